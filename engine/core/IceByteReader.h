@@ -9,9 +9,9 @@
 ///
 /// A read that does not fit fails: it returns 0 (or an empty view), leaves the cursor where it was and sets a
 /// sticky failure flag, so a loader can read a whole header and check `ok()` once before using any of it.
-/// Reads at an absolute offset leave the cursor alone but set the same flag when they fail. Once failed, every
-/// later read fails too, so nothing after a bad field is taken for data.
-/// The reader borrows the bytes; they must outlive it.
+/// Reads at an absolute offset leave the cursor alone but set the same flag when they fail. Once failed,
+/// every later read fails too, so nothing after a bad field is taken for data. The reader borrows the bytes;
+/// they must outlive it.
 class IceByteReader
 {
 public:

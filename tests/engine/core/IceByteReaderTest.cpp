@@ -17,9 +17,9 @@ std::vector<uint8_t> bytesOf(std::initializer_list<uint8_t> b)
 
 TEST(IceByteReader, ReadsLittleEndianValues)
 {
-    const std::vector<uint8_t> buf = bytesOf({0x01, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF,
-                                              0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01, 0x00, 0x00, 0xC0,
-                                              0x3F});
+    const std::vector<uint8_t> buf =
+        bytesOf({0x01, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0x08,
+                 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01, 0x00, 0x00, 0xC0, 0x3F});
     IceByteReader r(buf);
     EXPECT_EQ(r.readU8(), 0x01u);
     EXPECT_EQ(r.readU16(), 0x1234u);
@@ -79,7 +79,11 @@ TEST(IceByteReader, AbsoluteReadsCheckOffsetAndWidthWithoutWrapping)
         size_t offset;
         bool ok;
     };
-    const Case cases[] = {{0, true}, {2, true}, {3, false}, {6, false}, {std::numeric_limits<size_t>::max(), false},
+    const Case cases[] = {{0, true},
+                          {2, true},
+                          {3, false},
+                          {6, false},
+                          {std::numeric_limits<size_t>::max(), false},
                           {std::numeric_limits<size_t>::max() - 2, false}};
     for (const Case& c : cases)
     {
