@@ -67,9 +67,7 @@ void setButton(IceSInputEng::IceDevice& device, int32_t index, bool held)
 }
 } // namespace
 
-IceSDirectInput::IceSDirectInput(IceSInputEng& input) : mInput(input)
-{
-}
+IceSDirectInput::IceSDirectInput(IceSInputEng& input) : mInput(input) {}
 
 IceSDirectInput::~IceSDirectInput() = default;
 

@@ -12,17 +12,17 @@ namespace
 // The virtual key behind each polled keyboard index. Delete appears twice (33 and 34), so both indices always
 // read alike; index 0 has no key and never reads held.
 constexpr std::array<uint8_t, IceSInputEng::kPolledKeyCount> kKeyVirtualKeys = {
-    0,                                                                    // 0: none
-    65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77,                   // 1..13: A..M
-    78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90,                   // 14..26: N..Z
-    13, 37, 39, 38, 40,                                                   // 27..31: Return, Left, Right, Up, Down
-    9, 46, 46, 8, 27,                                                     // 32..36: Tab, Delete ×2, Backspace, Esc
-    112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123,           // 37..48: F1..F12
-    48, 49, 50, 51, 52, 53, 54, 55, 56, 57,                               // 49..58: digits
-    96, 97, 98, 99, 100, 101, 102, 103, 104, 105,                         // 59..68: keypad digits
-    32,                                                                   // 69: Space
-    1, 4, 2, 5, 6,                                                        // 70..74: mouse L, M, R, X1, X2
-    160, 161, 162, 163, 164, 165,                                         // 75..80: L/R Shift, Ctrl, Alt
+    0,                                                              // 0: none
+    65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77, // 1..13: A..M
+    78,  79,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90, // 14..26: N..Z
+    13,  37,  39,  38,  40,                                         // 27..31: Return, Left, Right, Up, Down
+    9,   46,  46,  8,   27,                                         // 32..36: Tab, Delete ×2, Backspace, Esc
+    112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123,     // 37..48: F1..F12
+    48,  49,  50,  51,  52,  53,  54,  55,  56,  57,                // 49..58: digits
+    96,  97,  98,  99,  100, 101, 102, 103, 104, 105,               // 59..68: keypad digits
+    32,                                                             // 69: Space
+    1,   4,   2,   5,   6,                                          // 70..74: mouse L, M, R, X1, X2
+    160, 161, 162, 163, 164, 165,                                   // 75..80: L/R Shift, Ctrl, Alt
 };
 
 // Virtual keys below 128 back to their first index; the bare modifiers (16, 17, 18) have none.

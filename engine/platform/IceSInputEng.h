@@ -12,8 +12,8 @@
 class IceHostInput;
 
 /// The state of every input device and the queues of input events. Once a frame `update` polls the keyboard,
-/// the mouse buttons and the pads and derives each button's held, pressed and repeat state; between frames the
-/// window appends key, text and mouse events, which the widget engine drains.
+/// the mouse buttons and the pads and derives each button's held, pressed and repeat state; between frames
+/// the window appends key, text and mouse events, which the widget engine drains.
 ///
 /// Devices: 0 is the keyboard (with the mouse buttons), 16 + n the n-th pad found at start-up.
 class IceSInputEng : public IceTSingleton<IceSInputEng>
@@ -147,8 +147,8 @@ public:
     std::vector<IceTextEvent> takeTextEvents();
     std::vector<IceKeyEvent> takeKeyEvents();
 
-    /// A key going down, as the window sees it: a key event for every key but the bare modifiers and numbers of
-    /// 128 and above, plus the editing text event of Backspace and Delete. `modifiers` as in IceKeyEvent.
+    /// A key going down, as the window sees it: a key event for every key but the bare modifiers and numbers
+    /// of 128 and above, plus the editing text event of Backspace and Delete. `modifiers` as in IceKeyEvent.
     void pushKeyDown(int32_t virtualKey, int32_t modifiers);
 
     /// Typed text: a single character counts only when it is Tab or printable ASCII; longer text (composed

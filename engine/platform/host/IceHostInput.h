@@ -74,4 +74,3 @@ public:
 class IceHostInputNull final : public IceHostInput
 {
 };
-

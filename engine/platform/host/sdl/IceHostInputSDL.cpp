@@ -23,9 +23,15 @@ int32_t IceHostPadState::*const kAxisOrder[kAxisSlots] = {
 
 // The Xbox 360 pad's joystick button order, by SDL controller button.
 constexpr SDL_GameControllerButton kXbox360Buttons[] = {
-    SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_X,
-    SDL_CONTROLLER_BUTTON_Y,         SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-    SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,      SDL_CONTROLLER_BUTTON_LEFTSTICK,
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_LEFTSTICK,
     SDL_CONTROLLER_BUTTON_RIGHTSTICK,
 };
 
@@ -35,8 +41,8 @@ struct HatRow
     uint32_t position;
 };
 constexpr HatRow kHatRows[] = {
-    {SDL_HAT_UP, 0},          {SDL_HAT_RIGHTUP, 4500},  {SDL_HAT_RIGHT, 9000},    {SDL_HAT_RIGHTDOWN, 13500},
-    {SDL_HAT_DOWN, 18000},    {SDL_HAT_LEFTDOWN, 22500}, {SDL_HAT_LEFT, 27000},   {SDL_HAT_LEFTUP, 31500},
+    {SDL_HAT_UP, 0},       {SDL_HAT_RIGHTUP, 4500},   {SDL_HAT_RIGHT, 9000}, {SDL_HAT_RIGHTDOWN, 13500},
+    {SDL_HAT_DOWN, 18000}, {SDL_HAT_LEFTDOWN, 22500}, {SDL_HAT_LEFT, 27000}, {SDL_HAT_LEFTUP, 31500},
 };
 
 uint8_t buttonByte(bool down)
@@ -132,7 +138,8 @@ public:
             IceSDLControllerReading reading;
             for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
             {
-                reading.axes[a] = SDL_GameControllerGetAxis(p.controller, static_cast<SDL_GameControllerAxis>(a));
+                reading.axes[a] =
+                    SDL_GameControllerGetAxis(p.controller, static_cast<SDL_GameControllerAxis>(a));
             }
             for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
             {
@@ -160,7 +167,10 @@ public:
     }
 
     // SDL keeps an unplugged pad closed; it is never seen again until the program restarts.
-    bool acquirePad(int32_t pad) override { return validPad(pad) && SDL_JoystickGetAttached(mPads[pad].joystick); }
+    bool acquirePad(int32_t pad) override
+    {
+        return validPad(pad) && SDL_JoystickGetAttached(mPads[pad].joystick);
+    }
 
 private:
     struct Pad
@@ -174,7 +184,8 @@ private:
     void openPad(int index)
     {
         Pad pad;
-        if (SDL_IsGameController(index) && SDL_GameControllerTypeForIndex(index) == SDL_CONTROLLER_TYPE_XBOX360)
+        if (SDL_IsGameController(index) &&
+            SDL_GameControllerTypeForIndex(index) == SDL_CONTROLLER_TYPE_XBOX360)
         {
             pad.controller = SDL_GameControllerOpen(index);
             if (pad.controller == nullptr)

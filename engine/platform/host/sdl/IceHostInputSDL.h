@@ -12,7 +12,8 @@
 /// state. Never null: when SDL's controller side cannot start, the host has no pads.
 std::unique_ptr<IceHostInput> iceCreateHostInputSDL();
 
-/// The name a pad of the Xbox 360 family reports, whatever SDL calls it; the game picks its button layout by it.
+/// The name a pad of the Xbox 360 family reports, whatever SDL calls it; the game picks its button layout by
+/// it.
 inline constexpr const char* kIceXbox360PadName = "XBOX 360 For Windows (Controller)";
 
 /// An SDL axis value (−32768..32767) on the −127..127 scale, rounded to nearest; 0 stays 0.

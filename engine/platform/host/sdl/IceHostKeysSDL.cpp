@@ -17,21 +17,26 @@ struct KeyRow
 // Rows are searched in order in both directions. The generic modifier rows come before the sided ones, so a
 // key going down reports 16/17/18 while the sided numbers 160..165 still poll one side each.
 constexpr KeyRow kFixedRows[] = {
-    {16, SDLK_LSHIFT},     {16, SDLK_RSHIFT},      {17, SDLK_LCTRL},      {17, SDLK_RCTRL},
-    {18, SDLK_LALT},       {18, SDLK_RALT},        {160, SDLK_LSHIFT},    {161, SDLK_RSHIFT},
-    {162, SDLK_LCTRL},     {163, SDLK_RCTRL},      {164, SDLK_LALT},      {165, SDLK_RALT},
-    {8, SDLK_BACKSPACE},   {9, SDLK_TAB},          {12, SDLK_CLEAR},      {13, SDLK_RETURN},
-    {13, SDLK_KP_ENTER},   {19, SDLK_PAUSE},       {20, SDLK_CAPSLOCK},   {27, SDLK_ESCAPE},
-    {32, SDLK_SPACE},      {33, SDLK_PAGEUP},      {34, SDLK_PAGEDOWN},   {35, SDLK_END},
-    {36, SDLK_HOME},       {37, SDLK_LEFT},        {38, SDLK_UP},         {39, SDLK_RIGHT},
-    {40, SDLK_DOWN},       {41, SDLK_SELECT},      {43, SDLK_EXECUTE},    {44, SDLK_PRINTSCREEN},
-    {45, SDLK_INSERT},     {46, SDLK_DELETE},      {47, SDLK_HELP},       {91, SDLK_LGUI},
-    {92, SDLK_RGUI},       {93, SDLK_APPLICATION}, {95, SDLK_SLEEP},      {106, SDLK_KP_MULTIPLY},
-    {107, SDLK_KP_PLUS},   {108, SDLK_KP_COMMA},   {109, SDLK_KP_MINUS},  {110, SDLK_KP_PERIOD},
-    {111, SDLK_KP_DIVIDE}, {144, SDLK_NUMLOCKCLEAR}, {145, SDLK_SCROLLLOCK}, {186, SDLK_SEMICOLON},
-    {187, SDLK_EQUALS},    {188, SDLK_COMMA},      {189, SDLK_MINUS},     {190, SDLK_PERIOD},
-    {191, SDLK_SLASH},     {192, SDLK_BACKQUOTE},  {219, SDLK_LEFTBRACKET}, {220, SDLK_BACKSLASH},
-    {221, SDLK_RIGHTBRACKET}, {222, SDLK_QUOTE},
+    {16, SDLK_LSHIFT},        {16, SDLK_RSHIFT},      {17, SDLK_LCTRL},
+    {17, SDLK_RCTRL},         {18, SDLK_LALT},        {18, SDLK_RALT},
+    {160, SDLK_LSHIFT},       {161, SDLK_RSHIFT},     {162, SDLK_LCTRL},
+    {163, SDLK_RCTRL},        {164, SDLK_LALT},       {165, SDLK_RALT},
+    {8, SDLK_BACKSPACE},      {9, SDLK_TAB},          {12, SDLK_CLEAR},
+    {13, SDLK_RETURN},        {13, SDLK_KP_ENTER},    {19, SDLK_PAUSE},
+    {20, SDLK_CAPSLOCK},      {27, SDLK_ESCAPE},      {32, SDLK_SPACE},
+    {33, SDLK_PAGEUP},        {34, SDLK_PAGEDOWN},    {35, SDLK_END},
+    {36, SDLK_HOME},          {37, SDLK_LEFT},        {38, SDLK_UP},
+    {39, SDLK_RIGHT},         {40, SDLK_DOWN},        {41, SDLK_SELECT},
+    {43, SDLK_EXECUTE},       {44, SDLK_PRINTSCREEN}, {45, SDLK_INSERT},
+    {46, SDLK_DELETE},        {47, SDLK_HELP},        {91, SDLK_LGUI},
+    {92, SDLK_RGUI},          {93, SDLK_APPLICATION}, {95, SDLK_SLEEP},
+    {106, SDLK_KP_MULTIPLY},  {107, SDLK_KP_PLUS},    {108, SDLK_KP_COMMA},
+    {109, SDLK_KP_MINUS},     {110, SDLK_KP_PERIOD},  {111, SDLK_KP_DIVIDE},
+    {144, SDLK_NUMLOCKCLEAR}, {145, SDLK_SCROLLLOCK}, {186, SDLK_SEMICOLON},
+    {187, SDLK_EQUALS},       {188, SDLK_COMMA},      {189, SDLK_MINUS},
+    {190, SDLK_PERIOD},       {191, SDLK_SLASH},      {192, SDLK_BACKQUOTE},
+    {219, SDLK_LEFTBRACKET},  {220, SDLK_BACKSLASH},  {221, SDLK_RIGHTBRACKET},
+    {222, SDLK_QUOTE},
 };
 
 // Runs of consecutive virtual keys that match consecutive SDL key codes.
@@ -54,8 +59,7 @@ static_assert(SDLK_z - SDLK_a == 25 && SDLK_9 - SDLK_0 == 9 && SDLK_KP_9 - SDLK_
                   SDLK_F12 - SDLK_F1 == 11 && SDLK_F24 - SDLK_F13 == 11,
               "each run is contiguous in SDL's key codes");
 
-constexpr int32_t kRowCount =
-    static_cast<int32_t>(std::size(kFixedRows)) + 26 + 10 + 1 + 9 + 12 + 12;
+constexpr int32_t kRowCount = static_cast<int32_t>(std::size(kFixedRows)) + 26 + 10 + 1 + 9 + 12 + 12;
 
 constexpr std::array<KeyRow, kRowCount> makeKeyRows()
 {
@@ -82,7 +86,8 @@ struct MouseRow
     int32_t button;
 };
 constexpr MouseRow kMouseRows[] = {
-    {1, SDL_BUTTON_LEFT}, {2, SDL_BUTTON_RIGHT}, {4, SDL_BUTTON_MIDDLE}, {5, SDL_BUTTON_X1}, {6, SDL_BUTTON_X2},
+    {1, SDL_BUTTON_LEFT}, {2, SDL_BUTTON_RIGHT}, {4, SDL_BUTTON_MIDDLE},
+    {5, SDL_BUTTON_X1},   {6, SDL_BUTTON_X2},
 };
 } // namespace
 

@@ -9,8 +9,8 @@
 /// keys 17, both Alt keys 18; the keypad's Enter is Return (13). 0 for keys without a number.
 int32_t iceVirtualKeyFromSDLKey(int32_t sdlKeycode);
 
-/// SDL key codes whose state makes up virtual key `virtualKey` (16, 17 and 18 are either side); writes at most
-/// `maxKeys` of them to `keys` and returns how many it wrote.
+/// SDL key codes whose state makes up virtual key `virtualKey` (16, 17 and 18 are either side); writes at
+/// most `maxKeys` of them to `keys` and returns how many it wrote.
 int32_t iceSDLKeysFromVirtualKey(int32_t virtualKey, int32_t* keys, int32_t maxKeys);
 
 /// SDL mouse button (SDL_BUTTON_LEFT …) of the mouse virtual keys 1, 2, 4, 5, 6; 0 for any other key.
