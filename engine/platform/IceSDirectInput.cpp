@@ -73,6 +73,10 @@ IceSDirectInput::~IceSDirectInput() = default;
 
 IceSDirectInput* IceSDirectInput::open(IceSInputEng& input)
 {
+    if (IceSDirectInput* existing = instance())
+    {
+        return existing; // the pads are enumerated once, by the first input engine
+    }
     IceSDirectInput* self = create(input);
     IceHostInput& host = input.host();
     for (int32_t pad = 0; pad < host.padCount(); ++pad)

@@ -27,7 +27,8 @@ public:
     IceSDirectInput(const IceSDirectInput&) = delete;
     IceSDirectInput& operator=(const IceSDirectInput&) = delete;
 
-    /// Creates the service when absent and registers the host's pads with `input`.
+    /// Creates the service and registers the host's pads with `input`; when the service exists already it is
+    /// returned as it is.
     static IceSDirectInput* open(IceSInputEng& input);
 
     /// Reads every pad into its device (previous := current first). A pad that cannot be read, even after

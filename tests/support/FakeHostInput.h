@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/platform/IceSDirectInput.h"
+#include "engine/platform/IceSInputEng.h"
 #include "engine/platform/host/IceHostInput.h"
 
 #include <set>
@@ -65,3 +67,25 @@ public:
     std::vector<Pad> pads;
     int32_t padUpdates = 0;
 };
+
+/// The pad button indices (0..47) held in `device`.
+inline std::set<int32_t> heldPadIndices(const IceSInputEng::IceDevice& device)
+{
+    std::set<int32_t> held;
+    for (int32_t i = 0; i < IceSDirectInput::kPadButtonCount; ++i)
+    {
+        if (device.isHeld(i))
+        {
+            held.insert(i);
+        }
+    }
+    return held;
+}
+
+/// The pad button indices a pad device holds after reading `state`.
+inline std::set<int32_t> heldPadIndices(const IceHostPadState& state)
+{
+    IceSInputEng::IceDevice device;
+    IceSDirectInput::applyPadState(state, device);
+    return heldPadIndices(device);
+}

@@ -10,27 +10,6 @@
 
 namespace
 {
-// The pad indices 0..47 held in `device`.
-std::set<int32_t> heldIndices(const IceSInputEng::IceDevice& device)
-{
-    std::set<int32_t> held;
-    for (int32_t i = 0; i < IceSDirectInput::kPadButtonCount; ++i)
-    {
-        if (device.isHeld(i))
-        {
-            held.insert(i);
-        }
-    }
-    return held;
-}
-
-std::set<int32_t> heldFor(const IceHostPadState& state)
-{
-    IceSInputEng::IceDevice device;
-    IceSDirectInput::applyPadState(state, device);
-    return heldIndices(device);
-}
-
 TEST(IceSDirectInput, AxisThresholds)
 {
     struct Case
@@ -66,7 +45,7 @@ TEST(IceSDirectInput, AxisThresholds)
     {
         IceHostPadState state;
         state.*c.axis = c.value;
-        EXPECT_EQ(heldFor(state), c.held) << "value " << c.value;
+        EXPECT_EQ(heldPadIndices(state), c.held) << "value " << c.value;
     }
 }
 
@@ -87,7 +66,7 @@ TEST(IceSDirectInput, HatPositionsHoldTheirDirections)
     {
         IceHostPadState state;
         state.hat[0] = c.hat;
-        EXPECT_EQ(heldFor(state), c.held) << "hat " << c.hat;
+        EXPECT_EQ(heldPadIndices(state), c.held) << "hat " << c.hat;
     }
 }
 
@@ -97,7 +76,7 @@ TEST(IceSDirectInput, ButtonsCountOnTheHighBitOnly)
     state.buttons[0] = 0x80;
     state.buttons[1] = 0x7F;
     state.buttons[31] = 0xFF;
-    EXPECT_EQ(heldFor(state), (std::set<int32_t>{0, 31}));
+    EXPECT_EQ(heldPadIndices(state), (std::set<int32_t>{0, 31}));
 }
 
 TEST(IceSDirectInput, AnalogValuesPutUpPositive)
@@ -113,7 +92,7 @@ TEST(IceSDirectInput, AnalogValuesPutUpPositive)
     EXPECT_FLOAT_EQ(device.analog[1], 1.0f);
     EXPECT_FLOAT_EQ(device.analog[2], 1.0f);
     EXPECT_FLOAT_EQ(device.analog[3], -1.0f);
-    EXPECT_EQ(heldIndices(device), (std::set<int32_t>{32, 34, 39, 41}));
+    EXPECT_EQ(heldPadIndices(device), (std::set<int32_t>{32, 34, 39, 41}));
 }
 
 class IceSDirectInputPads : public ::testing::Test
@@ -154,8 +133,8 @@ TEST_F(IceSDirectInputPads, PadsBecomeDevicesFromSixteenInEnumerationOrder)
     host->pads[1].state.hat[0] = 18000;
     input->update();
     EXPECT_EQ(host->padUpdates, 1);
-    EXPECT_EQ(heldIndices(input->device(16)), (std::set<int32_t>{0}));
-    EXPECT_EQ(heldIndices(input->device(17)), (std::set<int32_t>{46}));
+    EXPECT_EQ(heldPadIndices(input->device(16)), (std::set<int32_t>{0}));
+    EXPECT_EQ(heldPadIndices(input->device(17)), (std::set<int32_t>{46}));
     EXPECT_TRUE(input->device(16).isPressed(0));
     EXPECT_TRUE(input->device(16).isRepeat(0));
     input->update();
@@ -178,13 +157,13 @@ TEST_F(IceSDirectInputPads, FailedReadGivesAPadAtRest)
     pad.state.hat[0] = 9000;
     pad.state.x = 127;
     input->update();
-    ASSERT_EQ(heldIndices(input->device(16)), (std::set<int32_t>{33, 45}));
+    ASSERT_EQ(heldPadIndices(input->device(16)), (std::set<int32_t>{33, 45}));
 
     pad.failing = true;
     input->update();
     EXPECT_EQ(pad.reads, 2);
     EXPECT_EQ(pad.acquires, 1);
-    EXPECT_TRUE(heldIndices(input->device(16)).empty()) << "no held direction, the hat least of all";
+    EXPECT_TRUE(heldPadIndices(input->device(16)).empty()) << "no held direction, the hat least of all";
     EXPECT_FLOAT_EQ(input->device(16).analog[0], 0.0f);
     EXPECT_EQ(input->device(16).previous[33], 1) << "the lost pad's hold ends with a release edge";
 
@@ -192,7 +171,7 @@ TEST_F(IceSDirectInputPads, FailedReadGivesAPadAtRest)
     input->update();
     EXPECT_EQ(pad.reads, 3);
     EXPECT_EQ(pad.acquires, 2);
-    EXPECT_TRUE(heldIndices(input->device(16)).empty());
+    EXPECT_TRUE(heldPadIndices(input->device(16)).empty());
 }
 
 TEST_F(IceSDirectInputPads, PadTakenBackIsReadAgainInTheSameFrame)
@@ -204,7 +183,7 @@ TEST_F(IceSDirectInputPads, PadTakenBackIsReadAgainInTheSameFrame)
     pad.recovers = true;
     input->update();
     EXPECT_EQ(pad.reads, 2);
-    EXPECT_EQ(heldIndices(input->device(16)), (std::set<int32_t>{3}));
+    EXPECT_EQ(heldPadIndices(input->device(16)), (std::set<int32_t>{3}));
 }
 
 TEST_F(IceSDirectInputPads, InactiveWindowSkipsPadsAndClearsThem)

@@ -3,6 +3,7 @@
 #include "engine/platform/IceSDirectInput.h"
 #include "engine/platform/IceSInputEng.h"
 #include "engine/platform/host/sdl/IceHostKeysSDL.h"
+#include "tests/support/FakeHostInput.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -12,21 +13,6 @@
 
 namespace
 {
-std::set<int32_t> heldFor(const IceHostPadState& state)
-{
-    IceSInputEng::IceDevice device;
-    IceSDirectInput::applyPadState(state, device);
-    std::set<int32_t> held;
-    for (int32_t i = 0; i < IceSDirectInput::kPadButtonCount; ++i)
-    {
-        if (device.isHeld(i))
-        {
-            held.insert(i);
-        }
-    }
-    return held;
-}
-
 TEST(IceHostKeysSDL, KeyCodesToVirtualKeys)
 {
     struct Case
@@ -183,11 +169,11 @@ TEST(IceHostInputSDL, Xbox360ControllerUsesThatPadsLayout)
     {
         IceSDLControllerReading reading;
         reading.buttons[order[i]] = 1;
-        EXPECT_EQ(heldFor(iceXbox360PadState(reading)), (std::set<int32_t>{i})) << i;
+        EXPECT_EQ(heldPadIndices(iceXbox360PadState(reading)), (std::set<int32_t>{i})) << i;
     }
     IceSDLControllerReading guide;
     guide.buttons[SDL_CONTROLLER_BUTTON_GUIDE] = 1;
-    EXPECT_TRUE(heldFor(iceXbox360PadState(guide)).empty());
+    EXPECT_TRUE(heldPadIndices(iceXbox360PadState(guide)).empty());
 
     struct AxisCase
     {
@@ -205,7 +191,7 @@ TEST(IceHostInputSDL, Xbox360ControllerUsesThatPadsLayout)
     {
         IceSDLControllerReading reading;
         reading.axes[c.axis] = c.value;
-        EXPECT_EQ(heldFor(iceXbox360PadState(reading)), c.held) << c.axis;
+        EXPECT_EQ(heldPadIndices(iceXbox360PadState(reading)), c.held) << c.axis;
     }
 
     IceSDLControllerReading both;
@@ -216,7 +202,7 @@ TEST(IceHostInputSDL, Xbox360ControllerUsesThatPadsLayout)
     const IceHostPadState state = iceXbox360PadState(both);
     EXPECT_EQ(state.z, 0);
     EXPECT_EQ(state.hat[0], 4500u);
-    EXPECT_EQ(heldFor(state), (std::set<int32_t>{44, 45}));
+    EXPECT_EQ(heldPadIndices(state), (std::set<int32_t>{44, 45}));
 }
 
 TEST(IceHostInputSDL, JoystickAxesButtonsAndHatInOrder)
@@ -232,10 +218,10 @@ TEST(IceHostInputSDL, JoystickAxesButtonsAndHatInOrder)
     EXPECT_EQ(state.rx, -127);
     EXPECT_EQ(state.ry, 0);
     EXPECT_EQ(state.rz, -127);
-    EXPECT_EQ(heldFor(state), (std::set<int32_t>{2, 32, 35, 36, 38, 42, 47}));
+    EXPECT_EQ(heldPadIndices(state), (std::set<int32_t>{2, 32, 35, 36, 38, 42, 47}));
 
     const IceHostPadState none = iceJoystickPadState(axes, 0, buttons, 0, SDL_HAT_CENTERED);
-    EXPECT_TRUE(heldFor(none).empty());
+    EXPECT_TRUE(heldPadIndices(none).empty());
 }
 
 // The real host opens without a display or pads and answers like an idle machine.
