@@ -31,7 +31,8 @@ IceSGraEng::CmdCreateTex::CmdCreateTex(IceResTexture& res, int32_t dynamic, int3
     res.setSize(width, height);
 }
 
-IceSGraEng::CmdCreateRTarget::CmdCreateRTarget(IceResRTarget& res, int32_t format, int32_t width, int32_t height)
+IceSGraEng::CmdCreateRTarget::CmdCreateRTarget(IceResRTarget& res, int32_t format, int32_t width,
+                                               int32_t height)
     : Cmd(kId, sizeof(CmdCreateRTarget)), target(&res), format(format), width(width), height(height)
 {
     res.setTarget(format, width, height);

@@ -38,6 +38,19 @@ private:
     IceTSharedPointer<H> mHandle;
 };
 
+/// A command that writes a byte buffer at the start of a device buffer; bytes beyond its end are not written.
+template <class H> class IceTCmdBytes : public IceTCmdHandle<H>
+{
+public:
+    IceSharedBuffer::SPtr bytes;
+
+protected:
+    IceTCmdBytes(int32_t id, int32_t size, H* handle, IceSharedBuffer* bytes)
+        : IceTCmdHandle<H>(id, size, handle), bytes(bytes)
+    {
+    }
+};
+
 /// A command that carries one colour.
 class CmdColor : public Cmd
 {
@@ -142,17 +155,15 @@ public:
     uint32_t flags;
 };
 
-class IceSGraEng::CmdWriteIB : public IceGraCmd::IceTCmdHandle<IceSGraEng::IceHandleIB>
+class IceSGraEng::CmdWriteIB : public IceGraCmd::IceTCmdBytes<IceSGraEng::IceHandleIB>
 {
 public:
     static constexpr int32_t kId = 7;
-    /// Writes the bytes at the start of the buffer; bytes beyond its end are not written.
     CmdWriteIB(const IceResIB& res, IceSharedBuffer* bytes) : CmdWriteIB(res.handle(), bytes) {}
     CmdWriteIB(IceHandleIB* handle, IceSharedBuffer* bytes)
-        : IceTCmdHandle(kId, sizeof(CmdWriteIB), handle), bytes(bytes)
+        : IceTCmdBytes(kId, sizeof(CmdWriteIB), handle, bytes)
     {
     }
-    IceSharedBuffer::SPtr bytes;
 };
 
 class IceSGraEng::CmdDeleteIB : public IceGraCmd::IceTCmdHandle<IceSGraEng::IceHandleIB>
@@ -166,7 +177,9 @@ class IceSGraEng::CmdSetCurrentIB : public IceGraCmd::IceTCmdHandle<IceSGraEng::
 {
 public:
     static constexpr int32_t kId = 9;
-    explicit CmdSetCurrentIB(const IceResIB& res) : IceTCmdHandle(kId, sizeof(CmdSetCurrentIB), res.handle()) {}
+    explicit CmdSetCurrentIB(const IceResIB& res) : IceTCmdHandle(kId, sizeof(CmdSetCurrentIB), res.handle())
+    {
+    }
 };
 
 class IceSGraEng::CmdCreateVB : public IceGraCmd::IceTCmdHandle<IceSGraEng::IceHandleVB>
@@ -176,8 +189,8 @@ public:
     /// `flags` bit 0 keeps a copy of the contents for a device reset.
     CmdCreateVB(const IceResVB& res, int32_t dynamic, std::vector<IceVertexElement> elements, int32_t count,
                 uint32_t flags)
-        : IceTCmdHandle(kId, sizeof(CmdCreateVB), res.handle()), dynamic(dynamic), elements(std::move(elements)),
-          count(count), flags(flags)
+        : IceTCmdHandle(kId, sizeof(CmdCreateVB), res.handle()), dynamic(dynamic),
+          elements(std::move(elements)), count(count), flags(flags)
     {
     }
     int32_t dynamic;
@@ -186,17 +199,15 @@ public:
     uint32_t flags;
 };
 
-class IceSGraEng::CmdWriteVB : public IceGraCmd::IceTCmdHandle<IceSGraEng::IceHandleVB>
+class IceSGraEng::CmdWriteVB : public IceGraCmd::IceTCmdBytes<IceSGraEng::IceHandleVB>
 {
 public:
     static constexpr int32_t kId = 11;
-    /// Writes the bytes at the start of the buffer; bytes beyond its end are not written.
     CmdWriteVB(const IceResVB& res, IceSharedBuffer* bytes) : CmdWriteVB(res.handle(), bytes) {}
     CmdWriteVB(IceHandleVB* handle, IceSharedBuffer* bytes)
-        : IceTCmdHandle(kId, sizeof(CmdWriteVB), handle), bytes(bytes)
+        : IceTCmdBytes(kId, sizeof(CmdWriteVB), handle, bytes)
     {
     }
-    IceSharedBuffer::SPtr bytes;
 };
 
 class IceSGraEng::CmdDeleteVB : public IceGraCmd::IceTCmdHandle<IceSGraEng::IceHandleVB>
@@ -210,7 +221,9 @@ class IceSGraEng::CmdSetCurrentVB : public IceGraCmd::IceTCmdHandle<IceSGraEng::
 {
 public:
     static constexpr int32_t kId = 13;
-    explicit CmdSetCurrentVB(const IceResVB& res) : IceTCmdHandle(kId, sizeof(CmdSetCurrentVB), res.handle()) {}
+    explicit CmdSetCurrentVB(const IceResVB& res) : IceTCmdHandle(kId, sizeof(CmdSetCurrentVB), res.handle())
+    {
+    }
 };
 
 class IceSGraEng::CmdCreateShader : public IceGraCmd::IceTCmdHandle<IceSGraEng::IceHandleShader>
@@ -414,7 +427,9 @@ class IceSGraEng::CmdDeleteRTarget : public IceGraCmd::IceTCmdHandle<IceSGraEng:
 {
 public:
     static constexpr int32_t kId = 29;
-    explicit CmdDeleteRTarget(IceHandleRTarget* handle) : IceTCmdHandle(kId, sizeof(CmdDeleteRTarget), handle) {}
+    explicit CmdDeleteRTarget(IceHandleRTarget* handle) : IceTCmdHandle(kId, sizeof(CmdDeleteRTarget), handle)
+    {
+    }
 };
 
 class IceSGraEng::CmdSetFaceCullingMode : public IceGraCmd::Cmd
@@ -430,7 +445,9 @@ class IceSGraEng::CmdSetCurrentDisplay : public IceGraCmd::Cmd
 {
 public:
     static constexpr int32_t kId = 31;
-    explicit CmdSetCurrentDisplay(uint32_t display) : Cmd(kId, sizeof(CmdSetCurrentDisplay)), display(display) {}
+    explicit CmdSetCurrentDisplay(uint32_t display) : Cmd(kId, sizeof(CmdSetCurrentDisplay)), display(display)
+    {
+    }
     uint32_t display;
 };
 

@@ -26,7 +26,8 @@ void runNow(IceGraCmd::Cmd& cmd)
 
 // Runs `create`, then refills the object from the kept copy its record had before: the create handler
 // gives the record a new, empty one. `makeWrite` builds the write command for a byte buffer.
-template <class THandle, class TMakeWrite> void recreate(THandle& handle, IceGraCmd::Cmd& create, TMakeWrite makeWrite)
+template <class THandle, class TMakeWrite>
+void recreate(THandle& handle, IceGraCmd::Cmd& create, TMakeWrite makeWrite)
 {
     IceSharedBuffer::SPtr old = handle.keptCopy;
     runNow(create);
@@ -129,7 +130,8 @@ void IceSGraEng::IceResTexture::onDeviceReset()
     }
     CmdCreateTex create(*this, h.dynamic, h.format, h.width, h.height, h.flags);
     recreate(h, create,
-             [&h](IceSharedBuffer* pixels) { return CmdWriteTex(&h, pixels, h.format, 0, 0, h.width, h.height); });
+             [&h](IceSharedBuffer* pixels)
+             { return CmdWriteTex(&h, pixels, h.format, 0, 0, h.width, h.height); });
 }
 
 IceSGraEng::IceResRTarget::IceResRTarget()

@@ -14,8 +14,8 @@ void IceSGraEng::IceBackEnd::run(IceGraCmd::Cmd& cmd)
     }
 }
 
-bool IceSGraEng::IceBackEnd::clipTexWrite(const CmdWriteTex& cmd, int32_t width, int32_t height, int32_t format,
-                                          TexWrite& out)
+bool IceSGraEng::IceBackEnd::clipTexWrite(const CmdWriteTex& cmd, int32_t width, int32_t height,
+                                          int32_t format, TexWrite& out)
 {
     if (cmd.format != format || cmd.width <= 0 || cmd.height <= 0 || !cmd.pixels)
     {
@@ -69,12 +69,13 @@ void IceSGraEng::IceBackEnd::keepTexRows(const TexWrite& write, IceHandleTexture
     {
         return;
     }
-    copyTexRows(write, kept->data() + static_cast<size_t>(write.top) * pitch + static_cast<size_t>(write.left) * 4u,
+    copyTexRows(write,
+                kept->data() + static_cast<size_t>(write.top) * pitch + static_cast<size_t>(write.left) * 4u,
                 pitch);
 }
 
-uint32_t IceSGraEng::IceBackEnd::writeBufferBytes(const IceSharedBuffer* bytes, uint8_t* dest, uint32_t destSize,
-                                                  IceSharedBuffer* keptCopy)
+uint32_t IceSGraEng::IceBackEnd::writeBufferBytes(const IceSharedBuffer* bytes, uint8_t* dest,
+                                                  uint32_t destSize, IceSharedBuffer* keptCopy)
 {
     if (bytes == nullptr)
     {

@@ -66,8 +66,8 @@ public:
     /// Clips a texture write against its texture (`width` × `height` pixels, `format`). False when nothing
     /// is to be written: another format, an empty block, a block wholly outside, or a pixel buffer shorter
     /// than the block.
-    [[nodiscard]] static bool clipTexWrite(const CmdWriteTex& cmd, int32_t width, int32_t height, int32_t format,
-                                           TexWrite& out);
+    [[nodiscard]] static bool clipTexWrite(const CmdWriteTex& cmd, int32_t width, int32_t height,
+                                           int32_t format, TexWrite& out);
     /// Copies the clipped rows to `dest`, the place of pixel (left, top), whose rows are `destPitch` apart.
     static void copyTexRows(const TexWrite& write, uint8_t* dest, uint32_t destPitch);
     /// Copies the clipped rows into the texture's kept copy, when it keeps one.

@@ -16,10 +16,12 @@ TEST(IceEvent, StaysSetUntilResetAndWakesAWaiter)
     EXPECT_FALSE(event.isSet());
 
     IceEvent done;
-    std::thread waiter([&] {
-        event.wait();
-        done.set();
-    });
+    std::thread waiter(
+        [&]
+        {
+            event.wait();
+            done.set();
+        });
     event.set();
     done.wait();
     waiter.join();

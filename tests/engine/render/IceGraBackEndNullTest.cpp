@@ -65,7 +65,8 @@ TEST_F(IceGraBackEndNullTest, TextureWritesAreClippedAndNeverOverrun)
     {
         SCOPED_TRACE(c.what);
         E::IceResTexture::SPtr tex(new E::IceResTexture());
-        const uint32_t size = c.pixelBytes != 0 ? c.pixelBytes : static_cast<uint32_t>(std::max(c.w * c.h * 4, 0));
+        const uint32_t size =
+            c.pixelBytes != 0 ? c.pixelBytes : static_cast<uint32_t>(std::max(c.w * c.h * 4, 0));
         std::vector<uint8_t> block(size);
         for (uint32_t i = 0; i < size; ++i)
         {
@@ -79,7 +80,8 @@ TEST_F(IceGraBackEndNullTest, TextureWritesAreClippedAndNeverOverrun)
         const E::IceHandleTexture& h = *tex->handle();
         EXPECT_EQ(*IceGraBackEndNull::bytesOf(h.texture.get()), expected);
         ASSERT_TRUE(h.keptCopy);
-        EXPECT_EQ(std::vector<uint8_t>(h.keptCopy->data(), h.keptCopy->data() + h.keptCopy->size()), expected);
+        EXPECT_EQ(std::vector<uint8_t>(h.keptCopy->data(), h.keptCopy->data() + h.keptCopy->size()),
+                  expected);
     }
 }
 

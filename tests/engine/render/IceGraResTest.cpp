@@ -75,8 +75,9 @@ TEST_F(IceGraResTest, ResetRefillsDynamicBuffersAndKeepsStaticOnes)
     E::IceResVB::SPtr vb(new E::IceResVB());
     E::IceResVB::SPtr staticVb(new E::IceResVB());
     E::IceResIB::SPtr ib(new E::IceResIB());
-    const std::vector<E::IceVertexElement> layout = {{E::IceVertexElement::kFloat3, E::IceVertexElement::kPosition, 0, "position"},
-                                                     {E::IceVertexElement::kFloat2, E::IceVertexElement::kTexCoord, 0, "uv"}};
+    const std::vector<E::IceVertexElement> layout = {
+        {E::IceVertexElement::kFloat3, E::IceVertexElement::kPosition, 0, "position"},
+        {E::IceVertexElement::kFloat2, E::IceVertexElement::kTexCoord, 0, "uv"}};
     const std::vector<uint8_t> vertices = pattern(20 * 3, 9);
     const std::vector<uint8_t> indices = pattern(2 * 6, 1);
     beginFrame();

@@ -140,12 +140,14 @@ TEST_F(IceSGraEngTest, HandleDiesRightAfterItsDeleteCommand)
 TEST_F(IceSGraEngTest, ExecutorOnItsOwnThreadRunsEveryFrameInOrder)
 {
     constexpr int kFrames = 50;
-    std::thread executor([] {
-        for (int frame = 0; frame < kFrames; ++frame)
+    std::thread executor(
+        []
         {
-            IceSGraEng::instance()->executeCommands();
-        }
-    });
+            for (int frame = 0; frame < kFrames; ++frame)
+            {
+                IceSGraEng::instance()->executeCommands();
+            }
+        });
     for (int frame = 0; frame < kFrames; ++frame)
     {
         beginFrame();

@@ -21,10 +21,10 @@ IceGraDevObjPtr makeObject(size_t size = 0)
     return std::make_unique<IceGraNullObj>(size);
 }
 
-std::vector<uint8_t>& bytesIn(const IceGraDevObjPtr& object)
+std::vector<uint8_t>& bytesIn(IceGraDevObj& object)
 {
     // Every object in a record executed by this back end was made by makeObject.
-    return static_cast<IceGraNullObj&>(*object).bytes;
+    return static_cast<IceGraNullObj&>(object).bytes;
 }
 
 template <class THandle> int32_t serialOf(const THandle* handle)
@@ -231,18 +231,25 @@ void IceGraBackEndNull::onCreateIB(IceSGraEng::CmdCreateIB& cmd)
 }
 
 // i: bytes given, bytes written.
-void IceGraBackEndNull::onWriteIB(IceSGraEng::CmdWriteIB& cmd)
+void IceGraBackEndNull::noteBufferWrite(const IceGraCmd::Cmd& cmd, const IceSharedBuffer* bytes,
+                                        int32_t serial, IceGraDevObj* object, IceSharedBuffer* keptCopy)
 {
-    IceSGraEng::IceHandleIB* h = cmd.handle();
-    TraceEntry& e = note(cmd, serialOf(h));
-    e.i[0] = cmd.bytes ? static_cast<int32_t>(cmd.bytes->size()) : 0;
-    if (h == nullptr || !h->indexBuffer)
+    TraceEntry& e = note(cmd, serial);
+    e.i[0] = bytes != nullptr ? static_cast<int32_t>(bytes->size()) : 0;
+    if (object == nullptr)
     {
         return;
     }
-    std::vector<uint8_t>& dest = bytesIn(h->indexBuffer);
-    e.i[1] = static_cast<int32_t>(writeBufferBytes(cmd.bytes.get(), dest.data(), static_cast<uint32_t>(dest.size()),
-                                                   h->keptCopy.get()));
+    std::vector<uint8_t>& dest = bytesIn(*object);
+    e.i[1] = static_cast<int32_t>(
+        writeBufferBytes(bytes, dest.data(), static_cast<uint32_t>(dest.size()), keptCopy));
+}
+
+void IceGraBackEndNull::onWriteIB(IceSGraEng::CmdWriteIB& cmd)
+{
+    IceSGraEng::IceHandleIB* h = cmd.handle();
+    noteBufferWrite(cmd, cmd.bytes.get(), serialOf(h), h != nullptr ? h->indexBuffer.get() : nullptr,
+                    h != nullptr ? h->keptCopy.get() : nullptr);
 }
 
 void IceGraBackEndNull::onDeleteIB(IceSGraEng::CmdDeleteIB& cmd)
@@ -292,19 +299,11 @@ void IceGraBackEndNull::onCreateVB(IceSGraEng::CmdCreateVB& cmd)
     h->keptCopy = (cmd.flags & kIceGraKeepCopy) != 0 ? newKeptCopy(static_cast<uint32_t>(length)) : nullptr;
 }
 
-// i: bytes given, bytes written.
 void IceGraBackEndNull::onWriteVB(IceSGraEng::CmdWriteVB& cmd)
 {
     IceSGraEng::IceHandleVB* h = cmd.handle();
-    TraceEntry& e = note(cmd, serialOf(h));
-    e.i[0] = cmd.bytes ? static_cast<int32_t>(cmd.bytes->size()) : 0;
-    if (h == nullptr || !h->vertexBuffer)
-    {
-        return;
-    }
-    std::vector<uint8_t>& dest = bytesIn(h->vertexBuffer);
-    e.i[1] = static_cast<int32_t>(writeBufferBytes(cmd.bytes.get(), dest.data(), static_cast<uint32_t>(dest.size()),
-                                                   h->keptCopy.get()));
+    noteBufferWrite(cmd, cmd.bytes.get(), serialOf(h), h != nullptr ? h->vertexBuffer.get() : nullptr,
+                    h != nullptr ? h->keptCopy.get() : nullptr);
 }
 
 void IceGraBackEndNull::onDeleteVB(IceSGraEng::CmdDeleteVB& cmd)
@@ -416,8 +415,9 @@ void IceGraBackEndNull::onWriteTex(IceSGraEng::CmdWriteTex& cmd)
         return;
     }
     const size_t pitch = static_cast<size_t>(h->width) * 4u;
-    std::vector<uint8_t>& pixels = bytesIn(h->texture);
-    copyTexRows(write, pixels.data() + static_cast<size_t>(write.top) * pitch + static_cast<size_t>(write.left) * 4u,
+    std::vector<uint8_t>& pixels = bytesIn(*h->texture);
+    copyTexRows(write,
+                pixels.data() + static_cast<size_t>(write.top) * pitch + static_cast<size_t>(write.left) * 4u,
                 static_cast<uint32_t>(pitch));
     keepTexRows(write, *h);
     e.i[5] = write.bottom - write.top;

@@ -65,6 +65,8 @@ private:
     static HandlerTable makeTable();
     TraceEntry& note(const IceGraCmd::Cmd& cmd, int32_t serial = 0);
     void noteColour(const IceGraCmd::CmdColor& cmd);
+    void noteBufferWrite(const IceGraCmd::Cmd& cmd, const IceSharedBuffer* bytes, int32_t serial,
+                         IceGraDevObj* object, IceSharedBuffer* keptCopy);
     void resetDevice(int32_t width, int32_t height);
 
     void onInit(IceSGraEng::CmdInit& cmd);
