@@ -33,13 +33,13 @@ IceTask::IceContext::Stack::~Stack()
         (context->mKilled || context->mTask->refCount() > 0))
     {
         state = -1;
-        (context->mTask->*body)(*context, *this);
+        body(*context->mTask, *context, *this);
     }
     args.reset();
     locals.reset();
 }
 
-void IceTask::IceContext::callBody(CoBody body, const IceCoArgs::SPtr& args)
+void IceTask::IceContext::callBody(const IceCoBody& body, const IceCoArgs::SPtr& args)
 {
     assert(args);
     mStack.emplace_back(this, body, args);
@@ -150,7 +150,7 @@ void IceTask::freeContextPool()
     mSlotEnd = nullptr;
 }
 
-void IceTask::launchBody(CoBody body, const IceCoArgs::SPtr& args, uint32_t group)
+void IceTask::launchBody(const IceCoBody& body, const IceCoArgs::SPtr& args, uint32_t group)
 {
     IceContext* ctx = allocContext();
     ctx->mTask = this;
@@ -196,7 +196,7 @@ void IceTask::runContext(IceContext& ctx)
     while (!ctx.mStack.empty())
     {
         IceContext::Stack& top = ctx.mStack.back();
-        if (!(ctx.mTask->*top.body)(ctx, top))
+        if (!top.body(*ctx.mTask, ctx, top))
         {
             return;
         }

@@ -51,9 +51,20 @@ public:
     {
     public:
         struct Stack;
-        /// The stored form of a body: a member function of IceTask. A body of a derived class is converted
-        /// to it by toBody and is only ever invoked on a task of that class.
-        using CoBody = bool (IceTask::*)(IceContext&, Stack&);
+
+        /// A stored body: the member function converted to a member of IceTask, and an invoker that converts it
+        /// back and calls it on the task seen as the body's own class. The call is thus always made on an
+        /// object of the class that declares the member, whichever base the task part of that class is.
+        struct IceCoBody
+        {
+            using Member = bool (IceTask::*)(IceContext&, Stack&);
+            using Invoker = bool (*)(IceTask&, Member, IceContext&, Stack&);
+
+            bool operator()(IceTask& task, IceContext& ctx, Stack& st) const { return invoke(task, member, ctx, st); }
+
+            Invoker invoke = nullptr;
+            Member member = nullptr;
+        };
 
         explicit IceContext(IceTask* task) : mTask(task) {}
         ~IceContext() = default;
@@ -67,7 +78,7 @@ public:
             assert(isA<T>(mTask));
             callBody(toBody(body), args);
         }
-        void callBody(CoBody body, const IceCoArgs::SPtr& args);
+        void callBody(const IceCoBody& body, const IceCoArgs::SPtr& args);
 
         /// Ends the top frame: sets its isEnd, unlinks it and destroys it, which runs its clean-up entry.
         /// The frame is gone when this returns. Does nothing on an empty stack.
@@ -93,14 +104,14 @@ public:
         bool mKilled = false;
     };
 
-    using CoBody = IceContext::CoBody;
+    using IceCoBody = IceContext::IceCoBody;
 
-    /// A derived body converted to its stored form. The conversion is the standard base-member conversion;
-    /// the target task must be a T, which the launch and call operations check in debug builds.
-    template <class T> static CoBody toBody(bool (T::*body)(IceContext&, IceContext::Stack&))
+    /// The stored form of a body of class T. The task that runs it must be a T, which the launch and call
+    /// operations check in debug builds.
+    template <class T> static IceCoBody toBody(bool (T::*body)(IceContext&, IceContext::Stack&))
     {
         static_assert(std::is_base_of_v<IceTask, T>, "a coroutine body is a member function of a task class");
-        return static_cast<CoBody>(body);
+        return IceCoBody{&invokeAs<T>, static_cast<IceCoBody::Member>(body)};
     }
 
     IceTask();
@@ -116,7 +127,7 @@ public:
         assert(isA<T>(this));
         launchBody(toBody(body), args, group);
     }
-    void launchBody(CoBody body, const IceCoArgs::SPtr& args, uint32_t group);
+    void launchBody(const IceCoBody& body, const IceCoArgs::SPtr& args, uint32_t group);
 
     /// Ends every coroutine of the group: all argument blocks read isEnd, then each context's frames are
     /// destroyed outermost first, each started one with its clean-up entry. The contexts stay in the group
@@ -159,6 +170,13 @@ private:
     struct ContextBlock;
     union ContextSlot;
 
+    template <class T>
+    static bool invokeAs(IceTask& task, IceCoBody::Member member, IceContext& ctx, IceContext::Stack& st)
+    {
+        using Own = bool (T::*)(IceContext&, IceContext::Stack&);
+        return (static_cast<T&>(task).*static_cast<Own>(member))(ctx, st);
+    }
+
     template <class T> static bool isA(IceTask* task)
     {
         if constexpr (std::is_same_v<T, IceTask>)
@@ -192,7 +210,7 @@ private:
 /// One coroutine frame. Bodies read it only through the protocol helpers of IceCoroutine.h.
 struct IceTask::IceContext::Stack
 {
-    Stack(IceContext* owner, CoBody coBody, const IceCoArgs::SPtr& coArgs)
+    Stack(IceContext* owner, const IceCoBody& coBody, const IceCoArgs::SPtr& coArgs)
         : context(owner), body(coBody), args(coArgs)
     {
     }
@@ -203,7 +221,7 @@ struct IceTask::IceContext::Stack
     Stack& operator=(const Stack&) = delete;
 
     IceContext* context;
-    CoBody body;
+    IceCoBody body;
     /// Null until the body first runs; the runtime treats a frame without locals as never started.
     IceCoLocal::SPtr locals;
     /// Never null.
