@@ -66,7 +66,8 @@
 /// the argument and locals blocks for the whole entry.
 template <class ArgsT, class LocalT> class IceCoFrame
 {
-    static_assert(std::is_base_of_v<IceTask::IceCoArgs, ArgsT>, "argument blocks derive from IceTask::IceCoArgs");
+    static_assert(std::is_base_of_v<IceTask::IceCoArgs, ArgsT>,
+                  "argument blocks derive from IceTask::IceCoArgs");
     static_assert(std::is_base_of_v<IceTask::IceCoLocal, LocalT>,
                   "the locals block IceCoLocalImpl derives from IceTask::IceCoLocal");
 

@@ -52,15 +52,18 @@ public:
     public:
         struct Stack;
 
-        /// A stored body: the member function converted to a member of IceTask, and an invoker that converts it
-        /// back and calls it on the task seen as the body's own class. The call is thus always made on an
+        /// A stored body: the member function converted to a member of IceTask, and an invoker that converts
+        /// it back and calls it on the task seen as the body's own class. The call is thus always made on an
         /// object of the class that declares the member, whichever base the task part of that class is.
         struct IceCoBody
         {
             using Member = bool (IceTask::*)(IceContext&, Stack&);
             using Invoker = bool (*)(IceTask&, Member, IceContext&, Stack&);
 
-            bool operator()(IceTask& task, IceContext& ctx, Stack& st) const { return invoke(task, member, ctx, st); }
+            bool operator()(IceTask& task, IceContext& ctx, Stack& st) const
+            {
+                return invoke(task, member, ctx, st);
+            }
 
             Invoker invoke = nullptr;
             Member member = nullptr;
@@ -73,7 +76,8 @@ public:
 
         /// Pushes a frame for `body` on this context; it runs when the calling body returns true. The body
         /// must be a member of the owning task's class.
-        template <class T> void callCoroutine(bool (T::*body)(IceContext&, Stack&), const IceCoArgs::SPtr& args)
+        template <class T>
+        void callCoroutine(bool (T::*body)(IceContext&, Stack&), const IceCoArgs::SPtr& args)
         {
             assert(isA<T>(mTask));
             callBody(toBody(body), args);

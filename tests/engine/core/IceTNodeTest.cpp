@@ -55,21 +55,21 @@ TEST_P(IceTNodeAttach, SplicesTheChildIntoWalkOrder)
     EXPECT_EQ(ringOf(root), c.ring);
     EXPECT_EQ(child->getParent(), forest[c.parent]);
     EXPECT_EQ(forest[c.parent]->getChildren().back().get(), child); // newest last in either case
-    EXPECT_EQ(log, std::string("-") + c.child + "+" + c.child);   // detach of a parentless node still tells it
+    EXPECT_EQ(log, std::string("-") + c.child + "+" + c.child); // detach of a parentless node still tells it
     expectConsistent(root);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IceTNodeAttach,
-    ::testing::Values(AttachCase{"A", "A", "X", false, "AXz"}, AttachCase{"A", "A", "X", true, "AXz"},
-                      AttachCase{"A(B(C D) E)", "A", "X", false, "ABCDEXz"},
-                      AttachCase{"A(B(C D) E)", "A", "X", true, "AXzBCDE"},
-                      AttachCase{"A(B(C D) E)", "B", "X", false, "ABCDXzE"},
-                      AttachCase{"A(B(C D) E)", "B", "X", true, "ABXzCDE"},
-                      // The deepest last node: every ancestor's last moves with it.
-                      AttachCase{"A(B(C(D)))", "D", "X", false, "ABCDXz"},
-                      AttachCase{"A(B(C(D)))", "D", "X", true, "ABCDXz"},
-                      AttachCase{"A(B(C(D)) E)", "C", "X", true, "ABCXzDE"}));
+INSTANTIATE_TEST_SUITE_P(Cases, IceTNodeAttach,
+                         ::testing::Values(AttachCase{"A", "A", "X", false, "AXz"},
+                                           AttachCase{"A", "A", "X", true, "AXz"},
+                                           AttachCase{"A(B(C D) E)", "A", "X", false, "ABCDEXz"},
+                                           AttachCase{"A(B(C D) E)", "A", "X", true, "AXzBCDE"},
+                                           AttachCase{"A(B(C D) E)", "B", "X", false, "ABCDXzE"},
+                                           AttachCase{"A(B(C D) E)", "B", "X", true, "ABXzCDE"},
+                                           // The deepest last node: every ancestor's last moves with it.
+                                           AttachCase{"A(B(C(D)))", "D", "X", false, "ABCDXz"},
+                                           AttachCase{"A(B(C(D)))", "D", "X", true, "ABCDXz"},
+                                           AttachCase{"A(B(C(D)) E)", "C", "X", true, "ABCXzDE"}));
 
 TEST(IceTNode, ReattachMovesTheSubtreeBetweenTrees)
 {

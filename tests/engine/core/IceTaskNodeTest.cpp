@@ -63,20 +63,19 @@ TEST_P(IceTaskNodeWalk, UpdatesInPreOrderAndRemovesFinishedSubtrees)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IceTaskNodeWalk,
-    ::testing::Values(
-        WalkCase{"All", "A(B(C D) E(F))", "A", "", "", "ABCDEF", "ABCDEF"},
-        WalkCase{"LoneRootFinishes", "A", "A", "", "A", "A", "A"},
-        WalkCase{"RootFinishesWithItsTree", "A(B C)", "A", "", "A", "A", "ABC"},
-        WalkCase{"SkippedRoot", "A(B C)", "A", "A", "", "", "ABC"},
-        WalkCase{"SkippedMiddle", "A(B(C D) E)", "A", "B", "", "AE", "ABCDE"},
-        WalkCase{"SkippedLastLeaf", "A(B(C D) E)", "A", "E", "", "ABCD", "ABCDE"},
-        WalkCase{"SkippedInnerLast", "A(B(C D) E)", "A", "D", "", "ABCE", "ABCDE"},
-        WalkCase{"FinishedMiddle", "A(B(C D) E)", "A", "", "B", "ABE", "AE"},
-        WalkCase{"FinishedLeaf", "A(B(C D) E)", "A", "", "C", "ABCDE", "ABDE"},
-        WalkCase{"FinishedLastSubtree", "A(B E(F))", "A", "", "E", "ABE", "AB"},
-        WalkCase{"FinishedAfterSkipped", "A(B(C) D E)", "A", "B", "D", "ADE", "ABCE"},
-        WalkCase{"SubtreeOnly", "A(B(C D) E)", "B", "", "", "BCD", "ABCDE"},
-        WalkCase{"SubtreeRootFinishes", "A(B(C D) E)", "B", "", "B", "B", "AE"}),
+    ::testing::Values(WalkCase{"All", "A(B(C D) E(F))", "A", "", "", "ABCDEF", "ABCDEF"},
+                      WalkCase{"LoneRootFinishes", "A", "A", "", "A", "A", "A"},
+                      WalkCase{"RootFinishesWithItsTree", "A(B C)", "A", "", "A", "A", "ABC"},
+                      WalkCase{"SkippedRoot", "A(B C)", "A", "A", "", "", "ABC"},
+                      WalkCase{"SkippedMiddle", "A(B(C D) E)", "A", "B", "", "AE", "ABCDE"},
+                      WalkCase{"SkippedLastLeaf", "A(B(C D) E)", "A", "E", "", "ABCD", "ABCDE"},
+                      WalkCase{"SkippedInnerLast", "A(B(C D) E)", "A", "D", "", "ABCE", "ABCDE"},
+                      WalkCase{"FinishedMiddle", "A(B(C D) E)", "A", "", "B", "ABE", "AE"},
+                      WalkCase{"FinishedLeaf", "A(B(C D) E)", "A", "", "C", "ABCDE", "ABDE"},
+                      WalkCase{"FinishedLastSubtree", "A(B E(F))", "A", "", "E", "ABE", "AB"},
+                      WalkCase{"FinishedAfterSkipped", "A(B(C) D E)", "A", "B", "D", "ADE", "ABCE"},
+                      WalkCase{"SubtreeOnly", "A(B(C D) E)", "B", "", "", "BCD", "ABCDE"},
+                      WalkCase{"SubtreeRootFinishes", "A(B(C D) E)", "B", "", "B", "B", "AE"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IceTaskNodeWalk, ChildrenAttachedDuringTheUpdateRunInTheSameWalk)
@@ -115,7 +114,7 @@ TEST(IceTaskNodeWalk, NodesAttachedBeforeTheCurrentPositionWaitForTheNextWalk)
     {
         if (x->getParent() == nullptr)
         {
-            a->addChildTaskFirst(x.get()); // before B: already passed
+            a->addChildTaskFirst(x.get());      // before B: already passed
             forest["E"]->addChildTask(y.get()); // below the root's last: still ahead
         }
         return false;

@@ -32,7 +32,8 @@ public:
         uint32_t target = 0;
     };
 
-    IceTSharedPointer<IceCoArgsnoter> makeNoter(const std::string& name, int32_t sleep = 0, int32_t times = -1)
+    IceTSharedPointer<IceCoArgsnoter> makeNoter(const std::string& name, int32_t sleep = 0,
+                                                int32_t times = -1)
     {
         IceTSharedPointer<IceCoArgsnoter> a(new IceCoArgsnoter);
         a->name = name;
