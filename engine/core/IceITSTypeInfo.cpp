@@ -67,31 +67,27 @@ void IceITSTypeInfoTables::addField(uint32_t nameHash, uint32_t typeHash, uint32
 
 const IceITSField* IceITSTypeInfoTables::findField(uint32_t nameHash, const IceITSTypeInfo*& owner) const
 {
-    const auto it = mFields.find(nameHash);
-    if (it != mFields.end())
-    {
-        owner = this;
-        return &it->second;
-    }
-    if (getBase() != nullptr)
-    {
-        return getBase()->findField(nameHash, owner);
-    }
-    owner = nullptr;
-    return nullptr;
+    return findMember(mFields, nameHash, owner, &IceITSTypeInfo::findField);
 }
 
 const IceITSMethod* IceITSTypeInfoTables::findMethod(uint32_t key, const IceITSTypeInfo*& owner) const
 {
-    const auto it = mMethods.find(key);
-    if (it != mMethods.end())
+    return findMember(mMethods, key, owner, &IceITSTypeInfo::findMethod);
+}
+
+template <class Entry>
+const Entry* IceITSTypeInfoTables::findMember(const std::map<uint32_t, Entry>& table, uint32_t key,
+                                              const IceITSTypeInfo*& owner, BaseFind<Entry> baseFind) const
+{
+    const auto it = table.find(key);
+    if (it != table.end())
     {
         owner = this;
         return &it->second;
     }
     if (getBase() != nullptr)
     {
-        return getBase()->findMethod(key, owner);
+        return (getBase()->*baseFind)(key, owner);
     }
     owner = nullptr;
     return nullptr;

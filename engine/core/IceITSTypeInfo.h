@@ -158,6 +158,13 @@ public:
                    IceITSNativeFunc function) override;
 
 private:
+    template <class Entry>
+    using BaseFind = const Entry* (IceITSTypeInfo::*)(uint32_t, const IceITSTypeInfo*&) const;
+
+    template <class Entry>
+    const Entry* findMember(const std::map<uint32_t, Entry>& table, uint32_t key,
+                            const IceITSTypeInfo*& owner, BaseFind<Entry> baseFind) const;
+
     std::map<uint32_t, IceITSField> mFields;
     std::map<uint32_t, IceITSMethod> mMethods;
     std::map<uint32_t, IceITSOperatorFunc> mOperators[kIceITSOperatorCount];

@@ -37,3 +37,14 @@ inline IceITSOperatorFunc findITSOperator(const char* typeName, uint32_t index, 
     }
     return type->findOperator(index, keyName != nullptr ? IceNameHash(keyName) : 0);
 }
+
+/// A shared object whose deletion is counted.
+template <class Base> class IceITSWatched : public Base
+{
+public:
+    explicit IceITSWatched(int* deletions) : mDeletions(deletions) {}
+    ~IceITSWatched() override { ++*mDeletions; }
+
+private:
+    int* mDeletions;
+};

@@ -286,20 +286,6 @@ TEST(IceITSTypeInfo, RegisteringMembersTwiceLeavesTheTablesAsTheyWere)
     EXPECT_NE(beforeStruct.method, nullptr);
 }
 
-namespace
-{
-// A target whose deletion is observable.
-class WatchedVar : public IceVar
-{
-public:
-    explicit WatchedVar(int* deletions) : mDeletions(deletions) {}
-    ~WatchedVar() override { ++*mDeletions; }
-
-private:
-    int* mDeletions;
-};
-} // namespace
-
 TEST(IceITSTypeInfo, CountedPointerInstancesStartNullAndReleaseTheirTargets)
 {
     const IceITSTypeInfo* taskPtr = findITSType("IceTask::SPtr");
@@ -313,8 +299,8 @@ TEST(IceITSTypeInfo, CountedPointerInstancesStartNullAndReleaseTheirTargets)
     varPtr->constructArray(storage, 2);
     int deletions = 0;
     auto* pointers = reinterpret_cast<IceVar::SPtr*>(storage);
-    pointers[0] = new WatchedVar(&deletions);
-    pointers[1] = new WatchedVar(&deletions);
+    pointers[0] = new IceITSWatched<IceVar>(&deletions);
+    pointers[1] = new IceITSWatched<IceVar>(&deletions);
 
     // Assignment counts the source's target: both pointers then hold the second object.
     varPtr->assign(&pointers[0], &pointers[1]);

@@ -11,30 +11,6 @@
 
 #include <cstring>
 
-namespace
-{
-// A task whose deletion is observable.
-class WatchedTask : public IceTask
-{
-public:
-    explicit WatchedTask(int* deletions) : mDeletions(deletions) {}
-    ~WatchedTask() override { ++*mDeletions; }
-
-private:
-    int* mDeletions;
-};
-
-class WatchedVar : public IceVar
-{
-public:
-    explicit WatchedVar(int* deletions) : mDeletions(deletions) {}
-    ~WatchedVar() override { ++*mDeletions; }
-
-private:
-    int* mDeletions;
-};
-} // namespace
-
 TEST(IceITSValue, AddressIsTheIndexedElementOrTheDataItself)
 {
     uint32_t values[5] = {};
@@ -53,7 +29,7 @@ TEST(IceITSValueStack, PopDestroysOnlyOwnedInstances)
 {
     IceITSTypeInfo* taskPtr = findITSType("IceTask::SPtr");
     int deletions = 0;
-    IceTask::SPtr held[2] = {new WatchedTask(&deletions), new WatchedTask(&deletions)};
+    IceTask::SPtr held[2] = {new IceITSWatched<IceTask>(&deletions), new IceITSWatched<IceTask>(&deletions)};
     IceITSValueStack stack;
 
     // Borrowed: nothing is destroyed.
@@ -149,8 +125,8 @@ TEST(IceITSValueStack, SelectionKeepsTheChosenSlotAndReleasesTheOther)
         alignas(IceVar::SPtr) unsigned char right[sizeof(IceVar::SPtr)];
         varPtr->constructArray(left, 1);
         varPtr->constructArray(right, 1);
-        *reinterpret_cast<IceVar::SPtr*>(left) = new WatchedVar(&deletions);
-        *reinterpret_cast<IceVar::SPtr*>(right) = new WatchedVar(&deletions);
+        *reinterpret_cast<IceVar::SPtr*>(left) = new IceITSWatched<IceVar>(&deletions);
+        *reinterpret_cast<IceVar::SPtr*>(right) = new IceITSWatched<IceVar>(&deletions);
         uint8_t cond = condition;
 
         IceITSValueStack stack;
