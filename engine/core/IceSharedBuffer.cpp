@@ -1,11 +1,11 @@
 #include "engine/core/IceSharedBuffer.h"
 
+#include "engine/core/IceByteReader.h"
+
 #include <zlib.h>
 
 namespace
 {
-constexpr uint32_t kSizeHeaderBytes = 4;
-
 // Deflate cannot expand data by more than 1032 to 1 (a run of 258 bytes costs at least two bits), so a body
 // declaring more than that is lying about its size and is refused before anything is allocated for it.
 constexpr uint64_t kMaxDeflateRatio = 1032;
@@ -33,19 +33,23 @@ bool inflateExactly(const uint8_t* in, uint32_t inLength, uint8_t* out, uint32_t
 bool IceSharedBuffer::createInflated(SPtr& out, const uint8_t* bytes, uint32_t length)
 {
     out.reset();
-    if (bytes == nullptr || length < kSizeHeaderBytes)
+    if (bytes == nullptr)
     {
         return false;
     }
-    const uint32_t declared = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                              static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-    const uint32_t streamLength = length - kSizeHeaderBytes;
+    IceByteReader reader(bytes, length);
+    const uint32_t declared = reader.readU32();
+    if (!reader.ok())
+    {
+        return false;
+    }
+    const uint32_t streamLength = static_cast<uint32_t>(reader.remaining());
     if (declared > kMaxInflatedSize || declared > streamLength * kMaxDeflateRatio + kStreamOverheadBytes)
     {
         return false;
     }
     SPtr buffer(new IceSharedBuffer(declared));
-    if (!inflateExactly(bytes + kSizeHeaderBytes, streamLength, buffer->data(), declared))
+    if (!inflateExactly(bytes + reader.position(), streamLength, buffer->data(), declared))
     {
         return false;
     }
