@@ -44,8 +44,8 @@ public:
     static const std::string& dataRoot();
     static const std::string& executableFolder();
 
-    /// The logical path of a data name: "Addon:a:b" gives "DataAddon/a/b", "Patch:x" gives "Patch/x", any other
-    /// name stands for itself. Fails on an "Addon:" name without both parts.
+    /// The logical path of a data name: "Addon:a:b" gives "DataAddon/a/b", "Patch:x" gives "Patch/x", any
+    /// other name stands for itself. Fails on an "Addon:" name without both parts.
     [[nodiscard]] static bool logicalPath(std::string_view name, std::string& out);
     /// The file name a data name is stored under in the data folder: the MD5 digest of its logical path.
     [[nodiscard]] static bool dataFileName(std::string_view name, std::string& out);

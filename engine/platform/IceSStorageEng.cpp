@@ -30,7 +30,8 @@ bool IceSStorageEng::IceRequest::start()
     mError.store(1, std::memory_order_relaxed);
     mDone.store(0, std::memory_order_relaxed);
     mRunning = this;
-    mThread = new IceThread(&IceRequest::threadBody, &IceRequest::threadFinish, this, IceThread::kPriorityNormal);
+    mThread =
+        new IceThread(&IceRequest::threadBody, &IceRequest::threadFinish, this, IceThread::kPriorityNormal);
     if (!mThread->start())
     {
         // Reported like any failed request, so a caller that waits for done is not left waiting forever.
@@ -69,7 +70,8 @@ bool IceSStorageEng::IceReader::run()
     return true;
 }
 
-IceSStorageEng::IceWriter::IceWriter(int32_t area, std::string_view path, const uint8_t* bytes, uint32_t count)
+IceSStorageEng::IceWriter::IceWriter(int32_t area, std::string_view path, const uint8_t* bytes,
+                                     uint32_t count)
     : IceRequest(area, path)
 {
     mData = new IceSharedBuffer(count);

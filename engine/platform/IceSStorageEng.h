@@ -79,7 +79,8 @@ public:
         bool run() override;
     };
 
-    /// Writes a private copy of the caller's bytes to a file; the old file is replaced only by a complete one.
+    /// Writes a private copy of the caller's bytes to a file; the old file is replaced only by a complete
+    /// one.
     class IceWriter : public IceRequest
     {
     public:

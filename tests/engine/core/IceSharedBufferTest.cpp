@@ -16,7 +16,9 @@ std::vector<uint8_t> compressedBody(const std::string& text, uint32_t declaredSi
     body[1] = static_cast<uint8_t>(declaredSize >> 8);
     body[2] = static_cast<uint8_t>(declaredSize >> 16);
     body[3] = static_cast<uint8_t>(declaredSize >> 24);
-    EXPECT_EQ(compress2(body.data() + 4, &length, reinterpret_cast<const Bytef*>(text.data()), text.size(), 9), Z_OK);
+    EXPECT_EQ(
+        compress2(body.data() + 4, &length, reinterpret_cast<const Bytef*>(text.data()), text.size(), 9),
+        Z_OK);
     body.resize(4 + length);
     return body;
 }

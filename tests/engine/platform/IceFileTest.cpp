@@ -77,10 +77,14 @@ TEST_F(IceFileTest, RefusesMalformedNamesAndUnknownAreas)
         int32_t area;
     };
     const Case cases[] = {
-        {"Addon:", IceFile::kAreaData},         {"Addon:pack", IceFile::kAreaData},
-        {"Addon:pack:", IceFile::kAreaData},    {"Addon::file.osb", IceFile::kAreaData},
-        {"Fade.osb", 3},                        {"Fade.osb", -1},
-        {"", IceFile::kAreaPath},               {"", IceFile::kAreaExecutable},
+        {"Addon:", IceFile::kAreaData},
+        {"Addon:pack", IceFile::kAreaData},
+        {"Addon:pack:", IceFile::kAreaData},
+        {"Addon::file.osb", IceFile::kAreaData},
+        {"Fade.osb", 3},
+        {"Fade.osb", -1},
+        {"", IceFile::kAreaPath},
+        {"", IceFile::kAreaExecutable},
     };
     for (const Case& c : cases)
     {

@@ -72,8 +72,8 @@ TEST_F(IceSStorageEngTest, AMissingOrMalformedFileGivesErrorAndDone)
 TEST_F(IceSStorageEngTest, AWriteTakesTheBytesAsTheyWereWhenAsked)
 {
     std::vector<uint8_t> bytes = {'o', 'l', 'd', '!'};
-    IceSStorageEng::IceWriter::SPtr writer =
-        storage().requestWrite(IceFile::kAreaExecutable, "Save.bin", bytes.data(), static_cast<uint32_t>(bytes.size()));
+    IceSStorageEng::IceWriter::SPtr writer = storage().requestWrite(
+        IceFile::kAreaExecutable, "Save.bin", bytes.data(), static_cast<uint32_t>(bytes.size()));
     bytes.assign(bytes.size(), 'X');
     writer->waitDone();
     EXPECT_FALSE(writer->isError());
@@ -109,7 +109,8 @@ TEST_F(IceSStorageEngTest, RequestsOutliveTheirOwnersAndShutdownWaitsForThem)
     {
         const std::string name = "Save" + std::to_string(i) + ".bin";
         // Dropped at once: the running reference carries it to the end.
-        storage().requestWrite(IceFile::kAreaExecutable, name, bytes.data(), static_cast<uint32_t>(bytes.size()));
+        storage().requestWrite(IceFile::kAreaExecutable, name, bytes.data(),
+                               static_cast<uint32_t>(bytes.size()));
         kept.push_back(storage().requestRead(IceFile::kAreaExecutable, name));
     }
     IceSStorageEng::destroy();

@@ -94,7 +94,8 @@ TEST_F(IceDataGenTest, RefusesNamesAndFoldersItCannotWrite)
 {
     const std::vector<uint8_t> plain = bytesOf("x");
     EXPECT_FALSE(IceDataGen::writeDataFile(mData.path(), "Addon:pack", plain, IceDataGen::Body::Plain));
-    EXPECT_FALSE(IceDataGen::writeDataFile(mData.file("missing"), "Fade.osb", plain, IceDataGen::Body::Plain));
+    EXPECT_FALSE(
+        IceDataGen::writeDataFile(mData.file("missing"), "Fade.osb", plain, IceDataGen::Body::Plain));
     EXPECT_FALSE(IceDataGen::writeDataFile({}, "Fade.osb", plain, IceDataGen::Body::Plain));
 }
 
@@ -133,7 +134,8 @@ TEST_F(IceDataGenTest, BuildsADataSetFromItsDescription)
 TEST_F(IceDataGenTest, TheCheckedInDataSetBuilds)
 {
     std::string error;
-    EXPECT_TRUE(IceDataGen::buildDataSet(ICE_SOURCE_DIR "/tools/datagen/data/dataset.txt", mData.path(), error))
+    EXPECT_TRUE(
+        IceDataGen::buildDataSet(ICE_SOURCE_DIR "/tools/datagen/data/dataset.txt", mData.path(), error))
         << error;
     EXPECT_TRUE(std::filesystem::exists(mData.file(hashDataName("ReadMe.txt"))));
 }

@@ -46,7 +46,8 @@ bool IceDataGen::deflateBody(std::span<const uint8_t> plain, std::vector<uint8_t
     }
     uLongf compressedLength = compressBound(plain.size());
     std::vector<uint8_t> compressed(compressedLength);
-    if (compress2(compressed.data(), &compressedLength, plain.data(), plain.size(), Z_BEST_COMPRESSION) != Z_OK)
+    if (compress2(compressed.data(), &compressedLength, plain.data(), plain.size(), Z_BEST_COMPRESSION) !=
+        Z_OK)
     {
         return false;
     }
@@ -80,8 +81,8 @@ bool IceDataGen::scrambleForType(std::string_view name, std::span<uint8_t> bytes
     return true;
 }
 
-bool IceDataGen::writeDataFile(const std::string& dataFolder, std::string_view name, std::span<const uint8_t> plain,
-                               Body body)
+bool IceDataGen::writeDataFile(const std::string& dataFolder, std::string_view name,
+                               std::span<const uint8_t> plain, Body body)
 {
     std::vector<uint8_t> bytes;
     if (body == Body::Deflated)
@@ -116,7 +117,8 @@ bool IceDataGen::writeRawDataFile(const std::string& dataFolder, std::string_vie
     return file.close() && written;
 }
 
-bool IceDataGen::buildDataSet(const std::string& descriptionPath, const std::string& dataFolder, std::string& error)
+bool IceDataGen::buildDataSet(const std::string& descriptionPath, const std::string& dataFolder,
+                              std::string& error)
 {
     std::ifstream description(descriptionPath);
     if (!description)

@@ -7,8 +7,8 @@
 #include <vector>
 
 /// What every data-file writer shares: the compressed body, the type's scrambling and the file named by the
-/// digest of its logical name in a data folder. A writer of one file type builds the plain bytes of its format
-/// and hands them to writeDataFile.
+/// digest of its logical name in a data folder. A writer of one file type builds the plain bytes of its
+/// format and hands them to writeDataFile.
 class IceDataGen
 {
 public:
@@ -41,8 +41,8 @@ public:
     [[nodiscard]] static bool writeRawDataFile(const std::string& dataFolder, std::string_view name,
                                                std::span<const uint8_t> bytes);
 
-    /// Builds a data set from a description: one file per line, "<plain|deflated> <name> <source>", the source
-    /// path relative to the description's folder; blank lines and lines starting with "#" are skipped.
+    /// Builds a data set from a description: one file per line, "<plain|deflated> <name> <source>", the
+    /// source path relative to the description's folder; blank lines and lines starting with "#" are skipped.
     /// On failure `error` says which line and why.
     [[nodiscard]] static bool buildDataSet(const std::string& descriptionPath, const std::string& dataFolder,
                                            std::string& error);
