@@ -29,8 +29,9 @@ public:
 
 void initialize()
 {
-    std::printf("game: engine started; the game itself is not built yet, so it runs %d empty frames and ends.\n",
-                IceStandInGame::kRunFrames);
+    std::printf(
+        "game: engine started; the game itself is not built yet, so it runs %d empty frames and ends.\n",
+        IceStandInGame::kRunFrames);
     IceSApplication::instance()->rootTask()->addChildTask(new IceStandInTimer);
 }
 

@@ -17,7 +17,8 @@ int main()
 
     // Nothing is drawn yet: the null back end stands in for the OpenGL device.
     IceGraFrameLink::install([] { return std::make_unique<IceGraBackEndNull>(); });
-    engineServiceRow(IceEngineService::InputEng).create = [] { IceSInputEng::create(iceCreateHostInputSDL()); };
+    engineServiceRow(IceEngineService::InputEng).create = []
+    { IceSInputEng::create(iceCreateHostInputSDL()); };
     IceStandInGame::install();
 
     programMain();

@@ -34,12 +34,12 @@ IceServiceRow placeRow(const char* name)
 IceServiceTable defaultServiceTable()
 {
     IceServiceTable table;
-    auto row = [&table](IceEngineService service) -> IceServiceRow& {
-        return table[static_cast<size_t>(service)];
-    };
+    auto row = [&table](IceEngineService service) -> IceServiceRow&
+    { return table[static_cast<size_t>(service)]; };
     row(IceEngineService::FrameWindow) = placeRow("IceSFrameWindow");
     row(IceEngineService::GraEng) = placeRow("IceSGraEng");
-    row(IceEngineService::ResPool) = iceSingletonRow<IceSResPool>("IceSResPool", [] { IceSResPool::create(); });
+    row(IceEngineService::ResPool) =
+        iceSingletonRow<IceSResPool>("IceSResPool", [] { IceSResPool::create(); });
     row(IceEngineService::FontEng) = placeRow("IceSFontEng");
     row(IceEngineService::SoundEng) = placeRow("IceSSoundEng");
     row(IceEngineService::WndEng) = placeRow("IceSWndEng");

@@ -67,11 +67,11 @@ template <class T> IceServiceRow iceSingletonRow(const char* name, std::function
 /// The shutdown order: the reverse of start-up, except that the graphics engine goes before the resource
 /// pool.
 inline constexpr std::array<IceEngineService, kEngineServiceCount> kEngineShutdownOrder = {
-    IceEngineService::SceneContext,   IceEngineService::SetEng,     IceEngineService::ScrollEng,
-    IceEngineService::HitEng,         IceEngineService::Application, IceEngineService::PlatformUtility,
-    IceEngineService::StorageEng,     IceEngineService::Clipboard,  IceEngineService::Cursor,
-    IceEngineService::InputEng,       IceEngineService::WndEng,     IceEngineService::SoundEng,
-    IceEngineService::FontEng,        IceEngineService::GraEng,     IceEngineService::ResPool,
+    IceEngineService::SceneContext, IceEngineService::SetEng,      IceEngineService::ScrollEng,
+    IceEngineService::HitEng,       IceEngineService::Application, IceEngineService::PlatformUtility,
+    IceEngineService::StorageEng,   IceEngineService::Clipboard,   IceEngineService::Cursor,
+    IceEngineService::InputEng,     IceEngineService::WndEng,      IceEngineService::SoundEng,
+    IceEngineService::FontEng,      IceEngineService::GraEng,      IceEngineService::ResPool,
     IceEngineService::FrameWindow,
 };
 

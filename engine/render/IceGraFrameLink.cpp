@@ -19,8 +19,8 @@ template <class F> void withEngine(F&& use)
 
 void IceGraFrameLink::install(BackEndFactory makeBackEnd)
 {
-    engineServiceRow(IceEngineService::GraEng) =
-        iceSingletonRow<IceSGraEng>("IceSGraEng", [make = std::move(makeBackEnd)] { IceSGraEng::create(make()); });
+    engineServiceRow(IceEngineService::GraEng) = iceSingletonRow<IceSGraEng>(
+        "IceSGraEng", [make = std::move(makeBackEnd)] { IceSGraEng::create(make()); });
     IceSApplication::setGraphics(&sLink);
 }
 
@@ -51,10 +51,12 @@ void IceGraFrameLink::recordFlip()
 
 void IceGraFrameLink::handOffAndExecute()
 {
-    withEngine([](IceSGraEng& engine) {
-        engine.handOff();
-        engine.executeCommands();
-    });
+    withEngine(
+        [](IceSGraEng& engine)
+        {
+            engine.handOff();
+            engine.executeCommands();
+        });
 }
 
 void IceGraFrameLink::waitConsumed()

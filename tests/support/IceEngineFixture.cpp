@@ -16,20 +16,28 @@ void IceEngineFixture::startEngine()
     {
         return;
     }
+    pickStandIns();
+    engineStartup();
+}
+
+void IceEngineFixture::pickStandIns()
+{
     engineServiceTableReset();
-    IceGraFrameLink::install([this] {
-        auto backEnd = std::make_unique<IceGraBackEndNull>();
-        mBackEnd = backEnd.get();
-        return backEnd;
-    });
-    engineServiceRow(IceEngineService::InputEng).create = [this] {
+    IceGraFrameLink::install(
+        [this]
+        {
+            auto backEnd = std::make_unique<IceGraBackEndNull>();
+            mBackEnd = backEnd.get();
+            return backEnd;
+        });
+    engineServiceRow(IceEngineService::InputEng).create = [this]
+    {
         auto host = std::make_unique<FakeHostInput>();
         mInput = host.get();
         IceSInputEng::create(std::move(host));
     };
     IceHostSetClock(&mClock);
     iceInitStartupSettings();
-    engineStartup();
     mStarted = true;
     mFirstFrameDone = false;
     mFramesStepped = 0;

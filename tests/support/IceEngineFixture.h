@@ -25,6 +25,8 @@ protected:
 
     /// Picks the stand-ins and starts every service; nothing when already started.
     void startEngine();
+    /// Only picks the stand-ins, for a test that starts the engine its own way (programMain).
+    void pickStandIns();
     /// Shuts every service down; the engine can be started again.
     void stopEngine();
 

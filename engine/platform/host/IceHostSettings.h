@@ -1,7 +1,7 @@
 #pragma once
 
-// Per-user settings in place of the registry: named 32-bit values (the registry's value names, e.g. "WinPosX")
-// kept in one text file, one "Name=value" line each with the value in decimal.
+// Per-user settings in place of the registry: named 32-bit values (the registry's value names, e.g.
+// "WinPosX") kept in one text file, one "Name=value" line each with the value in decimal.
 
 #include <cstdint>
 #include <functional>
