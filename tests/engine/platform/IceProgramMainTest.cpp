@@ -124,34 +124,29 @@ TEST_F(IceServiceOrderTest, StartupCreatesOnlyWhatIsMissingAndShutdownOnlyWhatIs
 
 class IceEngineStartupTest : public IceEngineFixture
 {
+protected:
+    /// Which of the services built so far exist, in start-up order.
+    static std::vector<bool> builtServices()
+    {
+        return {IceSGraEng::instance() != nullptr,          IceSResPool::instance() != nullptr,
+                IceSInputEng::instance() != nullptr,        IceSCursor::instance() != nullptr,
+                IceSClipboard::instance() != nullptr,       IceSStorageEng::instance() != nullptr,
+                IceSPlatformUtility::instance() != nullptr, IceSApplication::instance() != nullptr};
+    }
 };
 
 TEST_F(IceEngineStartupTest, StartsEveryBuiltServiceAndStopsThemAllRepeatedly)
 {
+    const std::vector<bool> all(8, true);
+    const std::vector<bool> none(8, false);
     for (int32_t round = 0; round < 3; ++round)
     {
         startEngine();
-        EXPECT_NE(IceSGraEng::instance(), nullptr);
-        EXPECT_NE(IceSResPool::instance(), nullptr);
-        EXPECT_NE(IceSInputEng::instance(), nullptr);
-        EXPECT_NE(IceSCursor::instance(), nullptr);
-        EXPECT_NE(IceSClipboard::instance(), nullptr);
-        EXPECT_NE(IceSStorageEng::instance(), nullptr);
-        EXPECT_NE(IceSPlatformUtility::instance(), nullptr);
-        ASSERT_NE(IceSApplication::instance(), nullptr);
-
+        ASSERT_EQ(builtServices(), all);
         runFrames(3);
         EXPECT_EQ(framesStepped(), 3);
-
         stopEngine();
-        EXPECT_EQ(IceSGraEng::instance(), nullptr);
-        EXPECT_EQ(IceSResPool::instance(), nullptr);
-        EXPECT_EQ(IceSInputEng::instance(), nullptr);
-        EXPECT_EQ(IceSCursor::instance(), nullptr);
-        EXPECT_EQ(IceSClipboard::instance(), nullptr);
-        EXPECT_EQ(IceSStorageEng::instance(), nullptr);
-        EXPECT_EQ(IceSPlatformUtility::instance(), nullptr);
-        EXPECT_EQ(IceSApplication::instance(), nullptr);
+        EXPECT_EQ(builtServices(), none);
     }
 }
 
