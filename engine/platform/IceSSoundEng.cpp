@@ -300,12 +300,8 @@ void IceSSoundEng::IceImpl::updateChannels(float timeStep)
             }
             else
             {
-                p->mPrev->mNext = p->mNext;
-                p->mNext->mPrev = p->mPrev;
-                p->mNext = p;
-                p->mPrev = p;
-                // May be the last holder: the player and its voice go here.
-                p->mSelf.reset();
+                // May drop the last hold: the player and its voice go here.
+                p->unlink();
             }
             p = next;
         }
@@ -379,11 +375,7 @@ void IceSSoundEng::IceImpl::shutdownVoices()
             {
                 IcePlayer* p = head->mNext;
                 p->stopNow();
-                p->mPrev->mNext = p->mNext;
-                p->mNext->mPrev = p->mPrev;
-                p->mNext = p;
-                p->mPrev = p;
-                p->mSelf.reset();
+                p->unlink();
             }
         }
     }
@@ -452,6 +444,15 @@ void IceSSoundEng::IcePlayer::halt()
         mImpl->mSong->stop();
     }
     mPlaying = false;
+}
+
+void IceSSoundEng::IcePlayer::unlink()
+{
+    mPrev->mNext = mNext;
+    mNext->mPrev = mPrev;
+    mNext = this;
+    mPrev = this;
+    mSelf.reset();
 }
 
 void IceSSoundEng::IcePlayer::stopNow()

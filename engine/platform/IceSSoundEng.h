@@ -176,6 +176,8 @@ private:
     void halt();
     /// The same, clearing the fade first.
     void stopNow();
+    /// Leaves the channel list and drops the self hold; the player may be gone on return.
+    void unlink();
 
     std::unique_ptr<IceImpl> mImpl;
     IceTSharedPointer<IceSoundBankData> mBank;

@@ -96,11 +96,16 @@ void writePart(std::vector<uint8_t>& file, size_t entry, size_t field, const std
     putU32(file, entry + field + 8, static_cast<uint32_t>(at - entry));
 }
 
+void writeCommon(std::vector<uint8_t>& file, size_t entry, uint32_t hash, uint32_t category, uint32_t type)
+{
+    putU32(file, entry, hash);
+    putU32(file, entry + 4, category);
+    putU32(file, entry + 8, type);
+}
+
 void writeEntry(std::vector<uint8_t>& file, size_t entry, const SoundSampledDesc& d)
 {
-    putU32(file, entry, d.hash);
-    putU32(file, entry + 4, d.category);
-    putU32(file, entry + 8, 0);
+    writeCommon(file, entry, d.hash, d.category, 0);
     putU32(file, entry + 12, d.sampleRate);
     putU8(file, entry + 16, d.channels);
     putU8(file, entry + 17, d.bitsPerSample);
@@ -113,9 +118,7 @@ void writeEntry(std::vector<uint8_t>& file, size_t entry, const SoundSampledDesc
 
 void writeEntry(std::vector<uint8_t>& file, size_t entry, const SoundInstrumentBankDesc& d)
 {
-    putU32(file, entry, d.hash);
-    putU32(file, entry + 4, d.category);
-    putU32(file, entry + 8, 1);
+    writeCommon(file, entry, d.hash, d.category, 1);
     std::vector<uint8_t> bank;
     const uint32_t count = static_cast<uint32_t>(d.instruments.size());
     putU32(bank, 0, 16);
@@ -153,9 +156,7 @@ void writeEntry(std::vector<uint8_t>& file, size_t entry, const SoundInstrumentB
 
 void writeEntry(std::vector<uint8_t>& file, size_t entry, const SoundSongDesc& d)
 {
-    putU32(file, entry, d.hash);
-    putU32(file, entry + 4, d.category);
-    putU32(file, entry + 8, 2);
+    writeCommon(file, entry, d.hash, d.category, 2);
     putU32(file, entry + 12, d.instrumentBankHash);
     putU32(file, entry + 24, d.loopStart);
     putU8(file, entry + 28, d.volume);
