@@ -1,0 +1,3 @@
+#include "engine/core/IceTNode.h"
+
+ICE_DEFINE_DTI(IceTNodeBase, IceObject)

@@ -1,0 +1,39 @@
+#include "engine/render/IceCmdBuffer.h"
+
+#include <cassert>
+
+namespace IceGraCmd
+{
+IceCmdBuffer::~IceCmdBuffer()
+{
+    while (Cmd* cmd = takeNext())
+    {
+        cmd->~Cmd();
+    }
+}
+
+void* IceCmdBuffer::reserve(uint32_t size)
+{
+    assert(size % kRecordAlign == 0);
+    if (static_cast<uint64_t>(mWritePos) + size < this->size())
+    {
+        void* place = data() + mWritePos;
+        mWritePos += size;
+        return place;
+    }
+    ++mDropped;
+    return nullptr;
+}
+
+Cmd* IceCmdBuffer::takeNext()
+{
+    if (mReadPos >= mWritePos)
+    {
+        return nullptr;
+    }
+    Cmd* cmd = reinterpret_cast<Cmd*>(data() + mReadPos);
+    assert(cmd->size() > 0 && static_cast<uint32_t>(cmd->size()) <= mWritePos - mReadPos);
+    mReadPos += static_cast<uint32_t>(cmd->size());
+    return cmd;
+}
+} // namespace IceGraCmd
