@@ -5,6 +5,7 @@
 #include "engine/platform/IceGameHooks.h"
 #include "engine/platform/IceSApplication.h"
 #include "engine/platform/IceSInputEng.h"
+#include "engine/platform/IceSSoundEng.h"
 #include "engine/platform/IceSStorageEng.h"
 #include "engine/platform/IceSSystemServices.h"
 #include "engine/platform/IceStopwatch.h"
@@ -41,7 +42,8 @@ IceServiceTable defaultServiceTable()
     row(IceEngineService::ResPool) =
         iceSingletonRow<IceSResPool>("IceSResPool", [] { IceSResPool::create(); });
     row(IceEngineService::FontEng) = placeRow("IceSFontEng");
-    row(IceEngineService::SoundEng) = placeRow("IceSSoundEng");
+    row(IceEngineService::SoundEng) =
+        iceSingletonRow<IceSSoundEng>("IceSSoundEng", [] { IceSSoundEng::create(); });
     row(IceEngineService::WndEng) = placeRow("IceSWndEng");
     // Without a host picked, the input engine runs with no keyboard and no pads.
     row(IceEngineService::InputEng) = iceSingletonRow<IceSInputEng>(

@@ -6,6 +6,7 @@
 #include "engine/platform/IceGameHooks.h"
 #include "engine/platform/IceProgramMain.h"
 #include "engine/platform/IceSInputEng.h"
+#include "engine/platform/IceSSoundEng.h"
 
 namespace
 {
@@ -87,8 +88,12 @@ void IceSApplication::update()
         input->update();
     }
     IceTaskNode::updateTree(mRootTask.get());
-    // The widget engine's update (event routing, the widget task trees and with them the game) and the
-    // sound engine's per-frame steps under its two locks come here once those services exist.
+    // The widget engine's update (event routing, the widget task trees and with them the game) comes here
+    // once the widget engine exists.
+    if (IceSSoundEng* sound = IceSSoundEng::instance())
+    {
+        sound->update(clock.getTimeStep());
+    }
 
     const IceGameHooks& game = IceGameHooks::get();
     const bool bgmChecked = game.bgmIndex() != -1;

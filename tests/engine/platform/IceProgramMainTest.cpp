@@ -5,6 +5,7 @@
 #include "engine/platform/IceGameHooks.h"
 #include "engine/platform/IceSApplication.h"
 #include "engine/platform/IceSInputEng.h"
+#include "engine/platform/IceSSoundEng.h"
 #include "engine/platform/IceSStorageEng.h"
 #include "engine/platform/IceSSystemServices.h"
 #include "engine/platform/IceStopwatch.h"
@@ -128,17 +129,18 @@ protected:
     /// Which of the services built so far exist, in start-up order.
     static std::vector<bool> builtServices()
     {
-        return {IceSGraEng::instance() != nullptr,          IceSResPool::instance() != nullptr,
-                IceSInputEng::instance() != nullptr,        IceSCursor::instance() != nullptr,
-                IceSClipboard::instance() != nullptr,       IceSStorageEng::instance() != nullptr,
-                IceSPlatformUtility::instance() != nullptr, IceSApplication::instance() != nullptr};
+        return {IceSGraEng::instance() != nullptr,     IceSResPool::instance() != nullptr,
+                IceSSoundEng::instance() != nullptr,   IceSInputEng::instance() != nullptr,
+                IceSCursor::instance() != nullptr,     IceSClipboard::instance() != nullptr,
+                IceSStorageEng::instance() != nullptr, IceSPlatformUtility::instance() != nullptr,
+                IceSApplication::instance() != nullptr};
     }
 };
 
 TEST_F(IceEngineStartupTest, StartsEveryBuiltServiceAndStopsThemAllRepeatedly)
 {
-    const std::vector<bool> all(8, true);
-    const std::vector<bool> none(8, false);
+    const std::vector<bool> all(9, true);
+    const std::vector<bool> none(9, false);
     for (int32_t round = 0; round < 3; ++round)
     {
         startEngine();
