@@ -43,7 +43,7 @@ public:
     void detach()
     {
         onDetach();
-        if (IceTNamedNode* parent = this->getParent())
+        if (auto* parent = static_cast<IceTNamedNode*>(this->parentLinks()))
         {
             parent->mIndex.erase(mName.nameHash());
         }

@@ -46,7 +46,10 @@ template <class T> class IceTTreeLinks : public IceTreeRing
 public:
     using ChildList = std::list<IceTSharedPointer<T>>;
 
+    /// The parent; a node leaving a parent that is being destroyed must ask hasParent instead, since the
+    /// parent is no longer a T by then.
     T* getParent() const { return self(mParent); }
+    bool hasParent() const { return mParent != nullptr; }
     /// Neighbours in the walk ring.
     T* getPrev() const { return self(mPrev); }
     T* getNext() const { return self(mNext); }
@@ -95,6 +98,9 @@ protected:
             hold.reset();
         }
     }
+
+    /// The parent as links, valid also while the parent is being destroyed.
+    IceTTreeLinks* parentLinks() const { return static_cast<IceTTreeLinks*>(mParent); }
 
     /// Detaches the children front to back; for the node's destructor.
     void detachChildren()

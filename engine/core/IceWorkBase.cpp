@@ -83,7 +83,7 @@ void IceWorkBase::addHandler(IceHandler* handler)
 
 void IceWorkBase::onDetach()
 {
-    if (getParent() == nullptr)
+    if (!hasParent())
     {
         return;
     }
