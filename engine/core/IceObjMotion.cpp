@@ -29,8 +29,8 @@ IceObjMotion::IceObjMotion(IceObjParams* owner) : mOwner(owner)
 
 void IceObjMotion::startMove(int32_t component, int32_t kind, float distance, float frames)
 {
-    const bool valid = component >= 0 && component < kComponentCount && kind >= 0 && kind < kKindCount &&
-                       frames > 0.0f;
+    const bool valid =
+        component >= 0 && component < kComponentCount && kind >= 0 && kind < kKindCount && frames > 0.0f;
     assert(valid);
     if (!valid)
     {
@@ -88,7 +88,8 @@ void IceObjMotion::apply()
         return;
     }
     IceMatrix& local = mOwner->getLocalMatrix();
-    // Angles of 0 and a zero position leave the matrix untouched, so an unmoved object stays a known identity.
+    // Angles of 0 and a zero position leave the matrix untouched, so an unmoved object stays a known
+    // identity.
     local.setScaling(vectorAt(kScaleX));
     local.rotateX(mValues[kRotX]);
     local.rotateY(mValues[kRotY]);

@@ -74,7 +74,7 @@ public:
 
     float getValue(int32_t component) const { return mValues[component]; }
     void setValue(int32_t component, float value) { mValues[component] = value; }
-    IceVector3 getPosition() const { return {mValues[kPosX], mValues[kPosY], mValues[kPosZ]}; }
+    IceVector3 getPosition() const { return vectorAt(kPosX); }
     void setPosition(const IceVector3& p);
     /// The position's change handed out by the last update.
     const IceVector3& getDelta() const { return mDelta; }
@@ -88,7 +88,10 @@ private:
         float duration;
     };
 
-    IceVector3 vectorAt(int32_t first) const { return {mValues[first], mValues[first + 1], mValues[first + 2]}; }
+    IceVector3 vectorAt(int32_t first) const
+    {
+        return {mValues[first], mValues[first + 1], mValues[first + 2]};
+    }
 
     IceObjParams* mOwner;
     IceVector3 mDelta;

@@ -12,8 +12,7 @@
 #include <map>
 
 /// A node whose children are of type T (T derives from IceTNamedNode<T>).
-template <class T>
-class IceTNamedNode : public IceTSharedInstance<IceTNamedNode<T>>, public IceTTreeLinks<T>
+template <class T> class IceTNamedNode : public IceTSharedInstance<IceTNamedNode<T>>, public IceTTreeLinks<T>
 {
 public:
     using SPtr = IceTSharedPointer<T>;
@@ -61,6 +60,15 @@ public:
     virtual void onAttach() {}
 
     const IceVariant& getName() const { return mName; }
+
+protected:
+    /// Counts `node` once for good, so strong pointers to it never delete it: for values kept for the whole
+    /// run, even past exit.
+    static T* keepForever(T* node)
+    {
+        node->sharedRetain();
+        return node;
+    }
 
 private:
     std::map<uint32_t, T*> mIndex;

@@ -29,9 +29,9 @@ public:
         using SPtr = IceTSharedPointer<IceHandler>;
 
         /// A set layer is about to end the work.
-        virtual void onRemoveRequest(IceWorkBase* work) { (void)work; }
+        virtual void onRemoveRequest(IceWorkBase* /*work*/) {}
         /// The work is leaving its parent; it is still alive and still linked.
-        virtual void onWorkRemoved(IceWorkBase* work) { (void)work; }
+        virtual void onWorkRemoved(IceWorkBase* /*work*/) {}
     };
 
     /// The scene layers a work can be attached under. The scene context implements it and makes itself the

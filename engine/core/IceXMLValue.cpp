@@ -2,12 +2,6 @@
 
 IceXMLValue* IceXMLValue::empty()
 {
-    // Counted once and never released, so strong pointers to it never delete it, even at exit.
-    static IceXMLValue* const sEmpty = []
-    {
-        auto* value = new IceXMLValue("", "");
-        value->sharedRetain();
-        return value;
-    }();
+    static IceXMLValue* const sEmpty = keepForever(new IceXMLValue("", ""));
     return sEmpty;
 }

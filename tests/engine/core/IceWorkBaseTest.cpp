@@ -43,7 +43,10 @@ class Recorder : public IceWorkBase::IceHandler
 {
 public:
     explicit Recorder(std::vector<std::string>* log) : mLog(log) {}
-    void onWorkRemoved(IceWorkBase* work) override { mLog->push_back("removed:" + std::to_string(work->getP1())); }
+    void onWorkRemoved(IceWorkBase* work) override
+    {
+        mLog->push_back("removed:" + std::to_string(work->getP1()));
+    }
 
 private:
     std::vector<std::string>* mLog;
@@ -131,15 +134,13 @@ TEST_P(IceWorkBaseWait, ResumesAfterTheDurationInTheWorksTime)
     EXPECT_EQ(args->resumed, c.frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IceWorkBaseWait,
-                         ::testing::Values(WaitCase{60.0f, 1.0f, 0.5f, true, 120},
-                                           WaitCase{60.0f, 1.0f, 0.5f, false, 60},
-                                           WaitCase{30.0f, 1.0f, 1.0f, true, 30},
-                                           WaitCase{30.0f, 2.0f, 0.5f, true, 30},
-                                           // The remainder is carried: 0.4, 0.8, 1.2 reaches 1 after 3.
-                                           WaitCase{1.0f, 1.0f, 0.4f, true, 3},
-                                           WaitCase{0.0f, 1.0f, 1.0f, true, 0},
-                                           WaitCase{-5.0f, 1.0f, 1.0f, true, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IceWorkBaseWait,
+    ::testing::Values(WaitCase{60.0f, 1.0f, 0.5f, true, 120}, WaitCase{60.0f, 1.0f, 0.5f, false, 60},
+                      WaitCase{30.0f, 1.0f, 1.0f, true, 30}, WaitCase{30.0f, 2.0f, 0.5f, true, 30},
+                      // The remainder is carried: 0.4, 0.8, 1.2 reaches 1 after 3.
+                      WaitCase{1.0f, 1.0f, 0.4f, true, 3}, WaitCase{0.0f, 1.0f, 1.0f, true, 0},
+                      WaitCase{-5.0f, 1.0f, 1.0f, true, 0}));
 
 TEST_F(IceWorkBaseTest, WaitAtTimeScaleZeroLastsUntilTheScaleIsPositive)
 {
