@@ -2,27 +2,11 @@
 
 #include "engine/core/IceNameHash.h"
 
-#include <cstring>
 #include <limits>
 #include <type_traits>
 
 namespace
 {
-template <class V> V readAt(const void* address)
-{
-    V value;
-    std::memcpy(&value, address, sizeof value);
-    return value;
-}
-
-template <class V> void writeAt(void* address, V value)
-{
-    if (address != nullptr)
-    {
-        std::memcpy(address, &value, sizeof value);
-    }
-}
-
 void pushResult(IceITSValueStack& stack, IceITSTypeInfo& type, void* out)
 {
     stack.push(IceITSValue{&type, 1, 0, out, 0});
@@ -144,7 +128,7 @@ template <class S> struct IntOps
     using Compare = bool (*)(V, V);
 
     static IceITSTypeInfo& own() { return S::sITSTypeInfo; }
-    static V read(const IceITSValue& slot) { return readAt<V>(slot.address()); }
+    static V read(const IceITSValue& slot) { return IceITSReadValue<V>(slot.address()); }
 
     template <Binary F> static bool binary(IceITSValueStack& stack, void* out)
     {
@@ -152,7 +136,7 @@ template <class S> struct IntOps
         const V l = read(stack.top(1));
         stack.pop();
         stack.pop();
-        writeAt(out, F(l, r));
+        IceITSWriteValue(out, F(l, r));
         pushResult(stack, own(), out);
         return true;
     }
@@ -163,7 +147,7 @@ template <class S> struct IntOps
         const V l = read(stack.top(1));
         stack.pop();
         stack.pop();
-        writeAt<uint8_t>(out, F(l, r) ? 1 : 0);
+        IceITSWriteValue<uint8_t>(out, F(l, r) ? 1 : 0);
         pushResult(stack, ITSBool::sITSTypeInfo, out);
         return true;
     }
@@ -173,7 +157,7 @@ template <class S> struct IntOps
     {
         const V r = read(stack.top(0));
         void* const left = stack.top(1).address();
-        writeAt(left, F(readAt<V>(left), r));
+        IceITSWriteValue(left, F(IceITSReadValue<V>(left), r));
         stack.pop();
         return true;
     }
@@ -182,7 +166,7 @@ template <class S> struct IntOps
     {
         const V v = read(stack.top(0));
         stack.pop();
-        writeAt(out, F(v));
+        IceITSWriteValue(out, F(v));
         pushResult(stack, own(), out);
         return true;
     }
@@ -191,7 +175,7 @@ template <class S> struct IntOps
     template <Binary F> static bool prefix(IceITSValueStack& stack, void* /*out*/)
     {
         void* const operand = stack.top(0).address();
-        writeAt(operand, F(readAt<V>(operand), 1));
+        IceITSWriteValue(operand, F(IceITSReadValue<V>(operand), 1));
         return true;
     }
 
@@ -199,10 +183,10 @@ template <class S> struct IntOps
     template <Binary F> static bool postfix(IceITSValueStack& stack, void* out)
     {
         void* const operand = stack.top(0).address();
-        const V old = readAt<V>(operand);
-        writeAt(operand, F(old, 1));
+        const V old = IceITSReadValue<V>(operand);
+        IceITSWriteValue(operand, F(old, 1));
         stack.pop();
-        writeAt(out, old);
+        IceITSWriteValue(out, old);
         pushResult(stack, own(), out);
         return true;
     }
@@ -210,11 +194,11 @@ template <class S> struct IntOps
     // The right operand of logical and / or is a boolean byte.
     template <bool kOr> static bool logical(IceITSValueStack& stack, void* out)
     {
-        const bool r = readAt<uint8_t>(stack.top(0).address()) != 0;
+        const bool r = IceITSReadValue<uint8_t>(stack.top(0).address()) != 0;
         const bool l = read(stack.top(1)) != 0;
         stack.pop();
         stack.pop();
-        writeAt<uint8_t>(out, (kOr ? (l || r) : (l && r)) ? 1 : 0);
+        IceITSWriteValue<uint8_t>(out, (kOr ? (l || r) : (l && r)) ? 1 : 0);
         pushResult(stack, ITSBool::sITSTypeInfo, out);
         return true;
     }
@@ -224,9 +208,9 @@ template <class S> struct IntOps
 // Conversion to a table's own type doubles as its unary plus.
 template <class Target> bool convert(IceITSValueStack& stack, void* out)
 {
-    const uint32_t v = readAt<uint32_t>(stack.top(0).address());
+    const uint32_t v = IceITSReadValue<uint32_t>(stack.top(0).address());
     stack.pop();
-    writeAt(out, static_cast<typename Target::Value>(v));
+    IceITSWriteValue(out, static_cast<typename Target::Value>(v));
     pushResult(stack, Target::sITSTypeInfo, out);
     return true;
 }

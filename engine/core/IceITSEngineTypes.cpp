@@ -1,40 +1,38 @@
 #include "engine/core/IceITSEngineTypes.h"
 
-#include <cstring>
-
 namespace
 {
 void nativeGetInstance(void* self, void* out, IceITSValue* /*args*/)
 {
-    if (out != nullptr)
-    {
-        void* const instance = static_cast<const IceSharedPointerBase*>(self)->getInstance();
-        std::memcpy(out, &instance, sizeof instance);
-    }
+    IceITSWriteValue(out, static_cast<const IceSharedPointerBase*>(self)->getInstance());
 }
 
 void nativeIsEnd(void* self, void* out, IceITSValue* /*args*/)
 {
-    if (out != nullptr)
-    {
-        *static_cast<uint8_t*>(out) = static_cast<const IceTask::IceCoArgs*>(self)->isEnd ? 1 : 0;
-    }
+    IceITSWriteValue<uint8_t>(out, static_cast<const IceTask::IceCoArgs*>(self)->isEnd ? 1 : 0);
 }
 
 void nativeSetType(void* self, void* /*out*/, IceITSValue* args)
 {
-    uint32_t type = 0;
-    std::memcpy(&type, args[0].address(), sizeof type);
-    static_cast<IceTNodeBase*>(self)->setType(type);
+    static_cast<IceTNodeBase*>(self)->setType(IceITSReadValue<uint32_t>(args[0].address()));
 }
 
 void nativeGetType(void* self, void* out, IceITSValue* /*args*/)
 {
-    if (out != nullptr)
-    {
-        const uint32_t type = static_cast<const IceTNodeBase*>(self)->getType();
-        std::memcpy(out, &type, sizeof type);
-    }
+    IceITSWriteValue(out, static_cast<const IceTNodeBase*>(self)->getType());
+}
+using IceTableBase = IceResTaskScript::IceTable::IceTableBase;
+using IceRecordBase = IceResTaskScript::IceTable::IceRecordBase;
+
+void nativeTableGet(void* self, void* out, IceITSValue* args)
+{
+    IceITSWriteValue(
+        out, static_cast<const IceTableBase*>(self)->get(IceITSReadValue<uint32_t>(args[0].address())));
+}
+
+void nativeTableSize(void* self, void* out, IceITSValue* /*args*/)
+{
+    IceITSWriteValue(out, static_cast<const IceTableBase*>(self)->size());
 }
 } // namespace
 
@@ -65,12 +63,35 @@ void IceTask::IceCoArgs::IceITSTypeInfoImpl::registerMembers()
     IceITSAddMethod(*this, "bool", "isEnd", "", false, &nativeIsEnd);
 }
 
+void IceWorkBase::IceITSTypeInfoImpl::registerMembers() {}
+
+void IceResTaskScript::IceTaskScript::IceITSTypeInfoImpl::registerMembers() {}
+
+void IceTableBase::IceITSTypeInfoImpl::registerMembers()
+{
+    IceITSAddMethod(*this, "IceResTaskScript::IceTable::IceRecordBase", "get", "uint32 index", false,
+                    &nativeTableGet);
+    IceITSAddMethod(*this, "uint32", "size", "", false, &nativeTableSize);
+}
+
+void IceRecordBase::IceITSTypeInfoImpl::registerMembers() {}
+
 IceITSTypeInfo* IceObjParams::getTypeInfo() const
 {
     return &sITSTypeInfo;
 }
 
 IceITSTypeInfo* IceTaskNode::getTypeInfo() const
+{
+    return &sITSTypeInfo;
+}
+
+IceITSTypeInfo* IceResTaskScript::IceTaskScript::getTypeInfo() const
+{
+    return &sITSTypeInfo;
+}
+
+IceITSTypeInfo* IceWorkBase::getTypeInfo() const
 {
     return &sITSTypeInfo;
 }

@@ -3,26 +3,10 @@
 #include "engine/core/IceNameHash.h"
 
 #include <cstddef>
-#include <cstring>
 #include <new>
 
 namespace
 {
-int32_t readInt32(const IceITSValue& slot)
-{
-    int32_t v = 0;
-    std::memcpy(&v, slot.address(), sizeof v);
-    return v;
-}
-
-void writeInt32(void* out, int32_t v)
-{
-    if (out != nullptr)
-    {
-        std::memcpy(out, &v, sizeof v);
-    }
-}
-
 IceVar& varAt(const IceITSValue& slot)
 {
     return *static_cast<IceVar*>(slot.address());
@@ -31,7 +15,7 @@ IceVar& varAt(const IceITSValue& slot)
 // IceVar's mValue from a "sint32" value; the IceVar slot stays as the result.
 bool varAssignInt32(IceITSValueStack& stack, void* /*out*/)
 {
-    varAt(stack.top(1)).mValue = readInt32(stack.top(0));
+    varAt(stack.top(1)).mValue = IceITSReadValue<int32_t>(stack.top(0).address());
     stack.pop();
     return true;
 }
@@ -53,12 +37,12 @@ bool varMultiply(IceITSValueStack& stack, void* out)
 
 void nativeTest(void* /*self*/, void* out, IceITSValue* /*args*/)
 {
-    writeInt32(out, 10);
+    IceITSWriteValue<int32_t>(out, 10);
 }
 
 void nativeStaticTest(void* /*self*/, void* out, IceITSValue* /*args*/)
 {
-    writeInt32(out, 20);
+    IceITSWriteValue<int32_t>(out, 20);
 }
 
 void nativeConstruct(void* /*self*/, void* out, IceITSValue* args)
@@ -66,9 +50,9 @@ void nativeConstruct(void* /*self*/, void* out, IceITSValue* args)
     if (out != nullptr)
     {
         IceStruct* const s = static_cast<IceStruct*>(out);
-        s->mValue1 = readInt32(args[0]);
-        s->mValue2 = readInt32(args[1]);
-        s->mValue3 = readInt32(args[2]);
+        s->mValue1 = IceITSReadValue<int32_t>(args[0].address());
+        s->mValue2 = IceITSReadValue<int32_t>(args[1].address());
+        s->mValue3 = IceITSReadValue<int32_t>(args[2].address());
     }
 }
 

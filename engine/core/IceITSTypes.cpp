@@ -6,24 +6,6 @@
 #include "engine/core/IceITSSampleTypes.h"
 #include "engine/core/ITSScalar.h"
 
-namespace
-{
-// TODO(22): records of the types whose classes are still being built; they have a name and a base but no
-// instances and no operators yet.
-class IceITSPendingTypeInfo : public IceITSTypeInfoTables
-{
-public:
-    using IceITSTypeInfoTables::IceITSTypeInfoTables;
-    void registerMembers() override {}
-    void* newInstance() const override { return nullptr; }
-    void constructArray(void*, uint32_t) const override {}
-    void destructArray(void*, uint32_t) const override {}
-    void assign(void*, const void*) const override {}
-    uint32_t getSize() const override { return 0; }
-    uint32_t getAlignedSize() const override { return 0; }
-};
-} // namespace
-
 #define ICE_ITS_POINTER_TYPE(Target, Name)                                                                   \
     template <>                                                                                              \
     IceTSharedPointer<Target>::IceITSTypeInfoImpl IceTSharedPointer<Target>::sITSTypeInfo(                   \
@@ -31,11 +13,9 @@ public:
 
 IceSharedPointerBase::IceITSTypeInfoImpl IceSharedPointerBase::sITSTypeInfo("IceSharedPointerBase", nullptr);
 IceObjParams::IceITSTypeInfoImpl IceObjParams::sITSTypeInfo("IceObjParams", nullptr);
-namespace
-{
-IceITSPendingTypeInfo sWorkBasePointer("IceWorkBase::SPtr", &IceSharedPointerBase::sITSTypeInfo);
-IceITSPendingTypeInfo sWorkBase("IceWorkBase", &IceTask::sITSTypeInfo);
-} // namespace
+ICE_ITS_POINTER_TYPE(IceWorkBase, "IceWorkBase::SPtr")
+// Not IceResTaskScript::IceTaskScript, the class's own base: scripts see a work as a task.
+IceWorkBase::IceITSTypeInfoImpl IceWorkBase::sITSTypeInfo("IceWorkBase", &IceTask::sITSTypeInfo);
 ICE_ITS_POINTER_TYPE(IceTaskNode, "IceTaskNode::SPtr")
 IceTaskNode::IceITSTypeInfoImpl IceTaskNode::sITSTypeInfo("IceTaskNode", &IceTNodeBase::sITSTypeInfo);
 ICE_ITS_POINTER_TYPE(IceTask, "IceTask::SPtr")
@@ -50,14 +30,15 @@ ICE_ITS_POINTER_TYPE(IceVar, "IceVar::SPtr")
 IceVar::IceITSTypeInfoImpl IceVar::sITSTypeInfo("IceVar", nullptr);
 ICE_ITS_POINTER_TYPE(IceVar2, "IceVar2::SPtr")
 IceVar2::IceITSTypeInfoImpl IceVar2::sITSTypeInfo("IceVar2", &IceVar::sITSTypeInfo);
-namespace
-{
-IceITSPendingTypeInfo sTaskScriptPointer("IceResTaskScript::IceTaskScript::SPtr",
-                                         &IceSharedPointerBase::sITSTypeInfo);
-IceITSPendingTypeInfo sTaskScript("IceResTaskScript::IceTaskScript", &IceTask::sITSTypeInfo);
-IceITSPendingTypeInfo sTableBase("IceResTaskScript::IceTable::IceTableBase", nullptr);
-IceITSPendingTypeInfo sRecordBase("IceResTaskScript::IceTable::IceRecordBase", nullptr);
-} // namespace
+ICE_ITS_POINTER_TYPE(IceResTaskScript::IceTaskScript, "IceResTaskScript::IceTaskScript::SPtr")
+IceResTaskScript::IceTaskScript::IceITSTypeInfoImpl
+    IceResTaskScript::IceTaskScript::sITSTypeInfo("IceResTaskScript::IceTaskScript", &IceTask::sITSTypeInfo);
+IceResTaskScript::IceTable::IceTableBase::IceITSTypeInfoImpl
+    IceResTaskScript::IceTable::IceTableBase::sITSTypeInfo("IceResTaskScript::IceTable::IceTableBase",
+                                                           nullptr);
+IceResTaskScript::IceTable::IceRecordBase::IceITSTypeInfoImpl
+    IceResTaskScript::IceTable::IceRecordBase::sITSTypeInfo("IceResTaskScript::IceTable::IceRecordBase",
+                                                            nullptr);
 IceTNodeBase::IceITSTypeInfoImpl IceTNodeBase::sITSTypeInfo("IceTNodeBase", nullptr);
 ITSVoid::IceITSTypeInfoImpl ITSVoid::sITSTypeInfo("ITSVoid", nullptr);
 ITSBool::IceITSTypeInfoImpl ITSBool::sITSTypeInfo("ITSBool", nullptr);

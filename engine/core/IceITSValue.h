@@ -6,6 +6,7 @@
 // registered operators and bindings implement them for a script runtime to use.
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -96,6 +97,23 @@ struct IceITSMethod
     IceITSNativeFunc function = nullptr;
     uint8_t isStatic = 0;
 };
+
+/// A value of type V at any address (operands and arguments need not be aligned).
+template <class V> V IceITSReadValue(const void* address)
+{
+    V value;
+    std::memcpy(&value, address, sizeof value);
+    return value;
+}
+
+/// Writes a result unless the caller wants none (out is null).
+template <class V> void IceITSWriteValue(void* out, V value)
+{
+    if (out != nullptr)
+    {
+        std::memcpy(out, &value, sizeof value);
+    }
+}
 
 /// Registers a native method from its declared texts: return type, name and parameter list.
 void IceITSAddMethod(IceITSTypeInfo& type, const char* returnType, const char* name, const char* params,

@@ -168,11 +168,48 @@ TEST(IceITSTypeInfo, ClassesAnswerTheirTypeInformation)
 {
     IceTaskNode node;
     EXPECT_EQ(node.getTypeInfo(), findITSType("IceTaskNode"));
-    IceTask task;
-    const IceTaskNode& asNode = task;
-    EXPECT_EQ(asNode.getTypeInfo(), findITSType("IceTaskNode"));
+    const IceTask::SPtr task(new IceTask);
+    EXPECT_EQ(task->getTypeInfo(), findITSType("IceTaskNode"));
     IceObjParams params;
     EXPECT_EQ(params.getTypeInfo(), findITSType("IceObjParams"));
+    const IceResTaskScript::IceTaskScript::SPtr script(new IceResTaskScript::IceTaskScript);
+    EXPECT_EQ(script->getTypeInfo(), findITSType("IceResTaskScript::IceTaskScript"));
+
+    // A work answers its own through either part.
+    const IceWorkBase::SPtr work(new IceWorkBase);
+    const IceTaskNode& asTask = *work;
+    const IceObjParams& asParams = *work;
+    EXPECT_EQ(asTask.getTypeInfo(), findITSType("IceWorkBase"));
+    EXPECT_EQ(asParams.getTypeInfo(), findITSType("IceWorkBase"));
+}
+
+TEST(IceITSTypeInfo, WorkAssignmentCopiesTheScriptPartWithoutMovingCounts)
+{
+    const IceITSTypeInfo* type = findITSType("IceWorkBase");
+    const IceWorkBase::SPtr a(new IceWorkBase);
+    const IceWorkBase::SPtr b(new IceWorkBase);
+    type->assign(b.get(), a.get());
+    EXPECT_EQ(b->getScript(), nullptr);
+    EXPECT_EQ(b->getSharedObject(), nullptr);
+    EXPECT_TRUE(b->getValueMap().empty());
+    EXPECT_EQ(a->refCount(), 1);
+    EXPECT_EQ(b->refCount(), 1);
+
+    const IceResTaskScript::IceScriptObject::SPtr script(new IceResTaskScript::IceScriptObject);
+    a->setScript(script.get());
+    a->getValueMap()[1] = 2;
+    a->setType(9);
+    type->assign(b.get(), a.get());
+    EXPECT_EQ(b->getScript(), script.get());
+    EXPECT_EQ(script->refCount(), 3);
+    EXPECT_EQ(b->getValueMap().at(1), 2u);
+    EXPECT_EQ(b->getType(), 9u);
+
+    // Instances built by the type information are works with an empty script part.
+    void* fresh = type->newInstance();
+    EXPECT_EQ(static_cast<IceWorkBase*>(fresh)->getScript(), nullptr);
+    type->destructArray(fresh, 1);
+    ::operator delete(fresh);
 }
 
 TEST(IceITSTypeInfo, ScalarSizesAndAlignedSizes)
@@ -207,10 +244,10 @@ TEST(IceITSTypeInfo, MembersAreFoundAlongTheBaseChainWithTheirOwner)
     registerAll();
     const IceITSTypeInfo* owner = nullptr;
 
-    IceITSTypeInfo* taskPtr = findITSType("IceTask::SPtr");
-    const IceITSMethod* getInstance = taskPtr->findMethod(IceNameHash("getInstance"), owner);
+    IceITSTypeInfo* workPtr = findITSType("IceWorkBase::SPtr");
+    const IceITSMethod* getInstance = workPtr->findMethod(IceNameHash("getInstance"), owner);
     ASSERT_NE(getInstance, nullptr);
-    EXPECT_EQ(owner, taskPtr);
+    EXPECT_EQ(owner, workPtr);
     EXPECT_EQ(getInstance->isStatic, 0);
 
     IceITSTypeInfo* var = findITSType("IceVar");
