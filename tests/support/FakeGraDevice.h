@@ -78,21 +78,23 @@ public:
     Status testCooperativeLevel() override { return cooperativeStatus; }
     bool reset(const PresentParams& params) override
     {
-        note("reset " + std::to_string(params.backBufferWidth) + " " + std::to_string(params.backBufferHeight) +
-             (params.windowed ? " windowed" : " fullscreen"));
+        note("reset " + std::to_string(params.backBufferWidth) + " " +
+             std::to_string(params.backBufferHeight) + (params.windowed ? " windowed" : " fullscreen"));
         return !fails("reset");
     }
     IceGraDevObjPtr getBackBuffer() override { return make("getBackBuffer", "backbuffer", 0); }
-    IceGraDevObjPtr getDepthStencilSurface() override { return make("getDepthStencilSurface", "autodepth", 0); }
+    IceGraDevObjPtr getDepthStencilSurface() override
+    {
+        return make("getDepthStencilSurface", "autodepth", 0);
+    }
 
     void beginScene() override { note("beginScene"); }
     void endScene() override { note("endScene"); }
     void setRenderState(RenderState state, uint32_t value) override
     {
-        static const char* const kNames[] = {"ZEnable",          "ScissorTestEnable", "AlphaTestEnable",
-                                             "AlphaFunc",        "AlphaRef",          "AlphaBlendEnable",
-                                             "BlendOp",          "SrcBlend",          "DestBlend",
-                                             "ZWriteEnable",     "CullMode"};
+        static const char* const kNames[] = {"ZEnable",   "ScissorTestEnable", "AlphaTestEnable", "AlphaFunc",
+                                             "AlphaRef",  "AlphaBlendEnable",  "BlendOp",         "SrcBlend",
+                                             "DestBlend", "ZWriteEnable",      "CullMode"};
         note(std::string("setRenderState ") + kNames[static_cast<int>(state)] + " " + std::to_string(value));
     }
     void setViewport(uint32_t x, uint32_t y, uint32_t width, uint32_t height) override
@@ -134,12 +136,16 @@ public:
         return fails("lock") || uint64_t{offset} + size > o.bytes.size() ? nullptr : o.bytes.data() + offset;
     }
     void unlock(IceGraDevObj& buffer) override { note("unlock " + nameOf(&buffer)); }
-    bool setIndices(IceGraDevObj* indexBuffer) override { return bindCall("setIndices " + nameOf(indexBuffer)); }
+    bool setIndices(IceGraDevObj* indexBuffer) override
+    {
+        return bindCall("setIndices " + nameOf(indexBuffer));
+    }
     bool setVertexDeclaration(IceGraDevObj* declaration) override
     {
         return bindCall("setVertexDeclaration " + nameOf(declaration));
     }
-    bool setStreamSource(uint32_t stream, IceGraDevObj* vertexBuffer, uint32_t offset, uint32_t stride) override
+    bool setStreamSource(uint32_t stream, IceGraDevObj* vertexBuffer, uint32_t offset,
+                         uint32_t stride) override
     {
         return bindCall("setStreamSource " + std::to_string(stream) + " " + nameOf(vertexBuffer) + " " +
                         list({offset, stride}));
@@ -153,8 +159,14 @@ public:
     {
         return makeShader("createPixelShader", "ps", source, profile);
     }
-    bool setVertexShader(IceGraDevObj* shader) override { return bindCall("setVertexShader " + nameOf(shader)); }
-    bool setPixelShader(IceGraDevObj* shader) override { return bindCall("setPixelShader " + nameOf(shader)); }
+    bool setVertexShader(IceGraDevObj* shader) override
+    {
+        return bindCall("setVertexShader " + nameOf(shader));
+    }
+    bool setPixelShader(IceGraDevObj* shader) override
+    {
+        return bindCall("setPixelShader " + nameOf(shader));
+    }
     void setVertexShaderConstantF(uint32_t start, const float* values, uint32_t count) override
     {
         note("setVertexShaderConstantF " + list({start, count}));
@@ -185,8 +197,8 @@ public:
         }
         return made;
     }
-    bool lockRect(IceGraDevObj& texture, int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t*& bits,
-                  uint32_t& pitch) override
+    bool lockRect(IceGraDevObj& texture, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                  uint8_t*& bits, uint32_t& pitch) override
     {
         note("lockRect " + nameOf(&texture) + " " + list({left, top, right, bottom}));
         Obj& o = static_cast<Obj&>(texture);
@@ -216,7 +228,10 @@ public:
     {
         return make("createDepthStencilSurface " + list({width, height}), "depth", 0);
     }
-    bool setRenderTarget(IceGraDevObj* surface) override { return bindCall("setRenderTarget " + nameOf(surface)); }
+    bool setRenderTarget(IceGraDevObj* surface) override
+    {
+        return bindCall("setRenderTarget " + nameOf(surface));
+    }
     bool setDepthStencilSurface(IceGraDevObj* surface) override
     {
         return bindCall("setDepthStencilSurface " + nameOf(surface));
@@ -244,8 +259,8 @@ private:
         }
         return std::make_unique<Obj>(kind + std::to_string(++mMade), bytes);
     }
-    IceGraDevObjPtr makeShader(const std::string& operation, const std::string& kind, const std::string& source,
-                               const std::string& profile)
+    IceGraDevObjPtr makeShader(const std::string& operation, const std::string& kind,
+                               const std::string& source, const std::string& profile)
     {
         IceGraDevObjPtr made = make(operation + " " + profile, kind, 0);
         if (made)

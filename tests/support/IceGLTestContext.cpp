@@ -2,6 +2,28 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+
+namespace
+{
+// Mesa unloads its driver when EGL shuts down at exit, before the leak check runs; what the driver keeps
+// for the life of the process would then be reported from an unknown module that no suppression can name.
+// Marking the loaded driver never to be unloaded keeps those reports attributed to it.
+int pinDriver(dl_phdr_info* info, size_t, void*)
+{
+    const char* name = info->dlpi_name;
+    if (name != nullptr &&
+        (std::strstr(name, "_dri.so") != nullptr || std::strstr(name, "libgallium") != nullptr))
+    {
+        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+    return 0;
+}
+} // namespace
+
 IceGLTestContext::IceGLTestContext(int width, int height)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -33,7 +55,9 @@ IceGLTestContext::IceGLTestContext(int width, int height)
         mError = SDL_GetError();
         SDL_GL_DeleteContext(mContext);
         mContext = nullptr;
+        return;
     }
+    dl_iterate_phdr(pinDriver, nullptr);
 }
 
 IceGLTestContext::~IceGLTestContext()

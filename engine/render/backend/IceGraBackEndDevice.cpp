@@ -216,7 +216,8 @@ const IceGraBackEndDevice::BlendRow* IceGraBackEndDevice::blendMode(int32_t mode
 
 uint32_t IceGraBackEndDevice::packClearColour(float red, float green, float blue, float alpha)
 {
-    const auto channel = [](float value) { return static_cast<uint32_t>(truncToInt(value * 255.0f)) & 0xFFu; };
+    const auto channel = [](float value)
+    { return static_cast<uint32_t>(truncToInt(value * 255.0f)) & 0xFFu; };
     return channel(alpha) << 24 | channel(red) << 16 | channel(green) << 8 | channel(blue);
 }
 
@@ -343,7 +344,8 @@ void IceGraBackEndDevice::onFlip(IceSGraEng::CmdFlip&)
     if (mDevice->present() == IceGraDevice::Status::DeviceLost &&
         mDevice->testCooperativeLevel() == IceGraDevice::Status::DeviceNotReset)
     {
-        resetDevice(static_cast<int32_t>(mBackBufferWidth), static_cast<int32_t>(mBackBufferHeight), mWindowed);
+        resetDevice(static_cast<int32_t>(mBackBufferWidth), static_cast<int32_t>(mBackBufferHeight),
+                    mWindowed);
         clearStateCache();
     }
 }
@@ -522,8 +524,8 @@ void IceGraBackEndDevice::onWriteVB(IceSGraEng::CmdWriteVB& cmd)
     IceSGraEng::IceHandleVB* h = cmd.handle();
     if (h != nullptr)
     {
-        writeBuffer(h->vertexBuffer.get(), objectLength(h->stride, h->count), h->dynamic != 0, cmd.bytes.get(),
-                    h->keptCopy.get());
+        writeBuffer(h->vertexBuffer.get(), objectLength(h->stride, h->count), h->dynamic != 0,
+                    cmd.bytes.get(), h->keptCopy.get());
     }
 }
 
@@ -697,7 +699,8 @@ void IceGraBackEndDevice::onWriteTex(IceSGraEng::CmdWriteTex& cmd)
 {
     IceSGraEng::IceHandleTexture* h = cmd.handle();
     TexWrite write;
-    if (!mHasDevice || h == nullptr || !h->texture || !clipTexWrite(cmd, h->width, h->height, h->format, write))
+    if (!mHasDevice || h == nullptr || !h->texture ||
+        !clipTexWrite(cmd, h->width, h->height, h->format, write))
     {
         return;
     }
@@ -837,7 +840,8 @@ void IceGraBackEndDevice::onSetSamplerState(IceSGraEng::CmdSetSamplerState& cmd)
 
 void IceGraBackEndDevice::onSetFaceCullingMode(IceSGraEng::CmdSetFaceCullingMode& cmd)
 {
-    static constexpr uint32_t kModes[] = {IceGraDevice::kCullNone, IceGraDevice::kCullCW, IceGraDevice::kCullCCW};
+    static constexpr uint32_t kModes[] = {IceGraDevice::kCullNone, IceGraDevice::kCullCW,
+                                          IceGraDevice::kCullCCW};
     if (mHasDevice && cmd.mode >= 0 && cmd.mode < static_cast<int32_t>(std::size(kModes)))
     {
         mDevice->setRenderState(IceGraDevice::RenderState::CullMode, kModes[cmd.mode]);

@@ -188,7 +188,8 @@ public:
     /// The binds return false when the device refused; null unbinds.
     virtual bool setIndices(IceGraDevObj* indexBuffer) = 0;
     virtual bool setVertexDeclaration(IceGraDevObj* declaration) = 0;
-    virtual bool setStreamSource(uint32_t stream, IceGraDevObj* vertexBuffer, uint32_t offset, uint32_t stride) = 0;
+    virtual bool setStreamSource(uint32_t stream, IceGraDevObj* vertexBuffer, uint32_t offset,
+                                 uint32_t stride) = 0;
 
     /// Compiles the whole source for `profile` and makes the shader; null when either step fails.
     virtual IceGraDevObjPtr createVertexShader(const std::string& source, const std::string& profile) = 0;
@@ -204,7 +205,8 @@ public:
                                       uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount) = 0;
 
     /// One level of 32-bit pixels, bytes blue, green, red, alpha.
-    virtual IceGraDevObjPtr createTexture(uint32_t width, uint32_t height, bool dynamic, bool renderTarget) = 0;
+    virtual IceGraDevObjPtr createTexture(uint32_t width, uint32_t height, bool dynamic,
+                                          bool renderTarget) = 0;
     /// Memory for a rectangle of the texture (right and bottom exclusive), rows `pitch` bytes apart; false
     /// on failure. Unlock publishes it.
     virtual bool lockRect(IceGraDevObj& texture, int32_t left, int32_t top, int32_t right, int32_t bottom,

@@ -5,7 +5,6 @@
 
 #include <gmock/gmock.h>
 
-
 namespace
 {
 using ::testing::ElementsAre;
@@ -15,8 +14,9 @@ using E = IceSGraEng;
 using D = IceGraDevice;
 using Elements = std::vector<IceSGraEng::IceVertexElement>;
 
-const Elements kPositionUV = {{IceSGraEng::IceVertexElement::kFloat3, IceSGraEng::IceVertexElement::kPosition, 0, "position"},
-                              {IceSGraEng::IceVertexElement::kFloat2, IceSGraEng::IceVertexElement::kTexCoord, 0, "uv"}};
+const Elements kPositionUV = {
+    {IceSGraEng::IceVertexElement::kFloat3, IceSGraEng::IceVertexElement::kPosition, 0, "position"},
+    {IceSGraEng::IceVertexElement::kFloat2, IceSGraEng::IceVertexElement::kTexCoord, 0, "uv"}};
 
 // ---- the tables and the arithmetic ----
 
@@ -36,7 +36,14 @@ TEST(IceGraBackEndDevice, ScissorRectangleFollowsTheTargetCentreAndItsOddEdges)
         {"even height, a band above the centre", 640, 480, -10, -100, 20, 50, {310, 290, 330, 340}},
         {"odd height moves the bottom edge down", 640, 481, -10, -100, 20, 50, {310, 290, 330, 341}},
         {"beyond every edge is limited to the target", 64, 32, -100, -100, 300, 300, {0, 0, 64, 32}},
-        {"sizes beyond any integer stay inside the target", 64, 32, -1e30f, -1e30f, 3e30f, 3e30f, {0, 0, 64, 32}},
+        {"sizes beyond any integer stay inside the target",
+         64,
+         32,
+         -1e30f,
+         -1e30f,
+         3e30f,
+         3e30f,
+         {0, 0, 64, 32}},
     };
     for (const Case& c : cases)
     {
@@ -110,9 +117,9 @@ TEST_F(IceGraBackEndDeviceTest, CreationTakesTheWindowSizeAndEveryFrameSetsItsRe
 {
     frame(E::CmdInit(), E::CmdBeginScene(), E::CmdEndScene(), E::CmdFlip());
     EXPECT_THAT(fake().calls,
-                ElementsAre("createDevice", "getBackBuffer", "getDepthStencilSurface", "setViewport 0 0 640 480",
-                            "beginScene", "setRenderState ZEnable 0", "setRenderState ScissorTestEnable 1",
-                            "setRenderState AlphaTestEnable 1",
+                ElementsAre("createDevice", "getBackBuffer", "getDepthStencilSurface",
+                            "setViewport 0 0 640 480", "beginScene", "setRenderState ZEnable 0",
+                            "setRenderState ScissorTestEnable 1", "setRenderState AlphaTestEnable 1",
                             "setRenderState AlphaFunc " + std::to_string(D::kCmpGreater),
                             "setRenderState AlphaRef 0", "endScene", "present"));
     EXPECT_EQ(backEnd().backBufferWidth(), 640u);
@@ -129,11 +136,13 @@ TEST_F(IceGraBackEndDeviceTest, WithoutADeviceNothingReachesItAndHandlesStayEmpt
     E::IceResRTarget::SPtr target(new E::IceResRTarget());
     const std::vector<uint8_t> pixels(16, 0xAB);
     frame(E::CmdInit(), E::CmdBeginScene(), E::CmdClear(1, 1, 1, 1, 0, 0, kIceGraClearColour),
-          E::CmdCreateTex(*tex, 1, 0, 2, 2, kIceGraKeepCopy), E::CmdWriteTex(*tex, bytes(pixels).get(), 0, 0, 0, 2, 2),
-          E::CmdCreateVB(*vb, 1, kPositionUV, 4, 0), E::CmdCreateShader(*shader, "v", "vs_2_0", "p", "ps_2_0", {}),
-          E::CmdCreateRTarget(*target, 0, 8, 8), E::CmdSetCurrentRTarget(target.get()), E::CmdSetCurrentTex(*tex),
-          E::CmdSetCurrentVB(*vb), E::CmdSetCurrentShader(*shader), E::CmdDraw(kIceGraTriangleList, 0, 1),
-          E::CmdSetCissorRect(0, 0, 1, 1), E::CmdReset(800, 600, 1), E::CmdEndScene(), E::CmdFlip());
+          E::CmdCreateTex(*tex, 1, 0, 2, 2, kIceGraKeepCopy),
+          E::CmdWriteTex(*tex, bytes(pixels).get(), 0, 0, 0, 2, 2), E::CmdCreateVB(*vb, 1, kPositionUV, 4, 0),
+          E::CmdCreateShader(*shader, "v", "vs_2_0", "p", "ps_2_0", {}),
+          E::CmdCreateRTarget(*target, 0, 8, 8), E::CmdSetCurrentRTarget(target.get()),
+          E::CmdSetCurrentTex(*tex), E::CmdSetCurrentVB(*vb), E::CmdSetCurrentShader(*shader),
+          E::CmdDraw(kIceGraTriangleList, 0, 1), E::CmdSetCissorRect(0, 0, 1, 1), E::CmdReset(800, 600, 1),
+          E::CmdEndScene(), E::CmdFlip());
     EXPECT_THAT(fake().calls, ElementsAre("createDevice"));
     EXPECT_FALSE(tex->handle()->texture);
     EXPECT_FALSE(tex->handle()->keptCopy);
@@ -173,8 +182,9 @@ TEST_F(IceGraBackEndDeviceTest, BindsAreSkippedWhileTheSameResourceIsCurrent)
     const std::string bufA = FakeGraDevice::nameOf(a->handle()->vertexBuffer.get());
     const std::string declB = FakeGraDevice::nameOf(b->handle()->declaration.get());
     const std::string bufB = FakeGraDevice::nameOf(b->handle()->vertexBuffer.get());
-    EXPECT_THAT(fake().calls, ElementsAre("setVertexDeclaration " + declA, "setStreamSource 0 " + bufA + " 0 20",
-                                          "setVertexDeclaration " + declB, "setStreamSource 0 " + bufB + " 0 20"));
+    EXPECT_THAT(fake().calls,
+                ElementsAre("setVertexDeclaration " + declA, "setStreamSource 0 " + bufA + " 0 20",
+                            "setVertexDeclaration " + declB, "setStreamSource 0 " + bufB + " 0 20"));
 
     // A reset forgets what was bound.
     fake().calls.clear();
@@ -189,7 +199,8 @@ TEST_F(IceGraBackEndDeviceTest, TexturesAndIndexBuffersAreBoundOncePerChange)
     E::IceResIB::SPtr ib(new E::IceResIB());
     frame(E::CmdCreateTex(*tex, 0, 0, 2, 2, 0), E::CmdCreateIB(*ib, 0, 0, 6, 0));
     fake().calls.clear();
-    frame(E::CmdSetCurrentTex(*tex), E::CmdSetCurrentTex(*tex), E::CmdSetCurrentIB(*ib), E::CmdSetCurrentIB(*ib));
+    frame(E::CmdSetCurrentTex(*tex), E::CmdSetCurrentTex(*tex), E::CmdSetCurrentIB(*ib),
+          E::CmdSetCurrentIB(*ib));
     EXPECT_THAT(fake().calls,
                 ElementsAre("setTexture 0 " + FakeGraDevice::nameOf(tex->handle()->texture.get()),
                             "setIndices " + FakeGraDevice::nameOf(ib->handle()->indexBuffer.get())));
@@ -203,11 +214,11 @@ TEST_F(IceGraBackEndDeviceTest, BlendModesSetTheirRowInOrderAndOthersChangeNothi
     const auto rs = [](const char* state, uint32_t value)
     { return std::string("setRenderState ") + state + " " + std::to_string(value); };
     EXPECT_THAT(fake().calls,
-                ElementsAre(rs("AlphaBlendEnable", 0), rs("ZWriteEnable", 1),
-                            rs("AlphaBlendEnable", 1), rs("BlendOp", D::kBlendOpAdd), rs("SrcBlend", D::kBlendSrcAlpha),
-                            rs("DestBlend", D::kBlendOne), rs("ZWriteEnable", 0),
-                            rs("AlphaBlendEnable", 1), rs("BlendOp", D::kBlendOpRevSubtract),
-                            rs("SrcBlend", D::kBlendSrcAlpha), rs("DestBlend", D::kBlendOne), rs("ZWriteEnable", 0)));
+                ElementsAre(rs("AlphaBlendEnable", 0), rs("ZWriteEnable", 1), rs("AlphaBlendEnable", 1),
+                            rs("BlendOp", D::kBlendOpAdd), rs("SrcBlend", D::kBlendSrcAlpha),
+                            rs("DestBlend", D::kBlendOne), rs("ZWriteEnable", 0), rs("AlphaBlendEnable", 1),
+                            rs("BlendOp", D::kBlendOpRevSubtract), rs("SrcBlend", D::kBlendSrcAlpha),
+                            rs("DestBlend", D::kBlendOne), rs("ZWriteEnable", 0)));
     ASSERT_NE(B::blendMode(9), nullptr);
     EXPECT_EQ(B::blendMode(9)->dest, D::kBlendZero);
     EXPECT_EQ(B::blendMode(10), nullptr);
@@ -221,8 +232,8 @@ TEST_F(IceGraBackEndDeviceTest, SamplerAndCullStatesOutsideTheirTablesChangeNoth
           E::CmdSetFaceCullingMode(3));
     const auto ss = [](uint32_t sampler, D::SamplerState state, uint32_t value)
     {
-        return "setSamplerState " + std::to_string(sampler) + " " + std::to_string(static_cast<int>(state)) + " " +
-               std::to_string(value);
+        return "setSamplerState " + std::to_string(sampler) + " " + std::to_string(static_cast<int>(state)) +
+               " " + std::to_string(value);
     };
     EXPECT_THAT(fake().calls, ElementsAre(ss(0, D::SamplerState::MinFilter, D::kFilterLinear),
                                           ss(2, D::SamplerState::AddressV, D::kAddressClamp),
@@ -323,7 +334,8 @@ TEST_F(IceGraBackEndDeviceTest, BufferWritesStopAtTheBufferEndAndAFailedLockWrit
     EXPECT_THAT(fake().calls, ElementsAre("lock " + name + " 0 6 1", "unlock " + name));
     const std::vector<uint8_t> expected = {1, 0, 2, 0, 3, 0};
     EXPECT_EQ(FakeGraDevice::obj(ib->handle()->indexBuffer.get())->bytes, expected);
-    EXPECT_EQ(std::vector<uint8_t>(ib->handle()->keptCopy->data(), ib->handle()->keptCopy->data() + 6), expected);
+    EXPECT_EQ(std::vector<uint8_t>(ib->handle()->keptCopy->data(), ib->handle()->keptCopy->data() + 6),
+              expected);
 
     fake().failing = {"lock"};
     fake().calls.clear();
@@ -351,7 +363,8 @@ TEST_F(IceGraBackEndDeviceTest, DrawsNameTheirPrimitivesAndIndexedDrawsTheCurren
     frame(E::CmdCreateVB(*vb, 0, kPositionUV, 12, 0), E::CmdSetCurrentVB(*vb));
     fake().calls.clear();
     frame(E::CmdDraw(kIceGraTriangleList, 3, 2), E::CmdDrawIndexed(kIceGraTriangleList, 6, 12),
-          E::CmdDrawIndexed(kIceGraTriangleStrip, 0, 1), E::CmdDraw(9, 0, 1), E::CmdDraw(kIceGraLineList, -1, 1));
+          E::CmdDrawIndexed(kIceGraTriangleStrip, 0, 1), E::CmdDraw(9, 0, 1),
+          E::CmdDraw(kIceGraLineList, -1, 1));
     EXPECT_THAT(fake().calls, ElementsAre("drawPrimitive 2 3 2", "drawIndexedPrimitive 2 0 0 12 6 4"));
 }
 
@@ -370,8 +383,9 @@ TEST_F(IceGraBackEndDeviceTest, RenderTargetsBindTheirSurfacesAndSetTheScissorTa
     EXPECT_THAT(fake().calls,
                 ElementsAre("setRenderTarget " + FakeGraDevice::nameOf(h.colourSurface.get()),
                             "setDepthStencilSurface " + FakeGraDevice::nameOf(h.depthSurface.get()),
-                            "setViewport 0 0 512 256", "setScissorRect 0 0 256 256", "setRenderTarget backbuffer1",
-                            "setDepthStencilSurface autodepth2", "setViewport 0 0 640 480"));
+                            "setViewport 0 0 512 256", "setScissorRect 0 0 256 256",
+                            "setRenderTarget backbuffer1", "setDepthStencilSurface autodepth2",
+                            "setViewport 0 0 640 480"));
 }
 
 TEST_F(IceGraBackEndDeviceTest, FullScreenResetTakesTheChosenModeOrFallsBackToWindowed)

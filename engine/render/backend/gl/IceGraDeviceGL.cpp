@@ -33,9 +33,12 @@ struct UsageSlots
     uint8_t count;
 };
 constexpr UsageSlots kUsageSlots[] = {
-    {Device::DeclUsage::Position, "POSITION", 0, 1},     {Device::DeclUsage::BlendWeight, "BLENDWEIGHT", 1, 1},
-    {Device::DeclUsage::BlendIndices, "BLENDINDICES", 2, 1}, {Device::DeclUsage::Normal, "NORMAL", 3, 1},
-    {Device::DeclUsage::Color, "COLOR", 4, 2},           {Device::DeclUsage::TexCoord, "TEXCOORD", 6, 8},
+    {Device::DeclUsage::Position, "POSITION", 0, 1},
+    {Device::DeclUsage::BlendWeight, "BLENDWEIGHT", 1, 1},
+    {Device::DeclUsage::BlendIndices, "BLENDINDICES", 2, 1},
+    {Device::DeclUsage::Normal, "NORMAL", 3, 1},
+    {Device::DeclUsage::Color, "COLOR", 4, 2},
+    {Device::DeclUsage::TexCoord, "TEXCOORD", 6, 8},
 };
 static_assert(6 + 8 <= kAttribSlots, "every usage fits the attribute slots");
 
@@ -134,9 +137,11 @@ void clearErrors()
 
 GLenum blendFactor(uint32_t value)
 {
-    static constexpr GLenum kFactors[] = {GL_ZERO,      GL_ONE,           GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR,
-                                          GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA,
-                                          GL_ONE_MINUS_DST_ALPHA, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR};
+    static constexpr GLenum kFactors[] = {GL_ZERO,      GL_ONE,
+                                          GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR,
+                                          GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                                          GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
+                                          GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR};
     static_assert(Device::kBlendInvDestColor + 1 == std::size(kFactors), "one factor per blend value");
     return value < std::size(kFactors) ? kFactors[value] : GL_ONE;
 }
@@ -246,7 +251,9 @@ public:
 class ShaderObj : public GLObj
 {
 public:
-    ShaderObj(Impl* owner, GLuint name, bool vertex) : GLObj(owner, Kind::Shader), name(name), vertex(vertex) {}
+    ShaderObj(Impl* owner, GLuint name, bool vertex) : GLObj(owner, Kind::Shader), name(name), vertex(vertex)
+    {
+    }
     ~ShaderObj() override { release(); }
     void deleteNames() override { glDeleteShader(name); }
 
@@ -291,7 +298,9 @@ public:
 class DepthObj : public GLObj
 {
 public:
-    DepthObj(Impl* owner, GLuint renderbuffer) : GLObj(owner, Kind::DepthSurface), renderbuffer(renderbuffer) {}
+    DepthObj(Impl* owner, GLuint renderbuffer) : GLObj(owner, Kind::DepthSurface), renderbuffer(renderbuffer)
+    {
+    }
     ~DepthObj() override { release(); }
     void deleteNames() override { glDeleteRenderbuffers(1, &renderbuffer); }
 
@@ -586,8 +595,8 @@ void IceGraDeviceGL::Impl::setDefaults()
 
 GLuint IceGraDeviceGL::Impl::compile(bool vertex, const std::string& source)
 {
-    const std::string text =
-        vertex ? vertexPrelude() + source + kVertexEpilogue : std::string(kPixelPrelude) + source + kPixelEpilogue;
+    const std::string text = vertex ? vertexPrelude() + source + kVertexEpilogue
+                                    : std::string(kPixelPrelude) + source + kPixelEpilogue;
     const GLuint shader = glCreateShader(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
     if (shader == 0)
     {
@@ -653,8 +662,8 @@ Program* IceGraDeviceGL::Impl::program(ShaderObj& vs, ShaderObj& ps)
 
 bool IceGraDeviceGL::Impl::prepareDraw()
 {
-    if (vertexShader == nullptr || pixelShader == nullptr || declaration == nullptr || vertexBuffer == nullptr ||
-        stride == 0)
+    if (vertexShader == nullptr || pixelShader == nullptr || declaration == nullptr ||
+        vertexBuffer == nullptr || stride == 0)
     {
         return false;
     }
@@ -680,8 +689,8 @@ bool IceGraDeviceGL::Impl::prepareDraw()
             const bool bytes = e.type == Device::DeclType::UByte4;
             const GLint components = bytes ? 4 : static_cast<GLint>(e.type) + 1;
             glEnableVertexAttribArray(static_cast<GLuint>(location));
-            glVertexAttribPointer(static_cast<GLuint>(location), components, bytes ? GL_UNSIGNED_BYTE : GL_FLOAT,
-                                  GL_FALSE, static_cast<GLsizei>(stride),
+            glVertexAttribPointer(static_cast<GLuint>(location), components,
+                                  bytes ? GL_UNSIGNED_BYTE : GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
                                   reinterpret_cast<const void*>(static_cast<uintptr_t>(e.offset)));
         }
         layoutDirty = false;
@@ -708,8 +717,8 @@ bool IceGraDeviceGL::createDevice(PresentParams& params)
     Impl& d = *mImpl;
     if (!d.created)
     {
-        if (d.window == nullptr || SDL_GL_GetCurrentContext() == nullptr || SDL_GL_GetCurrentWindow() != d.window ||
-            !epoxy_is_desktop_gl() || epoxy_gl_version() < 33)
+        if (d.window == nullptr || SDL_GL_GetCurrentContext() == nullptr ||
+            SDL_GL_GetCurrentWindow() != d.window || !epoxy_is_desktop_gl() || epoxy_gl_version() < 33)
         {
             return false;
         }
@@ -787,7 +796,8 @@ bool IceGraDeviceGL::reset(const PresentParams& params)
         SDL_DisplayMode mode = {};
         mode.w = static_cast<int>(params.backBufferWidth);
         mode.h = static_cast<int>(params.backBufferHeight);
-        if (SDL_SetWindowDisplayMode(d.window, &mode) != 0 || SDL_SetWindowFullscreen(d.window, SDL_WINDOW_FULLSCREEN) != 0)
+        if (SDL_SetWindowDisplayMode(d.window, &mode) != 0 ||
+            SDL_SetWindowFullscreen(d.window, SDL_WINDOW_FULLSCREEN) != 0)
         {
             return false;
         }
@@ -798,7 +808,8 @@ bool IceGraDeviceGL::reset(const PresentParams& params)
 
 IceGraDevObjPtr IceGraDeviceGL::getBackBuffer()
 {
-    return mImpl->created ? std::make_unique<WindowSurfaceObj>(mImpl.get(), GLObj::Kind::BackBuffer) : nullptr;
+    return mImpl->created ? std::make_unique<WindowSurfaceObj>(mImpl.get(), GLObj::Kind::BackBuffer)
+                          : nullptr;
 }
 
 IceGraDevObjPtr IceGraDeviceGL::getDepthStencilSurface()
@@ -891,7 +902,8 @@ void IceGraDeviceGL::clear(uint32_t flags, uint32_t colour, float depth, uint32_
     GLbitfield mask = 0;
     if ((flags & kClearTarget) != 0)
     {
-        const auto channel = [colour](int shift) { return static_cast<float>((colour >> shift) & 0xFFu) / 255.0f; };
+        const auto channel = [colour](int shift)
+        { return static_cast<float>((colour >> shift) & 0xFFu) / 255.0f; };
         glClearColor(channel(16), channel(8), channel(0), channel(24));
         mask |= GL_COLOR_BUFFER_BIT;
     }
@@ -1009,7 +1021,8 @@ bool IceGraDeviceGL::setVertexDeclaration(IceGraDevObj* declaration)
     return true;
 }
 
-bool IceGraDeviceGL::setStreamSource(uint32_t stream, IceGraDevObj* vertexBuffer, uint32_t offset, uint32_t stride)
+bool IceGraDeviceGL::setStreamSource(uint32_t stream, IceGraDevObj* vertexBuffer, uint32_t offset,
+                                     uint32_t stride)
 {
     Impl& d = *mImpl;
     auto* b = as<BufferObj>(vertexBuffer, &d, GLObj::Kind::Buffer);
@@ -1093,7 +1106,8 @@ void IceGraDeviceGL::drawPrimitive(Primitive type, uint32_t startVertex, uint32_
 }
 
 void IceGraDeviceGL::drawIndexedPrimitive(Primitive type, int32_t baseVertex, uint32_t /*minIndex*/,
-                                          uint32_t /*vertexCount*/, uint32_t startIndex, uint32_t primitiveCount)
+                                          uint32_t /*vertexCount*/, uint32_t startIndex,
+                                          uint32_t primitiveCount)
 {
     Impl& d = *mImpl;
     if (!d.created || d.indexBuffer == nullptr || !d.prepareDraw())
@@ -1132,8 +1146,8 @@ IceGraDevObjPtr IceGraDeviceGL::createTexture(uint32_t width, uint32_t height, b
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     // Rows go up in the order they come, so row 0 of the texture is the top row of the picture.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_BGRA,
-                 GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                 GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     if (glGetError() != GL_NO_ERROR)
     {
         glDeleteTextures(1, &name);
@@ -1321,10 +1335,12 @@ bool IceGraDeviceGL::linkProgram(IceGraDevObj& vertexShader, IceGraDevObj& pixel
     Impl& d = *mImpl;
     auto* vs = as<ShaderObj>(&vertexShader, &d, GLObj::Kind::Shader);
     auto* ps = as<ShaderObj>(&pixelShader, &d, GLObj::Kind::Shader);
-    return d.created && vs != nullptr && ps != nullptr && vs->vertex && !ps->vertex && d.program(*vs, *ps) != nullptr;
+    return d.created && vs != nullptr && ps != nullptr && vs->vertex && !ps->vertex &&
+           d.program(*vs, *ps) != nullptr;
 }
 
-bool IceGraDeviceGL::readPixels(int32_t x, int32_t y, int32_t width, int32_t height, std::vector<uint8_t>& out)
+bool IceGraDeviceGL::readPixels(int32_t x, int32_t y, int32_t width, int32_t height,
+                                std::vector<uint8_t>& out)
 {
     Impl& d = *mImpl;
     uint32_t w = 0;
@@ -1342,7 +1358,8 @@ bool IceGraDeviceGL::readPixels(int32_t x, int32_t y, int32_t width, int32_t hei
     out.resize(rowBytes * static_cast<size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glReadPixels(x, static_cast<GLint>(d.glY(y, height)), width, height, GL_BGRA, GL_UNSIGNED_BYTE, out.data());
+    glReadPixels(x, static_cast<GLint>(d.glY(y, height)), width, height, GL_BGRA, GL_UNSIGNED_BYTE,
+                 out.data());
     // OpenGL hands rows up from its bottom row, which is the top row only in a render target.
     if (!d.flipped())
     {

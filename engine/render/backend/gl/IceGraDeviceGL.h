@@ -51,7 +51,8 @@ public:
     void unlock(IceGraDevObj& buffer) override;
     bool setIndices(IceGraDevObj* indexBuffer) override;
     bool setVertexDeclaration(IceGraDevObj* declaration) override;
-    bool setStreamSource(uint32_t stream, IceGraDevObj* vertexBuffer, uint32_t offset, uint32_t stride) override;
+    bool setStreamSource(uint32_t stream, IceGraDevObj* vertexBuffer, uint32_t offset,
+                         uint32_t stride) override;
 
     /// Profiles "vs_…" make vertex programs and "ps_…" pixel programs; any other, or the wrong kind, fails.
     /// Compiler messages are dropped; debug builds print each failing program's once.
@@ -83,7 +84,8 @@ public:
     [[nodiscard]] bool linkProgram(IceGraDevObj& vertexShader, IceGraDevObj& pixelShader);
     /// Reads a rectangle of the current target, from its top-left corner, as rows of blue, green, red,
     /// alpha bytes, top row first. False without a device or for a rectangle outside the target.
-    [[nodiscard]] bool readPixels(int32_t x, int32_t y, int32_t width, int32_t height, std::vector<uint8_t>& out);
+    [[nodiscard]] bool readPixels(int32_t x, int32_t y, int32_t width, int32_t height,
+                                  std::vector<uint8_t>& out);
 
     /// The device's state and objects; defined beside the GL calls.
     struct Impl;
