@@ -630,22 +630,23 @@ void IceGraBackEndDevice::onSetModelMat(IceSGraEng::CmdSetModelMat& cmd)
     }
 }
 
-void IceGraBackEndDevice::onSetModColor(IceSGraEng::CmdSetModColor& cmd)
+void IceGraBackEndDevice::setColourConstant(uint32_t reg, const IceGraCmd::CmdColor& cmd)
 {
     if (mHasDevice)
     {
         const float colour[4] = {cmd.red, cmd.green, cmd.blue, cmd.alpha};
-        mDevice->setVertexShaderConstantF(8, colour, 1);
+        mDevice->setVertexShaderConstantF(reg, colour, 1);
     }
+}
+
+void IceGraBackEndDevice::onSetModColor(IceSGraEng::CmdSetModColor& cmd)
+{
+    setColourConstant(8, cmd);
 }
 
 void IceGraBackEndDevice::onSetAddColor(IceSGraEng::CmdSetAddColor& cmd)
 {
-    if (mHasDevice)
-    {
-        const float colour[4] = {cmd.red, cmd.green, cmd.blue, cmd.alpha};
-        mDevice->setVertexShaderConstantF(9, colour, 1);
-    }
+    setColourConstant(9, cmd);
 }
 
 // ---- draws ----

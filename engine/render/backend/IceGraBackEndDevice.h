@@ -9,6 +9,11 @@
 #include <memory>
 #include <vector>
 
+namespace IceGraCmd
+{
+class CmdColor;
+}
+
 /// The back end that shows things: the 36 handlers over an IceGraDevice. It keeps the present parameters,
 /// the back-buffer and depth surfaces, a cache of what is bound (by resource serial, so redundant binds are
 /// skipped) and the current target size for scissor rectangles. Until CmdInit has made the device, and for
@@ -96,6 +101,7 @@ private:
     void writeBuffer(IceGraDevObj* buffer, uint32_t length, bool dynamic, const IceSharedBuffer* bytes,
                      IceSharedBuffer* keptCopy);
     void setVertexConstants(uint32_t start, const IceMatrix& matrix);
+    void setColourConstant(uint32_t reg, const IceGraCmd::CmdColor& cmd);
 
     void onInit(IceSGraEng::CmdInit& cmd);
     void onBeginScene(IceSGraEng::CmdBeginScene& cmd);
