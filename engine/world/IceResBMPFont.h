@@ -5,26 +5,12 @@
 // character up by the name hash of its UTF-8 bytes.
 
 #include "engine/platform/IceResUpdater.h"
+#include "engine/world/IceBMPGlyph.h"
 #include "engine/render/IceGraRes.h"
 
 #include <cstdint>
 #include <span>
 #include <string_view>
-
-/// One glyph record: where its cell lies in the texture and how it sits on the pen.
-struct IceBMPGlyph
-{
-    /// Cell in the texture, texels.
-    uint16_t x = 0;
-    uint16_t y = 0;
-    int16_t width = 0;
-    int16_t height = 0;
-    /// 1/64 pixel.
-    int32_t advance = 0;
-    /// Cell offset from the pen position, 1/64 pixel; y grows upward.
-    int16_t offsetX = 0;
-    int16_t offsetY = 0;
-};
 
 /// A loaded bitmap font. Its data is the file's data block: the header (metrics, language count, texture
 /// size and format at fixed offsets), the 20-byte language-tree nodes from offset 48 and the glyph tables.

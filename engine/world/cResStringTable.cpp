@@ -113,14 +113,15 @@ bool cResStringTable::findText(IceVariant& out, uint32_t tableHash, const char* 
 {
     IceSResPool* pool = IceSResPool::instance();
     // Another kind of resource may share the hash; it holds no texts.
-    const auto* table = pool != nullptr ? dynamic_cast<const cResStringTable*>(pool->findResource(tableHash))
-                                        : nullptr;
+    const auto* table =
+        pool != nullptr ? dynamic_cast<const cResStringTable*>(pool->findResource(tableHash)) : nullptr;
     if (table == nullptr)
     {
         return false;
     }
     const Languages lang = languages();
-    if (findLanguageText(out, table, name, lang.current) && (out.byteLength() != 0 || lang.fallback == kNoLanguage))
+    if (findLanguageText(out, table, name, lang.current) &&
+        (out.byteLength() != 0 || lang.fallback == kNoLanguage))
     {
         return true;
     }

@@ -32,10 +32,10 @@ BitmapFontDesc smallFont()
     font.nominalSize = 12;
     font.languages = {{"en", 0}, {"ja", 0}, {"fr", -1}};
     font.tables = {{
-        {"A", 0, 0, 1, 1, 7 * 64, 64, 9 * 64},
-        {"B", 1, 0, 1, 2, 8 * 64, -64, -3 * 64},
-        {"Invalid", 0, 1, 1, 1, 5 * 64, 0, 0},
-        {"\xE3\x81\x82", 1, 1, 1, 1, 12 * 64, 0, 0},
+        {"A", {0, 0, 1, 1, 7 * 64, 64, 9 * 64}},
+        {"B", {1, 0, 1, 2, 8 * 64, -64, -3 * 64}},
+        {"Invalid", {0, 1, 1, 1, 5 * 64, 0, 0}},
+        {"\xE3\x81\x82", {1, 1, 1, 1, 12 * 64, 0, 0}},
     }};
     font.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     return font;
@@ -59,7 +59,8 @@ void patchU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v)
 }
 
 // Offset of the record keyed by `key` among `count` records of `size` bytes from `first`.
-size_t recordOf(const std::vector<uint8_t>& bytes, size_t first, uint32_t count, uint32_t size, const char* key)
+size_t recordOf(const std::vector<uint8_t>& bytes, size_t first, uint32_t count, uint32_t size,
+                const char* key)
 {
     IceByteReader reader(bytes);
     for (uint32_t i = 0; i < count; ++i)
@@ -95,8 +96,8 @@ protected:
     // Writes the font file and loads it as the game does, inside one frame whose commands are then run.
     IceResUpdaterLoadBFB::SPtr load(const std::vector<uint8_t>& plain)
     {
-        EXPECT_TRUE(IceDataGen::writeDataFile(mFolder.path(), std::string(IceResUpdaterLoadBFB::kFileName), plain,
-                                              IceDataGen::Body::Deflated));
+        EXPECT_TRUE(IceDataGen::writeDataFile(mFolder.path(), std::string(IceResUpdaterLoadBFB::kFileName),
+                                              plain, IceDataGen::Body::Deflated));
         beginFrame();
         IceResUpdaterLoadBFB::SPtr loader = new IceResUpdaterLoadBFB;
         EXPECT_EQ(loader->font()->ready(), 0);
@@ -225,7 +226,8 @@ TEST_F(IceResBMPFontTest, ABrokenFileLeavesAnEmptyReadyFont)
         patchU32(b, at, v);
         return b;
     };
-    const auto cut = [&](size_t size) { return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(size)); };
+    const auto cut = [&](size_t size)
+    { return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(size)); };
 
     struct Case
     {
@@ -282,9 +284,9 @@ TEST_F(IceResBMPFontTest, TheDataSetFontHasLatinGlyphsAndButtonPictures)
         const IceResBMPFont::IceGlyphTable table = font.findGlyphTable(IceNameHash(language));
         ASSERT_FALSE(table.isNull()) << language;
         IceBMPGlyph glyph;
-        for (const char* name : {"A", "z", "~", "\xC3\xA9", "Invalid", "Xbox_BtnA", "Xbox_BtnB", "Xbox_BtnX",
-                                 "Xbox_BtnY", "Xbox_BtnLB", "Xbox_BtnRB", "Xbox_BtnLT", "Xbox_BtnRT",
-                                 "Xbox_menu", "Xbox_XboxBtn"})
+        for (const char* name :
+             {"A", "z", "~", "\xC3\xA9", "Invalid", "Xbox_BtnA", "Xbox_BtnB", "Xbox_BtnX", "Xbox_BtnY",
+              "Xbox_BtnLB", "Xbox_BtnRB", "Xbox_BtnLT", "Xbox_BtnRT", "Xbox_menu", "Xbox_XboxBtn"})
         {
             ASSERT_TRUE(table.findGlyph(IceNameHash(name), glyph)) << name;
             EXPECT_GT(glyph.advance, 0) << name;

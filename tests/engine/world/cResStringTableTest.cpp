@@ -67,15 +67,9 @@ protected:
 };
 
 const std::vector<datagen::TextTableEntry> kTexts = {
-    {"BOTH", "ja", "ja both"},
-    {"BOTH", "en", "en both"},
-    {"JA_ONLY", "ja", "ja only"},
-    {"EN_ONLY", "en", "en only"},
-    {"EMPTY_EN", "en", ""},
-    {"EMPTY_EN", "ja", "ja for empty en"},
-    {"EMPTY_BOTH", "en", ""},
-    {"EMPTY_BOTH", "ja", ""},
-    {"LINES", "en", "first\nsecond"},
+    {"BOTH", "ja", "ja both"},    {"BOTH", "en", "en both"}, {"JA_ONLY", "ja", "ja only"},
+    {"EN_ONLY", "en", "en only"}, {"EMPTY_EN", "en", ""},    {"EMPTY_EN", "ja", "ja for empty en"},
+    {"EMPTY_BOTH", "en", ""},     {"EMPTY_BOTH", "ja", ""},  {"LINES", "en", "first\nsecond"},
 };
 } // namespace
 
@@ -215,9 +209,7 @@ TEST_F(cResStringTableTest, ABrokenFileLeavesAnEmptyReadyTable)
         return w.take();
     };
     const auto patch = [](size_t at, uint32_t v)
-    {
-        return [at, v](IceByteWriter& w) { ASSERT_TRUE(w.patchU32(at, v)); };
-    };
+    { return [at, v](IceByteWriter& w) { ASSERT_TRUE(w.patchU32(at, v)); }; };
     const auto unterminated = [](IceByteWriter& w)
     {
         std::vector<uint8_t> bytes = w.take();
@@ -281,7 +273,8 @@ TEST_F(cResStringTableTest, DescriptionsBecomeTables)
         << error;
     cResUpdaterLoadTTB::SPtr loader = load("Described.ttb", tableBytes(entries));
     sLanguages = {1, -1};
-    EXPECT_STREQ(cResStringTable::getText(IceNameHash("Described.ttb"), "TITLE").getText(), "Two\nlines \\ here");
+    EXPECT_STREQ(cResStringTable::getText(IceNameHash("Described.ttb"), "TITLE").getText(),
+                 "Two\nlines \\ here");
     IceVariant out("x");
     EXPECT_TRUE(cResStringTable::findText(out, IceNameHash("Described.ttb"), "BLANK"));
     EXPECT_STREQ(out.getText(), "");

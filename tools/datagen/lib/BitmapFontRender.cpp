@@ -178,7 +178,10 @@ bool findFace(const std::string& family, std::string& file)
 class Canvas
 {
 public:
-    Canvas(uint32_t width, uint32_t height) : mWidth(width), mHeight(height), mTexels(size_t{width} * height * 4) {}
+    Canvas(uint32_t width, uint32_t height)
+        : mWidth(width), mHeight(height), mTexels(size_t{width} * height * 4)
+    {
+    }
 
     bool place(uint32_t w, uint32_t h, uint16_t& x, uint16_t& y)
     {
@@ -355,10 +358,10 @@ bool renderBitmapFont(std::string_view description, BitmapFontDesc& font, std::s
             const FT_GlyphSlot g = ft.face->glyph;
             BitmapFontGlyph glyph;
             glyph.name = utf8(c);
-            glyph.advance = static_cast<int32_t>(g->advance.x);
+            glyph.cell.advance = static_cast<int32_t>(g->advance.x);
             if (g->bitmap.width > 0 && g->bitmap.rows > 0)
             {
-                if (!canvas.place(g->bitmap.width, g->bitmap.rows, glyph.x, glyph.y))
+                if (!canvas.place(g->bitmap.width, g->bitmap.rows, glyph.cell.x, glyph.cell.y))
                 {
                     error = overflow;
                     return false;
@@ -367,14 +370,14 @@ bool renderBitmapFont(std::string_view description, BitmapFontDesc& font, std::s
                 {
                     for (uint32_t col = 0; col < g->bitmap.width; ++col)
                     {
-                        canvas.put(glyph.x + col, glyph.y + row, Color{},
+                        canvas.put(glyph.cell.x + col, glyph.cell.y + row, Color{},
                                    g->bitmap.buffer[row * static_cast<uint32_t>(g->bitmap.pitch) + col]);
                     }
                 }
-                glyph.width = static_cast<int16_t>(g->bitmap.width);
-                glyph.height = static_cast<int16_t>(g->bitmap.rows);
-                glyph.offsetX = static_cast<int16_t>(g->bitmap_left * 64);
-                glyph.offsetY = static_cast<int16_t>(g->bitmap_top * 64);
+                glyph.cell.width = static_cast<int16_t>(g->bitmap.width);
+                glyph.cell.height = static_cast<int16_t>(g->bitmap.rows);
+                glyph.cell.offsetX = static_cast<int16_t>(g->bitmap_left * 64);
+                glyph.cell.offsetY = static_cast<int16_t>(g->bitmap_top * 64);
             }
             glyphs.push_back(glyph);
         }
@@ -386,7 +389,7 @@ bool renderBitmapFont(std::string_view description, BitmapFontDesc& font, std::s
     {
         BitmapFontGlyph glyph;
         glyph.name = b.name;
-        if (!canvas.place(cell, cell, glyph.x, glyph.y))
+        if (!canvas.place(cell, cell, glyph.cell.x, glyph.cell.y))
         {
             error = overflow;
             return false;
@@ -396,19 +399,20 @@ bool renderBitmapFont(std::string_view description, BitmapFontDesc& font, std::s
         {
             for (uint32_t x = 0; x < cell; ++x)
             {
-                const float shape = shapeCoverage(b.shape, cell, static_cast<float>(x) + 0.5f,
-                                                  static_cast<float>(y) + 0.5f);
+                const float shape =
+                    shapeCoverage(b.shape, cell, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
                 const float text = label[size_t{y} * cell + x];
                 const auto mix = [text](uint8_t v)
                 { return static_cast<uint8_t>(std::lround(v + (255.0f - v) * text)); };
-                canvas.put(glyph.x + x, glyph.y + y, Color{mix(b.color.r), mix(b.color.g), mix(b.color.b)},
+                canvas.put(glyph.cell.x + x, glyph.cell.y + y,
+                           Color{mix(b.color.r), mix(b.color.g), mix(b.color.b)},
                            static_cast<uint8_t>(std::lround(shape * 255.0f)));
             }
         }
-        glyph.width = static_cast<int16_t>(cell);
-        glyph.height = static_cast<int16_t>(cell);
-        glyph.advance = static_cast<int32_t>((cell + 1) * 64);
-        glyph.offsetY = static_cast<int16_t>((cell * 64 - static_cast<uint32_t>(font.descent)) & ~63u);
+        glyph.cell.width = static_cast<int16_t>(cell);
+        glyph.cell.height = static_cast<int16_t>(cell);
+        glyph.cell.advance = static_cast<int32_t>((cell + 1) * 64);
+        glyph.cell.offsetY = static_cast<int16_t>((cell * 64 - static_cast<uint32_t>(font.descent)) & ~63u);
         glyphs.push_back(glyph);
     }
     font.pixels = canvas.take();

@@ -76,14 +76,15 @@ bool writeBitmapFont(const BitmapFontDesc& font, std::vector<uint8_t>& out, std:
         writer.writeU32(node.key);
         writer.writeI32(node.smaller);
         writer.writeI32(node.larger);
-        writer.writeU32(hasGlyphs ? static_cast<uint32_t>(font.tables[static_cast<size_t>(table)].size()) : 0);
+        writer.writeU32(hasGlyphs ? static_cast<uint32_t>(font.tables[static_cast<size_t>(table)].size())
+                                  : 0);
         writer.writeU32(hasGlyphs ? tableOffsets[static_cast<size_t>(table)] : 0);
     }
     for (size_t t = 0; t < font.tables.size(); ++t)
     {
         for (const SearchTreeNode& node : glyphTrees[t])
         {
-            const BitmapFontGlyph& glyph = font.tables[t][node.item];
+            const IceBMPGlyph& glyph = font.tables[t][node.item].cell;
             writer.writeU32(node.key);
             writer.writeI32(node.smaller);
             writer.writeI32(node.larger);

@@ -3,6 +3,8 @@
 // Writer of the bitmap font ".bfb": the plain (inflated) bytes of a font given as metrics, glyph tables,
 // languages and texels.
 
+#include "engine/world/IceBMPGlyph.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,16 +16,7 @@ struct BitmapFontGlyph
 {
     /// The glyph's text: a character's UTF-8 bytes or a glyph name ("Invalid", "Xbox_BtnA").
     std::string name;
-    /// Cell in the texture, texels.
-    uint16_t x = 0;
-    uint16_t y = 0;
-    int16_t width = 0;
-    int16_t height = 0;
-    /// 1/64 pixel.
-    int32_t advance = 0;
-    /// Cell offset from the pen position, 1/64 pixel, y upward.
-    int16_t offsetX = 0;
-    int16_t offsetY = 0;
+    IceBMPGlyph cell;
 };
 
 struct BitmapFontLanguage

@@ -18,7 +18,8 @@
 namespace
 {
 // Turns a source file into a data file's plain bytes; null takes the source's bytes as they stand.
-using Converter = bool (*)(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain, std::string& error);
+using Converter = bool (*)(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
+                           std::string& error);
 
 bool textTableFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
                               std::string& error)

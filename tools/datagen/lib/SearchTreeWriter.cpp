@@ -8,8 +8,8 @@ namespace datagen
 namespace
 {
 // Numbers nodes in pre-order, so the middle key of the whole range becomes node 0.
-int32_t placeRange(std::span<const uint32_t> keys, const std::vector<size_t>& sorted, size_t first, size_t last,
-                   std::vector<SearchTreeNode>& nodes)
+int32_t placeRange(std::span<const uint32_t> keys, const std::vector<size_t>& sorted, size_t first,
+                   size_t last, std::vector<SearchTreeNode>& nodes)
 {
     if (first == last)
     {

@@ -2,7 +2,8 @@
 
 // The search trees of the engine's file formats: arrays of fixed-size nodes, node 0 the root, each with a
 // u32 key (a name hash), the s32 index of the node with a smaller key and of the node with a larger key
-// (−1 none), keys compared unsigned. Every format writer that stores such a tree orders its records with this.
+// (−1 none), keys compared unsigned. Every format writer that stores such a tree orders its records with
+// this.
 
 #include <cstddef>
 #include <cstdint>

@@ -98,7 +98,8 @@ bool parseTextTableDescription(std::string_view description, std::vector<TextTab
         const size_t colon = key.rfind(':');
         TextTableEntry entry;
         if (colon == std::string::npos || colon == 0 || colon + 1 == key.size() ||
-            !unescape(space == std::string::npos ? std::string_view() : std::string_view(line).substr(space + 1),
+            !unescape(space == std::string::npos ? std::string_view()
+                                                 : std::string_view(line).substr(space + 1),
                       entry.text))
         {
             error = "line " + std::to_string(number) + ": expected \"<name>:<language> <text>\"";

@@ -26,7 +26,7 @@ struct TextTableEntry
 
 /// Reads a description: one text a line, "<name>:<language> <text to the end of the line>", "\n" in a text
 /// standing for a line feed and "\\" for a backslash; blank lines and lines starting with "#" are skipped.
-[[nodiscard]] bool parseTextTableDescription(std::string_view description, std::vector<TextTableEntry>& entries,
-                                             std::string& error);
+[[nodiscard]] bool parseTextTableDescription(std::string_view description,
+                                             std::vector<TextTableEntry>& entries, std::string& error);
 
 } // namespace datagen
