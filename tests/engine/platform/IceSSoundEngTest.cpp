@@ -336,6 +336,7 @@ TEST_F(IceSSoundEngTest, StartsThatCannotHappenGiveNoHandle)
 // Without a song player nothing sequences the song: it starts, reports not playing and leaves at the update.
 TEST_F(IceSSoundEngTest, SongWithoutSongPlayerNeverPlays)
 {
+    eng().impl().setSongPlayer(nullptr);
     datagen::SoundInstrumentBankDesc inst;
     inst.hash = IceNameHash("inst");
     datagen::SoundSongDesc song;
