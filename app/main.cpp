@@ -1,7 +1,26 @@
-#include <cstdio>
+#include "app/IceStandInGame.h"
+
+#include "engine/platform/IceProgramMain.h"
+#include "engine/platform/IceSInputEng.h"
+#include "engine/platform/host/IceHostPaths.h"
+#include "engine/platform/host/sdl/IceHostInputSDL.h"
+#include "engine/render/IceGraFrameLink.h"
+#include "engine/render/backend/null/IceGraBackEndNull.h"
+
+#include <memory>
 
 int main()
 {
-    std::printf("game: a 2D side-scrolling action game and its engine; the engine core is all that is built so far.\n");
+    // The data folder lies beside the folder the program is started from. A failed move leaves the data
+    // root unfound; the engine still starts.
+    (void)IceHostMoveToParentFolder();
+
+    // Nothing is drawn yet: the null back end stands in for the OpenGL device.
+    IceGraFrameLink::install([] { return std::make_unique<IceGraBackEndNull>(); });
+    engineServiceRow(IceEngineService::InputEng).create = []
+    { IceSInputEng::create(iceCreateHostInputSDL()); };
+    IceStandInGame::install();
+
+    programMain();
     return 0;
 }

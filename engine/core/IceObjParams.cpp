@@ -140,6 +140,13 @@ const IceColor& IceObjParams::resolveColor(ColorKind kind) const
     return eff;
 }
 
+void IceObjParams::invalidateColors() const
+{
+    const uint32_t stale = IceFrameClock::get().getFrameCounter() - 1u;
+    mColorStamp[kMod] = stale;
+    mColorStamp[kAdd] = stale;
+}
+
 const IceColor& IceObjParams::getModColor() const
 {
     return resolveColor(kMod);

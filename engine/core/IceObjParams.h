@@ -45,6 +45,10 @@ public:
     /// Ignores the inherit mask: it maps a part's own space into an ancestor's.
     void accumulateMatrix(const IceObjParams* stop, IceMatrix& matrix) const;
 
+    /// Makes the next colour request of this frame recompute instead of answering from the cache: for a
+    /// drawer that changes the own colours for a moment in the middle of a frame.
+    void invalidateColors() const;
+
     IceObjParams* getParent() const { return mParent; }
     void setParent(IceObjParams* parent) { mParent = parent; }
     IceMatrix& getLocalMatrix() { return mLocal; }

@@ -173,7 +173,8 @@ bool IceFile::read(uint8_t* bytes, size_t count)
     {
         return false;
     }
-    return std::fread(bytes, 1, count, mStream) == count;
+    // fread with a null buffer is undefined even for zero bytes.
+    return count == 0 || std::fread(bytes, 1, count, mStream) == count;
 }
 
 bool IceFile::write(const uint8_t* bytes, size_t count)
@@ -182,7 +183,8 @@ bool IceFile::write(const uint8_t* bytes, size_t count)
     {
         return false;
     }
-    if (std::fwrite(bytes, 1, count, mStream) != count)
+    // fwrite with a null buffer is undefined even for zero bytes: an empty write writes nothing.
+    if (count != 0 && std::fwrite(bytes, 1, count, mStream) != count)
     {
         mWriteFailed = true;
     }

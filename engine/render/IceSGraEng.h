@@ -92,6 +92,8 @@ public:
     /// Waits for a hand-off, then runs every record in recording order: its handler, then its destructor.
     /// Returns true when the queue is shut down (nothing run), false after a normal run.
     bool executeCommands();
+    /// Waits until the executor has consumed the last buffer handed over; returns at once when none is out.
+    void waitConsumed() { mQueue.consumed.wait(); }
 
     IceBackEnd& backEnd() { return *mBackEnd; }
     IceGraCmd::IceCmdBuffer* recordBuffer() const { return mQueue.recording.get(); }

@@ -3,15 +3,29 @@
 #include <filesystem>
 #include <system_error>
 
-std::string IceHostExecutableFolder()
+namespace
+{
+/// The running executable's path; empty when it cannot be read.
+std::filesystem::path executablePath()
 {
     std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
     {
         return {};
     }
-    return executable.parent_path().string();
+    return executable;
+}
+} // namespace
+
+std::string IceHostExecutableFolder()
+{
+    return executablePath().parent_path().string();
+}
+
+std::string IceHostExecutableName()
+{
+    return executablePath().stem().string();
 }
 
 std::string IceHostCurrentFolder()
@@ -23,4 +37,11 @@ std::string IceHostCurrentFolder()
         return {};
     }
     return current.string();
+}
+
+bool IceHostMoveToParentFolder()
+{
+    std::error_code error;
+    std::filesystem::current_path("..", error);
+    return !error;
 }

@@ -7,3 +7,10 @@ std::string IceHostExecutableFolder();
 
 /// The current directory; empty when it cannot be read.
 std::string IceHostCurrentFolder();
+
+/// Makes the parent of the current directory the current directory, as the program entry does before
+/// anything else; false when it cannot be changed.
+[[nodiscard]] bool IceHostMoveToParentFolder();
+
+/// The executable's file name without folder and extension; empty when it cannot be found.
+std::string IceHostExecutableName();

@@ -144,6 +144,20 @@ TEST_F(IceFileTest, AWriteReplacesTheFileOnlyWhenClosed)
     EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"Save.bin"});
 }
 
+TEST_F(IceFileTest, AnEmptyWriteAndReadMoveNoBytes)
+{
+    IceTempFolder folder;
+    IceFile::setBasePaths({}, folder.path());
+    IceFile file;
+    ASSERT_TRUE(file.open("Empty.bin", IceFile::kAreaExecutable, IceFile::kModeWrite));
+    EXPECT_TRUE(file.write(nullptr, 0));
+    ASSERT_TRUE(file.close());
+    EXPECT_EQ(readAll(folder.file("Empty.bin")), "");
+    ASSERT_TRUE(file.open("Empty.bin", IceFile::kAreaExecutable, IceFile::kModeRead));
+    EXPECT_EQ(file.size(), 0);
+    EXPECT_TRUE(file.read(nullptr, 0));
+}
+
 TEST_F(IceFileTest, AFailedWriteKeepsTheOldFileAndReportsFailure)
 {
     IceTempFolder folder;

@@ -1,0 +1,106 @@
+#include "engine/platform/IceSApplication.h"
+
+#include "engine/core/IceFrameClock.h"
+#include "engine/core/IceObject.h"
+#include "engine/core/IceTaskNode.h"
+#include "engine/platform/IceGameHooks.h"
+#include "engine/platform/IceProgramMain.h"
+#include "engine/platform/IceSInputEng.h"
+#include "engine/platform/IceSSoundEng.h"
+
+namespace
+{
+IceSApplication::IceGraphics* sGraphics = nullptr;
+}
+
+IceSApplication::IceSApplication() : mRootTask(new IceTask)
+{
+    // A new application starts counting frames from 0 at the normal time step, also when an earlier engine
+    // in the same process has counted.
+    IceFrameClock::get().reset();
+}
+
+IceSApplication::~IceSApplication() = default;
+
+void IceSApplication::setGraphics(IceGraphics* graphics)
+{
+    sGraphics = graphics;
+}
+
+IceSApplication::IceGraphics* IceSApplication::graphics()
+{
+    return sGraphics;
+}
+
+float IceSApplication::timeStep() const
+{
+    return IceFrameClock::get().getTimeStep();
+}
+
+void IceSApplication::initFrame()
+{
+    IceDTI::root().sortChildrenByName();
+    if (sGraphics != nullptr)
+    {
+        sGraphics->resetRecordBuffer();
+        sGraphics->recordInit();
+        sGraphics->recordBeginScene();
+    }
+    // The widget engine's init (renderer, texture, skin parts, root view) comes here, before the game,
+    // once the widget engine exists.
+    IceGameHooks::get().initialize();
+    if (sGraphics != nullptr)
+    {
+        sGraphics->recordEndScene();
+        sGraphics->recordFlip();
+        sGraphics->handOffAndExecute();
+    }
+}
+
+void IceSApplication::stepFrame()
+{
+    if (sGraphics != nullptr)
+    {
+        sGraphics->resetRecordBuffer();
+        sGraphics->recordBeginScene();
+    }
+    update();
+    // Drawing the widget tree from its root view comes here once the widget engine exists; it is what draws
+    // the game's scenes.
+    if (sGraphics != nullptr)
+    {
+        sGraphics->recordEndScene();
+        sGraphics->recordFlip();
+        sGraphics->handOffAndExecute();
+        if ((iceStartupSettings().syncPresentation & 1) != 0)
+        {
+            sGraphics->waitConsumed();
+        }
+    }
+}
+
+void IceSApplication::update()
+{
+    IceFrameClock& clock = IceFrameClock::get();
+    clock.beginUpdate();
+    if (IceSInputEng* input = IceSInputEng::instance())
+    {
+        input->update();
+    }
+    IceTaskNode::updateTree(mRootTask.get());
+    // The widget engine's update (event routing, the widget task trees and with them the game) comes here
+    // once the widget engine exists.
+    if (IceSSoundEng* sound = IceSSoundEng::instance())
+    {
+        sound->update(clock.getTimeStep());
+    }
+
+    const IceGameHooks& game = IceGameHooks::get();
+    const bool bgmChecked = game.bgmIndex() != -1;
+    const bool bgmPlaying = bgmChecked && game.isBgmPlaying();
+    clock.endUpdate();
+    if (bgmChecked && !bgmPlaying)
+    {
+        game.setBgmIndex(-1);
+    }
+}

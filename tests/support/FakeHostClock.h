@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/platform/host/IceHostClock.h"
+
+#include <cstdint>
+
+/// A clock moved by the test. Its counter runs at kFrequency ticks per second and its millisecond clock
+/// follows the counter; each yield moves time on by yieldTicks and is counted, so a loop that waits for time
+/// to pass still ends.
+class FakeHostClock final : public IceHostClock
+{
+public:
+    static constexpr int64_t kFrequency = 1000000;
+
+    bool counterFrequency(int64_t& out) const override
+    {
+        out = hasCounter ? kFrequency : 0;
+        return hasCounter;
+    }
+    int64_t counter() const override { return ticks; }
+    uint32_t milliseconds() const override { return static_cast<uint32_t>(millisecondBase + ticks / 1000); }
+    void yield() override
+    {
+        ++yields;
+        ticks += yieldTicks;
+    }
+
+    void advanceMicroseconds(int64_t microseconds) { ticks += microseconds; }
+
+    bool hasCounter = true;
+    int64_t ticks = 0;
+    /// Added to the millisecond clock, e.g. to put it just before its wrap.
+    uint32_t millisecondBase = 0;
+    int64_t yieldTicks = 1000;
+    int32_t yields = 0;
+};
