@@ -2,21 +2,16 @@
 
 #include "engine/core/IceNameHash.h"
 #include "engine/platform/host/IceAudioMixer.h"
+#include "tests/support/IceAudioTestSupport.h"
 #include "tools/datagen/lib/SongWriter.h"
 #include "tools/datagen/lib/SoundWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <deque>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,10 +97,7 @@ protected:
 
     IceSoundBankData::SPtr load(const std::vector<datagen::SoundEntryDesc>& entries)
     {
-        const std::vector<uint8_t> bytes = datagen::writeSoundGroup(entries);
-        IceSharedBuffer::SPtr buffer(new IceSharedBuffer(static_cast<uint32_t>(bytes.size())));
-        std::memcpy(buffer->data(), bytes.data(), bytes.size());
-        IceSoundBankData::SPtr bank = IceSoundBankData::parse(buffer);
+        IceSoundBankData::SPtr bank = IceSoundBankFromBytes(datagen::writeSoundGroup(entries));
         EXPECT_TRUE(bank);
         EXPECT_EQ(bank->entries().size(), entries.size());
         eng().impl().addBankSounds(bank);
@@ -134,18 +126,7 @@ protected:
         return it == notes.end() ? kNone : it->second;
     }
 
-    /// Pulls `frames` output frames; returns the largest magnitude.
-    float pull(uint32_t frames)
-    {
-        std::vector<float> out(2 * frames);
-        mMixer->mix(out.data(), frames);
-        float peak = 0.0f;
-        for (float s : out)
-        {
-            peak = std::max(peak, std::fabs(s));
-        }
-        return peak;
-    }
+    float pull(uint32_t frames) { return IceMixerPullPeak(*mMixer, frames); }
 
     IceAudioMixer* mMixer = nullptr;
     std::vector<Song::SPtr> mSongs;
@@ -522,10 +503,7 @@ TEST_F(IceSoundMIDIPlayerTest, WorkerPlaysStartedSongsUntilStoppedOrEnded)
 // A song played by the worker through a real SDL audio device, the disk driver, lands in its output file.
 TEST(IceSoundMIDIPlayerDisk, PlaysASongThroughTheDiskDriver)
 {
-    const std::string path = testing::TempDir() + "ice_song_disk_" + std::to_string(getpid()) + ".raw";
-    std::remove(path.c_str());
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    const std::string path = IceDiskAudioStart("song_disk");
 
     SongTrack t;
     for (uint32_t i = 0; i < 8; ++i)
@@ -534,46 +512,26 @@ TEST(IceSoundMIDIPlayerDisk, PlaysASongThroughTheDiskDriver)
             .noteOff(i * 240 + 200, 0, static_cast<uint8_t>(60 + i));
     }
     const std::vector<uint8_t> bytes = datagen::writeSoundGroup(bankEntries(song({t}), 0));
-    IceSharedBuffer::SPtr buffer(new IceSharedBuffer(static_cast<uint32_t>(bytes.size())));
-    std::memcpy(buffer->data(), bytes.data(), bytes.size());
 
     IceSSoundEng::create();
     IceSSoundEng& eng = *IceSSoundEng::instance();
     eng.impl().initXAudio2(nullptr, {});
     ASSERT_NE(eng.impl().host(), nullptr);
-    eng.impl().addBankSounds(IceSoundBankData::parse(buffer));
+    eng.impl().addBankSounds(IceSoundBankFromBytes(bytes));
     IceSSoundEng::IcePlayer::SPtr p;
     ASSERT_TRUE(eng.play(p, 0, 128, IceNameHash("tune"), 1.0f, 1.0f, 0));
 
-    // The device runs in real time: wait, bounded, for one second of output.
-    const std::streamoff wanted = 48000 * 2 * sizeof(float);
-    for (int i = 0; i < 300; ++i)
-    {
-        eng.update(1.0f);
-        std::ifstream probe(path, std::ios::binary | std::ios::ate);
-        if (probe && probe.tellg() >= wanted)
-        {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // One second of output.
+    const uint64_t wanted = 48000 * 2 * sizeof(float);
+    IceDiskAudioWait(path, wanted, 300, [&] { eng.update(1.0f); });
     EXPECT_TRUE(p->isPlaying());
     p.reset();
     // Closing the device flushes and ends the file.
     IceSSoundEng::destroy();
 
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in);
-    std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::remove(path.c_str());
-    ASSERT_GE(static_cast<std::streamoff>(raw.size()), wanted);
-    std::vector<float> samples(raw.size() / sizeof(float));
-    std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
-    float peak = 0.0f;
-    for (float s : samples)
-    {
-        peak = std::max(peak, std::fabs(s));
-    }
+    uint64_t written = 0;
+    const float peak = IceDiskAudioPeak(path, written);
+    ASSERT_GE(written, wanted);
     EXPECT_GT(peak, 0.05f);
     EXPECT_LE(peak, 1.0f);
 }
