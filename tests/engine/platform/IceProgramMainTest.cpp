@@ -4,6 +4,7 @@
 #include "engine/core/IceTaskNode.h"
 #include "engine/platform/IceGameHooks.h"
 #include "engine/platform/IceSApplication.h"
+#include "engine/platform/IceSFrameWindow.h"
 #include "engine/platform/IceSInputEng.h"
 #include "engine/platform/IceSSoundEng.h"
 #include "engine/platform/IceSStorageEng.h"
@@ -129,7 +130,8 @@ protected:
     /// Which of the services built so far exist, in start-up order.
     static std::vector<bool> builtServices()
     {
-        return {IceSGraEng::instance() != nullptr,     IceSResPool::instance() != nullptr,
+        return {IceSFrameWindow::instance() != nullptr, IceSGraEng::instance() != nullptr,
+                IceSResPool::instance() != nullptr,
                 IceSSoundEng::instance() != nullptr,   IceSInputEng::instance() != nullptr,
                 IceSCursor::instance() != nullptr,     IceSClipboard::instance() != nullptr,
                 IceSStorageEng::instance() != nullptr, IceSPlatformUtility::instance() != nullptr,
@@ -139,8 +141,8 @@ protected:
 
 TEST_F(IceEngineStartupTest, StartsEveryBuiltServiceAndStopsThemAllRepeatedly)
 {
-    const std::vector<bool> all(9, true);
-    const std::vector<bool> none(9, false);
+    const std::vector<bool> all(10, true);
+    const std::vector<bool> none(10, false);
     for (int32_t round = 0; round < 3; ++round)
     {
         startEngine();
