@@ -13,6 +13,7 @@ namespace
 using Kind = IceHostWindowEvent::Kind;
 
 SDL_Window* sWindow = nullptr;
+bool sDriverHeld = false;
 
 constexpr SDL_SystemCursor kCursorShapes[] = {
     SDL_SYSTEM_CURSOR_ARROW,  SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_SIZENESW,
@@ -148,10 +149,7 @@ public:
         {
             sWindow = nullptr;
         }
-        if (mVideo)
-        {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        }
+        // SDL's video side and the OpenGL driver stay for the rest of the process (createWindow).
     }
 
     IceHostWindowStatus createWindow(const IceHostWindowParams& params, std::string& error) override
@@ -170,7 +168,13 @@ public:
             error = SDL_GetError();
             return IceHostWindowStatus::SystemFailed;
         }
-        mVideo = true;
+        // SDL unloads the OpenGL driver with the last window that used it. Held once more, it stays for the
+        // process: a window made again (tests do) does not load it anew, and the driver's lasting allocations
+        // stay attributable to it in leak reports instead of to an unloaded module.
+        if (!sDriverHeld && SDL_GL_LoadLibrary(nullptr) == 0)
+        {
+            sDriverHeld = true;
+        }
 
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -358,7 +362,6 @@ private:
     SDL_Window* mWindow = nullptr;
     SDL_GLContext mContext = nullptr;
     Uint32 mWindowId = 0;
-    bool mVideo = false;
     bool mClosed = false;
     std::array<SDL_Cursor*, kCursorShapeCount> mCursors = {};
     std::deque<IceHostWindowEvent> mPending;
