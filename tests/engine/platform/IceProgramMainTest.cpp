@@ -13,6 +13,7 @@
 #include "engine/render/IceSGraEng.h"
 #include "tests/support/FakeGame.h"
 #include "tests/support/IceEngineFixture.h"
+#include "tests/support/IceProgramRun.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -275,20 +276,7 @@ TEST_F(IceMainLoopTest, ProgramMainRunsTheGameUntilItQuitsAndStopsEverything)
     FakeGame::onInitialize = [this] {
         IceSApplication::instance()->rootTask()->addChildTask(new FrameTimer(clock(), {1000, 1000, 1000}));
     };
-    // programMain installs the crash handlers; put this process's own back afterwards.
-    const int signals[] = {SIGABRT, SIGILL, SIGSEGV, SIGFPE};
-    struct sigaction saved[4];
-    for (int i = 0; i < 4; ++i)
-    {
-        sigaction(signals[i], nullptr, &saved[i]);
-    }
-
-    programMain();
-
-    for (int i = 0; i < 4; ++i)
-    {
-        sigaction(signals[i], &saved[i], nullptr);
-    }
+    iceRunProgramMainKeepingSignals();
     EXPECT_EQ(FakeGame::initializeCalls, 1);
     // Once after the loop and once at the start of the shutdown.
     EXPECT_EQ(FakeGame::finalizeCalls, 2);

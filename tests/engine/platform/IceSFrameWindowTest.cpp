@@ -7,11 +7,11 @@
 #include "engine/platform/host/IceHostSettings.h"
 #include "tests/support/FakeHostWindow.h"
 #include "tests/support/IceEngineFixture.h"
+#include "tests/support/IceProgramRun.h"
 #include "tests/support/IceTempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -578,22 +578,6 @@ TEST_F(IceSFrameWindowTest, StartupFailuresShowTheirBoxes)
 class IceSFrameWindowProgramTest : public IceSFrameWindowTest
 {
 protected:
-    /// programMain with the process's own crash handlers put back afterwards.
-    static void runProgram()
-    {
-        const int signals[] = {SIGABRT, SIGILL, SIGSEGV, SIGFPE};
-        struct sigaction saved[4];
-        for (int i = 0; i < 4; ++i)
-        {
-            sigaction(signals[i], nullptr, &saved[i]);
-        }
-        programMain();
-        for (int i = 0; i < 4; ++i)
-        {
-            sigaction(signals[i], &saved[i], nullptr);
-        }
-    }
-
     inline static int32_t sInitializeCalls = 0;
 };
 
@@ -610,7 +594,7 @@ TEST_F(IceSFrameWindowProgramTest, DestroyingTheWindowEndsTheLoop)
     };
     IceGameHooks::set(hooks);
     mHost->pushClose();
-    runProgram();
+    iceRunProgramMainKeepingSignals();
     EXPECT_EQ(sInitializeCalls, 1);
     EXPECT_EQ(IceSFrameWindow::instance(), nullptr);
     EXPECT_EQ(storedPlacement(), (IceHostRect{0, 0, 1024, 700}));
@@ -623,7 +607,7 @@ TEST_F(IceSFrameWindowProgramTest, AWindowThatCannotBeMadeEndsTheProgramWithoutA
     hooks.initialize = [] { ++sInitializeCalls; };
     IceGameHooks::set(hooks);
     mHost->failWith = IceHostWindowStatus::WindowFailed;
-    runProgram();
+    iceRunProgramMainKeepingSignals();
     EXPECT_EQ(sInitializeCalls, 0);
     EXPECT_EQ(sErrorBoxes.size(), 1u);
     EXPECT_EQ(IceSFrameWindow::instance(), nullptr);
