@@ -398,7 +398,7 @@ int32_t iceHostWindowEventsFromSDL(const SDL_Event& event, uint16_t sdlKeymod, I
         {
             out[1] = IceHostWindowEvent{};
             out[1].kind = Kind::TextInput;
-            out[1].text = "\t";
+            out[1].text.assign(1, '\t');
             out[1].typing = iceSDLTextIsTyping(event.key.keysym.mod);
             return 2;
         }
