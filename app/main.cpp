@@ -1,9 +1,13 @@
 #include "app/IceStandInGame.h"
+#include "app/IceWindowDisplayLink.h"
 
 #include "engine/platform/IceProgramMain.h"
+#include "engine/platform/IceSFrameWindow.h"
 #include "engine/platform/IceSInputEng.h"
 #include "engine/platform/host/IceHostPaths.h"
+#include "engine/platform/host/IceHostSettings.h"
 #include "engine/platform/host/sdl/IceHostInputSDL.h"
+#include "engine/platform/host/sdl/IceHostWindowSDL.h"
 #include "engine/render/IceGraFrameLink.h"
 #include "engine/render/backend/null/IceGraBackEndNull.h"
 
@@ -15,8 +19,12 @@ int main()
     // root unfound; the engine still starts.
     (void)IceHostMoveToParentFolder();
 
-    // Nothing is drawn yet: the null back end stands in for the OpenGL device.
+    engineServiceRow(IceEngineService::FrameWindow).create = []
+    { IceSFrameWindow::create(iceCreateHostWindowSDL(), IceHostSettings::defaultPath()); };
+    // Nothing is drawn yet: the null back end stands in for the OpenGL device, and the window shows the
+    // black it was cleared to when it was made.
     IceGraFrameLink::install([] { return std::make_unique<IceGraBackEndNull>(); });
+    IceWindowDisplayLink::install();
     engineServiceRow(IceEngineService::InputEng).create = []
     { IceSInputEng::create(iceCreateHostInputSDL()); };
     IceStandInGame::install();
