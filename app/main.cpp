@@ -5,7 +5,9 @@
 #include "engine/platform/host/IceHostPaths.h"
 #include "engine/platform/host/sdl/IceHostInputSDL.h"
 #include "engine/render/IceGraFrameLink.h"
+#include "engine/render/IceSFontEng.h"
 #include "engine/render/backend/null/IceGraBackEndNull.h"
+#include "engine/render/host/fontconfig/IceHostFontsFontconfig.h"
 
 #include <memory>
 
@@ -17,6 +19,7 @@ int main()
 
     // Nothing is drawn yet: the null back end stands in for the OpenGL device.
     IceGraFrameLink::install([] { return std::make_unique<IceGraBackEndNull>(); });
+    IceSFontEng::installServiceRow([] { return iceCreateHostFontsFontconfig(); });
     engineServiceRow(IceEngineService::InputEng).create = []
     { IceSInputEng::create(iceCreateHostInputSDL()); };
     IceStandInGame::install();
