@@ -1,4 +1,4 @@
-#include "IceFontTestFixture.h"
+#include "IceSFontEngTestFixture.h"
 
 #include "engine/core/IceNameHash.h"
 #include "engine/platform/IceProgramMain.h"

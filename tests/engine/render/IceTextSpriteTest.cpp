@@ -1,4 +1,4 @@
-#include "IceFontTestFixture.h"
+#include "IceSFontEngTestFixture.h"
 
 #include "engine/core/IceNameHash.h"
 #include "engine/render/IceGraCmd.h"
@@ -337,9 +337,23 @@ TEST_F(IceTextLayoutTest, TextPastWhatSixteenBitIndicesReachIsCut)
 
 TEST_F(IceTextLayoutTest, PictographsKeepTheirOwnColours)
 {
-    layout("<color/1/0/0/1>\xE2\x9D\xA4\xEF\xB8\x8F" "a");
+    layout("<color/1/0/0/1>\xE2\x9D\xA4\xEF\xB8\x8F"
+           "a");
     ASSERT_EQ(quadCount(), 2u);
     EXPECT_EQ(colourOf(0), kWhite);
     EXPECT_EQ(colourOf(1), kRed);
+}
+
+TEST_F(IceTextLayoutTest, AGlyphLargerThanAnAtlasGetsNone)
+{
+    // At this size "m" is wider than a whole atlas: no atlas is made for it, and its quad has no texels.
+    layout("<size/2600>m");
+    ASSERT_EQ(quadCount(), 1u);
+    EXPECT_GT(corner(0, 1).x - corner(0, 0).x, 2048.0f);
+    EXPECT_TRUE(fonts().textures().empty());
+    EXPECT_EQ(mSprite->fontTexture(), nullptr);
+    EXPECT_EQ(corner(0, 3).u, 0.0f);
+    nextFrame();
+    EXPECT_EQ(null().count(E::CmdCreateTex::kId), 0u);
 }
 } // namespace
