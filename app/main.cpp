@@ -9,7 +9,9 @@
 #include "engine/platform/host/sdl/IceHostInputSDL.h"
 #include "engine/platform/host/sdl/IceHostWindowSDL.h"
 #include "engine/render/IceGraFrameLink.h"
+#include "engine/render/IceSFontEng.h"
 #include "engine/render/backend/null/IceGraBackEndNull.h"
+#include "engine/render/host/fontconfig/IceHostFontsFontconfig.h"
 
 #include <memory>
 
@@ -25,6 +27,7 @@ int main()
     // black it was cleared to when it was made.
     IceGraFrameLink::install([] { return std::make_unique<IceGraBackEndNull>(); });
     IceWindowDisplayLink::install();
+    IceSFontEng::installServiceRow([] { return iceCreateHostFontsFontconfig(); });
     engineServiceRow(IceEngineService::InputEng).create = []
     { IceSInputEng::create(iceCreateHostInputSDL()); };
     IceStandInGame::install();
