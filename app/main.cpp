@@ -6,6 +6,7 @@
 #include "engine/platform/host/sdl/IceHostInputSDL.h"
 #include "engine/render/IceGraFrameLink.h"
 #include "engine/render/backend/null/IceGraBackEndNull.h"
+#include "engine/world/IceWorldFrameLink.h"
 
 #include <memory>
 
@@ -19,6 +20,7 @@ int main()
     IceGraFrameLink::install([] { return std::make_unique<IceGraBackEndNull>(); });
     engineServiceRow(IceEngineService::InputEng).create = []
     { IceSInputEng::create(iceCreateHostInputSDL()); };
+    IceWorldFrameLink::install();
     IceStandInGame::install();
 
     programMain();
