@@ -5,6 +5,20 @@
 
 #include <cmath>
 
+namespace
+{
+/// The push along one axis: against the move relative to the body (`backward` for a positive move,
+/// `forward` for a negative one); without relative motion the shorter of the two, `forward` on a tie.
+float backOut(float relativeMove, float backward, float forward)
+{
+    if (relativeMove > 0.0f || (relativeMove == 0.0f && std::fabs(backward) < std::fabs(forward)))
+    {
+        return backward;
+    }
+    return forward;
+}
+} // namespace
+
 void IceObjAdjustRoot::unlink()
 {
     mPrev->mNext = mNext;
@@ -78,24 +92,10 @@ IceObjAdjust* IceObjAdjustRoot::resolveContact(const void* ownerKey, const IceOb
     }
     const IceObjAdjust::Rect& r = body->getRect();
 
-    // Each axis backs out against the direction of the move relative to the body; without relative motion
-    // the shorter way out wins, the right or upward one on a tie.
     const float rx = dx - body->getMovement().x;
-    const float outLeft = r.left - right - kBackOutMargin;
-    const float outRight = r.right - left;
-    float across = outRight;
-    if (rx > 0.0f || (rx == 0.0f && std::fabs(outLeft) < std::fabs(outRight)))
-    {
-        across = outLeft;
-    }
     const float ry = dy - body->getMovement().y;
-    const float outDown = r.bottom - top - kBackOutMargin;
-    const float outUp = r.top - bottom;
-    float along = outUp;
-    if (ry > 0.0f || (ry == 0.0f && std::fabs(outDown) < std::fabs(outUp)))
-    {
-        along = outDown;
-    }
+    const float across = backOut(rx, r.left - right - kBackOutMargin, r.right - left);
+    const float along = backOut(ry, r.bottom - top - kBackOutMargin, r.top - bottom);
 
     if (across == 0.0f && along == 0.0f)
     {

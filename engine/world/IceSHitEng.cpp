@@ -94,11 +94,7 @@ void IceSHitEng::testGroupPair(int32_t attacker, int32_t defender)
         {
             for (uint32_t i = 0; i < boxSet.count; ++i)
             {
-                PlacedBox placed;
-                placeBox(boxSet, boxSet.boxes[i], placed);
-                placed.side.params = t;
-                placed.key = boxSet.boxes[i].mask & mTables->bodyMask;
-                mPlaced.push_back(placed);
+                placeBox(*t, boxSet, boxSet.boxes[i], mTables->bodyMask, mPlaced.emplace_back());
             }
         }
     }
@@ -118,9 +114,7 @@ void IceSHitEng::testGroupPair(int32_t attacker, int32_t defender)
             for (uint32_t i = 0; i < boxSet.count; ++i)
             {
                 PlacedBox a;
-                placeBox(boxSet, boxSet.boxes[i], a);
-                a.side.params = s;
-                a.key = boxSet.boxes[i].mask & mTables->attackMask;
+                placeBox(*s, boxSet, boxSet.boxes[i], mTables->attackMask, a);
                 for (const PlacedBox& d : mPlaced)
                 {
                     // Edges included: boxes that only share an edge, or a box of zero width on the other's
@@ -190,7 +184,8 @@ const IceSHitEng::Group* IceSHitEng::findGroup(const std::map<int32_t, Group>& g
     return it != groups.end() ? &it->second : nullptr;
 }
 
-void IceSHitEng::placeBox(IceBoxSet& boxSet, const IceHitBox& box, PlacedBox& out) const
+void IceSHitEng::placeBox(IceHitParams& params, IceBoxSet& boxSet, const IceHitBox& box, uint32_t sideMask,
+                          PlacedBox& out) const
 {
     if (!boxSet.computed)
     {
@@ -208,6 +203,7 @@ void IceSHitEng::placeBox(IceBoxSet& boxSet, const IceHitBox& box, PlacedBox& ou
         IceVector3(static_cast<float>(box.centerX), static_cast<float>(box.centerY), 0.0f));
     const float width = static_cast<float>(box.width) * boxSet.scaleX;
     const float height = static_cast<float>(box.height) * boxSet.scaleY;
+    out.side.params = &params;
     out.side.boxSet = &boxSet;
     out.side.box = &box;
     out.side.centerX = centre.x;
@@ -218,4 +214,5 @@ void IceSHitEng::placeBox(IceBoxSet& boxSet, const IceHitBox& box, PlacedBox& ou
     out.right = centre.x + width * 0.5f;
     out.bottom = centre.y - height * 0.5f;
     out.top = centre.y + height * 0.5f;
+    out.key = box.mask & sideMask;
 }

@@ -194,7 +194,9 @@ private:
     };
 
     const Group* findGroup(const std::map<int32_t, Group>& groups, int32_t group) const;
-    void placeBox(IceBoxSet& boxSet, const IceHitBox& box, PlacedBox& out) const;
+    /// Places one box of `params` (preparing its entry at first use) and keys it under its side's mask.
+    void placeBox(IceHitParams& params, IceBoxSet& boxSet, const IceHitBox& box, uint32_t sideMask,
+                  PlacedBox& out) const;
 
     IceHitTables* mTables = nullptr;
     /// Scratch for the defender boxes of one pair test, kept to avoid an allocation per test.
