@@ -12,6 +12,7 @@
 #include "engine/render/IceSFontEng.h"
 #include "engine/render/backend/null/IceGraBackEndNull.h"
 #include "engine/render/host/fontconfig/IceHostFontsFontconfig.h"
+#include "engine/world/IceWorldFrameLink.h"
 
 #include <memory>
 
@@ -30,6 +31,7 @@ int main()
     IceSFontEng::installServiceRow([] { return iceCreateHostFontsFontconfig(); });
     engineServiceRow(IceEngineService::InputEng).create = []
     { IceSInputEng::create(iceCreateHostInputSDL()); };
+    IceWorldFrameLink::install();
     IceStandInGame::install();
 
     programMain();
