@@ -1,12 +1,28 @@
 #pragma once
 
-/// Holds the game's place until the game framework exists: the engine runs its frames with nothing to show.
-/// With no window yet there is nothing for the player to close, so the stand-in ends the program itself
-/// after kRunFrames frames.
+#include <cstdint>
+
+/// Holds the game's place until the game framework exists. It builds the game's screen as the game will:
+/// the main view, stretched over the window and cleared black, whose content root runs the game's tasks and
+/// whose game root transform scales the 400 × 240 logical screen to the view. On that screen it shows one
+/// test square, so a frame goes the whole way from the loop to the pixels. With no window yet there is
+/// nothing for the player to close, so the stand-in ends the program itself after kRunFrames frames.
 namespace IceStandInGame
 {
 /// Two seconds at 60 frames per second.
 inline constexpr int kRunFrames = 120;
+
+/// The logical screen, pixels; the view's scale is min(width / 400, height / 239).
+inline constexpr float kLogicalWidth = 400.0f;
+inline constexpr float kLogicalHeight = 240.0f;
+inline constexpr float kScaleHeight = 239.0f;
+
+/// The test square: centre in logical pixels from the screen centre (y up), side, and its colour as
+/// (red, green, blue, alpha) bytes.
+inline constexpr float kSquareX = 100.0f;
+inline constexpr float kSquareY = 50.0f;
+inline constexpr float kSquareSize = 32.0f;
+inline constexpr uint8_t kSquareColor[4] = {255, 64, 0, 255};
 
 /// Registers the stand-in's hooks with the engine.
 void install();

@@ -5,6 +5,7 @@
 #include "engine/platform/host/IceHostPaths.h"
 #include "engine/platform/host/sdl/IceHostInputSDL.h"
 #include "engine/render/IceGraFrameLink.h"
+#include "engine/render/IceSWndEng.h"
 #include "engine/render/backend/null/IceGraBackEndNull.h"
 
 #include <memory>
@@ -15,8 +16,10 @@ int main()
     // root unfound; the engine still starts.
     (void)IceHostMoveToParentFolder();
 
-    // Nothing is drawn yet: the null back end stands in for the OpenGL device.
+    // Until the OpenGL device exists the null back end stands in for it: the frames are recorded and
+    // executed, and nothing is shown.
     IceGraFrameLink::install([] { return std::make_unique<IceGraBackEndNull>(); });
+    IceSWndEng::install();
     engineServiceRow(IceEngineService::InputEng).create = []
     { IceSInputEng::create(iceCreateHostInputSDL()); };
     IceStandInGame::install();
