@@ -4,6 +4,8 @@
 #include "engine/platform/IceFile.h"
 #include "engine/platform/IceScrambler.h"
 #include "engine/platform/IceTextConv.h"
+#include "tools/datagen/lib/BitmapFontRender.h"
+#include "tools/datagen/lib/TextTableWriter.h"
 
 #include <zlib.h>
 
@@ -15,15 +17,38 @@
 
 namespace
 {
-struct BodyRow
+// Turns a source file into a data file's plain bytes; null takes the source's bytes as they stand.
+using Converter = bool (*)(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
+                           std::string& error);
+
+bool textTableFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
+                              std::string& error)
+{
+    std::vector<datagen::TextTableEntry> entries;
+    return datagen::parseTextTableDescription(std::string(source.begin(), source.end()), entries, error) &&
+           datagen::writeTextTable(entries, plain, error);
+}
+
+bool bitmapFontFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
+                               std::string& error)
+{
+    datagen::BitmapFontDesc font;
+    return datagen::renderBitmapFont(std::string(source.begin(), source.end()), font, error) &&
+           datagen::writeBitmapFont(font, plain, error);
+}
+
+struct SourceRow
 {
     std::string_view word;
     IceDataGen::Body body;
+    Converter convert;
 };
 
-constexpr BodyRow kBodies[] = {
-    {"plain", IceDataGen::Body::Plain},
-    {"deflated", IceDataGen::Body::Deflated},
+constexpr SourceRow kSources[] = {
+    {"plain", IceDataGen::Body::Plain, nullptr},
+    {"deflated", IceDataGen::Body::Deflated, nullptr},
+    {"texttable", IceDataGen::Body::Deflated, textTableFromDescription},
+    {"bitmapfont", IceDataGen::Body::Deflated, bitmapFontFromDescription},
 };
 
 bool readSource(const std::filesystem::path& path, std::vector<uint8_t>& out)
@@ -140,8 +165,8 @@ bool IceDataGen::buildDataSet(const std::string& descriptionPath, const std::str
             continue;
         }
         const std::string where = descriptionPath + ":" + std::to_string(lineNumber) + ": ";
-        const BodyRow* row = nullptr;
-        for (const BodyRow& candidate : kBodies)
+        const SourceRow* row = nullptr;
+        for (const SourceRow& candidate : kSources)
         {
             if (candidate.word == word)
             {
@@ -150,7 +175,7 @@ bool IceDataGen::buildDataSet(const std::string& descriptionPath, const std::str
         }
         if (row == nullptr || !(fields >> name >> source) || (fields >> extra))
         {
-            error = where + "expected \"<plain|deflated> <name> <source>\"";
+            error = where + "expected \"<plain|deflated|texttable|bitmapfont> <name> <source>\"";
             return false;
         }
         std::vector<uint8_t> plain;
@@ -158,6 +183,17 @@ bool IceDataGen::buildDataSet(const std::string& descriptionPath, const std::str
         {
             error = where + "cannot read " + source;
             return false;
+        }
+        if (row->convert != nullptr)
+        {
+            std::vector<uint8_t> converted;
+            std::string why;
+            if (!row->convert(plain, converted, why))
+            {
+                error = where + source + ": " + why;
+                return false;
+            }
+            plain = std::move(converted);
         }
         if (!writeDataFile(dataFolder, name, plain, row->body))
         {
