@@ -120,17 +120,22 @@ void IceWnd::setImage(const IceVariant& name, const IceColor& colour)
     mImageColor = colour;
 }
 
-bool IceWnd::canTakeFocus()
+bool IceWnd::anyHandlerSets(void (IceHandler::*ask)(IceWnd&, bool&))
 {
-    bool accepts = false;
+    bool any = false;
     forEachHandler(
-        [this, &accepts](IceHandler& h)
+        [this, ask, &any](IceHandler& h)
         {
             bool flag = false;
-            h.acceptsFocus(*this, flag);
-            accepts = accepts || flag;
+            (h.*ask)(*this, flag);
+            any = any || flag;
         });
-    return accepts;
+    return any;
+}
+
+bool IceWnd::canTakeFocus()
+{
+    return anyHandlerSets(&IceHandler::acceptsFocus);
 }
 
 void IceWnd::notifySetFocus()
@@ -150,15 +155,7 @@ void IceWnd::notifyButtonPushed(int32_t modifiers)
 
 void IceWnd::requestClose()
 {
-    bool close = false;
-    forEachHandler(
-        [this, &close](IceHandler& h)
-        {
-            bool flag = false;
-            h.canClose(*this, flag);
-            close = close || flag;
-        });
-    if (close)
+    if (anyHandlerSets(&IceHandler::canClose))
     {
         detach();
     }

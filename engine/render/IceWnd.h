@@ -238,6 +238,9 @@ protected:
     void makeView(IceSceneGraph* graph);
 
 private:
+    /// Asks every handler (none is skipped); true when any of them set the flag.
+    bool anyHandlerSets(void (IceHandler::*ask)(IceWnd&, bool&));
+
     IceSOSprite::SPtr mSprite;
     IceWnd* mParent = nullptr;
     // Cleared by itself when the remembered widget goes.
