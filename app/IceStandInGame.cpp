@@ -3,8 +3,7 @@
 #include "engine/core/IceObjParams.h"
 #include "engine/core/IceTaskNode.h"
 #include "engine/platform/IceGameHooks.h"
-#include "engine/platform/IceProgramMain.h"
-#include "engine/platform/IceSApplication.h"
+#include "engine/platform/IceSFrameWindow.h"
 #include "engine/render/IceSOSprite.h"
 #include "engine/render/IceSWndEng.h"
 #include "engine/render/IceWndView.h"
@@ -27,19 +26,14 @@ IceObjParams sGameRoot;
 IceWndView* sMainView = nullptr;
 IceSOSprite::SPtr sSquare;
 
-/// Counts the frames and, in place of the player closing the window, ends the loop after the last one.
-class IceStandInTimer final : public IceTaskNode
+/// The game's task tree so far: it counts the frames the main view runs it.
+class IceStandInFrameCounter final : public IceTaskNode
 {
 public:
     bool update() override
     {
         ++sFramesRun;
-        if (sFramesRun < IceStandInGame::kRunFrames)
-        {
-            return false;
-        }
-        postQuitMessage(0);
-        return true;
+        return false;
     }
 };
 
@@ -93,20 +87,31 @@ void createSquare(IceSWndEng& widgets)
 
 void initialize()
 {
-    std::printf("game: engine started; the game itself is not built yet, so it shows a test square for %d "
-                "frames and ends.\n",
-                IceStandInGame::kRunFrames);
+    std::printf(
+        "game: engine started; the game itself is not built yet, so it shows a test square. Close the "
+        "window to end.\n");
     sFramesRun = 0;
     sRunning = true;
     IceSWndEng* widgets = IceSWndEng::instance();
     if (widgets == nullptr || widgets->getRootView() == nullptr)
     {
-        IceSApplication::instance()->rootTask()->addChildTask(new IceStandInTimer);
         return;
     }
     createMainView();
     createSquare(*widgets);
-    sMainView->getContentRoot()->addChildTask(new IceStandInTimer);
+    sMainView->getContentRoot()->addChildTask(new IceStandInFrameCounter);
+}
+
+// The game asks "Close the game?" in a Yes/No box, which needs the widget toolkit's message boxes; until
+// they exist the window goes at once.
+bool requestAppClose()
+{
+    std::printf("game: close requested; there is no confirmation box yet, so the window goes at once.\n");
+    if (IceSFrameWindow* window = IceSFrameWindow::instance())
+    {
+        window->destroyWindow();
+    }
+    return false;
 }
 
 void finalize()
@@ -128,5 +133,6 @@ void IceStandInGame::install()
     IceGameHooks hooks;
     hooks.initialize = &initialize;
     hooks.finalize = &finalize;
+    hooks.requestAppClose = &requestAppClose;
     IceGameHooks::set(hooks);
 }

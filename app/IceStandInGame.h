@@ -5,13 +5,11 @@
 /// Holds the game's place until the game framework exists. It builds the game's screen as the game will:
 /// the main view, stretched over the window and cleared black, whose content root runs the game's tasks and
 /// whose game root transform scales the 400 × 240 logical screen to the view. On that screen it shows one
-/// test square, so a frame goes the whole way from the loop to the pixels. With no window yet there is
-/// nothing for the player to close, so the stand-in ends the program itself after kRunFrames frames.
+/// test square, so a frame goes the whole way from the loop to the pixels. The player ends the program by
+/// closing the window. The game's own answer to that, a Yes/No confirmation box, needs the toolkit's
+/// message boxes; until they exist the stand-in destroys the window at once.
 namespace IceStandInGame
 {
-/// Two seconds at 60 frames per second.
-inline constexpr int kRunFrames = 120;
-
 /// The logical screen, pixels; the view's scale is min(width / 400, height / 239).
 inline constexpr float kLogicalWidth = 400.0f;
 inline constexpr float kLogicalHeight = 240.0f;

@@ -1,12 +1,19 @@
 #include "app/IceStandInGame.h"
+#include "app/IceWindowDisplayLink.h"
 
 #include "engine/platform/IceProgramMain.h"
+#include "engine/platform/IceSFrameWindow.h"
 #include "engine/platform/IceSInputEng.h"
 #include "engine/platform/host/IceHostPaths.h"
+#include "engine/platform/host/IceHostSettings.h"
 #include "engine/platform/host/sdl/IceHostInputSDL.h"
+#include "engine/platform/host/sdl/IceHostWindowSDL.h"
 #include "engine/render/IceGraFrameLink.h"
+#include "engine/render/IceSFontEng.h"
 #include "engine/render/IceSWndEng.h"
 #include "engine/render/backend/null/IceGraBackEndNull.h"
+#include "engine/render/host/fontconfig/IceHostFontsFontconfig.h"
+#include "engine/world/IceWorldFrameLink.h"
 
 #include <memory>
 
@@ -16,12 +23,17 @@ int main()
     // root unfound; the engine still starts.
     (void)IceHostMoveToParentFolder();
 
-    // Until the OpenGL device exists the null back end stands in for it: the frames are recorded and
-    // executed, and nothing is shown.
+    engineServiceRow(IceEngineService::FrameWindow).create = []
+    { IceSFrameWindow::create(iceCreateHostWindowSDL(), IceHostSettings::defaultPath()); };
+    // Until the OpenGL device is picked the null back end stands in for it: the frames are recorded and
+    // executed through the widgets, and the window shows the black it was cleared to when it was made.
     IceGraFrameLink::install([] { return std::make_unique<IceGraBackEndNull>(); });
+    IceWindowDisplayLink::install();
+    IceSFontEng::installServiceRow([] { return iceCreateHostFontsFontconfig(); });
     IceSWndEng::install();
     engineServiceRow(IceEngineService::InputEng).create = []
     { IceSInputEng::create(iceCreateHostInputSDL()); };
+    IceWorldFrameLink::install();
     IceStandInGame::install();
 
     programMain();
