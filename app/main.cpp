@@ -10,6 +10,7 @@
 #include "engine/platform/host/sdl/IceHostWindowSDL.h"
 #include "engine/render/IceGraFrameLink.h"
 #include "engine/render/IceSFontEng.h"
+#include "engine/render/IceSWndEng.h"
 #include "engine/render/backend/IceGraBackEndDevice.h"
 #include "engine/render/backend/gl/IceGraDeviceGL.h"
 #include "engine/render/host/fontconfig/IceHostFontsFontconfig.h"
@@ -35,6 +36,7 @@ int main()
         });
     IceWindowDisplayLink::install();
     IceSFontEng::installServiceRow([] { return iceCreateHostFontsFontconfig(); });
+    IceSWndEng::install();
     engineServiceRow(IceEngineService::InputEng).create = []
     { IceSInputEng::create(iceCreateHostInputSDL()); };
     IceWorldFrameLink::install();
