@@ -3,7 +3,7 @@
 #include "engine/core/IceObjParams.h"
 #include "engine/core/IceTaskNode.h"
 #include "engine/platform/IceGameHooks.h"
-#include "engine/platform/IceSFrameWindow.h"
+#include "engine/render/IceCloseConfirm.h"
 #include "engine/render/IceSOSprite.h"
 #include "engine/render/IceSWndEng.h"
 #include "engine/render/IceWndView.h"
@@ -102,16 +102,11 @@ void initialize()
     sMainView->getContentRoot()->addChildTask(new IceStandInFrameCounter);
 }
 
-// The game asks "Close the game?" in a Yes/No box, which needs the widget toolkit's message boxes; until
-// they exist the window goes at once.
+// The game asks before the window goes: Yes destroys it, which ends the loop; No goes back to the game.
+// The stand-in has no language setting yet and asks in English.
 bool requestAppClose()
 {
-    std::printf("game: close requested; there is no confirmation box yet, so the window goes at once.\n");
-    if (IceSFrameWindow* window = IceSFrameWindow::instance())
-    {
-        window->destroyWindow();
-    }
-    return false;
+    return IceCloseConfirm::request(IceCloseConfirm::kEnglish);
 }
 
 void finalize()

@@ -6,8 +6,7 @@
 /// the main view, stretched over the window and cleared black, whose content root runs the game's tasks and
 /// whose game root transform scales the 400 × 240 logical screen to the view. On that screen it shows one
 /// test square, so a frame goes the whole way from the loop to the pixels. The player ends the program by
-/// closing the window. The game's own answer to that, a Yes/No confirmation box, needs the toolkit's
-/// message boxes; until they exist the stand-in destroys the window at once.
+/// closing the window and answering Yes in the box that asks whether to close the game.
 namespace IceStandInGame
 {
 /// The logical screen, pixels; the view's scale is min(width / 400, height / 239).
