@@ -3,68 +3,62 @@
 #include "engine/core/IceNameHash.h"
 #include "engine/core/IceTaskNode.h"
 #include "engine/platform/IceGameHooks.h"
-#include "engine/platform/IceProgramMain.h"
 #include "engine/platform/IceResUpdaterLoadSound.h"
 #include "engine/platform/IceSApplication.h"
+#include "engine/platform/IceSFrameWindow.h"
 #include "engine/platform/IceSSoundEng.h"
 
 #include <cstdio>
 
 namespace
 {
-int sFramesRun = 0;
 IceResUpdaterLoadSound::SPtr sCommonSounds;
-bool sStartSoundPlayed = false;
 
 /// Plays the start sound once its group has loaded, so a run shows that sounds get from the data set to
-/// the speakers.
-void playStartSoundWhenLoaded()
-{
-    if (sStartSoundPlayed || !sCommonSounds || sCommonSounds->resource()->ready() == 0)
-    {
-        return;
-    }
-    sStartSoundPlayed = true;
-    IceSSoundEng::IcePlayer::SPtr player;
-    if (IceSSoundEng* sound = IceSSoundEng::instance())
-    {
-        sound->play(player, IceStandInGame::kStartSoundChannel, 0, IceNameHash(IceStandInGame::kStartSound),
-                    IceStandInGame::kStartSoundVolume, 1.0f, 0);
-    }
-    std::printf("game: sound group %s %s; start sound %s.\n", IceStandInGame::kCommonSoundGroup,
-                sCommonSounds->failed() != 0 ? "missing" : "loaded", player ? "playing" : "not played");
-}
-
-/// Counts the frames and, in place of the player closing the window, ends the loop after the last one.
-class IceStandInTimer final : public IceTaskNode
+/// the speakers; then ends.
+class IceStandInStartSound final : public IceTaskNode
 {
 public:
     bool update() override
     {
-        playStartSoundWhenLoaded();
-        ++sFramesRun;
-        if (sFramesRun < IceStandInGame::kRunFrames)
+        if (!sCommonSounds || sCommonSounds->resource()->ready() == 0)
         {
-            return false;
+            return !sCommonSounds;
         }
-        postQuitMessage(0);
+        IceSSoundEng::IcePlayer::SPtr player;
+        if (IceSSoundEng* sound = IceSSoundEng::instance())
+        {
+            sound->play(player, IceStandInGame::kStartSoundChannel, 0,
+                        IceNameHash(IceStandInGame::kStartSound), IceStandInGame::kStartSoundVolume, 1.0f, 0);
+        }
+        std::printf("game: sound group %s %s; start sound %s.\n", IceStandInGame::kCommonSoundGroup,
+                    sCommonSounds->failed() != 0 ? "missing" : "loaded", player ? "playing" : "not played");
         return true;
     }
 };
 
 void initialize()
 {
-    std::printf(
-        "game: engine started; the game itself is not built yet, so it runs %d empty frames and ends.\n",
-        IceStandInGame::kRunFrames);
-    // The sound engine's audio output comes up before any sound is loaded; without a device the game goes
-    // on silent.
+    std::printf("game: engine started; the game itself is not built yet. Close the window to end.\n");
+    // The sound output comes up before any sound is loaded; without a device the game goes on silent.
     if (IceSSoundEng* sound = IceSSoundEng::instance())
     {
         sound->impl().initXAudio2(nullptr);
     }
     sCommonSounds = new IceResUpdaterLoadSound(IceStandInGame::kCommonSoundGroup);
-    IceSApplication::instance()->rootTask()->addChildTask(new IceStandInTimer);
+    IceSApplication::instance()->rootTask()->addChildTask(new IceStandInStartSound);
+}
+
+// The game asks "Close the game?" in a Yes/No box, which needs the widget toolkit's message boxes; until
+// they exist the window goes at once.
+bool requestAppClose()
+{
+    std::printf("game: close requested; there is no confirmation box yet, so the window goes at once.\n");
+    if (IceSFrameWindow* window = IceSFrameWindow::instance())
+    {
+        window->destroyWindow();
+    }
+    return false;
 }
 
 void finalize()
@@ -73,7 +67,7 @@ void finalize()
     if (!done)
     {
         sCommonSounds.reset();
-        std::printf("game: %d frames run, shutting down.\n", sFramesRun);
+        std::printf("game: shutting down.\n");
         done = true;
     }
 }
@@ -84,5 +78,6 @@ void IceStandInGame::install()
     IceGameHooks hooks;
     hooks.initialize = &initialize;
     hooks.finalize = &finalize;
+    hooks.requestAppClose = &requestAppClose;
     IceGameHooks::set(hooks);
 }
