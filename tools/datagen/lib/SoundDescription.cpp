@@ -1,12 +1,12 @@
 #include "tools/datagen/lib/SoundDescription.h"
 
 #include "engine/core/IceNameHash.h"
+#include "tools/datagen/lib/DescriptionLines.h"
 #include "tools/datagen/lib/SongWriter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <sstream>
 
 namespace datagen
@@ -34,13 +34,28 @@ bool readNumber(std::istringstream& fields, uint32_t min, uint32_t max, uint32_t
     return true;
 }
 
+// The fields every generated sampled sound starts with: "<name> <category> <priority>".
+bool readSampledHead(std::istringstream& fields, SoundSampledDesc& d)
+{
+    std::string name;
+    uint32_t priority = 0;
+    if (!(fields >> name) || !readNumber(fields, 0, UINT32_MAX, d.category) ||
+        !readNumber(fields, 0, 255, priority))
+    {
+        return false;
+    }
+    d.hash = IceNameHash(name);
+    d.priority = static_cast<uint8_t>(priority);
+    d.sampleRate = kDescribedSoundRate;
+    return true;
+}
+
 bool readTone(std::istringstream& fields, SoundEntryDesc& entry)
 {
     SoundSampledDesc d;
-    std::string name, flag;
-    uint32_t category = 0, priority = 0, hertz = 0, milliseconds = 0;
-    if (!(fields >> name) || !readNumber(fields, 0, UINT32_MAX, category) ||
-        !readNumber(fields, 0, 255, priority) || !readNumber(fields, 20, kDescribedSoundRate / 2, hertz) ||
+    std::string flag;
+    uint32_t hertz = 0, milliseconds = 0;
+    if (!readSampledHead(fields, d) || !readNumber(fields, 20, kDescribedSoundRate / 2, hertz) ||
         !readNumber(fields, 1, 60000, milliseconds))
     {
         return false;
@@ -66,10 +81,6 @@ bool readTone(std::istringstream& fields, SoundEntryDesc& entry)
         d.body[f] = static_cast<int16_t>(
             std::lround(gain * kDescribedSoundPeak * std::sin(2.0 * M_PI * hertz * f / kDescribedSoundRate)));
     }
-    d.hash = IceNameHash(name);
-    d.category = category;
-    d.priority = static_cast<uint8_t>(priority);
-    d.sampleRate = kDescribedSoundRate;
     entry = std::move(d);
     return true;
 }
@@ -77,17 +88,15 @@ bool readTone(std::istringstream& fields, SoundEntryDesc& entry)
 bool readNoise(std::istringstream& fields, SoundEntryDesc& entry)
 {
     SoundSampledDesc d;
-    std::string name;
-    uint32_t category = 0, priority = 0, milliseconds = 0;
-    if (!(fields >> name) || !readNumber(fields, 0, UINT32_MAX, category) ||
-        !readNumber(fields, 0, 255, priority) || !readNumber(fields, 1, 60000, milliseconds))
+    uint32_t milliseconds = 0;
+    if (!readSampledHead(fields, d) || !readNumber(fields, 1, 60000, milliseconds))
     {
         return false;
     }
     const uint32_t frames = framesOf(milliseconds);
     d.body.resize(frames);
     // A fixed-seed generator: the data set comes out byte for byte the same on every build.
-    uint32_t state = IceNameHash(name);
+    uint32_t state = d.hash;
     for (uint32_t f = 0; f < frames; ++f)
     {
         state = state * 1664525u + 1013904223u;
@@ -95,10 +104,6 @@ bool readNoise(std::istringstream& fields, SoundEntryDesc& entry)
         const double decay = 1.0 - static_cast<double>(f) / frames;
         d.body[f] = static_cast<int16_t>(std::lround(kDescribedSoundPeak * white * decay * decay));
     }
-    d.hash = IceNameHash(name);
-    d.category = category;
-    d.priority = static_cast<uint8_t>(priority);
-    d.sampleRate = kDescribedSoundRate;
     entry = std::move(d);
     return true;
 }
@@ -177,33 +182,11 @@ constexpr EntryRow kEntryRows[] = {
     {"song", readSong, "song <name> <category> <instrument bank> <volume> <key>/<ticks>..."},
 };
 
-// Reads one line's fields after its first word; `form` gets the line's expected form for the error.
-using LineReader =
-    std::function<bool(const std::string& word, std::istringstream& fields, std::string& form)>;
-
-// Calls `read` with the fields of every line that is not blank or a comment; stops at the first refusal or
-// a line with words left over.
-bool forEachLine(std::string_view description, std::string& error, const LineReader& read)
+// True when nothing but blanks is left on the line.
+bool atLineEnd(std::istringstream& fields)
 {
-    std::istringstream lines{std::string(description)};
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number)
-    {
-        std::istringstream fields(line);
-        std::string word;
-        if (!(fields >> word) || word.starts_with('#'))
-        {
-            continue;
-        }
-        std::string form;
-        std::string extra;
-        if (!read(word, fields, form) || (fields >> extra))
-        {
-            error = "line " + std::to_string(number) + ": expected \"" + form + "\"";
-            return false;
-        }
-    }
-    return true;
+    std::string extra;
+    return !(fields >> extra);
 }
 
 } // namespace
@@ -212,47 +195,50 @@ bool parseSoundIndexDescription(std::string_view description, std::vector<SoundC
                                 std::string& error)
 {
     categories.clear();
-    return forEachLine(description, error,
-                       [&categories](const std::string& word, std::istringstream& fields, std::string& form)
-                       {
-                           form = "category <id> <voice limit>";
-                           SoundCategoryDesc c;
-                           uint32_t limit = 0;
-                           if (word != "category" || !readNumber(fields, 0, UINT32_MAX, c.id) ||
-                               !readNumber(fields, 0, 255, limit))
-                           {
-                               return false;
-                           }
-                           c.limit = static_cast<uint8_t>(limit);
-                           categories.push_back(c);
-                           return true;
-                       });
+    return forEachDescriptionLine(
+        description, error,
+        [&categories](const std::string& word, std::istringstream& fields, std::string& complaint)
+        {
+            SoundCategoryDesc c;
+            uint32_t limit = 0;
+            if (word != "category" || !readNumber(fields, 0, UINT32_MAX, c.id) ||
+                !readNumber(fields, 0, 255, limit) || !atLineEnd(fields))
+            {
+                complaint = "expected \"category <id> <voice limit>\"";
+                return false;
+            }
+            c.limit = static_cast<uint8_t>(limit);
+            categories.push_back(c);
+            return true;
+        });
 }
 
 bool parseSoundGroupDescription(std::string_view description, std::vector<SoundEntryDesc>& entries,
                                 std::string& error)
 {
     entries.clear();
-    return forEachLine(description, error,
-                       [&entries](const std::string& word, std::istringstream& fields, std::string& form)
-                       {
-                           form = "tone|noise|instruments|song ...";
-                           for (const EntryRow& row : kEntryRows)
-                           {
-                               if (row.word == word)
-                               {
-                                   form = row.form;
-                                   SoundEntryDesc entry;
-                                   if (!row.read(fields, entry))
-                                   {
-                                       return false;
-                                   }
-                                   entries.push_back(std::move(entry));
-                                   return true;
-                               }
-                           }
-                           return false;
-                       });
+    return forEachDescriptionLine(
+        description, error,
+        [&entries](const std::string& word, std::istringstream& fields, std::string& complaint)
+        {
+            for (const EntryRow& row : kEntryRows)
+            {
+                SoundEntryDesc entry;
+                if (row.word != word)
+                {
+                    continue;
+                }
+                if (!row.read(fields, entry) || !atLineEnd(fields))
+                {
+                    complaint = "expected \"" + std::string(row.form) + "\"";
+                    return false;
+                }
+                entries.push_back(std::move(entry));
+                return true;
+            }
+            complaint = "expected \"<tone|noise|instruments|song> ...\"";
+            return false;
+        });
 }
 
 } // namespace datagen
