@@ -12,7 +12,8 @@
 namespace
 {
 IceSApplication::IceGraphics* sGraphics = nullptr;
-}
+IceSApplication::IceWidgets* sWidgets = nullptr;
+} // namespace
 
 IceSApplication::IceSApplication() : mRootTask(new IceTask)
 {
@@ -40,6 +41,16 @@ IceSApplication::IceGraphics* IceSApplication::graphics()
     return sGraphics;
 }
 
+void IceSApplication::setWidgets(IceWidgets* widgets)
+{
+    sWidgets = widgets;
+}
+
+IceSApplication::IceWidgets* IceSApplication::widgets()
+{
+    return sWidgets;
+}
+
 float IceSApplication::timeStep() const
 {
     return IceFrameClock::get().getTimeStep();
@@ -54,8 +65,10 @@ void IceSApplication::initFrame()
         sGraphics->recordInit();
         sGraphics->recordBeginScene();
     }
-    // The widget engine's init (renderer, texture, skin parts, root view) comes here, before the game,
-    // once the widget engine exists.
+    if (sWidgets != nullptr)
+    {
+        sWidgets->init();
+    }
     IceGameHooks::get().initialize();
     if (sGraphics != nullptr)
     {
@@ -73,8 +86,10 @@ void IceSApplication::stepFrame()
         sGraphics->recordBeginScene();
     }
     update();
-    // Drawing the widget tree from its root view comes here once the widget engine exists; it is what draws
-    // the game's scenes.
+    if (sWidgets != nullptr)
+    {
+        sWidgets->draw();
+    }
     if (sGraphics != nullptr)
     {
         sGraphics->recordEndScene();
@@ -96,8 +111,10 @@ void IceSApplication::update()
         input->update();
     }
     IceTaskNode::updateTree(mRootTask.get());
-    // The widget engine's update (event routing, the widget task trees and with them the game) comes here
-    // once the widget engine exists.
+    if (sWidgets != nullptr)
+    {
+        sWidgets->update();
+    }
     if (IceSSoundEng* sound = IceSSoundEng::instance())
     {
         sound->update(clock.getTimeStep());
