@@ -1,5 +1,7 @@
 #include "tools/datagen/lib/IceDataGen.h"
 
+#include "tools/datagen/lib/ObjSeqWriter.h"
+
 #include "engine/core/IceByteWriter.h"
 #include "engine/platform/IceFile.h"
 #include "engine/platform/IceScrambler.h"
@@ -15,15 +17,21 @@
 
 namespace
 {
+// A source written by hand as text and turned into a file's plain bytes; false with a message on bad text.
+using Converter = bool (*)(const std::string& text, std::vector<uint8_t>& out, std::string& error);
+
 struct BodyRow
 {
     std::string_view word;
     IceDataGen::Body body;
+    /// Null: the source is the file's plain bytes as they stand.
+    Converter convert;
 };
 
 constexpr BodyRow kBodies[] = {
-    {"plain", IceDataGen::Body::Plain},
-    {"deflated", IceDataGen::Body::Deflated},
+    {"plain", IceDataGen::Body::Plain, nullptr},
+    {"deflated", IceDataGen::Body::Deflated, nullptr},
+    {"osb", IceDataGen::Body::Deflated, &datagen::objSeqFromText},
 };
 
 bool readSource(const std::filesystem::path& path, std::vector<uint8_t>& out)
@@ -150,7 +158,7 @@ bool IceDataGen::buildDataSet(const std::string& descriptionPath, const std::str
         }
         if (row == nullptr || !(fields >> name >> source) || (fields >> extra))
         {
-            error = where + "expected \"<plain|deflated> <name> <source>\"";
+            error = where + "expected \"<plain|deflated|osb> <name> <source>\"";
             return false;
         }
         std::vector<uint8_t> plain;
@@ -158,6 +166,16 @@ bool IceDataGen::buildDataSet(const std::string& descriptionPath, const std::str
         {
             error = where + "cannot read " + source;
             return false;
+        }
+        if (row->convert != nullptr)
+        {
+            std::string why;
+            const std::string text(plain.begin(), plain.end());
+            if (!row->convert(text, plain, why))
+            {
+                error = where + source + ": " + why;
+                return false;
+            }
         }
         if (!writeDataFile(dataFolder, name, plain, row->body))
         {

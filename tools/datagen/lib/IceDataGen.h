@@ -41,8 +41,9 @@ public:
     [[nodiscard]] static bool writeRawDataFile(const std::string& dataFolder, std::string_view name,
                                                std::span<const uint8_t> bytes);
 
-    /// Builds a data set from a description: one file per line, "<plain|deflated> <name> <source>", the
+    /// Builds a data set from a description: one file per line, "<plain|deflated|osb> <name> <source>", the
     /// source path relative to the description's folder; blank lines and lines starting with "#" are skipped.
+    /// An "osb" source is the text form of a sprite set (datagen::objSeqFromText).
     /// On failure `error` says which line and why.
     [[nodiscard]] static bool buildDataSet(const std::string& descriptionPath, const std::string& dataFolder,
                                            std::string& error);
