@@ -504,6 +504,11 @@ IceObjSeq::IcePlayer* IceDefaultSeqSetup::startSequence(IceObjSeq& object, uint3
     }
     else
     {
+        // The old player lives on while others hold it, but its key players point at this object's nodes.
+        if (object.mPlayer)
+        {
+            object.mPlayer->orphan();
+        }
         object.mPlayer = new IceObjSeq::IcePlayer(&object, object.mData);
     }
     IceObjSeq::IcePlayer& player = *object.mPlayer;
