@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/IceColor.h"
+#include "engine/core/IceITSDeclare.h"
 #include "engine/core/IceMatrix.h"
 
 #include <cstdint>
@@ -14,6 +15,8 @@
 /// The parent is borrowed: whoever links objects keeps the parent alive while children point at it.
 class IceObjParams
 {
+    ICE_DECLARE_ITS_TYPE()
+
 public:
     // Inherit mask bits. Scale, rotation and translation are the three parts of the parent's world matrix.
     static constexpr uint16_t kInheritScale = 0x01;
@@ -33,6 +36,8 @@ public:
     /// a known identity.
     IceObjParams(const IceObjParams& o);
     IceObjParams& operator=(const IceObjParams& o);
+    /// The script type information of the object's class; the part of a work answers the work's.
+    virtual IceITSTypeInfo* getTypeInfo() const;
     virtual ~IceObjParams() = default;
 
     const IceMatrix& getWorldMatrix() const;

@@ -20,11 +20,15 @@ public:
     };
 
     class IceTaskScript;
+    /// Script tables and their handles (IceResTaskScriptTable.h).
+    class IceTable;
 };
 
 /// The task base of every work object: a task with an optional script object and two slots of script state.
 class IceResTaskScript::IceTaskScript : public IceTask
 {
+    ICE_DECLARE_ITS_TYPE()
+
 public:
     using SPtr = IceTSharedPointer<IceTaskScript>;
     using ValueMap = std::map<uint32_t, uint32_t>;
@@ -36,6 +40,8 @@ public:
     /// Copies the node type and the script part. The destination keeps its own tree links, coroutines and
     /// strong count.
     IceTaskScript& operator=(const IceTaskScript& other);
+
+    IceITSTypeInfo* getTypeInfo() const override;
 
     IceScriptObject* getScript() const { return mScript.get(); }
     void setScript(IceScriptObject* script) { mScript = script; }

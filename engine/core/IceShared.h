@@ -17,6 +17,8 @@
 // Weak links (IceWeakLink<T>) are main-thread only. Every link to an object reads null from the moment the
 // object's destructor runs; unlinking or destroying the link afterwards is harmless.
 
+#include "engine/core/IceITSDeclare.h"
+
 #include <cstdint>
 #include <mutex>
 #include <type_traits>
@@ -178,6 +180,8 @@ template <class T> class IceTSharedInstanceAtomic : public IceTSharedInstanceBas
 /// The untyped side of every strong pointer, for code that handles pointers of any type.
 class IceSharedPointerBase
 {
+    ICE_DECLARE_ITS_TYPE()
+
 public:
     void* getInstance() const { return mInstance; }
 
@@ -189,6 +193,9 @@ protected:
 /// object to itself is safe. For atomic targets each operation runs inside one hold of the shared lock.
 template <class T> class IceTSharedPointer : public IceSharedPointerBase
 {
+    // Defined only for the pointer types scripts see.
+    ICE_DECLARE_ITS_TYPE()
+
 public:
     IceTSharedPointer() = default;
     IceTSharedPointer(T* p) { assign(p); }

@@ -11,6 +11,7 @@
 class IceTNodeBase : public IceObject
 {
     ICE_DECLARE_DTI(IceTNodeBase)
+    ICE_DECLARE_ITS_TYPE()
 
 public:
     using SPtr = IceTSharedPointer<IceTNodeBase>;

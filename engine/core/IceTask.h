@@ -17,6 +17,8 @@
 
 class IceTask : public IceTaskNode
 {
+    ICE_DECLARE_ITS_TYPE()
+
     // Links of a context in its group's circular list; a group's head is a bare link.
     struct IceContextLink
     {
@@ -32,6 +34,8 @@ public:
     /// learns through isEnd that the coroutine has finished; results travel back through its fields.
     class IceCoArgs : public IceTSharedInstance<IceCoArgs>
     {
+        ICE_DECLARE_ITS_TYPE()
+
     public:
         using SPtr = IceTSharedPointer<IceCoArgs>;
 

@@ -7,9 +7,14 @@
 class IceTaskNode : public IceTNode<IceTaskNode>
 {
     ICE_DECLARE_DTI(IceTaskNode)
+    ICE_DECLARE_ITS_TYPE()
 
 public:
     using SPtr = IceTSharedPointer<IceTaskNode>;
+
+    /// The script type information of the object's class; every task that is not a work answers
+    /// IceTaskNode's.
+    virtual IceITSTypeInfo* getTypeInfo() const;
 
     /// One frame of the node; true when the node is finished. A plain node is finished at once.
     virtual bool update() { return true; }

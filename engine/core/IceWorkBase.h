@@ -14,6 +14,8 @@ class IceWorkGroup;
 
 class IceWorkBase : public IceResTaskScript::IceTaskScript, public IceObjParams
 {
+    ICE_DECLARE_ITS_TYPE()
+
 public:
     using SPtr = IceTSharedPointer<IceWorkBase>;
 
@@ -63,6 +65,10 @@ public:
     /// Copies the task and script parts, the transform, the creation values, status, layer and, unless it is
     /// the same work, the handler list (the handlers are then shared).
     IceWorkBase& operator=(const IceWorkBase& other);
+
+    /// Answers IceWorkBase's type information for the task part and the transform part alike; no derived
+    /// work overrides it.
+    IceITSTypeInfo* getTypeInfo() const override;
 
     /// The scene context (or a test) publishes its layers here; null when no scene runs.
     static void setLayerHost(IceLayerHost* host) { sLayerHost = host; }

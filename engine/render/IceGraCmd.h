@@ -5,6 +5,7 @@
 // change or drop its own copies right after recording. Fields are public: they are a wire format read by the
 // back end's handlers.
 
+#include "engine/core/IceMatrix.h"
 #include "engine/core/IceShared.h"
 #include "engine/core/IceSharedBuffer.h"
 #include "engine/render/IceCmdBuffer.h"
@@ -15,13 +16,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-/// A 4 × 4 matrix as the engine keeps it: 16 floats in row-major order, translation in the fourth row.
-/// Commands copy only these floats.
-struct IceGraMat16
-{
-    float m[16];
-};
 
 namespace IceGraCmd
 {
@@ -355,12 +349,13 @@ class IceSGraEng::CmdSetViewProjMat : public IceGraCmd::IceTCmdHandle<IceSGraEng
 public:
     static constexpr int32_t kId = 23;
     /// The shader is held, not read: the matrices go to the vertex constants of whatever shader is current.
-    CmdSetViewProjMat(const IceResShader& res, const IceGraMat16& view, const IceGraMat16& viewProj)
+    /// The whole matrices are copied; back ends read only their elements.
+    CmdSetViewProjMat(const IceResShader& res, const IceMatrix& view, const IceMatrix& viewProj)
         : IceTCmdHandle(kId, sizeof(CmdSetViewProjMat), res.handle()), view(view), viewProj(viewProj)
     {
     }
-    IceGraMat16 view;
-    IceGraMat16 viewProj;
+    IceMatrix view;
+    IceMatrix viewProj;
 };
 
 class IceSGraEng::CmdSetCissorRect : public IceGraCmd::Cmd
@@ -483,11 +478,11 @@ class IceSGraEng::CmdSetModelMat : public IceGraCmd::IceTCmdHandle<IceSGraEng::I
 public:
     static constexpr int32_t kId = 35;
     /// The shader is held, not read.
-    CmdSetModelMat(const IceResShader& res, const IceGraMat16& model)
+    CmdSetModelMat(const IceResShader& res, const IceMatrix& model)
         : IceTCmdHandle(kId, sizeof(CmdSetModelMat), res.handle()), model(model)
     {
     }
-    IceGraMat16 model;
+    IceMatrix model;
 };
 
 static_assert(IceSGraEng::CmdSetModelMat::kId == IceGraCmd::kCmdCount - 1, "the last id closes the table");

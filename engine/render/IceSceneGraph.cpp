@@ -11,16 +11,6 @@ namespace
 {
 // The walk's "no renderer yet": one past the last slot.
 constexpr int32_t kNoRenderer = IceSceneGraph::kRendererSlotCount;
-
-IceGraMat16 toGraMat(const IceMatrix& m)
-{
-    IceGraMat16 out;
-    for (int k = 0; k < 16; ++k)
-    {
-        out.m[k] = m.elements()[k];
-    }
-    return out;
-}
 } // namespace
 
 IceSceneGraph::IceSceneGraph()
@@ -156,7 +146,7 @@ void IceSceneGraph::IceSOPass::recordViewProj(const IceSGraEng::IceResShader& sh
         mViewProj = mView.multiply(mProjection);
         mViewProjDirty = 0;
     }
-    record(IceSGraEng::CmdSetViewProjMat(shader, toGraMat(mView), toGraMat(mViewProj)));
+    record(IceSGraEng::CmdSetViewProjMat(shader, mView, mViewProj));
 }
 
 void IceSceneGraph::IceSOPass::setProjection(const IceMatrix& projection)

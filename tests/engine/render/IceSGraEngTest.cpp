@@ -39,7 +39,7 @@ TEST_F(IceSGraEngTest, SmallerRecordAfterADropStillFitsInOrder)
     constexpr uint32_t kSmall = sizeof(E::CmdSetBlendMode);
     static_assert(E::kCmdBufferCapacity % kBig > kSmall, "room must be left for the small record");
     E::IceResShader::SPtr shader(new E::IceResShader());
-    const IceGraMat16 identity = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    const IceMatrix identity;
     beginFrame();
     uint32_t placed = 0;
     while (eng().record(E::CmdSetViewProjMat(*shader, identity, identity)))

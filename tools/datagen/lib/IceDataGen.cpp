@@ -1,11 +1,12 @@
 #include "tools/datagen/lib/IceDataGen.h"
 
-#include "tools/datagen/lib/ObjSeqWriter.h"
-
 #include "engine/core/IceByteWriter.h"
 #include "engine/platform/IceFile.h"
 #include "engine/platform/IceScrambler.h"
 #include "engine/platform/IceTextConv.h"
+#include "tools/datagen/lib/BitmapFontRender.h"
+#include "tools/datagen/lib/ObjSeqWriter.h"
+#include "tools/datagen/lib/TextTableWriter.h"
 
 #include <zlib.h>
 
@@ -17,21 +18,45 @@
 
 namespace
 {
-// A source written by hand as text and turned into a file's plain bytes; false with a message on bad text.
-using Converter = bool (*)(const std::string& text, std::vector<uint8_t>& out, std::string& error);
+// Turns a source file into a data file's plain bytes; null takes the source's bytes as they stand.
+using Converter = bool (*)(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
+                           std::string& error);
 
-struct BodyRow
+bool textTableFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
+                              std::string& error)
+{
+    std::vector<datagen::TextTableEntry> entries;
+    return datagen::parseTextTableDescription(std::string(source.begin(), source.end()), entries, error) &&
+           datagen::writeTextTable(entries, plain, error);
+}
+
+bool bitmapFontFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
+                               std::string& error)
+{
+    datagen::BitmapFontDesc font;
+    return datagen::renderBitmapFont(std::string(source.begin(), source.end()), font, error) &&
+           datagen::writeBitmapFont(font, plain, error);
+}
+
+bool spriteSetFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
+                              std::string& error)
+{
+    return datagen::objSeqFromText(std::string(source.begin(), source.end()), plain, error);
+}
+
+struct SourceRow
 {
     std::string_view word;
     IceDataGen::Body body;
-    /// Null: the source is the file's plain bytes as they stand.
     Converter convert;
 };
 
-constexpr BodyRow kBodies[] = {
+constexpr SourceRow kSources[] = {
     {"plain", IceDataGen::Body::Plain, nullptr},
     {"deflated", IceDataGen::Body::Deflated, nullptr},
-    {"osb", IceDataGen::Body::Deflated, &datagen::objSeqFromText},
+    {"texttable", IceDataGen::Body::Deflated, textTableFromDescription},
+    {"bitmapfont", IceDataGen::Body::Deflated, bitmapFontFromDescription},
+    {"osb", IceDataGen::Body::Deflated, spriteSetFromDescription},
 };
 
 bool readSource(const std::filesystem::path& path, std::vector<uint8_t>& out)
@@ -148,8 +173,8 @@ bool IceDataGen::buildDataSet(const std::string& descriptionPath, const std::str
             continue;
         }
         const std::string where = descriptionPath + ":" + std::to_string(lineNumber) + ": ";
-        const BodyRow* row = nullptr;
-        for (const BodyRow& candidate : kBodies)
+        const SourceRow* row = nullptr;
+        for (const SourceRow& candidate : kSources)
         {
             if (candidate.word == word)
             {
@@ -158,7 +183,7 @@ bool IceDataGen::buildDataSet(const std::string& descriptionPath, const std::str
         }
         if (row == nullptr || !(fields >> name >> source) || (fields >> extra))
         {
-            error = where + "expected \"<plain|deflated|osb> <name> <source>\"";
+            error = where + "expected \"<plain|deflated|texttable|bitmapfont|osb> <name> <source>\"";
             return false;
         }
         std::vector<uint8_t> plain;
@@ -169,13 +194,14 @@ bool IceDataGen::buildDataSet(const std::string& descriptionPath, const std::str
         }
         if (row->convert != nullptr)
         {
+            std::vector<uint8_t> converted;
             std::string why;
-            const std::string text(plain.begin(), plain.end());
-            if (!row->convert(text, plain, why))
+            if (!row->convert(plain, converted, why))
             {
                 error = where + source + ": " + why;
                 return false;
             }
+            plain = std::move(converted);
         }
         if (!writeDataFile(dataFolder, name, plain, row->body))
         {

@@ -41,9 +41,11 @@ public:
     [[nodiscard]] static bool writeRawDataFile(const std::string& dataFolder, std::string_view name,
                                                std::span<const uint8_t> bytes);
 
-    /// Builds a data set from a description: one file per line, "<plain|deflated|osb> <name> <source>", the
-    /// source path relative to the description's folder; blank lines and lines starting with "#" are skipped.
-    /// An "osb" source is the text form of a sprite set (datagen::objSeqFromText).
+    /// Builds a data set from a description: one file per line, "<kind> <name> <source>", the source path
+    /// relative to the description's folder; blank lines and lines starting with "#" are skipped. Kinds:
+    /// "plain" and "deflated" store the source's bytes with that body; "texttable" and "bitmapfont" build a
+    /// text table or a bitmap font from the description the source holds (TextTableWriter.h,
+    /// BitmapFontRender.h), deflated; "osb" builds a sprite set from its text form (ObjSeqWriter.h), deflated.
     /// On failure `error` says which line and why.
     [[nodiscard]] static bool buildDataSet(const std::string& descriptionPath, const std::string& dataFolder,
                                            std::string& error);

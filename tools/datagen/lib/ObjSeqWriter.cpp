@@ -2,10 +2,10 @@
 
 #include "engine/core/IceByteWriter.h"
 #include "engine/core/IceNameHash.h"
+#include "tools/datagen/lib/SearchTreeWriter.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <sstream>
 
 namespace datagen
@@ -38,24 +38,6 @@ void pad(IceByteWriter& w, size_t to)
     while (w.size() < to)
     {
         w.writeU8(0);
-    }
-}
-
-void buildTree(const std::vector<uint32_t>& sorted, size_t lo, size_t hi, std::vector<SearchTreeEntry>& out)
-{
-    // Entries are written in pre-order, so the root of every subtree is written before its children.
-    const size_t mid = lo + (hi - lo) / 2;
-    const int32_t self = static_cast<int32_t>(out.size());
-    out.push_back({sorted[mid], -1, -1});
-    if (mid > lo)
-    {
-        out[self].smaller = static_cast<int32_t>(out.size());
-        buildTree(sorted, lo, mid, out);
-    }
-    if (mid + 1 < hi)
-    {
-        out[self].larger = static_cast<int32_t>(out.size());
-        buildTree(sorted, mid + 1, hi, out);
     }
 }
 
@@ -133,17 +115,6 @@ ObjSeqMeshDesc objSeqQuad(float width, float height, float u0, float v0, float u
     return mesh;
 }
 
-std::vector<SearchTreeEntry> balancedSearchTree(std::vector<uint32_t> keys)
-{
-    std::sort(keys.begin(), keys.end());
-    std::vector<SearchTreeEntry> out;
-    if (!keys.empty())
-    {
-        buildTree(keys, 0, keys.size(), out);
-    }
-    return out;
-}
-
 std::vector<uint8_t> writeObjSeq(const ObjSeqDesc& desc, ObjSeqLayout* layout)
 {
     ObjSeqLayout where;
@@ -157,7 +128,11 @@ std::vector<uint8_t> writeObjSeq(const ObjSeqDesc& desc, ObjSeqLayout* layout)
     {
         hashes.push_back(seq.hash);
     }
-    const std::vector<SearchTreeEntry> tree = balancedSearchTree(hashes);
+    std::vector<SearchTreeNode> tree;
+    if (!buildSearchTree(hashes, tree))
+    {
+        return {};
+    }
     where.sequenceTable = headerBytes;
     uint32_t at = headerBytes + kSequenceBytes * static_cast<uint32_t>(desc.sequences.size());
     for (const ObjSeqSequenceDesc& seq : desc.sequences)
@@ -225,15 +200,10 @@ std::vector<uint8_t> writeObjSeq(const ObjSeqDesc& desc, ObjSeqLayout* layout)
     }
     pad(w, headerBytes);
 
-    std::map<uint32_t, size_t> byHash;
-    for (size_t s = 0; s < desc.sequences.size(); ++s)
-    {
-        byHash[desc.sequences[s].hash] = s;
-    }
     where.sequenceEntries.resize(desc.sequences.size());
     for (size_t e = 0; e < tree.size(); ++e)
     {
-        const size_t s = byHash[tree[e].key];
+        const size_t s = tree[e].item;
         const ObjSeqSequenceDesc& seq = desc.sequences[s];
         where.sequenceEntries[s] = static_cast<uint32_t>(e);
         w.writeU32(0);
@@ -509,6 +479,11 @@ bool objSeqFromText(const std::string& text, std::vector<uint8_t>& out, std::str
         desc.normal.assign(size_t{desc.width} * desc.height, normalFill);
     }
     out = writeObjSeq(desc);
+    if (out.empty())
+    {
+        error = "two sequences share a name hash";
+        return false;
+    }
     return true;
 }
 

@@ -119,7 +119,7 @@ struct ObjSeqDesc
     std::vector<uint32_t> colour;
     std::vector<uint32_t> normal;
     std::vector<ObjSeqMeshDesc> meshes;
-    /// Written as a balanced search tree over the hashes, in any order given.
+    /// Written as a balanced search tree over the hashes (distinct), in any order given.
     std::vector<ObjSeqSequenceDesc> sequences;
     std::vector<ObjSeqHitEntryDesc> hitDirectory;
 };
@@ -142,18 +142,8 @@ struct ObjSeqLayout
     uint32_t dataBytes = 0;
 };
 
-/// The inflated file bytes.
+/// The inflated file bytes; empty when two sequences share a hash (a search could find only one of them).
 std::vector<uint8_t> writeObjSeq(const ObjSeqDesc& desc, ObjSeqLayout* layout = nullptr);
-
-/// One entry of a search tree stored as an array: its key and the entry indices of its children (−1 none).
-struct SearchTreeEntry
-{
-    uint32_t key = 0;
-    int32_t smaller = -1;
-    int32_t larger = -1;
-};
-/// A balanced search tree over `keys` (distinct, any order; compared unsigned), root at entry 0.
-std::vector<SearchTreeEntry> balancedSearchTree(std::vector<uint32_t> keys);
 
 /// Builds a sprite set from its text description (the form of tools/datagen/data/*.osbdesc); false with a
 /// message naming the line when the text does not parse.

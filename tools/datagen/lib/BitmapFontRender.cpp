@@ -1,0 +1,422 @@
+#include "tools/datagen/lib/BitmapFontRender.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <strings.h>
+
+namespace datagen
+{
+namespace
+{
+// Empty texels between cells, so filtering never blends a neighbour in.
+constexpr uint32_t kPadding = 1;
+
+struct Color
+{
+    uint8_t r = 255;
+    uint8_t g = 255;
+    uint8_t b = 255;
+};
+
+struct Button
+{
+    std::string name;
+    std::string shape;
+    Color color;
+    std::string label;
+};
+
+struct Settings
+{
+    std::string face;
+    uint32_t size = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<std::string> languages;
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    std::vector<Button> buttons;
+};
+
+std::string utf8(uint32_t c)
+{
+    std::string s;
+    if (c < 0x80)
+    {
+        s += static_cast<char>(c);
+    }
+    else if (c < 0x800)
+    {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else
+    {
+        s += static_cast<char>(0xE0 | (c >> 12));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+bool parseSettings(std::string_view description, Settings& s, std::string& error)
+{
+    std::istringstream lines{std::string(description)};
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number)
+    {
+        std::istringstream fields(line);
+        std::string word;
+        if (!(fields >> word) || word.starts_with('#'))
+        {
+            continue;
+        }
+        bool ok = true;
+        if (word == "face")
+        {
+            std::getline(fields >> std::ws, s.face);
+            ok = !s.face.empty();
+        }
+        else if (word == "size")
+        {
+            ok = static_cast<bool>(fields >> s.size) && s.size > 0 && s.size < 256;
+        }
+        else if (word == "texture")
+        {
+            ok = static_cast<bool>(fields >> s.width >> s.height) && s.width > 0 && s.height > 0 &&
+                 s.width <= 4096 && s.height <= 4096;
+        }
+        else if (word == "languages")
+        {
+            for (std::string code; fields >> code;)
+            {
+                s.languages.push_back(code);
+            }
+        }
+        else if (word == "chars")
+        {
+            uint32_t first = 0;
+            uint32_t last = 0;
+            ok = static_cast<bool>(fields >> std::hex >> first >> last) && first <= last && last < 0x10000;
+            s.ranges.emplace_back(first, last);
+        }
+        else if (word == "button")
+        {
+            Button b;
+            std::string rgb;
+            ok = static_cast<bool>(fields >> b.name >> b.shape >> rgb) && rgb.size() == 6 &&
+                 (b.shape == "circle" || b.shape == "rect" || b.shape == "frame");
+            if (ok)
+            {
+                const unsigned long value = std::stoul(rgb, nullptr, 16);
+                b.color = {static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
+                           static_cast<uint8_t>(value)};
+                fields >> b.label;
+                s.buttons.push_back(b);
+            }
+        }
+        else
+        {
+            ok = false;
+        }
+        if (!ok)
+        {
+            error = "line " + std::to_string(number) + ": bad \"" + word + "\" setting";
+            return false;
+        }
+    }
+    if (s.face.empty() || s.size == 0 || s.width == 0)
+    {
+        error = "face, size and texture are required";
+        return false;
+    }
+    return true;
+}
+
+// The file of an installed face, found by its family name; a substitute face is refused.
+bool findFace(const std::string& family, std::string& file)
+{
+    // A configuration of our own, destroyed after the search: the library's default one lives until exit.
+    const std::unique_ptr<FcConfig, void (*)(FcConfig*)> config(FcInitLoadConfigAndFonts(), FcConfigDestroy);
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+    if (config == nullptr || pattern == nullptr)
+    {
+        if (pattern != nullptr)
+        {
+            FcPatternDestroy(pattern);
+        }
+        return false;
+    }
+    FcConfigSubstitute(config.get(), pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config.get(), pattern, &result);
+    FcPatternDestroy(pattern);
+    if (match == nullptr)
+    {
+        return false;
+    }
+    FcChar8* path = nullptr;
+    FcChar8* found = nullptr;
+    const bool ok = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
+                    FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch &&
+                    strcasecmp(reinterpret_cast<const char*>(found), family.c_str()) == 0;
+    if (ok)
+    {
+        file = reinterpret_cast<const char*>(path);
+    }
+    FcPatternDestroy(match);
+    return ok;
+}
+
+// The texture: cells placed left to right in rows.
+class Canvas
+{
+public:
+    Canvas(uint32_t width, uint32_t height)
+        : mWidth(width), mHeight(height), mTexels(size_t{width} * height * 4)
+    {
+    }
+
+    bool place(uint32_t w, uint32_t h, uint16_t& x, uint16_t& y)
+    {
+        if (mX + w + kPadding > mWidth)
+        {
+            mX = 0;
+            mY += mRowHeight + kPadding;
+            mRowHeight = 0;
+        }
+        if (w + kPadding > mWidth || mY + h + kPadding > mHeight)
+        {
+            return false;
+        }
+        x = static_cast<uint16_t>(mX + kPadding);
+        y = static_cast<uint16_t>(mY + kPadding);
+        mX += w + kPadding;
+        mRowHeight = std::max(mRowHeight, h);
+        return true;
+    }
+
+    void put(uint32_t x, uint32_t y, Color c, uint8_t alpha)
+    {
+        uint8_t* texel = &mTexels[(size_t{y} * mWidth + x) * 4];
+        texel[0] = c.b;
+        texel[1] = c.g;
+        texel[2] = c.r;
+        texel[3] = alpha;
+    }
+
+    std::vector<uint8_t> take() { return std::move(mTexels); }
+
+private:
+    uint32_t mWidth;
+    uint32_t mHeight;
+    std::vector<uint8_t> mTexels;
+    uint32_t mX = 0;
+    uint32_t mY = 0;
+    uint32_t mRowHeight = 0;
+};
+
+struct FreeType
+{
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~FreeType()
+    {
+        if (face != nullptr)
+        {
+            FT_Done_Face(face);
+        }
+        if (library != nullptr)
+        {
+            FT_Done_FreeType(library);
+        }
+    }
+};
+
+float clamp01(float v)
+{
+    return std::min(1.0f, std::max(0.0f, v));
+}
+
+// Coverage of a shape in a size × size cell at the texel centre (x, y).
+float shapeCoverage(const std::string& shape, uint32_t size, float x, float y)
+{
+    const float half = static_cast<float>(size) / 2.0f;
+    const float dx = std::fabs(x - half);
+    const float dy = std::fabs(y - half);
+    if (shape == "circle")
+    {
+        return clamp01(half - std::sqrt(dx * dx + dy * dy) + 0.5f);
+    }
+    if (shape == "frame")
+    {
+        const float outer = std::max(dx, dy * 1.4f);
+        return outer < half && outer >= half - 1.5f ? 1.0f : 0.0f;
+    }
+    // A rectangle with rounded corners.
+    const float radius = half / 2.0f;
+    const float cx = std::max(0.0f, dx - (half - radius));
+    const float cy = std::max(0.0f, dy - (half - radius));
+    return clamp01(radius - std::sqrt(cx * cx + cy * cy) + 0.5f);
+}
+
+// The label's coverage in a size × size cell, centred; 0 outside its strokes.
+std::vector<float> labelCoverage(FT_Face face, const std::string& label, uint32_t size)
+{
+    std::vector<float> cover(size_t{size} * size, 0.0f);
+    if (label.empty())
+    {
+        return cover;
+    }
+    const uint32_t pixels = std::max(1u, size * (label.size() == 1 ? 7u : 5u) / 10u);
+    FT_Set_Pixel_Sizes(face, 0, pixels);
+    int32_t width = 0;
+    for (char c : label)
+    {
+        if (FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_DEFAULT) == 0)
+        {
+            width += static_cast<int32_t>(face->glyph->advance.x >> 6);
+        }
+    }
+    const int32_t capHeight = static_cast<int32_t>(pixels * 7 / 10);
+    int32_t penX = (static_cast<int32_t>(size) - width) / 2;
+    const int32_t baseline = (static_cast<int32_t>(size) + capHeight) / 2;
+    for (char c : label)
+    {
+        if (FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_RENDER) != 0)
+        {
+            continue;
+        }
+        const FT_GlyphSlot g = face->glyph;
+        for (uint32_t row = 0; row < g->bitmap.rows; ++row)
+        {
+            for (uint32_t col = 0; col < g->bitmap.width; ++col)
+            {
+                const int32_t x = penX + g->bitmap_left + static_cast<int32_t>(col);
+                const int32_t y = baseline - g->bitmap_top + static_cast<int32_t>(row);
+                if (x >= 0 && y >= 0 && x < static_cast<int32_t>(size) && y < static_cast<int32_t>(size))
+                {
+                    cover[static_cast<size_t>(y) * size + static_cast<size_t>(x)] =
+                        g->bitmap.buffer[row * static_cast<uint32_t>(g->bitmap.pitch) + col] / 255.0f;
+                }
+            }
+        }
+        penX += static_cast<int32_t>(g->advance.x >> 6);
+    }
+    return cover;
+}
+} // namespace
+
+bool renderBitmapFont(std::string_view description, BitmapFontDesc& font, std::string& error)
+{
+    Settings s;
+    if (!parseSettings(description, s, error))
+    {
+        return false;
+    }
+    std::string file;
+    if (!findFace(s.face, file))
+    {
+        error = "the face \"" + s.face + "\" is not installed";
+        return false;
+    }
+    FreeType ft;
+    if (FT_Init_FreeType(&ft.library) != 0 || FT_New_Face(ft.library, file.c_str(), 0, &ft.face) != 0 ||
+        FT_Set_Pixel_Sizes(ft.face, 0, s.size) != 0)
+    {
+        error = "FreeType cannot open " + file;
+        return false;
+    }
+    font = {};
+    font.ascent = static_cast<int32_t>(ft.face->size->metrics.ascender);
+    font.descent = static_cast<int32_t>(-ft.face->size->metrics.descender);
+    font.width = s.width;
+    font.height = s.height;
+    font.nominalSize = s.size;
+    for (const std::string& code : s.languages)
+    {
+        font.languages.push_back({code, 0});
+    }
+    std::vector<BitmapFontGlyph>& glyphs = font.tables.emplace_back();
+    Canvas canvas(s.width, s.height);
+    const std::string overflow = "the glyphs do not fit the texture";
+
+    for (const auto& [first, last] : s.ranges)
+    {
+        for (uint32_t c = first; c <= last; ++c)
+        {
+            if (FT_Get_Char_Index(ft.face, c) == 0 || FT_Load_Char(ft.face, c, FT_LOAD_RENDER) != 0)
+            {
+                continue;
+            }
+            const FT_GlyphSlot g = ft.face->glyph;
+            BitmapFontGlyph glyph;
+            glyph.name = utf8(c);
+            glyph.cell.advance = static_cast<int32_t>(g->advance.x);
+            if (g->bitmap.width > 0 && g->bitmap.rows > 0)
+            {
+                if (!canvas.place(g->bitmap.width, g->bitmap.rows, glyph.cell.x, glyph.cell.y))
+                {
+                    error = overflow;
+                    return false;
+                }
+                for (uint32_t row = 0; row < g->bitmap.rows; ++row)
+                {
+                    for (uint32_t col = 0; col < g->bitmap.width; ++col)
+                    {
+                        canvas.put(glyph.cell.x + col, glyph.cell.y + row, Color{},
+                                   g->bitmap.buffer[row * static_cast<uint32_t>(g->bitmap.pitch) + col]);
+                    }
+                }
+                glyph.cell.width = static_cast<int16_t>(g->bitmap.width);
+                glyph.cell.height = static_cast<int16_t>(g->bitmap.rows);
+                glyph.cell.offsetX = static_cast<int16_t>(g->bitmap_left * 64);
+                glyph.cell.offsetY = static_cast<int16_t>(g->bitmap_top * 64);
+            }
+            glyphs.push_back(glyph);
+        }
+    }
+
+    // Pictures one line high, standing on the descent like a capital letter of the line's full height.
+    const auto cell = static_cast<uint32_t>((font.ascent + font.descent + 63) / 64);
+    for (const Button& b : s.buttons)
+    {
+        BitmapFontGlyph glyph;
+        glyph.name = b.name;
+        if (!canvas.place(cell, cell, glyph.cell.x, glyph.cell.y))
+        {
+            error = overflow;
+            return false;
+        }
+        const std::vector<float> label = labelCoverage(ft.face, b.label, cell);
+        for (uint32_t y = 0; y < cell; ++y)
+        {
+            for (uint32_t x = 0; x < cell; ++x)
+            {
+                const float shape =
+                    shapeCoverage(b.shape, cell, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+                const float text = label[size_t{y} * cell + x];
+                const auto mix = [text](uint8_t v)
+                { return static_cast<uint8_t>(std::lround(v + (255.0f - v) * text)); };
+                canvas.put(glyph.cell.x + x, glyph.cell.y + y,
+                           Color{mix(b.color.r), mix(b.color.g), mix(b.color.b)},
+                           static_cast<uint8_t>(std::lround(shape * 255.0f)));
+            }
+        }
+        glyph.cell.width = static_cast<int16_t>(cell);
+        glyph.cell.height = static_cast<int16_t>(cell);
+        glyph.cell.advance = static_cast<int32_t>((cell + 1) * 64);
+        glyph.cell.offsetY = static_cast<int16_t>((cell * 64 - static_cast<uint32_t>(font.descent)) & ~63u);
+        glyphs.push_back(glyph);
+    }
+    font.pixels = canvas.take();
+    return true;
+}
+
+} // namespace datagen

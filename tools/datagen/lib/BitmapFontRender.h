@@ -1,0 +1,24 @@
+#pragma once
+
+// Renders the bitmap font of a data set from an installed TrueType font: the characters of the given ranges
+// as the face draws them, and the named button pictures as plain shapes with a label.
+
+#include "tools/datagen/lib/BitmapFontWriter.h"
+
+#include <string>
+#include <string_view>
+
+namespace datagen
+{
+
+/// Builds a font from a description, one setting a line (blank lines and lines starting with "#" skipped):
+///   face <family name>                     the installed face, found by name; it must be installed
+///   size <pixels>                          the glyphs' pixel size, also the nominal size
+///   texture <width> <height>               the texture's size in texels
+///   languages <code>...                    the languages; all share the one glyph table
+///   chars <first> <last>                   a hexadecimal range of code points, both ends included
+///   button <name> <circle|rect|frame> <RRGGBB> [label]   a picture glyph of one line's height
+/// False, with `error` set, on a bad line, a face that is not installed or glyphs that do not fit.
+[[nodiscard]] bool renderBitmapFont(std::string_view description, BitmapFontDesc& font, std::string& error);
+
+} // namespace datagen
