@@ -252,8 +252,8 @@ IceObjSeq::IceNode* IceObjSeq::getOrCreateNode(uint32_t parentHash, uint32_t has
     return node;
 }
 
-IceObjSeq* IceObjSeq::attachNodeSeq(uint32_t nodeHash, uint32_t resHash, uint32_t seqHash, const IceVariant& label,
-                                    float reuse)
+IceObjSeq* IceObjSeq::attachNodeSeq(uint32_t nodeHash, uint32_t resHash, uint32_t seqHash,
+                                    const IceVariant& label, float reuse)
 {
     const auto found = mNodes.find(nodeHash);
     if (found == mNodes.end())
@@ -373,7 +373,8 @@ void IceObjSeq::IceNode::detachScroll()
     }
 }
 
-IceObjSeq* IceObjSeq::IceNode::attachSeq(uint32_t resHash, uint32_t seqHash, const IceVariant& label, float reuse)
+IceObjSeq* IceObjSeq::IceNode::attachSeq(uint32_t resHash, uint32_t seqHash, const IceVariant& label,
+                                         float reuse)
 {
     detachSeq();
     IceObjSeq& owner = *mOwner;
@@ -381,7 +382,8 @@ IceObjSeq* IceObjSeq::IceNode::attachSeq(uint32_t resHash, uint32_t seqHash, con
     {
         return nullptr;
     }
-    IceGenerateStack::SPtr stack = owner.mNesting ? owner.mNesting : IceGenerateStack::SPtr(new IceGenerateStack);
+    IceGenerateStack::SPtr stack =
+        owner.mNesting ? owner.mNesting : IceGenerateStack::SPtr(new IceGenerateStack);
     const IceObjSeq::SPtr nested(new IceObjSeq(stack.get(), owner.mEmission.get()));
     mNested = nested.get();
     owner.mNested.emplace_back(nested.get());
@@ -482,7 +484,7 @@ bool IceDefaultSeqSetup::attachResource(IceObjSeq& object, uint32_t hash)
 }
 
 IceObjSeq::IcePlayer* IceDefaultSeqSetup::startSequence(IceObjSeq& object, uint32_t hash,
-                                                       const IceVariant& /*label*/, float reuse)
+                                                        const IceVariant& /*label*/, float reuse)
 {
     if (!object.mData)
     {
@@ -607,7 +609,8 @@ float IceDefaultSeqSetup::getSequenceLength(const IceObjSeq& object, uint32_t ha
     return Data(object.getData().get()).findSequence(hash, seq) ? seq.length : 0.0f;
 }
 
-const uint8_t* IceDefaultSeqSetup::getEntryListA(const IceObjSeq& object, uint32_t index, uint32_t& count) const
+const uint8_t* IceDefaultSeqSetup::getEntryListA(const IceObjSeq& object, uint32_t index,
+                                                 uint32_t& count) const
 {
     const Data data(object.getData().get());
     const Data::BoxList list = data.attackBoxes(data.directoryOffset(), index);
@@ -615,7 +618,8 @@ const uint8_t* IceDefaultSeqSetup::getEntryListA(const IceObjSeq& object, uint32
     return list.boxes;
 }
 
-const uint8_t* IceDefaultSeqSetup::getEntryListB(const IceObjSeq& object, uint32_t index, uint32_t& count) const
+const uint8_t* IceDefaultSeqSetup::getEntryListB(const IceObjSeq& object, uint32_t index,
+                                                 uint32_t& count) const
 {
     const Data data(object.getData().get());
     const Data::BoxList list = data.bodyBoxes(data.directoryOffset(), index);

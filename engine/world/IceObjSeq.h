@@ -162,7 +162,8 @@ class IceObjSeq::IceNode : public IceTSharedInstance<IceObjSeq::IceNode>, public
 public:
     using SPtr = IceTSharedPointer<IceNode>;
 
-    /// Dirty-bit masks of the transform slots (1..9), the multiplicative (10..13) and additive colours (14..17).
+    /// Dirty-bit masks of the transform slots (1..9), the multiplicative (10..13) and additive colours
+    /// (14..17).
     static constexpr uint32_t kDirtyMatrix = 0x3FE;
     static constexpr uint32_t kDirtyModColor = 0x3C00;
     static constexpr uint32_t kDirtyAddColor = 0x3C000;
@@ -247,7 +248,8 @@ public:
 
     /// True when the object now holds the sprite set of `hash`; false, nothing changed, when unknown.
     virtual bool attachResource(IceObjSeq& object, uint32_t hash) = 0;
-    virtual IcePlayer* startSequence(IceObjSeq& object, uint32_t hash, const IceVariant& label, float reuse) = 0;
+    virtual IcePlayer* startSequence(IceObjSeq& object, uint32_t hash, const IceVariant& label,
+                                     float reuse) = 0;
     virtual bool hasSequence(const IceObjSeq& object, uint32_t hash) const = 0;
     /// Frames; 0 when absent.
     virtual float getSequenceLength(const IceObjSeq& object, uint32_t hash) const = 0;

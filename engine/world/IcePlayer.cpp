@@ -14,21 +14,21 @@ bool interpolate(const Data::Key& a, const Data::Key& b, float t, float& out)
 {
     switch (a.interp)
     {
-    case Data::kInterpStep:
-        out = a.value;
-        return true;
-    case Data::kInterpLinear:
-        out = (b.value - a.value) / (b.time - a.time) * (t - a.time) + a.value;
-        return true;
-    case Data::kInterpHermite:
-    {
-        const float h = (t - a.time) / (b.time - a.time);
-        out = (a.value - b.value) * (2.0f * h - 3.0f) * h * h + a.value +
-              (a.outSlope * (h - 1.0f) + b.inSlope * h) * (h - 1.0f) * (t - a.time);
-        return true;
-    }
-    default:
-        return false;
+        case Data::kInterpStep:
+            out = a.value;
+            return true;
+        case Data::kInterpLinear:
+            out = (b.value - a.value) / (b.time - a.time) * (t - a.time) + a.value;
+            return true;
+        case Data::kInterpHermite:
+        {
+            const float h = (t - a.time) / (b.time - a.time);
+            out = (a.value - b.value) * (2.0f * h - 3.0f) * h * h + a.value +
+                  (a.outSlope * (h - 1.0f) + b.inSlope * h) * (h - 1.0f) * (t - a.time);
+            return true;
+        }
+        default:
+            return false;
     }
 }
 } // namespace
@@ -148,7 +148,8 @@ void IceObjSeq::IceKeyPlayer::setTime(const IceObjSeqData& data, float t)
 
 // ---- player
 
-IceObjSeq::IcePlayer::IcePlayer(IceObjSeq* owner, const IceSharedBuffer::SPtr& data) : mOwner(owner), mData(data)
+IceObjSeq::IcePlayer::IcePlayer(IceObjSeq* owner, const IceSharedBuffer::SPtr& data)
+    : mOwner(owner), mData(data)
 {
 }
 
@@ -229,7 +230,8 @@ void IceObjSeq::IcePlayer::setTime(float t)
     }
 }
 
-void IceObjSeq::IcePlayer::addKeyPlayer(IceNode& node, uint32_t trackOffset, const IceObjSeqData::Track& track)
+void IceObjSeq::IcePlayer::addKeyPlayer(IceNode& node, uint32_t trackOffset,
+                                        const IceObjSeqData::Track& track)
 {
     mKeyPlayers.emplace_back(&node, trackOffset, track);
 }

@@ -36,9 +36,10 @@ constexpr size_t kSeqNodeOffset = 24;
 constexpr uint32_t kDirAttack = 0;
 constexpr uint32_t kDirBody = 8;
 
-bool fitsIn(uint64_t offset, uint64_t bytes, uint64_t size)
+// Whether `count` records of `size` bytes at `offset` lie inside `bytes`.
+bool fitsIn(std::span<const uint8_t> bytes, uint64_t offset, uint64_t count, uint64_t size)
 {
-    return offset <= size && bytes <= size - offset;
+    return IceByteReader(bytes).fitsAt(offset, count, size);
 }
 
 // Every record a sequence reaches, checked against the data block. Node records and tracks shared by several
@@ -96,7 +97,8 @@ private:
         }
         IceByteReader reader(mData);
         const uint32_t stride = reader.readU32At(seq.nodeOffset);
-        if (!reader.ok() || stride < Data::kMinNodeBytes || !reader.fitsAt(seq.nodeOffset, seq.nodeCount, stride))
+        if (!reader.ok() || stride < Data::kMinNodeBytes ||
+            !reader.fitsAt(seq.nodeOffset, seq.nodeCount, stride))
         {
             return false;
         }
@@ -108,7 +110,8 @@ private:
                 continue;
             }
             const Data::Node node = mView.node(seq, i);
-            if (node.emitterOffset != Data::kNoEmitter && mView.at(node.emitterOffset, Data::kEmitterBytes) == nullptr)
+            if (node.emitterOffset != Data::kNoEmitter &&
+                mView.at(node.emitterOffset, Data::kEmitterBytes) == nullptr)
             {
                 return false;
             }
@@ -125,14 +128,14 @@ private:
         uint64_t offset = node.trackOffset;
         for (uint32_t t = 0; t < node.trackCount; ++t)
         {
-            if (!fitsIn(offset, Data::kTrackBytes, mData.size()))
+            if (!fitsIn(mData, offset, 1, Data::kTrackBytes))
             {
                 return false;
             }
             const uint32_t at = static_cast<uint32_t>(offset);
             const Data::Track track = mView.track(at);
             if (track.keyCount < 2 || track.slot >= Data::kSlotCount ||
-                !fitsIn(offset + Data::kTrackBytes, uint64_t{track.keyCount} * Data::kKeyBytes, mData.size()))
+                !fitsIn(mData, offset + Data::kTrackBytes, track.keyCount, Data::kKeyBytes))
             {
                 return false;
             }
@@ -182,7 +185,7 @@ private:
             return true;
         }
         const uint64_t entry = mHeader.directoryOffset + uint64_t{index} * Data::kDirectoryBytes;
-        if (!fitsIn(entry, Data::kDirectoryBytes, mData.size()))
+        if (!fitsIn(mData, entry, 1, Data::kDirectoryBytes))
         {
             return false;
         }
@@ -218,8 +221,8 @@ IceSharedBuffer::SPtr copyBytes(std::span<const uint8_t> bytes)
 }
 
 // A texture of the file's size holding the texels at `offset`, with its create and write commands recorded.
-IceSGraEng::IceResTexture* createTexture(const IceSharedBuffer& file, const Data::Header& header, uint32_t offset,
-                                         uint32_t bytes)
+IceSGraEng::IceResTexture* createTexture(const IceSharedBuffer& file, const Data::Header& header,
+                                         uint32_t offset, uint32_t bytes)
 {
     constexpr int32_t kFormatArgb = 0;
     auto* texture = new IceSGraEng::IceResTexture();
@@ -291,10 +294,10 @@ bool IceObjSeqData::validate(std::span<const uint8_t> file, Header& out)
     if (out.width != 0 && out.height != 0)
     {
         const uint64_t texels = uint64_t{out.width} * out.height * kTexelBytes;
-        const bool colourOk = out.colourBytes == texels && fitsIn(out.dataBytes, texels, file.size());
+        const bool colourOk = out.colourBytes == texels && fitsIn(file, out.dataBytes, 1, texels);
         const bool normalOk =
-            !out.hasNormalMap || (out.normalBytes == texels && fitsIn(out.normalOffset, texels, file.size()));
-        if (!colourOk || !normalOk || !fitsIn(out.meshSetOffset, out.meshSetBytes, file.size()))
+            !out.hasNormalMap || (out.normalBytes == texels && fitsIn(file, out.normalOffset, 1, texels));
+        if (!colourOk || !normalOk || !fitsIn(file, out.meshSetOffset, 1, out.meshSetBytes))
         {
             return false;
         }
@@ -450,7 +453,7 @@ IceObjSeqData::BoxList IceObjSeqData::bodyBoxes(uint32_t directoryOffset, uint32
 
 const uint8_t* IceObjSeqData::at(uint64_t offset, uint64_t bytes) const
 {
-    return fitsIn(offset, bytes, mBytes.size()) ? mBytes.data() + offset : nullptr;
+    return fitsIn(mBytes, offset, 1, bytes) ? mBytes.data() + offset : nullptr;
 }
 
 // ---- the loader

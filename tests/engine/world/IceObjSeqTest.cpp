@@ -233,8 +233,9 @@ TEST_F(IceObjSeqTest, ASequenceThatNestsItselfMakesExactlyOneLevel)
     EXPECT_FLOAT_EQ(nested->getPlayer()->getPlayTime(), 1.0f);
 
     // attachNodeSeq replaces the nested object of a node it knows.
-    EXPECT_EQ(object.attachNodeSeq(hash("Nobody"), hash("Echo.osb"), hash("Loop"), IceObjSeq::defaultLabel(), 0),
-              nullptr);
+    EXPECT_EQ(
+        object.attachNodeSeq(hash("Nobody"), hash("Echo.osb"), hash("Loop"), IceObjSeq::defaultLabel(), 0),
+        nullptr);
     IceObjSeq* again =
         object.attachNodeSeq(hash("Self"), hash("Echo.osb"), hash("Loop"), IceObjSeq::defaultLabel(), 0);
     ASSERT_NE(again, nullptr);
@@ -247,7 +248,9 @@ TEST_F(IceObjSeqTest, ANodeWhoseParentIsUnknownOrWouldCloseALoopHangsUnderTheObj
 {
     Desc desc = texturedSet();
     desc.sequences = {
-        {hash("One"), 1.0f, {node("P", {}), node("C", {}, "P"), node("Orphan", {}, "Ghost"), node("Me", {}, "Me")}},
+        {hash("One"),
+         1.0f,
+         {node("P", {}), node("C", {}, "P"), node("Orphan", {}, "Ghost"), node("Me", {}, "Me")}},
         {hash("Two"), 1.0f, {node("P", {}, "C")}},
     };
     addSpriteSet("Tree.osb", desc);
@@ -265,10 +268,11 @@ TEST_F(IceObjSeqTest, ANodeWhoseParentIsUnknownOrWouldCloseALoopHangsUnderTheObj
 TEST_F(IceObjSeqTest, TracksMoveAndColourTheNodeSprite)
 {
     Desc desc = texturedSet();
-    desc.sequences = {{hash("Move"), 10.0f,
-                       {node("Body", {meshTrack(), ramp(kSlotX, 0.0f, 10.0f, 10.0f), ramp(8, 2.0f, 2.0f, 1.0f),
-                                      ramp(13, 0.5f, 0.5f, 1.0f), ramp(14, 0.25f, 0.25f, 1.0f),
-                                      ramp(1, 3.0f, 3.0f, 1.0f)})}}};
+    desc.sequences = {{hash("Move"),
+                       10.0f,
+                       {node("Body", {meshTrack(), ramp(kSlotX, 0.0f, 10.0f, 10.0f),
+                                      ramp(8, 2.0f, 2.0f, 1.0f), ramp(13, 0.5f, 0.5f, 1.0f),
+                                      ramp(14, 0.25f, 0.25f, 1.0f), ramp(1, 3.0f, 3.0f, 1.0f)})}}};
     addSpriteSet("Hero.osb", desc);
     IceObjSeq& object = *makeObject("Hero.osb");
     object.getLocalMatrix().setTranslation({100.0f, 0.0f, 0.0f});

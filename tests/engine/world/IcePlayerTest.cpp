@@ -114,7 +114,8 @@ TEST_F(IcePlayerTest, HermiteKeysFollowTheCubicWithSlopesPerFrame)
         mSets.clear();
         ObjSeqTrackDesc track;
         track.slot = kSlotX;
-        track.keys = {{0.0f, 2, 2.0f, 0, 0.0f, c.outSlope}, {10.0f, 2, 6.0f, 0, c.inSlope, 0.0f}, {20.0f, 0, 6.0f}};
+        track.keys = {
+            {0.0f, 2, 2.0f, 0, 0.0f, c.outSlope}, {10.0f, 2, 6.0f, 0, c.inSlope, 0.0f}, {20.0f, 0, 6.0f}};
         IceObjSeq& object = *playTracks({track});
         evaluateAt(object, 5.0f);
         EXPECT_NEAR(nodeOf(object).getValue(kSlotX), c.expected, 1e-5f);

@@ -336,8 +336,8 @@ struct SlotName
 };
 
 constexpr SlotName kSlots[] = {
-    {"mesh", 0}, {"scaleX", 1}, {"scaleY", 2}, {"scaleZ", 3}, {"rotX", 4}, {"rotY", 5},
-    {"rotZ", 6}, {"x", 7},      {"y", 8},      {"z", 9},      {"red", 10}, {"green", 11},
+    {"mesh", 0},  {"scaleX", 1}, {"scaleY", 2},  {"scaleZ", 3},    {"rotX", 4},     {"rotY", 5},
+    {"rotZ", 6},  {"x", 7},      {"y", 8},       {"z", 9},         {"red", 10},     {"green", 11},
     {"blue", 12}, {"alpha", 13}, {"addRed", 14}, {"addGreen", 15}, {"addBlue", 16}, {"addAlpha", 17},
 };
 
