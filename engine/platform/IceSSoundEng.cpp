@@ -1,5 +1,6 @@
 #include "engine/platform/IceSSoundEng.h"
 
+#include "engine/platform/IceSoundMIDIPlayer.h"
 #include "engine/platform/host/IceHostMessageBox.h"
 
 #include <cassert>
@@ -79,7 +80,7 @@ int32_t IceSSoundEng::channelLimit(uint32_t channel) const
 // IceSSoundEng::IceImpl
 
 IceSSoundEng::IceImpl::IceImpl(IceSSoundEng& owner)
-    : mOwner(owner), mSongPlayer(std::make_unique<IceSoundSongPlayerNull>())
+    : mOwner(owner), mSongPlayer(std::make_unique<IceSoundMIDIPlayer>(*this))
 {
 }
 

@@ -119,7 +119,7 @@ public:
     /// The audio system, or null when it failed to start. The game sets the master volume here.
     IceHostAudio* host() const { return mHost.get(); }
 
-    /// Installs the program's song player (a player that plays nothing is there from the start).
+    /// Replaces the song player (the sequencer is there from the start; null installs one that plays nothing).
     void setSongPlayer(std::unique_ptr<IceSoundSongPlayer> player);
 
     IceTSharedPointer<IcePlayer>& playVoice(IceTSharedPointer<IcePlayer>& out, uint32_t channel, uint8_t priority,

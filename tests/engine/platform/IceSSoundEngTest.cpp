@@ -3,6 +3,7 @@
 #include "engine/core/IceNameHash.h"
 #include "engine/platform/host/IceAudioMixer.h"
 #include "engine/platform/host/IceHostMessageBox.h"
+#include "tests/support/IceAudioTestSupport.h"
 #include "tools/datagen/lib/SoundWriter.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,10 +65,7 @@ protected:
 
     IceSoundBankData::SPtr load(const std::vector<datagen::SoundEntryDesc>& entries)
     {
-        const std::vector<uint8_t> bytes = datagen::writeSoundGroup(entries);
-        IceSharedBuffer::SPtr buffer(new IceSharedBuffer(static_cast<uint32_t>(bytes.size())));
-        std::memcpy(buffer->data(), bytes.data(), bytes.size());
-        IceSoundBankData::SPtr bank = IceSoundBankData::parse(buffer);
+        IceSoundBankData::SPtr bank = IceSoundBankFromBytes(datagen::writeSoundGroup(entries));
         EXPECT_TRUE(bank);
         eng().impl().addBankSounds(bank);
         return bank;
@@ -88,17 +85,7 @@ protected:
     static bool audible(const Player::SPtr& p) { return voiceOf(p)->volume() > 0.0f; }
 
     /// Pulls `frames` output frames; returns the largest magnitude.
-    float pull(uint32_t frames)
-    {
-        std::vector<float> out(2 * frames);
-        mMixer->mix(out.data(), frames);
-        float peak = 0.0f;
-        for (float s : out)
-        {
-            peak = std::max(peak, std::fabs(s));
-        }
-        return peak;
-    }
+    float pull(uint32_t frames) { return IceMixerPullPeak(*mMixer, frames); }
 
     IceAudioMixer* mMixer = nullptr;
 };
@@ -336,6 +323,7 @@ TEST_F(IceSSoundEngTest, StartsThatCannotHappenGiveNoHandle)
 // Without a song player nothing sequences the song: it starts, reports not playing and leaves at the update.
 TEST_F(IceSSoundEngTest, SongWithoutSongPlayerNeverPlays)
 {
+    eng().impl().setSongPlayer(nullptr);
     datagen::SoundInstrumentBankDesc inst;
     inst.hash = IceNameHash("inst");
     datagen::SoundSongDesc song;
