@@ -103,16 +103,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     IceSceneGraph graph;
     IceObjParams scene;
+    IceSHitEng::IceHitParams hits(nullptr);
     {
         IceObjSeq::SPtr object(new IceObjSeq);
         object->getSetup()->attachResource(*object, res->nameHash());
         object->setSpriteGraph(&graph);
         object->setRootTransform(&scene);
+        object->setHitBinding(&hits);
         for (uint32_t hash : hashes)
         {
             object->play(hash, IceObjSeq::defaultLabel(), (hash & 1) != 0 ? 1.0f : 0.0f);
             for (int f = 0; f < kFramesPerSequence; ++f)
             {
+                hits.attackBoxSets.clear();
+                hits.bodyBoxSets.clear();
                 IceTaskNode::updateTree(object.get());
                 IceFrameClock::get().setFrameCounter(IceFrameClock::get().getFrameCounter() + 1);
             }

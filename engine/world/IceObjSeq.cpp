@@ -1,5 +1,6 @@
 #include "engine/world/IceObjSeq.h"
 
+#include "engine/core/IceByteReader.h"
 #include "engine/core/IceFrameClock.h"
 #include "engine/core/IceSResPool.h"
 #include "engine/render/IceMeshSet.h"
@@ -21,6 +22,21 @@ constexpr uint32_t kSlotRotation = 4;
 constexpr uint32_t kSlotTranslation = 7;
 constexpr uint32_t kSlotModColor = 10;
 constexpr uint32_t kSlotAddColor = 14;
+
+// Reads `count` boxes of the data block into `out`; the hit engine takes them as records, never the bytes.
+void readBoxes(const uint8_t* boxes, uint32_t count, std::vector<IceSHitEng::IceHitBox>& out)
+{
+    out.resize(boxes != nullptr ? count : 0);
+    IceByteReader reader(boxes, size_t{out.size()} * Data::kBoxBytes);
+    for (IceSHitEng::IceHitBox& box : out)
+    {
+        box.centerX = reader.readI32();
+        box.centerY = reader.readI32();
+        box.width = reader.readI32();
+        box.height = reader.readI32();
+        box.mask = reader.readU32();
+    }
+}
 } // namespace
 
 // ---- the object
@@ -443,8 +459,11 @@ void IceObjSeq::IceNode::selectMesh(uint16_t index, uint32_t boxIndex)
     // The boxes are taken whether or not a binding is set now, so a binding set later never reads boxes of a
     // mesh shown before.
     const IceSeqSetup& setup = *mOwner->mSetup;
-    mAttackBoxes.boxes = setup.getEntryListA(*mOwner, boxIndex, mAttackBoxes.count);
-    mBodyBoxes.boxes = setup.getEntryListB(*mOwner, boxIndex, mBodyBoxes.count);
+    uint32_t count = 0;
+    const uint8_t* attack = setup.getEntryListA(*mOwner, boxIndex, count);
+    readBoxes(attack, count, mAttackBoxes);
+    const uint8_t* body = setup.getEntryListB(*mOwner, boxIndex, count);
+    readBoxes(body, count, mBodyBoxes);
     mMeshIndex = index;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/render/IceSOSprite.h"
 #include "engine/render/IceSceneGraph.h"
 #include "engine/world/IceResObjSeq.h"
+#include "engine/world/IceSHitEng.h"
 
 #include <cstdint>
 #include <map>
@@ -33,7 +34,6 @@ public:
     class IceKeyPlayer;
     class IceSeqSetup;
     class IceGenerateStack;
-    class IceHitBinding;
     struct IceNodeHooks;
 
     static constexpr int32_t kFilterPoint = IceSOSprite::kFilterPoint;
@@ -116,9 +116,9 @@ public:
     /// Where world-mode particles hang; null: this object's parent task. Borrowed.
     IceTaskNode* getParticleParent() const { return mParticleParent; }
     void setParticleParent(IceTaskNode* parent) { mParticleParent = parent; }
-    /// Receives the nodes' hit boxes every frame; null for none. Borrowed.
-    IceHitBinding* getHitBinding() const { return mHitBinding; }
-    void setHitBinding(IceHitBinding* binding) { mHitBinding = binding; }
+    /// The hit-box set the nodes append the boxes of their meshes to every frame; null for none. Borrowed.
+    IceSHitEng::IceHitParams* getHitBinding() const { return mHitBinding; }
+    void setHitBinding(IceSHitEng::IceHitParams* binding) { mHitBinding = binding; }
 
 private:
     friend class IceDefaultSeqSetup;
@@ -148,7 +148,7 @@ private:
     IceTSharedPointer<IceSeqSetup> mSetup;
     IceObjParams* mRootTransform = nullptr;
     IceTaskNode* mParticleParent = nullptr;
-    IceHitBinding* mHitBinding = nullptr;
+    IceSHitEng::IceHitParams* mHitBinding = nullptr;
     uint32_t mCurrentHash = 0;
     float mStep = 0.0f;
     std::vector<IceWeakLink<IceObjSeq>> mNested;
@@ -204,8 +204,9 @@ public:
     uint32_t getEmitterOffset() const { return mEmitterOffset; }
     float getRibbonWidth() const { return mRibbonWidth; }
     const std::vector<IceSOSprite::IceRibbonPoint>& getRibbonPoints() const { return mRibbon; }
-    const IceObjSeqData::BoxList& getAttackBoxes() const { return mAttackBoxes; }
-    const IceObjSeqData::BoxList& getBodyBoxes() const { return mBodyBoxes; }
+    /// The boxes of the current mesh-and-box index, read out of the data when the mesh changes.
+    const std::vector<IceSHitEng::IceHitBox>& getAttackBoxes() const { return mAttackBoxes; }
+    const std::vector<IceSHitEng::IceHitBox>& getBodyBoxes() const { return mBodyBoxes; }
     bool isInCurrentSequence() const { return mInCurrent != 0; }
     bool hasMeshTrack() const { return mHasMeshTrack != 0; }
 
@@ -231,8 +232,8 @@ private:
     uint32_t mDirtyBits = 0;
     uint32_t mFlags = 0;
     uint16_t mMeshIndex = kNoMesh;
-    IceObjSeqData::BoxList mAttackBoxes;
-    IceObjSeqData::BoxList mBodyBoxes;
+    std::vector<IceSHitEng::IceHitBox> mAttackBoxes;
+    std::vector<IceSHitEng::IceHitBox> mBodyBoxes;
     uint8_t mInCurrent = 0;
     uint8_t mTrailResetPending = 1;
     uint8_t mHasMeshTrack = 0;
@@ -291,19 +292,6 @@ public:
 
 private:
     std::set<std::pair<uint32_t, uint32_t>> mPairs;
-};
-
-/// Where a sequence object hands the hit boxes of the meshes its nodes show, once per node and frame: the
-/// owner's hit-box set implements it.
-class IceObjSeq::IceHitBinding
-{
-public:
-    virtual ~IceHitBinding() = default;
-
-    /// `boxes` are `count` boxes of IceObjSeqData::kBoxBytes each in the object's data, in the space of
-    /// `transform`; both stay valid for the frame.
-    virtual void addAttackBoxes(IceObjParams& transform, uint32_t count, const uint8_t* boxes) = 0;
-    virtual void addBodyBoxes(IceObjParams& transform, uint32_t count, const uint8_t* boxes) = 0;
 };
 
 /// The node features whose objects other parts of the world make: point lights and scroll maps. An empty

@@ -126,16 +126,20 @@ void IceObjSeq::IceKeyPlayer::evaluateMesh(IceObjSeq& owner, const IceObjSeqData
         mEnded = ended ? 1 : 0;
         mLastTime = mTime;
     }
-    if (IceHitBinding* binding = owner.getHitBinding())
+    if (IceSHitEng::IceHitParams* binding = owner.getHitBinding())
     {
-        if (mNode->mAttackBoxes.count != 0)
+        // The entries borrow the node's boxes, which change only when the mesh does; the owner empties its
+        // lists every frame before its sequence appends.
+        const auto append =
+            [this](std::vector<IceSHitEng::IceBoxSet>& sets, const std::vector<IceSHitEng::IceHitBox>& boxes)
         {
-            binding->addAttackBoxes(*mNode, mNode->mAttackBoxes.count, mNode->mAttackBoxes.boxes);
-        }
-        if (mNode->mBodyBoxes.count != 0)
-        {
-            binding->addBodyBoxes(*mNode, mNode->mBodyBoxes.count, mNode->mBodyBoxes.boxes);
-        }
+            if (!boxes.empty())
+            {
+                sets.emplace_back(mNode, static_cast<uint32_t>(boxes.size()), boxes.data());
+            }
+        };
+        append(binding->attackBoxSets, mNode->mAttackBoxes);
+        append(binding->bodyBoxSets, mNode->mBodyBoxes);
     }
     mTime += step;
 }

@@ -183,7 +183,7 @@ TEST_F(IcePlayerTest, HitBoxesFollowTheMeshTrackEveryFrame)
     mesh.slot = 0;
     mesh.keys = {{0.0f, 0, 0.0f, 0}, {2.0f, 0, 0.0f, 1}, {4.0f, 0, 0.0f, 1}, {5.0f, 0, 0.0f, 1}};
     IceObjSeq& object = *playTracks({mesh}, desc);
-    IceRecordingHitBinding binding;
+    IceSHitEng::IceHitParams binding(nullptr);
     object.setHitBinding(&binding);
 
     struct Expect
@@ -195,17 +195,23 @@ TEST_F(IcePlayerTest, HitBoxesFollowTheMeshTrackEveryFrame)
     const Expect expected[] = {{true, 1, 10}, {true, 1, 10}, {false, 2, 20}, {false, 2, 20}};
     for (const Expect& e : expected)
     {
-        binding.calls.clear();
+        // The owner empties its lists every frame before the sequence appends.
+        binding.attackBoxSets.clear();
+        binding.bodyBoxSets.clear();
         frame(object);
-        ASSERT_EQ(binding.calls.size(), 1u) << "boxes are handed over every frame";
-        EXPECT_EQ(binding.calls[0].attack, e.attack);
-        EXPECT_EQ(binding.calls[0].count, e.count);
-        EXPECT_EQ(binding.calls[0].firstX, e.firstX);
-        EXPECT_EQ(binding.calls[0].transform, &nodeOf(object));
+        const std::vector<IceSHitEng::IceBoxSet>& sets =
+            e.attack ? binding.attackBoxSets : binding.bodyBoxSets;
+        ASSERT_EQ(binding.attackBoxSets.size() + binding.bodyBoxSets.size(), 1u) << "boxes come every frame";
+        ASSERT_EQ(sets.size(), 1u);
+        EXPECT_EQ(sets[0].count, e.count);
+        EXPECT_EQ(sets[0].boxes[0].centerX, e.firstX);
+        EXPECT_EQ(sets[0].boxes[e.count - 1].mask, e.attack ? 1u : 2u);
+        EXPECT_EQ(sets[0].source, &nodeOf(object));
     }
     object.setHitBinding(nullptr);
+    binding.bodyBoxSets.clear();
     frame(object);
-    EXPECT_EQ(binding.calls.size(), 1u);
+    EXPECT_TRUE(binding.bodyBoxSets.empty());
 }
 
 TEST_F(IcePlayerTest, ANestedObjectStillPlayingKeepsTheSequenceGoing)
