@@ -6,6 +6,7 @@
 #include "engine/platform/IceTextConv.h"
 #include "tools/datagen/lib/BitmapFontRender.h"
 #include "tools/datagen/lib/SoundDescription.h"
+#include "tools/datagen/lib/ObjSeqWriter.h"
 #include "tools/datagen/lib/TextTableWriter.h"
 
 #include <zlib.h>
@@ -62,6 +63,12 @@ bool soundGroupFromDescription(const std::vector<uint8_t>& source, std::vector<u
     return true;
 }
 
+bool spriteSetFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
+                              std::string& error)
+{
+    return datagen::objSeqFromText(std::string(source.begin(), source.end()), plain, error);
+}
+
 struct SourceRow
 {
     std::string_view word;
@@ -77,6 +84,7 @@ constexpr SourceRow kSources[] = {
     // Sound files are not deflated as a whole; a group's sampled sounds are, each on its own.
     {"soundindex", IceDataGen::Body::Plain, soundIndexFromDescription},
     {"soundgroup", IceDataGen::Body::Plain, soundGroupFromDescription},
+    {"osb", IceDataGen::Body::Deflated, spriteSetFromDescription},
 };
 
 bool readSource(const std::filesystem::path& path, std::vector<uint8_t>& out)
@@ -203,9 +211,8 @@ bool IceDataGen::buildDataSet(const std::string& descriptionPath, const std::str
         }
         if (row == nullptr || !(fields >> name >> source) || (fields >> extra))
         {
-            error =
-                where +
-                "expected \"<plain|deflated|texttable|bitmapfont|soundindex|soundgroup> <name> <source>\"";
+            error = where + "expected \"<plain|deflated|texttable|bitmapfont|soundindex|soundgroup|osb> <name> "
+                            "<source>\"";
             return false;
         }
         std::vector<uint8_t> plain;
