@@ -5,6 +5,7 @@
 #include "engine/platform/IceScrambler.h"
 #include "engine/platform/IceTextConv.h"
 #include "tools/datagen/lib/BitmapFontRender.h"
+#include "tools/datagen/lib/ScrollMapWriter.h"
 #include "tools/datagen/lib/TextTableWriter.h"
 
 #include <zlib.h>
@@ -37,6 +38,14 @@ bool bitmapFontFromDescription(const std::vector<uint8_t>& source, std::vector<u
            datagen::writeBitmapFont(font, plain, error);
 }
 
+bool scrollMapFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
+                              std::string& error)
+{
+    datagen::ScrollMapDesc map;
+    return datagen::parseScrollMapDescription(std::string(source.begin(), source.end()), map, error) &&
+           datagen::writeScrollMap(map, plain, error);
+}
+
 struct SourceRow
 {
     std::string_view word;
@@ -49,6 +58,7 @@ constexpr SourceRow kSources[] = {
     {"deflated", IceDataGen::Body::Deflated, nullptr},
     {"texttable", IceDataGen::Body::Deflated, textTableFromDescription},
     {"bitmapfont", IceDataGen::Body::Deflated, bitmapFontFromDescription},
+    {"scrollmap", IceDataGen::Body::Deflated, scrollMapFromDescription},
 };
 
 bool readSource(const std::filesystem::path& path, std::vector<uint8_t>& out)
@@ -175,7 +185,7 @@ bool IceDataGen::buildDataSet(const std::string& descriptionPath, const std::str
         }
         if (row == nullptr || !(fields >> name >> source) || (fields >> extra))
         {
-            error = where + "expected \"<plain|deflated|texttable|bitmapfont> <name> <source>\"";
+            error = where + "expected \"<plain|deflated|texttable|bitmapfont|scrollmap> <name> <source>\"";
             return false;
         }
         std::vector<uint8_t> plain;
