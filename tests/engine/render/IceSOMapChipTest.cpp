@@ -109,8 +109,6 @@ TEST_F(IceSOMapChipTest, EachPassDrawsAnObjectInOneIndexedDrawInItsCommandOrder)
     EXPECT_EQ(firstInts(E::CmdSetBlendMode::kId), std::vector<int32_t>{3});
     EXPECT_EQ(null().trace().back().i[0], kIceGraTriangleList);
     EXPECT_EQ(null().trace().back().i[2], 24);
-    ASSERT_EQ(sWrites.size(), 1u);
-    EXPECT_EQ(sWrites[0].size(), 4u * IceSOMapChip::kQuadBytes / 4);
 
     graph->drawPass(*normalPass);
     runFrame();

@@ -117,7 +117,7 @@ TEST_F(IceResScrollTest, LoadsTheMapPartAndBothTextures)
 {
     ScrollMapLayout layout;
     const std::vector<uint8_t> bytes = mapBytes(fullMap(), &layout);
-    writeFile("Stage01.scb", bytes);
+    writeFile("Patch:Stage01.scb", bytes);
     IceResUpdaterLoadSCB::SPtr loader = load("Patch:Stage01.scb");
     ASSERT_EQ(loader->failed(), 0);
     const IceResScroll& res = *loader->scroll();
