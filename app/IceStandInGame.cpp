@@ -1,38 +1,27 @@
 #include "app/IceStandInGame.h"
 
-#include "engine/core/IceTaskNode.h"
 #include "engine/platform/IceGameHooks.h"
-#include "engine/platform/IceProgramMain.h"
-#include "engine/platform/IceSApplication.h"
+#include "engine/platform/IceSFrameWindow.h"
 
 #include <cstdio>
 
 namespace
 {
-int sFramesRun = 0;
-
-/// Counts the frames and, in place of the player closing the window, ends the loop after the last one.
-class IceStandInTimer final : public IceTaskNode
-{
-public:
-    bool update() override
-    {
-        ++sFramesRun;
-        if (sFramesRun < IceStandInGame::kRunFrames)
-        {
-            return false;
-        }
-        postQuitMessage(0);
-        return true;
-    }
-};
-
 void initialize()
 {
-    std::printf(
-        "game: engine started; the game itself is not built yet, so it runs %d empty frames and ends.\n",
-        IceStandInGame::kRunFrames);
-    IceSApplication::instance()->rootTask()->addChildTask(new IceStandInTimer);
+    std::printf("game: engine started; the game itself is not built yet. Close the window to end.\n");
+}
+
+// The game asks "Close the game?" in a Yes/No box, which needs the widget toolkit's message boxes; until
+// they exist the window goes at once.
+bool requestAppClose()
+{
+    std::printf("game: close requested; there is no confirmation box yet, so the window goes at once.\n");
+    if (IceSFrameWindow* window = IceSFrameWindow::instance())
+    {
+        window->destroyWindow();
+    }
+    return false;
 }
 
 void finalize()
@@ -40,7 +29,7 @@ void finalize()
     static bool done = false;
     if (!done)
     {
-        std::printf("game: %d frames run, shutting down.\n", sFramesRun);
+        std::printf("game: shutting down.\n");
         done = true;
     }
 }
@@ -51,5 +40,6 @@ void IceStandInGame::install()
     IceGameHooks hooks;
     hooks.initialize = &initialize;
     hooks.finalize = &finalize;
+    hooks.requestAppClose = &requestAppClose;
     IceGameHooks::set(hooks);
 }

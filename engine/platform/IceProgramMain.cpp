@@ -4,6 +4,7 @@
 #include "engine/platform/IceFile.h"
 #include "engine/platform/IceGameHooks.h"
 #include "engine/platform/IceSApplication.h"
+#include "engine/platform/IceSFrameWindow.h"
 #include "engine/platform/IceSInputEng.h"
 #include "engine/platform/IceSSoundEng.h"
 #include "engine/platform/IceSStorageEng.h"
@@ -12,9 +13,11 @@
 #include "engine/platform/host/IceHostClock.h"
 #include "engine/platform/host/IceHostInput.h"
 #include "engine/platform/host/IceHostStore.h"
+#include "engine/platform/host/IceHostWindow.h"
 
 #include <csignal>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 namespace
@@ -37,7 +40,9 @@ IceServiceTable defaultServiceTable()
     IceServiceTable table;
     auto row = [&table](IceEngineService service) -> IceServiceRow&
     { return table[static_cast<size_t>(service)]; };
-    row(IceEngineService::FrameWindow) = placeRow("IceSFrameWindow");
+    // Without a host picked, the window exists only as a rectangle: no display, no events, no settings file.
+    row(IceEngineService::FrameWindow) = iceSingletonRow<IceSFrameWindow>(
+        "IceSFrameWindow", [] { IceSFrameWindow::create(std::make_unique<IceHostWindowNull>(), std::string()); });
     row(IceEngineService::GraEng) = placeRow("IceSGraEng");
     row(IceEngineService::ResPool) =
         iceSingletonRow<IceSResPool>("IceSResPool", [] { IceSResPool::create(); });
@@ -139,7 +144,11 @@ void postQuitMessage(int32_t exitCode)
 
 bool pumpMessages(int32_t& exitCode)
 {
-    // The window's events are dispatched here once the window exists; destroying it posts the quit.
+    // Destroying the window, which the game does from inside its events, posts the quit.
+    if (IceSFrameWindow* window = IceSFrameWindow::instance())
+    {
+        window->dispatchEvents();
+    }
     if (!sQuitPosted)
     {
         return false;
@@ -164,7 +173,10 @@ void runMainLoop(IceStopwatch& stopwatch)
         {
             IceHostStoreRunCallbacks();
         }
-        // A pending windowed/full-screen switch and window resize are applied here once the window exists.
+        if (IceSFrameWindow* window = IceSFrameWindow::instance())
+        {
+            window->applyWindowMode();
+        }
         const float elapsed = stopwatch.elapsedSeconds();
         // Strictly more than one period, and at most one frame per turn: a late frame is not made up for.
         // Restarting first makes the frame's own time count towards the next period.
@@ -201,10 +213,14 @@ void programMain()
     {
         sStartupSettings.storePlatform = 1;
     }
-    // The window is created here, through the frame-window service, once it exists.
+    // A window that could not be made has shown its error box; with no window nothing could ever end the
+    // loop, so the program goes straight to shutdown.
+    IceSFrameWindow* window = IceSFrameWindow::instance();
+    const bool windowOpen = window == nullptr || window->createWindow();
     IceStopwatch stopwatch(IceHostGetClock());
     stopwatch.start();
-    if (IceSApplication* application = IceSApplication::instance())
+    IceSApplication* application = IceSApplication::instance();
+    if (application != nullptr && windowOpen)
     {
         application->initFrame();
         runMainLoop(stopwatch);

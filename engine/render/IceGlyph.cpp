@@ -253,6 +253,18 @@ IceGlyph::IceGlyphData::SPtr IceGlyph::getGlyphData(const IceVariant& text, bool
     return data;
 }
 
+int32_t IceGlyph::ascender() const
+{
+    return mFace != nullptr && mFace->size != nullptr ? static_cast<int32_t>(mFace->size->metrics.ascender)
+                                                      : 0;
+}
+
+int32_t IceGlyph::descender() const
+{
+    return mFace != nullptr && mFace->size != nullptr ? static_cast<int32_t>(mFace->size->metrics.descender)
+                                                      : 0;
+}
+
 const IceGlyph::IceGlyphData* IceGlyph::findCached(uint32_t key) const
 {
     const auto it = mCache.find(key);

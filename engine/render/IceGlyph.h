@@ -80,6 +80,9 @@ public:
 
     /// False when FreeType could not open the face.
     bool hasFace() const { return mFace != nullptr; }
+    /// The face's line metrics at this size (26.6, y up: the descender is negative); 0 without a face.
+    int32_t ascender() const;
+    int32_t descender() const;
     std::size_t cacheCount() const { return mRecency.size(); }
     /// The cached image for key, or null; does not count as a use.
     const IceGlyphData* findCached(uint32_t key) const;

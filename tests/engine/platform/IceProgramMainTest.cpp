@@ -4,6 +4,7 @@
 #include "engine/core/IceTaskNode.h"
 #include "engine/platform/IceGameHooks.h"
 #include "engine/platform/IceSApplication.h"
+#include "engine/platform/IceSFrameWindow.h"
 #include "engine/platform/IceSInputEng.h"
 #include "engine/platform/IceSSoundEng.h"
 #include "engine/platform/IceSStorageEng.h"
@@ -12,6 +13,7 @@
 #include "engine/render/IceSGraEng.h"
 #include "tests/support/FakeGame.h"
 #include "tests/support/IceEngineFixture.h"
+#include "tests/support/IceProgramRun.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -129,7 +131,8 @@ protected:
     /// Which of the services built so far exist, in start-up order.
     static std::vector<bool> builtServices()
     {
-        return {IceSGraEng::instance() != nullptr,     IceSResPool::instance() != nullptr,
+        return {IceSFrameWindow::instance() != nullptr, IceSGraEng::instance() != nullptr,
+                IceSResPool::instance() != nullptr,
                 IceSSoundEng::instance() != nullptr,   IceSInputEng::instance() != nullptr,
                 IceSCursor::instance() != nullptr,     IceSClipboard::instance() != nullptr,
                 IceSStorageEng::instance() != nullptr, IceSPlatformUtility::instance() != nullptr,
@@ -139,8 +142,8 @@ protected:
 
 TEST_F(IceEngineStartupTest, StartsEveryBuiltServiceAndStopsThemAllRepeatedly)
 {
-    const std::vector<bool> all(9, true);
-    const std::vector<bool> none(9, false);
+    const std::vector<bool> all(10, true);
+    const std::vector<bool> none(10, false);
     for (int32_t round = 0; round < 3; ++round)
     {
         startEngine();
@@ -273,20 +276,7 @@ TEST_F(IceMainLoopTest, ProgramMainRunsTheGameUntilItQuitsAndStopsEverything)
     FakeGame::onInitialize = [this] {
         IceSApplication::instance()->rootTask()->addChildTask(new FrameTimer(clock(), {1000, 1000, 1000}));
     };
-    // programMain installs the crash handlers; put this process's own back afterwards.
-    const int signals[] = {SIGABRT, SIGILL, SIGSEGV, SIGFPE};
-    struct sigaction saved[4];
-    for (int i = 0; i < 4; ++i)
-    {
-        sigaction(signals[i], nullptr, &saved[i]);
-    }
-
-    programMain();
-
-    for (int i = 0; i < 4; ++i)
-    {
-        sigaction(signals[i], &saved[i], nullptr);
-    }
+    iceRunProgramMainKeepingSignals();
     EXPECT_EQ(FakeGame::initializeCalls, 1);
     // Once after the loop and once at the start of the shutdown.
     EXPECT_EQ(FakeGame::finalizeCalls, 2);
