@@ -2,6 +2,7 @@
 
 #include "engine/core/IceByteReader.h"
 #include "engine/world/IceFileTexture.h"
+#include "engine/world/IceSScrollEng.h"
 #include "engine/world/IceScroll.h"
 
 #include <algorithm>
@@ -675,4 +676,36 @@ IceResFile* IceResUpdaterLoadSCB::createResource(std::string_view baseName)
 bool IceResUpdaterLoadSCB::parse(IceResFile& resource, const IceSharedBuffer::SPtr& bytes)
 {
     return static_cast<IceResScroll&>(resource).load(bytes);
+}
+
+IceResUpdaterLoadSCB* IceResUpdaterLoadSCB::request(std::string_view name)
+{
+    IceSScrollEng* engine = IceSScrollEng::instance();
+    IceSScrollEng::IceScrollSlot* slot = engine != nullptr ? engine->getSlot() : nullptr;
+    if (slot == nullptr)
+    {
+        return nullptr;
+    }
+    IceResUpdaterLoadSCB::SPtr loader = new IceResUpdaterLoadSCB(name);
+    slot->loader = loader;
+    return loader.get();
+}
+
+IceScroll* IceResUpdaterLoadSCB::createScroll()
+{
+    IceSScrollEng* engine = IceSScrollEng::instance();
+    IceSScrollEng::IceScrollSlot* slot = engine != nullptr ? engine->getSlot() : nullptr;
+    if (slot == nullptr)
+    {
+        return nullptr;
+    }
+    if (slot->scroll)
+    {
+        slot->scroll->detach();
+    }
+    // Only this loader class stores itself in the slot, so its resource is a scroll-map resource.
+    const auto* resource = slot->loader ? dynamic_cast<const IceResScroll*>(slot->loader->resource()) : nullptr;
+    IceScroll::SPtr scroll = resource != nullptr ? resource->createScroll(IceScroll::kStageViewSize) : nullptr;
+    slot->scroll = scroll;
+    return scroll.get();
 }

@@ -230,6 +230,17 @@ public:
 
     IceResScroll* scroll() const { return static_cast<IceResScroll*>(resource()); }
 
+    /// Makes a loader for `name` and stores it in the current scene's scroll slot, releasing the loader that
+    /// was there. Null, and nothing loaded, when no scene's slot is current.
+    static IceResUpdaterLoadSCB* request(std::string_view name);
+    /// The storage read, as every loader has it.
+    using IceResUpdaterLoad::request;
+
+    /// Detaches the current slot's scroll map from the task tree, then, when the slot's loader holds a loaded
+    /// map, makes a scroll map of the stage's view size from it; stores the new map (or null) in the slot in
+    /// place of the old one and returns it. Null when no slot is current.
+    static IceScroll* createScroll();
+
 protected:
     IceResFile* createResource(std::string_view baseName) override;
     bool parse(IceResFile& resource, const IceSharedBuffer::SPtr& bytes) override;

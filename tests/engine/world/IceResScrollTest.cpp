@@ -3,6 +3,7 @@
 #include "IceScrollTestSupport.h"
 #include "engine/core/IceByteReader.h"
 #include "engine/platform/IceFile.h"
+#include "engine/world/IceSScrollEng.h"
 #include "engine/world/IceScroll.h"
 #include "tests/engine/render/IceGraTestFixture.h"
 #include "tests/support/IceTempFolder.h"
@@ -280,4 +281,49 @@ TEST_F(IceResScrollTest, EveryKindOfUnsoundMapIsRefused)
     putU32(bytes, last.commands + 4, 4);
     res = new IceResScroll("Short.scb");
     EXPECT_FALSE(res->load(shared(bytes)));
+}
+
+TEST_F(IceResScrollTest, TheStageRequestsItsMapAndMakesItInTheSceneSlot)
+{
+    EXPECT_EQ(IceResUpdaterLoadSCB::request("Stage01.scb"), nullptr);
+    EXPECT_EQ(IceResUpdaterLoadSCB::createScroll(), nullptr);
+
+    IceSScrollEng::create();
+    IceSScrollEng::IceScrollSlot slot;
+    IceSScrollEng::instance()->setSlot(&slot);
+    writeFile("Stage01.scb", mapBytes(fullMap()));
+    beginFrame();
+    IceResUpdaterLoadSCB::SPtr first = IceResUpdaterLoadSCB::request("Missing.scb");
+    ASSERT_NE(first, nullptr);
+    IceResUpdaterLoadSCB* loader = IceResUpdaterLoadSCB::request("Stage01.scb");
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(slot.loader.get(), loader);
+    EXPECT_EQ(first->refCount(), 1);
+    loader->request()->waitDone();
+    EXPECT_TRUE(loader->update());
+    endFrame();
+
+    // The map that was there leaves the task tree; the new one takes its place in the slot.
+    IceTask::SPtr layer = new IceTask();
+    IceTask::SPtr old = new IceTask();
+    layer->addChildTask(old.get());
+    slot.scroll = old;
+    beginFrame();
+    IceScroll* scroll = IceResUpdaterLoadSCB::createScroll();
+    endFrame();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(old->getParent(), nullptr);
+    EXPECT_EQ(slot.scroll.get(), static_cast<IceTask*>(scroll));
+    EXPECT_EQ(scroll->getViewSize(), IceScroll::kStageViewSize);
+    EXPECT_EQ(scroll->getLayers().size(), 2u);
+
+    // A map that did not load makes none.
+    slot.loader = first;
+    first->request()->waitDone();
+    EXPECT_TRUE(first->update());
+    EXPECT_EQ(IceResUpdaterLoadSCB::createScroll(), nullptr);
+    EXPECT_FALSE(slot.scroll);
+
+    IceSScrollEng::instance()->setSlot(nullptr);
+    IceSScrollEng::destroy();
 }
