@@ -349,26 +349,17 @@ bool IceResScroll::IceMapView::readAnimeNode(uint32_t nodeOffset, bool chipAnime
     return true;
 }
 
-bool IceResScroll::IceMapView::findSequence(uint32_t hash, AnimeNode& out) const
+bool IceResScroll::IceMapView::findAnime(uint32_t hash, bool chipAnime, AnimeNode& out) const
 {
-    if (mSequences == 0 || mSequenceNodeSize < kAnimeNodeMinSize)
+    const uint32_t base = chipAnime ? mChipAnimeTree : mSequences;
+    const uint32_t nodeSize = chipAnime ? mChipAnimeNodeSize : mSequenceNodeSize;
+    if (base == 0 || nodeSize < kAnimeNodeMinSize)
     {
         return false;
     }
-    const TreeShape tree{mSequences, mSequenceNodeSize, 4, 2};
+    const TreeShape tree{base, nodeSize, 4, 2};
     const uint32_t node = treeFind(mMap, tree, hash);
-    return node != tree.none() && readAnimeNode(static_cast<uint32_t>(tree.nodeOffset(node)), false, out);
-}
-
-bool IceResScroll::IceMapView::findChipAnime(uint32_t hash, AnimeNode& out) const
-{
-    if (mChipAnimeTree == 0 || mChipAnimeNodeSize < kAnimeNodeMinSize)
-    {
-        return false;
-    }
-    const TreeShape tree{mChipAnimeTree, mChipAnimeNodeSize, 4, 2};
-    const uint32_t node = treeFind(mMap, tree, hash);
-    return node != tree.none() && readAnimeNode(static_cast<uint32_t>(tree.nodeOffset(node)), true, out);
+    return node != tree.none() && readAnimeNode(static_cast<uint32_t>(tree.nodeOffset(node)), chipAnime, out);
 }
 
 bool IceResScroll::IceMapView::frame(const AnimeNode& node, uint32_t index, Frame& out) const

@@ -185,20 +185,30 @@ IceScroll::IceMapTaskLayer* IceScroll::addMapTaskLayer(const IceSharedBuffer::SP
     return layer.get();
 }
 
-void IceScroll::playSequence(uint32_t hash)
+namespace
 {
-    View::AnimeNode node;
-    if (!mMap.findSequence(hash, node))
-    {
-        return;
-    }
-    IceSequencePlayer::SPtr& player = mSequences[hash];
+// Starts a player for `node` under `hash`, or sends the running one back to frame 0.
+template <class Player>
+void startPlayer(std::map<uint32_t, IceTSharedPointer<Player>>& players, IceScroll& owner, uint32_t hash,
+                 const View::AnimeNode& node)
+{
+    IceTSharedPointer<Player>& player = players[hash];
     if (player)
     {
         player->restart();
         return;
     }
-    player = new IceSequencePlayer(*this, node);
+    player = new Player(owner, node);
+}
+} // namespace
+
+void IceScroll::playSequence(uint32_t hash)
+{
+    View::AnimeNode node;
+    if (mMap.findSequence(hash, node))
+    {
+        startPlayer(mSequences, *this, hash, node);
+    }
 }
 
 void IceScroll::stopSequence(uint32_t hash)
@@ -209,17 +219,10 @@ void IceScroll::stopSequence(uint32_t hash)
 void IceScroll::playChipAnime(uint32_t hash)
 {
     View::AnimeNode node;
-    if (!mMap.findChipAnime(hash, node))
+    if (mMap.findChipAnime(hash, node))
     {
-        return;
+        startPlayer(mChipAnimes, *this, hash, node);
     }
-    IceCAnimePlayer::SPtr& player = mChipAnimes[hash];
-    if (player)
-    {
-        player->restart();
-        return;
-    }
-    player = new IceCAnimePlayer(*this, node);
 }
 
 void IceScroll::stopChipAnime(uint32_t hash)

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -326,4 +328,26 @@ TEST_F(IceResScrollTest, TheStageRequestsItsMapAndMakesItInTheSceneSlot)
 
     IceSScrollEng::instance()->setSlot(nullptr);
     IceSScrollEng::destroy();
+}
+
+TEST_F(IceResScrollTest, TheDataSetsRoomsLoad)
+{
+    std::ifstream in(std::string(ICE_SOURCE_DIR) + "/tools/datagen/data/TestRoom.txt");
+    ASSERT_TRUE(in);
+    const std::string description((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ScrollMapDesc map;
+    std::string error;
+    ASSERT_TRUE(datagen::parseScrollMapDescription(description, map, error)) << error;
+    IceResScroll::SPtr res = new IceResScroll("TestRoom.scb");
+    ASSERT_TRUE(res->load(shared(mapBytes(map))));
+    IceScroll::SPtr scroll = res->createScroll(IceScroll::kStageViewSize);
+    ASSERT_EQ(scroll->getLayers().size(), 1u);
+    const IceScroll::IceLayer& layer = *scroll->getLayers()[0];
+    EXPECT_EQ(layer.getWidth(), 30);
+    EXPECT_EQ(layer.getHeight(), 9);
+    // The bottom row is wall, solid; the room's inside is empty; the doorway opens on the right.
+    EXPECT_EQ(scroll->getMap().chipAttr(scroll->getChipIndex(0, 5, 0)), 16u);
+    EXPECT_EQ(scroll->getMap().chipAttr(scroll->getChipIndex(0, 5, 4)), 0u);
+    EXPECT_EQ(scroll->getMap().chipAttr(scroll->getChipIndex(0, 29, 4)), 0u);
+    EXPECT_EQ(scroll->getMap().chipAttr(scroll->getChipIndex(0, 29, 6)), 16u);
 }

@@ -205,50 +205,42 @@ bool writeScrollMap(const ScrollMapDesc& map, std::vector<uint8_t>& out, std::st
         }
     }
     pad4(w);
-    at.layers = here(w);
-    for (size_t i = 0; i < map.layers.size(); ++i)
+    // Layer and map-task records: width, height, a third byte, a pad byte, then the offset of the grid that
+    // follows all records; layer grids hold u16 block numbers, map-task grids byte codes.
+    const auto gridTable = [&w](const auto& grids, auto thirdByte, auto writeCell)
     {
-        const ScrollLayerDesc& layer = map.layers[i];
-        w.writeU8(layer.width);
-        w.writeU8(layer.height);
-        w.writeU8(layer.flags);
-        w.writeU8(0);
-        w.writeU32(0);
-    }
-    for (size_t i = 0; i < map.layers.size(); ++i)
-    {
-        const ScrollLayerDesc& layer = map.layers[i];
-        (void)patch(w, at.layers + i * 8 + 4, here(w));
-        for (size_t k = 0; k < size_t{layer.width} * layer.height; ++k)
+        const uint32_t table = here(w);
+        for (const auto& grid : grids)
         {
-            w.writeU16(k < layer.blocks.size() ? layer.blocks[k] : 0);
+            w.writeU8(grid.width);
+            w.writeU8(grid.height);
+            w.writeU8(thirdByte(grid));
+            w.writeU8(0);
+            w.writeU32(0);
         }
-        pad4(w);
-    }
+        for (size_t i = 0; i < grids.size(); ++i)
+        {
+            (void)patch(w, table + i * 8 + 4, here(w));
+            for (size_t k = 0; k < size_t{grids[i].width} * grids[i].height; ++k)
+            {
+                writeCell(grids[i], k);
+            }
+            pad4(w);
+        }
+        return table;
+    };
+    at.layers = gridTable(
+        map.layers, [](const ScrollLayerDesc& l) { return l.flags; },
+        [&w](const ScrollLayerDesc& l, size_t k) { w.writeU16(k < l.blocks.size() ? l.blocks[k] : 0); });
     at.area = here(w);
     for (size_t k = 0; k < size_t{map.areaWidth} * map.areaHeight; ++k)
     {
         w.writeU8(k < map.area.size() ? map.area[k] : 0);
     }
     pad4(w);
-    at.mapTasks = here(w);
-    for (const ScrollGridDesc& grid : map.mapTaskGrids)
-    {
-        w.writeU8(grid.width);
-        w.writeU8(grid.height);
-        w.writeU16(0);
-        w.writeU32(0);
-    }
-    for (size_t i = 0; i < map.mapTaskGrids.size(); ++i)
-    {
-        const ScrollGridDesc& grid = map.mapTaskGrids[i];
-        (void)patch(w, at.mapTasks + i * 8 + 4, here(w));
-        for (size_t k = 0; k < size_t{grid.width} * grid.height; ++k)
-        {
-            w.writeU8(k < grid.codes.size() ? grid.codes[k] : 0);
-        }
-        pad4(w);
-    }
+    at.mapTasks = gridTable(
+        map.mapTaskGrids, [](const ScrollGridDesc&) { return uint8_t{0}; },
+        [&w](const ScrollGridDesc& g, size_t k) { w.writeU8(k < g.codes.size() ? g.codes[k] : 0); });
 
     if (map.commandTable || !map.commandLists.empty())
     {
