@@ -36,10 +36,15 @@ std::vector<uint8_t> seedMap()
     map.areaHeight = 2;
     map.mapTaskGrids.push_back({3, 2, {1, 2, 1, 2, 1, 2}});
     map.commandLists.push_back({1, {}});
-    map.commandLists[0].commands.selectLayer(1).show(1).scrollFactors(2, 4).drift(1, 1, 0.5f, 0.5f).playSequence(
-        "Rain");
+    map.commandLists[0]
+        .commands.selectLayer(1)
+        .show(1)
+        .scrollFactors(2, 4)
+        .drift(1, 1, 0.5f, 0.5f)
+        .playSequence("Rain");
     map.commandLists.push_back({2, {}});
-    map.commandLists[1].commands.selectLayer(0).show(1).offset(3, 4).playChipAnime("Water").stopSequence("Rain");
+    map.commandLists[1].commands.selectLayer(0).show(1).offset(3, 4).playChipAnime("Water").stopSequence(
+        "Rain");
     map.sequences.push_back({"Rain", 4, 2, 0, {{8, 2}, {10, 1}}});
     map.sequences.push_back({"Clear", 0, 1, 0x8000, {{15, 1}}});
     map.chipAnimes.push_back({"Water", 1, {1, 2}, {{3, 4}, {5, 6}}, {{0, 1}, {1, 1}}});
@@ -104,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (int32_t f = 0; f < 24; ++f)
     {
-        camera.getLocalMatrix().setTranslation({-static_cast<float>(f * 7 - 20), -static_cast<float>(f * 3 - 10), 0});
+        camera.getLocalMatrix().setTranslation(
+            {-static_cast<float>(f * 7 - 20), -static_cast<float>(f * 3 - 10), 0});
         scroll->frame();
     }
     for (int32_t layer = 0; layer < 3; ++layer)

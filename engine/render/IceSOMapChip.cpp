@@ -13,8 +13,8 @@ using E = IceSGraEng;
 } // namespace
 
 IceSOMapChip::IceSOMapChip(int32_t quads)
-    : IceSO(IceSceneGraph::kRendererMapChip, IceSceneGraph::kPassMaskColourAndNormal),
-      mVB(new E::IceResVB()), mIB(new E::IceResIB()), mQuads(std::clamp(quads, 0, kMaxQuads))
+    : IceSO(IceSceneGraph::kRendererMapChip, IceSceneGraph::kPassMaskColourAndNormal), mVB(new E::IceResVB()),
+      mIB(new E::IceResIB()), mQuads(std::clamp(quads, 0, kMaxQuads))
 {
     mVertices = new IceSharedBuffer(static_cast<uint32_t>(mQuads * kQuadBytes));
     if (mQuads == 0)
@@ -28,12 +28,8 @@ IceSOMapChip::IceSOMapChip(int32_t quads)
     for (int32_t i = 0; i < mQuads; ++i)
     {
         const auto first = static_cast<uint16_t>(4 * i);
-        const uint16_t quad[6] = {first,
-                                  static_cast<uint16_t>(first + 1),
-                                  static_cast<uint16_t>(first + 2),
-                                  first,
-                                  static_cast<uint16_t>(first + 2),
-                                  static_cast<uint16_t>(first + 3)};
+        const uint16_t quad[6] = {first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2),
+                                  first, static_cast<uint16_t>(first + 2), static_cast<uint16_t>(first + 3)};
         for (const uint16_t index : quad)
         {
             *out++ = static_cast<uint8_t>(index);
@@ -91,7 +87,7 @@ IceMatrix IceSOMapChip::IceSORendererMapChip::drawMatrix(const IceSOMapChip& chi
 }
 
 void IceSOMapChip::IceSORendererMapChip::drawObject(IceSceneGraph::IceSOPass* /*pass*/,
-                                                   IceSceneGraph::IceSO& object)
+                                                    IceSceneGraph::IceSO& object)
 {
     const auto record = [](const auto& cmd) { IceSceneGraph::record(cmd); };
     auto& chip = static_cast<IceSOMapChip&>(object);

@@ -75,12 +75,12 @@ uint32_t readWidth(IceByteReader& reader, size_t at, uint32_t bytes)
 {
     switch (bytes)
     {
-    case 1:
-        return reader.readU8At(at);
-    case 2:
-        return reader.readU16At(at);
-    default:
-        return reader.readU32At(at);
+        case 1:
+            return reader.readU8At(at);
+        case 2:
+            return reader.readU16At(at);
+        default:
+            return reader.readU32At(at);
     }
 }
 
@@ -186,8 +186,8 @@ IceResScroll::IceMapView::IceMapView(std::span<uint8_t> map) : mMap(map)
     }
     if (mChipDefs <= map.size() && mChipAttrs <= map.size())
     {
-        mChipCount = static_cast<uint32_t>(std::min<size_t>((map.size() - mChipDefs) / 8,
-                                                            (map.size() - mChipAttrs) / 4));
+        mChipCount = static_cast<uint32_t>(
+            std::min<size_t>((map.size() - mChipDefs) / 8, (map.size() - mChipAttrs) / 4));
     }
     // The scroll map keeps the in-chip remainder with a mask and divides by the block and texture sizes.
     mOk = reader.ok() && headerSize >= kHeaderSize && isPowerOfTwo(mChipWidth) && isPowerOfTwo(mChipHeight) &&
@@ -695,8 +695,10 @@ IceScroll* IceResUpdaterLoadSCB::createScroll()
         slot->scroll->detach();
     }
     // Only this loader class stores itself in the slot, so its resource is a scroll-map resource.
-    const auto* resource = slot->loader ? dynamic_cast<const IceResScroll*>(slot->loader->resource()) : nullptr;
-    IceScroll::SPtr scroll = resource != nullptr ? resource->createScroll(IceScroll::kStageViewSize) : nullptr;
+    const auto* resource =
+        slot->loader ? dynamic_cast<const IceResScroll*>(slot->loader->resource()) : nullptr;
+    IceScroll::SPtr scroll =
+        resource != nullptr ? resource->createScroll(IceScroll::kStageViewSize) : nullptr;
     slot->scroll = scroll;
     return scroll.get();
 }

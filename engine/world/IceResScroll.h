@@ -173,8 +173,14 @@ public:
 
     /// The command list of `code`: its first byte's file offset and its command count.
     [[nodiscard]] bool findLayerCommands(uint8_t code, uint32_t& offset, uint32_t& count) const;
-    [[nodiscard]] bool findSequence(uint32_t hash, AnimeNode& out) const { return findAnime(hash, false, out); }
-    [[nodiscard]] bool findChipAnime(uint32_t hash, AnimeNode& out) const { return findAnime(hash, true, out); }
+    [[nodiscard]] bool findSequence(uint32_t hash, AnimeNode& out) const
+    {
+        return findAnime(hash, false, out);
+    }
+    [[nodiscard]] bool findChipAnime(uint32_t hash, AnimeNode& out) const
+    {
+        return findAnime(hash, true, out);
+    }
     /// Frame `index` of a node; false past its frames or outside the map.
     [[nodiscard]] bool frame(const AnimeNode& node, uint32_t index, Frame& out) const;
     /// Entry `index` of a chip animation's chip array; false outside the map.

@@ -142,8 +142,10 @@ void IceScroll::frame()
 {
     const float dt = IceFrameClock::get().getTimeStep() * getTimeScale();
     const IceObjParams* camera = IceObjParams::getParent();
-    const IceVector3 position = camera != nullptr ? inverseTranslation(camera->getLocalMatrix()) : IceVector3();
-    mCamera = {static_cast<float>(truncInt(position.x)), static_cast<float>(truncInt(position.y)), position.z};
+    const IceVector3 position =
+        camera != nullptr ? inverseTranslation(camera->getLocalMatrix()) : IceVector3();
+    mCamera = {static_cast<float>(truncInt(position.x)), static_cast<float>(truncInt(position.y)),
+               position.z};
     // The meshes are centred on the map's origin; keeping it on the camera keeps them around the view.
     getLocalMatrix().setRow(3, mCamera.x, mCamera.y, 0.0f, 1.0f);
 
@@ -308,29 +310,30 @@ void IceScroll::executeCommand(const uint8_t* command)
 {
     const uint8_t opcode = command[0];
     IceByteReader args(command, View::kCommandLength[opcode]);
-    const auto vector = [&](size_t x, size_t y) { return IceVector3(args.readF32At(x), args.readF32At(y), 0.0f); };
+    const auto vector = [&](size_t x, size_t y)
+    { return IceVector3(args.readF32At(x), args.readF32At(y), 0.0f); };
     switch (opcode)
     {
-    case View::kSelectLayer:
-        if (command[1] < mLayers.size())
-        {
-            mSelectedLayer = command[1];
-        }
-        return;
-    case View::kPlaySequence:
-        playSequence(args.readU32At(4));
-        return;
-    case View::kStopSequence:
-        stopSequence(args.readU32At(4));
-        return;
-    case View::kPlayChipAnime:
-        playChipAnime(args.readU32At(4));
-        return;
-    case View::kStopChipAnime:
-        stopChipAnime(args.readU32At(4));
-        return;
-    default:
-        break;
+        case View::kSelectLayer:
+            if (command[1] < mLayers.size())
+            {
+                mSelectedLayer = command[1];
+            }
+            return;
+        case View::kPlaySequence:
+            playSequence(args.readU32At(4));
+            return;
+        case View::kStopSequence:
+            stopSequence(args.readU32At(4));
+            return;
+        case View::kPlayChipAnime:
+            playChipAnime(args.readU32At(4));
+            return;
+        case View::kStopChipAnime:
+            stopChipAnime(args.readU32At(4));
+            return;
+        default:
+            break;
     }
     IceLayer* layer = selectedLayer();
     if (layer == nullptr)
@@ -340,44 +343,45 @@ void IceScroll::executeCommand(const uint8_t* command)
     IceSOMapChip& chip = *layer->getChipObject();
     switch (opcode)
     {
-    case View::kShow:
-        layer->shown = command[1] != 0;
-        break;
-    case View::kPriority:
-        layer->priority = command[1];
-        break;
-    case View::kBlendMode:
-        chip.setBlendMode(command[1]);
-        break;
-    case View::kOffset:
-        layer->offset = vector(4, 8);
-        break;
-    case View::kScrollFactors:
-        if (command[1] < View::kFactorCount && command[2] < View::kFactorCount)
-        {
-            layer->factors = {View::kFactorTable[command[1]], View::kFactorTable[command[2]], 0.0f};
-        }
-        break;
-    case View::kDrift:
-        layer->driftVelocity = vector(4, 8);
-        layer->wrapPeriod = {static_cast<float>(command[1] * mMap.blockWidth() * mMap.chipWidth()),
-                             static_cast<float>(command[2] * mMap.blockHeight() * mMap.chipHeight()), 0.0f};
-        layer->driftOffset = {};
-        break;
-    case View::kSecondMotion:
-        layer->secondSwitch = vector(4, 16);
-        layer->secondVelocity = vector(8, 20);
-        layer->thirdVector = vector(12, 24);
-        layer->secondOffset = {};
-        break;
-    case View::kModColor:
-        chip.setModColor({args.readF32At(4), args.readF32At(8), args.readF32At(12), args.readF32At(16)});
-        break;
-    case View::kAddColor:
-        chip.setAddColor({args.readF32At(4), args.readF32At(8), args.readF32At(12), args.readF32At(16)});
-        break;
-    default:
-        break;
+        case View::kShow:
+            layer->shown = command[1] != 0;
+            break;
+        case View::kPriority:
+            layer->priority = command[1];
+            break;
+        case View::kBlendMode:
+            chip.setBlendMode(command[1]);
+            break;
+        case View::kOffset:
+            layer->offset = vector(4, 8);
+            break;
+        case View::kScrollFactors:
+            if (command[1] < View::kFactorCount && command[2] < View::kFactorCount)
+            {
+                layer->factors = {View::kFactorTable[command[1]], View::kFactorTable[command[2]], 0.0f};
+            }
+            break;
+        case View::kDrift:
+            layer->driftVelocity = vector(4, 8);
+            layer->wrapPeriod = {static_cast<float>(command[1] * mMap.blockWidth() * mMap.chipWidth()),
+                                 static_cast<float>(command[2] * mMap.blockHeight() * mMap.chipHeight()),
+                                 0.0f};
+            layer->driftOffset = {};
+            break;
+        case View::kSecondMotion:
+            layer->secondSwitch = vector(4, 16);
+            layer->secondVelocity = vector(8, 20);
+            layer->thirdVector = vector(12, 24);
+            layer->secondOffset = {};
+            break;
+        case View::kModColor:
+            chip.setModColor({args.readF32At(4), args.readF32At(8), args.readF32At(12), args.readF32At(16)});
+            break;
+        case View::kAddColor:
+            chip.setAddColor({args.readF32At(4), args.readF32At(8), args.readF32At(12), args.readF32At(16)});
+            break;
+        default:
+            break;
     }
 }
 
@@ -416,7 +420,8 @@ IceScroll::IceLayer::IceLayer(IceScroll& owner, uint32_t index) : mOwner(owner)
                 for (int32_t l = 0; l < bw; ++l)
                 {
                     const uint16_t chip = map.blockChip(block, l, k);
-                    mChips[static_cast<size_t>(row) * mWidth + j * bw + l] = chip < map.chipCount() ? chip : 0;
+                    mChips[static_cast<size_t>(row) * mWidth + j * bw + l] =
+                        chip < map.chipCount() ? chip : 0;
                 }
             }
         }
@@ -471,8 +476,8 @@ void IceScroll::IceLayer::update(const IceVector3& camera)
     const View& map = mOwner.mMap;
     const int32_t w = map.chipWidth();
     const int32_t h = map.chipHeight();
-    position = {factors.x * camera.x + offset.x + driftOffset.x, factors.y * camera.y + offset.y + driftOffset.y,
-                camera.z + offset.z + driftOffset.z};
+    position = {factors.x * camera.x + offset.x + driftOffset.x,
+                factors.y * camera.y + offset.y + driftOffset.y, camera.z + offset.z + driftOffset.z};
     // Chip sides are powers of two, so the mask is the remainder inside a chip.
     mChipObject->getLocalMatrix().setRow(3, static_cast<float>(-(truncInt(position.x) & (w - 1))),
                                          static_cast<float>(-(truncInt(position.y) & (h - 1))), 0.0f, 1.0f);
@@ -536,8 +541,8 @@ uint16_t IceScroll::IceLayer::getChip(int32_t column, int32_t row) const
 
 // ---- map-task layers
 
-IceScroll::IceMapTaskLayer::IceMapTaskLayer(IceScroll& owner, const IceSharedBuffer::SPtr& grid, int32_t width,
-                                            MapTaskFactory factory, uint32_t user)
+IceScroll::IceMapTaskLayer::IceMapTaskLayer(IceScroll& owner, const IceSharedBuffer::SPtr& grid,
+                                            int32_t width, MapTaskFactory factory, uint32_t user)
     : mOwner(owner), mGrid(grid), mWidth(grid && width > 0 ? width : 0),
       mHeight(mWidth > 0 ? static_cast<int32_t>(grid->size() / static_cast<uint32_t>(mWidth)) : 0),
       mFactory(factory), mUser(user)
@@ -632,7 +637,8 @@ void IceScroll::IceCAnimePlayer::apply(const View::Frame& frame)
     {
         uint16_t dest = 0;
         uint16_t source = 0;
-        if (map.chipArrayEntry(mNode, i, dest) && map.chipArrayEntry(mNode, n * (uint32_t{frame.value} + 1) + i, source))
+        if (map.chipArrayEntry(mNode, i, dest) &&
+            map.chipArrayEntry(mNode, n * (uint32_t{frame.value} + 1) + i, source))
         {
             (void)map.copyChipDefs(dest, source, 1);
         }

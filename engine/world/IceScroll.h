@@ -35,14 +35,16 @@ public:
 
     /// Makes the task of a map-task layer for the block code under the camera; may return null. The scroll
     /// map attaches what it returns under itself.
-    using MapTaskFactory = IceTask* (*)(IceMapTaskLayer& layer, IceScroll& scroll, uint32_t user, uint8_t code);
+    using MapTaskFactory = IceTask* (*)(IceMapTaskLayer& layer, IceScroll& scroll, uint32_t user,
+                                        uint8_t code);
 
     /// Sides in pixels of the square window of chips kept around the camera.
     static constexpr int32_t kStageViewSize = 448;
     static constexpr int32_t kSequenceViewSize = 512;
     /// A mesh side past this would need more vertices than 16-bit indices reach.
     static constexpr int32_t kMaxMeshSide = 128;
-    static_assert(kMaxMeshSide * kMaxMeshSide == IceSOMapChip::kMaxQuads, "the largest mesh the chip object makes");
+    static_assert(kMaxMeshSide * kMaxMeshSide == IceSOMapChip::kMaxQuads,
+                  "the largest mesh the chip object makes");
     /// Draw priorities of a layer whose flag byte has its top bit clear or set.
     static constexpr int32_t kPriorityBack = 16;
     static constexpr int32_t kPriorityFront = 0;
@@ -199,8 +201,8 @@ public:
     using SPtr = IceTSharedPointer<IceMapTaskLayer>;
 
     /// A grid without bytes or a width of 0 has no cells and never calls the factory.
-    IceMapTaskLayer(IceScroll& owner, const IceSharedBuffer::SPtr& grid, int32_t width, MapTaskFactory factory,
-                    uint32_t user);
+    IceMapTaskLayer(IceScroll& owner, const IceSharedBuffer::SPtr& grid, int32_t width,
+                    MapTaskFactory factory, uint32_t user);
 
     void update(const IceVector3& camera);
 

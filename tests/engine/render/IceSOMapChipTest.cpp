@@ -69,7 +69,8 @@ TEST_F(IceSOMapChipTest, ConstructionRecordsTheBuffersAndTheQuadIndices)
 {
     IceSOMapChip::SPtr chip = new IceSOMapChip(4);
     runFrame();
-    EXPECT_EQ(tracedIds(), (std::vector<int32_t>{E::CmdCreateVB::kId, E::CmdCreateIB::kId, E::CmdWriteIB::kId}));
+    EXPECT_EQ(tracedIds(),
+              (std::vector<int32_t>{E::CmdCreateVB::kId, E::CmdCreateIB::kId, E::CmdWriteIB::kId}));
     const auto& trace = null().trace();
     ASSERT_EQ(trace.size(), 3u);
     // Dynamic, two elements, 16 vertices, kept for a reset, 20-byte stride.
@@ -100,23 +101,23 @@ TEST_F(IceSOMapChipTest, EachPassDrawsAnObjectInOneIndexedDrawInItsCommandOrder)
 
     graph->drawPass(*colourPass);
     runFrame();
-    EXPECT_EQ(tracedIds(),
-              (std::vector<int32_t>{E::CmdSetViewProjMat::kId, E::CmdSetFaceCullingMode::kId,
-                                    E::CmdSetCurrentShader::kId, E::CmdSetCurrentTex::kId, E::CmdSetBlendMode::kId,
-                                    E::CmdSetSamplerState::kId, E::CmdSetSamplerState::kId, E::CmdSetModelMat::kId,
-                                    E::CmdSetModColor::kId, E::CmdSetAddColor::kId, E::CmdSetCurrentVB::kId,
-                                    E::CmdWriteVB::kId, E::CmdSetCurrentIB::kId, E::CmdDrawIndexed::kId}));
+    EXPECT_EQ(tracedIds(), (std::vector<int32_t>{
+                               E::CmdSetViewProjMat::kId, E::CmdSetFaceCullingMode::kId,
+                               E::CmdSetCurrentShader::kId, E::CmdSetCurrentTex::kId, E::CmdSetBlendMode::kId,
+                               E::CmdSetSamplerState::kId, E::CmdSetSamplerState::kId, E::CmdSetModelMat::kId,
+                               E::CmdSetModColor::kId, E::CmdSetAddColor::kId, E::CmdSetCurrentVB::kId,
+                               E::CmdWriteVB::kId, E::CmdSetCurrentIB::kId, E::CmdDrawIndexed::kId}));
     EXPECT_EQ(firstInts(E::CmdSetBlendMode::kId), std::vector<int32_t>{3});
     EXPECT_EQ(null().trace().back().i[0], kIceGraTriangleList);
     EXPECT_EQ(null().trace().back().i[2], 24);
 
     graph->drawPass(*normalPass);
     runFrame();
-    EXPECT_EQ(tracedIds(),
-              (std::vector<int32_t>{E::CmdSetViewProjMat::kId, E::CmdSetBlendMode::kId, E::CmdSetCurrentShader::kId,
-                                    E::CmdSetCurrentTex::kId, E::CmdSetSamplerState::kId, E::CmdSetSamplerState::kId,
-                                    E::CmdSetModelMat::kId, E::CmdSetCurrentVB::kId, E::CmdSetCurrentIB::kId,
-                                    E::CmdDrawIndexed::kId}));
+    EXPECT_EQ(tracedIds(), (std::vector<int32_t>{E::CmdSetViewProjMat::kId, E::CmdSetBlendMode::kId,
+                                                 E::CmdSetCurrentShader::kId, E::CmdSetCurrentTex::kId,
+                                                 E::CmdSetSamplerState::kId, E::CmdSetSamplerState::kId,
+                                                 E::CmdSetModelMat::kId, E::CmdSetCurrentVB::kId,
+                                                 E::CmdSetCurrentIB::kId, E::CmdDrawIndexed::kId}));
     EXPECT_EQ(firstInts(E::CmdSetBlendMode::kId), std::vector<int32_t>{0});
 
     // Without a second texture the normal pass draws nothing of the object.

@@ -131,8 +131,9 @@ TEST_F(IceResScrollTest, LoadsTheMapPartAndBothTextures)
     ASSERT_NE(res.texture(), nullptr);
     ASSERT_NE(res.secondTexture(), nullptr);
     EXPECT_EQ(res.texture()->width(), 16);
-    EXPECT_EQ(tracedIds(), (std::vector<int32_t>{IceSGraEng::CmdCreateTex::kId, IceSGraEng::CmdWriteTex::kId,
-                                                 IceSGraEng::CmdCreateTex::kId, IceSGraEng::CmdWriteTex::kId}));
+    EXPECT_EQ(tracedIds(),
+              (std::vector<int32_t>{IceSGraEng::CmdCreateTex::kId, IceSGraEng::CmdWriteTex::kId,
+                                    IceSGraEng::CmdCreateTex::kId, IceSGraEng::CmdWriteTex::kId}));
 
     IceScroll::SPtr scroll = res.createScroll(IceScroll::kSequenceViewSize);
     ASSERT_TRUE(scroll);
@@ -264,7 +265,8 @@ TEST_F(IceResScrollTest, EveryKindOfUnsoundMapIsRefused)
         // A scroll map made from the same map part directly has nothing to show either.
         if (c.inMap)
         {
-            IceScroll::SPtr scroll = new IceScroll(mapPart(bytes), nullptr, nullptr, IceScroll::kStageViewSize);
+            IceScroll::SPtr scroll =
+                new IceScroll(mapPart(bytes), nullptr, nullptr, IceScroll::kStageViewSize);
             EXPECT_TRUE(scroll->getLayers().empty()) << c.what;
             EXPECT_TRUE(scroll->getMapTaskLayers().empty()) << c.what;
         }

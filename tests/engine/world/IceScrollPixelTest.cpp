@@ -54,7 +54,8 @@ datagen::ScrollMapDesc colouredMap()
         }
     }
     map.layers.push_back(layerOf(kMapSide, kMapSide, 0x80,
-                                 [](int32_t c, int32_t fileRow) { return colourAt(c, kMapSide - 1 - fileRow); }));
+                                 [](int32_t c, int32_t fileRow)
+                                 { return colourAt(c, kMapSide - 1 - fileRow); }));
     return map;
 }
 
@@ -147,8 +148,8 @@ TEST_F(IceScrollPixelTest, AScrolledMapShowsItsChipsWhereTheGridPutsThem)
             }
             const int32_t column = static_cast<int32_t>(wx) / kChip;
             const int32_t row = static_cast<int32_t>(wy) / kChip;
-            ASSERT_EQ(rgb(x, y), kColours[colourAt(column, row)]) << "pixel " << x << ", " << y << ": cell "
-                                                                   << column << ", " << row;
+            ASSERT_EQ(rgb(x, y), kColours[colourAt(column, row)])
+                << "pixel " << x << ", " << y << ": cell " << column << ", " << row;
             ++checked;
         }
     }

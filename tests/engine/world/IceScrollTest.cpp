@@ -159,7 +159,8 @@ TEST_F(IceScrollTest, TheMeshIsAGridOfChipsAroundTheOrigin)
     IceScroll::SPtr scroll = makeScroll(columnsMap(4, 1));
     const IceSOMapChip& chip = *scroll->getLayers()[0]->getChipObject();
     ASSERT_EQ(chip.getQuadCount(), 28 * 28);
-    const float* v = chip.getVertexBuffer() ? reinterpret_cast<const float*>(chip.getVertexBuffer()->data()) : nullptr;
+    const float* v =
+        chip.getVertexBuffer() ? reinterpret_cast<const float*>(chip.getVertexBuffer()->data()) : nullptr;
     ASSERT_NE(v, nullptr);
     // Quad (row 1, column 2): lower-left at (2 × 16 − 224, 1 × 16 − 224); corners LL, UL, UR, LR.
     const float* q = v + (1 * 28 + 2) * 4 * kStride;
@@ -378,7 +379,8 @@ struct FactoryLog
 };
 FactoryLog sLog;
 
-IceTask* countingFactory(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& /*scroll*/, uint32_t user, uint8_t code)
+IceTask* countingFactory(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& /*scroll*/, uint32_t user,
+                         uint8_t code)
 {
     sLog.codes.push_back(code);
     sLog.users.push_back(user);

@@ -50,7 +50,8 @@ template <class F> datagen::ScrollLayerDesc layerOf(uint8_t width, uint8_t heigh
     return layer;
 }
 
-inline std::vector<uint8_t> mapBytes(const datagen::ScrollMapDesc& map, datagen::ScrollMapLayout* layout = nullptr)
+inline std::vector<uint8_t> mapBytes(const datagen::ScrollMapDesc& map,
+                                     datagen::ScrollMapLayout* layout = nullptr)
 {
     std::vector<uint8_t> bytes;
     std::string error;
@@ -68,7 +69,8 @@ inline IceSharedBuffer::SPtr mapPart(const std::vector<uint8_t>& bytes)
     return part;
 }
 
-inline IceScroll::SPtr makeScroll(const datagen::ScrollMapDesc& map, int32_t viewSize = IceScroll::kStageViewSize)
+inline IceScroll::SPtr makeScroll(const datagen::ScrollMapDesc& map,
+                                  int32_t viewSize = IceScroll::kStageViewSize)
 {
     return new IceScroll(mapPart(mapBytes(map)), nullptr, nullptr, viewSize);
 }

@@ -362,15 +362,16 @@ bool writeScrollMap(const ScrollMapDesc& map, std::vector<uint8_t>& out, std::st
         }
     }
 
-    const bool ok = patch(w, 28, at.chipDefs) && patch(w, 32, at.chipAttrs) && patch(w, 40, at.blocks) &&
-                    patch(w, 44, static_cast<uint32_t>(map.layers.size())) && patch(w, 48, at.layers) &&
-                    patch(w, 52, at.area) &&
-                    patch(w, 56, static_cast<uint32_t>(map.mapTaskGrids.size())) && patch(w, 60, at.mapTasks) &&
-                    patch(w, 64, at.commands) && patch(w, 68, at.sequences) && w.patchU16(72, map.textureWidth) &&
-                    w.patchU16(74, map.textureHeight) && patch(w, 76, at.texels) && patch(w, 80, secondTexels) &&
-                    (!map.chipAnimeHeader ||
-                     (patch(w, 88, kChipAnimeRecordSize) && patch(w, 92, at.chipAnimeRecords) &&
-                      patch(w, 96, kAnimeNodeSize) && patch(w, 100, kFrameSize) && patch(w, 104, at.chipAnimeTree)));
+    const bool ok =
+        patch(w, 28, at.chipDefs) && patch(w, 32, at.chipAttrs) && patch(w, 40, at.blocks) &&
+        patch(w, 44, static_cast<uint32_t>(map.layers.size())) && patch(w, 48, at.layers) &&
+        patch(w, 52, at.area) && patch(w, 56, static_cast<uint32_t>(map.mapTaskGrids.size())) &&
+        patch(w, 60, at.mapTasks) && patch(w, 64, at.commands) && patch(w, 68, at.sequences) &&
+        w.patchU16(72, map.textureWidth) && w.patchU16(74, map.textureHeight) && patch(w, 76, at.texels) &&
+        patch(w, 80, secondTexels) &&
+        (!map.chipAnimeHeader ||
+         (patch(w, 88, kChipAnimeRecordSize) && patch(w, 92, at.chipAnimeRecords) &&
+          patch(w, 96, kAnimeNodeSize) && patch(w, 100, kFrameSize) && patch(w, 104, at.chipAnimeTree)));
     if (!ok)
     {
         error = "the header could not be completed";
@@ -467,7 +468,8 @@ bool parseScrollMapDescription(std::string_view description, ScrollMapDesc& map,
             layer->flags = static_cast<uint8_t>(flags);
             continue;
         }
-        error = where + "expected \"chip <power of two>\", \"tile <char> <RRGGBB> <attribute>\" or \"layer <flags>\"";
+        error = where +
+                "expected \"chip <power of two>\", \"tile <char> <RRGGBB> <attribute>\" or \"layer <flags>\"";
         return false;
     }
     if (layer != nullptr || map.layers.empty() || tiles.empty())
