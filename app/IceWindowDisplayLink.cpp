@@ -31,7 +31,8 @@ void IceWindowDisplayLink::resetDevice(int32_t width, int32_t height, uint8_t wi
 bool IceWindowDisplayLink::backBufferSize(int32_t& width, int32_t& height) const
 {
     IceSGraEng* engine = IceSGraEng::instance();
-    if (engine == nullptr || engine->backEnd().backBufferWidth() == 0 || engine->backEnd().backBufferHeight() == 0)
+    if (engine == nullptr || engine->backEnd().backBufferWidth() == 0 ||
+        engine->backEnd().backBufferHeight() == 0)
     {
         return false;
     }

@@ -10,7 +10,9 @@
 #include "engine/platform/host/sdl/IceHostWindowSDL.h"
 #include "engine/render/IceGraFrameLink.h"
 #include "engine/render/IceSFontEng.h"
-#include "engine/render/backend/null/IceGraBackEndNull.h"
+#include "engine/render/IceSWndEng.h"
+#include "engine/render/backend/IceGraBackEndDevice.h"
+#include "engine/render/backend/gl/IceGraDeviceGL.h"
 #include "engine/render/host/fontconfig/IceHostFontsFontconfig.h"
 #include "engine/world/IceWorldFrameLink.h"
 
@@ -24,11 +26,17 @@ int main()
 
     engineServiceRow(IceEngineService::FrameWindow).create = []
     { IceSFrameWindow::create(iceCreateHostWindowSDL(), IceHostSettings::defaultPath()); };
-    // Nothing is drawn yet: the null back end stands in for the OpenGL device, and the window shows the
-    // black it was cleared to when it was made.
-    IceGraFrameLink::install([] { return std::make_unique<IceGraBackEndNull>(); });
+    // The OpenGL device draws into the frame window's context; it asks for the window when the first
+    // frame creates it, after programMain has made the window.
+    IceGraFrameLink::install(
+        []
+        {
+            return std::make_unique<IceGraBackEndDevice>(
+                std::make_unique<IceGraDeviceGL>([] { return iceHostSDLWindow(); }));
+        });
     IceWindowDisplayLink::install();
     IceSFontEng::installServiceRow([] { return iceCreateHostFontsFontconfig(); });
+    IceSWndEng::install();
     engineServiceRow(IceEngineService::InputEng).create = []
     { IceSInputEng::create(iceCreateHostInputSDL()); };
     IceWorldFrameLink::install();

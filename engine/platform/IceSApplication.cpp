@@ -5,22 +5,31 @@
 #include "engine/core/IceTaskNode.h"
 #include "engine/platform/IceGameHooks.h"
 #include "engine/platform/IceProgramMain.h"
+#include "engine/platform/IceResUpdater.h"
 #include "engine/platform/IceSInputEng.h"
 #include "engine/platform/IceSSoundEng.h"
 
 namespace
 {
 IceSApplication::IceGraphics* sGraphics = nullptr;
-}
+IceSApplication::IceWidgets* sWidgets = nullptr;
+} // namespace
 
 IceSApplication::IceSApplication() : mRootTask(new IceTask)
 {
     // A new application starts counting frames from 0 at the normal time step, also when an earlier engine
     // in the same process has counted.
     IceFrameClock::get().reset();
+    IceResUpdater::setRootTask(mRootTask.get());
 }
 
-IceSApplication::~IceSApplication() = default;
+IceSApplication::~IceSApplication()
+{
+    if (IceResUpdater::rootTask() == mRootTask.get())
+    {
+        IceResUpdater::setRootTask(nullptr);
+    }
+}
 
 void IceSApplication::setGraphics(IceGraphics* graphics)
 {
@@ -30,6 +39,16 @@ void IceSApplication::setGraphics(IceGraphics* graphics)
 IceSApplication::IceGraphics* IceSApplication::graphics()
 {
     return sGraphics;
+}
+
+void IceSApplication::setWidgets(IceWidgets* widgets)
+{
+    sWidgets = widgets;
+}
+
+IceSApplication::IceWidgets* IceSApplication::widgets()
+{
+    return sWidgets;
 }
 
 float IceSApplication::timeStep() const
@@ -46,8 +65,10 @@ void IceSApplication::initFrame()
         sGraphics->recordInit();
         sGraphics->recordBeginScene();
     }
-    // The widget engine's init (renderer, texture, skin parts, root view) comes here, before the game,
-    // once the widget engine exists.
+    if (sWidgets != nullptr)
+    {
+        sWidgets->init();
+    }
     IceGameHooks::get().initialize();
     if (sGraphics != nullptr)
     {
@@ -65,8 +86,10 @@ void IceSApplication::stepFrame()
         sGraphics->recordBeginScene();
     }
     update();
-    // Drawing the widget tree from its root view comes here once the widget engine exists; it is what draws
-    // the game's scenes.
+    if (sWidgets != nullptr)
+    {
+        sWidgets->draw();
+    }
     if (sGraphics != nullptr)
     {
         sGraphics->recordEndScene();
@@ -88,8 +111,10 @@ void IceSApplication::update()
         input->update();
     }
     IceTaskNode::updateTree(mRootTask.get());
-    // The widget engine's update (event routing, the widget task trees and with them the game) comes here
-    // once the widget engine exists.
+    if (sWidgets != nullptr)
+    {
+        sWidgets->update();
+    }
     if (IceSSoundEng* sound = IceSSoundEng::instance())
     {
         sound->update(clock.getTimeStep());

@@ -30,6 +30,22 @@ public:
         virtual void waitConsumed() = 0;
     };
 
+    /// What a frame asks of the widget engine, which draws through the graphics layer and so sits above
+    /// this one; that layer supplies it at start-up (setWidgets). A frame without it runs no widgets.
+    class IceWidgets
+    {
+    public:
+        virtual ~IceWidgets() = default;
+
+        /// Once, in the first frame, after the begin-scene command and before the game starts.
+        virtual void init() = 0;
+        /// Every update, after the application's own tree and before sound: input routing, the widget
+        /// trees (and with the main view the game), layout.
+        virtual void update() = 0;
+        /// Every ordinary frame after the update: records the whole picture from the root view.
+        virtual void draw() = 0;
+    };
+
     IceSApplication();
     /// Releases the root task; its tree goes with the last reference.
     ~IceSApplication() override;
@@ -46,6 +62,9 @@ public:
     /// Borrowed and process-wide; null for none. Set by the graphics layer's start-up.
     static void setGraphics(IceGraphics* graphics);
     static IceGraphics* graphics();
+    /// Borrowed and process-wide; null for none. Set by the widget engine's start-up.
+    static void setWidgets(IceWidgets* widgets);
+    static IceWidgets* widgets();
 
     IceTask* rootTask() const { return mRootTask.get(); }
     /// The frame period in sixtieths of a second, and every time-scaled consumer's advance per frame.

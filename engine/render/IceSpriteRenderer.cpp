@@ -1,6 +1,7 @@
 #include "engine/render/IceSpriteRenderer.h"
 
 #include "engine/render/IceGraCmd.h"
+#include "engine/render/IceShaderSources.h"
 
 #include <cmath>
 #include <cstring>
@@ -10,25 +11,6 @@ namespace
 using E = IceSGraEng;
 using Element = E::IceVertexElement;
 
-struct ShaderText
-{
-    const char* vertex;
-    const char* pixel;
-};
-
-// TODO(#9): placeholder texts until the GLSL programs of the OpenGL back end land; the back end compiles
-// whatever the renderer holds, so only these two constants change.
-constexpr ShaderText kColourShader = {
-    "// sprite colour vertex program: view_proj_mat c0-c3; position, uv, colour 0, colour 1\n",
-    "// sprite colour pixel program: sample(s0, uv) * colour 0 + colour 1\n",
-};
-constexpr ShaderText kNormalShader = {
-    "// sprite normal-map vertex program: viewProjMat c0-c3, viewMat c4-c7; tangent frame passed on\n",
-    "// sprite normal-map pixel program: normal from s0 rotated into the tangent frame, packed to 0..1\n",
-};
-
-constexpr const char* kVertexProfile = "vs_2_0";
-constexpr const char* kPixelProfile = "ps_2_0";
 // Floats of position and texture coordinates at the start of both vertex layouts.
 constexpr int32_t kHeadFloats = 5;
 
@@ -57,16 +39,16 @@ const std::vector<Element>& normalElements()
 } // namespace
 
 IceSOSprite::IceSORendererSpriteBatch::IceSORendererSpriteBatch(const std::vector<Element>& elements,
-                                                                const char* vertexSource,
-                                                                const char* pixelSource, bool blendInBatch)
+                                                                const IceShaderSource& source,
+                                                                bool blendInBatch)
     : IceSORenderer(IceSceneGraph::kRendererSprite),
       mStride(Element::stride(elements) / static_cast<int32_t>(sizeof(float))),
       mTailFloats(mStride - kHeadFloats), mBlendInBatch(blendInBatch), mVertexBuffer(new E::IceResVB()),
       mStaging(static_cast<size_t>(kCapacity) * static_cast<size_t>(mStride)), mShader(new E::IceResShader())
 {
     IceSceneGraph::record(E::CmdCreateVB(*mVertexBuffer, 1, elements, kCapacity, kIceGraKeepCopy));
-    IceSceneGraph::record(
-        E::CmdCreateShader(*mShader, vertexSource, kVertexProfile, pixelSource, kPixelProfile, elements));
+    IceSceneGraph::record(E::CmdCreateShader(*mShader, source.vertex, source.vertexProfile, source.pixel,
+                                             source.pixelProfile, elements));
 }
 
 void IceSOSprite::IceSORendererSpriteBatch::beginPass(IceSceneGraph::IceSOPass& pass)
@@ -166,7 +148,7 @@ void IceSOSprite::IceSORendererSpriteBatch::appendMesh(const IceMatrix& world, c
 }
 
 IceSOSprite::IceSORendererSprite::IceSORendererSprite()
-    : IceSORendererSpriteBatch(colourElements(), kColourShader.vertex, kColourShader.pixel, true)
+    : IceSORendererSpriteBatch(colourElements(), IceShaderSources::kSprite, true)
 {
     static_assert(kVertexBytes == 13 * sizeof(float), "position 3, uv 2, two colours of 4");
 }
@@ -219,7 +201,7 @@ void IceSOSprite::IceSORendererSprite::addMesh(IceSOSprite& sprite, const IceMes
 }
 
 IceSOSprite::IceSORendererSpriteNormal::IceSORendererSpriteNormal()
-    : IceSORendererSpriteBatch(normalElements(), kNormalShader.vertex, kNormalShader.pixel, false)
+    : IceSORendererSpriteBatch(normalElements(), IceShaderSources::kSpriteNormal, false)
 {
     static_assert(kVertexBytes == 14 * sizeof(float), "position 3, uv 2, three axes of 3");
 }

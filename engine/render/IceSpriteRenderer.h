@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+struct IceShaderSource;
+
 /// What the two sprite renderers share: the batch, its key, its flush and the vertex loop.
 class IceSOSprite::IceSORendererSpriteBatch : public IceSceneGraph::IceSORenderer
 {
@@ -50,7 +52,7 @@ protected:
     /// Creates the vertex buffer and the shader and records their creation. `blendInBatch` says whether a
     /// batch's blend mode is recorded with it.
     IceSORendererSpriteBatch(const std::vector<IceSGraEng::IceVertexElement>& elements,
-                             const char* vertexSource, const char* pixelSource, bool blendInBatch);
+                             const IceShaderSource& source, bool blendInBatch);
 
     /// Appends the mesh's triangles under `key`: positions through `world`, texture coordinates as stored,
     /// then `tail` (the rest of the vertex, the same for every vertex). With `tint`, the first four tail

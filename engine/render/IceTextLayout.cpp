@@ -307,7 +307,7 @@ IceSFontEng::IceLayout::Step IceSFontEng::IceLayout::addChar(std::string_view te
         mFace->getGlyphData(IceVariant(shown.c_str()), emoji, mSprite.mSmooth != 0);
     if (!image)
     {
-        shown = "?";
+        shown.assign(1, '?'); // not `= "?"`: g++ 12 warns falsely (-Wrestrict) on that copy at -O2
         image = mFace->getGlyphData(IceVariant(shown.c_str()), emoji, mSprite.mSmooth != 0);
         if (!image)
         {

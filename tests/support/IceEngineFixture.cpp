@@ -5,6 +5,7 @@
 #include "engine/platform/IceSApplication.h"
 #include "engine/platform/IceSInputEng.h"
 #include "engine/render/IceGraFrameLink.h"
+#include "engine/render/IceSWndEng.h"
 #include "engine/render/backend/null/IceGraBackEndNull.h"
 #include "tests/support/FakeHostInput.h"
 
@@ -30,6 +31,7 @@ void IceEngineFixture::pickStandIns()
             mBackEnd = backEnd.get();
             return backEnd;
         });
+    IceSWndEng::install();
     engineServiceRow(IceEngineService::InputEng).create = [this]
     {
         auto host = std::make_unique<FakeHostInput>();
@@ -57,6 +59,7 @@ void IceEngineFixture::stopEngine()
     IceGameHooks::clear();
     engineServiceTableReset();
     IceSApplication::setGraphics(nullptr);
+    IceSApplication::setWidgets(nullptr);
 }
 
 void IceEngineFixture::initFrame()

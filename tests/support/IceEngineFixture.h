@@ -10,9 +10,10 @@ class FakeHostInput;
 class IceGraBackEndNull;
 class IceSApplication;
 
-/// The engine started headless, as every engine test that runs frames needs it: the null back end, a fake
-/// clock in place of the steady one, a fake input host and no game unless the test installs one. Frames
-/// are stepped directly, never paced. The engine is stopped, and every row and hook put back, at the end.
+/// The engine started headless, as every engine test that runs frames needs it: the null back end, the
+/// widget engine, a fake clock in place of the steady one, a fake input host and no game unless the test
+/// installs one. Frames are stepped directly, never paced. The engine is stopped, and every row and hook put
+/// back, at the end.
 class IceEngineFixture : public ::testing::Test
 {
 protected:

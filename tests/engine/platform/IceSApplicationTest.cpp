@@ -5,6 +5,7 @@
 #include "engine/platform/IceSInputEng.h"
 #include "engine/render/IceGraCmd.h"
 #include "engine/render/IceSGraEng.h"
+#include "engine/render/IceSWndEng.h"
 #include "engine/render/backend/null/IceGraBackEndNull.h"
 #include "tests/support/FakeGame.h"
 #include "tests/support/FakeHostInput.h"
@@ -19,12 +20,17 @@ namespace
 {
 using E = IceSGraEng;
 
-std::vector<int32_t> traceIds(const IceGraBackEndNull& backEnd)
+/// The frame's own commands in the trace; what the widgets record and draw lies between them.
+std::vector<int32_t> frameIds(const IceGraBackEndNull& backEnd)
 {
     std::vector<int32_t> ids;
     for (const IceGraBackEndNull::TraceEntry& entry : backEnd.trace())
     {
-        ids.push_back(entry.id);
+        if (entry.id == E::CmdInit::kId || entry.id == E::CmdBeginScene::kId ||
+            entry.id == E::CmdEndScene::kId || entry.id == E::CmdFlip::kId)
+        {
+            ids.push_back(entry.id);
+        }
     }
     return ids;
 }
@@ -61,21 +67,22 @@ protected:
 
 TEST_F(IceSApplicationTest, FirstFrameCreatesTheDeviceThenStartsTheGameInsideTheScene)
 {
-    size_t recordedAtGameStart = 0;
     size_t executedAtGameStart = 0;
+    bool widgetsReadyAtGameStart = false;
     FakeGame::onInitialize = [&]
     {
-        recordedAtGameStart = IceSGraEng::instance()->recordBuffer()->writePos();
         executedAtGameStart = nullBackEnd().trace().size();
+        widgetsReadyAtGameStart = IceSWndEng::instance()->getRootView() != nullptr;
     };
     initFrame();
 
     EXPECT_EQ(FakeGame::initializeCalls, 1);
-    // Init and BeginScene were recorded, and nothing executed, when the game started.
-    EXPECT_EQ(recordedAtGameStart, sizeof(E::CmdInit) + sizeof(E::CmdBeginScene));
+    // The widget engine was ready, and nothing executed, when the game started.
+    EXPECT_TRUE(widgetsReadyAtGameStart);
     EXPECT_EQ(executedAtGameStart, 0u);
-    EXPECT_EQ(traceIds(nullBackEnd()), (std::vector<int32_t>{E::CmdInit::kId, E::CmdBeginScene::kId,
+    EXPECT_EQ(frameIds(nullBackEnd()), (std::vector<int32_t>{E::CmdInit::kId, E::CmdBeginScene::kId,
                                                              E::CmdEndScene::kId, E::CmdFlip::kId}));
+    EXPECT_EQ(nullBackEnd().trace().front().id, E::CmdInit::kId);
     EXPECT_TRUE(nullBackEnd().hasDevice());
     // No update in the first frame.
     EXPECT_EQ(IceFrameClock::get().getFrameCounter(), 0u);
@@ -88,13 +95,17 @@ TEST_F(IceSApplicationTest, OrdinaryFramesRecordSceneAndFlipAroundTheUpdateAndNe
     std::vector<int32_t> executedDuringUpdate;
     attachProbe([&] { executedDuringUpdate.push_back(static_cast<int32_t>(nullBackEnd().trace().size())); });
 
-    runFrames(2);
+    runFrames(1);
+    const auto firstFrame = static_cast<int32_t>(nullBackEnd().trace().size());
+    runFrames(1);
 
-    EXPECT_EQ(traceIds(nullBackEnd()),
+    EXPECT_EQ(frameIds(nullBackEnd()),
               (std::vector<int32_t>{E::CmdBeginScene::kId, E::CmdEndScene::kId, E::CmdFlip::kId,
                                     E::CmdBeginScene::kId, E::CmdEndScene::kId, E::CmdFlip::kId}));
+    EXPECT_EQ(nullBackEnd().trace().front().id, E::CmdBeginScene::kId);
+    EXPECT_EQ(nullBackEnd().trace().back().id, E::CmdFlip::kId);
     // Each frame's commands execute after its update, at the hand-off.
-    EXPECT_EQ(executedDuringUpdate, (std::vector<int32_t>{0, 3}));
+    EXPECT_EQ(executedDuringUpdate, (std::vector<int32_t>{0, firstFrame}));
     EXPECT_EQ(FakeGame::initializeCalls, 1);
     EXPECT_EQ(IceSGraEng::instance()->droppedRecords(), 0u);
 }

@@ -333,6 +333,7 @@ template <class T> T* as(IceGraDevObj* object, Impl* owner, GLObj::Kind kind)
 struct IceGraDeviceGL::Impl
 {
     explicit Impl(SDL_Window* window) : window(window) {}
+    explicit Impl(std::function<SDL_Window*()> source) : window(nullptr), windowSource(std::move(source)) {}
     ~Impl();
 
     void forget(GLObj& object);
@@ -349,6 +350,7 @@ struct IceGraDeviceGL::Impl
     GLuint compile(bool vertex, const std::string& source);
 
     SDL_Window* window;
+    std::function<SDL_Window*()> windowSource;
     bool created = false;
     std::unordered_set<GLObj*> objects;
     GLuint vao = 0;
@@ -710,6 +712,11 @@ bool IceGraDeviceGL::Impl::prepareDraw()
 
 IceGraDeviceGL::IceGraDeviceGL(SDL_Window* window) : mImpl(std::make_unique<Impl>(window)) {}
 
+IceGraDeviceGL::IceGraDeviceGL(std::function<SDL_Window*()> windowSource)
+    : mImpl(std::make_unique<Impl>(std::move(windowSource)))
+{
+}
+
 IceGraDeviceGL::~IceGraDeviceGL() = default;
 
 bool IceGraDeviceGL::createDevice(PresentParams& params)
@@ -717,6 +724,10 @@ bool IceGraDeviceGL::createDevice(PresentParams& params)
     Impl& d = *mImpl;
     if (!d.created)
     {
+        if (d.window == nullptr && d.windowSource)
+        {
+            d.window = d.windowSource();
+        }
         if (d.window == nullptr || SDL_GL_GetCurrentContext() == nullptr ||
             SDL_GL_GetCurrentWindow() != d.window || !epoxy_is_desktop_gl() || epoxy_gl_version() < 33)
         {

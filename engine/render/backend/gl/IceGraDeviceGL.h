@@ -3,6 +3,7 @@
 #include "engine/render/backend/IceGraDevice.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ public:
     /// `window` has an OpenGL 3.3 core context current on this thread, which stays current while the
     /// device lives; the device uses both and destroys neither. Null makes a device that cannot be created.
     explicit IceGraDeviceGL(SDL_Window* window);
+    /// The window is asked for when the device is created (the first frame's init), so the graphics engine
+    /// can be made at start-up before the frame window exists.
+    explicit IceGraDeviceGL(std::function<SDL_Window*()> windowSource);
     ~IceGraDeviceGL() override;
 
     [[nodiscard]] bool createDevice(PresentParams& params) override;
