@@ -6,7 +6,8 @@
 /// the main view, stretched over the window and cleared black, whose content root runs the game's tasks and
 /// whose game root transform scales the 400 × 240 logical screen to the view. On that screen it shows one
 /// test square, so a frame goes the whole way from the loop to the pixels. The player ends the program by
-/// closing the window and answering Yes in the box that asks whether to close the game.
+/// closing the window and answering Yes in the box that asks whether to close the game. At start it brings
+/// up the sound output, loads the common sound group and plays one short sound from it.
 namespace IceStandInGame
 {
 /// The logical screen, pixels; the view's scale is min(width / 400, height / 239).
@@ -20,6 +21,12 @@ inline constexpr float kSquareX = 100.0f;
 inline constexpr float kSquareY = 50.0f;
 inline constexpr float kSquareSize = 32.0f;
 inline constexpr uint8_t kSquareColor[4] = {255, 64, 0, 255};
+
+inline constexpr const char* kCommonSoundGroup = "GROUP_COMMON";
+/// A chime of 0.15 s, played at half volume on an effects channel.
+inline constexpr const char* kStartSound = "SE_START";
+inline constexpr uint32_t kStartSoundChannel = 1;
+inline constexpr float kStartSoundVolume = 0.5f;
 
 /// Registers the stand-in's hooks with the engine.
 void install();
