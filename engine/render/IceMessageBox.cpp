@@ -54,8 +54,8 @@ IceMessageBoxViewHandler::IceMessageBoxViewHandler(IceWnd& backdrop, IceWndFrame
 
 IceMessageBoxViewHandler::~IceMessageBoxViewHandler() = default;
 
-IceWndButton* IceMessageBoxViewHandler::addButton(IceWndFrame& frame, IceWnd& backdrop, const IceVariant& label,
-                                                  const char* name, float offsetX)
+IceWndButton* IceMessageBoxViewHandler::addButton(IceWndFrame& frame, IceWnd& backdrop,
+                                                  const IceVariant& label, const char* name, float offsetX)
 {
     const float s = mScale;
     auto* button = new IceWndButton(&frame, label);
@@ -79,8 +79,12 @@ void IceMessageBoxViewHandler::onDraw(IceWnd& widget)
         return;
     }
     const float s = mScale;
-    const IceSOSprite::IceQuad quad = {eng->findTexture(kIconParts[mIcon]), -widget.getWidth() / 2.0f + 48.0f * s,
-                                       0.0f, 64.0f * s, 64.0f * s, IceObjParams::kWhite};
+    const IceSOSprite::IceQuad quad = {eng->findTexture(kIconParts[mIcon]),
+                                       -widget.getWidth() / 2.0f + 48.0f * s,
+                                       0.0f,
+                                       64.0f * s,
+                                       64.0f * s,
+                                       IceObjParams::kWhite};
     mIconSprite->setQuads({&quad, 1}, eng->getTexture());
 }
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 IceWndButton::IceWndButton(IceWnd* parent, const IceVariant& label)
-    : IceWnd(parent), mLabel(label), mLabelText(new IceSFontEng::IceTextSprite), mButtonSprite(new IceSOSprite)
+    : IceWnd(parent), mLabel(label), mLabelText(new IceSFontEng::IceTextSprite),
+      mButtonSprite(new IceSOSprite)
 {
     mLabelText->sprite()->setParent(this);
     mButtonSprite->setParent(this);

@@ -130,8 +130,9 @@ void IceWndFrameHandler::onDraw(IceWnd& widget)
     const float T = H / 2.0f - 12.0f;
     const float B = 13.0f - H / 2.0f;
     std::vector<IceSOSprite::IceQuad> quads;
-    auto add = [&](const char* part, float x, float y, float w, float h, const IceColor& colour)
-    { quads.push_back({eng->findTexture(part), x, y, w, h, colour}); };
+    auto add = [&](const char* part, float x, float y, float w, float h, const IceColor& colour) {
+        quads.push_back({eng->findTexture(part), x, y, w, h, colour});
+    };
     if (frame->hasShadow())
     {
         const IceColor black = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -187,7 +188,8 @@ void IceWndFrameHandler::onLButtonDown(IceWnd& widget, const IceWnd::IceMouseEve
     {
         return;
     }
-    mZone = hitZone(local.x, local.y, widget.getWidth(), widget.getHeight(), partsSize(), frame->isResizable());
+    mZone =
+        hitZone(local.x, local.y, widget.getWidth(), widget.getHeight(), partsSize(), frame->isResizable());
     const IceVector3 pos = widget.getLocalMatrix().getTranslation();
     mPressX = pos.x;
     mPressY = pos.y;
@@ -218,8 +220,8 @@ void IceWndFrameHandler::onMouseMove(IceWnd& widget, const IceWnd::IceMouseEvent
     if (mZone == kZoneNone)
     {
         const IceVector3 local = widget.toLocal({px, py, 0.0f});
-        const int32_t cursor = zoneCursor(
-            hitZone(local.x, local.y, widget.getWidth(), widget.getHeight(), partsSize(), frame->isResizable()));
+        const int32_t cursor = zoneCursor(hitZone(local.x, local.y, widget.getWidth(), widget.getHeight(),
+                                                  partsSize(), frame->isResizable()));
         IceSFrameWindow* window = IceSFrameWindow::instance();
         if (cursor >= 0 && window != nullptr)
         {

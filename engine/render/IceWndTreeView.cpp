@@ -36,8 +36,12 @@ void IceWndTreeView::IceItem::rebuild()
     {
         return;
     }
-    const IceSOSprite::IceQuad row = {eng->findTexture("IceWndPartsFace"), 0.0f, -size.height / 2.0f, 3000.0f,
-                                      size.height, IceObjParams::kWhite};
+    const IceSOSprite::IceQuad row = {eng->findTexture("IceWndPartsFace"),
+                                      0.0f,
+                                      -size.height / 2.0f,
+                                      3000.0f,
+                                      size.height,
+                                      IceObjParams::kWhite};
     mRowSprite->setQuads({&row, 1}, eng->getTexture());
     const IceSWndEng::IceRect* icon = mIconName.byteLength() != 0 ? eng->findTexture(mIconName) : nullptr;
     const IceSOSprite::IceQuad iconQuad = {icon, 0.0f, 0.0f, mIconSize, mIconSize, IceObjParams::kWhite};

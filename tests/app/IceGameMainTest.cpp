@@ -225,7 +225,8 @@ TEST_F(IceGameMainTest, TheProgramShowsTheSquareWhereTheScaledScreenPutsItAndEnd
     const uint8_t* corner = sSeen.pixels.data();
     EXPECT_EQ((std::vector<int>{corner[0], corner[1], corner[2]}), (std::vector<int>{0, 0, 0}));
 
-    // The close request asked first, and "Yes" ended the loop; shutdown took every service and the window with it.
+    // The close request asked first, and "Yes" ended the loop; shutdown took every service and the window
+    // with it.
     EXPECT_EQ(IceSFrameWindow::instance(), nullptr);
     EXPECT_EQ(IceSApplication::instance(), nullptr);
     EXPECT_EQ(IceSGraEng::instance(), nullptr);

@@ -3,13 +3,16 @@
 #include "engine/platform/IceGameHooks.h"
 #include "engine/platform/IceProgramMain.h"
 #include "engine/platform/IceSApplication.h"
+#include "engine/platform/IceSFrameWindow.h"
 #include "engine/platform/IceSInputEng.h"
 #include "engine/render/IceGraFrameLink.h"
 #include "engine/render/IceSWndEng.h"
 #include "engine/render/backend/null/IceGraBackEndNull.h"
 #include "tests/support/FakeHostInput.h"
+#include "tests/support/FakeHostWindow.h"
 
 #include <memory>
+#include <string>
 
 void IceEngineFixture::startEngine()
 {
@@ -45,6 +48,16 @@ void IceEngineFixture::pickStandIns()
     mFramesStepped = 0;
 }
 
+void IceEngineFixture::pickFakeWindow()
+{
+    engineServiceRow(IceEngineService::FrameWindow).create = [this]
+    {
+        auto host = std::make_unique<FakeHostWindow>();
+        mWindowHost = host.get();
+        IceSFrameWindow::create(std::move(host), std::string());
+    };
+}
+
 void IceEngineFixture::stopEngine()
 {
     if (!mStarted)
@@ -54,6 +67,7 @@ void IceEngineFixture::stopEngine()
     engineShutdown();
     mBackEnd = nullptr;
     mInput = nullptr;
+    mWindowHost = nullptr;
     mStarted = false;
     IceHostSetClock(nullptr);
     IceGameHooks::clear();

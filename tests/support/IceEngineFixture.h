@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class FakeHostInput;
+class FakeHostWindow;
 class IceGraBackEndNull;
 class IceSApplication;
 
@@ -28,6 +29,9 @@ protected:
     void startEngine();
     /// Only picks the stand-ins, for a test that starts the engine its own way (programMain).
     void pickStandIns();
+    /// After pickStandIns: start-up also makes the frame window, on a fake host (windowHost) with no settings
+    /// file.
+    void pickFakeWindow();
     /// Shuts every service down; the engine can be started again.
     void stopEngine();
 
@@ -52,6 +56,8 @@ protected:
     static IceSApplication& app();
     IceGraBackEndNull& nullBackEnd() const { return *mBackEnd; }
     FakeHostInput& input() const { return *mInput; }
+    /// The frame window's host once start-up made it (pickFakeWindow).
+    FakeHostWindow* windowHost() const { return mWindowHost; }
     FakeHostClock& clock() { return mClock; }
     int32_t framesStepped() const { return mFramesStepped; }
 
@@ -60,6 +66,7 @@ private:
     // Owned by the graphics and input engines; valid while the engine runs.
     IceGraBackEndNull* mBackEnd = nullptr;
     FakeHostInput* mInput = nullptr;
+    FakeHostWindow* mWindowHost = nullptr;
     bool mStarted = false;
     bool mFirstFrameDone = false;
     int32_t mFramesStepped = 0;

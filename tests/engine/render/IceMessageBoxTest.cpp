@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,12 +41,7 @@ protected:
     void SetUp() override
     {
         pickStandIns();
-        engineServiceRow(IceEngineService::FrameWindow).create = [this]
-        {
-            auto host = std::make_unique<FakeHostWindow>();
-            mHost = host.get();
-            IceSFrameWindow::create(std::move(host), "");
-        };
+        pickFakeWindow();
         IceGameHooks hooks;
         hooks.requestAppClose = [] { return IceCloseConfirm::request(IceCloseConfirm::kEnglish); };
         IceGameHooks::set(hooks);
@@ -117,12 +111,10 @@ protected:
     /// The window is asked to close, and the game's frame that follows.
     void requestClose()
     {
-        mHost->pushClose();
+        windowHost()->pushClose();
         IceSFrameWindow::instance()->dispatchEvents();
         runFrames(1);
     }
-
-    FakeHostWindow* mHost = nullptr;
 };
 
 TEST_F(IceMessageBoxTest, TheBoxIsSixHundredPixelsWideAndAlongMessageWrapsAtFiveHundredAndMakesItTaller)
@@ -206,7 +198,7 @@ TEST_F(IceMessageBoxTest, ClosingTheWindowAsksAndYesDestroysItWhichEndsTheLoop)
 
     clickButton("Yes");
     EXPECT_FALSE(IceSFrameWindow::instance()->hasWindow());
-    EXPECT_EQ(mHost->destroyCalls, 1);
+    EXPECT_EQ(windowHost()->destroyCalls, 1);
     int32_t exitCode = -1;
     EXPECT_TRUE(pumpMessages(exitCode));
     EXPECT_EQ(exitCode, 0);

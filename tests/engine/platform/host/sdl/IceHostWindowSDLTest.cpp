@@ -53,12 +53,7 @@ protected:
     void SetUp() override
     {
         pickStandIns();
-        engineServiceRow(IceEngineService::FrameWindow).create = [this]
-        {
-            auto host = std::make_unique<FakeHostWindow>();
-            mHost = host.get();
-            IceSFrameWindow::create(std::move(host), std::string());
-        };
+        pickFakeWindow();
         engineStartup();
         ASSERT_TRUE(IceSFrameWindow::instance()->createWindow());
     }
@@ -73,13 +68,11 @@ protected:
     {
         for (const IceHostWindowEvent& translated : translate(event, keymod))
         {
-            mHost->push(translated);
+            windowHost()->push(translated);
         }
         IceSFrameWindow::instance()->dispatchEvents();
         return {IceSInputEng::instance()->takeKeyEvents(), IceSInputEng::instance()->takeTextEvents()};
     }
-
-    FakeHostWindow* mHost = nullptr;
 };
 
 TEST_F(IceHostWindowSDLTranslationTest, KeysCarryVirtualKeyNumbersAndModifiers)
@@ -101,8 +94,13 @@ TEST_F(IceHostWindowSDLTranslationTest, KeysCarryVirtualKeyNumbersAndModifiers)
         {"a", keyDown(SDLK_a, 0), 0, 1, 0, {}, ""},
         {"the a typed", textInput("a"), 0, -1, 0, {IceTextEvent::kText}, "a"},
         {"Insert", keyDown(SDLK_INSERT, 0), 0, 0, 0, {}, ""},
-        {"Tab", keyDown(SDLK_TAB, KMOD_LSHIFT), 0, IceSInputEng::keyIndexFromVirtualKey(9), 1,
-         {IceTextEvent::kText}, "\t"},
+        {"Tab",
+         keyDown(SDLK_TAB, KMOD_LSHIFT),
+         0,
+         IceSInputEng::keyIndexFromVirtualKey(9),
+         1,
+         {IceTextEvent::kText},
+         "\t"},
         {"Ctrl+Tab", keyDown(SDLK_TAB, KMOD_LCTRL), 0, IceSInputEng::keyIndexFromVirtualKey(9), 2, {}, ""},
         {"text of a Ctrl chord", textInput("s"), KMOD_LCTRL, -1, 0, {}, ""},
         {"text typed with AltGr", textInput("@"), KMOD_RALT, -1, 0, {IceTextEvent::kText}, "@"},
