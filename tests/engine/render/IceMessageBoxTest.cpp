@@ -7,7 +7,6 @@
 #include "engine/render/IceSFontEng.h"
 #include "engine/render/IceWndButton.h"
 #include "engine/render/IceWndFrame.h"
-#include "engine/render/host/fontconfig/IceHostFontsFontconfig.h"
 #include "tests/engine/render/IceWndTestSupport.h"
 #include "tests/support/FakeHostWindow.h"
 
@@ -46,20 +45,14 @@ protected:
         hooks.requestAppClose = [] { return IceCloseConfirm::request(IceCloseConfirm::kEnglish); };
         IceGameHooks::set(hooks);
         engineStartup();
-        if (IceSFontEng::instance() == nullptr)
-        {
-            IceSFontEng::create(iceCreateHostFontsFontconfig());
-        }
+        startFonts();
         ASSERT_TRUE(IceSFrameWindow::instance()->createWindow());
         initFrame();
     }
     void TearDown() override
     {
         IceWndFixture::TearDown();
-        if (IceSFontEng::instance() != nullptr)
-        {
-            IceSFontEng::destroy();
-        }
+        stopFonts();
     }
 
     /// A box built inside a frame, as the game builds one.

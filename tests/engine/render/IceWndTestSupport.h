@@ -3,9 +3,11 @@
 #include "engine/core/IceTaskNode.h"
 #include "engine/platform/IceSApplication.h"
 #include "engine/platform/IceSInputEng.h"
+#include "engine/render/IceSFontEng.h"
 #include "engine/render/IceSWndEng.h"
 #include "engine/render/IceWnd.h"
 #include "engine/render/IceWndView.h"
+#include "engine/render/host/fontconfig/IceHostFontsFontconfig.h"
 #include "tests/support/IceEngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +111,23 @@ protected:
     }
 
     static IceSWndEng& wnd() { return *IceSWndEng::instance(); }
+
+    /// A font engine on this system's fonts, for widgets that lay text out; start-up makes none here, so
+    /// the test stops it itself after the engine.
+    static void startFonts()
+    {
+        if (IceSFontEng::instance() == nullptr)
+        {
+            IceSFontEng::create(iceCreateHostFontsFontconfig());
+        }
+    }
+    static void stopFonts()
+    {
+        if (IceSFontEng::instance() != nullptr)
+        {
+            IceSFontEng::destroy();
+        }
+    }
     static IceWndView& rootView() { return *wnd().getRootView(); }
 
     /// A plain widget under `parent` (null: the root view) named `name`, with a recording handler.
