@@ -330,11 +330,6 @@ void IceSFontEng::IceBitmapLayout::dropLine()
 {
     mVertices.resize(mLineStart);
     mSprite.mCharBoxes.resize(mBoxStart);
-    // A colour run begun on the dropped line starts where the text now ends, and so stays empty.
-    for (IceColourRun& run : mRuns)
-    {
-        run.first = std::min(run.first, mLineStart);
-    }
     // The text ends with the line above: its bottom and width stand.
     mLineDropped = true;
 }
