@@ -1,9 +1,13 @@
 #include "app/IceStandInGame.h"
 
+#include "engine/core/IceNameHash.h"
 #include "engine/core/IceObjParams.h"
 #include "engine/core/IceTaskNode.h"
 #include "engine/platform/IceGameHooks.h"
+#include "engine/platform/IceResUpdaterLoadSound.h"
+#include "engine/platform/IceSApplication.h"
 #include "engine/platform/IceSFrameWindow.h"
+#include "engine/platform/IceSSoundEng.h"
 #include "engine/render/IceSOSprite.h"
 #include "engine/render/IceSWndEng.h"
 #include "engine/render/IceWndView.h"
@@ -25,6 +29,7 @@ bool sRunning = false;
 IceObjParams sGameRoot;
 IceWndView* sMainView = nullptr;
 IceSOSprite::SPtr sSquare;
+IceResUpdaterLoadSound::SPtr sCommonSounds;
 
 /// The game's task tree so far: it counts the frames the main view runs it.
 class IceStandInFrameCounter final : public IceTaskNode
@@ -36,6 +41,44 @@ public:
         return false;
     }
 };
+
+/// Plays the start sound once its group has loaded, so a run shows that sounds get from the data set to
+/// the speakers; then ends.
+class IceStandInStartSound final : public IceTaskNode
+{
+public:
+    bool update() override
+    {
+        if (!sCommonSounds || sCommonSounds->resource()->ready() == 0)
+        {
+            return !sCommonSounds;
+        }
+        IceSSoundEng::IcePlayer::SPtr player;
+        if (IceSSoundEng* sound = IceSSoundEng::instance())
+        {
+            sound->play(player, IceStandInGame::kStartSoundChannel, 0,
+                        IceNameHash(IceStandInGame::kStartSound), IceStandInGame::kStartSoundVolume, 1.0f, 0);
+        }
+        std::printf("game: sound group %s %s; start sound %s.\n", IceStandInGame::kCommonSoundGroup,
+                    sCommonSounds->failed() != 0 ? "missing" : "loaded", player ? "playing" : "not played");
+        return true;
+    }
+};
+
+/// Brings up the sound output before any sound is loaded (without a device the game goes on silent), then
+/// loads the common group in the background.
+void startSound()
+{
+    if (IceSSoundEng* sound = IceSSoundEng::instance())
+    {
+        sound->impl().initXAudio2(nullptr);
+    }
+    sCommonSounds = new IceResUpdaterLoadSound(IceStandInGame::kCommonSoundGroup);
+    if (IceSApplication* application = IceSApplication::instance())
+    {
+        application->rootTask()->addChildTask(new IceStandInStartSound);
+    }
+}
 
 /// Fits the logical screen into the main view whenever its size changes.
 class IceStandInMainViewHandler final : public IceWnd::IceHandler
@@ -92,6 +135,7 @@ void initialize()
         "window to end.\n");
     sFramesRun = 0;
     sRunning = true;
+    startSound();
     IceSWndEng* widgets = IceSWndEng::instance();
     if (widgets == nullptr || widgets->getRootView() == nullptr)
     {
@@ -123,6 +167,7 @@ void finalize()
     sRunning = false;
     std::printf("game: %d frames run, shutting down.\n", sFramesRun);
     sSquare.reset();
+    sCommonSounds.reset();
     sGameRoot.setParent(nullptr);
     sMainView = nullptr;
 }

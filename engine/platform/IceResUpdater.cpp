@@ -92,7 +92,7 @@ void IceResUpdaterLoad::start(bool asynchronous)
         res->setReady(1);
         return;
     }
-    mRequest = storage->requestRead(IceFile::kAreaData, name);
+    mRequest = storage->requestRead(IceFile::kAreaData, std::string(name).append(mKind.extension));
     startUpdating(asynchronous);
 }
 

@@ -91,12 +91,17 @@ public:
         std::string_view key;
         /// A little-endian u32 uncompressed size and a zlib stream, rather than the plain bytes.
         bool inflated;
+        /// Appended to the caller's name to make the file's name, for a type whose callers name its files
+        /// without their extension; the pool key stays the name as given.
+        std::string_view extension;
     };
-    static constexpr Kind kKindSpriteSet{IceScrambler::kKeySpriteSet, true};
-    static constexpr Kind kKindScrollMap{IceScrambler::kKeyScrollMap, true};
-    static constexpr Kind kKindPlacement{IceScrambler::kKeyPlacement, false};
-    static constexpr Kind kKindBitmapFont{IceScrambler::kKeyBitmapFont, true};
-    static constexpr Kind kKindTextTable{IceScrambler::kKeyTextTable, true};
+    static constexpr Kind kKindSpriteSet{IceScrambler::kKeySpriteSet, true, ""};
+    static constexpr Kind kKindScrollMap{IceScrambler::kKeyScrollMap, true, ""};
+    static constexpr Kind kKindPlacement{IceScrambler::kKeyPlacement, false, ""};
+    static constexpr Kind kKindBitmapFont{IceScrambler::kKeyBitmapFont, true, ""};
+    static constexpr Kind kKindTextTable{IceScrambler::kKeyTextTable, true, ""};
+    /// Sound groups: scrambled, each sampled sound deflated on its own.
+    static constexpr Kind kKindSoundGroup{IceScrambler::kKeySound, false, ".bigrp"};
 
     ~IceResUpdaterLoad() override;
 

@@ -5,6 +5,7 @@
 #include "engine/core/IceTaskNode.h"
 #include "engine/platform/IceGameHooks.h"
 #include "engine/platform/IceProgramMain.h"
+#include "engine/platform/IceResUpdater.h"
 #include "engine/platform/IceSInputEng.h"
 #include "engine/platform/IceSSoundEng.h"
 
@@ -19,9 +20,16 @@ IceSApplication::IceSApplication() : mRootTask(new IceTask)
     // A new application starts counting frames from 0 at the normal time step, also when an earlier engine
     // in the same process has counted.
     IceFrameClock::get().reset();
+    IceResUpdater::setRootTask(mRootTask.get());
 }
 
-IceSApplication::~IceSApplication() = default;
+IceSApplication::~IceSApplication()
+{
+    if (IceResUpdater::rootTask() == mRootTask.get())
+    {
+        IceResUpdater::setRootTask(nullptr);
+    }
+}
 
 void IceSApplication::setGraphics(IceGraphics* graphics)
 {

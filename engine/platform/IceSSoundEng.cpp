@@ -1,5 +1,7 @@
 #include "engine/platform/IceSSoundEng.h"
 
+#include "engine/platform/IceFile.h"
+#include "engine/platform/IceScrambler.h"
 #include "engine/platform/IceSoundMIDIPlayer.h"
 #include "engine/platform/host/IceHostMessageBox.h"
 
@@ -108,6 +110,35 @@ void IceSSoundEng::IceImpl::initXAudio2(std::unique_ptr<IceHostAudio> host, std:
     {
         IceHostShowErrorBox("Error", "Failed creating mastering voice");
     }
+}
+
+void IceSSoundEng::IceImpl::initXAudio2(std::unique_ptr<IceHostAudio> host)
+{
+    const std::vector<uint8_t> index = readSoundIndex();
+    initXAudio2(std::move(host), index);
+}
+
+std::vector<uint8_t> IceSSoundEng::IceImpl::readSoundIndex()
+{
+    std::vector<uint8_t> bytes;
+    IceFile file;
+    if (!file.open(kSoundIndexName, IceFile::kAreaData, IceFile::kModeRead))
+    {
+        return bytes;
+    }
+    const int32_t size = file.size();
+    if (size <= 0)
+    {
+        return bytes;
+    }
+    bytes.resize(static_cast<size_t>(size));
+    if (!file.read(bytes.data(), bytes.size()))
+    {
+        bytes.clear();
+        return bytes;
+    }
+    IceScrambler::descrambleData(IceScrambler::kKeySound, bytes);
+    return bytes;
 }
 
 void IceSSoundEng::IceImpl::loadSoundIndex(std::span<const uint8_t> soundIndex)

@@ -46,6 +46,11 @@ public:
 
     class IcePlayer;
     class IceImpl;
+    /// A loaded sound group (IceResUpdaterLoadSound.h).
+    class IceResSound;
+
+    /// The sound index in the data folder.
+    static constexpr const char* kSoundIndexName = "QXT5.bisar";
 
     IceSSoundEng();
     ~IceSSoundEng() override;
@@ -107,6 +112,12 @@ public:
     /// goes on: without an engine no sampled sound starts; without an output device voices still run,
     /// unheard. Called once, before any sound is loaded.
     void initXAudio2(std::unique_ptr<IceHostAudio> host, std::span<const uint8_t> soundIndex);
+    /// The same with the sound index read from the data folder (readSoundIndex): the game's start-up.
+    void initXAudio2(std::unique_ptr<IceHostAudio> host);
+
+    /// The sound index read whole from the data folder and descrambled; empty when it is missing or cannot
+    /// be read.
+    static std::vector<uint8_t> readSoundIndex();
 
     /// Fills the category table from the descrambled index; a file that cannot be read adds nothing.
     void loadSoundIndex(std::span<const uint8_t> soundIndex);

@@ -1,5 +1,7 @@
 #include "tools/datagen/lib/BitmapFontRender.h"
 
+#include "tools/datagen/lib/DescriptionLines.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -64,71 +66,71 @@ std::string utf8(uint32_t c)
     return s;
 }
 
+bool readSetting(Settings& s, const std::string& word, std::istringstream& fields, std::string& complaint)
+{
+    bool ok = true;
+    if (word == "face")
+    {
+        std::getline(fields >> std::ws, s.face);
+        ok = !s.face.empty();
+    }
+    else if (word == "size")
+    {
+        ok = static_cast<bool>(fields >> s.size) && s.size > 0 && s.size < 256;
+    }
+    else if (word == "texture")
+    {
+        ok = static_cast<bool>(fields >> s.width >> s.height) && s.width > 0 && s.height > 0 &&
+             s.width <= 4096 && s.height <= 4096;
+    }
+    else if (word == "languages")
+    {
+        for (std::string code; fields >> code;)
+        {
+            s.languages.push_back(code);
+        }
+    }
+    else if (word == "chars")
+    {
+        uint32_t first = 0;
+        uint32_t last = 0;
+        ok = static_cast<bool>(fields >> std::hex >> first >> last) && first <= last && last < 0x10000;
+        s.ranges.emplace_back(first, last);
+    }
+    else if (word == "button")
+    {
+        Button b;
+        std::string rgb;
+        ok = static_cast<bool>(fields >> b.name >> b.shape >> rgb) && rgb.size() == 6 &&
+             (b.shape == "circle" || b.shape == "rect" || b.shape == "frame");
+        if (ok)
+        {
+            const unsigned long value = std::stoul(rgb, nullptr, 16);
+            b.color = {static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
+                       static_cast<uint8_t>(value)};
+            fields >> b.label;
+            s.buttons.push_back(b);
+        }
+    }
+    else
+    {
+        ok = false;
+    }
+    if (!ok)
+    {
+        complaint = "bad \"" + word + "\" setting";
+    }
+    return ok;
+}
+
 bool parseSettings(std::string_view description, Settings& s, std::string& error)
 {
-    std::istringstream lines{std::string(description)};
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number)
+    if (!forEachDescriptionLine(
+            description, error,
+            [&s](const std::string& word, std::istringstream& fields, std::string& complaint)
+            { return readSetting(s, word, fields, complaint); }))
     {
-        std::istringstream fields(line);
-        std::string word;
-        if (!(fields >> word) || word.starts_with('#'))
-        {
-            continue;
-        }
-        bool ok = true;
-        if (word == "face")
-        {
-            std::getline(fields >> std::ws, s.face);
-            ok = !s.face.empty();
-        }
-        else if (word == "size")
-        {
-            ok = static_cast<bool>(fields >> s.size) && s.size > 0 && s.size < 256;
-        }
-        else if (word == "texture")
-        {
-            ok = static_cast<bool>(fields >> s.width >> s.height) && s.width > 0 && s.height > 0 &&
-                 s.width <= 4096 && s.height <= 4096;
-        }
-        else if (word == "languages")
-        {
-            for (std::string code; fields >> code;)
-            {
-                s.languages.push_back(code);
-            }
-        }
-        else if (word == "chars")
-        {
-            uint32_t first = 0;
-            uint32_t last = 0;
-            ok = static_cast<bool>(fields >> std::hex >> first >> last) && first <= last && last < 0x10000;
-            s.ranges.emplace_back(first, last);
-        }
-        else if (word == "button")
-        {
-            Button b;
-            std::string rgb;
-            ok = static_cast<bool>(fields >> b.name >> b.shape >> rgb) && rgb.size() == 6 &&
-                 (b.shape == "circle" || b.shape == "rect" || b.shape == "frame");
-            if (ok)
-            {
-                const unsigned long value = std::stoul(rgb, nullptr, 16);
-                b.color = {static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
-                           static_cast<uint8_t>(value)};
-                fields >> b.label;
-                s.buttons.push_back(b);
-            }
-        }
-        else
-        {
-            ok = false;
-        }
-        if (!ok)
-        {
-            error = "line " + std::to_string(number) + ": bad \"" + word + "\" setting";
-            return false;
-        }
+        return false;
     }
     if (s.face.empty() || s.size == 0 || s.width == 0)
     {

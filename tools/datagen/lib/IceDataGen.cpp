@@ -5,6 +5,8 @@
 #include "engine/platform/IceScrambler.h"
 #include "engine/platform/IceTextConv.h"
 #include "tools/datagen/lib/BitmapFontRender.h"
+#include "tools/datagen/lib/SoundDescription.h"
+#include "tools/datagen/lib/ObjSeqWriter.h"
 #include "tools/datagen/lib/TextTableWriter.h"
 
 #include <zlib.h>
@@ -37,6 +39,36 @@ bool bitmapFontFromDescription(const std::vector<uint8_t>& source, std::vector<u
            datagen::writeBitmapFont(font, plain, error);
 }
 
+bool soundIndexFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
+                               std::string& error)
+{
+    std::vector<datagen::SoundCategoryDesc> categories;
+    if (!datagen::parseSoundIndexDescription(std::string(source.begin(), source.end()), categories, error))
+    {
+        return false;
+    }
+    plain = datagen::writeSoundIndex(categories);
+    return true;
+}
+
+bool soundGroupFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
+                               std::string& error)
+{
+    std::vector<datagen::SoundEntryDesc> entries;
+    if (!datagen::parseSoundGroupDescription(std::string(source.begin(), source.end()), entries, error))
+    {
+        return false;
+    }
+    plain = datagen::writeSoundGroup(entries);
+    return true;
+}
+
+bool spriteSetFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
+                              std::string& error)
+{
+    return datagen::objSeqFromText(std::string(source.begin(), source.end()), plain, error);
+}
+
 struct SourceRow
 {
     std::string_view word;
@@ -49,6 +81,10 @@ constexpr SourceRow kSources[] = {
     {"deflated", IceDataGen::Body::Deflated, nullptr},
     {"texttable", IceDataGen::Body::Deflated, textTableFromDescription},
     {"bitmapfont", IceDataGen::Body::Deflated, bitmapFontFromDescription},
+    // Sound files are not deflated as a whole; a group's sampled sounds are, each on its own.
+    {"soundindex", IceDataGen::Body::Plain, soundIndexFromDescription},
+    {"soundgroup", IceDataGen::Body::Plain, soundGroupFromDescription},
+    {"osb", IceDataGen::Body::Deflated, spriteSetFromDescription},
 };
 
 bool readSource(const std::filesystem::path& path, std::vector<uint8_t>& out)
@@ -175,7 +211,8 @@ bool IceDataGen::buildDataSet(const std::string& descriptionPath, const std::str
         }
         if (row == nullptr || !(fields >> name >> source) || (fields >> extra))
         {
-            error = where + "expected \"<plain|deflated|texttable|bitmapfont> <name> <source>\"";
+            error = where + "expected \"<plain|deflated|texttable|bitmapfont|soundindex|soundgroup|osb> <name> "
+                            "<source>\"";
             return false;
         }
         std::vector<uint8_t> plain;

@@ -45,7 +45,9 @@ public:
     /// relative to the description's folder; blank lines and lines starting with "#" are skipped. Kinds:
     /// "plain" and "deflated" store the source's bytes with that body; "texttable" and "bitmapfont" build a
     /// text table or a bitmap font from the description the source holds (TextTableWriter.h,
-    /// BitmapFontRender.h), deflated.
+    /// BitmapFontRender.h), deflated; "soundindex" and "soundgroup" build the sound index or a sound group
+    /// from a description (SoundDescription.h), scrambled but not deflated; "osb" builds a sprite set from its
+    /// text form (ObjSeqWriter.h), deflated.
     /// On failure `error` says which line and why.
     [[nodiscard]] static bool buildDataSet(const std::string& descriptionPath, const std::string& dataFolder,
                                            std::string& error);

@@ -1,0 +1,308 @@
+#include "engine/world/IceResObjSeq.h"
+
+#include "engine/core/IceByteReader.h"
+#include "engine/core/IceNameHash.h"
+#include "engine/platform/IceFile.h"
+#include "engine/platform/IceSStorageEng.h"
+#include "engine/render/IceMeshSet.h"
+#include "tests/engine/render/IceGraTestFixture.h"
+#include "tests/support/IceTempFolder.h"
+#include "tools/datagen/lib/IceDataGen.h"
+#include "tools/datagen/lib/ObjSeqWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+using datagen::ObjSeqDesc;
+using datagen::ObjSeqLayout;
+
+void putU32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value)
+{
+    ASSERT_LE(offset + 4, bytes.size());
+    std::memcpy(bytes.data() + offset, &value, 4);
+}
+
+datagen::ObjSeqSequenceDesc sequence(const char* name, float length, uint32_t slot = 7)
+{
+    datagen::ObjSeqSequenceDesc seq;
+    seq.hash = IceNameHash(name);
+    seq.length = length;
+    datagen::ObjSeqNodeDesc node;
+    node.hash = IceNameHash("Body");
+    datagen::ObjSeqTrackDesc mesh;
+    mesh.slot = 0;
+    mesh.keys = {{0.0f, 0, 0.0f, 0}, {10.0f, 0, 0.0f, 1}, {20.0f, 0, 0.0f, 1}};
+    datagen::ObjSeqTrackDesc value;
+    value.slot = slot;
+    value.loopMode = 1;
+    value.loopKey = 0;
+    value.keys = {{0.0f, 1, 0.0f}, {10.0f, 1, 5.0f}, {20.0f, 1, 0.0f}};
+    node.tracks = {mesh, value};
+    seq.nodes = {node};
+    return seq;
+}
+
+ObjSeqDesc fullSet()
+{
+    ObjSeqDesc desc;
+    desc.headerBytes = 56;
+    desc.width = 2;
+    desc.height = 2;
+    desc.colour = {0xFF102030u, 0xFF405060u, 0xFF708090u, 0xFFA0B0C0u};
+    desc.normal = {0xFF8080FFu, 0xFF8080FFu, 0xFF8080FFu, 0xFF8080FFu};
+    desc.meshes = {datagen::objSeqQuad(16, 16), datagen::objSeqQuad(8, 8)};
+    desc.sequences = {sequence("Stand", 20), sequence("Walk", 40), sequence("Jump", 30)};
+    desc.hitDirectory.resize(2);
+    desc.hitDirectory[1].attack = {{1, 2, 3, 4, 0x10}};
+    return desc;
+}
+
+class IceResObjSeqTest : public IceGraTest
+{
+protected:
+    void SetUp() override
+    {
+        IceGraTest::SetUp();
+        ASSERT_FALSE(mFolder.path().empty());
+        IceFile::setBasePaths(mFolder.path(), mFolder.path());
+        IceSStorageEng::create();
+        startDevice();
+        beginFrame();
+    }
+    void TearDown() override
+    {
+        mLoaders.clear();
+        IceSStorageEng::destroy();
+        IceFile::setBasePaths({}, {});
+        IceGraTest::TearDown();
+    }
+
+    IceResUpdaterLoadOSB& load(const char* name, const std::vector<uint8_t>& plain)
+    {
+        EXPECT_TRUE(IceDataGen::writeDataFile(mFolder.path(), name, plain, IceDataGen::Body::Deflated));
+        mLoaders.push_back(new IceResUpdaterLoadOSB(name, false));
+        return *mLoaders.back();
+    }
+
+    IceTempFolder mFolder;
+    std::vector<IceResUpdaterLoadOSB::SPtr> mLoaders;
+};
+
+bool hasSequence(const IceResObjSeq& res, uint32_t hash)
+{
+    IceObjSeqData::Sequence seq;
+    return IceObjSeqData(res.data().get()).findSequence(hash, seq);
+}
+} // namespace
+
+TEST_F(IceResObjSeqTest, AGeneratedFileLoadsItsDataTexturesNormalMapAndMeshSet)
+{
+    const ObjSeqDesc desc = fullSet();
+    ObjSeqLayout layout;
+    const std::vector<uint8_t> plain = datagen::writeObjSeq(desc, &layout);
+    IceResUpdaterLoadOSB& loader = load("Patch:Hero.osb", plain);
+
+    IceResObjSeq* res = loader.resObjSeq();
+    ASSERT_NE(res, nullptr);
+    EXPECT_EQ(res->ready(), 1);
+    EXPECT_EQ(loader.failed(), 0);
+    EXPECT_EQ(res->name(), "Hero.osb");
+    ASSERT_TRUE(res->data());
+    ASSERT_EQ(res->data()->size(), layout.dataBytes);
+    EXPECT_EQ(std::memcmp(res->data()->data(), plain.data(), layout.dataBytes), 0);
+    ASSERT_TRUE(res->texture());
+    ASSERT_TRUE(res->normalTexture());
+    EXPECT_EQ(res->texture()->width(), 2);
+    EXPECT_EQ(res->texture()->height(), 2);
+    EXPECT_EQ(res->normalTexture()->width(), 2);
+    ASSERT_TRUE(res->meshSet());
+    IceMeshRef mesh;
+    mesh.select(res->meshSet().get(), 1);
+    ASSERT_NE(mesh.getMesh(), nullptr);
+    EXPECT_EQ(mesh.getMesh()->vertex(2).x, 4.0f);
+
+    for (const char* name : {"Stand", "Walk", "Jump"})
+    {
+        IceObjSeqData::Sequence seq;
+        ASSERT_TRUE(IceObjSeqData(res->data().get()).findSequence(IceNameHash(name), seq)) << name;
+        EXPECT_EQ(seq.nodeCount, 1u);
+    }
+    EXPECT_FALSE(hasSequence(*res, IceNameHash("Run")));
+
+    // Both textures are created and written when the frame's commands run.
+    endFrame();
+    EXPECT_EQ(null().count(IceSGraEng::CmdCreateTex::kId), 2u);
+    EXPECT_EQ(null().count(IceSGraEng::CmdWriteTex::kId), 2u);
+}
+
+TEST_F(IceResObjSeqTest, HeaderVariantsDecideTexturesAndNormalMap)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t headerBytes;
+        uint32_t width;
+        bool texture;
+        bool normal;
+    };
+    const Case cases[] = {
+        {"no textures", 56, 0, false, false},
+        {"header too short for a normal map", 52, 2, true, false},
+        {"plain header", 44, 2, true, false},
+        {"normal map", 56, 2, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ObjSeqDesc desc = fullSet();
+        desc.headerBytes = c.headerBytes;
+        desc.width = c.width;
+        std::vector<uint8_t> plain = datagen::writeObjSeq(desc);
+        if (c.headerBytes == 52)
+        {
+            // Words 44..51 hold values that would name a normal map in a longer header.
+            putU32(plain, 44, 16);
+            putU32(plain, 48, 0);
+        }
+        IceResUpdaterLoadOSB& loader = load((std::string(c.name) + ".osb").c_str(), plain);
+        IceResObjSeq& res = *loader.resObjSeq();
+        EXPECT_EQ(res.ready(), 1);
+        EXPECT_EQ(loader.failed(), 0);
+        EXPECT_TRUE(hasSequence(res, IceNameHash("Walk"))) << "sequences load in every variant";
+        EXPECT_EQ(static_cast<bool>(res.texture()), c.texture);
+        EXPECT_EQ(static_cast<bool>(res.meshSet()), c.texture);
+        EXPECT_EQ(static_cast<bool>(res.normalTexture()), c.normal);
+    }
+}
+
+TEST(IceObjSeqData, SearchTreesFindEveryHashComparedUnsigned)
+{
+    const std::vector<std::vector<uint32_t>> sets = {
+        {0x12345678u},
+        {0x7FFFFFFFu, 0x80000000u},
+        {1u, 0x7FFFFFFFu, 0x80000000u, 0x80000001u, 0xFFFFFFFFu, 0x40000000u, 7u},
+    };
+    for (const std::vector<uint32_t>& hashes : sets)
+    {
+        ObjSeqDesc desc;
+        for (uint32_t h : hashes)
+        {
+            desc.sequences.push_back({h, static_cast<float>(h & 0xFF), {}});
+        }
+        const std::vector<uint8_t> bytes = datagen::writeObjSeq(desc);
+        IceObjSeqData::Header header;
+        ASSERT_TRUE(IceObjSeqData::validate(bytes, header));
+        const IceObjSeqData data(std::span<const uint8_t>(bytes).first(header.dataBytes));
+        for (uint32_t h : hashes)
+        {
+            IceObjSeqData::Sequence seq;
+            ASSERT_TRUE(data.findSequence(h, seq)) << std::hex << h;
+            EXPECT_EQ(seq.hash, h);
+            EXPECT_EQ(seq.length, static_cast<float>(h & 0xFF));
+        }
+        IceObjSeqData::Sequence none;
+        EXPECT_FALSE(data.findSequence(0x55555555u, none));
+    }
+}
+
+TEST_F(IceResObjSeqTest, EveryKindOfInvalidFileGivesAnEmptyReadyResource)
+{
+    const ObjSeqDesc desc = fullSet();
+    ObjSeqLayout layout;
+    const std::vector<uint8_t> good = datagen::writeObjSeq(desc, &layout);
+    const uint32_t table = layout.sequenceTable;
+    const uint32_t track0 = layout.tracks[0];
+    const uint32_t track1 = layout.tracks[1];
+    const uint32_t node0 = layout.nodeRecords[0];
+
+    using Edit = std::function<void(std::vector<uint8_t>&)>;
+    struct Case
+    {
+        const char* name;
+        Edit edit;
+    };
+    const Case cases[] = {
+        {"truncated inside the header", [](auto& b) { b.resize(20); }},
+        {"truncated inside the data block", [&](auto& b) { b.resize(layout.dataBytes / 2); }},
+        {"truncated inside the texels", [&](auto& b) { b.resize(layout.dataBytes + 6); }},
+        {"header size below its fields", [](auto& b) { putU32(b, 0, 40); }},
+        {"data block past the file", [&](auto& b) { putU32(b, 20, static_cast<uint32_t>(b.size() + 1)); }},
+        {"texel count not width × height × 4", [](auto& b) { putU32(b, 4, 12); }},
+        {"mesh set past the file", [](auto& b) { putU32(b, 28, 0xFFFFFF00u); }},
+        {"normal map past the file", [](auto& b) { putU32(b, 52, 0x7FFFFFFFu); }},
+        {"child index past the table", [&](auto& b) { putU32(b, table + 12, 1000); }},
+        {"cyclic tree", [&](auto& b) { putU32(b, table + 28 + 16, 0); }},
+        {"root its own child", [&](auto& b) { putU32(b, table + 12, 0); }},
+        {"node records past the data block", [&](auto& b) { putU32(b, table + 24, layout.dataBytes - 8); }},
+        {"node record size below its fields", [&](auto& b) { putU32(b, node0, 40); }},
+        {"track offset past the data block", [&](auto& b) { putU32(b, node0 + 16, layout.dataBytes); }},
+        {"track count past the data block", [&](auto& b) { putU32(b, node0 + 12, 1000); }},
+        {"emitter record past the data block",
+         [&](auto& b) { putU32(b, node0 + 24, layout.dataBytes - 10); }},
+        {"track of one key", [&](auto& b) { putU32(b, track0 + 4, 1); }},
+        {"key count past the data block", [&](auto& b) { putU32(b, track0 + 4, 100000); }},
+        {"slot past the last one", [&](auto& b) { putU32(b, track1 + 8, 18); }},
+        {"first key after 0", [&](auto& b) { std::memcpy(b.data() + track1 + 20, "\0\0\x80\x3f", 4); }},
+        {"keys out of order", [&](auto& b) { std::memcpy(b.data() + track1 + 60, "\0\0\0\0", 4); }},
+        // Two keys: the end time is the first key's, 0.
+        {"zero end time of a loop", [&](auto& b) { putU32(b, track1 + 4, 2); }},
+        {"loop key without a next key", [&](auto& b) { putU32(b, track1 + 16, 2); }},
+        {"mesh key naming no directory entry", [&](auto& b) { putU32(b, track0 + 20 + 8, 0x00100000u); }},
+        {"directory past the data block", [&](auto& b) { putU32(b, 40, layout.dataBytes - 20); }},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = good;
+        c.edit(bytes);
+        IceResUpdaterLoadOSB& loader = load(("Bad" + std::to_string(n++) + ".osb").c_str(), bytes);
+        IceResObjSeq& res = *loader.resObjSeq();
+        EXPECT_EQ(res.ready(), 1);
+        EXPECT_EQ(loader.failed(), 1);
+        EXPECT_FALSE(res.data());
+        EXPECT_FALSE(res.texture());
+        EXPECT_FALSE(res.normalTexture());
+        EXPECT_FALSE(res.meshSet());
+    }
+    // Nothing of a refused file reaches the device.
+    endFrame();
+    EXPECT_EQ(null().count(IceSGraEng::CmdCreateTex::kId), 0u);
+}
+
+TEST_F(IceResObjSeqTest, TheTestDataSetHoldsTheCommonSpriteSetsWithTheSequencesTheirUsersPlay)
+{
+    std::string error;
+    ASSERT_TRUE(IceDataGen::buildDataSet(std::string(ICE_SOURCE_DIR) + "/tools/datagen/data/dataset.txt",
+                                         mFolder.path(), error))
+        << error;
+    struct Case
+    {
+        const char* file;
+        std::vector<const char*> sequences;
+    };
+    const Case cases[] = {
+        {"BlackBg00.osb", {"BlackBg"}},
+        {"Fade.osb",
+         {"Yoko_In", "Yoko_Out", "Tate_In", "Tate_Out", "Center_Out", "Center_In", "Tate_White_Out",
+          "Tate_White_In"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        mLoaders.push_back(new IceResUpdaterLoadOSB(c.file, false));
+        IceResObjSeq& res = *mLoaders.back()->resObjSeq();
+        EXPECT_EQ(mLoaders.back()->failed(), 0);
+        EXPECT_TRUE(res.texture());
+        for (const char* name : c.sequences)
+        {
+            EXPECT_TRUE(hasSequence(res, IceNameHash(name))) << name;
+        }
+    }
+}
