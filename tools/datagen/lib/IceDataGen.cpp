@@ -7,6 +7,7 @@
 #include "tools/datagen/lib/BitmapFontRender.h"
 #include "tools/datagen/lib/SoundDescription.h"
 #include "tools/datagen/lib/ObjSeqWriter.h"
+#include "tools/datagen/lib/ScrollMapWriter.h"
 #include "tools/datagen/lib/TextTableWriter.h"
 
 #include <zlib.h>
@@ -69,6 +70,14 @@ bool spriteSetFromDescription(const std::vector<uint8_t>& source, std::vector<ui
     return datagen::objSeqFromText(std::string(source.begin(), source.end()), plain, error);
 }
 
+bool scrollMapFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
+                              std::string& error)
+{
+    datagen::ScrollMapDesc map;
+    return datagen::parseScrollMapDescription(std::string(source.begin(), source.end()), map, error) &&
+           datagen::writeScrollMap(map, plain, error);
+}
+
 struct SourceRow
 {
     std::string_view word;
@@ -85,6 +94,7 @@ constexpr SourceRow kSources[] = {
     {"soundindex", IceDataGen::Body::Plain, soundIndexFromDescription},
     {"soundgroup", IceDataGen::Body::Plain, soundGroupFromDescription},
     {"osb", IceDataGen::Body::Deflated, spriteSetFromDescription},
+    {"scrollmap", IceDataGen::Body::Deflated, scrollMapFromDescription},
 };
 
 bool readSource(const std::filesystem::path& path, std::vector<uint8_t>& out)
@@ -211,8 +221,8 @@ bool IceDataGen::buildDataSet(const std::string& descriptionPath, const std::str
         }
         if (row == nullptr || !(fields >> name >> source) || (fields >> extra))
         {
-            error = where + "expected \"<plain|deflated|texttable|bitmapfont|soundindex|soundgroup|osb> <name> "
-                            "<source>\"";
+            error = where + "expected \"<plain|deflated|texttable|bitmapfont|soundindex|soundgroup|osb|scrollmap> "
+                            "<name> <source>\"";
             return false;
         }
         std::vector<uint8_t> plain;

@@ -1,0 +1,507 @@
+#include "tools/datagen/lib/ScrollMapWriter.h"
+
+#include "engine/core/IceByteWriter.h"
+#include "engine/core/IceNameHash.h"
+#include "tools/datagen/lib/SearchTreeWriter.h"
+
+#include <cstring>
+#include <map>
+#include <sstream>
+
+namespace datagen
+{
+namespace
+{
+constexpr uint32_t kHeaderSize = 88;
+constexpr uint32_t kHeaderSizeChipAnime = 108;
+constexpr uint32_t kAnimeNodeSize = 20;
+constexpr uint32_t kFrameSize = 4;
+constexpr uint32_t kChipAnimeRecordSize = 8;
+
+void pad4(IceByteWriter& w)
+{
+    while (w.size() % 4 != 0)
+    {
+        w.writeU8(0);
+    }
+}
+
+uint32_t here(const IceByteWriter& w)
+{
+    return static_cast<uint32_t>(w.size());
+}
+
+bool patch(IceByteWriter& w, size_t at, uint32_t v)
+{
+    return w.patchU32(at, v);
+}
+
+// Lays out a tree of named nodes (u32 key, u16 children, then the node's own fields from +8): the nodes
+// first, then what each node points at, written by `tail` (given the node's item and the tree's start).
+template <class Item, class Fields, class Tail>
+bool writeAnimeTree(IceByteWriter& w, const std::vector<Item>& items, Fields fields, Tail tail,
+                    std::string& error)
+{
+    std::vector<uint32_t> keys;
+    for (const Item& item : items)
+    {
+        keys.push_back(IceNameHash(item.name));
+    }
+    std::vector<SearchTreeNode> nodes;
+    if (!buildSearchTree(keys, nodes) || nodes.size() >= 0xFFFF)
+    {
+        error = "two animations share a name hash, or there are too many";
+        return false;
+    }
+    const uint32_t tree = here(w);
+    for (const SearchTreeNode& node : nodes)
+    {
+        w.writeU32(node.key);
+        w.writeU16(node.smaller < 0 ? 0xFFFF : static_cast<uint16_t>(node.smaller));
+        w.writeU16(node.larger < 0 ? 0xFFFF : static_cast<uint16_t>(node.larger));
+        fields(w, items[node.item]);
+        w.writeU32(0);
+    }
+    for (size_t n = 0; n < nodes.size(); ++n)
+    {
+        const uint32_t at = here(w);
+        tail(w, items[nodes[n].item]);
+        if (!patch(w, tree + n * kAnimeNodeSize + 16, at - tree))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void writeFrames(IceByteWriter& w, const std::vector<ScrollFrame>& frames)
+{
+    for (const ScrollFrame& frame : frames)
+    {
+        w.writeU16(frame.value);
+        w.writeU16(frame.duration);
+    }
+}
+} // namespace
+
+// ---- commands
+
+ScrollCommands& ScrollCommands::small(uint8_t opcode, uint8_t a, uint8_t b)
+{
+    mBytes.insert(mBytes.end(), {opcode, a, b, 0});
+    ++mCount;
+    return *this;
+}
+
+void ScrollCommands::f32(float v)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        mBytes.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+    }
+}
+
+ScrollCommands& ScrollCommands::offset(float x, float y)
+{
+    small(4, 0);
+    f32(x);
+    f32(y);
+    return *this;
+}
+
+ScrollCommands& ScrollCommands::scrollFactors(uint8_t x, uint8_t y)
+{
+    return small(5, x, y);
+}
+
+ScrollCommands& ScrollCommands::drift(uint8_t blocksX, uint8_t blocksY, float vx, float vy)
+{
+    small(6, blocksX, blocksY);
+    f32(vx);
+    f32(vy);
+    return *this;
+}
+
+ScrollCommands& ScrollCommands::secondMotion(const float (&values)[6])
+{
+    small(7, 0);
+    for (const float v : values)
+    {
+        f32(v);
+    }
+    return *this;
+}
+
+ScrollCommands& ScrollCommands::named(uint8_t opcode, std::string_view name)
+{
+    small(opcode, 0);
+    const uint32_t hash = IceNameHash(name);
+    for (int i = 0; i < 4; ++i)
+    {
+        mBytes.push_back(static_cast<uint8_t>(hash >> (8 * i)));
+    }
+    return *this;
+}
+
+ScrollCommands& ScrollCommands::colour(uint8_t opcode, float r, float g, float b, float a)
+{
+    small(opcode, 0);
+    for (const float v : {r, g, b, a})
+    {
+        f32(v);
+    }
+    return *this;
+}
+
+ScrollCommands& ScrollCommands::raw(std::vector<uint8_t> bytes)
+{
+    mBytes.insert(mBytes.end(), bytes.begin(), bytes.end());
+    ++mCount;
+    return *this;
+}
+
+// ---- the map
+
+bool writeScrollMap(const ScrollMapDesc& map, std::vector<uint8_t>& out, std::string& error,
+                    ScrollMapLayout* layout)
+{
+    ScrollMapLayout at;
+    IceByteWriter w;
+    const uint32_t headerSize = map.chipAnimeHeader ? kHeaderSizeChipAnime : kHeaderSize;
+    w.writeU32(headerSize);
+    w.writeU32(0);
+    w.writeU32(kAnimeNodeSize);
+    w.writeU32(kFrameSize);
+    for (const uint8_t b : {map.chipWidthA, map.chipHeightA, map.chipWidthB, map.chipHeightB, map.blockWidth,
+                            map.blockHeight, map.areaWidth, map.areaHeight})
+    {
+        w.writeU8(b);
+    }
+    while (w.size() < headerSize)
+    {
+        w.writeU32(0);
+    }
+
+    at.chipDefs = here(w);
+    for (const auto& [u, v] : map.chipDefs)
+    {
+        w.writeF32(u);
+        w.writeF32(v);
+    }
+    at.chipAttrs = here(w);
+    for (size_t i = 0; i < map.chipDefs.size(); ++i)
+    {
+        w.writeU32(i < map.chipAttrs.size() ? map.chipAttrs[i] : 0);
+    }
+    at.blocks = here(w);
+    const size_t blockChips = size_t{map.blockWidth} * map.blockHeight;
+    for (const std::vector<uint16_t>& block : map.blocks)
+    {
+        for (size_t i = 0; i < blockChips; ++i)
+        {
+            w.writeU16(i < block.size() ? block[i] : 0);
+        }
+    }
+    pad4(w);
+    // Layer and map-task records: width, height, a third byte, a pad byte, then the offset of the grid that
+    // follows all records; layer grids hold u16 block numbers, map-task grids byte codes.
+    const auto gridTable = [&w](const auto& grids, auto thirdByte, auto writeCell)
+    {
+        const uint32_t table = here(w);
+        for (const auto& grid : grids)
+        {
+            w.writeU8(grid.width);
+            w.writeU8(grid.height);
+            w.writeU8(thirdByte(grid));
+            w.writeU8(0);
+            w.writeU32(0);
+        }
+        for (size_t i = 0; i < grids.size(); ++i)
+        {
+            (void)patch(w, table + i * 8 + 4, here(w));
+            for (size_t k = 0; k < size_t{grids[i].width} * grids[i].height; ++k)
+            {
+                writeCell(grids[i], k);
+            }
+            pad4(w);
+        }
+        return table;
+    };
+    at.layers = gridTable(
+        map.layers, [](const ScrollLayerDesc& l) { return l.flags; },
+        [&w](const ScrollLayerDesc& l, size_t k) { w.writeU16(k < l.blocks.size() ? l.blocks[k] : 0); });
+    at.area = here(w);
+    for (size_t k = 0; k < size_t{map.areaWidth} * map.areaHeight; ++k)
+    {
+        w.writeU8(k < map.area.size() ? map.area[k] : 0);
+    }
+    pad4(w);
+    at.mapTasks = gridTable(
+        map.mapTaskGrids, [](const ScrollGridDesc&) { return uint8_t{0}; },
+        [&w](const ScrollGridDesc& g, size_t k) { w.writeU8(k < g.codes.size() ? g.codes[k] : 0); });
+
+    if (map.commandTable || !map.commandLists.empty())
+    {
+        std::vector<uint32_t> keys;
+        for (const ScrollCommandList& list : map.commandLists)
+        {
+            keys.push_back(list.code);
+        }
+        std::vector<SearchTreeNode> nodes;
+        if (!buildSearchTree(keys, nodes) || nodes.size() >= 0xFF)
+        {
+            error = "two command lists share a code, or there are too many";
+            return false;
+        }
+        at.commands = here(w);
+        if (nodes.empty())
+        {
+            // A table without lists: one node whose code no cell is likely to carry, with no commands.
+            w.writeBytes(std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        }
+        for (const SearchTreeNode& node : nodes)
+        {
+            w.writeU8(static_cast<uint8_t>(node.key));
+            w.writeU8(node.smaller < 0 ? 0xFF : static_cast<uint8_t>(node.smaller));
+            w.writeU8(node.larger < 0 ? 0xFF : static_cast<uint8_t>(node.larger));
+            w.writeU8(0);
+            w.writeU32(map.commandLists[node.item].commands.count());
+            w.writeU32(0);
+        }
+        at.commandLists.assign(map.commandLists.size(), 0);
+        for (size_t n = 0; n < nodes.size(); ++n)
+        {
+            at.commandLists[nodes[n].item] = here(w);
+            (void)patch(w, at.commands + n * 12 + 8, here(w) - at.commands);
+            w.writeBytes(map.commandLists[nodes[n].item].commands.bytes());
+            pad4(w);
+        }
+    }
+
+    if (!map.sequences.empty())
+    {
+        at.sequences = here(w);
+        const auto fields = [](IceByteWriter& o, const ScrollSequence& s)
+        {
+            o.writeU16(s.firstChip);
+            o.writeU16(s.chipCount);
+            o.writeU16(static_cast<uint16_t>(s.frames.size()));
+            o.writeU16(s.loop);
+        };
+        const auto tail = [](IceByteWriter& o, const ScrollSequence& s) { writeFrames(o, s.frames); };
+        if (!writeAnimeTree(w, map.sequences, fields, tail, error))
+        {
+            return false;
+        }
+    }
+
+    if (map.chipAnimeHeader && !map.chipAnimes.empty())
+    {
+        // The records and their chip arrays, then the tree whose nodes name the records by index. The tree's
+        // node order is fixed by the keys, so a record's index is its position in the description.
+        at.chipAnimeRecords = here(w);
+        for (size_t i = 0; i < map.chipAnimes.size(); ++i)
+        {
+            w.writeU16(static_cast<uint16_t>(map.chipAnimes[i].destinations.size()));
+            w.writeU16(0);
+            w.writeU32(0);
+        }
+        for (size_t i = 0; i < map.chipAnimes.size(); ++i)
+        {
+            const ScrollChipAnime& anime = map.chipAnimes[i];
+            (void)patch(w, at.chipAnimeRecords + i * kChipAnimeRecordSize + 4, here(w) - at.chipAnimeRecords);
+            for (const uint16_t chip : anime.destinations)
+            {
+                w.writeU16(chip);
+            }
+            for (const std::vector<uint16_t>& column : anime.columns)
+            {
+                for (size_t k = 0; k < anime.destinations.size(); ++k)
+                {
+                    w.writeU16(k < column.size() ? column[k] : 0);
+                }
+            }
+            pad4(w);
+        }
+        std::map<std::string, uint16_t> recordOf;
+        for (size_t i = 0; i < map.chipAnimes.size(); ++i)
+        {
+            recordOf[map.chipAnimes[i].name] = static_cast<uint16_t>(i);
+        }
+        at.chipAnimeTree = here(w);
+        const auto fields = [&](IceByteWriter& o, const ScrollChipAnime& a)
+        {
+            o.writeU16(recordOf[a.name]);
+            o.writeU16(0);
+            o.writeU16(static_cast<uint16_t>(a.frames.size()));
+            o.writeU16(a.loop);
+        };
+        const auto tail = [](IceByteWriter& o, const ScrollChipAnime& a) { writeFrames(o, a.frames); };
+        if (!writeAnimeTree(w, map.chipAnimes, fields, tail, error))
+        {
+            return false;
+        }
+    }
+    pad4(w);
+
+    at.texels = here(w);
+    const size_t texelBytes = size_t{map.textureWidth} * map.textureHeight * 4;
+    for (size_t k = 0; k < texelBytes; ++k)
+    {
+        w.writeU8(k < map.texels.size() ? map.texels[k] : 0);
+    }
+    uint32_t secondTexels = 0;
+    if (!map.secondTexels.empty())
+    {
+        secondTexels = here(w);
+        for (size_t k = 0; k < texelBytes; ++k)
+        {
+            w.writeU8(k < map.secondTexels.size() ? map.secondTexels[k] : 0);
+        }
+    }
+
+    const bool ok =
+        patch(w, 28, at.chipDefs) && patch(w, 32, at.chipAttrs) && patch(w, 40, at.blocks) &&
+        patch(w, 44, static_cast<uint32_t>(map.layers.size())) && patch(w, 48, at.layers) &&
+        patch(w, 52, at.area) && patch(w, 56, static_cast<uint32_t>(map.mapTaskGrids.size())) &&
+        patch(w, 60, at.mapTasks) && patch(w, 64, at.commands) && patch(w, 68, at.sequences) &&
+        w.patchU16(72, map.textureWidth) && w.patchU16(74, map.textureHeight) && patch(w, 76, at.texels) &&
+        patch(w, 80, secondTexels) &&
+        (!map.chipAnimeHeader ||
+         (patch(w, 88, kChipAnimeRecordSize) && patch(w, 92, at.chipAnimeRecords) &&
+          patch(w, 96, kAnimeNodeSize) && patch(w, 100, kFrameSize) && patch(w, 104, at.chipAnimeTree)));
+    if (!ok)
+    {
+        error = "the header could not be completed";
+        return false;
+    }
+    out = w.take();
+    if (layout != nullptr)
+    {
+        *layout = at;
+    }
+    return true;
+}
+
+// ---- the description
+
+bool parseScrollMapDescription(std::string_view description, ScrollMapDesc& map, std::string& error)
+{
+    struct Tile
+    {
+        uint32_t colour;
+        uint32_t attribute;
+    };
+    std::map<char, uint16_t> chipOf;
+    std::vector<Tile> tiles;
+    uint32_t side = 16;
+    map = ScrollMapDesc();
+    std::istringstream in{std::string(description)};
+    std::string line;
+    int lineNumber = 0;
+    ScrollLayerDesc* layer = nullptr;
+    while (std::getline(in, line))
+    {
+        ++lineNumber;
+        const std::string where = "line " + std::to_string(lineNumber) + ": ";
+        if (layer != nullptr)
+        {
+            if (line == "end")
+            {
+                if (layer->height == 0)
+                {
+                    error = where + "a layer needs rows";
+                    return false;
+                }
+                layer = nullptr;
+                continue;
+            }
+            if (layer->height == 0)
+            {
+                layer->width = static_cast<uint8_t>(line.size());
+            }
+            if (line.empty() || line.size() > 255 || line.size() != layer->width || layer->height == 255)
+            {
+                error = where + "rows of a layer are 1 to 255 tiles, all as wide, at most 255 of them";
+                return false;
+            }
+            for (const char c : line)
+            {
+                const auto found = chipOf.find(c);
+                if (found == chipOf.end())
+                {
+                    error = where + "no tile '" + std::string(1, c) + "'";
+                    return false;
+                }
+                layer->blocks.push_back(found->second);
+            }
+            ++layer->height;
+            continue;
+        }
+        if (line.empty() || line[0] == '#')
+        {
+            continue;
+        }
+        std::istringstream fields(line);
+        std::string word;
+        fields >> word;
+        if (word == "chip" && (fields >> side) && side > 0 && side <= 128 && (side & (side - 1)) == 0)
+        {
+            continue;
+        }
+        std::string character;
+        std::string colour;
+        uint32_t attribute = 0;
+        if (word == "tile" && (fields >> character >> colour >> attribute) && character.size() == 1 &&
+            colour.size() == 6 && chipOf.count(character[0]) == 0)
+        {
+            chipOf[character[0]] = static_cast<uint16_t>(tiles.size());
+            tiles.push_back({static_cast<uint32_t>(std::stoul(colour, nullptr, 16)), attribute});
+            continue;
+        }
+        unsigned flags = 0;
+        if (word == "layer" && (fields >> flags) && flags <= 255)
+        {
+            layer = &map.layers.emplace_back();
+            layer->flags = static_cast<uint8_t>(flags);
+            continue;
+        }
+        error = where +
+                "expected \"chip <power of two>\", \"tile <char> <RRGGBB> <attribute>\" or \"layer <flags>\"";
+        return false;
+    }
+    if (layer != nullptr || map.layers.empty() || tiles.empty())
+    {
+        error = "a map needs tiles and at least one finished layer";
+        return false;
+    }
+    map.chipWidthA = static_cast<uint8_t>(side);
+    map.chipHeightA = static_cast<uint8_t>(side);
+    map.textureWidth = static_cast<uint16_t>(side * tiles.size());
+    map.textureHeight = static_cast<uint16_t>(side);
+    map.areaWidth = map.layers[0].width;
+    map.areaHeight = map.layers[0].height;
+    map.texels.resize(size_t{map.textureWidth} * map.textureHeight * 4);
+    for (size_t t = 0; t < tiles.size(); ++t)
+    {
+        map.chipDefs.emplace_back(static_cast<float>(t) / static_cast<float>(tiles.size()), 1.0f);
+        map.chipAttrs.push_back(tiles[t].attribute);
+        map.blocks.push_back({static_cast<uint16_t>(t)});
+        for (uint32_t y = 0; y < side; ++y)
+        {
+            for (uint32_t x = 0; x < side; ++x)
+            {
+                uint8_t* texel = &map.texels[((size_t{y} * map.textureWidth) + t * side + x) * 4];
+                texel[0] = static_cast<uint8_t>(tiles[t].colour);
+                texel[1] = static_cast<uint8_t>(tiles[t].colour >> 8);
+                texel[2] = static_cast<uint8_t>(tiles[t].colour >> 16);
+                texel[3] = 0xFF;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace datagen
