@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,17 +18,6 @@ namespace
 constexpr int kProbes = 100000;
 constexpr int kColumns = 256;
 constexpr int kRows = 64;
-
-/// A fixed sequence, so every run probes the same points.
-struct Lcg
-{
-    uint32_t state = 12345u;
-    float next(float range)
-    {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * range;
-    }
-};
 
 // Chips: 0 empty, 1 solid, 2..31 the slopes, 32 a never-solid chip. Blocks of 4 × 4 chips with rolling
 // ground: a solid floor under a slope row, and every few blocks a wall or a floating ledge.
@@ -82,11 +72,14 @@ void BM_ProbeFrame(benchmark::State& state)
         state.SkipWithError("map not built");
         return;
     }
+    // A fixed seed, so every run probes the same points.
+    std::minstd_rand random(12345u);
     std::vector<IceVector3> points;
-    Lcg lcg;
     for (int i = 0; i < kProbes; ++i)
     {
-        points.push_back({lcg.next(kColumns * 16.0f), lcg.next(kRows * 16.0f), 0.0f});
+        const auto x = static_cast<float>(random() % (kColumns * 16 * 8)) / 8.0f;
+        const auto y = static_cast<float>(random() % (kRows * 16 * 8)) / 8.0f;
+        points.push_back({x, y, 0.0f});
     }
     int moves = 0;
     for (auto _ : state)
