@@ -92,6 +92,26 @@ public:
     /// The chip number at a cell of a layer (row 0 at the bottom); 0 outside the layers.
     uint16_t getChipIndex(int32_t layer, int32_t column, int32_t row) const;
 
+    /// Attribute word bits 0-7: the chip's shape.
+    static constexpr uint32_t kShapeMask = 0xff;
+    static constexpr uint32_t kShapeEmpty = 0;
+    static constexpr uint32_t kShapeSolid = 16;
+    /// Shapes from here on are never solid.
+    static constexpr uint32_t kShapeNone = 32;
+
+    /// The attribute of layer 0's chip under `point`; a slope's shape bits are cleared above its surface and
+    /// shapes from kShapeNone on answer 0. Points outside the map take the edge chips.
+    uint32_t getChipAttr(const IceVector3& point) const;
+    /// How far `point` must move along one axis to leave the solid chips of layer 0 (≥ 0 for the plus
+    /// probes, ≤ 0 for the minus ones). A chip whose attribute shares a bit with `stopMask` ends the scan.
+    /// 0 when the point is buried deeper than two blocks; `moved` is 1 exactly when the result is not 0.
+    float probeSolidPlusY(const IceVector3& point, uint32_t stopMask, uint8_t& moved) const;
+    float probeSolidMinusY(const IceVector3& point, uint32_t stopMask, uint8_t& moved) const;
+    float probeSolidPlusX(const IceVector3& point, uint32_t stopMask, uint8_t& moved) const;
+    float probeSolidMinusX(const IceVector3& point, uint32_t stopMask, uint8_t& moved) const;
+    /// The area code of the block under `point`, the grid's edge codes outside it.
+    uint8_t getAreaCode(const IceVector3& point) const;
+
     /// The factory of the file's own map-task layers: runs the layer commands of the code and makes no task.
     static IceTask* runLayerCommands(IceMapTaskLayer& layer, IceScroll& scroll, uint32_t user, uint8_t code);
     /// Runs the command list of `code`, when the map has one; an unknown opcode ends the list.
