@@ -65,6 +65,13 @@ public:
     void layoutText(IceTextSprite& sprite, int32_t hAlign, int32_t vAlign, const char* text, bool build,
                     const IceTextVariables& variables);
 
+    /// Lays `text` out in `sprite` with the bitmap font the resource pool holds under the sprite's face name,
+    /// using the glyph table of the current language; alignments and variables as for layoutText. Each run
+    /// of one colour becomes one layer of the sprite object, whose own mesh is left empty. Without the font
+    /// or the language the sprite is left as it was.
+    void layoutBitmapText(IceTextSprite& sprite, int32_t hAlign, int32_t vAlign, const char* text,
+                          const IceTextVariables& variables);
+
     // The markup stacks: scratch state of the layout in progress.
     std::vector<float>& sizeStack() { return mSizeStack; }
     std::vector<IceColor>& colourStack() { return mColourStack; }
@@ -91,6 +98,8 @@ public:
 private:
     class IceLayout;
     friend class IceLayout;
+    class IceBitmapLayout;
+    friend class IceBitmapLayout;
 
     /// getGlyph, also giving the face key of the face returned.
     IceGlyph::SPtr fetchFace(std::string& faceKeyText);

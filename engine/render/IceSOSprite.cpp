@@ -52,6 +52,24 @@ void IceSOSprite::clearResources()
     mNormalTexture.reset();
 }
 
+void IceSOSprite::pushLayer()
+{
+    IceLayer& layer = mLayers.emplace_back();
+    layer.mesh = mMesh;
+    layer.texture = mTexture;
+    layer.normalTexture = mNormalTexture;
+    layer.modColor = getOwnModColor();
+    layer.addColor = getOwnAddColor();
+    layer.blendMode = mBlendMode;
+    mMesh.clear();
+    mTexture.reset();
+    mNormalTexture.reset();
+    setModColor({1.0f, 1.0f, 1.0f, 1.0f});
+    setAddColor({0.0f, 0.0f, 0.0f, 0.0f});
+    mBlendMode = kBlendDefault;
+    invalidateColors();
+}
+
 void IceSOSprite::setQuads(std::span<const IceQuad> quads, IceResTexture* texture)
 {
     const uint32_t n = std::min(static_cast<uint32_t>(quads.size()), kMaxQuads);

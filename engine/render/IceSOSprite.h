@@ -92,6 +92,9 @@ public:
     void buildRibbonMesh(std::span<const IceRibbonPoint> points, float width);
     /// Empties the layers and releases the mesh set and both textures.
     void clearResources();
+    /// Moves the sprite's own mesh, textures, colours and blend mode into a new last layer and resets them:
+    /// no mesh or textures, white multiplicative and zero additive colour, the default blend mode.
+    void pushLayer();
 
     const IceMeshSet::Mesh* getMesh() const { return mMesh.getMesh(); }
     IceSharedBuffer* getMeshSet() const { return mMesh.getMeshSet(); }

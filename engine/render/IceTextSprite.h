@@ -101,6 +101,7 @@ public:
 private:
     friend class IceSFontEng;
     friend class IceSFontEng::IceLayout;
+    friend class IceSFontEng::IceBitmapLayout;
 
     inline static float sDefaultSize = 16.0f;
     inline static float sDefaultLineGap = 10.0f;

@@ -120,6 +120,10 @@ bool IceObjSeq::update()
     for (IceNode* node : mCurrentNodes)
     {
         node->applyPendingTransform();
+        if (mPlaying != 0)
+        {
+            node->updateEmitterAndTrail(mStep);
+        }
         IceSOSprite& sprite = *node->mSprite;
         if (visible && node->mHasMeshTrack != 0 && node->isVisible() && mSpriteGraph != nullptr)
         {
@@ -159,7 +163,7 @@ bool IceObjSeq::update()
         }
         mSequenceChanged = 0;
     }
-    return false;
+    return isParticle() && updateParticle();
 }
 
 void IceObjSeq::setLayer(int32_t layer)

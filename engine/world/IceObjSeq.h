@@ -10,6 +10,7 @@
 #include "engine/core/IceSharedBuffer.h"
 #include "engine/core/IceTaskNode.h"
 #include "engine/core/IceVariant.h"
+#include "engine/core/IceVector3.h"
 #include "engine/render/IceSOSprite.h"
 #include "engine/render/IceSceneGraph.h"
 #include "engine/world/IceResObjSeq.h"
@@ -50,9 +51,12 @@ public:
     /// the object has no data; the hash becomes the current sequence hash either way.
     IcePlayer* play(uint32_t hash, const IceVariant& label, float reuse = 0.0f);
 
-    /// One frame: advances the player, applies node transforms, relinks sprites and lights. True once the
-    /// remove request is set.
+    /// One frame: advances the player, applies node transforms, runs emitters and trails while playing,
+    /// relinks sprites and lights. True once the remove request is set, or for a particle whose fade-out is
+    /// over.
     bool update() override;
+    /// A particle's frame: motion under its acceleration, then the fade phases; true once faded out.
+    bool updateParticle();
 
     /// The draw list (0..63) of this object's and its current nested objects' sprites and lights.
     void setLayer(int32_t layer);
@@ -112,6 +116,16 @@ public:
     void setLightGraph(IceSceneGraph* graph) { mLightGraph = graph; }
     /// The space of particles and ribbon points (the scene's root transform); borrowed.
     IceObjParams* getRootTransform() const { return mRootTransform; }
+    /// Set on a particle: its emitter record lives at this offset of this data, held here because the
+    /// particle can outlive the object that emitted it.
+    const IceSharedBuffer::SPtr& getEmitterData() const { return mEmitterData; }
+    uint32_t getEmitterOffset() const { return mEmitterOffset; }
+    bool isParticle() const { return mEmitterData && mEmitterOffset != IceObjSeqData::kNoEmitter; }
+    /// In the space of the particle's transform parent.
+    const IceVector3& getParticlePosition() const { return mParticlePosition; }
+    const IceVector3& getParticleVelocity() const { return mParticleVelocity; }
+    /// 0 fade-in, 1 hold, 2 fade-out.
+    uint8_t getParticlePhase() const { return mParticlePhase; }
     void setRootTransform(IceObjParams* root) { mRootTransform = root; }
     /// Where world-mode particles hang; null: this object's parent task. Borrowed.
     IceTaskNode* getParticleParent() const { return mParticleParent; }
@@ -152,6 +166,13 @@ private:
     uint32_t mCurrentHash = 0;
     float mStep = 0.0f;
     std::vector<IceWeakLink<IceObjSeq>> mNested;
+    IceSharedBuffer::SPtr mEmitterData;
+    uint32_t mEmitterOffset = IceObjSeqData::kNoEmitter;
+    IceVector3 mParticlePosition;
+    IceVector3 mParticleVelocity;
+    IceVector3 mParticleAcceleration;
+    uint8_t mParticlePhase = 0;
+    float mParticlePhaseTime = 0.0f;
 };
 
 /// One node of a sequence object: a transform with a sprite, the animated values that drive them, and
@@ -189,6 +210,8 @@ public:
     void applyPendingTransform();
     /// Values at rest: scale and multiplicative colour 1, everything else 0.
     void resetValues();
+    /// The node's frame of emission and trail, with the owner's scaled step; only while the owner plays.
+    void updateEmitterAndTrail(float step);
 
     IceObjSeq* getOwner() const { return mOwner; }
     IceSOSprite* getSprite() const { return mSprite.get(); }
@@ -202,6 +225,8 @@ public:
     uint16_t getMeshIndex() const { return mMeshIndex; }
     /// Offset of the node's emitter record in the owner's data, or IceObjSeqData::kNoEmitter.
     uint32_t getEmitterOffset() const { return mEmitterOffset; }
+    /// Frames gathered towards the next particle; kept across sequence starts.
+    float getEmitTime() const { return mEmitTime; }
     float getRibbonWidth() const { return mRibbonWidth; }
     const std::vector<IceSOSprite::IceRibbonPoint>& getRibbonPoints() const { return mRibbon; }
     /// The boxes of the current mesh-and-box index, read out of the data when the mesh changes.
@@ -219,6 +244,8 @@ private:
     /// texture coordinates. Also takes the hit boxes of `boxIndex`.
     void selectMesh(uint16_t index, uint32_t boxIndex);
     void fillRibbonCoordinates(const IceMeshSet::Mesh& mesh);
+    void emit(float step);
+    void updateTrail();
 
     IceObjSeq* mOwner;
     IceWeakLink<IceObjSeq> mNested;
@@ -228,6 +255,7 @@ private:
     IceSceneGraph::IceSO::SPtr mLight;
     float mValues[IceObjSeqData::kSlotCount];
     uint32_t mEmitterOffset = IceObjSeqData::kNoEmitter;
+    float mEmitTime = 0.0f;
     float mRibbonWidth = 0.0f;
     uint32_t mDirtyBits = 0;
     uint32_t mFlags = 0;

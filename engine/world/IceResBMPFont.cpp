@@ -55,37 +55,6 @@ std::span<const uint8_t> bytesOf(const IceSharedBuffer::SPtr& buffer)
 }
 } // namespace
 
-// ---- glyph tables
-
-bool IceResBMPFont::IceGlyphTable::findGlyph(uint32_t hash, IceBMPGlyph& out) const
-{
-    const IceSearchTree tree(mRecords, 0, mCount, kGlyphSize);
-    const int32_t index = tree.find(hash);
-    if (index == IceSearchTree::kNone)
-    {
-        return false;
-    }
-    IceByteReader reader(mRecords);
-    if (!reader.seek(tree.nodeOffset(index) + 12))
-    {
-        return false;
-    }
-    IceBMPGlyph glyph;
-    glyph.x = reader.readU16();
-    glyph.y = reader.readU16();
-    glyph.width = static_cast<int16_t>(reader.readU16());
-    glyph.height = static_cast<int16_t>(reader.readU16());
-    glyph.advance = reader.readI32();
-    glyph.offsetX = static_cast<int16_t>(reader.readU16());
-    glyph.offsetY = static_cast<int16_t>(reader.readU16());
-    if (!reader.ok())
-    {
-        return false;
-    }
-    out = glyph;
-    return true;
-}
-
 // ---- the font
 
 bool IceResBMPFont::load(const IceSharedBuffer::SPtr& bytes)

@@ -5,7 +5,7 @@
 // character up by the name hash of its UTF-8 bytes.
 
 #include "engine/platform/IceResUpdater.h"
-#include "engine/world/IceBMPGlyph.h"
+#include "engine/render/IceBitmapFont.h"
 #include "engine/render/IceGraRes.h"
 
 #include <cstdint>
@@ -14,37 +14,19 @@
 
 /// A loaded bitmap font. Its data is the file's data block: the header (metrics, language count, texture
 /// size and format at fixed offsets), the 20-byte language-tree nodes from offset 48 and the glyph tables.
-class IceResBMPFont : public IceResFile
+class IceResBMPFont : public IceResFile, public IceBitmapFont
 {
 public:
     using SPtr = IceTSharedPointer<IceResBMPFont>;
 
     static constexpr uint32_t kHeaderSize = 48;
     static constexpr uint32_t kLanguageNodeSize = 20;
-    static constexpr uint32_t kGlyphSize = 28;
     /// The texture format the device creates textures for: 4 bytes a texel.
     static constexpr uint8_t kFormatARGB = 0;
-    /// The glyph that stands in for characters a table lacks.
-    static constexpr std::string_view kInvalidGlyphName = "Invalid";
+    static constexpr uint32_t kGlyphSize = IceBMPGlyphTable::kRecordSize;
 
-    /// A language's glyph records, a search tree with record 0 the root; null when there is none.
-    class IceGlyphTable
-    {
-    public:
-        IceGlyphTable() = default;
-        IceGlyphTable(std::span<const uint8_t> records, uint32_t count) : mRecords(records), mCount(count) {}
-
-        /// The glyph whose key is `hash`; false, `out` untouched, when the table has none.
-        bool findGlyph(uint32_t hash, IceBMPGlyph& out) const;
-
-        bool isNull() const { return mRecords.data() == nullptr; }
-        const uint8_t* records() const { return mRecords.data(); }
-        uint32_t count() const { return mCount; }
-
-    private:
-        std::span<const uint8_t> mRecords;
-        uint32_t mCount = 0;
-    };
+    /// A language's glyph records; the layout reads them through the font's bitmap-font view.
+    using IceGlyphTable = IceBMPGlyphTable;
 
     explicit IceResBMPFont(std::string_view name) : IceResFile(name) {}
 
@@ -57,23 +39,23 @@ public:
 
     /// The glyph table of the language whose code has the name hash `languageHash`; null when the font has no
     /// data, no languages, no such language or a language without glyphs.
-    IceGlyphTable findGlyphTable(uint32_t languageHash) const;
+    IceGlyphTable findGlyphTable(uint32_t languageHash) const override;
 
     void setTexture(const IceSGraEng::IceResTexture::SPtr& texture) { mTexture = texture; }
-    IceSGraEng::IceResTexture* texture() const { return mTexture.get(); }
+    IceSGraEng::IceResTexture* texture() const override { return mTexture.get(); }
 
     void clear() override;
 
     /// Header fields, 0 while the font has no data. Metrics in 1/64 pixel.
-    int32_t ascent() const;
-    int32_t descent() const;
+    int32_t ascent() const override;
+    int32_t descent() const override;
     uint32_t languageCount() const;
-    uint32_t textureWidth() const;
-    uint32_t textureHeight() const;
+    uint32_t textureWidth() const override;
+    uint32_t textureHeight() const override;
     uint8_t textureFormat() const;
     /// Pixels added to the vertical offset of a vertically centred text.
-    uint8_t centringOffset() const;
-    uint32_t nominalSize() const;
+    uint8_t centringOffset() const override;
+    uint32_t nominalSize() const override;
 
 private:
     uint32_t headerU32(size_t offset) const;

@@ -3,7 +3,7 @@
 // Writer of the bitmap font ".bfb": the plain (inflated) bytes of a font given as metrics, glyph tables,
 // languages and texels.
 
-#include "engine/world/IceBMPGlyph.h"
+#include "engine/render/IceBMPGlyph.h"
 
 #include <cstdint>
 #include <string>
