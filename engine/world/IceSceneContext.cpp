@@ -180,9 +180,9 @@ IceTask* IceSSceneContext::createSetLayer(std::string_view name, float spawnMarg
     const IceSSetEng::SetDataSlot& loader = mCurrent->getSetData();
     // Only the placement loader stores itself in the set-data slot.
     const auto* data = loader ? dynamic_cast<const IceResSetData*>(loader->resource()) : nullptr;
-    IceTask::SPtr layer = IceSetLayer::createByName(data, mCurrent->getVisibleWidth(),
-                                                    mCurrent->getVisibleHeight(), name, spawnMargin,
-                                                    despawnMargin, mCurrent->getRootTransform());
+    IceTask::SPtr layer =
+        IceSetLayer::createByName(data, mCurrent->getVisibleWidth(), mCurrent->getVisibleHeight(), name,
+                                  spawnMargin, despawnMargin, mCurrent->getRootTransform());
     return layer ? enterSetLayer(IceNameHash(name), layer.get()) : nullptr;
 }
 

@@ -49,7 +49,8 @@ IceSetLayer* IceSetLayer::createByName(const IceResSetData* data, float width, f
         IceResSetData::Descriptor descriptor;
         if (data->descriptor(i, descriptor) && descriptor.nameHash == hash)
         {
-            return new IceSetLayer(data->data(), descriptor, width, height, spawnMargin, despawnMargin, camera);
+            return new IceSetLayer(data->data(), descriptor, width, height, spawnMargin, despawnMargin,
+                                   camera);
         }
     }
     return nullptr;

@@ -53,8 +53,9 @@ public:
 
     /// A set layer over the first descriptor of `data` whose name hash is the hash of `name`; null when the
     /// resource holds no file or no descriptor matches.
-    static IceSetLayer* createByName(const IceResSetData* data, float width, float height, std::string_view name,
-                                     float spawnMargin, float despawnMargin, IceObjParams* camera);
+    static IceSetLayer* createByName(const IceResSetData* data, float width, float height,
+                                     std::string_view name, float spawnMargin, float despawnMargin,
+                                     IceObjParams* camera);
 
     /// A layer over descriptor `descriptor` of the file in `file`, which it keeps alive. Every placement is
     /// spawnable, nothing is spawned and nothing loaded yet.

@@ -27,7 +27,8 @@ datagen::SetDataDesc sample()
 {
     datagen::SetDataDesc desc;
     desc.scrollMap = "TestRoom.scb";
-    desc.layers.push_back({"Layer1", {0x00010000u}, {{0x00010000u, 500.0f, 1.0f}, {0x00010000u, 100.0f, 2.0f}}});
+    desc.layers.push_back(
+        {"Layer1", {0x00010000u}, {{0x00010000u, 500.0f, 1.0f}, {0x00010000u, 100.0f, 2.0f}}});
     desc.layers.push_back({"Layer2", {}, {}});
     desc.positions = {{"Start", 64.0f, 96.0f}, {"Door", 928.0f, 64.0f}, {"Boss", 3000.0f, 0.0f}};
     return desc;
@@ -77,7 +78,8 @@ protected:
 
 TEST_F(IceResSetDataTest, ReadsLayersNamedPositionsAndTheScrollMapName)
 {
-    ASSERT_TRUE(IceDataGen::writeDataFile(mFolder.path(), "Stage.stb", sampleBytes(), IceDataGen::Body::Plain));
+    ASSERT_TRUE(
+        IceDataGen::writeDataFile(mFolder.path(), "Stage.stb", sampleBytes(), IceDataGen::Body::Plain));
     IceResUpdaterLoadSTB::SPtr loader = load("Stage.stb");
     ASSERT_EQ(loader->failed(), 0);
     const IceResSetData& data = *loader->setData();
@@ -110,7 +112,10 @@ TEST_F(IceResSetDataTest, EveryKindOfBrokenFileGivesAnEmptyReadyResource)
         {"placement count", [](std::vector<uint8_t>& b) { putU32(b, 20 + 16, 0x08000000u); }},
         {"placement offset", [](std::vector<uint8_t>& b) { putU32(b, 20 + 20, 0xFFFFFFE0u); }},
         {"unsorted x",
-         [](std::vector<uint8_t>& b) { putU32(b, placements + 32 + 24, 0x41200000u); /* 10.0 after 100 */ }},
+         [](std::vector<uint8_t>& b)
+         {
+             putU32(b, placements + 32 + 24, 0x41200000u); /* 10.0 after 100 */
+         }},
         {"NaN x", [](std::vector<uint8_t>& b) { putU32(b, placements + 24, 0x7FC00000u); }},
         {"tree offset", [](std::vector<uint8_t>& b) { putU32(b, 16, static_cast<uint32_t>(b.size())); }},
         {"tree child index", [](std::vector<uint8_t>& b) { putU32(b, b[16] + 4u, 77u); }},
@@ -140,7 +145,8 @@ TEST_F(IceResSetDataTest, ARequestFillsTheCurrentScenesSlotAndItsLayersComeFromI
 {
     IceWorldServices services;
     EXPECT_EQ(IceResUpdaterLoadSTB::request("Stage.stb"), nullptr) << "no scene";
-    ASSERT_TRUE(IceDataGen::writeDataFile(mFolder.path(), "Stage.stb", sampleBytes(), IceDataGen::Body::Plain));
+    ASSERT_TRUE(
+        IceDataGen::writeDataFile(mFolder.path(), "Stage.stb", sampleBytes(), IceDataGen::Body::Plain));
     IceSceneContext context;
     IceObjParams camera;
     IceTask::SPtr sceneTask{new IceTask()};

@@ -141,14 +141,14 @@ TEST_F(IceSetLayerTest, SpawnsExactlyThePlacementsInsideTheWindowAndTheRowMargin
     // Width 400, layer margin 128, camera at 1000: the layer window is 672 <= x < 1328. An enemy (row
     // margin 32) also needs dx <= 232; a boss (margin 1024) is held by the layer window alone.
     IceResSetData::SPtr data = dataOf(oneLayer({
-        {kBoss, 671.0f, 0.0f},   // 0: left of the window
-        {kBoss, 672.0f, 0.0f},   // 1: on its left edge
-        {kEnemy, 767.0f, 0.0f},  // 2: dx 233
-        {kEnemy, 768.0f, 0.0f},  // 3: dx 232
+        {kBoss, 671.0f, 0.0f},  // 0: left of the window
+        {kBoss, 672.0f, 0.0f},  // 1: on its left edge
+        {kEnemy, 767.0f, 0.0f}, // 2: dx 233
+        {kEnemy, 768.0f, 0.0f}, // 3: dx 232
         {kUnknown, 1000.0f, 0.0f},
         {kEnemy, 1000.0f, 353.0f}, // 5: dy 353 > 120 + 232
-        {kEnemy, 1232.0f, 0.0f}, // 6: dx 232
-        {kBoss, 1328.0f, 0.0f},  // 7: on the right edge: outside
+        {kEnemy, 1232.0f, 0.0f},   // 6: dx 232
+        {kBoss, 1328.0f, 0.0f},    // 7: on the right edge: outside
     }));
     IceSetLayer::SPtr layer = layerOf(data);
     ASSERT_TRUE(layer);
@@ -197,7 +197,8 @@ TEST_F(IceSetLayerTest, RemovesWorksAsTheCameraLeavesAndRespawnsByMode)
     }
     EXPECT_FALSE(layer->isSpawnable(1));
     EXPECT_EQ(layer->placement(2).type, IceSetPlacement::kNoObject);
-    EXPECT_EQ(static_cast<Handler&>(*handler).removeRequests, 0) << "a finished work is not ended by the layer";
+    EXPECT_EQ(static_cast<Handler&>(*handler).removeRequests, 0)
+        << "a finished work is not ended by the layer";
 
     // Past margin + despawn margin + half width (32 + 32 + 200 = 264) the entries go; coming back respawns
     // only mode 0.
@@ -253,7 +254,9 @@ TEST_F(IceSetLayerTest, TheNotificationSeesEachStepAndCanHoldAnEntry)
     static bool letGo = false;
     notices.clear();
     layer->setNotification(
-        [](int32_t notice, uint32_t user, IceWorkBase*, IceSetLayer*, uint32_t index, const IceSetPlacement& p) {
+        [](int32_t notice, uint32_t user, IceWorkBase*, IceSetLayer*, uint32_t index,
+           const IceSetPlacement& p)
+        {
             EXPECT_EQ(user, 7u);
             EXPECT_EQ(index, 0u);
             EXPECT_EQ(p.type, kEnemy);

@@ -79,7 +79,8 @@ bool scrollMapFromDescription(const std::vector<uint8_t>& source, std::vector<ui
            datagen::writeScrollMap(map, plain, error);
 }
 
-bool setDataFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain, std::string& error)
+bool setDataFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
+                            std::string& error)
 {
     datagen::SetDataDesc desc;
     return datagen::parseSetDataDescription(std::string(source.begin(), source.end()), desc, error) &&
@@ -231,8 +232,10 @@ bool IceDataGen::buildDataSet(const std::string& descriptionPath, const std::str
         }
         if (row == nullptr || !(fields >> name >> source) || (fields >> extra))
         {
-            error = where + "expected \"<plain|deflated|texttable|bitmapfont|soundindex|soundgroup|osb|scrollmap|setdata> "
-                            "<name> <source>\"";
+            error = where +
+                    "expected "
+                    "\"<plain|deflated|texttable|bitmapfont|soundindex|soundgroup|osb|scrollmap|setdata> "
+                    "<name> <source>\"";
             return false;
         }
         std::vector<uint8_t> plain;

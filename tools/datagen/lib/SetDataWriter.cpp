@@ -122,7 +122,9 @@ bool parseSetDataDescription(std::string_view description, SetDataDesc& desc, st
 {
     desc = SetDataDesc{};
     return forEachDescriptionLine(
-        description, error, [&desc](const std::string& word, std::istringstream& fields, std::string& complaint) {
+        description, error,
+        [&desc](const std::string& word, std::istringstream& fields, std::string& complaint)
+        {
             if (word == "scrollmap")
             {
                 return static_cast<bool>(fields >> desc.scrollMap);

@@ -56,6 +56,7 @@ struct SetDataDesc
 ///   type <type id>                       a preloaded type (ids in decimal or 0x hex)
 ///   place <type id> <x> <y> [<respawn> <flags> <p1> <p2> <p3>]
 ///   position <name> <x> <y>
-[[nodiscard]] bool parseSetDataDescription(std::string_view description, SetDataDesc& desc, std::string& error);
+[[nodiscard]] bool parseSetDataDescription(std::string_view description, SetDataDesc& desc,
+                                           std::string& error);
 
 } // namespace datagen
