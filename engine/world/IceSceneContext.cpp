@@ -6,6 +6,8 @@
 #include "engine/core/IceTask.h"
 #include "engine/core/IceVariant.h"
 #include "engine/core/IceVector3.h"
+#include "engine/world/IceResSetData.h"
+#include "engine/world/IceSetLayer.h"
 
 #include <algorithm>
 #include <cassert>
@@ -167,6 +169,21 @@ IceTask* IceSSceneContext::enterSetLayer(uint32_t nameHash, IceTask* layer)
         parent->addChildTask(layer);
     }
     return layer;
+}
+
+IceTask* IceSSceneContext::createSetLayer(std::string_view name, float spawnMargin, float despawnMargin)
+{
+    if (mCurrent == nullptr)
+    {
+        return nullptr;
+    }
+    const IceSSetEng::SetDataSlot& loader = mCurrent->getSetData();
+    // Only the placement loader stores itself in the set-data slot.
+    const auto* data = loader ? dynamic_cast<const IceResSetData*>(loader->resource()) : nullptr;
+    IceTask::SPtr layer =
+        IceSetLayer::createByName(data, mCurrent->getVisibleWidth(), mCurrent->getVisibleHeight(), name,
+                                  spawnMargin, despawnMargin, mCurrent->getRootTransform());
+    return layer ? enterSetLayer(IceNameHash(name), layer.get()) : nullptr;
 }
 
 void IceSSceneContext::removeSetLayer(std::string_view name)

@@ -123,6 +123,11 @@ public:
     /// entered under it before, and attaches it under the set-layer task. Returns the layer, or null when no
     /// context is current.
     IceTask* enterSetLayer(uint32_t nameHash, IceTask* layer);
+    /// Makes the set layer `name` from the current scene's placement data with the scene's visible size and
+    /// camera, enters it under the name's hash (releasing, not detaching, a layer entered under it before)
+    /// and attaches it under the set-layer task. Null when no context is current, no placement file is
+    /// loaded or no layer of the file bears the name.
+    IceTask* createSetLayer(std::string_view name, float spawnMargin, float despawnMargin);
     /// Detaches the set layer of that name from the task tree and forgets it; nothing for an unknown name.
     void removeSetLayer(std::string_view name);
     /// The set layer named "Layer2", or null.

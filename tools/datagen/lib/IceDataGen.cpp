@@ -8,6 +8,7 @@
 #include "tools/datagen/lib/SoundDescription.h"
 #include "tools/datagen/lib/ObjSeqWriter.h"
 #include "tools/datagen/lib/ScrollMapWriter.h"
+#include "tools/datagen/lib/SetDataWriter.h"
 #include "tools/datagen/lib/TextTableWriter.h"
 
 #include <zlib.h>
@@ -78,6 +79,14 @@ bool scrollMapFromDescription(const std::vector<uint8_t>& source, std::vector<ui
            datagen::writeScrollMap(map, plain, error);
 }
 
+bool setDataFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
+                            std::string& error)
+{
+    datagen::SetDataDesc desc;
+    return datagen::parseSetDataDescription(std::string(source.begin(), source.end()), desc, error) &&
+           datagen::writeSetData(desc, plain, error);
+}
+
 struct SourceRow
 {
     std::string_view word;
@@ -95,6 +104,8 @@ constexpr SourceRow kSources[] = {
     {"soundgroup", IceDataGen::Body::Plain, soundGroupFromDescription},
     {"osb", IceDataGen::Body::Deflated, spriteSetFromDescription},
     {"scrollmap", IceDataGen::Body::Deflated, scrollMapFromDescription},
+    // Placement files are scrambled but stored plain: the engine uses their bytes in place.
+    {"setdata", IceDataGen::Body::Plain, setDataFromDescription},
 };
 
 bool readSource(const std::filesystem::path& path, std::vector<uint8_t>& out)
@@ -221,8 +232,10 @@ bool IceDataGen::buildDataSet(const std::string& descriptionPath, const std::str
         }
         if (row == nullptr || !(fields >> name >> source) || (fields >> extra))
         {
-            error = where + "expected \"<plain|deflated|texttable|bitmapfont|soundindex|soundgroup|osb|scrollmap> "
-                            "<name> <source>\"";
+            error = where +
+                    "expected "
+                    "\"<plain|deflated|texttable|bitmapfont|soundindex|soundgroup|osb|scrollmap|setdata> "
+                    "<name> <source>\"";
             return false;
         }
         std::vector<uint8_t> plain;

@@ -48,7 +48,8 @@ public:
     /// BitmapFontRender.h), deflated; "soundindex" and "soundgroup" build the sound index or a sound group
     /// from a description (SoundDescription.h), scrambled but not deflated; "osb" builds a sprite set from its
     /// text form (ObjSeqWriter.h), deflated; "scrollmap" builds a scroll map from its description
-    /// (ScrollMapWriter.h), deflated.
+    /// (ScrollMapWriter.h), deflated; "setdata" builds a placement file from its description (SetDataWriter.h),
+    /// scrambled but not deflated.
     /// On failure `error` says which line and why.
     [[nodiscard]] static bool buildDataSet(const std::string& descriptionPath, const std::string& dataFolder,
                                            std::string& error);
