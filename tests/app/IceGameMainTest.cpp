@@ -10,9 +10,12 @@
 #include "engine/platform/host/IceHostSettings.h"
 #include "engine/platform/host/sdl/IceHostWindowSDL.h"
 #include "engine/render/IceCloseConfirm.h"
+#include "engine/render/IceMessageBox.h"
 #include "engine/render/IceSGraEng.h"
 #include "engine/render/IceSWndEng.h"
 #include "engine/render/IceWnd.h"
+#include "engine/render/IceWndFrame.h"
+#include "engine/render/IceWndView.h"
 #include "tests/support/IceProgramRun.h"
 #include "tests/support/IceTempFolder.h"
 
@@ -21,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -30,27 +35,89 @@ namespace
 {
 /// Frames the program runs before the window is read, so the first frame's set-up is behind it.
 constexpr int32_t kFramesBeforeReading = 5;
+/// Frames the confirmation box is up before the window is read, so the window holds a frame that drew it.
+constexpr int32_t kFramesBoxShownBeforeReading = 3;
 /// Frames after which the run is given up: a program that never ends fails instead of blocking.
 constexpr int32_t kFrameLimit = 600;
+
+/// A window-space rectangle, pixels, top row first; x1 and y1 one past the last.
+struct IcePixelBox
+{
+    int32_t x0 = 0;
+    int32_t y0 = 0;
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+
+    bool contains(int32_t x, int32_t y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+/// The window's contents as one frame left them.
+struct IceWindowPicture
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    /// Red, green, blue, alpha bytes, top row first.
+    std::vector<uint8_t> pixels;
+
+    const uint8_t* at(int32_t x, int32_t y) const
+    {
+        return &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4u];
+    }
+};
 
 /// What the run saw, written from inside the program's frames.
 struct IceProgramObservation
 {
     int32_t frames = 0;
     bool frameLimitReached = false;
-    int32_t width = 0;
-    int32_t height = 0;
-    /// Red, green, blue, alpha bytes, top row first.
-    std::vector<uint8_t> pixels;
+    /// The game's screen before the close request.
+    IceWindowPicture game;
+    /// The window while the confirmation box is up, just before "Yes" is clicked.
+    IceWindowPicture withBox;
+    /// Where the box's frame and its client view lie in the window, from their widgets, read with `withBox`.
+    IcePixelBox boxFrame;
+    IcePixelBox boxClient;
+    /// Frames since the close request at which the box was first seen open; -1 while none was.
+    int32_t boxSeenAt = -1;
     /// The close request brought up the game's confirmation, and its "Yes" was clicked.
     bool yesClicked = false;
 };
 IceProgramObservation sSeen;
 void (*sGameInitialize)() = nullptr;
 
+/// Reads the whole window as the last frame left it.
+IceWindowPicture readWindow()
+{
+    IceWindowPicture picture;
+    SDL_GL_GetDrawableSize(iceHostSDLWindow(), &picture.width, &picture.height);
+    const size_t rowBytes = static_cast<size_t>(picture.width) * 4u;
+    std::vector<uint8_t> bottomUp(rowBytes * static_cast<size_t>(picture.height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    picture.pixels.resize(bottomUp.size());
+    for (int32_t row = 0; row < picture.height; ++row)
+    {
+        std::copy_n(bottomUp.begin() + static_cast<ptrdiff_t>(row * rowBytes), rowBytes,
+                    picture.pixels.begin() + static_cast<ptrdiff_t>((picture.height - 1 - row) * rowBytes));
+    }
+    return picture;
+}
+
+/// A widget's rectangle in window pixels: widget coordinates have their origin at the window's centre
+/// and y up.
+IcePixelBox windowBox(const IceWnd& widget, int32_t width, int32_t height)
+{
+    const IceVector3 centre = widget.getWorldMatrix().getTranslation();
+    const float left = static_cast<float>(width) / 2.0f + centre.x - widget.getWidth() / 2.0f;
+    const float top = static_cast<float>(height) / 2.0f - centre.y - widget.getHeight() / 2.0f;
+    return {static_cast<int32_t>(std::lround(left)), static_cast<int32_t>(std::lround(top)),
+            static_cast<int32_t>(std::lround(left + widget.getWidth())),
+            static_cast<int32_t>(std::lround(top + widget.getHeight()))};
+}
+
 /// Ends the program the way the player does, one call per frame from the frame the request goes out: the
-/// window is asked to close, and once the game's confirmation box is up, "Yes" is clicked through the input
-/// engine's mouse queue at the button's centre.
+/// window is asked to close, and once the game's confirmation box has been up for a few frames, the window
+/// is read and "Yes" is clicked through the input engine's mouse queue at the button's centre.
 void closeGame(int32_t framesSinceRequest)
 {
     if (framesSinceRequest == 0)
@@ -67,20 +134,36 @@ void closeGame(int32_t framesSinceRequest)
     {
         return;
     }
+    if (sSeen.boxSeenAt < 0)
+    {
+        sSeen.boxSeenAt = framesSinceRequest;
+    }
+    if (framesSinceRequest < sSeen.boxSeenAt + kFramesBoxShownBeforeReading)
+    {
+        return;
+    }
     IceWnd* yes = nullptr;
+    IceWndFrame* frame = nullptr;
     box->forEachInSubtree(
-        [&yes](IceWnd& widget)
+        [&yes, &frame](IceWnd& widget)
         {
             const char* name = widget.getName().getText();
             if (yes == nullptr && name != nullptr && std::strcmp(name, "Yes") == 0)
             {
                 yes = &widget;
             }
+            if (frame == nullptr)
+            {
+                frame = dynamic_cast<IceWndFrame*>(&widget);
+            }
         });
-    if (yes == nullptr)
+    if (yes == nullptr || frame == nullptr || frame->getClientView() == nullptr)
     {
         return;
     }
+    sSeen.withBox = readWindow();
+    sSeen.boxFrame = windowBox(*frame, sSeen.withBox.width, sSeen.withBox.height);
+    sSeen.boxClient = windowBox(*frame->getClientView(), sSeen.withBox.width, sSeen.withBox.height);
     const IceVector3 at = yes->getWorldMatrix().getTranslation();
     for (const int32_t kind : {IceSInputEng::IceMouseEvent::kLeftDown, IceSInputEng::IceMouseEvent::kLeftUp})
     {
@@ -91,22 +174,6 @@ void closeGame(int32_t framesSinceRequest)
         IceSInputEng::instance()->pushMouseEvent(event);
     }
     sSeen.yesClicked = true;
-}
-
-/// Reads the whole window as the last frame left it.
-void readWindow()
-{
-    SDL_GL_GetDrawableSize(iceHostSDLWindow(), &sSeen.width, &sSeen.height);
-    const size_t rowBytes = static_cast<size_t>(sSeen.width) * 4u;
-    std::vector<uint8_t> bottomUp(rowBytes * static_cast<size_t>(sSeen.height));
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, sSeen.width, sSeen.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    sSeen.pixels.resize(bottomUp.size());
-    for (int32_t row = 0; row < sSeen.height; ++row)
-    {
-        std::copy_n(bottomUp.begin() + static_cast<ptrdiff_t>(row * rowBytes), rowBytes,
-                    sSeen.pixels.begin() + static_cast<ptrdiff_t>((sSeen.height - 1 - row) * rowBytes));
-    }
 }
 
 /// Runs beside the game: reads the window once the program has drawn a few frames, then closes it.
@@ -125,7 +192,7 @@ public:
         }
         if (sSeen.frames == kFramesBeforeReading)
         {
-            readWindow();
+            sSeen.game = readWindow();
         }
         if (sSeen.frames >= kFramesBeforeReading)
         {
@@ -133,15 +200,6 @@ public:
         }
         return false;
     }
-};
-
-/// A window-space rectangle, pixels, top row first; x1 and y1 one past the last.
-struct IcePixelBox
-{
-    int32_t x0 = 0;
-    int32_t y0 = 0;
-    int32_t x1 = 0;
-    int32_t y1 = 0;
 };
 
 /// Where the logical screen, scaled by min(width / 400, height / 239) about the window's centre with y up,
@@ -161,6 +219,103 @@ bool isSquareColour(const uint8_t* p)
 {
     const uint8_t* c = IceStandInGame::kSquareColor;
     return p[0] == c[0] && p[1] == c[1] && p[2] == c[2];
+}
+
+using IceRgb = std::array<int, 3>;
+
+IceRgb colourOf(const uint8_t* p)
+{
+    return {p[0], p[1], p[2]};
+}
+
+/// A colour as the window stores it.
+IceRgb toRgb(float r, float g, float b)
+{
+    return {static_cast<int>(std::lround(r * 255.0f)), static_cast<int>(std::lround(g * 255.0f)),
+            static_cast<int>(std::lround(b * 255.0f))};
+}
+
+IceRgb toRgb(const IceColor& c)
+{
+    return toRgb(c.r, c.g, c.b);
+}
+
+/// Within a few steps per channel: the rasteriser's rounding and blending are not exact.
+bool isNear(const uint8_t* p, const IceRgb& c)
+{
+    constexpr int kTolerance = 3;
+    return std::abs(p[0] - c[0]) <= kTolerance && std::abs(p[1] - c[1]) <= kTolerance &&
+           std::abs(p[2] - c[2]) <= kTolerance;
+}
+
+int64_t countNear(const IceWindowPicture& picture, const IcePixelBox& area, const IceRgb& c)
+{
+    int64_t n = 0;
+    for (int32_t y = area.y0; y < area.y1; ++y)
+    {
+        for (int32_t x = area.x0; x < area.x1; ++x)
+        {
+            n += isNear(picture.at(x, y), c) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+/// The window while the confirmation box was up: its frame and client view where their widgets say, in
+/// the theme's colours, and the game's screen behind it darkened by the backdrop.
+void checkBoxShown(const IceWindowPicture& game, const IcePixelBox& square)
+{
+    const IceWindowPicture& shown = sSeen.withBox;
+    ASSERT_EQ(shown.width, game.width);
+    ASSERT_EQ(shown.height, game.height);
+    const IcePixelBox& frame = sSeen.boxFrame;
+    const IcePixelBox& client = sSeen.boxClient;
+    ASSERT_TRUE(frame.x0 >= 0 && frame.y0 >= 0 && frame.x1 <= shown.width && frame.y1 <= shown.height &&
+                frame.x0 < frame.x1 && frame.y0 < frame.y1)
+        << "the box's frame [" << frame.x0 << ", " << frame.y0 << ") - [" << frame.x1 << ", " << frame.y1
+        << ") is not inside the " << shown.width << " x " << shown.height << " window";
+    ASSERT_TRUE(client.x0 >= frame.x0 && client.y0 >= frame.y0 && client.x1 <= frame.x1 &&
+                client.y1 <= frame.y1 && client.x0 < client.x1 && client.y0 < client.y1);
+
+    const IceWndTheme theme;
+    const int64_t clientArea = int64_t{client.x1 - client.x0} * (client.y1 - client.y0);
+    const IceRgb viewClear = toRgb(theme.colors[IceWndTheme::kColorViewClear]);
+    const IceRgb titleBar = toRgb(theme.colors[IceWndTheme::kColorTitleBar]);
+    const IceRgb border = toRgb(theme.colors[IceWndTheme::kColorBorder]);
+    // The client view is cleared to the view colour, which only the message, icon and buttons draw over;
+    // the game's screen had none of it there.
+    EXPECT_GE(countNear(shown, client, viewClear) * 2, clientArea);
+    EXPECT_EQ(countNear(game, client, viewClear), 0);
+    // The title bar, a strip 32 pixels high across the frame, and the border lines along it.
+    const int64_t lineLength = frame.x1 - frame.x0 - 24;
+    EXPECT_GE(countNear(shown, frame, titleBar), lineLength * 16);
+    EXPECT_GE(countNear(shown, frame, border), lineLength);
+
+    // The backdrop darkens the screen behind the box: black stays black, and no pixel of the square keeps
+    // its colour; outside the frame it is no brighter than the darkening leaves it, and mostly just that.
+    EXPECT_EQ(colourOf(shown.at(0, 0)), (IceRgb{0, 0, 0}));
+    const float keep = 1.0f - IceMessageBox::kBackdropColor.a;
+    const uint8_t* c = IceStandInGame::kSquareColor;
+    const IceRgb dimmed = toRgb(c[0] / 255.0f * keep, c[1] / 255.0f * keep, c[2] / 255.0f * keep);
+    int64_t outside = 0;
+    int64_t dimmedCount = 0;
+    for (int32_t y = square.y0; y < square.y1; ++y)
+    {
+        for (int32_t x = square.x0; x < square.x1; ++x)
+        {
+            const uint8_t* p = shown.at(x, y);
+            EXPECT_FALSE(isSquareColour(p)) << "the square shows undimmed at " << x << ", " << y;
+            if (frame.contains(x, y))
+            {
+                continue;
+            }
+            ++outside;
+            dimmedCount += isNear(p, dimmed) ? 1 : 0;
+            EXPECT_TRUE(p[0] <= dimmed[0] + 3 && p[1] <= dimmed[1] + 3 && p[2] <= dimmed[2] + 3)
+                << "the square is brighter than the backdrop leaves it at " << x << ", " << y;
+        }
+    }
+    EXPECT_GE(dimmedCount * 2, outside);
 }
 
 class IceGameMainTest : public ::testing::Test
@@ -195,18 +350,19 @@ TEST_F(IceGameMainTest, TheProgramShowsTheSquareWhereTheScaledScreenPutsItAndEnd
     ASSERT_FALSE(sSeen.frameLimitReached) << "the window did not close within " << kFrameLimit << " frames";
     ASSERT_GE(sSeen.frames, kFramesBeforeReading);
     EXPECT_TRUE(sSeen.yesClicked) << "the close request brought up no confirmation";
-    ASSERT_GT(sSeen.width, 0);
-    ASSERT_GT(sSeen.height, 0);
+    const IceWindowPicture& game = sSeen.game;
+    ASSERT_GT(game.width, 0);
+    ASSERT_GT(game.height, 0);
 
     // Every pixel of the square's colour lies in one solid box, the one the scale rule predicts, give or
     // take the edge pixel the rounding of the scaled edges may add or drop.
-    IcePixelBox found = {sSeen.width, sSeen.height, 0, 0};
+    IcePixelBox found = {game.width, game.height, 0, 0};
     int64_t count = 0;
-    for (int32_t y = 0; y < sSeen.height; ++y)
+    for (int32_t y = 0; y < game.height; ++y)
     {
-        for (int32_t x = 0; x < sSeen.width; ++x)
+        for (int32_t x = 0; x < game.width; ++x)
         {
-            if (isSquareColour(&sSeen.pixels[(static_cast<size_t>(y) * sSeen.width + x) * 4u]))
+            if (isSquareColour(game.at(x, y)))
             {
                 found = {std::min(found.x0, x), std::min(found.y0, y), std::max(found.x1, x + 1),
                          std::max(found.y1, y + 1)};
@@ -214,16 +370,17 @@ TEST_F(IceGameMainTest, TheProgramShowsTheSquareWhereTheScaledScreenPutsItAndEnd
             }
         }
     }
-    const IcePixelBox expected = expectedSquare(sSeen.width, sSeen.height);
-    ASSERT_GT(count, 0) << "no square in the " << sSeen.width << " x " << sSeen.height << " window";
+    const IcePixelBox expected = expectedSquare(game.width, game.height);
+    ASSERT_GT(count, 0) << "no square in the " << game.width << " x " << game.height << " window";
     EXPECT_NEAR(found.x0, expected.x0, 1);
     EXPECT_NEAR(found.y0, expected.y0, 1);
     EXPECT_NEAR(found.x1, expected.x1, 1);
     EXPECT_NEAR(found.y1, expected.y1, 1);
     EXPECT_EQ(count, int64_t{found.x1 - found.x0} * (found.y1 - found.y0));
     // The rest of the window is the main view's black.
-    const uint8_t* corner = sSeen.pixels.data();
-    EXPECT_EQ((std::vector<int>{corner[0], corner[1], corner[2]}), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(colourOf(game.at(0, 0)), (IceRgb{0, 0, 0}));
+
+    checkBoxShown(game, found);
 
     // The close request asked first, and "Yes" ended the loop; shutdown took every service and the window
     // with it.
