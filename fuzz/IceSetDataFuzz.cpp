@@ -4,7 +4,7 @@
 // placements and tree. Every layer of an accepted file is driven by a camera sweeping back and forth over
 // its placements, spawning and leaving objects of every respawn mode, some of which end themselves.
 
-#include "engine/core/IceByteReader.h"
+#include "IceFuzzPatches.h"
 #include "engine/core/IceObjParams.h"
 #include "engine/core/IceVector3.h"
 #include "engine/core/IceWorkBase.h"
@@ -147,26 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         createServices();
     }
-    std::vector<uint8_t> file;
-    if (data[0] == 0)
-    {
-        file.assign(data + 1, data + size);
-    }
-    else
-    {
-        file = seed;
-        IceByteReader patches(data + 1, size - 1);
-        while (patches.remaining() >= 3)
-        {
-            const uint16_t at = patches.readU16();
-            file[at % file.size()] = patches.readU8();
-        }
-    }
-    IceSharedBuffer::SPtr bytes = new IceSharedBuffer(static_cast<uint32_t>(file.size()));
-    if (!file.empty())
-    {
-        std::memcpy(bytes->data(), file.data(), file.size());
-    }
+    IceSharedBuffer::SPtr bytes = fuzzFileOf(data, size, seed);
     IceResSetData::SPtr res = new IceResSetData("Fuzz.stb");
     if (!res->load(bytes))
     {
