@@ -3,7 +3,7 @@
 // reach past the header checks into the tables. A map that loads is made into a scroll map that runs
 // frames across it with every code's layer commands and every sequence and chip animation playing.
 
-#include "engine/core/IceByteReader.h"
+#include "IceFuzzPatches.h"
 #include "engine/core/IceFrameClock.h"
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceResScroll.h"
@@ -62,26 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    std::vector<uint8_t> file;
-    if (data[0] == 0)
-    {
-        file.assign(data + 1, data + size);
-    }
-    else
-    {
-        file = seed;
-        IceByteReader patches(data + 1, size - 1);
-        while (patches.remaining() >= 3)
-        {
-            const uint16_t at = patches.readU16();
-            file[at % file.size()] = patches.readU8();
-        }
-    }
-    IceSharedBuffer::SPtr bytes = new IceSharedBuffer(static_cast<uint32_t>(file.size()));
-    if (!file.empty())
-    {
-        std::memcpy(bytes->data(), file.data(), file.size());
-    }
+    IceSharedBuffer::SPtr bytes = fuzzFileOf(data, size, seed);
     IceResScroll::SPtr res = new IceResScroll("Fuzz.scb");
     if (!res->load(bytes))
     {
