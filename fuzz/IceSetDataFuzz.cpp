@@ -103,8 +103,7 @@ void drive(const IceResSetData& data, IceObjParams& camera, IceTask& sceneTask, 
         {
             std::abort();
         }
-        layers.emplace_back(
-            new IceSetLayer(data.data(), descriptor, 400.0f, 240.0f, 128.0f, 32.0f, &camera));
+        layers.emplace_back(new IceSetLayer(data.data(), descriptor, 400.0f, 240.0f, 128.0f, 32.0f, &camera));
     }
     for (const IceSetLayer::SPtr& layer : layers)
     {
