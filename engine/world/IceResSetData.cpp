@@ -199,6 +199,10 @@ bool IceResSetData::load(const IceSharedBuffer::SPtr& bytes)
             return false;
         }
         treeCount = static_cast<uint32_t>((size - treeOffset) / kNodeSize);
+        if (treeCount == 0)
+        {
+            return false;
+        }
     }
     std::vector<int32_t> nodes;
     if (!reader.ok() || (treeCount > 0 && !treeOf(file, treeOffset, treeCount).reachable(nodes)))

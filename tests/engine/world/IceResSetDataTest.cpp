@@ -125,6 +125,8 @@ TEST_F(IceResSetDataTest, EveryKindOfBrokenFileGivesAnEmptyReadyResource)
              putU32(b, 20 + 24 + 20, placements + 32);
          }},
         {"tree offset", [](std::vector<uint8_t>& b) { putU32(b, 16, static_cast<uint32_t>(b.size())); }},
+        {"tree without a whole node",
+         [](std::vector<uint8_t>& b) { putU32(b, 16, static_cast<uint32_t>(b.size() - 10)); }},
         {"tree child index", [](std::vector<uint8_t>& b) { putU32(b, b[16] + 4u, 77u); }},
         {"tree cycle", [](std::vector<uint8_t>& b) { putU32(b, b[16] + 4u, 0u); }},
     };
