@@ -224,7 +224,10 @@ void IceSetLayer::updateFrame()
 void IceSetLayer::moveCursors(float left, float right)
 {
     const auto last = static_cast<int32_t>(mDescriptor.placementCount) - 1;
-    const auto x = [this](int32_t i) { return placement(static_cast<uint32_t>(i)).x; };
+    // The scans read x alone.
+    IceByteReader reader(mFile->data(), mFile->size());
+    const auto x = [this, &reader](int32_t i)
+    { return reader.readF32At(placementAt(static_cast<uint32_t>(i)) + IceSetPlacement::kXAt); };
     while (mLeft > 0 && x(mLeft) >= left)
     {
         --mLeft;
