@@ -345,7 +345,7 @@ TEST_F(IceGameMainTest, TheProgramShowsTheSquareWhereTheScaledScreenPutsItAndEnd
     IceGameHooks::set(hooks);
     sSeen = {};
 
-    iceRunProgramMainKeepingSignals();
+    EXPECT_EQ(iceRunProgramMainKeepingSignals(), 0);
 
     ASSERT_FALSE(sSeen.frameLimitReached) << "the window did not close within " << kFrameLimit << " frames";
     ASSERT_GE(sSeen.frames, kFramesBeforeReading);
