@@ -68,10 +68,7 @@ TEST_F(IceSpriteGLTest, ASpriteInASceneGraphLandsOnItsPixels)
         }
     }
 }
-} // namespace
 
-namespace
-{
 // One normal for the whole map, so every sample reads it whatever the filtering: x 0.51, y −0.50, z −0.25
 // (each channel 0..255 taken to −1..1), alpha about a half.
 constexpr uint32_t kNormalTexel = 0x80C04060u;

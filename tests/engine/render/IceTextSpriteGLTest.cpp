@@ -119,10 +119,7 @@ TEST_F(IceTextSpriteGLTest, TrueTypeTextCoversOnlyItsLaidOutBox)
         EXPECT_GE(strongestInBox[k], 0xC0u) << "character " << k << " has no solid ink inside its box";
     }
 }
-} // namespace
 
-namespace
-{
 // Small text as a widget shows it: two lines of "Hi" in DejaVu Sans at 10 points, laid out from the top
 // left, placed on a whole pixel and drawn on the back buffer through the widget view's camera, which puts
 // whole world units on pixel edges. Both lines start on whole pixels (the face's ascent and line height are
