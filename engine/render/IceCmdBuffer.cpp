@@ -15,7 +15,7 @@ IceCmdBuffer::~IceCmdBuffer()
 void* IceCmdBuffer::reserve(uint32_t size)
 {
     assert(size % kRecordAlign == 0);
-    if (static_cast<uint64_t>(mWritePos) + size < this->size())
+    if (!mSealed && static_cast<uint64_t>(mWritePos) + size < this->size())
     {
         void* place = data() + mWritePos;
         mWritePos += size;

@@ -43,19 +43,24 @@ public:
     ~IceCmdBuffer() override;
 
     /// Room for a record of `size` bytes, or null when its end would reach the capacity (the last byte of
-    /// the block is never used); a refusal is counted.
+    /// the block is never used) or the buffer is sealed; a refusal is counted.
     void* reserve(uint32_t size);
+    /// Closes the buffer to recording once the executor has run past its write position: a record placed
+    /// later would never run.
+    void seal() { mSealed = true; }
+    bool sealed() const { return mSealed; }
     /// The next record to execute, with the read position moved past it; null at the write position.
     Cmd* takeNext();
 
     uint32_t writePos() const { return mWritePos; }
     uint32_t readPos() const { return mReadPos; }
-    /// Records refused by this buffer for want of room.
+    /// Records refused by this buffer: for want of room, or after it was sealed.
     uint32_t droppedCount() const { return mDropped; }
 
 private:
     uint32_t mWritePos = 0;
     uint32_t mReadPos = 0;
     uint32_t mDropped = 0;
+    bool mSealed = false;
 };
 } // namespace IceGraCmd

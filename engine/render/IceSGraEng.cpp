@@ -32,12 +32,17 @@ bool IceSGraEng::recordWriteTex(const CmdWriteTex& cmd)
 
 void* IceSGraEng::reserveRecord(uint32_t size)
 {
-    // Recording outside a frame (no buffer, or after shutdown) loses the record too: count it the same way.
+    // Recording outside a frame (no buffer, the buffer already handed off, or after shutdown) loses the
+    // record too: count it the same way.
     IceGraCmd::IceCmdBuffer* buffer = mQueue.recording.get();
     void* place = buffer != nullptr ? buffer->reserve(size) : nullptr;
     if (place == nullptr)
     {
         ++mQueue.dropped;
+        if (buffer != nullptr && !buffer->sealed())
+        {
+            ++mQueue.droppedForRoom;
+        }
     }
     return place;
 }
@@ -71,6 +76,9 @@ bool IceSGraEng::executeCommands()
             // held last by a delete command dies right after that command's handler.
             cmd->~Cmd();
         }
+        // A record placed while the run goes on (the delete of a resource whose last holder was a record
+        // just destroyed) still runs above, in order; one placed after this point never would.
+        buffer->seal();
     }
     mQueue.consumed.set();
     return false;

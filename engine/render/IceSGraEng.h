@@ -82,7 +82,8 @@ public:
     void resetRecordBuffer();
 
     /// Places a copy of `cmd` in the recording buffer. Returns false when it was dropped: no recording
-    /// buffer, or its end would reach the capacity. Dropped records are counted (droppedRecords).
+    /// buffer, the buffer already run, or its end would reach the capacity. Dropped records are counted
+    /// (droppedRecords).
     template <class T> bool record(const T& cmd);
     bool recordCreateTex(const CmdCreateTex& cmd);
     bool recordWriteTex(const CmdWriteTex& cmd);
@@ -90,7 +91,9 @@ public:
     /// Passes the recording buffer to the executor; waits until the executor has consumed the previous one.
     void handOff();
     /// Waits for a hand-off, then runs every record in recording order: its handler, then its destructor.
-    /// Returns true when the queue is shut down (nothing run), false after a normal run.
+    /// A record placed during the run runs in it; the buffer is then sealed, so nothing more is recorded
+    /// until the next reset. Returns true when the queue is shut down (nothing run), false after a normal
+    /// run.
     bool executeCommands();
     /// Waits until the executor has consumed the last buffer handed over; returns at once when none is out.
     void waitConsumed() { mQueue.consumed.wait(); }
@@ -98,8 +101,10 @@ public:
     IceBackEnd& backEnd() { return *mBackEnd; }
     IceGraCmd::IceCmdBuffer* recordBuffer() const { return mQueue.recording.get(); }
     IceGraCmd::IceCmdBuffer* executeBuffer() const { return mQueue.executing.get(); }
-    /// Every record dropped for want of room since the engine started.
+    /// Every record dropped since the engine started: for want of room, or recorded outside a frame.
     uint32_t droppedRecords() const { return mQueue.dropped; }
+    /// Of those, the records a frame's buffer had no room for: the frame drew without them.
+    uint32_t droppedForRoom() const { return mQueue.droppedForRoom; }
 
 private:
     struct IceCmdQueue
@@ -111,6 +116,7 @@ private:
         uint32_t capacity = kCmdBufferCapacity;
         bool shutDown = false;
         uint32_t dropped = 0;
+        uint32_t droppedForRoom = 0;
     };
 
     void* reserveRecord(uint32_t size);

@@ -527,6 +527,6 @@ void IceSWndEng::draw()
     IceSceneGraph::IceSORenderer* renderer = pass->getRenderer(list->getRendererIndex());
     if (renderer != nullptr && (list->getPassMask() & pass->getPassBit()) != 0)
     {
-        renderer->drawObject(nullptr, *list);
+        renderer->drawObject(pass, *list);
     }
 }

@@ -43,6 +43,14 @@ int32_t threeQuarters(int32_t metric)
     return static_cast<int32_t>(int64_t{metric} * 192 / 256);
 }
 
+/// A 26.6 line metric in whole pixels, rounded half up. Lines start and baselines sit on whole pixels, so
+/// a glyph block placed on a whole pixel shows each texel at one pixel centre; a fractional metric would put
+/// every pixel centre between two texel rows and spread each row's ink, halved, over two pixels.
+float linePixels(int64_t metric)
+{
+    return std::floor(static_cast<float>(metric) / k26Dot6 + 0.5f);
+}
+
 float alignFactor(int32_t index)
 {
     return index >= 0 && index < static_cast<int32_t>(std::size(kAlignFactors)) ? kAlignFactors[index] : 0.0f;
@@ -332,7 +340,7 @@ IceSFontEng::IceLayout::Step IceSFontEng::IceLayout::addChar(std::string_view te
     }
     mAscent = std::max(mAscent, threeQuarters(mFace->ascender()));
     mDescent = std::max(mDescent, threeQuarters(-mFace->descender()));
-    if (-mSprite.mMaxHeight > mPenY - static_cast<float>(mAscent + mDescent) / k26Dot6)
+    if (-mSprite.mMaxHeight > mPenY - linePixels(int64_t{mAscent} + mDescent))
     {
         dropLine();
         return Step::Stop;
@@ -357,8 +365,8 @@ IceSFontEng::IceLayout::Step IceSFontEng::IceLayout::addChar(std::string_view te
 void IceSFontEng::IceLayout::breakLine(bool withGap)
 {
     const float width = mPenX;
-    const float ascent = static_cast<float>(mAscent) / k26Dot6;
-    const float lineHeight = static_cast<float>(mAscent + mDescent) / k26Dot6;
+    const float ascent = linePixels(mAscent);
+    const float lineHeight = linePixels(int64_t{mAscent} + mDescent);
     const float advanceY = lineHeight + (withGap ? mSprite.mLineGap : 0.0f);
     const float shiftX = mHFactor * width;
     for (std::size_t i = mLineStart * kQuadVertices; i < mVertices.size(); ++i)

@@ -45,6 +45,11 @@ IceResBMPFont::IceGlyphTable glyphTableOf(std::span<const uint8_t> block, const 
     return {block.subspan(offset, static_cast<size_t>(count) * IceResBMPFont::kGlyphSize), count};
 }
 
+bool metricFits(int32_t metric)
+{
+    return metric >= -IceResBMPFont::kMaxMetric && metric <= IceResBMPFont::kMaxMetric;
+}
+
 std::span<const uint8_t> bytesOf(const IceSharedBuffer::SPtr& buffer)
 {
     if (!buffer)
@@ -67,8 +72,11 @@ bool IceResBMPFont::load(const IceSharedBuffer::SPtr& bytes)
     const uint8_t format = reader.readU8At(kTextureFormatAt);
     const uint32_t dataSize = reader.readU32At(kDataSizeAt);
     const uint32_t pixelSize = reader.readU32At(kPixelSizeAt);
+    const int32_t ascent = reader.readI32At(kAscentAt);
+    const int32_t descent = reader.readI32At(kDescentAt);
     // The header itself is part of the data block: the lookups read the language count from it.
-    if (!reader.ok() || dataSize < kHeaderSize || dataSize > file.size())
+    if (!reader.ok() || dataSize < kHeaderSize || dataSize > file.size() || !metricFits(ascent) ||
+        !metricFits(descent))
     {
         return false;
     }

@@ -24,6 +24,10 @@ public:
     /// The texture format the device creates textures for: 4 bytes a texel.
     static constexpr uint8_t kFormatARGB = 0;
     static constexpr uint32_t kGlyphSize = IceBMPGlyphTable::kRecordSize;
+    /// Largest ascent or descent a font may give, in 1/64 pixel: no glyph cell, whose height is a signed
+    /// 16-bit texel count, stands taller. The bound keeps ascent + descent, and every line metric made
+    /// from them, well inside 32 bits.
+    static constexpr int32_t kMaxMetric = INT16_MAX * 64;
 
     /// A language's glyph records; the layout reads them through the font's bitmap-font view.
     using IceGlyphTable = IceBMPGlyphTable;
@@ -33,8 +37,9 @@ public:
     /// Takes a whole inflated file when its offsets and trees are sound: the data block holds the header and
     /// the language tree and lies inside the file, every glyph table of a language with glyphs lies inside
     /// the data block, every tree's child indices name its own nodes, no node is reached twice from a root,
-    /// and the pixels lie inside the file. Keeps a copy of the data block and, when both texture sides are
-    /// non-zero, makes the texture from the pixels. False, leaving the font as it was, otherwise.
+    /// the ascent and the descent lie within ±kMaxMetric, and the pixels lie inside the file. Keeps a copy of
+    /// the data block and, when both texture sides are non-zero, makes the texture from the pixels. False,
+    /// leaving the font as it was, otherwise.
     [[nodiscard]] bool load(const IceSharedBuffer::SPtr& bytes);
 
     /// The glyph table of the language whose code has the name hash `languageHash`; null when the font has no

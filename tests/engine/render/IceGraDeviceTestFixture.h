@@ -13,7 +13,7 @@
 #include <vector>
 
 /// A resource pool and a graphics engine whose back end drives a device the test chooses. Frames are run
-/// one command list at a time; every test ends by checking that no record was dropped.
+/// one command list at a time; every test ends by checking that no frame ran out of room.
 class IceGraDeviceTest : public ::testing::Test
 {
 protected:
@@ -34,7 +34,7 @@ protected:
     {
         if (IceSGraEng::instance() != nullptr)
         {
-            EXPECT_EQ(eng().droppedRecords(), 0u);
+            EXPECT_EQ(eng().droppedForRoom(), 0u);
         }
         IceSGraEng::destroy();
         IceSResPool::destroy();

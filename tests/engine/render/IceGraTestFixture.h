@@ -12,7 +12,9 @@
 #include <vector>
 
 /// A resource pool and a graphics engine on the null back end. Every test ends by checking that no record
-/// was dropped beyond those it expects, so a full buffer never passes unnoticed.
+/// was dropped for want of room beyond those it expects, so a full buffer never passes unnoticed. Records
+/// made after the last frame (the deletes of resources a test body leaves behind) are dropped too, as in
+/// the program, and not checked.
 class IceGraTest : public ::testing::Test
 {
 protected:
@@ -21,7 +23,7 @@ protected:
     {
         if (IceSGraEng::instance() != nullptr)
         {
-            EXPECT_EQ(eng().droppedRecords(), mExpectedDrops);
+            EXPECT_EQ(eng().droppedForRoom(), mExpectedDrops);
         }
         IceSGraEng::destroy();
         IceSResPool::destroy();

@@ -80,6 +80,32 @@ TEST_F(IceSGraEngTest, ExecutesInRecordingOrderAndDestroysEachRecord)
     EXPECT_EQ(eng().executeBuffer()->readPos(), eng().executeBuffer()->writePos());
 }
 
+// Once run, a frame's buffer takes nothing more until the next reset: a record placed after the run would
+// never execute. Each late record is refused and counted, its references are released at once, and the
+// next frame records and runs as usual.
+TEST_F(IceSGraEngTest, RecordsAfterTheRunAreDroppedAndCounted)
+{
+    startDevice();
+    E::IceResTexture::SPtr tex(new E::IceResTexture());
+    beginFrame();
+    eng().record(E::CmdCreateTex(*tex, 0, 0, 2, 2, 0));
+    endFrame();
+    EXPECT_FALSE(eng().record(E::CmdSetCurrentTex(*tex)));
+    EXPECT_FALSE(eng().record(E::CmdDraw(kIceGraTriangleList, 0, 1)));
+    EXPECT_EQ(eng().droppedRecords(), 2u);
+    EXPECT_EQ(eng().droppedForRoom(), 0u);
+    EXPECT_EQ(eng().recordBuffer()->droppedCount(), 2u);
+    EXPECT_EQ(eng().executeBuffer()->readPos(), eng().executeBuffer()->writePos());
+    EXPECT_EQ(tex->handle()->refCount(), 1);
+    EXPECT_EQ(tracedIds(), std::vector<int32_t>{E::CmdCreateTex::kId});
+
+    null().clearTrace();
+    beginFrame();
+    EXPECT_TRUE(eng().record(E::CmdSetCurrentTex(*tex)));
+    endFrame();
+    EXPECT_EQ(tracedIds(), std::vector<int32_t>{E::CmdSetCurrentTex::kId});
+}
+
 // A frame of only the scene brackets, and a frame with nothing at all: both run what they hold and leave
 // the queue ready for the next hand-off.
 TEST_F(IceSGraEngTest, BareFramesExecuteAndSignalConsumed)

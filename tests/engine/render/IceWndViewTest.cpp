@@ -122,11 +122,13 @@ TEST_F(IceWndViewTest, LayoutGivesAViewItsClippedRectangleProjectionAndScissor)
             scissors.push_back({e.f[0], e.f[1], e.f[2], e.f[3]});
         }
     }
-    const std::vector<std::vector<float>> lastFrame(scissors.end() - 5, scissors.end());
+    // Each list binds the pass around it again when done; the root list's is the frame's root pass.
+    const std::vector<std::vector<float>> lastFrame(scissors.end() - 6, scissors.end());
     EXPECT_EQ(lastFrame, (std::vector<std::vector<float>>{{-320, -240, 640, 480},
                                                           {-50, -100, 300, 200},
                                                           {100, -50, 150, 150},
                                                           {-50, -100, 300, 200},
+                                                          {-320, -240, 640, 480},
                                                           {-320, -240, 640, 480}}));
 }
 
@@ -226,8 +228,26 @@ TEST_F(IceWndViewTest, TheFrameDrawsThroughTheRootViewsPassListIntoEveryViewsPas
                        E::CmdSetCissorRect::kId, E::CmdClear::kId,
                        // The main view's pass inside it: its clear, the square.
                        E::CmdSetCissorRect::kId, E::CmdClear::kId, E::CmdDraw::kId, E::CmdTransferBuffer::kId,
-                       // The root view's pass bound again, then done.
-                       E::CmdSetCissorRect::kId, E::CmdTransferBuffer::kId, E::CmdEndScene::kId}));
+                       // The root view's pass bound again, its clear transferred; then the root list's
+                       // own pass bound once more, so the frame ends on the back buffer it started on.
+                       E::CmdSetCissorRect::kId, E::CmdTransferBuffer::kId, E::CmdSetCissorRect::kId,
+                       E::CmdEndScene::kId}));
+    std::vector<const IceGraBackEndNull::TraceEntry*> binds;
+    for (const IceGraBackEndNull::TraceEntry& e : trace())
+    {
+        if (e.id == E::CmdSetCissorRect::kId)
+        {
+            binds.push_back(&e);
+        }
+    }
+    ASSERT_EQ(binds.size(), 4u);
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ(binds.back()->f[k], binds.front()->f[k]) << "scissor field " << k;
+    }
+    // The scissor is traced with the size of the target bound then: the back buffer's.
+    EXPECT_EQ(binds.back()->i[0], static_cast<int32_t>(kScreenWidth));
+    EXPECT_EQ(binds.back()->i[1], static_cast<int32_t>(kScreenHeight));
     std::vector<std::vector<float>> clears;
     for (const IceGraBackEndNull::TraceEntry& e : trace())
     {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -229,12 +230,28 @@ TEST_F(IceResBMPFontTest, ABrokenFileLeavesAnEmptyReadyFont)
     const auto cut = [&](size_t size)
     { return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(size)); };
 
+    // Line metrics no glyph cell could need, written by the font writer as a hostile tool would: their sum
+    // would overflow where the layout adds them.
+    const auto metrics = [](int32_t ascent, int32_t descent)
+    {
+        BitmapFontDesc desc = smallFont();
+        desc.ascent = ascent;
+        desc.descent = descent;
+        return fontBytes(desc);
+    };
+    constexpr int32_t kMax = IceResBMPFont::kMaxMetric;
+
     struct Case
     {
         const char* what;
         std::vector<uint8_t> bytes;
     };
     const std::vector<Case> cases = {
+        {"ascent and descent at the largest 32-bit value", metrics(INT32_MAX, INT32_MAX)},
+        {"ascent at the smallest 32-bit value", metrics(INT32_MIN, 3 * 64)},
+        {"ascent one past the tallest cell", metrics(kMax + 1, 0)},
+        {"descent one past the tallest cell", metrics(10 * 64, kMax + 1)},
+        {"descent one past the tallest cell upward", metrics(10 * 64, -kMax - 1)},
         {"empty", {}},
         {"truncated header", cut(40)},
         {"data block smaller than the header", patched(40, 44)},
@@ -259,6 +276,24 @@ TEST_F(IceResBMPFontTest, ABrokenFileLeavesAnEmptyReadyFont)
         EXPECT_TRUE(loader->font()->findGlyphTable(IceNameHash("en")).isNull());
     }
     EXPECT_EQ(null().count(IceSGraEng::CmdCreateTex::kId), 0u);
+}
+
+// The tallest metrics a glyph cell can have still load, either way up.
+TEST_F(IceResBMPFontTest, MetricsUpToTheTallestCellLoad)
+{
+    constexpr int32_t kMax = IceResBMPFont::kMaxMetric;
+    for (const int32_t sign : {1, -1})
+    {
+        BitmapFontDesc desc = smallFont();
+        desc.ascent = sign * kMax;
+        desc.descent = sign * kMax;
+        IceResBMPFont font("Font.bfb");
+        beginFrame();
+        ASSERT_TRUE(font.load(bytes(fontBytes(desc))));
+        endFrame();
+        EXPECT_EQ(font.ascent(), sign * kMax);
+        EXPECT_EQ(font.descent(), sign * kMax);
+    }
 }
 
 TEST_F(IceResBMPFontTest, TheDataSetFontHasLatinGlyphsAndButtonPictures)
