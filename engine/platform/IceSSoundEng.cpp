@@ -93,7 +93,8 @@ IceSSoundEng::IceImpl::~IceImpl()
     mHost.reset();
 }
 
-void IceSSoundEng::IceImpl::initXAudio2(std::unique_ptr<IceHostAudio> host, std::span<const uint8_t> soundIndex)
+void IceSSoundEng::IceImpl::initXAudio2(std::unique_ptr<IceHostAudio> host,
+                                        std::span<const uint8_t> soundIndex)
 {
     loadSoundIndex(soundIndex);
     if (!host)
@@ -252,8 +253,8 @@ const IceSoundEntry* IceSSoundEng::IceImpl::startSound(IcePlayer& player, uint32
             player.mHash = hash;
             player.mEntry = &entry;
             player.mSongVolume = entry.volume / kSongVolumeDivisor;
-            player.mImpl->mSong =
-                mSongPlayer->startSong(entry.loopStart, player.mBank, entry, *bankIt->second.entry, extra);
+            player.mImpl->mSong = mSongPlayer->startSong(entry.loopStart, player.mBank, entry,
+                                                         bankIt->second.bank, *bankIt->second.entry, extra);
             player.mImpl->setVolume(volume);
             return &entry;
         }
@@ -428,7 +429,8 @@ void IceSSoundEng::IceImpl::shutdownVoices()
 // ---------------------------------------------------------------------------------------------------------
 // IceSSoundEng::IcePlayer
 
-IceSSoundEng::IcePlayer::IcePlayer(uint8_t priority) : mImpl(std::make_unique<IceImpl>(*this)), mPriority(priority)
+IceSSoundEng::IcePlayer::IcePlayer(uint8_t priority)
+    : mImpl(std::make_unique<IceImpl>(*this)), mPriority(priority)
 {
 }
 
