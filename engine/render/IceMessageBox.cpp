@@ -111,6 +111,8 @@ void IceMessageBoxViewHandler::arrange(IceWndFrame& frame)
     for (size_t i = 0; i < mButtons.size() && i < std::size(offsets); ++i)
     {
         IceWndButton* button = mButtons[i];
+        // The labels shrink with the box; set before the new size, whose drawing lays them out.
+        button->setTextScale(frame.getTextScale() * fit);
         const IceVector3 at = button->getLocalMatrix().getTranslation();
         button->setRect(at.x, at.y, 100.0f * s, 50.0f * s);
         button->setAlignX(IceWnd::kAlignCentre, offsets[i]);

@@ -336,6 +336,11 @@ TEST_F(IceMessageBoxTest, TheBoxFitsASmallScreenAndFollowsTheScreensSize)
             const IceVector3 b = button->getLocalMatrix().getTranslation();
             EXPECT_LE(std::abs(b.x) + button->getWidth() / 2.0f, frame->getWidth() / 2.0f);
             EXPECT_LE(std::abs(b.y) + button->getHeight() / 2.0f, frame->getHeight() / 2.0f);
+            // The label shrinks with its button.
+            const IceSFontEng::IceTextSprite& label = *static_cast<IceWndButton*>(button)->getLabelText();
+            EXPECT_GT(label.bounds().width, 0.0f);
+            EXPECT_LE(label.bounds().width, button->getWidth());
+            EXPECT_LE(label.bounds().height, button->getHeight());
         }
         const IceSFontEng::IceTextSprite& text = *box.getViewHandler()->getMessageText();
         EXPECT_GT(text.bounds().width, 0.0f);
