@@ -256,8 +256,8 @@ const IceSoundEntry* IceSSoundEng::IceImpl::startSound(IcePlayer& player, uint32
             player.mHash = hash;
             player.mEntry = &entry;
             player.mSongVolume = entry.volume / kSongVolumeDivisor;
-            player.mImpl->mSong =
-                mSongPlayer->startSong(entry.loopStart, player.mBank, entry, *bankIt->second.entry, extra);
+            player.mImpl->mSong = mSongPlayer->startSong(entry.loopStart, player.mBank, entry,
+                                                         bankIt->second.bank, *bankIt->second.entry, extra);
             player.mImpl->setVolume(volume);
             return &entry;
         }

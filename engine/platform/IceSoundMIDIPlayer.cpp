@@ -73,11 +73,13 @@ IceSoundMIDIPlayer::~IceSoundMIDIPlayer()
     mActive.clear();
 }
 
-IceSoundSong::SPtr IceSoundMIDIPlayer::startSong(uint32_t loopStart, const IceSoundBankData::SPtr& bank,
-                                                 const IceSoundEntry& song, const IceSoundEntry& instruments,
-                                                 uint32_t extra)
+IceSoundSong::SPtr IceSoundMIDIPlayer::startSong(uint32_t loopStart, const IceSoundBankData::SPtr& songBank,
+                                                 const IceSoundEntry& song,
+                                                 const IceSoundBankData::SPtr& instrumentBank,
+                                                 const IceSoundEntry& instruments, uint32_t extra)
 {
-    IcePlayer::SPtr player(new IcePlayer(mEngine, loopStart, bank, song, instruments, extra));
+    IcePlayer::SPtr player(
+        new IcePlayer(mEngine, loopStart, songBank, song, instrumentBank, instruments, extra));
     // Without a worker nothing would ever step or retire the song: it would report playing for ever.
     if (!player->isPlaying() || !mThread)
     {
@@ -131,10 +133,12 @@ void IceSoundMIDIPlayer::stepSongs(double seconds)
 // IceSoundMIDIPlayer::IcePlayer
 
 IceSoundMIDIPlayer::IcePlayer::IcePlayer(IceSSoundEng::IceImpl& engine, uint32_t loopStart,
-                                         const IceSoundBankData::SPtr& bank, const IceSoundEntry& song,
+                                         const IceSoundBankData::SPtr& songBank, const IceSoundEntry& song,
+                                         const IceSoundBankData::SPtr& instrumentBank,
                                          const IceSoundEntry& instruments, uint32_t extra)
-    : mEngine(engine), mBank(bank), mInstrumentCount(instruments.instrumentCount),
-      mRegionCount(instruments.regionCount), mExtra(extra), mLoopStart(loopStart)
+    : mEngine(engine), mSongBank(songBank), mInstrumentBank(instrumentBank),
+      mInstrumentCount(instruments.instrumentCount), mRegionCount(instruments.regionCount), mExtra(extra),
+      mLoopStart(loopStart)
 {
     if (song.songData != nullptr)
     {

@@ -40,9 +40,9 @@ public:
     IceSoundMIDIPlayer& operator=(const IceSoundMIDIPlayer&) = delete;
 
     /// Builds the song and queues it for the worker. Null when it holds no track to play. Main thread.
-    IceSoundSong::SPtr startSong(uint32_t loopStart, const IceSoundBankData::SPtr& bank,
-                                 const IceSoundEntry& song, const IceSoundEntry& instruments,
-                                 uint32_t extra) override;
+    IceSoundSong::SPtr startSong(uint32_t loopStart, const IceSoundBankData::SPtr& songBank,
+                                 const IceSoundEntry& song, const IceSoundBankData::SPtr& instrumentBank,
+                                 const IceSoundEntry& instruments, uint32_t extra) override;
 
     /// One pass of the worker: takes in the queued songs, then steps the playing ones by the time since the
     /// previous pass and retires the others. Worker thread.
@@ -111,8 +111,10 @@ public:
         uint8_t bendRange = 2;
     };
 
-    IcePlayer(IceSSoundEng::IceImpl& engine, uint32_t loopStart, const IceSoundBankData::SPtr& bank,
-              const IceSoundEntry& song, const IceSoundEntry& instruments, uint32_t extra);
+    /// `song` lies in `songBank`, `instruments` in `instrumentBank`; the song holds both banks.
+    IcePlayer(IceSSoundEng::IceImpl& engine, uint32_t loopStart, const IceSoundBankData::SPtr& songBank,
+              const IceSoundEntry& song, const IceSoundBankData::SPtr& instrumentBank,
+              const IceSoundEntry& instruments, uint32_t extra);
     ~IcePlayer() override;
 
     bool isPlaying() const override { return mPlaying.load(); }
@@ -167,7 +169,10 @@ private:
     float noteVolume(const IceChannel& channel, float baseVolume) const;
 
     IceSSoundEng::IceImpl& mEngine;
-    IceSoundBankData::SPtr mBank;
+    // The song bytes and the instrument records are read in place: each bank stays alive with the song,
+    // whichever sound group it came from and whenever that group is released.
+    IceSoundBankData::SPtr mSongBank;
+    IceSoundBankData::SPtr mInstrumentBank;
     std::span<const uint8_t> mSong;
     std::span<const uint8_t> mInstruments;
     std::span<const uint8_t> mRegions;

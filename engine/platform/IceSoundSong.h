@@ -28,11 +28,13 @@ class IceSoundSongPlayer
 public:
     virtual ~IceSoundSongPlayer() = default;
 
-    /// Starts a song: `song` is its bank entry, `instruments` the instrument bank entry it plays through,
-    /// both inside `bank`. Null when the data holds nothing to play.
-    virtual IceSoundSong::SPtr startSong(uint32_t loopStart, const IceSoundBankData::SPtr& bank,
-                                         const IceSoundEntry& song, const IceSoundEntry& instruments,
-                                         uint32_t extra) = 0;
+    /// Starts a song: `song` is its entry inside `songBank`, `instruments` the instrument bank entry it plays
+    /// through, inside `instrumentBank`. The two banks may come from different sound groups; the song holds
+    /// both, so either group may be released while it plays. Null when the data holds nothing to play.
+    virtual IceSoundSong::SPtr startSong(uint32_t loopStart, const IceSoundBankData::SPtr& songBank,
+                                         const IceSoundEntry& song,
+                                         const IceSoundBankData::SPtr& instrumentBank,
+                                         const IceSoundEntry& instruments, uint32_t extra) = 0;
 };
 
 /// The song player of a program without one: no song ever plays.
@@ -40,7 +42,7 @@ class IceSoundSongPlayerNull : public IceSoundSongPlayer
 {
 public:
     IceSoundSong::SPtr startSong(uint32_t, const IceSoundBankData::SPtr&, const IceSoundEntry&,
-                                 const IceSoundEntry&, uint32_t) override
+                                 const IceSoundBankData::SPtr&, const IceSoundEntry&, uint32_t) override
     {
         return {};
     }

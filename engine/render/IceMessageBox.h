@@ -14,7 +14,8 @@ class IceWndButton;
 class IceWndFrame;
 
 /// Lays out the message box inside its frame's client view: the caution icon, the message, the frame's
-/// size and the No and Yes buttons.
+/// size and the No and Yes buttons. The box is sized for text of the theme's font size, and shrunk as a
+/// whole when that would not fit the screen; it is sized again when the screen's size changes.
 class IceMessageBoxViewHandler : public IceWnd::IceHandler
 {
 public:
@@ -28,7 +29,12 @@ public:
         kIconError = 2,
     };
 
-    /// Builds the icon and message, sizes the frame and adds the No (focused) and Yes buttons to it.
+    /// Pixels kept free between the frame and each edge of a screen too small for the box's own size.
+    static constexpr float kScreenMargin = 8.0f;
+    /// The box never shrinks below this share of its own size, however small the screen.
+    static constexpr float kMinFit = 0.05f;
+
+    /// Builds the icon and message, adds the No (focused) and Yes buttons to the frame and sizes it all.
     IceMessageBoxViewHandler(IceWnd& backdrop, IceWndFrame& frame, const IceVariant& message);
     ~IceMessageBoxViewHandler() override;
 
@@ -36,37 +42,56 @@ public:
     void onDraw(IceWnd& widget) override;
     /// The icon, then the message, at the end of the client view's draw level.
     void onDrawPriority(IceWnd& widget) override;
+    /// A screen of another size than the box was sized for sizes it again.
+    void onResize(IceWnd& widget) override;
+
+    /// Moves the focus to the button `step` places after the focused one (before it when negative);
+    /// `wrap` goes round from the last to the first. No focused button of this box: nothing.
+    void moveFocus(int32_t step, bool wrap);
 
     /// No first, then Yes.
     const std::vector<IceWndButton*>& getButtons() const { return mButtons; }
     IceSFontEng::IceTextSprite* getMessageText() const { return mMessageText.get(); }
     IceSOSprite* getIconSprite() const { return mIconSprite.get(); }
-    /// The box's scale: 1 at a text size of 24.
+    /// The box's scale: 1 at a text size of 24, times the shrink that makes it fit the screen.
     float getScale() const { return mScale; }
 
 private:
-    IceWndButton* addButton(IceWndFrame& frame, IceWnd& backdrop, const IceVariant& label, const char* name,
-                            float offsetX);
+    IceWndButton* addButton(IceWndFrame& frame, IceWnd& backdrop, const IceVariant& label, const char* name);
+    /// Lays the message out and sizes the frame and the buttons for the screen size the widget engine last
+    /// saw.
+    void arrange(IceWndFrame& frame);
 
     // The buttons live in the widget tree for as long as the box does.
     std::vector<IceWndButton*> mButtons;
     IceSOSprite::SPtr mIconSprite;
     IceSFontEng::IceTextSprite::SPtr mMessageText;
+    IceVariant mMessage;
     int32_t mIcon = kIconCaution;
     float mScale = 1.0f;
+    /// The screen size the box was last sized for.
+    float mScreenWidth = 0.0f;
+    float mScreenHeight = 0.0f;
+    bool mArranging = false;
 };
 
-/// On each button of a message box: a push removes the whole box from the widget tree.
+/// On each button of a message box: a push removes the whole box from the widget tree. It also gives the
+/// box its keys while one of its buttons has the focus: Escape answers No, Left and Right move the focus to
+/// the neighbouring button, Tab to the next (Shift+Tab the previous, both going round), and Space pushes the
+/// focused button as Return does.
 class IceMessageBoxBtnHandler : public IceWnd::IceHandler
 {
 public:
-    explicit IceMessageBoxBtnHandler(IceWnd& backdrop) : mBackdrop(&backdrop) {}
+    IceMessageBoxBtnHandler(IceWnd& backdrop, IceMessageBoxViewHandler& box);
 
     void onButtonPushed(IceWnd& widget, int32_t modifiers) override;
+    void onKeyDown(IceWnd& widget, const IceWnd::IceKeyEvent& event) override;
 
 private:
     // Cleared when the box is gone, so a late second push does nothing.
     IceWeakLink<IceWnd> mBackdrop;
+    // Holds the box's button list; the box's handler holds no button handler, so no cycle.
+    IceMessageBoxViewHandler::SPtr mBox;
 };
 
 /// A Yes/No question in a frame over the darkened screen, in front of everything. The object is only a

@@ -5,6 +5,8 @@
 #include "engine/platform/IceProgramMain.h"
 #include "engine/platform/IceSApplication.h"
 #include "engine/render/IceGraCmd.h"
+#include "engine/render/IceSFontEng.h"
+#include "engine/render/IceTextSprite.h"
 #include "engine/render/IceWnd.h"
 #include "engine/render/IceWndHandler.h"
 #include "engine/render/IceWndSkin.h"
@@ -159,6 +161,26 @@ void IceSWndEng::init()
     mRootTask->addChildTask(root.get());
     root->getPass()->setClearColor(kRootClearColor);
     mRootView = root.get();
+}
+
+void IceSWndEng::warmFonts()
+{
+    // The font engine's first layout finds and reads the face file, makes the face and creates a glyph
+    // atlas (a 2048 × 2048 texture cleared and uploaded), long enough to stall a frame visibly. Done here it
+    // is part of start-up, not of the first box the player sees. All of it stays with the font engine after
+    // the sprite goes; the sizes are those of the widgets' texts: the theme's (buttons, message boxes) and
+    // the frame titles' half parts size.
+    IceSFontEng* fonts = IceSFontEng::instance();
+    if (fonts == nullptr)
+    {
+        return;
+    }
+    const IceSFontEng::IceTextSprite::SPtr text(new IceSFontEng::IceTextSprite);
+    for (const float size : {mTheme.fontSize, mTheme.partsSize / 2.0f})
+    {
+        text->setSize(size);
+        fonts->layoutText(*text, 0, 0, "Yes No", true, {});
+    }
 }
 
 void IceSWndEng::registerBuiltInParts()
@@ -337,7 +359,12 @@ void IceSWndEng::update()
         routeKeys(keys, texts);
     }
 
+    if (mUpdates < kWarmFontsUpdate && ++mUpdates == kWarmFontsUpdate)
+    {
+        warmFonts();
+    }
     IceTaskNode::updateTree(root.get());
+    raiseTopmost();
     layout();
 }
 
@@ -497,21 +524,67 @@ void IceSWndEng::routeKeys(const std::vector<IceSInputEng::IceKeyEvent>& keys,
     }
 }
 
+template <class F> void IceSWndEng::forEachWidget(F&& visit) const
+{
+    for (IceTaskNode* node = mRootTask->getNext(); node != mRootTask.get(); node = node->getNext())
+    {
+        if (IceWnd* widget = IceWnd::fromNode(node))
+        {
+            visit(*widget);
+        }
+    }
+}
+
+void IceSWndEng::raiseTopmost()
+{
+    // Topmost widgets come forward here, between the tree walk and the layout, rather than from their own
+    // update: a widget moved during the walk takes the walk's position with it, so the walk would pass over
+    // the widgets after it, and two topmost widgets would swap places every frame. Raised in their present
+    // order, the newest stays in front of the older ones.
+    std::vector<IceWnd::SPtr> topmost;
+    forEachWidget(
+        [&topmost](IceWnd& widget)
+        {
+            if (widget.isTopmost())
+            {
+                topmost.emplace_back(&widget);
+            }
+        });
+    for (const IceWnd::SPtr& widget : topmost)
+    {
+        bringToFront(widget.get());
+    }
+}
+
+bool IceSWndEng::inTree(const IceWnd& widget) const
+{
+    const IceTaskNode* node = &widget;
+    while (node->hasParent())
+    {
+        node = node->getParent();
+    }
+    return node == mRootTask.get();
+}
+
 void IceSWndEng::layout()
 {
-    for (IceTaskNode::SPtr node(mRootTask->getNext()); node.get() != mRootTask.get(); node = node->getNext())
+    // The pass runs over the widgets as they were when it began, each held: a handler may take its own
+    // widget or any other out of the tree, and the pass goes on with the rest. Widgets that left the tree
+    // meanwhile are passed over.
+    std::vector<IceWnd::SPtr> widgets;
+    forEachWidget([&widgets](IceWnd& widget) { widgets.emplace_back(&widget); });
+    for (const IceWnd::SPtr& widget : widgets)
     {
-        IceWnd* widget = IceWnd::fromNode(node.get());
-        if (widget == nullptr)
+        if (!inTree(*widget))
         {
             continue;
         }
-        widget->forEachHandler([widget](IceWnd::IceHandler& h) { h.onLayout(*widget); });
-        widget->forEachHandler([widget](IceWnd::IceHandler& h) { h.onDrawPriority(*widget); });
-        if (!node->hasParent())
+        IceWnd& w = *widget;
+        w.forEachHandler([&w](IceWnd::IceHandler& h) { h.onLayout(w); });
+        // A widget that went during its own layout is not linked for drawing.
+        if (inTree(w))
         {
-            // A handler took the widget out of the tree; the rest waits for the next frame.
-            return;
+            w.forEachHandler([&w](IceWnd::IceHandler& h) { h.onDrawPriority(w); });
         }
     }
 }

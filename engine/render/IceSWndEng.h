@@ -71,6 +71,9 @@ public:
     static constexpr int32_t kCaptureLeft = IceSInputEng::IceMouseEvent::kLeftDown;
     static constexpr int32_t kCaptureMiddle = IceSInputEng::IceMouseEvent::kMiddleDown;
     static constexpr int32_t kCaptureRight = IceSInputEng::IceMouseEvent::kRightDown;
+    /// The update that warms the font engine: the second, so the first picture is on screen before it and the
+    /// program's launch does not wait for it, while the player has had no time to ask for a box.
+    static constexpr int32_t kWarmFontsUpdate = 2;
     /// Clear colour of the root view's pass.
     static constexpr IceColor kRootClearColor = {0.1f, 0.1f, 0.1f, 0.0f};
 
@@ -89,7 +92,8 @@ public:
     /// creation and a clearing write recorded), the built-in skin parts and the root view.
     void init();
     /// Once a frame inside the application's update: screen size, mouse routing, key and text routing,
-    /// the widget tree walk, the layout pass.
+    /// the widget tree walk, the topmost widgets to the front, the layout pass. The update numbered
+    /// kWarmFontsUpdate first makes the font engine do its first layout.
     void update();
     /// Records the whole picture: the root view's pass list drawn by its pass's renderer.
     void draw();
@@ -132,6 +136,8 @@ public:
 
 private:
     void registerBuiltInParts();
+    /// Makes the font engine do its first layout now.
+    void warmFonts();
     void readScreenSize();
     void routeMouse(const IceSInputEng::IceMouseEvent& event);
     void routeKeys(const std::vector<IceSInputEng::IceKeyEvent>& keys,
@@ -140,6 +146,12 @@ private:
     IceWnd* hitTest(const IceSInputEng::IceMouseEvent& event) const;
     void setHovered(IceWnd* widget, const IceSInputEng::IceMouseEvent& event);
     void moveFocus(IceWnd* widget);
+    /// Brings every widget with the topmost byte to the front, in walk order.
+    void raiseTopmost();
+    /// Every widget of the tree after the root task, in walk order.
+    template <class F> void forEachWidget(F&& visit) const;
+    /// The widget's chain of parents ends at the root task.
+    bool inTree(const IceWnd& widget) const;
     void layout();
 
     IceTask::SPtr mRootTask;
@@ -154,5 +166,7 @@ private:
     float mScreenWidth = 0.0f;
     float mScreenHeight = 0.0f;
     int32_t mCaptureButton = 0;
+    /// Updates run so far, counted up to kWarmFontsUpdate.
+    int32_t mUpdates = 0;
     IceSOSprite::IceSORendererSprite::SPtr mSpriteRenderer;
 };

@@ -207,15 +207,9 @@ bool IceWnd::main(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceTask::IceCoArgs);
     launchCoroutine(&IceWnd::wndMain, new IceCoArgs, 0);
     launchCoroutine(&IceWnd::updateTask, new IceCoArgs, 0);
+    // The topmost byte is served by the widget engine after the tree walk (IceSWndEng::update).
     for (;;)
     {
-        if (mTopmost != 0)
-        {
-            if (IceSWndEng* eng = IceSWndEng::instance())
-            {
-                eng->bringToFront(this);
-            }
-        }
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();

@@ -19,11 +19,22 @@ IceWndButton::IceWndButton(IceWnd* parent, const IceVariant& label)
 
 IceWndButton::~IceWndButton() = default;
 
-void IceWndButton::setImage(const IceVariant& name, bool stretch)
+void IceWndButton::setImage(const IceVariant& name)
 {
     mPicture = name;
-    mStretchPicture = stretch ? 1 : 0;
+    mStretchPicture = 1;
     forEachHandler([this](IceHandler& h) { h.onDraw(*this); });
+}
+
+void IceWndButton::push(int32_t modifiers)
+{
+    if (!isEnabled())
+    {
+        return;
+    }
+    const IceWnd::SPtr hold(this);
+    setHighlight(kHoverLight);
+    notifyButtonPushed(modifiers);
 }
 
 void IceWndButton::setHighlight(float level)
@@ -230,11 +241,8 @@ void IceWndButtonHandler::onKillFocus(IceWnd& widget)
 void IceWndButtonHandler::onKeyDown(IceWnd& widget, const IceWnd::IceKeyEvent& event)
 {
     IceWndButton* button = asButton(widget);
-    if (button == nullptr || event.key != IceWndButton::kKeyReturn || !button->isEnabled())
+    if (button != nullptr && event.key == IceWndButton::kKeyReturn)
     {
-        return;
+        button->push(event.modifiers);
     }
-    const IceWnd::SPtr hold(button);
-    button->setHighlight(IceWndButton::kHoverLight);
-    button->notifyButtonPushed(event.modifiers);
 }

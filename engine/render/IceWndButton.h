@@ -30,9 +30,8 @@ public:
     IceWndButton(IceWnd* parent, const IceVariant& label);
     ~IceWndButton() override;
 
-    /// The registered picture drawn over the face; `stretch` fills the button with it, else it keeps its
-    /// own size less 2 pixels.
-    void setImage(const IceVariant& name, bool stretch);
+    /// The registered picture drawn over the face, stretched to fill the button.
+    void setImage(const IceVariant& name);
 
     /// Face, picture, focus frame and label.
     virtual void draw();
@@ -41,6 +40,10 @@ public:
 
     /// Every frame: fades the highlight while neither hovered nor pressed, and applies the enabled state.
     bool wndMain(IceContext& ctx, IceContext::Stack& st) override;
+
+    /// A push from the keyboard: when enabled, the hover highlight, then every handler hears onButtonPushed
+    /// with `modifiers`. The button is held during the calls, which may take it out of the tree.
+    void push(int32_t modifiers);
 
     /// Add colour of the highlight: red, green and blue to `level`, alpha untouched.
     void setHighlight(float level);

@@ -38,7 +38,7 @@ IceWndFrame::IceWndFrame(IceWnd* parent, const IceVariant& title)
     auto* close = new IceWndButton(this, IceVariant());
     close->addHandler(new IceWndFrameBtnHandler);
     close->setRect(0.0f, 0.0f, parts - 2.0f, parts - 2.0f);
-    close->setImage("IceWndPartsClose", false);
+    close->setImage("IceWndPartsClose");
     close->setAlignX(kAlignFar, parts / 2.0f);
     close->notifyResize();
     close->setAlignY(kAlignFar, parts / 2.0f);

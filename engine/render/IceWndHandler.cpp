@@ -1,5 +1,6 @@
 #include "engine/render/IceWndHandler.h"
 
+#include "engine/platform/IceSFrameWindow.h"
 #include "engine/render/IceSWndEng.h"
 
 #include <algorithm>
@@ -86,8 +87,12 @@ void IceWndHandler::hitTest(IceWnd& widget, const IceVector3& screen, const IceV
 void IceWndHandler::onMouseLeave(IceWnd& /*widget*/, const IceWnd::IceMouseEvent& /*event*/,
                                  const IceVector3& /*local*/)
 {
-    // Leaving a widget puts the window's arrow cursor back; there is no cursor to set until the frame window
-    // exists.
+    // A frame edge sets a sizing cursor while the pointer is over it; whatever the pointer enters next starts
+    // from the arrow again.
+    if (IceSFrameWindow* window = IceSFrameWindow::instance())
+    {
+        window->setCursorIndex(kCursorArrow);
+    }
 }
 
 void IceWndHandler::onDraw(IceWnd& widget)

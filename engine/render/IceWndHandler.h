@@ -7,6 +7,9 @@
 class IceWndHandler : public IceWnd::IceHandler
 {
 public:
+    /// The frame window's cursor index of the arrow.
+    static constexpr int32_t kCursorArrow = 0;
+
     /// Clip := the parent's clip (the screen for a widget without parent); bounds := the widget's
     /// rectangle cut to the clip.
     void onLayout(IceWnd& widget) override;
@@ -14,6 +17,7 @@ public:
     void onResize(IceWnd& widget) override;
     /// A visible widget is hit inside its bounds, edges included.
     void hitTest(IceWnd& widget, const IceVector3& screen, const IceVector3& local, IceWnd*& hit) override;
+    /// The window's cursor goes back to the arrow.
     void onMouseLeave(IceWnd& widget, const IceWnd::IceMouseEvent& event, const IceVector3& local) override;
     /// One quad of the widget's image over the whole widget, or none.
     void onDraw(IceWnd& widget) override;

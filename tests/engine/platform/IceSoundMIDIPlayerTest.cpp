@@ -109,7 +109,7 @@ protected:
     {
         const IceSoundBankData::SPtr bank = load(bankEntries(midi, loopStart));
         const auto& e = bank->entries();
-        mSongs.emplace_back(new Song(eng().impl(), loopStart, bank, e[2], e[1], 0));
+        mSongs.emplace_back(new Song(eng().impl(), loopStart, bank, e[2], bank, e[1], 0));
         return *mSongs.back();
     }
 
@@ -496,8 +496,84 @@ TEST_F(IceSoundMIDIPlayerTest, WorkerPlaysStartedSongsUntilStoppedOrEnded)
         // A song without tracks never reaches the worker.
         const IceSoundBankData::SPtr bank = load(bankEntries({'M', 'T', 'h', 'd'}, 0));
         IceSoundMIDIPlayer player(eng().impl());
-        EXPECT_FALSE(player.startSong(0, bank, bank->entries()[2], bank->entries()[1], 0));
+        EXPECT_FALSE(player.startSong(0, bank, bank->entries()[2], bank, bank->entries()[1], 0));
     }
+}
+
+// The song in one sound group, the tone and the instrument bank it plays through in another. Releasing the
+// instrument group while the song plays leaves the song reading its instrument records from the bank it
+// holds: every note finds its region (freed records would be caught by the address checker), only the
+// sound is gone with the group.
+TEST_F(IceSoundMIDIPlayerTest, SongKeepsTheInstrumentBankOfAnotherGroup)
+{
+    SongTrack t;
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        t.noteOn(i * 100, 0, 60, 127).noteOff(i * 100 + 50, 0, 60);
+    }
+    t.programChange(400, 0, kHighProgram).noteOn(400, 0, 60, 127).noteOff(450, 0, 60);
+    std::vector<datagen::SoundEntryDesc> entries = bankEntries(song({t}), 0);
+    const std::vector<datagen::SoundEntryDesc> songGroup = {entries[2]};
+    entries.pop_back();
+    IceSoundBankData::SPtr instruments = load(entries);
+    const IceSoundBankData::SPtr songs = load(songGroup);
+    Song::SPtr s(
+        new Song(eng().impl(), 0, songs, songs->entries()[0], instruments, instruments->entries()[1], 0));
+    ASSERT_TRUE(s->isPlaying());
+
+    // Released before the first note: a sounding note would hold the group's bank through its own sound.
+    eng().impl().removeBankSounds(instruments);
+    instruments.reset();
+    eng().update(1.0f);
+
+    s->step(0.0);
+    ASSERT_EQ(notesOf(*s, 60).size(), 1u);
+    EXPECT_FALSE(notesOf(*s, 60).front().sound);
+    // Notes at ticks 100, 200, 300 and, after the program change, 400: each ends before the next starts.
+    for (uint32_t i = 1; i <= 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        s->step(102 * kSecondsPerTick);
+        ASSERT_EQ(notesOf(*s, 60).size(), 1u);
+        EXPECT_FALSE(notesOf(*s, 60).front().sound);
+    }
+    EXPECT_EQ(s->channel(0).instrument, 1);
+    for (int i = 0; i < 3 && s->isPlaying(); ++i)
+    {
+        s->step(102 * kSecondsPerTick);
+    }
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_TRUE(notesOf(*s, 60).empty());
+}
+
+// The same split played through the sound engine and the worker: the engine hands the song both banks, so the
+// instrument group can go at once while the worker plays the song to its end.
+TEST_F(IceSoundMIDIPlayerTest, EngineSongOutlivesItsInstrumentGroup)
+{
+    SongTrack t;
+    for (uint32_t i = 0; i < 10; ++i)
+    {
+        t.noteOn(i * 20, 0, 60, 127).noteOff(i * 20 + 10, 0, 60);
+    }
+    std::vector<datagen::SoundEntryDesc> entries = bankEntries(song({t}), 0);
+    const std::vector<datagen::SoundEntryDesc> songGroup = {entries[2]};
+    entries.pop_back();
+    IceSoundBankData::SPtr instruments = load(entries);
+    load(songGroup);
+
+    IceSSoundEng::IcePlayer::SPtr p;
+    ASSERT_TRUE(eng().play(p, 3, 128, IceNameHash("tune"), 1.0f, 1.0f, 0));
+    eng().impl().removeBankSounds(instruments);
+    instruments.reset();
+    eng().update(1.0f);
+
+    bool ended = false;
+    for (int i = 0; i < 400 && !ended; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ended = !p->isPlaying();
+    }
+    EXPECT_TRUE(ended);
 }
 
 // A song played by the worker through a real SDL audio device, the disk driver, lands in its output file.

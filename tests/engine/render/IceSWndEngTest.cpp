@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,41 @@ TEST_F(IceSWndEngTest, ATopmostWidgetComesToTheFrontEveryFrame)
     EXPECT_EQ(log.at(1), "Top:LDown");
 }
 
+// Two topmost widgets (two message boxes): the later one stays in front, frame after frame, and the tree
+// walk reaches both every frame.
+TEST_F(IceSWndEngTest, OfTwoTopmostWidgetsTheLaterStaysInFrontAndBothRunEveryFrame)
+{
+    IceWnd* first = widget("First", nullptr, 0.0f, 0.0f, 100.0f, 100.0f);
+    IceWnd* second = widget("Second", nullptr, 0.0f, 0.0f, 100.0f, 100.0f);
+    widget("Plain", nullptr, 0.0f, 0.0f, 100.0f, 100.0f);
+    int runs[2] = {};
+    IceWnd* const tops[2] = {first, second};
+    for (int i = 0; i < 2; ++i)
+    {
+        tops[i]->setTopmost(true);
+        tops[i]->getContentRoot()->addChildTask(new IceStepTask(
+            [&runs, i]
+            {
+                ++runs[i];
+                return false;
+            }));
+    }
+    for (int frame = 1; frame <= 4; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        runFrames(1);
+        EXPECT_EQ(runs[0], frame);
+        EXPECT_EQ(runs[1], frame);
+        const auto& children = rootView().getChildren();
+        ASSERT_GE(children.size(), 2u);
+        EXPECT_EQ(children.back().get(), second);
+        EXPECT_EQ(std::prev(children.end(), 2)->get(), first);
+    }
+    log.clear();
+    click(0.0f, 0.0f);
+    EXPECT_EQ(log.at(1), "Second:LDown");
+}
+
 TEST_F(IceSWndEngTest, ClickingAWidgetThatTakesNoFocusGivesItBackToItsTopLevelsLastFocus)
 {
     IceWnd* top = widget("T", nullptr, 0.0f, 0.0f, 300.0f, 300.0f);
@@ -228,6 +265,80 @@ TEST_F(IceSWndEngTest, AHandlerClosingItsWidgetDuringAClickLeavesNoPointerBehind
     runFrames(1);
     EXPECT_EQ(wnd().getCapture(), nullptr);
     EXPECT_EQ(log.back(), "A:LUp");
+}
+
+namespace
+{
+/// Counts its widget's layout calls and, on the first one, runs an action.
+class IceLayoutProbe final : public IceWnd::IceHandler
+{
+public:
+    void onLayout(IceWnd& widget) override
+    {
+        ++layouts;
+        if (action)
+        {
+            const auto run = std::move(action);
+            action = nullptr;
+            run(widget);
+        }
+    }
+    int layouts = 0;
+    std::function<void(IceWnd&)> action;
+};
+} // namespace
+
+// A layout handler that takes a widget out of the tree does not end the pass: every widget still in the tree
+// is laid out in that same frame, and the removed ones are not.
+TEST_F(IceSWndEngTest, AHandlerRemovingAWidgetDuringLayoutLeavesTheRestLaidOut)
+{
+    struct Case
+    {
+        const char* what;
+        /// Index of the widget whose handler removes, and of the widget removed (its subtree goes with it).
+        int remover, removed;
+    };
+    const Case cases[] = {
+        {"itself", 0, 0},
+        {"its parent, with itself", 1, 0},
+        {"a later widget", 0, 2},
+        {"an earlier widget", 3, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // 0 and its child 1, then 2 and 3 beside them.
+        IceWnd::SPtr w[4];
+        w[0] = widget("W0", nullptr, 0.0f, 0.0f, 50.0f, 50.0f);
+        w[1] = widget("W1", w[0].get(), 0.0f, 0.0f, 20.0f, 20.0f);
+        w[2] = widget("W2", nullptr, 100.0f, 0.0f, 50.0f, 50.0f);
+        w[3] = widget("W3", nullptr, -100.0f, 0.0f, 50.0f, 50.0f);
+        IceLayoutProbe* probes[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            probes[i] = new IceLayoutProbe;
+            w[i]->addHandler(probes[i]);
+        }
+        probes[c.remover]->action = [removed = w[c.removed].get()](IceWnd&) { removed->detach(); };
+        runFrames(1);
+
+        for (int i = 0; i < 4; ++i)
+        {
+            SCOPED_TRACE(i);
+            const bool gone = i == c.removed || (c.removed == 0 && i == 1);
+            // The indices are the walk order.
+            const bool laidOutBefore = i <= c.remover;
+            EXPECT_EQ(probes[i]->layouts, gone && !laidOutBefore ? 0 : 1);
+            EXPECT_EQ(w[i]->getTopLevel() != nullptr, !gone);
+        }
+        for (IceWnd::SPtr& widget : w)
+        {
+            if (widget->hasParent())
+            {
+                widget->detach();
+            }
+        }
+    }
 }
 
 TEST_F(IceSWndEngTest, InitCreatesTheClearedTextureAndRegistersTheSkinParts)

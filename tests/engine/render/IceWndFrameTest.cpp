@@ -1,6 +1,8 @@
 #include "engine/render/IceWndFrame.h"
 
+#include "engine/platform/IceSFrameWindow.h"
 #include "engine/render/IceWndButton.h"
+#include "engine/render/IceWndHandler.h"
 #include "engine/render/IceWndView.h"
 #include "tests/engine/render/IceWndTestSupport.h"
 
@@ -150,10 +152,46 @@ TEST_F(IceWndFrameTest, TheCloseButtonSitsInTheUpperRightCornerAndClosesTheFrame
     EXPECT_STREQ(close->getName().getText(), "Close");
     expectRect(*close, 171, 121, 28, 28);
     expectRect(*frame->getClientView(), 0, -15, 374, 244);
+    // The 32 × 32 close picture is stretched over the whole button (its second quad, after the face), not
+    // drawn at its own size less 2, which would stick out of the button.
+    const IceMeshSet::Mesh* mesh = close->getButtonSprite()->getMesh();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_GE(mesh->vertexCount, 8u);
+    EXPECT_EQ(mesh->vertex(4).x, -14.0f);
+    EXPECT_EQ(mesh->vertex(4).y, -14.0f);
+    EXPECT_EQ(mesh->vertex(6).x, 14.0f);
+    EXPECT_EQ(mesh->vertex(6).y, 14.0f);
     IceWnd::SPtr keep(frame);
     runFrames(1);
 
     click(171, 121);
     EXPECT_FALSE(frame->hasParent());
+}
+// An edge of the frame shows a sizing cursor; the pointer leaving the frame, for the bare screen or for the
+// frame's own client view, puts the arrow back.
+TEST_F(IceWndFrameTest, LeavingTheFrameAfterItsEdgePutsTheArrowCursorBack)
+{
+    struct Case
+    {
+        const char* what;
+        float toX, toY;
+    };
+    const Case cases[] = {
+        {"the bare screen", 300, 0},
+        {"the client view", 0, 0},
+    };
+    makeFrame();
+    runFrames(1);
+    IceSFrameWindow& window = *IceSFrameWindow::instance();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mouse(MouseEvent::kMove, 195, 0);
+        runFrames(1);
+        EXPECT_EQ(window.cursorIndex(), 2);
+        mouse(MouseEvent::kMove, c.toX, c.toY);
+        runFrames(1);
+        EXPECT_EQ(window.cursorIndex(), IceWndHandler::kCursorArrow);
+    }
 }
 } // namespace
