@@ -113,7 +113,7 @@ TEST(IceHostSettings, LinesThatAreNotANameAndA32BitValueAreSkipped)
 TEST(IceHostSettings, NamesThatWouldBreakTheFileAreRefused)
 {
     IceHostSettings settings("unused");
-    for (const std::string name : {std::string(), std::string("A=B"), std::string("Two\nLines"),
+    for (const std::string& name : {std::string(), std::string("A=B"), std::string("Two\nLines"),
                                    std::string("Cr\r"), std::string("Nul\0", 4)})
     {
         EXPECT_FALSE(settings.writeDword(name, 1)) << name;
