@@ -5,7 +5,12 @@
 #include "engine/core/IceNameHash.h"
 #include "engine/platform/IceFile.h"
 #include "engine/platform/IceSStorageEng.h"
+#include "engine/platform/IceScrambler.h"
 #include "engine/render/IceMeshSet.h"
+#include "engine/world/IceResBMPFont.h"
+#include "engine/world/IceResScroll.h"
+#include "engine/world/IceResSetData.h"
+#include "engine/world/cResStringTable.h"
 #include "tests/engine/render/IceGraTestFixture.h"
 #include "tests/support/IceTempFolder.h"
 #include "tools/datagen/lib/IceDataGen.h"
@@ -458,6 +463,34 @@ TEST_F(IceResObjSeqTest, PiecesPlacedAnywhereInTheFileLoadAsTheWholeFileParses)
             EXPECT_EQ(pixels(res->normalTexture()), slice(edited.normalOffset, edited.colourBytes));
         }
     }
+}
+
+TEST_F(IceResObjSeqTest, LoadersOfOtherKindsFindingThisSetInThePoolGiveNoResourceOfTheirClass)
+{
+    // The bitmap-font loader always asks for "Patch:BMPFont.bfb"; a sprite set of the same base name is
+    // in the pool first.
+    std::vector<uint8_t> body;
+    ASSERT_TRUE(IceDataGen::deflateBody(datagen::writeObjSeq(fullSet()), body));
+    IceScrambler::scrambleData(IceScrambler::kKeySpriteSet, body);
+    ASSERT_TRUE(IceDataGen::writeRawDataFile(mFolder.path(), "BMPFont.bfb", body));
+    IceResUpdaterLoadOSB& set = *mLoaders.emplace_back(new IceResUpdaterLoadOSB("BMPFont.bfb", false));
+    ASSERT_EQ(set.failed(), 0);
+    const IceResUpdaterLoadSCB::SPtr scroll(new IceResUpdaterLoadSCB("Patch:BMPFont.bfb"));
+    const IceResUpdaterLoadSTB::SPtr placement(new IceResUpdaterLoadSTB("BMPFont.bfb"));
+    const cResUpdaterLoadTTB::SPtr table(new cResUpdaterLoadTTB("BMPFont.bfb"));
+    const IceResUpdaterLoadBFB::SPtr font(new IceResUpdaterLoadBFB);
+    for (const IceResUpdaterLoad* loader :
+         {static_cast<IceResUpdaterLoad*>(scroll.get()), static_cast<IceResUpdaterLoad*>(placement.get()),
+          static_cast<IceResUpdaterLoad*>(table.get()), static_cast<IceResUpdaterLoad*>(font.get())})
+    {
+        EXPECT_EQ(loader->resource(), set.resource()) << "a pool hit";
+        EXPECT_FALSE(loader->request());
+    }
+    EXPECT_EQ(scroll->scroll(), nullptr);
+    EXPECT_EQ(placement->setData(), nullptr);
+    EXPECT_EQ(table->table(), nullptr);
+    EXPECT_EQ(font->font(), nullptr);
+    EXPECT_EQ(set.resObjSeq()->name(), "BMPFont.bfb");
 }
 
 TEST_F(IceResObjSeqTest, TheTestDataSetHoldsTheCommonSpriteSetsWithTheSequencesTheirUsersPlay)
