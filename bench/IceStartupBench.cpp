@@ -54,7 +54,9 @@ void BM_LaunchToFirstFrame(benchmark::State& state)
         IceSFrameWindow* window = IceSFrameWindow::instance();
         if (window == nullptr || !window->createWindow())
         {
-            state.SkipWithError("no window");
+            engineShutdown();
+            engineServiceTableReset();
+            state.SkipWithError("no window: run it with a display or SDL_VIDEODRIVER=offscreen");
             break;
         }
         state.counters["window"] = millisecondsSince(mark);
