@@ -1,6 +1,7 @@
 #include "engine/platform/IceResUpdater.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "engine/core/IceInflater.h"
 #include "engine/core/IceNameHash.h"
 #include "engine/core/IceSResPool.h"
 #include "engine/core/IceTaskNode.h"
@@ -53,11 +54,15 @@ void IceResUpdater::startUpdating(bool asynchronous)
         }
         return;
     }
-    // The read runs on its own thread; give it the processor between polls.
     while (!update())
     {
-        std::this_thread::yield();
+        waitForWork();
     }
+}
+
+void IceResUpdater::waitForWork()
+{
+    std::this_thread::yield();
 }
 
 // ---- loaders of data files
@@ -92,7 +97,8 @@ void IceResUpdaterLoad::start(bool asynchronous)
         res->setReady(1);
         return;
     }
-    mRequest = storage->requestRead(IceFile::kAreaData, std::string(name).append(mKind.extension));
+    mRequest = storage->requestRead(IceFile::kAreaData, std::string(name).append(mKind.extension),
+                                    mKind.maxFileBytes);
     startUpdating(asynchronous);
 }
 
@@ -114,6 +120,16 @@ bool IceResUpdaterLoad::main(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
+void IceResUpdaterLoad::waitForWork()
+{
+    if (mRequest)
+    {
+        mRequest->waitDone();
+        return;
+    }
+    IceResUpdater::waitForWork();
+}
+
 IceSharedBuffer::SPtr IceResUpdaterLoad::decode(const Kind& kind, IceSharedBuffer::SPtr bytes)
 {
     if (!bytes)
@@ -133,17 +149,37 @@ IceSharedBuffer::SPtr IceResUpdaterLoad::decode(const Kind& kind, IceSharedBuffe
     return plain;
 }
 
+bool IceResUpdaterLoad::parseInflated(IceResFile& resource, IceInflater& body)
+{
+    IceSharedBuffer::SPtr plain(new IceSharedBuffer(body.size()));
+    return body.read(plain->data(), plain->size()) && body.finish() && parse(resource, plain);
+}
+
 void IceResUpdaterLoad::finishLoad()
 {
     assert(dynamic_cast<IceResFile*>(mResource.get()) != nullptr);
     // Only the loader that created the resource requests a read, so the resource is of its class.
     IceResFile& res = static_cast<IceResFile&>(*mResource);
     bool loaded = false;
+    IceSharedBuffer::SPtr bytes;
     if (!mRequest->isError())
     {
-        IceSharedBuffer::SPtr bytes = decode(mKind, mRequest->data());
-        mRequest->releaseData();
-        loaded = bytes && parse(res, bytes);
+        bytes = mRequest->data();
+    }
+    mRequest->releaseData();
+    if (bytes)
+    {
+        IceScrambler::descrambleData(mKind.key, std::span<uint8_t>(bytes->data(), bytes->size()));
+        if (mKind.inflated)
+        {
+            IceInflater body(bytes->data(), bytes->size());
+            // A parser that stopped short of the end has not seen the stream's checksum yet.
+            loaded = body.ok() && parseInflated(res, body) && body.finish();
+        }
+        else
+        {
+            loaded = parse(res, bytes);
+        }
     }
     if (!loaded)
     {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string_view>
 
+class IceInflater;
 class IceTaskNode;
 
 /// A resource made from one data file. The file's data comes first; resource classes add their own handles
@@ -73,6 +74,10 @@ protected:
 
     void setFailed() { mFailed = 1; }
 
+    /// Between two updates of a loader that is not asynchronous: blocks until the next update has something
+    /// to do. This one gives up the processor once.
+    virtual void waitForWork();
+
 private:
     int32_t mFailed = 0;
 };
@@ -94,14 +99,28 @@ public:
         /// Appended to the caller's name to make the file's name, for a type whose callers name its files
         /// without their extension; the pool key stays the name as given.
         std::string_view extension;
+        /// The longest file of the type; a longer one is refused before it is read.
+        uint32_t maxFileBytes;
     };
-    static constexpr Kind kKindSpriteSet{IceScrambler::kKeySpriteSet, true, ""};
-    static constexpr Kind kKindScrollMap{IceScrambler::kKeyScrollMap, true, ""};
-    static constexpr Kind kKindPlacement{IceScrambler::kKeyPlacement, false, ""};
-    static constexpr Kind kKindBitmapFont{IceScrambler::kKeyBitmapFont, true, ""};
-    static constexpr Kind kKindTextTable{IceScrambler::kKeyTextTable, true, ""};
+
+    /// The longest compressed file worth reading: the size field and a zlib stream of at most
+    /// IceSharedBuffer::kMaxInflatedSize bytes, with room for deflate's worst case on bytes that do not
+    /// compress (stored blocks add 5 bytes per 64 KiB, the stream 6 bytes of header and checksum).
+    static constexpr uint32_t kMaxCompressedFileBytes =
+        IceSharedBuffer::kMaxInflatedSize + (IceSharedBuffer::kMaxInflatedSize >> 10) + 64;
+    /// Placement files: a few thousand placements of some tens of bytes each make a large stage.
+    static constexpr uint32_t kMaxPlacementFileBytes = 16u << 20;
+    /// Sound groups: the deflated sampled sounds, instrument banks and songs of a stage or of the whole game
+    /// take a few megabytes; every sampled sound expands again when it is loaded.
+    static constexpr uint32_t kMaxSoundGroupFileBytes = 64u << 20;
+
+    static constexpr Kind kKindSpriteSet{IceScrambler::kKeySpriteSet, true, "", kMaxCompressedFileBytes};
+    static constexpr Kind kKindScrollMap{IceScrambler::kKeyScrollMap, true, "", kMaxCompressedFileBytes};
+    static constexpr Kind kKindPlacement{IceScrambler::kKeyPlacement, false, "", kMaxPlacementFileBytes};
+    static constexpr Kind kKindBitmapFont{IceScrambler::kKeyBitmapFont, true, "", kMaxCompressedFileBytes};
+    static constexpr Kind kKindTextTable{IceScrambler::kKeyTextTable, true, "", kMaxCompressedFileBytes};
     /// Sound groups: scrambled, each sampled sound deflated on its own.
-    static constexpr Kind kKindSoundGroup{IceScrambler::kKeySound, false, ".bigrp"};
+    static constexpr Kind kKindSoundGroup{IceScrambler::kKeySound, false, ".bigrp", kMaxSoundGroupFileBytes};
 
     ~IceResUpdaterLoad() override;
 
@@ -115,8 +134,8 @@ public:
     /// The read request; null when the resource was found in the pool.
     const IceSStorageEng::IceReader::SPtr& request() const { return mRequest; }
 
-    /// Turns a whole file's bytes as read into what the parser takes: descrambles them in place with the
-    /// kind's key, then, for a compressed kind, inflates them into a new buffer. Null when the body does not
+    /// Turns a whole file's bytes as read into what parse takes: descrambles them in place with the kind's
+    /// key, then, for a compressed kind, inflates them into a new buffer. Null when the body does not
     /// inflate.
     static IceSharedBuffer::SPtr decode(const Kind& kind, IceSharedBuffer::SPtr bytes);
 
@@ -136,6 +155,15 @@ protected:
     /// loader empties the resource with IceResFile::clear; it is marked ready either way. The bytes are
     /// untrusted: a parser reads them only through bounds-checked readers.
     virtual bool parse(IceResFile& resource, const IceSharedBuffer::SPtr& bytes) = 0;
+
+    /// For a compressed kind, parses the body as it is expanded. This one expands it whole into one buffer
+    /// and hands that to parse; a loader that keeps pieces of a large file in buffers of their own expands
+    /// them straight there instead. The body is whole only once `body.finish()` has returned true: a parser
+    /// calls it before it fills the resource, and the loader calls it after the parser in any case.
+    virtual bool parseInflated(IceResFile& resource, IceInflater& body);
+
+    /// Sleeps until the read is done, rather than polling it.
+    void waitForWork() override;
 
 private:
     void finishLoad();

@@ -57,7 +57,7 @@ bool IceSStorageEng::IceReader::run()
         return false;
     }
     const int32_t length = file.size();
-    if (length < 0)
+    if (length < 0 || static_cast<uint32_t>(length) > mMaxBytes)
     {
         return false;
     }
@@ -103,9 +103,10 @@ IceSStorageEng::~IceSStorageEng()
     mThreads.clear();
 }
 
-IceSStorageEng::IceReader::SPtr IceSStorageEng::requestRead(int32_t area, std::string_view path)
+IceSStorageEng::IceReader::SPtr IceSStorageEng::requestRead(int32_t area, std::string_view path,
+                                                            uint32_t maxBytes)
 {
-    IceReader::SPtr request(new IceReader(area, path));
+    IceReader::SPtr request(new IceReader(area, path, maxBytes));
     startRequest(*request);
     return request;
 }

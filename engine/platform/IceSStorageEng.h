@@ -69,7 +69,11 @@ public:
     public:
         using SPtr = IceTSharedPointer<IceReader>;
 
-        IceReader(int32_t area, std::string_view path) : IceRequest(area, path) {}
+        /// A file longer than `maxBytes` is an error, found before anything is allocated for it.
+        IceReader(int32_t area, std::string_view path, uint32_t maxBytes = kNoSizeLimit)
+            : IceRequest(area, path), mMaxBytes(maxBytes)
+        {
+        }
 
         /// The file's bytes once done without error; null before, on error, and after releaseData().
         const IceSharedBuffer::SPtr& data() const { return mData; }
@@ -77,6 +81,9 @@ public:
 
     protected:
         bool run() override;
+
+    private:
+        uint32_t mMaxBytes;
     };
 
     /// Writes a private copy of the caller's bytes to a file; the old file is replaced only by a complete
@@ -92,13 +99,17 @@ public:
         bool run() override;
     };
 
+    /// Any file a 32-bit size can describe.
+    static constexpr uint32_t kNoSizeLimit = 0xFFFFFFFFu;
+
     IceSStorageEng() = default;
     ~IceSStorageEng() override;
     IceSStorageEng(const IceSStorageEng&) = delete;
     IceSStorageEng& operator=(const IceSStorageEng&) = delete;
 
-    /// Starts reading a file of a storage area (see IceFile).
-    IceReader::SPtr requestRead(int32_t area, std::string_view path);
+    /// Starts reading a file of a storage area (see IceFile). A file longer than `maxBytes` is refused
+    /// without being read: the request ends with an error.
+    IceReader::SPtr requestRead(int32_t area, std::string_view path, uint32_t maxBytes = kNoSizeLimit);
     /// Starts writing `count` bytes to a file of a storage area. The bytes are copied before this returns.
     IceWriter::SPtr requestWrite(int32_t area, std::string_view path, const uint8_t* bytes, uint32_t count);
 

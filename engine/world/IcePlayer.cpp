@@ -12,7 +12,10 @@ using Data = IceObjSeqData;
 // nothing. Slopes are value units per frame.
 bool interpolate(const Data::Key& a, const Data::Key& b, float t, float& out)
 {
-    switch (a.interp)
+    // Two keys at one time bound an interval of no width: the curves towards the second key would divide
+    // by that width, so the interval holds the first key's value, as a step does.
+    const bool noWidth = !(b.time > a.time);
+    switch (noWidth && a.interp <= Data::kInterpHermite ? Data::kInterpStep : a.interp)
     {
         case Data::kInterpStep:
             out = a.value;

@@ -79,7 +79,8 @@ public:
     /// Loads in the background, under the application's root task.
     IceResUpdaterLoadBFB();
 
-    IceResBMPFont* font() const { return static_cast<IceResBMPFont*>(resource()); }
+    /// Null only when the pool holds a resource of another class under the file's base name.
+    IceResBMPFont* font() const { return dynamic_cast<IceResBMPFont*>(resource()); }
 
 protected:
     IceResFile* createResource(std::string_view baseName) override;

@@ -1,9 +1,10 @@
 #include "engine/world/IceResObjSeq.h"
 
 #include "engine/core/IceByteReader.h"
-#include "engine/render/IceGraCmd.h"
-#include "engine/render/IceSGraEng.h"
+#include "engine/core/IceInflater.h"
+#include "engine/world/IceFileTexture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -97,8 +98,19 @@ private:
         }
         IceByteReader reader(mData);
         const uint32_t stride = reader.readU32At(seq.nodeOffset);
-        if (!reader.ok() || stride < Data::kMinNodeBytes ||
-            !reader.fitsAt(seq.nodeOffset, seq.nodeCount, stride))
+        if (!reader.ok() || stride < Data::kMinNodeBytes || seq.nodeCount > Data::kMaxNodesPerSequence ||
+            !reader.fitsAt(seq.nodeOffset, seq.nodeCount, stride) || !spend(seq.nodeCount))
+        {
+            return false;
+        }
+        // Playing the sequence makes one key player for every track of every node, so nodes sharing a track
+        // chain count it once each.
+        uint64_t keyPlayers = 0;
+        for (uint32_t i = 0; i < seq.nodeCount; ++i)
+        {
+            keyPlayers += mView.node(seq, i).trackCount;
+        }
+        if (keyPlayers > Data::kMaxKeyPlayersPerSequence)
         {
             return false;
         }
@@ -125,6 +137,10 @@ private:
 
     bool checkTracks(const Data::Node& node)
     {
+        if (!spend(node.trackCount))
+        {
+            return false;
+        }
         uint64_t offset = node.trackOffset;
         for (uint32_t t = 0; t < node.trackCount; ++t)
         {
@@ -154,8 +170,9 @@ private:
         for (uint32_t k = 0; k < track.keyCount; ++k)
         {
             const Data::Key key = mView.key(at, k);
-            // Strictly rising times: the interpolation divides by the width of every interval it is in.
-            const bool timeOk = k == 0 ? key.time == 0.0f : (std::isfinite(key.time) && key.time > previous);
+            // Times never fall: two keys at one time make an interval of no width, which the players step
+            // over.
+            const bool timeOk = k == 0 ? key.time == 0.0f : (std::isfinite(key.time) && key.time >= previous);
             if (!timeOk)
             {
                 return false;
@@ -175,6 +192,19 @@ private:
                 return false;
             }
         }
+        return true;
+    }
+
+    // Takes `records` from what one file may cost to check; false once it is spent. Each record of a file
+    // is checked once, but node lists and track chains can be reached again from other sequences and nodes,
+    // and a small file could otherwise ask for a walk quadratic in its size.
+    bool spend(uint64_t records)
+    {
+        if (records > mBudget)
+        {
+            return false;
+        }
+        mBudget -= records;
         return true;
     }
 
@@ -208,6 +238,7 @@ private:
     std::set<uint64_t> mCheckedNodes;
     std::set<uint32_t> mCheckedTracks;
     std::set<uint32_t> mCheckedEntries;
+    uint64_t mBudget = Data::kMaxRecordsChecked;
 };
 
 IceSharedBuffer::SPtr copyBytes(std::span<const uint8_t> bytes)
@@ -220,23 +251,86 @@ IceSharedBuffer::SPtr copyBytes(std::span<const uint8_t> bytes)
     return copy;
 }
 
-// A texture of the file's size holding the texels at `offset`, with its create and write commands recorded.
-IceSGraEng::IceResTexture* createTexture(const IceSharedBuffer& file, const Data::Header& header,
-                                         uint32_t offset, uint32_t bytes)
+// Whether the data block, the texel runs and the mesh set the header places lie inside a file of `fileBytes`.
+bool layoutFits(const Data::Header& header, uint64_t fileBytes)
+{
+    if (header.headerBytes > header.dataBytes || header.dataBytes > fileBytes)
+    {
+        return false;
+    }
+    if (header.width == 0 || header.height == 0)
+    {
+        return true;
+    }
+    const uint64_t texels = uint64_t{header.width} * header.height * Data::kTexelBytes;
+    const auto fits = [fileBytes](uint64_t offset, uint64_t bytes) { return offset + bytes <= fileBytes; };
+    const bool colourOk = header.colourBytes == texels && fits(header.dataBytes, texels);
+    const bool normalOk =
+        !header.hasNormalMap || (header.normalBytes == texels && fits(header.normalOffset, texels));
+    return colourOk && normalOk && fits(header.meshSetOffset, header.meshSetBytes);
+}
+
+// What the resource keeps of a file beside its data block, each in a buffer of its own: the colour texels,
+// the normal map and the mesh set; null for what the file has not.
+struct Pieces
+{
+    IceSharedBuffer::SPtr colour;
+    IceSharedBuffer::SPtr normal;
+    IceSharedBuffer::SPtr meshSet;
+
+    // Each piece with where it lies in the file, in file order; empty for a file without textures.
+    struct Place
+    {
+        uint32_t offset;
+        uint32_t bytes;
+        IceSharedBuffer::SPtr* buffer;
+    };
+    std::vector<Place> places(const Data::Header& header)
+    {
+        std::vector<Place> list;
+        if (header.width != 0 && header.height != 0)
+        {
+            list.push_back({header.dataBytes, header.colourBytes, &colour});
+            list.push_back({header.meshSetOffset, header.meshSetBytes, &meshSet});
+            if (header.hasNormalMap)
+            {
+                list.push_back({header.normalOffset, header.colourBytes, &normal});
+            }
+        }
+        std::stable_sort(list.begin(), list.end(),
+                         [](const Place& a, const Place& b) { return a.offset < b.offset; });
+        return list;
+    }
+
+    // Copies every piece out of the whole file.
+    void copyFrom(std::span<const uint8_t> file, const Data::Header& header)
+    {
+        for (const Place& place : places(header))
+        {
+            *place.buffer = copyBytes(file.subspan(place.offset, place.bytes));
+        }
+    }
+};
+
+// Hands a checked file's pieces to the resource and records the creation of its textures.
+void install(IceResObjSeq& resource, const Data::Header& header, const IceSharedBuffer::SPtr& data,
+             const Pieces& pieces)
 {
     constexpr int32_t kFormatArgb = 0;
-    auto* texture = new IceSGraEng::IceResTexture();
+    resource.setData(data);
+    if (header.width == 0 || header.height == 0)
+    {
+        // Sequences without textures still play; their nodes show nothing.
+        return;
+    }
     const auto width = static_cast<int32_t>(header.width);
     const auto height = static_cast<int32_t>(header.height);
-    const IceSGraEng::CmdCreateTex create(*texture, 0, kFormatArgb, width, height, 0);
-    IceSharedBuffer::SPtr pixels = copyBytes({file.data() + offset, bytes});
-    const IceSGraEng::CmdWriteTex write(*texture, pixels.get(), kFormatArgb, 0, 0, width, height);
-    if (IceSGraEng* eng = IceSGraEng::instance())
+    resource.setTexture(IceFileTexture::create(kFormatArgb, width, height, pieces.colour).get());
+    resource.setMeshSet(pieces.meshSet);
+    if (header.hasNormalMap)
     {
-        eng->recordCreateTex(create);
-        eng->recordWriteTex(write);
+        resource.setNormalTexture(IceFileTexture::create(kFormatArgb, width, height, pieces.normal).get());
     }
-    return texture;
 }
 } // namespace
 
@@ -245,6 +339,11 @@ IceSGraEng::IceResTexture* createTexture(const IceSharedBuffer& file, const Data
 void IceResObjSeq::setMeshSet(std::span<const uint8_t> bytes)
 {
     mMeshSet = copyBytes(bytes);
+}
+
+void IceResObjSeq::setMeshSet(const IceSharedBuffer::SPtr& meshSet)
+{
+    mMeshSet = meshSet;
 }
 
 void IceResObjSeq::clear()
@@ -287,22 +386,8 @@ bool IceObjSeqData::readHeader(std::span<const uint8_t> file, Header& out)
 
 bool IceObjSeqData::validate(std::span<const uint8_t> file, Header& out)
 {
-    if (!readHeader(file, out) || out.headerBytes > out.dataBytes || out.dataBytes > file.size())
-    {
-        return false;
-    }
-    if (out.width != 0 && out.height != 0)
-    {
-        const uint64_t texels = uint64_t{out.width} * out.height * kTexelBytes;
-        const bool colourOk = out.colourBytes == texels && fitsIn(file, out.dataBytes, 1, texels);
-        const bool normalOk =
-            !out.hasNormalMap || (out.normalBytes == texels && fitsIn(file, out.normalOffset, 1, texels));
-        if (!colourOk || !normalOk || !fitsIn(file, out.meshSetOffset, 1, out.meshSetBytes))
-        {
-            return false;
-        }
-    }
-    return Checker(file.first(out.dataBytes), out).run();
+    return readHeader(file, out) && layoutFits(out, file.size()) &&
+           Checker(file.first(out.dataBytes), out).run();
 }
 
 uint32_t IceObjSeqData::directoryOffset() const
@@ -487,18 +572,81 @@ bool IceResUpdaterLoadOSB::parseFile(IceResObjSeq& resource, const IceSharedBuff
     {
         return false;
     }
-    resource.setData(copyBytes(file.first(header.dataBytes)));
-    if (header.width == 0 || header.height == 0)
+    Pieces pieces;
+    pieces.copyFrom(file, header);
+    install(resource, header, copyBytes(file.first(header.dataBytes)), pieces);
+    return true;
+}
+
+bool IceResUpdaterLoadOSB::parseInflated(IceResFile& resource, IceInflater& body)
+{
+    // The data block comes first and is checked before anything else is expanded; its size is in the first
+    // header fields.
+    constexpr uint32_t kHeaderDataBytesEnd = kHeaderDataBytes + 4;
+    static_assert(kHeaderDataBytesEnd <= IceObjSeqData::kMinHeaderBytes);
+    const uint32_t fileBytes = body.size();
+    uint8_t head[IceObjSeqData::kMinHeaderBytes];
+    if (fileBytes < sizeof(head) || !body.read(head, sizeof(head)))
     {
-        // Sequences without textures still play; their nodes show nothing.
-        return true;
+        return false;
     }
-    const uint32_t texels = header.colourBytes;
-    resource.setTexture(createTexture(bytes, header, header.dataBytes, texels));
-    resource.setMeshSet(file.subspan(header.meshSetOffset, header.meshSetBytes));
-    if (header.hasNormalMap)
+    IceByteReader headReader(head, sizeof(head));
+    const uint32_t dataBytes = headReader.readU32At(kHeaderDataBytes);
+    if (dataBytes < sizeof(head) || dataBytes > fileBytes)
     {
-        resource.setNormalTexture(createTexture(bytes, header, header.normalOffset, texels));
+        return false;
     }
+    const IceSharedBuffer::SPtr data(new IceSharedBuffer(dataBytes));
+    std::memcpy(data->data(), head, sizeof(head));
+    if (!body.read(data->data() + sizeof(head), dataBytes - static_cast<uint32_t>(sizeof(head))))
+    {
+        return false;
+    }
+    const std::span<const uint8_t> block(data->data(), data->size());
+    IceObjSeqData::Header header;
+    if (!IceObjSeqData::readHeader(block, header) || header.dataBytes != dataBytes ||
+        !layoutFits(header, fileBytes) || !Checker(block, header).run())
+    {
+        return false;
+    }
+
+    // The pieces usually follow the data block one after another (colour, normal map, mesh set) and expand
+    // straight into their own buffers. A file that places them otherwise is expanded whole and copied from.
+    Pieces pieces;
+    const std::vector<Pieces::Place> places = pieces.places(header);
+    uint64_t end = dataBytes;
+    bool inOrder = true;
+    for (const Pieces::Place& place : places)
+    {
+        inOrder = inOrder && place.offset >= end;
+        end = uint64_t{place.offset} + place.bytes;
+    }
+    if (inOrder)
+    {
+        for (const Pieces::Place& place : places)
+        {
+            *place.buffer = new IceSharedBuffer(place.bytes);
+            if (!body.skip(place.offset - body.position()) ||
+                !body.read((*place.buffer)->data(), place.bytes))
+            {
+                return false;
+            }
+        }
+    }
+    else
+    {
+        const IceSharedBuffer::SPtr whole(new IceSharedBuffer(fileBytes));
+        std::memcpy(whole->data(), data->data(), dataBytes);
+        if (!body.read(whole->data() + dataBytes, fileBytes - dataBytes))
+        {
+            return false;
+        }
+        pieces.copyFrom({whole->data(), whole->size()}, header);
+    }
+    if (!body.finish())
+    {
+        return false;
+    }
+    install(static_cast<IceResObjSeq&>(resource), header, data, pieces);
     return true;
 }

@@ -25,6 +25,8 @@ public:
 
     /// Copies `bytes` into a new buffer that becomes the mesh set.
     void setMeshSet(std::span<const uint8_t> bytes);
+    /// Makes a buffer of the mesh set alone the mesh set, without a copy.
+    void setMeshSet(const IceSharedBuffer::SPtr& meshSet);
     void setTexture(IceResTexture* texture) { mTexture = texture; }
     void setNormalTexture(IceResTexture* texture) { mNormalTexture = texture; }
     void clear() override;
@@ -77,6 +79,16 @@ public:
     static constexpr uint32_t kMaxRibbonPoints = 1024;
     /// Node flag bit 0: the sprite stays out of the normal-map pass.
     static constexpr uint32_t kNodeFlagNoNormal = 1;
+
+    // What one file may ask of the program; a file asking more is refused. A character's sequence has some
+    // tens of nodes with a few tracks each.
+    /// Nodes of one sequence: each becomes a sprite with its own transform when the sequence plays.
+    static constexpr uint32_t kMaxNodesPerSequence = 1024;
+    /// The tracks of all nodes of one sequence, a track shared by several nodes counted once for each: each
+    /// becomes a key player when the sequence plays.
+    static constexpr uint32_t kMaxKeyPlayersPerSequence = 16384;
+    /// Node records and tracks visited while checking one file, a record reached again counted again.
+    static constexpr uint32_t kMaxRecordsChecked = 1u << 21;
 
     struct Header
     {
@@ -163,9 +175,10 @@ public:
 
     /// Checks a whole inflated file: the header, the texel runs and the mesh set against the file, and every
     /// record a sequence can reach against the data block: the sequence tree (every index inside the table,
-    /// no entry reached twice), the node records, the tracks (at least two keys, times finite and rising from
-    /// 0, a slot below kSlotCount, a looping track with an end time above 0 and a loop key that has a key
-    /// after it), the emitter records and the directory entries and boxes every mesh key names.
+    /// no entry reached twice), the node records, the tracks (at least two keys, times finite, from 0 and
+    /// never falling, a slot below kSlotCount, a looping track with an end time above 0 and a loop key that
+    /// has a key after it), the emitter records and the directory entries and boxes every mesh key names;
+    /// and the limits above.
     [[nodiscard]] static bool validate(std::span<const uint8_t> file, Header& out);
 
     /// Walks the search tree from entry 0 (hashes compared unsigned); false when the hash is absent.
@@ -212,4 +225,8 @@ public:
 protected:
     IceResFile* createResource(std::string_view baseName) override;
     bool parse(IceResFile& resource, const IceSharedBuffer::SPtr& bytes) override;
+    /// Expands the data block and checks it before anything else, then expands the textures and the mesh set
+    /// straight into the buffers the resource keeps, so the texels are never copied and the file is never
+    /// whole in memory.
+    bool parseInflated(IceResFile& resource, IceInflater& body) override;
 };

@@ -235,7 +235,8 @@ public:
     /// Loads in the background, under the application's root task, or finds the pooled resource.
     explicit IceResUpdaterLoadSCB(std::string_view name);
 
-    IceResScroll* scroll() const { return static_cast<IceResScroll*>(resource()); }
+    /// Null only when the pool holds a resource of another class under the file's base name.
+    IceResScroll* scroll() const { return dynamic_cast<IceResScroll*>(resource()); }
 
     /// Makes a loader for `name` and stores it in the current scene's scroll slot, releasing the loader that
     /// was there. Null, and nothing loaded, when no scene's slot is current.

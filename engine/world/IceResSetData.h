@@ -112,7 +112,8 @@ public:
     /// Loads in the background, under the application's root task, or finds the pooled resource.
     explicit IceResUpdaterLoadSTB(std::string_view name);
 
-    IceResSetData* setData() const { return static_cast<IceResSetData*>(resource()); }
+    /// Null only when the pool holds a resource of another class under the file's base name.
+    IceResSetData* setData() const { return dynamic_cast<IceResSetData*>(resource()); }
 
     /// Makes a loader for `name` and stores it in the current scene's set-data slot, releasing the loader
     /// that was there. Null, and nothing loaded, when no scene's slot is current.

@@ -69,7 +69,8 @@ public:
     /// Loads in the background, under the application's root task.
     explicit cResUpdaterLoadTTB(std::string_view name);
 
-    cResStringTable* table() const { return static_cast<cResStringTable*>(resource()); }
+    /// Null only when the pool holds a resource of another class under the file's base name.
+    cResStringTable* table() const { return dynamic_cast<cResStringTable*>(resource()); }
 
 protected:
     IceResFile* createResource(std::string_view baseName) override;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <span>
 #include <string>
@@ -266,4 +267,50 @@ TEST_F(IceResUpdaterTest, WithoutARootTheHolderDrivesAnAsynchronousLoader)
     EXPECT_TRUE(loader->update());
     EXPECT_EQ(loader->resource()->ready(), 1);
     EXPECT_EQ(loader->failed(), 0);
+}
+
+TEST_F(IceResUpdaterTest, AFileLongerThanItsKindAllowsIsRefusedBeforeItIsRead)
+{
+    struct Case
+    {
+        const char* name;
+        IceResUpdaterLoad::Kind kind;
+    };
+    const Case cases[] = {
+        {"Huge.osb", IceResUpdaterLoad::kKindSpriteSet},
+        {"Huge.scb", IceResUpdaterLoad::kKindScrollMap},
+        {"Huge.stb", IceResUpdaterLoad::kKindPlacement},
+        {"Patch:BMPFont.bfb", IceResUpdaterLoad::kKindBitmapFont},
+        {"Huge.ttb", IceResUpdaterLoad::kKindTextTable},
+        {"GROUP_HUGE", IceResUpdaterLoad::kKindSoundGroup},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A file of holes: as long as a file can be, at no cost on disk.
+        std::string digest;
+        ASSERT_TRUE(IceFile::dataFileName(std::string(c.name) + std::string(c.kind.extension), digest));
+        std::ofstream(mFolder.file(digest), std::ios::binary) << "x";
+        std::filesystem::resize_file(mFolder.file(digest), uint64_t{c.kind.maxFileBytes} + 1);
+
+        IceTSharedPointer<TestLoader> loader = new TestLoader(c.kind, c.name, false);
+        ASSERT_TRUE(loader->request());
+        EXPECT_TRUE(loader->request()->isError()) << "refused by the read, not by the parser";
+        EXPECT_EQ(loader->failed(), 1);
+        EXPECT_EQ(loader->resource()->ready(), 1);
+        EXPECT_EQ(loader->parses, 0);
+        std::filesystem::remove(mFolder.file(digest));
+    }
+
+    // A placement file of exactly its kind's limit is read and parsed.
+    writeFile("Large.stb", "placements", IceDataGen::Body::Plain);
+    std::string digest;
+    ASSERT_TRUE(IceFile::dataFileName("Large.stb", digest));
+    std::filesystem::resize_file(mFolder.file(digest), IceResUpdaterLoad::kMaxPlacementFileBytes);
+    IceTSharedPointer<TestLoader> loader =
+        new TestLoader(IceResUpdaterLoad::kKindPlacement, "Large.stb", false);
+    EXPECT_EQ(loader->failed(), 0);
+    EXPECT_EQ(loader->parses, 1);
+    ASSERT_TRUE(loader->res()->data());
+    EXPECT_EQ(loader->res()->data()->size(), IceResUpdaterLoad::kMaxPlacementFileBytes);
 }

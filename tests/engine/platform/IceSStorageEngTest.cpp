@@ -69,6 +69,20 @@ TEST_F(IceSStorageEngTest, AMissingOrMalformedFileGivesErrorAndDone)
     }
 }
 
+TEST_F(IceSStorageEngTest, AFileLongerThanTheReadAllowsIsAnError)
+{
+    std::ofstream(mFolder.file(hashDataName("Sized.osb")), std::ios::binary) << "thirteen char";
+    for (uint32_t limit : {13u, 12u})
+    {
+        SCOPED_TRACE(limit);
+        IceSStorageEng::IceReader::SPtr reader =
+            storage().requestRead(IceFile::kAreaData, "Sized.osb", limit);
+        reader->waitDone();
+        EXPECT_EQ(reader->isError(), limit < 13);
+        EXPECT_EQ(static_cast<bool>(reader->data()), limit >= 13);
+    }
+}
+
 TEST_F(IceSStorageEngTest, AWriteTakesTheBytesAsTheyWereWhenAsked)
 {
     std::vector<uint8_t> bytes = {'o', 'l', 'd', '!'};

@@ -305,3 +305,53 @@ TEST_F(IcePlayerTest, ANestedObjectStillPlayingKeepsTheSequenceGoing)
     frame(object);
     EXPECT_TRUE(object.getPlayer()->isEnded()) << "a sequence without tracks ends at its first advance";
 }
+
+TEST_F(IcePlayerTest, KeysAtOneTimeJumpThereWithoutDividingByTheIntervalWidth)
+{
+    for (uint32_t interp : {IceObjSeqData::kInterpLinear, IceObjSeqData::kInterpHermite})
+    {
+        SCOPED_TRACE(interp);
+        TearDown();
+        SetUp();
+        // Keys 1 and 2 share time 10: the value jumps there.
+        ObjSeqTrackDesc jump;
+        jump.slot = kSlotX;
+        jump.keys = {{0.0f, interp, 0.0f},
+                     {10.0f, interp, 5.0f},
+                     {10.0f, 1, 50.0f},
+                     {20.0f, 1, 100.0f},
+                     {21.0f, 1, 100.0f}};
+        // A loop resuming at its end key, whose interval to the closing key has no width: past the end time
+        // the track sits in that interval.
+        ObjSeqTrackDesc loop;
+        loop.slot = kSlotX + 1;
+        loop.loopMode = 1;
+        loop.loopKey = 2;
+        loop.keys = {
+            {0.0f, interp, 0.0f}, {10.0f, interp, 10.0f}, {20.0f, interp, 20.0f}, {20.0f, interp, 80.0f}};
+        IceObjSeq& object = *playTracks({jump, loop});
+        struct Case
+        {
+            float time;
+            int32_t jumpKey;
+            float jumpValue;
+            int32_t loopKey;
+            float loopValue;
+        };
+        const Case cases[] = {
+            {10.0f, 2, 50.0f, 1, 10.0f},
+            {15.0f, 2, 75.0f, 1, 15.0f},
+            {20.0f, 3, 100.0f, 2, 20.0f},
+            {25.0f, 3, 100.0f, 2, 20.0f},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.time);
+            evaluateAt(object, c.time);
+            EXPECT_EQ(keys(object, 0).getKeyIndex(), c.jumpKey);
+            EXPECT_FLOAT_EQ(nodeOf(object).getValue(kSlotX), c.jumpValue);
+            EXPECT_EQ(keys(object, 1).getKeyIndex(), c.loopKey);
+            EXPECT_FLOAT_EQ(nodeOf(object).getValue(kSlotX + 1), c.loopValue);
+        }
+    }
+}

@@ -1,10 +1,16 @@
 #include "engine/world/IceResObjSeq.h"
 
 #include "engine/core/IceByteReader.h"
+#include "engine/core/IceByteWriter.h"
 #include "engine/core/IceNameHash.h"
 #include "engine/platform/IceFile.h"
 #include "engine/platform/IceSStorageEng.h"
+#include "engine/platform/IceScrambler.h"
 #include "engine/render/IceMeshSet.h"
+#include "engine/world/IceResBMPFont.h"
+#include "engine/world/IceResScroll.h"
+#include "engine/world/IceResSetData.h"
+#include "engine/world/cResStringTable.h"
 #include "tests/engine/render/IceGraTestFixture.h"
 #include "tests/support/IceTempFolder.h"
 #include "tools/datagen/lib/IceDataGen.h"
@@ -98,6 +104,60 @@ bool hasSequence(const IceResObjSeq& res, uint32_t hash)
 {
     IceObjSeqData::Sequence seq;
     return IceObjSeqData(res.data().get()).findSequence(hash, seq);
+}
+
+// A sprite set without textures whose `sequences` sequences have `nodes` nodes each, every node playing the
+// one chain of `tracks` two-key tracks: the shape of a small file that asks for nodes × tracks key players.
+// With `sharedNodes` every sequence names the same node records.
+std::vector<uint8_t> chainFile(uint32_t sequences, uint32_t nodes, uint32_t tracks, bool sharedNodes)
+{
+    constexpr uint32_t kHeader = IceObjSeqData::kMinHeaderBytes;
+    constexpr uint32_t kTrackWithKeys = IceObjSeqData::kTrackBytes + 2 * IceObjSeqData::kKeyBytes;
+    const uint32_t nodeLists = sharedNodes ? 1 : sequences;
+    const uint32_t nodeRecords = kHeader + sequences * IceObjSeqData::kSequenceBytes;
+    const uint32_t chain = nodeRecords + nodeLists * nodes * IceObjSeqData::kMinNodeBytes;
+    const uint32_t dataBytes = chain + tracks * kTrackWithKeys;
+    IceByteWriter w;
+    for (uint32_t field : {kHeader, 0u, 0u, 0u, 0u, dataBytes, 0u, 0u, 0u, 0u, 0u})
+    {
+        w.writeU32(field);
+    }
+    // A search tree leaning right: hashes 1, 2, 3 … each the larger child of the one before.
+    for (uint32_t i = 0; i < sequences; ++i)
+    {
+        const uint32_t list = sharedNodes ? 0 : i;
+        w.writeU32(0);
+        w.writeU32(i + 1);
+        w.writeF32(60.0f);
+        w.writeI32(-1);
+        w.writeI32(i + 1 < sequences ? static_cast<int32_t>(i + 1) : -1);
+        w.writeU32(nodes);
+        w.writeU32(nodeRecords + list * nodes * IceObjSeqData::kMinNodeBytes);
+    }
+    for (uint32_t n = 0; n < nodeLists * nodes; ++n)
+    {
+        for (uint32_t field : {IceObjSeqData::kMinNodeBytes, n + 1, 0u, tracks, chain, 0u,
+                               IceObjSeqData::kNoEmitter, 1u, 2u, 0u, 0u})
+        {
+            w.writeU32(field);
+        }
+    }
+    for (uint32_t t = 0; t < tracks; ++t)
+    {
+        for (uint32_t field : {0u, 2u, 7u, 0u, 0u})
+        {
+            w.writeU32(field);
+        }
+        for (float time : {0.0f, 1.0f})
+        {
+            w.writeF32(time);
+            for (uint32_t field : {1u, 0u, 0u, 0u})
+            {
+                w.writeU32(field);
+            }
+        }
+    }
+    return w.take();
 }
 } // namespace
 
@@ -274,6 +334,163 @@ TEST_F(IceResObjSeqTest, EveryKindOfInvalidFileGivesAnEmptyReadyResource)
     // Nothing of a refused file reaches the device.
     endFrame();
     EXPECT_EQ(null().count(IceSGraEng::CmdCreateTex::kId), 0u);
+}
+
+TEST_F(IceResObjSeqTest, KeysMayShareATimeButNotGoBackInTime)
+{
+    for (float third : {10.0f, 9.5f})
+    {
+        SCOPED_TRACE(third);
+        ObjSeqDesc desc = fullSet();
+        desc.sequences[0].nodes[0].tracks[1].keys = {
+            {0.0f, 1, 0.0f}, {10.0f, 1, 5.0f}, {third, 1, 8.0f}, {20.0f, 1, 0.0f}};
+        IceResUpdaterLoadOSB& loader =
+            load(third == 10.0f ? "Equal.osb" : "Back.osb", datagen::writeObjSeq(desc));
+        EXPECT_EQ(loader.failed(), third == 10.0f ? 0 : 1);
+        EXPECT_EQ(static_cast<bool>(loader.resObjSeq()->data()), third == 10.0f);
+    }
+}
+
+TEST_F(IceResObjSeqTest, AFileAskingForMoreNodesKeyPlayersOrCheckingThanAllowedIsRefused)
+{
+    constexpr uint32_t kNodes = IceObjSeqData::kMaxNodesPerSequence;
+    constexpr uint32_t kPlayers = IceObjSeqData::kMaxKeyPlayersPerSequence;
+    static_assert(kPlayers % kNodes == 0);
+    constexpr uint32_t kTracksAtLimit = kPlayers / kNodes;
+    // Sequences of distinct node records that each stay inside their own limits but together take more
+    // checking than one file may.
+    constexpr uint32_t kCostPerSequence = kNodes + kPlayers;
+    constexpr uint32_t kTooManySequences = IceObjSeqData::kMaxRecordsChecked / kCostPerSequence + 1;
+    struct Case
+    {
+        const char* what;
+        uint32_t sequences;
+        uint32_t nodes;
+        uint32_t tracks;
+        bool sharedNodes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"nodes and key players at their limits", 1, kNodes, kTracksAtLimit, false, true},
+        {"one node too many", 1, kNodes + 1, 1, false, false},
+        {"a node list on a chain too long", 1, kNodes, kTracksAtLimit + 1, false, false},
+        {"two nodes on one very long chain", 1, 2, kPlayers / 2 + 1, false, false},
+        {"every node on one chain of a hundred thousand tracks", 1, kNodes, 100000, false, false},
+        {"many sequences sharing one node list", 64, kNodes, kTracksAtLimit, true, true},
+        {"many sequences of their own nodes", kTooManySequences, kNodes, kTracksAtLimit, false, false},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        IceResUpdaterLoadOSB& loader = load(("Chain" + std::to_string(n++) + ".osb").c_str(),
+                                            chainFile(c.sequences, c.nodes, c.tracks, c.sharedNodes));
+        EXPECT_EQ(loader.failed(), c.loads ? 0 : 1);
+        EXPECT_EQ(hasSequence(*loader.resObjSeq(), c.sequences), c.loads);
+    }
+}
+
+TEST_F(IceResObjSeqTest, PiecesPlacedAnywhereInTheFileLoadAsTheWholeFileParses)
+{
+    ObjSeqLayout layout;
+    const std::vector<uint8_t> good = datagen::writeObjSeq(fullSet(), &layout);
+    IceObjSeqData::Header header;
+    ASSERT_TRUE(IceObjSeqData::readHeader(good, header));
+    ASSERT_TRUE(header.hasNormalMap);
+    // The writer puts colour, normal map and mesh set one after another behind the data block.
+    ASSERT_EQ(header.normalOffset, header.dataBytes + header.colourBytes);
+    ASSERT_EQ(header.meshSetOffset, header.normalOffset + header.colourBytes);
+
+    using Edit = std::function<void(std::vector<uint8_t>&)>;
+    struct Case
+    {
+        const char* what;
+        Edit edit;
+    };
+    const Case cases[] = {
+        {"in the writer's order", [](auto&) {}},
+        {"gaps before and after the mesh set",
+         [&](auto& b)
+         {
+             putU32(b, 24, header.meshSetBytes - 16);
+             putU32(b, 28, header.meshSetOffset + 8);
+         }},
+        {"the mesh set inside the data block", [&](auto& b) { putU32(b, 28, layout.sequenceTable); }},
+        {"the normal map on the colour texels", [&](auto& b) { putU32(b, 52, header.dataBytes); }},
+        {"the mesh set before the normal map",
+         [&](auto& b)
+         {
+             putU32(b, 24, 8);
+             putU32(b, 28, header.normalOffset);
+             putU32(b, 52, header.normalOffset + 8);
+             b.resize(b.size() + 8 - header.meshSetBytes);
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> plain = good;
+        c.edit(plain);
+        IceObjSeqData::Header edited;
+        ASSERT_TRUE(IceObjSeqData::readHeader(plain, edited));
+        IceResObjSeq& streamed = *load(("Placed" + std::to_string(n++) + ".osb").c_str(), plain).resObjSeq();
+        IceSharedBuffer whole(static_cast<uint32_t>(plain.size()));
+        std::memcpy(whole.data(), plain.data(), plain.size());
+        IceResObjSeq::SPtr parsed(new IceResObjSeq("Parsed.osb"));
+        ASSERT_TRUE(IceResUpdaterLoadOSB::parseFile(*parsed, whole));
+        endFrame();
+        beginFrame();
+
+        const auto slice = [&](uint32_t offset, uint32_t bytes)
+        { return std::vector<uint8_t>(plain.begin() + offset, plain.begin() + offset + bytes); };
+        const auto pixels = [](const IceResObjSeq::IceResTexture::SPtr& texture)
+        {
+            const std::vector<uint8_t>* bytes =
+                texture ? IceGraBackEndNull::bytesOf(texture->handle()->texture.get()) : nullptr;
+            return bytes != nullptr ? *bytes : std::vector<uint8_t>();
+        };
+        for (const IceResObjSeq* res : {&streamed, parsed.get()})
+        {
+            ASSERT_TRUE(res->data());
+            ASSERT_TRUE(res->meshSet());
+            EXPECT_EQ(std::vector<uint8_t>(res->data()->data(), res->data()->data() + res->data()->size()),
+                      slice(0, edited.dataBytes));
+            EXPECT_EQ(
+                std::vector<uint8_t>(res->meshSet()->data(), res->meshSet()->data() + res->meshSet()->size()),
+                slice(edited.meshSetOffset, edited.meshSetBytes));
+            EXPECT_EQ(pixels(res->texture()), slice(edited.dataBytes, edited.colourBytes));
+            EXPECT_EQ(pixels(res->normalTexture()), slice(edited.normalOffset, edited.colourBytes));
+        }
+    }
+}
+
+TEST_F(IceResObjSeqTest, LoadersOfOtherKindsFindingThisSetInThePoolGiveNoResourceOfTheirClass)
+{
+    // The bitmap-font loader always asks for "Patch:BMPFont.bfb"; a sprite set of the same base name is
+    // in the pool first.
+    std::vector<uint8_t> body;
+    ASSERT_TRUE(IceDataGen::deflateBody(datagen::writeObjSeq(fullSet()), body));
+    IceScrambler::scrambleData(IceScrambler::kKeySpriteSet, body);
+    ASSERT_TRUE(IceDataGen::writeRawDataFile(mFolder.path(), "BMPFont.bfb", body));
+    IceResUpdaterLoadOSB& set = *mLoaders.emplace_back(new IceResUpdaterLoadOSB("BMPFont.bfb", false));
+    ASSERT_EQ(set.failed(), 0);
+    const IceResUpdaterLoadSCB::SPtr scroll(new IceResUpdaterLoadSCB("Patch:BMPFont.bfb"));
+    const IceResUpdaterLoadSTB::SPtr placement(new IceResUpdaterLoadSTB("BMPFont.bfb"));
+    const cResUpdaterLoadTTB::SPtr table(new cResUpdaterLoadTTB("BMPFont.bfb"));
+    const IceResUpdaterLoadBFB::SPtr font(new IceResUpdaterLoadBFB);
+    for (const IceResUpdaterLoad* loader :
+         {static_cast<IceResUpdaterLoad*>(scroll.get()), static_cast<IceResUpdaterLoad*>(placement.get()),
+          static_cast<IceResUpdaterLoad*>(table.get()), static_cast<IceResUpdaterLoad*>(font.get())})
+    {
+        EXPECT_EQ(loader->resource(), set.resource()) << "a pool hit";
+        EXPECT_FALSE(loader->request());
+    }
+    EXPECT_EQ(scroll->scroll(), nullptr);
+    EXPECT_EQ(placement->setData(), nullptr);
+    EXPECT_EQ(table->table(), nullptr);
+    EXPECT_EQ(font->font(), nullptr);
+    EXPECT_EQ(set.resObjSeq()->name(), "BMPFont.bfb");
 }
 
 TEST_F(IceResObjSeqTest, TheTestDataSetHoldsTheCommonSpriteSetsWithTheSequencesTheirUsersPlay)

@@ -107,8 +107,22 @@ TEST_F(IceDataGenTest, BuildsADataSetFromItsDescription)
                                            << "deflated Hello.osb hello.txt\n";
     std::string error;
     ASSERT_TRUE(IceDataGen::buildDataSet(sources.file("set.txt"), mData.path(), error)) << error;
-    EXPECT_TRUE(std::filesystem::exists(mData.file(hashDataName("Hello.txt"))));
-    EXPECT_TRUE(std::filesystem::exists(mData.file(hashDataName("Hello.osb"))));
+    // Game data is readable by every user; only the owner writes it.
+    constexpr auto kDataFileMode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+    for (const char* name : {"Hello.txt", "Hello.osb"})
+    {
+        const std::filesystem::path path = mData.file(hashDataName(name));
+        ASSERT_TRUE(std::filesystem::exists(path)) << name;
+        EXPECT_EQ(std::filesystem::status(path).permissions(), kDataFileMode) << name;
+    }
+    // What IceFile writes on its own, a save file, stays the owner's alone.
+    IceFile save;
+    ASSERT_TRUE(save.open(mData.file("save.bin"), IceFile::kAreaPath, IceFile::kModeWrite));
+    ASSERT_TRUE(save.write(reinterpret_cast<const uint8_t*>("s"), 1));
+    ASSERT_TRUE(save.close());
+    EXPECT_EQ(std::filesystem::status(mData.file("save.bin")).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     const struct
     {

@@ -190,13 +190,24 @@ bool IceDataGen::writeRawDataFile(const std::string& dataFolder, std::string_vie
     {
         return false;
     }
+    const std::string path = dataFolder + "/" + fileName;
     IceFile file;
-    if (!file.open(dataFolder + "/" + fileName, IceFile::kAreaPath, IceFile::kModeWrite))
+    if (!file.open(path, IceFile::kAreaPath, IceFile::kModeWrite))
     {
         return false;
     }
     const bool written = file.write(bytes.data(), bytes.size());
-    return file.close() && written;
+    if (!file.close() || !written)
+    {
+        return false;
+    }
+    // IceFile keeps what it writes to its owner, as save files must be; game data is read by every user.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::permissions(
+        path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+        fs::perm_options::replace, error);
+    return !error;
 }
 
 bool IceDataGen::buildDataSet(const std::string& descriptionPath, const std::string& dataFolder,
