@@ -7,6 +7,7 @@
 #include "engine/platform/IceFile.h"
 #include "engine/platform/IceProgramMain.h"
 #include "engine/platform/IceSApplication.h"
+#include "engine/platform/IceSFrameWindow.h"
 #include "engine/platform/IceSInputEng.h"
 #include "engine/platform/IceSSoundEng.h"
 #include "engine/platform/host/IceAudioMixer.h"
@@ -23,6 +24,7 @@
 #include "tools/datagen/lib/SetDataWriter.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -85,8 +87,16 @@ void cRoomRunner::startGame(const cOptions& options)
                                          mDataFolder, error))
         << error;
     IceFile::setBasePaths(mDataFolder, mDataFolder);
+    for (const std::string& name : options.missingFiles)
+    {
+        std::string file;
+        ASSERT_TRUE(IceFile::dataFileName(name, file)) << name;
+        std::error_code ignored;
+        ASSERT_TRUE(std::filesystem::remove(mDataFolder + "/" + file, ignored)) << name;
+    }
 
     pickStandIns();
+    pickFakeWindow();
     IceWorldFrameLink::install();
     IceSFontEng::installServiceRow([] { return iceCreateHostFontsFontconfig(); });
     const int32_t pads = options.pads;
@@ -106,6 +116,7 @@ void cRoomRunner::startGame(const cOptions& options)
     IceSSoundEng::setPlayObserver(&onSound);
     IceObjSeq::setPlayObserver(&onSequence);
     engineStartup();
+    ASSERT_TRUE(IceSFrameWindow::instance()->createWindow());
     initFrame();
     mGameStarted = true;
 

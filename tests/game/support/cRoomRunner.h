@@ -19,7 +19,8 @@ class FakeHostInput;
 class IceAudioMixer;
 class IceObjSeq;
 
-/// The harness game tests run rooms in. It starts the engine headless with the world and font services and
+/// The harness game tests run rooms in. It starts the engine headless with the world and font services, a
+/// frame window on a fake host and
 /// the game through its real hooks (frame factor 1.0, the game's generator back on the standard seeds), on a
 /// data folder holding the test data set; builds a room from an ASCII map and placements, hosted in a scene
 /// context with its 32 layers; scripts logical buttons frame by frame; steps frames and records what
@@ -83,6 +84,8 @@ public:
     {
         /// Game pads connected at start ("Test Pad 0", …).
         int32_t pads = 0;
+        /// Logical names of data files taken out of the data set before the game starts.
+        std::vector<std::string> missingFiles;
     };
 
     void SetUp() override { startGame({}); }
