@@ -122,6 +122,14 @@ void cRoomRunner::startGame(const cOptions& options)
 
     sApplication* app = sApplication::instance();
     ASSERT_NE(app, nullptr);
+    // The common resources load in the background; frame 1 of every run comes after them, however long the
+    // reads took.
+    for (int32_t i = 0;
+         i < kLoadFrameLimit && !app->isCommonResourceLoaded() && !app->hasCommonResourceFailed(); ++i)
+    {
+        runFrames(1);
+    }
+    mRecords.clear();
     app->getRand() = IceRand();
     mSceneTask = new cRunnerScene(mContext);
     mContext.createLayerTasks(*mSceneTask, nullptr, nullptr, &mCamera, sApplication::kScreenWidth,
@@ -255,6 +263,15 @@ bool cRoomRunner::buildRoom(const cRoom& room)
     }
     const IceResUpdaterLoad::SPtr setHold(setLoader);
     const IceResUpdaterLoad::SPtr mapHold(mapLoader);
+    // The reads run on worker threads; waiting for them here makes the frame the room is ready in the same
+    // in every run.
+    for (const IceResUpdaterLoad* loader : {setHold.get(), mapHold.get()})
+    {
+        if (loader->request())
+        {
+            loader->request()->waitDone();
+        }
+    }
     if (!runUntil([&] { return setLoader->resource()->ready() != 0 && mapLoader->resource()->ready() != 0; },
                   kLoadFrameLimit))
     {
