@@ -47,9 +47,16 @@ IceSSoundEng::IcePlayer::SPtr& IceSSoundEng::play(IcePlayer::SPtr& out, uint32_t
     if (channel >= kChannelCount)
     {
         out.reset();
-        return out;
     }
-    return mImpl->playVoice(out, channel, priority, hash, volume, pitch, extra);
+    else
+    {
+        mImpl->playVoice(out, channel, priority, hash, volume, pitch, extra);
+    }
+    if (sPlayObserver != nullptr)
+    {
+        sPlayObserver(channel, hash, static_cast<bool>(out));
+    }
+    return out;
 }
 
 void IceSSoundEng::update(float timeStep)
