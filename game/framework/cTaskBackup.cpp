@@ -39,6 +39,57 @@ std::string cTaskBackup::gameFileName(int32_t slot)
     return name;
 }
 
+namespace
+{
+void setRecordDirty(int32_t slot, bool dirty)
+{
+    if (slot < 0)
+    {
+        if (cSystemData* data = systemData())
+        {
+            data->setDirty(dirty);
+        }
+    }
+    else if (cGameData* data = slotData(slot))
+    {
+        data->setDirty(dirty);
+    }
+}
+
+uint32_t writeBit(int32_t slot)
+{
+    return 1u << (slot < 0 ? cTaskBackup::kSlotCount : slot);
+}
+} // namespace
+
+cTaskBackup::~cTaskBackup()
+{
+    for (int32_t slot = -1; slot < kSlotCount; ++slot)
+    {
+        if ((mUnconfirmed & writeBit(slot)) != 0)
+        {
+            setRecordDirty(slot, true);
+        }
+    }
+}
+
+void cTaskBackup::beginWrite(int32_t slot)
+{
+    // Clean from the moment the image is taken: a change made while the file is being written marks the
+    // record dirty again, and that mark survives the write's success.
+    setRecordDirty(slot, false);
+    mUnconfirmed |= writeBit(slot);
+}
+
+void cTaskBackup::confirmWrite(int32_t slot, bool written)
+{
+    mUnconfirmed &= ~writeBit(slot);
+    if (!written)
+    {
+        setRecordDirty(slot, true);
+    }
+}
+
 void cTaskBackup::finish(int32_t result)
 {
     mResult = result;
@@ -162,18 +213,13 @@ bool cTaskBackup::saveSystem(IceContext& ctx, IceContext::Stack& st)
         }
         std::vector<uint8_t> body(cSystemData::kImageSize);
         (void)data->writeSaveImage(body);
-        // The record is marked clean at the moment its image is taken: a change made while the file is being
-        // written marks it dirty again, and a failed write puts the mark back.
-        data->setDirty(false);
+        beginWrite(-1);
         lo->write = new IceCoArgswriteFile(kSystemFileName,
                                            cSaveFile::build(cSaveFile::kSystem, body, args->zeroChecksums));
     }
     ICE_CO_CALL(&cTaskBackup::writeFile, lo->write);
     args->result = lo->write->result;
-    if (args->result != cSaveFile::kResultOk && systemData() != nullptr)
-    {
-        systemData()->setDirty(true);
-    }
+    confirmWrite(-1, args->result == cSaveFile::kResultOk);
     ICE_CO_FINISH();
 }
 
@@ -198,16 +244,13 @@ bool cTaskBackup::saveGame(IceContext& ctx, IceContext::Stack& st)
         }
         std::vector<uint8_t> body(cGameData::kImageSize);
         (void)data->writeSaveImage(body);
-        data->setDirty(false);
+        beginWrite(args->slot);
         lo->write =
             new IceCoArgswriteFile(gameFileName(args->slot), cSaveFile::build(cSaveFile::kGame, body, false));
     }
     ICE_CO_CALL(&cTaskBackup::writeFile, lo->write);
     args->result = lo->write->result;
-    if (args->result != cSaveFile::kResultOk && slotData(args->slot) != nullptr)
-    {
-        slotData(args->slot)->setDirty(true);
-    }
+    confirmWrite(args->slot, args->result == cSaveFile::kResultOk);
     ICE_CO_FINISH();
 }
 

@@ -56,7 +56,8 @@ public:
     };
 
     cTaskBackup() = default;
-    ~cTaskBackup() override = default;
+    /// A record whose write was still under way is marked dirty again: only a confirmed write cleans it.
+    ~cTaskBackup() override;
 
     /// Sets done at once, then idles.
     bool main(IceContext& ctx, IceContext::Stack& st) override;
@@ -117,7 +118,14 @@ private:
     /// Reads and checks a save file: result 0 with the plain body, or the failure's code.
     bool readFile(IceContext& ctx, IceContext::Stack& st);
 
+    /// Marks a record clean while its image is written; confirm() ends the write: the record is marked
+    /// dirty again unless it succeeded. Slot -1 is the system data.
+    void beginWrite(int32_t slot);
+    void confirmWrite(int32_t slot, bool written);
+
     IceTSharedPointer<IceSStorageEng::IceRequest> mPending;
+    // Bit n: slot n's write is under way; bit kSlotCount: the system file's.
+    uint32_t mUnconfirmed = 0;
 };
 
 /// Loads "SystemData.bin" into the system data and applies it.

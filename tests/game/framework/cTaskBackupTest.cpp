@@ -391,6 +391,24 @@ TEST_F(cTaskBackupTest, AChangeDuringTheWriteKeepsTheRecordDirty)
     EXPECT_TRUE(record.isDirty());
 }
 
+TEST_F(cTaskBackupTest, ATaskEndedDuringTheWriteLeavesTheRecordDirty)
+{
+    cGameData& record = *data().getGameData(6);
+    record.startNewGame(0, 0);
+    IceTask::SPtr hold(new cTaskBackupAutoSave(false, true));
+    auto* task = static_cast<cTaskBackup*>(hold.get());
+    mRoot->addChildTask(task);
+    IceTaskNode::updateTree(mRoot.get());
+    ASSERT_NE(task->pendingRequest(), nullptr);
+    IceTSharedPointer<IceSStorageEng::IceRequest> request(task->pendingRequest());
+    EXPECT_FALSE(record.isDirty());
+    task->requestEnd();
+    hold.reset();
+    IceTaskNode::updateTree(mRoot.get());
+    EXPECT_TRUE(record.isDirty()) << "the write was never confirmed";
+    request->waitDone();
+}
+
 TEST_F(cTaskBackupTest, FailedWriteLeavesTheOldFileLoadableAndTheRecordDirty)
 {
     putGames();
