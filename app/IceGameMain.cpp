@@ -1,7 +1,7 @@
 #include "app/IceGameMain.h"
 
-#include "app/IceStandInGame.h"
 #include "app/IceWindowDisplayLink.h"
+#include "game/framework/gameMain.h"
 
 #include "engine/platform/IceProgramMain.h"
 #include "engine/platform/IceSFrameWindow.h"
@@ -38,7 +38,7 @@ void iceInstallGame(const std::string& settingsPath)
     engineServiceRow(IceEngineService::InputEng).create = []
     { IceSInputEng::create(iceCreateHostInputSDL()); };
     IceWorldFrameLink::install();
-    IceStandInGame::install();
+    gameInstallHooks();
 }
 
 int iceGameMain()

@@ -63,6 +63,11 @@ void IceSFontEng::installServiceRow(HostFactory makeHost)
         "IceSFontEng", [make = std::move(makeHost)] { IceSFontEng::create(make()); });
 }
 
+void IceSFontEng::setTagText(const char* text, const char* name)
+{
+    mEmojiNames[IceNameHash(name)] = IceVariant(text);
+}
+
 bool IceSFontEng::isPlainFaceName(std::string_view name)
 {
     return !name.empty() && name.find_first_of("/\\") == std::string_view::npos &&

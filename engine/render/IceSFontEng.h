@@ -89,6 +89,9 @@ public:
     std::map<uint32_t, IceColor>& colourNames() { return mColourNames; }
     /// Name hash of an emoji name to the key of a bitmap-font glyph.
     std::map<uint32_t, IceVariant>& emojiNames() { return mEmojiNames; }
+    /// Makes a text that names the tag `name` show the glyph `text` in its place: the button tags of the
+    /// game are emoji names, so one map serves both. An existing entry of that name is replaced.
+    void setTagText(const char* text, const char* name);
 
     /// A face name may be looked up in the fonts folder: a plain, non-empty file name.
     static bool isPlainFaceName(std::string_view name);

@@ -1,5 +1,7 @@
 #include "app/IceGameMain.h"
-#include "app/IceStandInGame.h"
+
+#include "game/framework/cAppCloseConfirm.h"
+#include "game/framework/sApplication.h"
 
 #include "engine/core/IceTaskNode.h"
 #include "engine/platform/IceGameHooks.h"
@@ -9,7 +11,6 @@
 #include "engine/platform/IceSInputEng.h"
 #include "engine/platform/host/IceHostSettings.h"
 #include "engine/platform/host/sdl/IceHostWindowSDL.h"
-#include "engine/render/IceCloseConfirm.h"
 #include "engine/render/IceMessageBox.h"
 #include "engine/render/IceSGraEng.h"
 #include "engine/render/IceSWndEng.h"
@@ -25,6 +26,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cmath>
 #include <cstdint>
@@ -39,6 +43,8 @@ constexpr int32_t kFramesBeforeReading = 5;
 constexpr int32_t kFramesBoxShownBeforeReading = 3;
 /// Frames after which the run is given up: a program that never ends fails instead of blocking.
 constexpr int32_t kFrameLimit = 600;
+/// Frames within which the common resources must have loaded from the data set.
+constexpr int32_t kResourceFrameLimit = 120;
 
 /// A window-space rectangle, pixels, top row first; x1 and y1 one past the last.
 struct IcePixelBox
@@ -81,6 +87,15 @@ struct IceProgramObservation
     int32_t boxSeenAt = -1;
     /// The close request brought up the game's confirmation, and its "Yes" was clicked.
     bool yesClicked = false;
+    /// The game layer was up in the first frame: the application object and its main view.
+    bool gameStarted = false;
+    /// The frame in which every common resource reported ready; -1 while not; and whether one failed.
+    int32_t resourcesLoadedAt = -1;
+    bool resourceFailed = false;
+    /// Wall-clock times from the program's start, for the figures the run prints.
+    std::chrono::steady_clock::time_point launched;
+    std::chrono::steady_clock::duration toFirstFrame{};
+    std::chrono::steady_clock::duration toResourcesLoaded{};
 };
 IceProgramObservation sSeen;
 void (*sGameInitialize)() = nullptr;
@@ -129,7 +144,7 @@ void closeGame(int32_t framesSinceRequest)
         SDL_PushEvent(&event);
         return;
     }
-    IceWnd* box = IceCloseConfirm::openBox();
+    IceWnd* box = cAppCloseConfirm::openBox();
     if (sSeen.yesClicked || box == nullptr)
     {
         return;
@@ -176,50 +191,57 @@ void closeGame(int32_t framesSinceRequest)
     sSeen.yesClicked = true;
 }
 
-/// Runs beside the game: reads the window once the program has drawn a few frames, then closes it.
-/// Its update comes before the frame draws, so the window still holds the previous frame.
+/// Runs beside the game: waits for the common resources, reads the window, then closes it. Its update comes
+/// before the frame draws, so the window still holds the previous frame.
 class IceProgramProbe final : public IceTaskNode
 {
 public:
     bool update() override
     {
         ++sSeen.frames;
+        if (sSeen.frames == 1)
+        {
+            sSeen.toFirstFrame = std::chrono::steady_clock::now() - sSeen.launched;
+        }
         if (sSeen.frames > kFrameLimit)
         {
             sSeen.frameLimitReached = true;
             postQuitMessage(1);
             return false;
         }
-        if (sSeen.frames == kFramesBeforeReading)
+        const sApplication* app = sApplication::instance();
+        if (sSeen.resourcesLoadedAt < 0 && app != nullptr && app->isCommonResourceLoaded())
+        {
+            sSeen.resourcesLoadedAt = sSeen.frames;
+            sSeen.toResourcesLoaded = std::chrono::steady_clock::now() - sSeen.launched;
+        }
+        sSeen.resourceFailed = sSeen.resourceFailed || (app != nullptr && app->hasCommonResourceFailed());
+        // The player closes the game once it is ready, or once it never will be.
+        const bool ready =
+            sSeen.resourcesLoadedAt >= 0 || sSeen.resourceFailed || sSeen.frames >= kResourceFrameLimit;
+        if (!ready)
+        {
+            return false;
+        }
+        if (mReadyAt < 0)
+        {
+            mReadyAt = sSeen.frames;
+        }
+        const int32_t since = sSeen.frames - mReadyAt;
+        if (since == kFramesBeforeReading)
         {
             sSeen.game = readWindow();
         }
-        if (sSeen.frames >= kFramesBeforeReading)
+        if (since >= kFramesBeforeReading)
         {
-            closeGame(sSeen.frames - kFramesBeforeReading);
+            closeGame(since - kFramesBeforeReading);
         }
         return false;
     }
+
+private:
+    int32_t mReadyAt = -1;
 };
-
-/// Where the logical screen, scaled by min(width / 400, height / 239) about the window's centre with y up,
-/// puts the test square.
-IcePixelBox expectedSquare(int32_t width, int32_t height)
-{
-    const float scale = std::min(static_cast<float>(width) / IceStandInGame::kLogicalWidth,
-                                 static_cast<float>(height) / IceStandInGame::kScaleHeight);
-    const float cx = static_cast<float>(width) / 2.0f + IceStandInGame::kSquareX * scale;
-    const float cy = static_cast<float>(height) / 2.0f - IceStandInGame::kSquareY * scale;
-    const float half = IceStandInGame::kSquareSize * scale / 2.0f;
-    return {static_cast<int32_t>(std::lround(cx - half)), static_cast<int32_t>(std::lround(cy - half)),
-            static_cast<int32_t>(std::lround(cx + half)), static_cast<int32_t>(std::lround(cy + half))};
-}
-
-bool isSquareColour(const uint8_t* p)
-{
-    const uint8_t* c = IceStandInGame::kSquareColor;
-    return p[0] == c[0] && p[1] == c[1] && p[2] == c[2];
-}
 
 using IceRgb = std::array<int, 3>;
 
@@ -262,8 +284,8 @@ int64_t countNear(const IceWindowPicture& picture, const IcePixelBox& area, cons
 }
 
 /// The window while the confirmation box was up: its frame and client view where their widgets say, in
-/// the theme's colours, and the game's screen behind it darkened by the backdrop.
-void checkBoxShown(const IceWindowPicture& game, const IcePixelBox& square)
+/// the theme's colours, over the game's black screen.
+void checkBoxShown(const IceWindowPicture& game)
 {
     const IceWindowPicture& shown = sSeen.withBox;
     ASSERT_EQ(shown.width, game.width);
@@ -291,31 +313,8 @@ void checkBoxShown(const IceWindowPicture& game, const IcePixelBox& square)
     EXPECT_GE(countNear(shown, frame, titleBar), lineLength * 16);
     EXPECT_GE(countNear(shown, frame, border), lineLength);
 
-    // The backdrop darkens the screen behind the box: black stays black, and no pixel of the square keeps
-    // its colour; outside the frame it is no brighter than the darkening leaves it, and mostly just that.
+    // The backdrop darkens the game's screen behind the box, and black stays black.
     EXPECT_EQ(colourOf(shown.at(0, 0)), (IceRgb{0, 0, 0}));
-    const float keep = 1.0f - IceMessageBox::kBackdropColor.a;
-    const uint8_t* c = IceStandInGame::kSquareColor;
-    const IceRgb dimmed = toRgb(c[0] / 255.0f * keep, c[1] / 255.0f * keep, c[2] / 255.0f * keep);
-    int64_t outside = 0;
-    int64_t dimmedCount = 0;
-    for (int32_t y = square.y0; y < square.y1; ++y)
-    {
-        for (int32_t x = square.x0; x < square.x1; ++x)
-        {
-            const uint8_t* p = shown.at(x, y);
-            EXPECT_FALSE(isSquareColour(p)) << "the square shows undimmed at " << x << ", " << y;
-            if (frame.contains(x, y))
-            {
-                continue;
-            }
-            ++outside;
-            dimmedCount += isNear(p, dimmed) ? 1 : 0;
-            EXPECT_TRUE(p[0] <= dimmed[0] + 3 && p[1] <= dimmed[1] + 3 && p[2] <= dimmed[2] + 3)
-                << "the square is brighter than the backdrop leaves it at " << x << ", " << y;
-        }
-    }
-    EXPECT_GE(dimmedCount * 2, outside);
 }
 
 class IceGameMainTest : public ::testing::Test
@@ -328,62 +327,79 @@ protected:
     }
 };
 
-TEST_F(IceGameMainTest, TheProgramShowsTheSquareWhereTheScaledScreenPutsItAndEndsWhenTheWindowCloses)
+/// The staged program folder beside this test binary: stage/bin holds the program, stage/Data the test data
+/// set the build made.
+std::filesystem::path stageFolder()
 {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : self.parent_path() / "stage";
+}
+
+/// Runs the test from the stage folder, as the program runs from stage/bin after moving to its parent, and
+/// goes back afterwards.
+class IceStageFolder
+{
+public:
+    IceStageFolder() : mPrevious(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(stageFolder(), mError);
+    }
+    ~IceStageFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(mPrevious, ignored);
+    }
+    bool entered() const { return !mError; }
+
+private:
+    std::filesystem::path mPrevious;
+    std::error_code mError;
+};
+
+TEST_F(IceGameMainTest, TheGameStartsLoadsItsCommonResourcesFromTheStageAndYesToACloseEndsTheProgram)
+{
+    ASSERT_TRUE(std::filesystem::is_directory(stageFolder() / "Data")) << "no data set in " << stageFolder();
+    IceStageFolder stage;
+    ASSERT_TRUE(stage.entered());
     IceTempFolder folder;
     ASSERT_FALSE(folder.path().empty());
     const std::string settingsPath = folder.file("settings.ini");
     iceInstallGame(settingsPath);
-    // The probe joins the program's own task tree once the game has built its screen.
+    // The probe joins the program's own task tree once the game has started.
     IceGameHooks hooks = IceGameHooks::get();
     sGameInitialize = hooks.initialize;
     hooks.initialize = []
     {
         sGameInitialize();
+        const sApplication* app = sApplication::instance();
+        sSeen.gameStarted = app != nullptr && app->getMainView() != nullptr;
         IceSApplication::instance()->rootTask()->addChildTask(new IceProgramProbe);
     };
     IceGameHooks::set(hooks);
     sSeen = {};
+    sSeen.launched = std::chrono::steady_clock::now();
 
     iceRunProgramMainKeepingSignals();
 
     ASSERT_FALSE(sSeen.frameLimitReached) << "the window did not close within " << kFrameLimit << " frames";
-    ASSERT_GE(sSeen.frames, kFramesBeforeReading);
+    EXPECT_TRUE(sSeen.gameStarted);
+    EXPECT_FALSE(sSeen.resourceFailed) << "a common resource is missing from the data set";
+    ASSERT_GE(sSeen.resourcesLoadedAt, 1)
+        << "the common resources did not load within " << kResourceFrameLimit << " frames";
+    EXPECT_LE(sSeen.resourcesLoadedAt, kResourceFrameLimit);
     EXPECT_TRUE(sSeen.yesClicked) << "the close request brought up no confirmation";
     const IceWindowPicture& game = sSeen.game;
     ASSERT_GT(game.width, 0);
     ASSERT_GT(game.height, 0);
-
-    // Every pixel of the square's colour lies in one solid box, the one the scale rule predicts, give or
-    // take the edge pixel the rounding of the scaled edges may add or drop.
-    IcePixelBox found = {game.width, game.height, 0, 0};
-    int64_t count = 0;
-    for (int32_t y = 0; y < game.height; ++y)
-    {
-        for (int32_t x = 0; x < game.width; ++x)
-        {
-            if (isSquareColour(game.at(x, y)))
-            {
-                found = {std::min(found.x0, x), std::min(found.y0, y), std::max(found.x1, x + 1),
-                         std::max(found.y1, y + 1)};
-                ++count;
-            }
-        }
-    }
-    const IcePixelBox expected = expectedSquare(game.width, game.height);
-    ASSERT_GT(count, 0) << "no square in the " << game.width << " x " << game.height << " window";
-    EXPECT_NEAR(found.x0, expected.x0, 1);
-    EXPECT_NEAR(found.y0, expected.y0, 1);
-    EXPECT_NEAR(found.x1, expected.x1, 1);
-    EXPECT_NEAR(found.y1, expected.y1, 1);
-    EXPECT_EQ(count, int64_t{found.x1 - found.x0} * (found.y1 - found.y0));
-    // The rest of the window is the main view's black.
+    // No scene draws yet: the game's screen is the main view's black.
     EXPECT_EQ(colourOf(game.at(0, 0)), (IceRgb{0, 0, 0}));
+    EXPECT_EQ(colourOf(game.at(game.width / 2, game.height / 2)), (IceRgb{0, 0, 0}));
 
-    checkBoxShown(game, found);
+    checkBoxShown(game);
 
-    // The close request asked first, and "Yes" ended the loop; shutdown took every service and the window
-    // with it.
+    // "Yes" ended the loop; shutdown took the game's objects, every service and the window with it.
+    EXPECT_EQ(sApplication::instance(), nullptr);
     EXPECT_EQ(IceSFrameWindow::instance(), nullptr);
     EXPECT_EQ(IceSApplication::instance(), nullptr);
     EXPECT_EQ(IceSGraEng::instance(), nullptr);
@@ -392,5 +408,9 @@ TEST_F(IceGameMainTest, TheProgramShowsTheSquareWhereTheScaledScreenPutsItAndEnd
     // The window's placement went to the test's settings file, not the player's.
     IceHostSettings settings(settingsPath);
     EXPECT_TRUE(settings.load());
+
+    using Ms = std::chrono::duration<double, std::milli>;
+    std::printf("launch to first frame: %.1f ms; to common resources loaded: %.1f ms (frame %d)\n",
+                Ms(sSeen.toFirstFrame).count(), Ms(sSeen.toResourcesLoaded).count(), sSeen.resourcesLoadedAt);
 }
 } // namespace

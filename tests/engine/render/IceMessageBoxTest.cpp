@@ -1,9 +1,7 @@
 #include "engine/render/IceMessageBox.h"
 
-#include "engine/platform/IceGameHooks.h"
 #include "engine/platform/IceProgramMain.h"
 #include "engine/platform/IceSFrameWindow.h"
-#include "engine/render/IceCloseConfirm.h"
 #include "engine/render/IceSFontEng.h"
 #include "engine/render/IceWndButton.h"
 #include "engine/render/IceWndFrame.h"
@@ -32,8 +30,7 @@ private:
     std::vector<std::string>& mNames;
 };
 
-/// The widget engine with this system's fonts and a frame window on a fake host; the close request of the
-/// window is answered by the close confirmation in English.
+/// The widget engine with this system's fonts and a frame window on a fake host.
 class IceMessageBoxTest : public IceWndFixture
 {
 protected:
@@ -41,9 +38,6 @@ protected:
     {
         pickStandIns();
         pickFakeWindow();
-        IceGameHooks hooks;
-        hooks.requestAppClose = [] { return IceCloseConfirm::request(IceCloseConfirm::kEnglish); };
-        IceGameHooks::set(hooks);
         engineStartup();
         startFonts();
         ASSERT_TRUE(IceSFrameWindow::instance()->createWindow());
@@ -90,23 +84,6 @@ protected:
                 }
             });
         return found;
-    }
-    /// Clicks the centre of the open confirmation's button through the input engine's mouse queue.
-    void clickButton(const char* name)
-    {
-        IceWnd* backdrop = IceCloseConfirm::openBox();
-        ASSERT_NE(backdrop, nullptr);
-        IceWnd* button = named(*backdrop, name);
-        ASSERT_NE(button, nullptr);
-        const IceVector3 at = button->getWorldMatrix().getTranslation();
-        click(at.x, at.y);
-    }
-    /// The window is asked to close, and the game's frame that follows.
-    void requestClose()
-    {
-        windowHost()->pushClose();
-        IceSFrameWindow::instance()->dispatchEvents();
-        runFrames(1);
     }
 };
 
@@ -172,52 +149,5 @@ TEST_F(IceMessageBoxTest, AClickOutsideTheFrameDoesNothingAndAPushRemovesTheBoxA
     click(at.x, at.y);
     EXPECT_FALSE(backdrop->hasParent());
     EXPECT_EQ(pushed, std::vector<std::string>{"Yes"});
-}
-
-TEST_F(IceMessageBoxTest, ClosingTheWindowAsksAndYesDestroysItWhichEndsTheLoop)
-{
-    requestClose();
-    EXPECT_TRUE(IceSFrameWindow::instance()->hasWindow());
-    IceWnd* backdrop = IceCloseConfirm::openBox();
-    ASSERT_NE(backdrop, nullptr);
-    IceWndFrame* frame = frameOf(*backdrop);
-    ASSERT_NE(frame, nullptr);
-    EXPECT_STREQ(frame->getTitle().getText(), "Close game");
-    EXPECT_STREQ(static_cast<IceWndButton*>(named(*backdrop, "Yes"))->getLabel().getText(), "Yes");
-    EXPECT_STREQ(static_cast<IceWndButton*>(named(*backdrop, "No"))->getLabel().getText(), "No");
-    // A second request while the box is open adds none.
-    requestClose();
-    EXPECT_EQ(IceCloseConfirm::openBox(), backdrop);
-
-    clickButton("Yes");
-    EXPECT_FALSE(IceSFrameWindow::instance()->hasWindow());
-    EXPECT_EQ(windowHost()->destroyCalls, 1);
-    int32_t exitCode = -1;
-    EXPECT_TRUE(pumpMessages(exitCode));
-    EXPECT_EQ(exitCode, 0);
-}
-
-TEST_F(IceMessageBoxTest, NoClosesOnlyTheBoxAndTheNextRequestOpensANewOne)
-{
-    requestClose();
-    IceWnd::SPtr first(IceCloseConfirm::openBox());
-    ASSERT_NE(first, nullptr);
-
-    clickButton("No");
-    EXPECT_FALSE(first->hasParent());
-    EXPECT_EQ(IceCloseConfirm::openBox(), nullptr);
-    EXPECT_TRUE(IceSFrameWindow::instance()->hasWindow());
-    int32_t exitCode = -1;
-    EXPECT_FALSE(pumpMessages(exitCode));
-
-    requestClose();
-    IceWnd* second = IceCloseConfirm::openBox();
-    ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first.get());
-    // Return answers the focused No.
-    key(IceWndButton::kKeyReturn);
-    runFrames(1);
-    EXPECT_EQ(IceCloseConfirm::openBox(), nullptr);
-    EXPECT_TRUE(IceSFrameWindow::instance()->hasWindow());
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "tools/datagen/lib/SongWriter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
@@ -34,17 +35,35 @@ bool readNumber(std::istringstream& fields, uint32_t min, uint32_t max, uint32_t
     return true;
 }
 
+// The hash a name stands for: "0x" and one to eight hexadecimal digits give that value itself (a sound known
+// only by its hash), any other name its name hash. False for "0x" followed by anything else.
+bool nameHash(const std::string& name, uint32_t& out)
+{
+    if (name.size() < 2 || name[0] != '0' || (name[1] != 'x' && name[1] != 'X'))
+    {
+        out = IceNameHash(name.c_str());
+        return true;
+    }
+    const std::string digits = name.substr(2);
+    if (digits.empty() || digits.size() > 8 ||
+        !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
+    {
+        return false;
+    }
+    out = static_cast<uint32_t>(std::stoul(digits, nullptr, 16));
+    return true;
+}
+
 // The fields every generated sampled sound starts with: "<name> <category> <priority>".
 bool readSampledHead(std::istringstream& fields, SoundSampledDesc& d)
 {
     std::string name;
     uint32_t priority = 0;
-    if (!(fields >> name) || !readNumber(fields, 0, UINT32_MAX, d.category) ||
+    if (!(fields >> name) || !nameHash(name, d.hash) || !readNumber(fields, 0, UINT32_MAX, d.category) ||
         !readNumber(fields, 0, 255, priority))
     {
         return false;
     }
-    d.hash = IceNameHash(name);
     d.priority = static_cast<uint8_t>(priority);
     d.sampleRate = kDescribedSoundRate;
     return true;
@@ -113,18 +132,20 @@ bool readInstruments(std::istringstream& fields, SoundEntryDesc& entry)
     SoundInstrumentBankDesc d;
     std::string name, sound;
     uint32_t rootKey = 0;
-    if (!(fields >> name) || !readNumber(fields, 0, UINT32_MAX, d.category) || !(fields >> sound) ||
-        !readNumber(fields, 0, 127, rootKey))
+    if (!(fields >> name) || !nameHash(name, d.hash) || !readNumber(fields, 0, UINT32_MAX, d.category) ||
+        !(fields >> sound) || !readNumber(fields, 0, 127, rootKey))
     {
         return false;
     }
     SoundRegionDesc region;
-    region.soundHash = IceNameHash(sound);
+    if (!nameHash(sound, region.soundHash))
+    {
+        return false;
+    }
     region.rootKey = static_cast<uint8_t>(rootKey);
     SoundInstrumentDesc instrument;
     instrument.regions.push_back(region);
     d.instruments.push_back(instrument);
-    d.hash = IceNameHash(name);
     entry = std::move(d);
     return true;
 }
@@ -134,8 +155,8 @@ bool readSong(std::istringstream& fields, SoundEntryDesc& entry)
     SoundSongDesc d;
     std::string name, bank, note;
     uint32_t volume = 0;
-    if (!(fields >> name) || !readNumber(fields, 0, UINT32_MAX, d.category) || !(fields >> bank) ||
-        !readNumber(fields, 0, 255, volume))
+    if (!(fields >> name) || !nameHash(name, d.hash) || !readNumber(fields, 0, UINT32_MAX, d.category) ||
+        !(fields >> bank) || !nameHash(bank, d.instrumentBankHash) || !readNumber(fields, 0, 255, volume))
     {
         return false;
     }
@@ -160,8 +181,6 @@ bool readSong(std::istringstream& fields, SoundEntryDesc& entry)
     {
         return false;
     }
-    d.hash = IceNameHash(name);
-    d.instrumentBankHash = IceNameHash(bank);
     d.volume = static_cast<uint8_t>(volume);
     d.midi = writeSong(kDescribedSongDivision, {track});
     entry = std::move(d);

@@ -25,7 +25,8 @@ inline constexpr uint32_t kDescribedSongTempo = 500000;
 [[nodiscard]] bool parseSoundIndexDescription(std::string_view description,
                                               std::vector<SoundCategoryDesc>& categories, std::string& error);
 
-/// Reads a group description, one entry a line (names are hashed as the game plays them):
+/// Reads a group description, one entry a line (names are hashed as the game plays them; a name "0x" and one
+/// to eight hexadecimal digits is that hash itself, for sounds known only by their hash):
 ///   tone <name> <category> <priority> <hertz> <milliseconds> [loop]   a sine, faded in and out unless
 ///   looping noise <name> <category> <priority> <milliseconds>                a seeded noise burst dying away
 ///   instruments <name> <category> <sampled sound> <root key>          one instrument, program 0, every key

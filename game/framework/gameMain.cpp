@@ -1,0 +1,115 @@
+#include "game/framework/gameMain.h"
+
+#include "game/framework/IceSAchievement.h"
+#include "game/framework/cAppCloseConfirm.h"
+#include "game/framework/sApplication.h"
+
+#include "engine/platform/IceGameHooks.h"
+
+#include <cstdint>
+#include <iterator>
+
+namespace
+{
+cGameSingletonObserver sObserver = nullptr;
+
+void tell(const char* name, bool created)
+{
+    if (sObserver != nullptr)
+    {
+        sObserver(name, created);
+    }
+}
+
+/// One game singleton: whether it exists, how it is made (construction and whatever must follow it once),
+/// what runs on every gameInitialize (null: nothing), and how it goes.
+struct cSingletonRow
+{
+    const char* name;
+    bool (*exists)();
+    void (*create)();
+    void (*init)();
+    void (*destroy)();
+};
+
+// Creation order. The data manager (system data and the eight play-through records), the game manager and
+// the parameter tables follow the application, in that order, as their rows join.
+constexpr cSingletonRow kSingletons[] = {
+    {"IceSAchievement", [] { return IceSAchievement::instance() != nullptr; },
+     [] { IceSAchievement::create(); }, nullptr, [] { IceSAchievement::destroy(); }},
+    {"sApplication", [] { return sApplication::instance() != nullptr; }, [] { sApplication::create(); },
+     [] { sApplication::instance()->init(); }, [] { sApplication::destroy(); }},
+};
+
+int32_t bgmIndex()
+{
+    const sApplication* app = sApplication::instance();
+    return app != nullptr ? app->getBgmNumber() : sApplication::kNoBgm;
+}
+
+void setBgmIndex(int32_t index)
+{
+    if (sApplication* app = sApplication::instance())
+    {
+        app->setBgmNumber(index);
+    }
+}
+
+bool isBgmPlaying()
+{
+    const sApplication* app = sApplication::instance();
+    return app != nullptr && app->isBgmPlaying();
+}
+} // namespace
+
+void gameInitialize()
+{
+    for (const cSingletonRow& row : kSingletons)
+    {
+        if (!row.exists())
+        {
+            row.create();
+            tell(row.name, true);
+        }
+        if (row.init != nullptr)
+        {
+            row.init();
+        }
+    }
+}
+
+void gameFinalize()
+{
+    // The managers go in their creation order; the achievements, made first, go last.
+    for (size_t i = 1; i <= std::size(kSingletons); ++i)
+    {
+        const cSingletonRow& row = kSingletons[i % std::size(kSingletons)];
+        if (row.exists())
+        {
+            row.destroy();
+            tell(row.name, false);
+        }
+    }
+}
+
+bool requestAppClose()
+{
+    return cAppCloseConfirm::request();
+}
+
+void gameInstallHooks()
+{
+    IceGameHooks hooks;
+    hooks.initialize = &gameInitialize;
+    hooks.finalize = &gameFinalize;
+    hooks.requestAppClose = &requestAppClose;
+    hooks.isBgmPlaying = &isBgmPlaying;
+    hooks.bgmIndex = &bgmIndex;
+    hooks.setBgmIndex = &setBgmIndex;
+    IceGameHooks::set(hooks);
+}
+
+void gameSetSingletonObserver(cGameSingletonObserver observer)
+{
+    sObserver = observer;
+}
