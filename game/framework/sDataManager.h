@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/core/IceShared.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class cGameData;
+class cSystemData;
+
+/// The settings record and the eight play-through records, one per save slot, for the whole run; the
+/// records are reset in place, never replaced. A boss rush plays on a ninth record that no save file holds.
+class sDataManager : public IceTSingleton<sDataManager>
+{
+public:
+    static constexpr int32_t kSlotCount = 8;
+    /// Asks getGameData for the record in use.
+    static constexpr int32_t kCurrentSlot = -1;
+
+    sDataManager();
+    ~sDataManager() override;
+    sDataManager(const sDataManager&) = delete;
+    sDataManager& operator=(const sDataManager&) = delete;
+
+    /// Every record back to its defaults, each marked dirty so the next save writes it.
+    void resetAll();
+
+    /// The record of slot 0-7. A negative slot asks for the record in use: the boss-rush record while a
+    /// boss rush runs, else the system data's current slot. Null when that names no slot, and for a slot
+    /// above 7; callers check.
+    cGameData* getGameData(int32_t slot) const;
+    cGameData& bossRushRecord() const { return *mBossRushRecord; }
+    cSystemData* getSystemData() const { return mSystemData.get(); }
+
+private:
+    std::unique_ptr<cSystemData> mSystemData;
+    std::array<std::unique_ptr<cGameData>, kSlotCount> mGameData;
+    std::unique_ptr<cGameData> mBossRushRecord;
+};

@@ -1,0 +1,112 @@
+#include "game/framework/cSaveFile.h"
+
+#include "tools/datagen/lib/SaveFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+using datagen::SaveDamage;
+using datagen::SaveKind;
+
+std::vector<uint8_t> pattern(size_t n, uint8_t seed)
+{
+    std::vector<uint8_t> body(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        body[i] = static_cast<uint8_t>(seed + i * 13);
+    }
+    return body;
+}
+} // namespace
+
+TEST(cSaveFile, ChecksumAgreesWithTheWriterOnLongRuns)
+{
+    for (size_t n : {0u, 1u, 248u, 1072u, 4080u})
+    {
+        const std::vector<uint8_t> bytes(n, 0xFF);
+        EXPECT_EQ(cSaveFile::checksum(bytes), datagen::saveChecksum(bytes)) << n;
+        const std::vector<uint8_t> mixed = pattern(n, 77);
+        EXPECT_EQ(cSaveFile::checksum(mixed), datagen::saveChecksum(mixed)) << n;
+    }
+}
+
+TEST(cSaveFile, BuildsByteForByteWhatTheWriterBuilds)
+{
+    const std::vector<uint8_t> system = pattern(248, 1);
+    EXPECT_EQ(cSaveFile::build(cSaveFile::kSystem, system, false),
+              datagen::writeSaveFile({SaveKind::System, system}));
+    const std::vector<uint8_t> game = pattern(1072, 9);
+    EXPECT_EQ(cSaveFile::build(cSaveFile::kGame, game, false),
+              datagen::writeSaveFile({SaveKind::Game, game}));
+    EXPECT_EQ(cSaveFile::build(cSaveFile::kSystem, system, true),
+              datagen::writeSaveFile({SaveKind::System, system, -1, SaveDamage::ZeroChecksums}));
+    EXPECT_TRUE(cSaveFile::build(cSaveFile::kSystem, pattern(249, 0), false).empty());
+}
+
+TEST(cSaveFile, EachDamageGivesItsCode)
+{
+    struct Case
+    {
+        SaveDamage damage;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {SaveDamage::None, cSaveFile::kResultOk},
+        {SaveDamage::Truncated, cSaveFile::kResultIoError},
+        {SaveDamage::Magic, cSaveFile::kResultBadMagic},
+        {SaveDamage::AllZeros, cSaveFile::kResultBadMagic},
+        {SaveDamage::PlainByte, cSaveFile::kResultChecksum},
+        {SaveDamage::ScrambledByte, cSaveFile::kResultChecksum},
+        {SaveDamage::ZeroChecksums, cSaveFile::kResultChecksum},
+        {SaveDamage::Version, cSaveFile::kResultVersion},
+        {SaveDamage::Size, cSaveFile::kResultBadSize},
+    };
+    for (const auto& [kind, format] :
+         {std::pair{SaveKind::System, &cSaveFile::kSystem}, std::pair{SaveKind::Game, &cSaveFile::kGame}})
+    {
+        const std::vector<uint8_t> body = pattern(format->bodyLength, 5);
+        for (const Case& c : cases)
+        {
+            std::vector<uint8_t> out = {1, 2, 3};
+            uint32_t version = 99;
+            const std::vector<uint8_t> file = datagen::writeSaveFile({kind, body, -1, c.damage});
+            EXPECT_EQ(cSaveFile::check(*format, file, out, version), c.code) << static_cast<int>(c.damage);
+            if (c.code == cSaveFile::kResultOk)
+            {
+                EXPECT_EQ(out, body);
+                EXPECT_EQ(version, format->version);
+            }
+            else
+            {
+                EXPECT_EQ(out, (std::vector<uint8_t>{1, 2, 3})) << "a failed check hands nothing back";
+                EXPECT_EQ(version, 99u);
+            }
+        }
+    }
+}
+
+TEST(cSaveFile, LengthIsCheckedBeforeAnyHeaderFieldAndMagicBeforeVersion)
+{
+    std::vector<uint8_t> body;
+    uint32_t version = 0;
+    // A longer file with a valid start is still refused as a whole.
+    std::vector<uint8_t> longer = datagen::writeSaveFile({SaveKind::System, pattern(248, 3)});
+    longer.push_back(0);
+    EXPECT_EQ(cSaveFile::check(cSaveFile::kSystem, longer, body, version), cSaveFile::kResultIoError);
+    EXPECT_EQ(cSaveFile::check(cSaveFile::kSystem, {}, body, version), cSaveFile::kResultIoError);
+    // A game file is not a system file.
+    EXPECT_EQ(
+        cSaveFile::check(cSaveFile::kSystem, datagen::writeSaveFile({SaveKind::Game, {}}), body, version),
+        cSaveFile::kResultBadMagic);
+    // Version 0 of the system file is still accepted; any version but 0 of a game file is not.
+    EXPECT_EQ(cSaveFile::check(cSaveFile::kSystem, datagen::writeSaveFile({SaveKind::System, {}, 0}), body,
+                               version),
+              cSaveFile::kResultOk);
+    EXPECT_EQ(version, 0u);
+    EXPECT_EQ(cSaveFile::check(cSaveFile::kGame, datagen::writeSaveFile({SaveKind::Game, {}, 0xFFFFFFFF}),
+                               body, version),
+              cSaveFile::kResultVersion);
+}

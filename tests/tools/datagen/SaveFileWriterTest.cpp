@@ -1,0 +1,112 @@
+#include "tools/datagen/lib/SaveFileWriter.h"
+
+#include "engine/core/IceByteReader.h"
+#include "engine/platform/IceScrambler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using datagen::SaveDamage;
+using datagen::SaveKind;
+
+std::vector<uint8_t> countingBody(size_t n)
+{
+    std::vector<uint8_t> body(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        body[i] = static_cast<uint8_t>(i * 7 + 3);
+    }
+    return body;
+}
+
+std::vector<uint8_t> plainBlock(const std::vector<uint8_t>& file)
+{
+    std::vector<uint8_t> block(file.begin() + 16, file.end());
+    IceScrambler::descrambleData(IceScrambler::kKeySaveSecond, block);
+    IceScrambler::descrambleData(IceScrambler::kKeySaveFirst, block);
+    return block;
+}
+} // namespace
+
+TEST(SaveFileWriter, ChecksumFoldsTheCarryIntoBitZero)
+{
+    EXPECT_EQ(datagen::saveChecksum({}), 0);
+    const std::vector<uint8_t> small = {1, 2, 3, 250};
+    EXPECT_EQ(datagen::saveChecksum(small), 256);
+    // 258 bytes of 0xFF sum to 0x101FE; each carry out of bit 15 is OR-ed, not added, into bit 0.
+    std::vector<uint8_t> ones(258, 0xFF);
+    uint32_t expected = 0;
+    for (uint8_t b : ones)
+    {
+        expected += b;
+        expected = (expected | (expected >> 16)) & 0xFFFF;
+    }
+    EXPECT_EQ(datagen::saveChecksum(ones), expected);
+    std::vector<uint8_t> wrap(300, 0xFF);
+    EXPECT_LE(datagen::saveChecksum(wrap), 0xFFFF);
+}
+
+TEST(SaveFileWriter, AValidFileHoldsItsHeaderAndTheScrambledBody)
+{
+    struct Case
+    {
+        SaveKind kind;
+        const char* magic;
+        uint32_t version;
+        uint32_t size;
+        size_t bodyLength;
+    };
+    for (const Case& c :
+         {Case{SaveKind::System, "SYS ", 1, 344, 248}, Case{SaveKind::Game, "GAME", 0, 1060, 1072}})
+    {
+        const std::vector<uint8_t> body = countingBody(c.bodyLength);
+        const std::vector<uint8_t> file = datagen::writeSaveFile({c.kind, body});
+        ASSERT_EQ(file.size(), 4096u);
+        IceByteReader in(file);
+        EXPECT_EQ(std::string(file.begin(), file.begin() + 4), c.magic);
+        EXPECT_EQ(in.readU32At(4), c.version);
+        EXPECT_EQ(in.readU32At(8), c.size);
+        const std::vector<uint8_t> block = plainBlock(file);
+        EXPECT_TRUE(std::equal(body.begin(), body.end(), block.begin()));
+        EXPECT_TRUE(std::all_of(block.begin() + c.bodyLength, block.end(), [](uint8_t b) { return b == 0; }));
+        EXPECT_EQ(in.readU16At(12), datagen::saveChecksum(std::span(block).first(c.bodyLength)));
+        EXPECT_EQ(in.readU16At(14), datagen::saveChecksum(std::span(file).subspan(16, c.bodyLength)));
+    }
+}
+
+TEST(SaveFileWriter, EachDamageBreaksOnlyItsOwnPart)
+{
+    const std::vector<uint8_t> body = countingBody(248);
+    const std::vector<uint8_t> good = datagen::writeSaveFile({SaveKind::System, body});
+    auto make = [&](SaveDamage damage) {
+        return datagen::writeSaveFile({SaveKind::System, body, -1, damage});
+    };
+
+    EXPECT_NE(make(SaveDamage::Magic)[0], good[0]);
+    EXPECT_EQ(IceByteReader(make(SaveDamage::Version)).readU32At(4), 2u);
+    EXPECT_EQ(IceByteReader(make(SaveDamage::Size)).readU32At(8), 345u);
+    EXPECT_EQ(make(SaveDamage::Truncated).size(), 4095u);
+    EXPECT_EQ(make(SaveDamage::AllZeros), std::vector<uint8_t>(4096, 0));
+    const std::vector<uint8_t> zero = make(SaveDamage::ZeroChecksums);
+    EXPECT_EQ(IceByteReader(zero).readU32At(12), 0u);
+    EXPECT_TRUE(std::equal(zero.begin() + 16, zero.end(), good.begin() + 16));
+
+    // A changed plain byte keeps the header's checksums of the original body; a changed scrambled byte
+    // breaks only the scrambled block.
+    const std::vector<uint8_t> plain = make(SaveDamage::PlainByte);
+    EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + 14, good.begin()));
+    EXPECT_EQ(IceByteReader(plain).readU16At(14), datagen::saveChecksum(std::span(plain).subspan(16, 248)));
+    EXPECT_NE(plainBlock(plain)[5], body[5]);
+    const std::vector<uint8_t> scrambled = make(SaveDamage::ScrambledByte);
+    EXPECT_TRUE(std::equal(scrambled.begin(), scrambled.begin() + 16, good.begin()));
+    EXPECT_NE(scrambled[16 + 5], good[16 + 5]);
+
+    EXPECT_EQ(
+        IceByteReader(datagen::writeSaveFile({SaveKind::Game, {}, -1, SaveDamage::Version})).readU32At(4),
+        1u);
+    EXPECT_TRUE(datagen::writeSaveFile({SaveKind::System, countingBody(249)}).empty());
+}
