@@ -51,7 +51,11 @@
 // - Never write the frame's state or the context's wait yourself; every helper that does so first checks
 //   that the frame still exists.
 // - After anything that may end or kill this very coroutine (killTaskGroup of its own group, a call into
-//   code that may do that), write ICE_CO_GUARD(): it leaves the entry when the frame is gone.
+//   code that may do that), write ICE_CO_GUARD(): when the frame is gone it leaves the entry answering
+//   false, so the runtime stops this context for the frame and a caller frame left below resumes in the
+//   next frame. Only ICE_CO_END answers true on a frame that is already gone (the body was about to end
+//   anyway), and then the caller resumes in this frame, as after any end. A yield, sleep or call on a frame
+//   that is gone writes nothing and answers false, like the guard.
 // - Falling off the end of the body, or a `break` outside any loop, ends the coroutine like ICE_CO_END().
 // - The clean-up section runs once, in the entry with state -1, when a started frame is ended or killed (not
 //   when it is destroyed with its task); it gives back what the coroutine holds outside its locals.
@@ -108,16 +112,19 @@ public:
         }
     }
 
-    /// Stores the resume point and pushes the callee, unless the frame is gone.
+    /// Stores the resume point and pushes the callee, unless the frame is gone. The entry's result: true
+    /// runs the callee at once; false when the frame is gone, as ICE_CO_GUARD answers.
     template <class T>
-    void call(int32_t point, bool (T::*body)(IceTask::IceContext&, IceTask::IceContext::Stack&),
+    bool call(int32_t point, bool (T::*body)(IceTask::IceContext&, IceTask::IceContext::Stack&),
               const IceTask::IceCoArgs::SPtr& callee)
     {
-        if (!isEnded())
+        if (isEnded())
         {
-            mStack.state = point;
-            mContext.callCoroutine(body, callee);
+            return false;
         }
+        mStack.state = point;
+        mContext.callCoroutine(body, callee);
+        return true;
     }
 
     /// Ends the frame unless it is gone already or this is its clean-up entry. Always true: the runtime goes
@@ -172,21 +179,21 @@ private:
 #define ICE_CO_CALL(body, calleeArgs)                                                                        \
     do                                                                                                       \
     {                                                                                                        \
-        iceCo.call(__LINE__, (body), (calleeArgs));                                                          \
-        return true;                                                                                         \
+        return iceCo.call(__LINE__, (body), (calleeArgs));                                                   \
         case __LINE__:;                                                                                      \
     } while (0)
 
 /// Ends the coroutine; its clean-up section runs inside, and the caller (if any) resumes in this frame.
 #define ICE_CO_END() return iceCo.end()
 
-/// Leaves the entry when this frame has been ended or killed by what the body just did.
+/// Leaves the entry when this frame has been ended or killed by what the body just did. It answers false:
+/// a caller frame that the end uncovered resumes in the next frame, not in this one.
 #define ICE_CO_GUARD()                                                                                       \
     do                                                                                                       \
     {                                                                                                        \
         if (iceCo.isEnded())                                                                                 \
         {                                                                                                    \
-            return true;                                                                                     \
+            return false;                                                                                    \
         }                                                                                                    \
     } while (0)
 

@@ -93,6 +93,13 @@ void IceWorkBase::onDetach()
     }
 }
 
+uint32_t IceWorkBase::getAdjustAttrAt(const IceVector3& point) const
+{
+    return sSolidBodies != nullptr
+               ? sSolidBodies->getAdjustAttrAt(static_cast<const IceWorkBase*>(this), point)
+               : 0;
+}
+
 float IceWorkBase::getTimeStep() const
 {
     return IceFrameClock::get().getTimeStep() * getTimeScale();

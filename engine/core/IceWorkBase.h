@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <list>
 
+class IceVector3;
 class IceWorkGroup;
 
 class IceWorkBase : public IceResTaskScript::IceTaskScript, public IceObjParams
@@ -48,6 +49,19 @@ public:
         virtual IceObjParams* getLayerParams(int32_t layer) = 0;
     };
 
+    /// The solid bodies of the running scene, which live in the world engine above this layer. The scene
+    /// context implements it and makes itself the current one while its scene is current; without it no
+    /// point lies in a body.
+    class IceSolidBodies
+    {
+    public:
+        virtual ~IceSolidBodies() = default;
+        /// The attribute word of the first body in ring order that contains `point` (its left and bottom
+        /// edges inside, its right and top edges outside), passing over the bodies of `ownerKey`; 0 when
+        /// none.
+        virtual uint32_t getAdjustAttrAt(const void* ownerKey, const IceVector3& point) const = 0;
+    };
+
     /// Arguments of waitProc.
     struct IceCoArgswaitProc : IceCoArgs
     {
@@ -74,6 +88,10 @@ public:
     static void setLayerHost(IceLayerHost* host) { sLayerHost = host; }
     static IceLayerHost* getLayerHost() { return sLayerHost; }
 
+    /// The scene context publishes its solid bodies here; null when no scene is current.
+    static void setSolidBodies(const IceSolidBodies* bodies) { sSolidBodies = bodies; }
+    static const IceSolidBodies* getSolidBodies() { return sSolidBodies; }
+
     /// Stores the layer and, when a layer host is current, attaches the work under that layer's root: after
     /// the layer's objects in walk order when `append` is set, before them when clear. The transform parent
     /// becomes `params`, else the layer root's transform (null without a host). Returns the transform parent.
@@ -91,6 +109,11 @@ public:
 
     /// Asked by a set layer before it ends a work that has left its keep window.
     virtual bool isRemovable() { return true; }
+
+    /// The attribute word of the first solid body of the current scene that contains `point`, passing over
+    /// this work's own bodies (those whose owner key is the work, as an IceWorkBase pointer); 0 when there
+    /// is none or no scene is current.
+    uint32_t getAdjustAttrAt(const IceVector3& point) const;
 
     /// This frame's step: the application's time step × the effective time scale.
     float getTimeStep() const;
@@ -118,6 +141,7 @@ public:
 
 private:
     static inline IceLayerHost* sLayerHost = nullptr;
+    static inline const IceSolidBodies* sSolidBodies = nullptr;
 
     uint32_t mFlags;
     uint32_t mP1;

@@ -4,15 +4,16 @@
 #include "engine/core/IceFrameClock.h"
 #include "engine/core/IceSResPool.h"
 #include "engine/render/IceMeshSet.h"
+#include "engine/render/IceSOLight.h"
 #include "engine/world/IcePlayer.h"
+#include "engine/world/IceResScroll.h"
+#include "engine/world/IceScroll.h"
 
 ICE_DEFINE_DTI(IceObjSeq, IceTaskNode)
 
 namespace
 {
 using Data = IceObjSeqData;
-
-IceObjSeq::IceNodeHooks sHooks;
 
 // The normal-map pass is pass 1.
 constexpr uint32_t kNormalPassBit = 1u << 1;
@@ -59,16 +60,6 @@ const IceVariant& IceObjSeq::defaultLabel()
 {
     static const IceVariant label("main");
     return label;
-}
-
-void IceObjSeq::setNodeHooks(const IceNodeHooks& hooks)
-{
-    sHooks = hooks;
-}
-
-const IceObjSeq::IceNodeHooks& IceObjSeq::nodeHooks()
-{
-    return sHooks;
 }
 
 void IceObjSeq::setSetup(IceSeqSetup* setup)
@@ -369,9 +360,10 @@ void IceObjSeq::IceNode::bindTextures()
 void IceObjSeq::IceNode::setLight(float radius)
 {
     mLight.reset();
-    if (radius > 0.0f && sHooks.createLight != nullptr)
+    if (radius > 0.0f)
     {
-        mLight = sHooks.createLight(*this, radius);
+        mLight = new IceSOPointLight(radius);
+        mLight->setParent(this);
     }
 }
 
@@ -431,17 +423,20 @@ IceObjSeq* IceObjSeq::IceNode::attachSeq(uint32_t resHash, uint32_t seqHash, con
 IceTaskNode* IceObjSeq::IceNode::attachScroll(uint32_t hash)
 {
     detachScroll();
-    if (hash == 0 || sHooks.createScroll == nullptr)
+    IceSResPool* pool = IceSResPool::instance();
+    const auto* resource =
+        dynamic_cast<const IceResScroll*>(hash != 0 && pool != nullptr ? pool->findResource(hash) : nullptr);
+    const IceScroll::SPtr scroll =
+        resource != nullptr ? resource->createScroll(IceScroll::kSequenceViewSize) : IceScroll::SPtr();
+    if (!scroll)
     {
         return nullptr;
     }
-    IceTaskNode* scroll = sHooks.createScroll(*mOwner, *this, hash);
-    if (scroll != nullptr)
-    {
-        mScroll = scroll;
-        mOwner->addChildTask(scroll);
-    }
-    return scroll;
+    scroll->IceObjParams::setParent(this);
+    scroll->setSceneGraph(mOwner->mSpriteGraph);
+    mScroll = scroll.get();
+    mOwner->addChildTask(scroll.get());
+    return scroll.get();
 }
 
 void IceObjSeq::IceNode::selectMesh(uint16_t index, uint32_t boxIndex)

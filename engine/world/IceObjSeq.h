@@ -35,7 +35,6 @@ public:
     class IceKeyPlayer;
     class IceSeqSetup;
     class IceGenerateStack;
-    struct IceNodeHooks;
 
     static constexpr int32_t kFilterPoint = IceSOSprite::kFilterPoint;
     static constexpr int32_t kFilterLinear = IceSOSprite::kFilterLinear;
@@ -80,9 +79,6 @@ public:
 
     /// The label "main" that the engine passes where it starts an object itself.
     static const IceVariant& defaultLabel();
-    /// Point lights and scroll maps are made through these; process-wide, set at start-up.
-    static void setNodeHooks(const IceNodeHooks& hooks);
-    static const IceNodeHooks& nodeHooks();
 
     void requestRemove() { mRemoveRequest = 1; }
     bool isRemoveRequested() const { return mRemoveRequest != 0; }
@@ -197,13 +193,15 @@ public:
     /// Replaces the nested object by one playing `seqHash` of `resHash`; null when either hash is 0 or the
     /// pair is being set up further up this chain of nested objects (a sequence nesting itself).
     IceObjSeq* attachSeq(uint32_t resHash, uint32_t seqHash, const IceVariant& label, float reuse);
-    /// Replaces the scroll map by the one of resource `hash`, attached under the owner; null for 0 or when
-    /// none could be made.
+    /// Replaces the scroll map by a new one of the pool's scroll-map resource `hash`, with the window of a
+    /// sequence's map, the node as its transform parent and the owner's sprite graph, attached under the
+    /// owner; null for 0 or when the resource is missing or holds no map.
     IceTaskNode* attachScroll(uint32_t hash);
     /// Take the attachment out of the task tree; it dies with its last handle.
     void detachSeq();
     void detachScroll();
-    /// A radius above 0 gives the node a new point light; otherwise it loses its light.
+    /// A radius above 0 gives the node a new point light of that radius under its transform, which passes
+    /// on everything but its additive colour; otherwise the node loses its light.
     void setLight(float radius);
     void bindTextures();
     /// Writes the changed slots into the transform and clears the dirty bits.
@@ -320,15 +318,4 @@ public:
 
 private:
     std::set<std::pair<uint32_t, uint32_t>> mPairs;
-};
-
-/// The node features whose objects other parts of the world make: point lights and scroll maps. An empty
-/// entry leaves nodes without that feature.
-struct IceObjSeq::IceNodeHooks
-{
-    /// A point light of `radius` whose transform parent is `parent`, add-colour inheritance off; or null.
-    IceSceneGraph::IceSO* (*createLight)(IceObjParams& parent, float radius) = nullptr;
-    /// The scroll-map task of scroll-map resource `hash` placed on `node` (transform parent the node, scene
-    /// graph the owner's sprite graph), not yet attached; null when the resource is missing or holds no map.
-    IceTaskNode* (*createScroll)(IceObjSeq& owner, IceObjSeq::IceNode& node, uint32_t hash) = nullptr;
 };

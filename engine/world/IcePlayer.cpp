@@ -36,7 +36,9 @@ bool interpolate(const Data::Key& a, const Data::Key& b, float t, float& out)
 // ---- key player
 
 IceObjSeq::IceKeyPlayer::IceKeyPlayer(IceNode* node, uint32_t trackOffset, const IceObjSeqData::Track& track)
-    : mNode(node), mTrackOffset(trackOffset), mTrack(track)
+    // Play starts at key pair 1, but a track of two keys has pair 0 only: it ends at its first evaluation,
+    // which reads the pair it stands on, and from pair 1 that would take key 2 from past the track's end.
+    : mNode(node), mTrackOffset(trackOffset), mTrack(track), mKeyIndex(track.keyCount > 2 ? 1 : 0)
 {
 }
 

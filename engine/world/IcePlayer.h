@@ -50,7 +50,7 @@ private:
     float mLastTime = std::numeric_limits<float>::lowest();
     float mTime = 0.0f;
     float mPendingStep = 0.0f;
-    int32_t mKeyIndex = 1;
+    int32_t mKeyIndex;
     int32_t mFrameStamp = -1;
     uint8_t mEnded = 0;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/IceTask.h"
 #include "engine/core/IceVariant.h"
 #include "engine/core/IceVector3.h"
+#include "engine/world/IceObjAdjust.h"
 #include "engine/world/IceResSetData.h"
 #include "engine/world/IceSetLayer.h"
 
@@ -73,6 +74,15 @@ IceObjParams* IceSceneContext::getLayerParams(int32_t layer)
     return getLayer(layer);
 }
 
+uint32_t IceSceneContext::getAdjustAttrAt(const void* ownerKey, const IceVector3& point) const
+{
+    // A box of size 0 at the point overlaps exactly the bodies that contain it.
+    const IceObjAdjustRoot* ring = mScroll.ring.get();
+    const IceObjAdjust* body =
+        ring != nullptr ? ring->findOverlap(ownerKey, point.x, point.y, 0.0f, 0.0f, 0) : nullptr;
+    return body != nullptr ? body->getAttribute() : 0;
+}
+
 IceSceneTaskRoot* IceSceneContext::getLayer(int32_t layer) const
 {
     assert(isLayerIndex(layer));
@@ -84,6 +94,10 @@ IceSSceneContext::~IceSSceneContext()
     if (mCurrent != nullptr && IceWorkBase::getLayerHost() == mCurrent)
     {
         IceWorkBase::setLayerHost(nullptr);
+    }
+    if (mCurrent != nullptr && IceWorkBase::getSolidBodies() == mCurrent)
+    {
+        IceWorkBase::setSolidBodies(nullptr);
     }
 }
 
@@ -108,6 +122,7 @@ void IceSSceneContext::setCurrent(IceSceneContext* context)
     {
         scroll->setSlot(context != nullptr ? &context->getScrollSlot() : nullptr);
     }
+    IceWorkBase::setSolidBodies(context);
     // A scene still being built has no layers yet; until it has, works attach nowhere rather than to null.
     IceWorkBase::setLayerHost(context != nullptr && context->hasLayerTasks() ? context : nullptr);
 }
@@ -136,6 +151,10 @@ void IceSSceneContext::forget(IceSceneContext& context)
     if (IceWorkBase::getLayerHost() == &context)
     {
         IceWorkBase::setLayerHost(nullptr);
+    }
+    if (IceWorkBase::getSolidBodies() == &context)
+    {
+        IceWorkBase::setSolidBodies(nullptr);
     }
 }
 

@@ -24,7 +24,7 @@ class IceVector3;
 
 /// One scene's world state. The game derives its own context from it and embeds it in the scene; it lives
 /// as long as the scene. The scene graphs and the root transform belong to the scene and are borrowed.
-class IceSceneContext : public IceWorkBase::IceLayerHost
+class IceSceneContext : public IceWorkBase::IceLayerHost, public IceWorkBase::IceSolidBodies
 {
 public:
     static constexpr int32_t kLayerCount = IceSceneTaskRoot::kLayerCount;
@@ -58,6 +58,8 @@ public:
     IceTaskNode* getLayerTask(int32_t layer) override;
     IceObjParams* getLayerParams(int32_t layer) override;
     IceSceneTaskRoot* getLayer(int32_t layer) const;
+    /// Asks this scene's ring of solid bodies.
+    uint32_t getAdjustAttrAt(const void* ownerKey, const IceVector3& point) const override;
     bool hasLayerTasks() const { return mLayers[0] != nullptr; }
 
     IceSHitEng::IceHitTables& getHitTables() { return mHitTables; }
@@ -108,7 +110,8 @@ public:
     static IceSceneContext* current();
 
     /// Makes `context` (null: none) current and points the hit, scroll and set engines at its hit tables,
-    /// scroll slot and set data, and the works' layer host at its layers once they exist.
+    /// scroll slot and set data, the works' solid-body queries at its ring, and the works' layer host at its
+    /// layers once they exist.
     void setCurrent(IceSceneContext* context);
     IceSceneContext* getCurrent() const { return mCurrent; }
 

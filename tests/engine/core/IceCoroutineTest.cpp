@@ -218,6 +218,138 @@ TEST(IceCoroutine, KillingItsOwnGroupCleansUpInsideTheKillAndFreesTheContextAfte
         EXPECT_EQ(task->log.size(), 6u);
     }
 }
+// A caller whose callee leaves in one of several ways; the log shows in which frame the caller resumes.
+class Leaver : public LogTask
+{
+public:
+    static constexpr uint32_t kGroup = 3;
+
+    enum class Way
+    {
+        End,                 // ICE_CO_END
+        HelperEndsThenEnd,   // a helper ends the frame on the body's way to its own end
+        HelperEnds,          // a helper ends the frame; the guard leaves
+        HelperEndsThenYield, // the same without a guard: the yield writes nothing
+        HelperEndsThenCall,  // the same: the call pushes nothing
+        KillsOwnGroup,       // killTaskGroup of its own group; the guard leaves
+    };
+
+    struct IceCoArgsleave : IceCoArgs
+    {
+        explicit IceCoArgsleave(Way w) : way(w) {}
+        Way way;
+    };
+
+    bool caller(IceContext& ctx, IceContext::Stack& st)
+    {
+        struct IceCoLocalImpl : IceCoLocal
+        {
+        };
+        ICE_CO_BEGIN(ctx, st, IceCoArgsleave);
+        ICE_CO_CALL(&Leaver::leave, new IceCoArgsleave(args->way));
+        note("caller resumed");
+        ICE_CO_YIELD();
+        note("caller again");
+        ICE_CO_FINISH();
+    }
+
+    bool leave(IceContext& ctx, IceContext::Stack& st)
+    {
+        struct IceCoLocalImpl : IceCoLocal
+        {
+        };
+        ICE_CO_BEGIN(ctx, st, IceCoArgsleave);
+        note("leave");
+        switch (args->way)
+        {
+            case Way::End:
+                break;
+            case Way::HelperEndsThenEnd:
+                finishUp(ctx);
+                break;
+            case Way::HelperEnds:
+                finishUp(ctx);
+                ICE_CO_GUARD();
+                note("unreachable");
+                break;
+            case Way::HelperEndsThenYield:
+            case Way::HelperEndsThenCall:
+                finishUp(ctx);
+                break;
+            case Way::KillsOwnGroup:
+                killTaskGroup(kGroup);
+                ICE_CO_GUARD();
+                note("unreachable");
+                break;
+        }
+        if (args->way == Way::HelperEndsThenYield)
+        {
+            ICE_CO_YIELD();
+            note("unreachable");
+        }
+        if (args->way == Way::HelperEndsThenCall)
+        {
+            ICE_CO_CALL(&Leaver::stray, new IceCoArgs);
+            note("unreachable");
+        }
+        ICE_CO_END();
+        ICE_CO_FINISH();
+    }
+
+    // Pushed only by a body that forgot its frame was gone.
+    bool stray(IceContext& ctx, IceContext::Stack& st)
+    {
+        struct IceCoLocalImpl : IceCoLocal
+        {
+        };
+        ICE_CO_BEGIN(ctx, st, IceCoArgs);
+        note("stray");
+        ICE_CO_FINISH();
+    }
+
+    // Called code that ends the running coroutine, as a helper shared by several bodies would.
+    void finishUp(IceContext& ctx)
+    {
+        note("helper ends it");
+        ctx.endCoroutine();
+    }
+};
+
+TEST(IceCoroutine, ACallerResumesInTheNextFrameWhenItsCalleeWasEndedUnderItsFeet)
+{
+    using Way = Leaver::Way;
+    struct Case
+    {
+        Way way;
+        Log log;
+    };
+    // Only an entry that was about to end anyway hands on to the caller at once; every other entry whose
+    // frame is gone answers false, and the caller waits for the next frame. A killed group has no caller
+    // left to resume.
+    const Case cases[] = {
+        {Way::End, {"0:leave", "0:caller resumed", "1:caller again"}},
+        {Way::HelperEndsThenEnd, {"0:leave", "0:helper ends it", "0:caller resumed", "1:caller again"}},
+        {Way::HelperEnds, {"0:leave", "0:helper ends it", "1:caller resumed", "2:caller again"}},
+        {Way::HelperEndsThenYield, {"0:leave", "0:helper ends it", "1:caller resumed", "2:caller again"}},
+        {Way::HelperEndsThenCall, {"0:leave", "0:helper ends it", "1:caller resumed", "2:caller again"}},
+        {Way::KillsOwnGroup, {"0:leave"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.way));
+        IceTSharedPointer<Leaver> task(new Leaver);
+        IceTSharedPointer<Leaver::IceCoArgsleave> args(new Leaver::IceCoArgsleave(c.way));
+        task->launchCoroutine(&Leaver::caller, args, Leaver::kGroup);
+        for (int i = 0; i < 4; ++i)
+        {
+            task->step();
+        }
+        EXPECT_EQ(task->log, c.log);
+        EXPECT_TRUE(args->isEnd);
+        EXPECT_EQ(task->getLiveContextCount(), 1) << "only the main coroutine is left";
+    }
+}
+
 // A coroutine that starts a parallel one and waits for it by watching its block.
 class Waiter : public LogTask
 {

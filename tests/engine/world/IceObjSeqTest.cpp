@@ -1,5 +1,9 @@
 #include "engine/world/IceObjSeq.h"
 
+#include "engine/render/IceSOLight.h"
+#include "engine/world/IceResScroll.h"
+#include "engine/world/IceScroll.h"
+#include "tests/engine/world/IceScrollTestSupport.h"
 #include "tests/engine/world/IceObjSeqTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -11,35 +15,9 @@ using datagen::ObjSeqNodeDesc;
 constexpr uint32_t kSlotX = 7;
 constexpr uint32_t kNormalPassBit = 1u << 1;
 
-/// A light the tests can see: the hook makes one per lit node and counts them.
-class IceTestLight : public IceSceneGraph::IceSO
-{
-public:
-    explicit IceTestLight(float radius) : radius(radius) {}
-    float radius;
-};
-
-int sLightsMade = 0;
-IceSceneGraph::IceSO* makeTestLight(IceObjParams& parent, float radius)
-{
-    ++sLightsMade;
-    auto* light = new IceTestLight(radius);
-    light->setParent(&parent);
-    return light;
-}
-
 class IceObjSeqTest : public IceObjSeqFixture
 {
 protected:
-    void SetUp() override
-    {
-        IceObjSeqFixture::SetUp();
-        sLightsMade = 0;
-        IceObjSeq::IceNodeHooks hooks;
-        hooks.createLight = &makeTestLight;
-        IceObjSeq::setNodeHooks(hooks);
-    }
-
     static ObjSeqNodeDesc lit(ObjSeqNodeDesc n, float radius)
     {
         n.lightRadius = radius;
@@ -50,6 +28,14 @@ protected:
         n.attachKind = 0;
         n.attachResource = hash(set);
         n.attachSequence = hash(seq);
+        return n;
+    }
+
+    static ObjSeqNodeDesc mapped(ObjSeqNodeDesc n, const char* map)
+    {
+        n.attachKind = IceObjSeqData::kAttachScroll;
+        n.attachResource = hash(map);
+        n.attachSequence = hash("Any");
         return n;
     }
 
@@ -153,9 +139,11 @@ TEST_F(IceObjSeqTest, ANodeKeptAcrossSequencesKeepsItsObjectsAndTheOthersStopDra
     EXPECT_EQ(arm->getParent(), bodyNode) << "a parent named by hash";
     ASSERT_NE(arm->getNested(), nullptr);
     EXPECT_EQ(object.getChildCount(), 1u) << "the nested object is a child task";
-    ASSERT_NE(arm->getLight(), nullptr);
-    EXPECT_EQ(sLightsMade, 1);
-    EXPECT_EQ(static_cast<IceTestLight*>(arm->getLight())->radius, 8.0f);
+    const auto* armLight = dynamic_cast<const IceSOPointLight*>(arm->getLight());
+    ASSERT_NE(armLight, nullptr);
+    EXPECT_EQ(armLight->getRadius(), 8.0f);
+    EXPECT_EQ(armLight->getParent(), arm);
+    EXPECT_EQ(armLight->getInheritMask() & IceObjParams::kInheritAddColor, 0) << "its own additive colour";
     EXPECT_TRUE(arm->getLight()->isLinked());
     EXPECT_TRUE(arm->getSprite()->isLinked());
 
@@ -328,9 +316,61 @@ TEST_F(IceObjSeqTest, RecordFlagsLightsRibbonsAndTheRemoveRequest)
 
     object.play(hash("Old"), IceObjSeq::defaultLabel());
     EXPECT_EQ(nodeNamed(object, "Short")->getLight(), nullptr) << "a 44-byte record carries no light";
-    EXPECT_EQ(sLightsMade, 0);
 
     object.requestRemove();
     frame(*root);
     EXPECT_EQ(root->getChildCount(), 0u) << "the walk removes a finished object";
+}
+
+TEST_F(IceObjSeqTest, ANodeCarriesAScrollMapThatFollowsItAndDrawsWithTheObject)
+{
+    datagen::ScrollMapDesc map = scrolltest::baseMap();
+    map.layers.push_back(scrolltest::layerOf(4, 4, 0, [](int32_t c, int32_t r) { return 1 + c + 4 * r; }));
+    const std::vector<uint8_t> bytes = scrolltest::mapBytes(map);
+    IceSharedBuffer::SPtr file(new IceSharedBuffer(static_cast<uint32_t>(bytes.size())));
+    std::memcpy(file->data(), bytes.data(), bytes.size());
+    IceResScroll::SPtr water(new IceResScroll("Water.scb"));
+    ASSERT_TRUE(water->load(file));
+
+    Desc desc = texturedSet();
+    ObjSeqNodeDesc pool = mapped(node("Pool", {meshTrack(), ramp(kSlotX, 32.0f, 32.0f, 1.0f)}), "Water.scb");
+    desc.sequences = {
+        {hash("Flood"), 10.0f, {pool, mapped(node("Hole", {meshTrack()}), "Dry.scb")}},
+        {hash("Drain"), 10.0f, {node("Pool", {meshTrack()})}},
+        {hash("Swap"), 10.0f, {nesting(node("Pool", {meshTrack()}), "Hero.osb", "Drain")}},
+    };
+    addSpriteSet("Hero.osb", desc);
+    IceObjSeq& object = *makeObject("Hero.osb");
+
+    ASSERT_NE(object.play(hash("Flood"), IceObjSeq::defaultLabel()), nullptr);
+    IceObjSeq::IceNode* poolNode = nodeNamed(object, "Pool");
+    auto* scroll = dynamic_cast<IceScroll*>(poolNode->getScroll());
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(nodeNamed(object, "Hole")->getScroll(), nullptr) << "no such map in the pool";
+    EXPECT_EQ(scroll->IceObjParams::getParent(), poolNode);
+    EXPECT_EQ(scroll->getSceneGraph(), &mGraph);
+    EXPECT_EQ(scroll->getViewSize(), IceScroll::kSequenceViewSize);
+    ASSERT_EQ(object.getChildCount(), 1u) << "the map runs as a child task of the object";
+
+    // The map runs in the object's walk: it takes the node as its camera and links its chips.
+    frame(object);
+    EXPECT_FLOAT_EQ(scroll->getCameraPosition().x, -32.0f);
+    ASSERT_EQ(scroll->getLayers().size(), 1u);
+    EXPECT_TRUE(scroll->getLayers()[0]->getChipObject()->isLinked());
+
+    // Restarting keeps one map; a record without an attachment, or with a nested object, drops it.
+    const IceScroll::SPtr held(scroll);
+    object.play(hash("Flood"), IceObjSeq::defaultLabel());
+    ASSERT_NE(poolNode->getScroll(), nullptr);
+    EXPECT_NE(poolNode->getScroll(), scroll) << "a new map replaces the old";
+    EXPECT_EQ(held->IceTaskNode::getParent(), nullptr) << "the old map left the tree";
+    EXPECT_EQ(object.getChildCount(), 1u);
+    object.play(hash("Drain"), IceObjSeq::defaultLabel());
+    EXPECT_EQ(poolNode->getScroll(), nullptr);
+    EXPECT_EQ(object.getChildCount(), 0u);
+    object.play(hash("Flood"), IceObjSeq::defaultLabel());
+    object.play(hash("Swap"), IceObjSeq::defaultLabel());
+    EXPECT_EQ(poolNode->getScroll(), nullptr);
+    ASSERT_NE(poolNode->getNested(), nullptr);
+    EXPECT_EQ(object.getChildCount(), 1u) << "only the nested object";
 }

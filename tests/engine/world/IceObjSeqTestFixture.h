@@ -32,7 +32,6 @@ protected:
     {
         mObjects.clear();
         mSets.clear();
-        IceObjSeq::setNodeHooks({});
         IceSResPool::destroy();
         IceFrameClock::get().reset();
     }
@@ -80,12 +79,13 @@ protected:
         return track;
     }
 
-    /// A mesh track showing `index` from time 0 on.
+    /// A mesh track showing `index` (0 or 1 of texturedSet) from time 0 on. It ends at once; its closing
+    /// key names the other mesh, which the node must never show.
     static datagen::ObjSeqTrackDesc meshTrack(uint32_t index = 0)
     {
         datagen::ObjSeqTrackDesc track;
         track.slot = IceObjSeqData::kSlotMesh;
-        track.keys = {{0.0f, 0, 0.0f, index}, {1.0f, 0, 0.0f, index}};
+        track.keys = {{0.0f, 0, 0.0f, index}, {1.0f, 0, 0.0f, index ^ 1u}};
         return track;
     }
 

@@ -65,6 +65,59 @@ TEST_F(IcePlayerTest, APlayOnceTrackEndsWhenItsTimeReachesTheEndTimeAndKeepsThat
     EXPECT_FLOAT_EQ(object.getPlayer()->getPlayTime(), 16.0f);
 }
 
+TEST_F(IcePlayerTest, ATwoKeyPlayOnceTrackEndsAtOnceOnItsOnlyKeyPair)
+{
+    struct Case
+    {
+        uint32_t interp;
+        float start;
+        float expected;
+    };
+    // Keys 5 at 0 and 15 at 10: the end time is key 0's, so the first evaluation ends the track and writes
+    // the value of pair 0 at the time it stands on; nothing after it is ever read.
+    const Case cases[] = {
+        {0, 0.0f, 5.0f}, {1, 0.0f, 5.0f}, {0, 4.0f, 5.0f}, {1, 4.0f, 9.0f}, {2, 4.0f, 8.52f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "interp " << c.interp << " from " << c.start);
+        mObjects.clear();
+        mSets.clear();
+        ObjSeqTrackDesc twoKeys;
+        twoKeys.slot = kSlotX;
+        twoKeys.keys = {{0.0f, c.interp, 5.0f}, {10.0f, c.interp, 15.0f}};
+        // A track right behind it, whose bytes a read past the first track's end would take as key 2.
+        IceObjSeq& object = *playTracks({twoKeys, ramp(8, 1000.0f, 2000.0f, 3.0f)});
+        EXPECT_EQ(keys(object).getKeyIndex(), 0);
+        if (c.start != 0.0f)
+        {
+            object.getPlayer()->setTime(c.start);
+        }
+        for (int f = 0; f < 4; ++f)
+        {
+            frame(object);
+            EXPECT_TRUE(keys(object).isEnded());
+            EXPECT_EQ(keys(object).getKeyIndex(), 0);
+            EXPECT_NEAR(nodeOf(object).getValue(kSlotX), c.expected, 1e-4f) << "frame " << f;
+        }
+    }
+
+    // The mesh track in the same way: key 0's mesh, never the closing key's.
+    mObjects.clear();
+    mSets.clear();
+    ObjSeqTrackDesc mesh;
+    mesh.slot = IceObjSeqData::kSlotMesh;
+    mesh.keys = {{0.0f, 0, 0.0f, 1}, {1.0f, 0, 0.0f, 0}};
+    IceObjSeq& object = *playTracks({mesh});
+    for (int f = 0; f < 4; ++f)
+    {
+        frame(object);
+        EXPECT_TRUE(keys(object).isEnded());
+        EXPECT_EQ(nodeOf(object).getMeshIndex(), 1) << "frame " << f;
+    }
+    EXPECT_TRUE(object.getPlayer()->isEnded());
+}
+
 TEST_F(IcePlayerTest, ALoopingTrackWrapsAtItsEndTimeIntoTheLoopInterval)
 {
     ObjSeqTrackDesc loop;

@@ -5,6 +5,7 @@
 #include "engine/core/IceVector3.h"
 #include "engine/core/IceWorkBase.h"
 #include "engine/platform/IceProgramMain.h"
+#include "engine/world/IceObjAdjust.h"
 #include "engine/world/IceWorldFrameLink.h"
 #include "tests/engine/world/IceWorldServices.h"
 #include "tests/support/IceEngineFixture.h"
@@ -86,6 +87,7 @@ TEST_F(IceSceneContextTest, SetCurrentRepointsEveryEngine)
     EXPECT_EQ(services.scroll().getSlot(), &b.getScrollSlot());
     EXPECT_EQ(services.scroll().getRing(), b.getScrollSlot().ring.get());
     EXPECT_EQ(services.set().getSetData(), &b.getSetData());
+    EXPECT_EQ(IceWorkBase::getSolidBodies(), &b) << "its ring exists from the start";
     EXPECT_EQ(IceWorkBase::getLayerHost(), nullptr);
 
     buildLayers(b);
@@ -94,6 +96,66 @@ TEST_F(IceSceneContextTest, SetCurrentRepointsEveryEngine)
     services.scenes().setCurrent(nullptr);
     EXPECT_EQ(services.hit().getTables(), nullptr);
     EXPECT_EQ(IceWorkBase::getLayerHost(), nullptr);
+}
+
+TEST_F(IceSceneContextTest, AWorkReadsTheAttributeOfTheFirstOtherBodyUnderAPoint)
+{
+    IceSceneContext context;
+    buildLayers(context);
+    IceWorkBase::SPtr lift(new IceWorkBase());
+    IceWorkBase::SPtr door(new IceWorkBase());
+    IceWorkBase::SPtr walker(new IceWorkBase());
+    lift->getLocalMatrix().setTranslation({100.0f, 50.0f, 0.0f});
+    door->getLocalMatrix().setTranslation({110.0f, 50.0f, 0.0f});
+    // Each body is keyed by its work as the work base, as the game's bodies are.
+    const auto keyOf = [](const IceWorkBase::SPtr& work)
+    { return static_cast<const IceWorkBase*>(work.get()); };
+    IceObjAdjust::SPtr liftBody(new IceObjAdjust(keyOf(lift), {0.0f, 0.0f, 40.0f, 20.0f}, 0x11));
+    IceObjAdjust::SPtr doorBody(new IceObjAdjust(keyOf(door), {0.0f, 0.0f, 40.0f, 20.0f}, 0x22));
+    liftBody->setParent(lift.get());
+    doorBody->setParent(door.get());
+
+    EXPECT_EQ(walker->getAdjustAttrAt({100.0f, 50.0f, 0.0f}), 0u) << "no scene";
+    services.scenes().setCurrent(&context);
+    liftBody->linkTo(*services.scroll().getRing());
+    doorBody->linkTo(*services.scroll().getRing());
+    liftBody->update();
+    doorBody->update();
+
+    struct Case
+    {
+        const IceWorkBase* asker;
+        IceVector3 point;
+        uint32_t attribute;
+    };
+    // The lift spans x 80..120, y 40..60; the door x 90..130 over the same rows.
+    const Case cases[] = {
+        {walker.get(), {100.0f, 50.0f, 0.0f}, 0x11}, // both contain it: the first in ring order
+        {walker.get(), {125.0f, 50.0f, 0.0f}, 0x22}, // only the door
+        {walker.get(), {80.0f, 40.0f, 0.0f}, 0x11},  // left and bottom edges are inside
+        {walker.get(), {130.0f, 50.0f, 0.0f}, 0},    // the right edge is outside
+        {walker.get(), {100.0f, 60.0f, 0.0f}, 0},    // so is the top edge
+        {walker.get(), {50.0f, 50.0f, 0.0f}, 0},     // beside both
+        {lift.get(), {100.0f, 50.0f, 0.0f}, 0x22},   // the lift passes over its own body
+        {lift.get(), {85.0f, 50.0f, 0.0f}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);
+        EXPECT_EQ(c.asker->getAdjustAttrAt(c.point), c.attribute);
+    }
+
+    // The question follows the current scene and ends with it.
+    IceSceneContext other;
+    services.scenes().setCurrent(&other);
+    EXPECT_EQ(walker->getAdjustAttrAt({100.0f, 50.0f, 0.0f}), 0u) << "another scene, another ring";
+    services.scenes().setCurrent(&context);
+    EXPECT_EQ(walker->getAdjustAttrAt({100.0f, 50.0f, 0.0f}), 0x11u);
+    liftBody.reset();
+    EXPECT_EQ(walker->getAdjustAttrAt({100.0f, 50.0f, 0.0f}), 0x22u) << "a released body leaves the ring";
+    services.scenes().setCurrent(nullptr);
+    EXPECT_EQ(IceWorkBase::getSolidBodies(), nullptr);
+    EXPECT_EQ(walker->getAdjustAttrAt({100.0f, 50.0f, 0.0f}), 0u);
 }
 
 TEST_F(IceSceneContextTest, DestroyedCurrentContextLeavesNoDanglingPointer)
@@ -117,6 +179,7 @@ TEST_F(IceSceneContextTest, DestroyedCurrentContextLeavesNoDanglingPointer)
     EXPECT_EQ(services.scroll().getSlot(), nullptr);
     EXPECT_EQ(services.set().getSetData(), nullptr);
     EXPECT_EQ(IceWorkBase::getLayerHost(), nullptr);
+    EXPECT_EQ(IceWorkBase::getSolidBodies(), nullptr);
     // The engines answer as without a scene.
     EXPECT_EQ(services.scenes().distanceOutsideScreen({1000.0f, 0.0f, 0.0f}), 0.0f);
     services.hit().clearAllGroups();
