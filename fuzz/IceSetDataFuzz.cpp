@@ -17,6 +17,7 @@
 #include "tools/datagen/lib/SetDataWriter.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -103,8 +104,18 @@ void drive(const IceResSetData& data, IceObjParams& camera, IceTask& sceneTask, 
         {
             std::abort();
         }
-        layers.emplace_back(
-            new IceSetLayer(data.data(), descriptor, 400.0f, 240.0f, 128.0f, 32.0f, &camera));
+        layers.emplace_back(new IceSetLayer(data.data(), descriptor, 400.0f, 240.0f, 128.0f, 32.0f, &camera));
+        // A loaded layer is in x order with finite positions only: the loader mends what is not.
+        const IceSetLayer& layer = *layers.back();
+        for (uint32_t p = 0; p < layer.placementCount(); ++p)
+        {
+            const IceSetPlacement placement = layer.placement(p);
+            if (!std::isfinite(placement.x) || !std::isfinite(placement.y) ||
+                (p > 0 && placement.x < layer.placement(p - 1).x))
+            {
+                std::abort();
+            }
+        }
     }
     for (const IceSetLayer::SPtr& layer : layers)
     {

@@ -40,6 +40,19 @@ void IceObjAdjustRoot::linkBefore(IceObjAdjustRoot& head)
     head.mPrev = this;
 }
 
+void IceObjAdjustRoot::linkAfter(IceObjAdjustRoot& head)
+{
+    if (&head == this)
+    {
+        return;
+    }
+    unlink();
+    mPrev = &head;
+    mNext = head.mNext;
+    head.mNext->mPrev = this;
+    head.mNext = this;
+}
+
 template <class F>
 IceObjAdjust* IceObjAdjustRoot::findAfter(const IceObjAdjustRoot* from, const void* ownerKey,
                                           uint32_t excludeMask, F&& overlaps) const

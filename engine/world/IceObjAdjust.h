@@ -53,6 +53,8 @@ protected:
     virtual IceObjAdjust* asBody() { return nullptr; }
     /// Leaves any ring and links just before `head`, which is the end of head's ring.
     void linkBefore(IceObjAdjustRoot& head);
+    /// Leaves any ring and links just after `head`, the first place the queries look.
+    void linkAfter(IceObjAdjustRoot& head);
 
 private:
     /// The first body after `from` that passes the key, the mask and `overlaps`.
@@ -94,6 +96,9 @@ public:
 
     /// Links the body at the end of the ring headed by `head`, leaving any ring it was in.
     void linkTo(IceObjAdjustRoot& head) { linkBefore(head); }
+    /// Links the body at the front of the ring headed by `head`, leaving its place in any ring: of several
+    /// bodies a query could find, it is then found first.
+    void linkToFront(IceObjAdjustRoot& head) { linkAfter(head); }
 
     /// Once a frame, from the owner's post-process: follows the transform chain up to, not including, the
     /// current scene's root transform, and updates position, rectangle and movement since the last update.

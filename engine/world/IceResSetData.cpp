@@ -5,6 +5,10 @@
 #include "engine/core/IceSearchTree.h"
 #include "engine/world/IceSSetEng.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -24,23 +28,107 @@ IceSearchTree treeOf(std::span<const uint8_t> bytes, uint32_t offset, uint32_t c
     return IceSearchTree(bytes, offset, count, IceResSetData::kNodeSize);
 }
 
-// The placements of a layer must be in ascending x: the spawn window's cursors rely on it.
-bool sortedByX(IceByteReader& reader, uint32_t offset, uint32_t count)
+/// One placement array and the descriptors that point at it.
+struct PlacementArray
 {
-    float previous = 0.0f;
-    for (uint32_t i = 0; i < count; ++i)
+    uint32_t offset;
+    uint32_t count;
+    std::vector<uint32_t> descriptors;
+
+    uint64_t end() const { return uint64_t{offset} + uint64_t{count} * IceResSetData::kPlacementSize; }
+};
+
+void putU32(uint8_t* at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
     {
-        const float x = reader.readF32At(size_t{offset} + size_t{i} * IceResSetData::kPlacementSize +
-                                         offsetof(IceSetPlacement, x));
-        if (x != x || (i > 0 && x < previous))
-        {
-            return false;
-        }
-        previous = x;
+        at[i] = static_cast<uint8_t>(v >> (8 * i));
     }
-    return reader.ok();
+}
+
+/// What mending the placement arrays of one file did.
+struct Mended
+{
+    uint32_t dropped = 0;
+    uint32_t sorted = 0;
+};
+
+// The spawn window's cursors need each layer's placements in ascending x, and a placement without a finite
+// position could never be placed. The array is rewritten in place: kept placements sorted by x (stably),
+// then the dropped ones, past the new count that every descriptor of the array is given.
+void mendArray(uint8_t* file, std::span<const uint8_t> bytes, const PlacementArray& array, Mended& mended)
+{
+    IceByteReader reader(bytes);
+    struct Entry
+    {
+        float x;
+        uint32_t index;
+    };
+    std::vector<Entry> kept;
+    std::vector<uint32_t> dropped;
+    kept.reserve(array.count);
+    bool ordered = true;
+    for (uint32_t i = 0; i < array.count; ++i)
+    {
+        const size_t at = size_t{array.offset} + size_t{i} * IceResSetData::kPlacementSize;
+        const float x = reader.readF32At(at + IceSetPlacement::kXAt);
+        const float y = reader.readF32At(at + IceSetPlacement::kYAt);
+        if (!std::isfinite(x) || !std::isfinite(y))
+        {
+            dropped.push_back(i);
+            continue;
+        }
+        ordered = ordered && (kept.empty() || kept.back().x <= x);
+        kept.push_back({x, i});
+    }
+    if (ordered && dropped.empty())
+    {
+        return;
+    }
+    if (!ordered)
+    {
+        std::stable_sort(kept.begin(), kept.end(), [](const Entry& a, const Entry& b) { return a.x < b.x; });
+        ++mended.sorted;
+    }
+    mended.dropped += static_cast<uint32_t>(dropped.size());
+
+    constexpr size_t kSize = IceResSetData::kPlacementSize;
+    uint8_t* first = file + array.offset;
+    const std::vector<uint8_t> before(first, first + size_t{array.count} * kSize);
+    uint8_t* out = first;
+    for (const Entry& entry : kept)
+    {
+        std::memcpy(out, before.data() + size_t{entry.index} * kSize, kSize);
+        out += kSize;
+    }
+    for (uint32_t index : dropped)
+    {
+        std::memcpy(out, before.data() + size_t{index} * kSize, kSize);
+        out += kSize;
+    }
+    for (uint32_t descriptor : array.descriptors)
+    {
+        putU32(file + IceResSetData::kHeaderSize + size_t{descriptor} * IceResSetData::kDescriptorSize + 16,
+               static_cast<uint32_t>(kept.size()));
+    }
 }
 } // namespace
+
+IceSetPlacement IceSetPlacement::read(std::span<const uint8_t> file, size_t at)
+{
+    IceByteReader reader(file);
+    IceSetPlacement p;
+    p.reserved = reader.readU32At(at);
+    p.type = reader.readU32At(at + kTypeAt);
+    p.respawn = reader.readU8At(at + kRespawnAt);
+    p.flags = reader.readU8At(at + kFlagsAt);
+    p.p1 = reader.readU32At(at + kParamsAt);
+    p.p2 = reader.readU32At(at + kParamsAt + 4);
+    p.p3 = reader.readU32At(at + kParamsAt + 8);
+    p.x = reader.readF32At(at + kXAt);
+    p.y = reader.readF32At(at + kYAt);
+    return reader.ok() ? p : IceSetPlacement();
+}
 
 bool IceResSetData::load(const IceSharedBuffer::SPtr& bytes)
 {
@@ -58,7 +146,11 @@ bool IceResSetData::load(const IceSharedBuffer::SPtr& bytes)
     {
         return false;
     }
+    // Set layers write into the placements (a placement finished for good), so no placement may lie over
+    // the header or a descriptor.
+    const uint64_t descriptorsEnd = kHeaderSize + uint64_t{count} * kDescriptorSize;
     reader.readStringAt(nameOffset);
+    std::vector<PlacementArray> arrays;
     for (uint32_t i = 0; i < count; ++i)
     {
         const size_t at = kHeaderSize + size_t{i} * kDescriptorSize;
@@ -67,11 +159,35 @@ bool IceResSetData::load(const IceSharedBuffer::SPtr& bytes)
         const uint32_t placementCount = reader.readU32At(at + 16);
         const uint32_t placements = reader.readU32At(at + 20);
         if ((typeCount > 0 && !fits(types, typeCount, 4, size)) ||
-            (placementCount > 0 && (!fits(placements, placementCount, kPlacementSize, size) ||
-                                    !sortedByX(reader, placements, placementCount))))
+            (placementCount > 0 &&
+             (!fits(placements, placementCount, kPlacementSize, size) || placements < descriptorsEnd)))
         {
             return false;
         }
+        if (placementCount > 0)
+        {
+            arrays.push_back({placements, placementCount, {i}});
+        }
+    }
+    // Layers may share one array: each array is checked and mended once, whatever the number of its
+    // descriptors. Arrays that overlap without being the same would mend each other's bytes: refused.
+    std::sort(arrays.begin(), arrays.end(),
+              [](const PlacementArray& a, const PlacementArray& b)
+              { return a.offset != b.offset ? a.offset < b.offset : a.count < b.count; });
+    std::vector<PlacementArray> distinct;
+    for (PlacementArray& array : arrays)
+    {
+        if (!distinct.empty() && distinct.back().offset == array.offset &&
+            distinct.back().count == array.count)
+        {
+            distinct.back().descriptors.push_back(array.descriptors.front());
+            continue;
+        }
+        if (!distinct.empty() && distinct.back().end() > array.offset)
+        {
+            return false;
+        }
+        distinct.push_back(std::move(array));
     }
     // The file does not store the tree's node count: every whole node from the tree's offset to the end of
     // the file may be one, and the walk from the root decides which are.
@@ -83,15 +199,33 @@ bool IceResSetData::load(const IceSharedBuffer::SPtr& bytes)
             return false;
         }
         treeCount = static_cast<uint32_t>((size - treeOffset) / kNodeSize);
-        std::vector<int32_t> nodes;
-        if (treeCount == 0 || !treeOf(file, treeOffset, treeCount).reachable(nodes))
+        if (treeCount == 0)
         {
             return false;
         }
     }
-    if (!reader.ok())
+    std::vector<int32_t> nodes;
+    if (!reader.ok() || (treeCount > 0 && !treeOf(file, treeOffset, treeCount).reachable(nodes)))
     {
         return false;
+    }
+    Mended mended;
+    for (const PlacementArray& array : distinct)
+    {
+        mendArray(bytes->data(), file, array, mended);
+    }
+    // A tree that shares bytes with a mended array may have been moved with it: checked again as it stands.
+    if ((mended.dropped > 0 || mended.sorted > 0) && treeCount > 0 &&
+        !treeOf(file, treeOffset, treeCount).reachable(nodes))
+    {
+        return false;
+    }
+    if (mended.dropped > 0 || mended.sorted > 0)
+    {
+        std::fprintf(stderr,
+                     "IceResSetData: %s: %u placements without a finite position dropped, %u placement "
+                     "arrays sorted by x\n",
+                     name().c_str(), mended.dropped, mended.sorted);
     }
     setData(bytes);
     mTreeCount = treeCount;

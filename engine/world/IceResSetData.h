@@ -10,13 +10,24 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
-/// One placement as stored: 32 bytes, little-endian.
+/// One placement, as read from its 32 little-endian bytes.
 struct IceSetPlacement
 {
     /// Type identifier of a placement that places nothing (any more).
     static constexpr uint32_t kNoObject = 0xFFFFFFFFu;
+    /// Byte offsets of the fields the engine reads or writes inside a stored placement.
+    static constexpr size_t kTypeAt = 4;
+    static constexpr size_t kRespawnAt = 8;
+    static constexpr size_t kFlagsAt = 9;
+    static constexpr size_t kParamsAt = 12;
+    static constexpr size_t kXAt = 24;
+    static constexpr size_t kYAt = 28;
+
+    /// The placement stored at `at` in `file`; a default placement (no object) when it does not fit.
+    static IceSetPlacement read(std::span<const uint8_t> file, size_t at);
 
     uint32_t reserved = 0;
     uint32_t type = kNoObject;
@@ -32,7 +43,6 @@ struct IceSetPlacement
     float x = 0.0f;
     float y = 0.0f;
 };
-static_assert(sizeof(IceSetPlacement) == 32, "a placement is stored as 32 bytes");
 
 class IceResSetData : public IceResFile
 {
@@ -65,10 +75,16 @@ public:
     explicit IceResSetData(std::string_view name) : IceResFile(name) {}
 
     /// Takes a descrambled file when it is sound: the header and every descriptor lie inside it, every type
-    /// list and placement array fits (a count of 0 needs no array), every layer's placements are in
-    /// ascending x (no NaN), the scroll-map name ends inside the file, and the named-position tree (offset 0:
-    /// none) lies inside the file with every index reached from its root naming one of its nodes and no
-    /// node reached twice. False, leaving the resource as it was, otherwise.
+    /// list and placement array fits (a count of 0 needs no array), every placement array lies past the
+    /// descriptors and is either another layer's very array or shares no byte with one, the scroll-map name
+    /// ends inside the file, and the named-position tree (offset 0: none) lies inside the file with every
+    /// index reached from its root naming one of its nodes and no node reached twice. False, leaving the
+    /// resource as it was, otherwise.
+    ///
+    /// A layer whose placements are out of x order, or hold a position that is not finite, would cost the
+    /// stage every layer if it were refused, so it is mended in the buffer instead: placements without a
+    /// finite x and y move behind the layer's count (which shrinks), the rest are sorted by x keeping the
+    /// order of equal x, and one line on the error output says what was mended.
     [[nodiscard]] bool load(const IceSharedBuffer::SPtr& bytes);
 
     /// 0 while the resource holds no file.

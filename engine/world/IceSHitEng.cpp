@@ -2,16 +2,21 @@
 
 #include "engine/core/IceObjParams.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
+/// Serials start at 1, so 0 never names a set. Sets are made on the main thread only.
+uint64_t sNextSerial = 1;
+
 float axisLength(const IceVector3& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
-/// Visits the group's sets by index, so a callback that registers a set meanwhile cannot invalidate it.
+/// Visits the group's sets by index, so a callback that registers a set meanwhile cannot invalidate it;
+/// the slot of a set destroyed meanwhile is null and passed over.
 template <class F> void forEachIn(const std::vector<IceSHitEng::IceHitParams*>* group, F&& visit)
 {
     if (group == nullptr)
@@ -20,10 +25,28 @@ template <class F> void forEachIn(const std::vector<IceSHitEng::IceHitParams*>* 
     }
     for (size_t i = 0; i < group->size(); ++i)
     {
-        visit(*(*group)[i]);
+        if ((*group)[i] != nullptr)
+        {
+            visit(*(*group)[i]);
+        }
     }
 }
 } // namespace
+
+IceSHitEng::IceHitParams::IceHitParams(void* owner) : mOwner(owner), mSerial(sNextSerial++) {}
+
+IceSHitEng::IceHitParams::~IceHitParams()
+{
+    for (IceHitTables* tables : mRegisteredIn)
+    {
+        forget(*tables, *this);
+    }
+}
+
+IceSHitEng::IceHitTables::~IceHitTables()
+{
+    releaseAll(*this);
+}
 
 void IceSHitEng::registerHitParams(IceHitParams& params)
 {
@@ -33,21 +56,72 @@ void IceSHitEng::registerHitParams(IceHitParams& params)
     }
     mTables->attackGroups[params.attackGroup].push_back(&params);
     mTables->bodyGroups[params.bodyGroup].push_back(&params);
+    if (std::find(params.mRegisteredIn.begin(), params.mRegisteredIn.end(), mTables) ==
+        params.mRegisteredIn.end())
+    {
+        params.mRegisteredIn.push_back(mTables);
+    }
 }
 
 void IceSHitEng::clearAllGroups()
 {
-    if (mTables == nullptr)
+    if (mTables != nullptr)
     {
-        return;
+        releaseAll(*mTables);
     }
-    for (auto& [number, group] : mTables->attackGroups)
+}
+
+void IceSHitEng::releaseAll(IceHitTables& tables)
+{
+    for (auto* groups : {&tables.attackGroups, &tables.bodyGroups})
     {
-        group.clear();
+        for (auto& [number, group] : *groups)
+        {
+            for (IceHitParams* params : group)
+            {
+                if (params != nullptr)
+                {
+                    std::erase(params->mRegisteredIn, &tables);
+                }
+            }
+            group.clear();
+        }
     }
-    for (auto& [number, group] : mTables->bodyGroups)
+}
+
+void IceSHitEng::forget(IceHitTables& tables, const IceHitParams& params)
+{
+    for (auto* groups : {&tables.attackGroups, &tables.bodyGroups})
     {
-        group.clear();
+        for (auto& [number, group] : *groups)
+        {
+            for (IceHitParams*& slot : group)
+            {
+                if (slot == &params)
+                {
+                    slot = nullptr;
+                    continue;
+                }
+                if (slot == nullptr)
+                {
+                    continue;
+                }
+                // A callback may be walking this map right now, so the records stay where they are and
+                // only stop naming the dead set.
+                for (auto& [key, records] : slot->hitMap)
+                {
+                    for (IceHitRecord& record : records)
+                    {
+                        if (record.other.params == &params)
+                        {
+                            record.other.params = nullptr;
+                            record.other.boxSet = nullptr;
+                            record.other.box = nullptr;
+                        }
+                    }
+                }
+            }
+        }
     }
 }
 
@@ -86,7 +160,7 @@ void IceSHitEng::testGroupPair(int32_t attacker, int32_t defender)
     mPlaced.clear();
     for (IceHitParams* t : *defenders)
     {
-        if (t->bodyActive == 0)
+        if (t == nullptr || t->bodyActive == 0)
         {
             continue;
         }
@@ -105,7 +179,7 @@ void IceSHitEng::testGroupPair(int32_t attacker, int32_t defender)
 
     for (IceHitParams* s : *attackers)
     {
-        if (s->attackActive == 0)
+        if (s == nullptr || s->attackActive == 0)
         {
             continue;
         }
@@ -133,7 +207,7 @@ void IceSHitEng::testGroupPair(int32_t attacker, int32_t defender)
                     theirs = {kHitDefender, d.side, a.side};
                     if (t->noContactBookkeeping == 0 && t->newContactCount >= s->contactThreshold)
                     {
-                        auto [it, isNew] = s->contacts.try_emplace(t, 1);
+                        auto [it, isNew] = s->contacts.try_emplace(t->mSerial, 1);
                         if (isNew)
                         {
                             ++t->newContactCount;
@@ -156,21 +230,27 @@ void IceSHitEng::dispatchGroupHits(int32_t group)
     }
     const Group* attackers = findGroup(mTables->attackGroups, group);
     const Group* bodies = findGroup(mTables->bodyGroups, group);
-    // A set in both arrays finds its map empty at the second visit, so it is called once.
-    auto deliver = [](IceHitParams& params)
+    // A set in both arrays finds its map empty at the second visit, so it is called once. A callback may
+    // destroy sets, its own included: the slot is looked at again after the call.
+    for (const Group* group : {attackers, bodies})
     {
-        if (params.hitMap.empty())
+        for (size_t i = 0; group != nullptr && i < group->size(); ++i)
         {
-            return;
+            IceHitParams* params = (*group)[i];
+            if (params == nullptr || params->hitMap.empty())
+            {
+                continue;
+            }
+            if (params->callback != nullptr)
+            {
+                params->callback(*params, params->hitMap);
+            }
+            if ((*group)[i] == params)
+            {
+                params->hitMap.clear();
+            }
         }
-        if (params.callback != nullptr)
-        {
-            params.callback(params, params.hitMap);
-        }
-        params.hitMap.clear();
-    };
-    forEachIn(attackers, deliver);
-    forEachIn(bodies, deliver);
+    }
 
     auto endUnseen = [](IceHitParams& params)
     { std::erase_if(params.contacts, [](const auto& contact) { return contact.second == 0; }); };

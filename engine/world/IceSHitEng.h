@@ -23,6 +23,7 @@ class IceSHitEng : public IceTSingleton<IceSHitEng>
 {
 public:
     class IceHitParams;
+    struct IceHitTables;
 
     /// One hit box, in the local units of its box set's transform: centre, size and category mask, as the
     /// sprite-set file stores them.
@@ -94,12 +95,17 @@ public:
     {
     public:
         /// `owner` (borrowed, may be null) is the object the set belongs to; the engine never reads it.
-        explicit IceHitParams(void* owner) : mOwner(owner) {}
-        virtual ~IceHitParams() = default;
+        explicit IceHitParams(void* owner);
+        /// Leaves every group array it is registered in and takes its records out of the other sets' hit
+        /// maps, so a set destroyed between registration and the post-update is never reached.
+        virtual ~IceHitParams();
         IceHitParams(const IceHitParams&) = delete;
         IceHitParams& operator=(const IceHitParams&) = delete;
 
         void* getOwner() const { return mOwner; }
+        /// A number no other set of this process has had: what the contacts are keyed by, since a new set
+        /// may be made at the address of one destroyed.
+        uint64_t getSerial() const { return mSerial; }
 
         /// Group numbers under which the set registers (the game uses 0 to 5).
         int32_t attackGroup = 0;
@@ -107,9 +113,9 @@ public:
         /// Rebuilt by the owner every frame.
         std::vector<IceBoxSet> attackBoxSets;
         std::vector<IceBoxSet> bodyBoxSets;
-        /// The body-side sets this set's attack boxes touched in the last pass, with a "seen in this pass"
-        /// mark. Looked up only, never walked in an order that shows.
-        std::map<const IceHitParams*, uint8_t> contacts;
+        /// The body-side sets this set's attack boxes touched in the last pass, by their serials, with a
+        /// "seen in this pass" mark. Looked up only, never walked in an order that shows.
+        std::map<uint64_t, uint8_t> contacts;
         /// New contacts are reported only against defenders whose new-contact count has reached it.
         uint32_t contactThreshold = 0;
         /// New contacts this set received as defender.
@@ -124,7 +130,12 @@ public:
         uint8_t attackActive = 1;
 
     private:
+        friend class IceSHitEng;
+
         void* mOwner;
+        uint64_t mSerial;
+        /// The tables whose arrays hold this set; a set registered in two scenes' tables is in both.
+        std::vector<IceHitTables*> mRegisteredIn;
     };
 
     using Group = std::vector<IceHitParams*>;
@@ -132,7 +143,14 @@ public:
     /// The hit state of one scene, kept in its scene context.
     struct IceHitTables
     {
-        /// Group arrays by number; an array is made at its number's first use and never removed.
+        IceHitTables() = default;
+        /// Lets go of the sets still registered, so none of them reaches back into freed tables.
+        ~IceHitTables();
+        IceHitTables(const IceHitTables&) = delete;
+        IceHitTables& operator=(const IceHitTables&) = delete;
+
+        /// Group arrays by number; an array is made at its number's first use and never removed. A set
+        /// destroyed while registered leaves a null slot behind, which every walk passes over.
         std::map<int32_t, Group> attackGroups;
         std::map<int32_t, Group> bodyGroups;
         /// Box transforms are accumulated up to, not including, this transform; null takes the whole chain.
@@ -194,6 +212,10 @@ private:
     };
 
     const Group* findGroup(const std::map<int32_t, Group>& groups, int32_t group) const;
+    /// Empties every array of `tables` and tells the sets they left.
+    static void releaseAll(IceHitTables& tables);
+    /// Takes a dying set out of `tables`: null in its slots, its records out of the other sets' maps.
+    static void forget(IceHitTables& tables, const IceHitParams& params);
     /// Places one box of `params` (preparing its entry at first use) and keys it under its side's mask.
     void placeBox(IceHitParams& params, IceBoxSet& boxSet, const IceHitBox& box, uint32_t sideMask,
                   PlacedBox& out) const;

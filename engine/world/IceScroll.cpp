@@ -180,7 +180,7 @@ void IceScroll::frame()
 }
 
 IceScroll::IceMapTaskLayer* IceScroll::addMapTaskLayer(const IceSharedBuffer::SPtr& grid, int32_t width,
-                                                       MapTaskFactory factory, uint32_t user)
+                                                       MapTaskFactory factory, uintptr_t user)
 {
     IceMapTaskLayer::SPtr layer = new IceMapTaskLayer(*this, grid, width, factory, user);
     mMapTaskLayers.push_back(layer);
@@ -259,6 +259,15 @@ uint16_t IceScroll::getChipIndex(int32_t layer, int32_t column, int32_t row) con
     return mLayers[static_cast<size_t>(layer)]->getChip(column, row);
 }
 
+bool IceScroll::setChipIndex(int32_t layer, int32_t column, int32_t row, uint16_t index)
+{
+    if (layer < 0 || static_cast<size_t>(layer) >= mLayers.size())
+    {
+        return false;
+    }
+    return mLayers[static_cast<size_t>(layer)]->setChip(column, row, index);
+}
+
 std::vector<IceScroll::IceLayer*> IceScroll::getOrderedLayers() const
 {
     std::vector<IceLayer*> order;
@@ -269,7 +278,7 @@ std::vector<IceScroll::IceLayer*> IceScroll::getOrderedLayers() const
     return order;
 }
 
-IceTask* IceScroll::runLayerCommands(IceMapTaskLayer& /*layer*/, IceScroll& scroll, uint32_t /*user*/,
+IceTask* IceScroll::runLayerCommands(IceMapTaskLayer& /*layer*/, IceScroll& scroll, uintptr_t /*user*/,
                                      uint8_t code)
 {
     scroll.executeLayerCommands(code);
@@ -432,7 +441,11 @@ IceScroll::IceLayer::IceLayer(IceScroll& owner, uint32_t index) : mOwner(owner)
 void IceScroll::IceLayer::buildMesh()
 {
     const auto s = static_cast<float>(mOwner.mMap.chipWidth());
-    // Half the mesh in whole chips, so the chips of the window land on the map's grid.
+    // Half the mesh in whole chips, not half the view size: update() puts the camera's chip in mesh column
+    // side/2 (integer halving), so this origin draws every chip exactly where the collision queries have it.
+    // Half the view size would agree only when the side is even and the view a whole number of chips; with
+    // an odd side (64-pixel chips in a 448 view) or a side cut to kMaxMeshSide it would draw the whole map
+    // half a chip or more away from its solid cells.
     const float half = static_cast<float>(mMeshSide / 2) * s;
     float* v = mChipObject->vertexData();
     for (int32_t i = 0; i < mMeshSide; ++i)
@@ -500,34 +513,58 @@ void IceScroll::IceLayer::update(const IceVector3& camera)
     }
     const int32_t columnCount = std::min(columns - meshColumn, mWidth - firstColumn);
     const int32_t rowCount = std::min(rows - meshRow, mHeight - firstRow);
+    mWindow = {};
     if (columnCount <= 0 || rowCount <= 0)
     {
         return;
     }
-    const float du = static_cast<float>(w) / static_cast<float>(map.textureWidth());
-    const float dv = static_cast<float>(h) / static_cast<float>(map.textureHeight());
-    float* vertices = mChipObject->vertexData();
+    mWindow = {firstColumn, firstRow, meshColumn, meshRow, columnCount, rowCount};
     for (int32_t r = 0; r < rowCount; ++r)
     {
         const uint16_t* chips = mChips.data() + static_cast<size_t>(firstRow + r) * mWidth + firstColumn;
-        float* quad = vertices + (static_cast<size_t>(meshRow + r) * mMeshSide + meshColumn) * 4 *
-                                     IceSOMapChip::kVertexFloats;
-        for (int32_t c = 0; c < columnCount; ++c, quad += 4 * IceSOMapChip::kVertexFloats)
+        for (int32_t c = 0; c < columnCount; ++c)
         {
-            float uv[2];
-            std::memcpy(uv, map.chipDef(chips[c]), sizeof(uv));
-            constexpr int32_t kU = 3;
-            constexpr int32_t kStride = IceSOMapChip::kVertexFloats;
-            quad[kU] = uv[0];
-            quad[kU + 1] = uv[1];
-            quad[kStride + kU] = uv[0];
-            quad[kStride + kU + 1] = uv[1] - dv;
-            quad[2 * kStride + kU] = uv[0] + du;
-            quad[2 * kStride + kU + 1] = uv[1] - dv;
-            quad[3 * kStride + kU] = uv[0] + du;
-            quad[3 * kStride + kU + 1] = uv[1];
+            writeQuad(firstColumn + c, firstRow + r, chips[c]);
         }
     }
+}
+
+void IceScroll::IceLayer::writeQuad(int32_t column, int32_t row, uint16_t chip)
+{
+    const View& map = mOwner.mMap;
+    const float du = static_cast<float>(map.chipWidth()) / static_cast<float>(map.textureWidth());
+    const float dv = static_cast<float>(map.chipHeight()) / static_cast<float>(map.textureHeight());
+    const int32_t meshColumn = mWindow.meshColumn + column - mWindow.firstColumn;
+    const int32_t meshRow = mWindow.meshRow + row - mWindow.firstRow;
+    float* quad = mChipObject->vertexData() +
+                  (static_cast<size_t>(meshRow) * mMeshSide + meshColumn) * 4 * IceSOMapChip::kVertexFloats;
+    float uv[2];
+    std::memcpy(uv, map.chipDef(chip), sizeof(uv));
+    constexpr int32_t kU = 3;
+    constexpr int32_t kStride = IceSOMapChip::kVertexFloats;
+    quad[kU] = uv[0];
+    quad[kU + 1] = uv[1];
+    quad[kStride + kU] = uv[0];
+    quad[kStride + kU + 1] = uv[1] - dv;
+    quad[2 * kStride + kU] = uv[0] + du;
+    quad[2 * kStride + kU + 1] = uv[1] - dv;
+    quad[3 * kStride + kU] = uv[0] + du;
+    quad[3 * kStride + kU + 1] = uv[1];
+}
+
+bool IceScroll::IceLayer::setChip(int32_t column, int32_t row, uint16_t chip)
+{
+    if (column < 0 || row < 0 || column >= mWidth || row >= mHeight || chip >= mOwner.mMap.chipCount())
+    {
+        return false;
+    }
+    mChips[static_cast<size_t>(row) * mWidth + column] = chip;
+    if (column >= mWindow.firstColumn && column < mWindow.firstColumn + mWindow.columns &&
+        row >= mWindow.firstRow && row < mWindow.firstRow + mWindow.rows)
+    {
+        writeQuad(column, row, chip);
+    }
+    return true;
 }
 
 uint16_t IceScroll::IceLayer::getChip(int32_t column, int32_t row) const
@@ -542,7 +579,7 @@ uint16_t IceScroll::IceLayer::getChip(int32_t column, int32_t row) const
 // ---- map-task layers
 
 IceScroll::IceMapTaskLayer::IceMapTaskLayer(IceScroll& owner, const IceSharedBuffer::SPtr& grid,
-                                            int32_t width, MapTaskFactory factory, uint32_t user)
+                                            int32_t width, MapTaskFactory factory, uintptr_t user)
     : mOwner(owner), mGrid(grid), mWidth(grid && width > 0 ? width : 0),
       mHeight(mWidth > 0 ? static_cast<int32_t>(grid->size() / static_cast<uint32_t>(mWidth)) : 0),
       mFactory(factory), mUser(user)

@@ -35,7 +35,8 @@ public:
 
     /// Makes the task of a map-task layer for the block code under the camera; may return null. The scroll
     /// map attaches what it returns under itself.
-    using MapTaskFactory = IceTask* (*)(IceMapTaskLayer& layer, IceScroll& scroll, uint32_t user,
+    /// `user` is the value given to addMapTaskLayer, wide enough to carry a pointer.
+    using MapTaskFactory = IceTask* (*)(IceMapTaskLayer& layer, IceScroll& scroll, uintptr_t user,
                                         uint8_t code);
 
     /// Sides in pixels of the square window of chips kept around the camera.
@@ -74,7 +75,7 @@ public:
 
     /// Appends a map-task layer over `grid` (one code per block, bottom row first) `width` blocks wide.
     IceMapTaskLayer* addMapTaskLayer(const IceSharedBuffer::SPtr& grid, int32_t width, MapTaskFactory factory,
-                                     uint32_t user);
+                                     uintptr_t user);
 
     /// Starts the named sequence, or restarts it from frame 0 when it runs; a name the map lacks is ignored.
     void playSequence(uint32_t hash);
@@ -91,6 +92,11 @@ public:
 
     /// The chip number at a cell of a layer (row 0 at the bottom); 0 outside the layers.
     uint16_t getChipIndex(int32_t layer, int32_t column, int32_t row) const;
+    /// Writes chip `index` into a cell of a layer (row 0 at the bottom). The collision queries see it at
+    /// once and the drawn window shows it in this frame, even when the map's own frame has already run.
+    /// False, with nothing written, for a layer the map lacks, a cell outside the layer or a chip number
+    /// the map does not define.
+    bool setChipIndex(int32_t layer, int32_t column, int32_t row, uint16_t index);
 
     /// Attribute word bits 0-7: the chip's shape.
     static constexpr uint32_t kShapeMask = 0xff;
@@ -113,7 +119,7 @@ public:
     uint8_t getAreaCode(const IceVector3& point) const;
 
     /// The factory of the file's own map-task layers: runs the layer commands of the code and makes no task.
-    static IceTask* runLayerCommands(IceMapTaskLayer& layer, IceScroll& scroll, uint32_t user, uint8_t code);
+    static IceTask* runLayerCommands(IceMapTaskLayer& layer, IceScroll& scroll, uintptr_t user, uint8_t code);
     /// Runs the command list of `code`, when the map has one; an unknown opcode ends the list.
     void executeLayerCommands(uint8_t code);
 
@@ -170,8 +176,9 @@ public:
     /// file's top-down block rows turned into bottom-up map rows.
     IceLayer(IceScroll& owner, uint32_t index);
 
-    /// Writes the mesh's positions: side × side quads of one chip each, centred on the origin, row by row
-    /// from the bottom; texture coordinates are left for the first update.
+    /// Writes the mesh's positions: side × side quads of one chip each around the origin, row by row from
+    /// the bottom, the lower-left corner of quad (row i, column j) at ((j − side/2) × s, (i − side/2) × s)
+    /// for chip side s, with integer halving; texture coordinates are left for the first update.
     void buildMesh();
     /// Advances the drift and the second motion by `dt` frames.
     void advance(float dt);
@@ -180,6 +187,9 @@ public:
     void update(const IceVector3& camera);
 
     uint16_t getChip(int32_t column, int32_t row) const;
+    /// Writes a chip the map defines into a cell of the layer and, when the cell is in the window the last
+    /// update drew, into its quad. False, with nothing written, otherwise.
+    bool setChip(int32_t column, int32_t row, uint16_t chip);
     IceSOMapChip* getChipObject() const { return mChipObject.get(); }
     int32_t getWidth() const { return mWidth; }
     int32_t getHeight() const { return mHeight; }
@@ -205,9 +215,24 @@ public:
     IceVector3 secondOffset;
 
 private:
+    /// The map cells the last update drew and the mesh quad the first of them went to.
+    struct Window
+    {
+        int32_t firstColumn = 0;
+        int32_t firstRow = 0;
+        int32_t meshColumn = 0;
+        int32_t meshRow = 0;
+        int32_t columns = 0;
+        int32_t rows = 0;
+    };
+
+    /// Writes the texture coordinates of `chip` into the quad of map cell (column, row) of the window.
+    void writeQuad(int32_t column, int32_t row, uint16_t chip);
+
     IceScroll& mOwner;
     IceSOMapChip::SPtr mChipObject;
     std::vector<uint16_t> mChips;
+    Window mWindow;
     int32_t mWidth = 0;
     int32_t mHeight = 0;
     int32_t mMeshSide = 0;
@@ -222,7 +247,7 @@ public:
 
     /// A grid without bytes or a width of 0 has no cells and never calls the factory.
     IceMapTaskLayer(IceScroll& owner, const IceSharedBuffer::SPtr& grid, int32_t width,
-                    MapTaskFactory factory, uint32_t user);
+                    MapTaskFactory factory, uintptr_t user);
 
     void update(const IceVector3& camera);
 
@@ -230,7 +255,7 @@ public:
     uint8_t getLastCode() const { return mLastCode; }
     int32_t getWidth() const { return mWidth; }
     int32_t getHeight() const { return mHeight; }
-    uint32_t getUser() const { return mUser; }
+    uintptr_t getUser() const { return mUser; }
     const IceVector3& getCameraPosition() const { return mCamera; }
 
 private:
@@ -239,7 +264,7 @@ private:
     int32_t mWidth;
     int32_t mHeight;
     MapTaskFactory mFactory;
-    uint32_t mUser;
+    uintptr_t mUser;
     IceTask::SPtr mCurrent;
     IceVector3 mCamera;
     uint8_t mLastCode = kNoCode;

@@ -1,5 +1,6 @@
 #include "engine/world/IceSetLayer.h"
 
+#include "engine/core/IceByteReader.h"
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceMatrix.h"
 #include "engine/core/IceNameHash.h"
@@ -8,7 +9,7 @@
 #include "engine/world/IceSceneContext.h"
 
 #include <cmath>
-#include <cstring>
+#include <cstdio>
 
 namespace
 {
@@ -69,19 +70,34 @@ IceSetLayer::~IceSetLayer()
     removeAll(false);
 }
 
+size_t IceSetLayer::placementAt(uint32_t index) const
+{
+    return size_t{mDescriptor.placements} + size_t{index} * IceResSetData::kPlacementSize;
+}
+
 IceSetPlacement IceSetLayer::placement(uint32_t index) const
 {
-    IceSetPlacement out;
-    std::memcpy(&out, mFile->data() + mDescriptor.placements + size_t{index} * sizeof(IceSetPlacement),
-                sizeof(IceSetPlacement));
-    return out;
+    return IceSetPlacement::read({mFile->data(), mFile->size()}, placementAt(index));
 }
 
 uint32_t IceSetLayer::typeAt(uint32_t index) const
 {
-    uint32_t type = 0;
-    std::memcpy(&type, mFile->data() + mDescriptor.types + size_t{index} * 4, 4);
-    return type;
+    return IceByteReader(mFile->data(), mFile->size())
+        .readU32At(size_t{mDescriptor.types} + size_t{index} * 4);
+}
+
+const IceSetObjInfo* IceSetLayer::findType(const IceSSetEng& engine, uint32_t type)
+{
+    const IceSetObjInfo* row = engine.findType(type);
+    // A placement file naming a type the game never registered is a data fault worth one line, not one a
+    // frame.
+    if (row == nullptr && type != IceSetPlacement::kNoObject && mUnknownTypes.insert(type).second)
+    {
+        std::fprintf(stderr,
+                     "IceSetLayer: layer %08X: unknown object type %08X is neither loaded nor placed\n",
+                     mDescriptor.nameHash, type);
+    }
+    return row;
 }
 
 bool IceSetLayer::main(IceContext& ctx, IceContext::Stack& st)
@@ -117,7 +133,7 @@ bool IceSetLayer::load(IceContext& ctx, IceContext::Stack& st)
     {
         {
             IceSSetEng* engine = IceSSetEng::instance();
-            lo->row = engine != nullptr ? engine->findType(typeAt(lo->type)) : nullptr;
+            lo->row = engine != nullptr ? findType(*engine, typeAt(lo->type)) : nullptr;
         }
         if (lo->row == nullptr || lo->row->preload == nullptr)
         {
@@ -192,7 +208,7 @@ void IceSetLayer::updateFrame()
         {
             continue;
         }
-        const IceSetObjInfo* row = engine->findType(p.type);
+        const IceSetObjInfo* row = findType(*engine, p.type);
         if (row == nullptr || dx > row->spawnMargin + hw || dy > row->spawnMargin + hh)
         {
             continue;
@@ -208,7 +224,10 @@ void IceSetLayer::updateFrame()
 void IceSetLayer::moveCursors(float left, float right)
 {
     const auto last = static_cast<int32_t>(mDescriptor.placementCount) - 1;
-    const auto x = [this](int32_t i) { return placement(static_cast<uint32_t>(i)).x; };
+    // The scans read x alone.
+    IceByteReader reader(mFile->data(), mFile->size());
+    const auto x = [this, &reader](int32_t i)
+    { return reader.readF32At(placementAt(static_cast<uint32_t>(i)) + IceSetPlacement::kXAt); };
     while (mLeft > 0 && x(mLeft) >= left)
     {
         --mLeft;
@@ -281,10 +300,12 @@ void IceSetLayer::updateSpawned(float cx, float cy, float kx, float ky)
             }
             else if (p.respawn == 2)
             {
-                const uint32_t none = IceSetPlacement::kNoObject;
-                std::memcpy(mFile->data() + mDescriptor.placements + size_t{index} * sizeof(IceSetPlacement) +
-                                offsetof(IceSetPlacement, type),
-                            &none, sizeof(none));
+                // Stored little-endian, as the file holds it; the loader checked that the array fits.
+                uint8_t* type = mFile->data() + placementAt(index) + IceSetPlacement::kTypeAt;
+                for (int i = 0; i < 4; ++i)
+                {
+                    type[i] = static_cast<uint8_t>(IceSetPlacement::kNoObject >> (8 * i));
+                }
             }
             entry.work.reset();
             ++it;

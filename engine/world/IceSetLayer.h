@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -100,6 +101,10 @@ private:
     void spawn(uint32_t index, const IceSetPlacement& placement, const IceSetObjInfo& row);
     bool notify(int32_t notice, IceWorkBase* work, uint32_t index, const IceSetPlacement& placement);
     uint32_t typeAt(uint32_t index) const;
+    /// File offset of placement `index`.
+    size_t placementAt(uint32_t index) const;
+    /// The registry's row for `type`; logs the first miss of each type.
+    const IceSetObjInfo* findType(const IceSSetEng& engine, uint32_t type);
     static void requestRemoval(IceWorkBase& work);
 
     std::vector<IceResObjSeq::SPtr> mSpriteSets;
@@ -117,4 +122,6 @@ private:
     Notification mNotify = nullptr;
     uint32_t mNotifyUser = 0;
     uint8_t mLoaded = 0;
+    /// Types already reported unknown.
+    std::set<uint32_t> mUnknownTypes;
 };

@@ -75,6 +75,37 @@ TEST_F(IceObjAdjustTest, RingKeepsLinkOrderAndBodiesLeaveItWhenDestroyed)
     EXPECT_EQ(b.body->getNext(), a.body.get());
 }
 
+TEST_F(IceObjAdjustTest, ABodyMovedToTheFrontIsFoundFirst)
+{
+    Solid a(*ring, &ownerA, {0, 0, 10, 10});
+    Solid b(*ring, &ownerB, {0, 0, 10, 10});
+    Solid c(*ring, &ownerB, {0, 0, 10, 10});
+    for (Solid* s : {&a, &b, &c})
+    {
+        s->moveTo(0.0f, 0.0f);
+    }
+    EXPECT_EQ(ring->findOverlap(&mover, 0, 0, 4, 4, 0), a.body.get());
+
+    // From the end of the ring, from the front itself, and from outside any ring.
+    c.body->linkToFront(*ring);
+    EXPECT_EQ(ringOrder(*ring), (std::vector<IceObjAdjust*>{c.body.get(), a.body.get(), b.body.get()}));
+    EXPECT_EQ(ring->findOverlap(&mover, 0, 0, 4, 4, 0), c.body.get());
+    c.body->linkToFront(*ring);
+    EXPECT_EQ(ringOrder(*ring), (std::vector<IceObjAdjust*>{c.body.get(), a.body.get(), b.body.get()}));
+    b.body->unlink();
+    b.body->linkToFront(*ring);
+    EXPECT_EQ(ringOrder(*ring), (std::vector<IceObjAdjust*>{b.body.get(), c.body.get(), a.body.get()}));
+    IceVector3 push;
+    EXPECT_EQ(ring->resolveContact(&mover, nullptr, 20, 0, 4, 4, -20, 0, 0, push), b.body.get());
+
+    // A body taken from another ring leaves it whole.
+    IceObjAdjustRoot::SPtr other(new IceObjAdjustRoot());
+    a.body->linkToFront(*other);
+    EXPECT_EQ(ringOrder(*ring), (std::vector<IceObjAdjust*>{b.body.get(), c.body.get()}));
+    EXPECT_EQ(ringOrder(*other), (std::vector<IceObjAdjust*>{a.body.get()}));
+    a.body->unlink();
+}
+
 TEST_F(IceObjAdjustTest, UpdateFollowsTheOwnerBelowTheSceneRoot)
 {
     IceWorldServices services;

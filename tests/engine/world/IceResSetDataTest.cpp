@@ -9,12 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace
 {
+constexpr float kSharedNaN = std::numeric_limits<float>::quiet_NaN();
+
 void putU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
@@ -111,13 +116,17 @@ TEST_F(IceResSetDataTest, EveryKindOfBrokenFileGivesAnEmptyReadyResource)
         {"type list", [](std::vector<uint8_t>& b) { putU32(b, 20 + 8, 0x40000000u); }},
         {"placement count", [](std::vector<uint8_t>& b) { putU32(b, 20 + 16, 0x08000000u); }},
         {"placement offset", [](std::vector<uint8_t>& b) { putU32(b, 20 + 20, 0xFFFFFFE0u); }},
-        {"unsorted x",
+        {"placements over the descriptors", [](std::vector<uint8_t>& b) { putU32(b, 20 + 20, 20u + 24u); }},
+        {"placements over another layer's",
          [](std::vector<uint8_t>& b)
          {
-             putU32(b, placements + 32 + 24, 0x41200000u); /* 10.0 after 100 */
+             /* Layer 2 takes the second placement of layer 1's two. */
+             putU32(b, 20 + 24 + 16, 1u);
+             putU32(b, 20 + 24 + 20, placements + 32);
          }},
-        {"NaN x", [](std::vector<uint8_t>& b) { putU32(b, placements + 24, 0x7FC00000u); }},
         {"tree offset", [](std::vector<uint8_t>& b) { putU32(b, 16, static_cast<uint32_t>(b.size())); }},
+        {"tree without a whole node",
+         [](std::vector<uint8_t>& b) { putU32(b, 16, static_cast<uint32_t>(b.size() - 10)); }},
         {"tree child index", [](std::vector<uint8_t>& b) { putU32(b, b[16] + 4u, 77u); }},
         {"tree cycle", [](std::vector<uint8_t>& b) { putU32(b, b[16] + 4u, 0u); }},
     };
@@ -139,6 +148,162 @@ TEST_F(IceResSetDataTest, EveryKindOfBrokenFileGivesAnEmptyReadyResource)
     IceResUpdaterLoadSTB::SPtr missing = load("Missing.stb");
     EXPECT_EQ(missing->failed(), 1);
     EXPECT_FALSE(missing->setData()->data());
+}
+
+namespace
+{
+/// Loads `desc` as written, without a loader; the error output of the load goes into `log`.
+IceResSetData::SPtr loadDirect(const datagen::SetDataDesc& desc, std::string& log, bool& loaded)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(datagen::writeSetData(desc, bytes, error)) << error;
+    IceSharedBuffer::SPtr buffer = new IceSharedBuffer(static_cast<uint32_t>(bytes.size()));
+    std::memcpy(buffer->data(), bytes.data(), bytes.size());
+    IceResSetData::SPtr data = new IceResSetData("Mended.stb");
+    testing::internal::CaptureStderr();
+    loaded = data->load(buffer);
+    log = testing::internal::GetCapturedStderr();
+    return data;
+}
+
+/// The (p1, x) of a layer's placements as the loaded file holds them.
+std::vector<std::pair<uint32_t, float>> placementsOf(const IceResSetData& data, uint32_t layer)
+{
+    IceResSetData::Descriptor d;
+    EXPECT_TRUE(data.descriptor(layer, d));
+    std::vector<std::pair<uint32_t, float>> out;
+    for (uint32_t i = 0; i < d.placementCount; ++i)
+    {
+        const IceSetPlacement p =
+            IceSetPlacement::read({data.bytes(), data.data()->size()}, size_t{d.placements} + size_t{i} * 32);
+        out.emplace_back(p.p1, p.x);
+    }
+    return out;
+}
+
+size_t linesIn(const std::string& log)
+{
+    return static_cast<size_t>(std::count(log.begin(), log.end(), '\n'));
+}
+} // namespace
+
+TEST_F(IceResSetDataTest, PlacementsOutOfOrderOrNotFiniteAreMendedNotRefused)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    using Row = std::pair<uint32_t, float>;
+    struct Case
+    {
+        const char* what;
+        std::vector<datagen::SetPlacementDesc> placements;
+        std::vector<Row> expected;
+    };
+    // p1 names each placement; equal x keep their order.
+    const Case cases[] = {
+        {"sorted already",
+         {{1, 10, 0, 0, 0, 1}, {1, 10, 0, 0, 0, 2}, {1, 20, 0, 0, 0, 3}},
+         {{1, 10}, {2, 10}, {3, 20}}},
+        {"out of order",
+         {{1, 100, 0, 0, 0, 1}, {1, 10, 0, 0, 0, 2}, {1, 50, 0, 0, 0, 3}, {1, 10, 0, 0, 0, 4}},
+         {{2, 10}, {4, 10}, {3, 50}, {1, 100}}},
+        {"NaN x in order", {{1, 5, 0, 0, 0, 1}, {1, kNaN, 0, 0, 0, 2}, {1, 7, 0, 0, 0, 3}}, {{1, 5}, {3, 7}}},
+        {"not finite and out of order",
+         {{1, kInf, 0, 0, 0, 1},
+          {1, 30, 0, 0, 0, 2},
+          {1, 20, kNaN, 0, 0, 3},
+          {1, -kInf, 0, 0, 0, 4},
+          {1, 10, -kInf, 0, 0, 5},
+          {1, 25, 0, 0, 0, 6}},
+         {{6, 25}, {2, 30}}},
+        {"nothing finite", {{1, kNaN, 0, 0, 0, 1}, {1, 0, kNaN, 0, 0, 2}}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        datagen::SetDataDesc desc = sample();
+        desc.layers[0].placements = c.placements;
+        desc.keepPlacementOrder = true;
+        std::string log;
+        bool loaded = false;
+        IceResSetData::SPtr data = loadDirect(desc, log, loaded);
+        ASSERT_TRUE(loaded) << c.what;
+        EXPECT_EQ(placementsOf(*data, 0), c.expected) << c.what;
+        // The other layers and the tree are untouched.
+        IceResSetData::Descriptor second;
+        ASSERT_TRUE(data->descriptor(1, second));
+        EXPECT_EQ(second.placementCount, 0u) << c.what;
+        EXPECT_TRUE(data->findNamedEntry("Boss")) << c.what;
+        const bool mended = std::string_view(c.what) != "sorted already";
+        EXPECT_EQ(linesIn(log), mended ? 1u : 0u) << c.what << ": " << log;
+        if (mended)
+        {
+            EXPECT_NE(log.find("Mended.stb"), std::string::npos) << log;
+        }
+    }
+}
+
+TEST_F(IceResSetDataTest, LayersSharingOnePlacementArrayAreMendedOnce)
+{
+    // Four layers over one array out of order with one NaN: every descriptor gets the mended count, the
+    // array is sorted once and one line tells it.
+    datagen::SetDataDesc desc = sample();
+    desc.layers[0].placements = {{1, 30, 0, 0, 0, 1}, {1, kSharedNaN, 0, 0, 0, 2}, {1, 10, 0, 0, 0, 3}};
+    desc.keepPlacementOrder = true;
+    desc.layers[1].sharesPlacementsOf = 0;
+    for (const char* name : {"Layer3", "Layer4"})
+    {
+        datagen::SetLayerDesc shared{name, {}, {}};
+        shared.sharesPlacementsOf = 0;
+        desc.layers.push_back(shared);
+    }
+    std::string log;
+    bool loaded = false;
+    IceResSetData::SPtr data = loadDirect(desc, log, loaded);
+    ASSERT_TRUE(loaded);
+    for (uint32_t layer = 0; layer < 4; ++layer)
+    {
+        EXPECT_EQ(placementsOf(*data, layer), (std::vector<std::pair<uint32_t, float>>{{3, 10}, {1, 30}}))
+            << layer;
+    }
+    EXPECT_EQ(linesIn(log), 1u) << log;
+    EXPECT_NE(log.find("1 placements without a finite position dropped, 1 placement arrays sorted"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(IceResSetDataTest, AMegabyteOfDescriptorsOverOneLargeArrayLoads)
+{
+    // About 500 KB of placements out of order and 500 KB of descriptors all pointing at them: each array is
+    // looked at once, so this loads in a moment even under the sanitizers.
+    datagen::SetDataDesc desc;
+    desc.scrollMap = "Big.scb";
+    desc.keepPlacementOrder = true;
+    datagen::SetLayerDesc first{"Layer0", {}, {}};
+    constexpr uint32_t kPlacements = 16384;
+    for (uint32_t i = 0; i < kPlacements; ++i)
+    {
+        first.placements.push_back({0x00010000u, static_cast<float>(kPlacements - i), 0.0f});
+    }
+    desc.layers.push_back(first);
+    constexpr uint32_t kLayers = 21000;
+    for (uint32_t i = 1; i < kLayers; ++i)
+    {
+        datagen::SetLayerDesc shared{"Layer" + std::to_string(i), {}, {}};
+        shared.sharesPlacementsOf = 0;
+        desc.layers.push_back(std::move(shared));
+    }
+    std::string log;
+    bool loaded = false;
+    IceResSetData::SPtr data = loadDirect(desc, log, loaded);
+    ASSERT_TRUE(loaded);
+    EXPECT_GT(data->data()->size(), 1000000u);
+    EXPECT_EQ(linesIn(log), 1u);
+    IceResSetData::Descriptor last;
+    ASSERT_TRUE(data->descriptor(kLayers - 1, last));
+    EXPECT_EQ(last.placementCount, kPlacements);
+    const std::vector<std::pair<uint32_t, float>> placements = placementsOf(*data, kLayers - 1);
+    EXPECT_EQ(placements.front().second, 1.0f);
+    EXPECT_EQ(placements.back().second, static_cast<float>(kPlacements));
 }
 
 TEST_F(IceResSetDataTest, ARequestFillsTheCurrentScenesSlotAndItsLayersComeFromIt)

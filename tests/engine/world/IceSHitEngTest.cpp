@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -219,7 +221,7 @@ TEST_F(IceSHitEngTest, ContactIsNewOnlyInItsFirstFrameAndAgainAfterAParting)
             EXPECT_EQ((defender.lastUnder(0)[0].flags & IceSHitEng::kHitNewAsDefender) != 0, step.isNew)
                 << "frame " << frameNo;
         }
-        EXPECT_EQ(attacker.params.contacts.count(&defender.params), step.hits ? 1u : 0u)
+        EXPECT_EQ(attacker.params.contacts.count(defender.params.getSerial()), step.hits ? 1u : 0u)
             << "frame " << frameNo;
         EXPECT_EQ(defender.params.newContactCount, step.newContacts) << "frame " << frameNo;
     }
@@ -340,6 +342,139 @@ TEST_F(IceSHitEngTest, GroupsEmptyButStay)
     ASSERT_EQ(tables.attackGroups.size(), 2u);
     EXPECT_TRUE(tables.attackGroups.at(0).empty());
     EXPECT_TRUE(tables.bodyGroups.at(1).empty());
+}
+
+TEST_F(IceSHitEngTest, ASetDestroyedAfterRegisteringIsNeverReached)
+{
+    // Destroyed between registration and the pass: the pass runs over the survivors only.
+    setUpPair({0, 0, 10, 10, 0});
+    auto doomed = std::make_unique<Hittable>("doomed");
+    doomed->params.attackGroup = 0;
+    doomed->params.bodyGroup = 1;
+    doomed->attack = {{0, 0, 10, 10, 0}};
+    doomed->body = {{0, 0, 10, 10, 0}};
+    engine.clearAllGroups();
+    for (Hittable* h : {&attacker, &defender, doomed.get()})
+    {
+        h->registerWith(engine);
+    }
+    doomed.reset();
+    EXPECT_EQ(std::count(tables.attackGroups.at(0).begin(), tables.attackGroups.at(0).end(), nullptr), 1);
+    for (int32_t g = 0; g < IceSHitEng::kPassGroupCount; ++g)
+    {
+        engine.clearGroupContacts(g);
+    }
+    engine.testGroupPair(0, 1);
+    for (int32_t g = 0; g < IceSHitEng::kPassGroupCount; ++g)
+    {
+        engine.dispatchGroupHits(g);
+    }
+    ASSERT_EQ(attacker.received.size(), 1u);
+    EXPECT_EQ(attacker.lastUnder(0).size(), 1u);
+    ASSERT_EQ(defender.received.size(), 1u);
+    EXPECT_EQ(defender.lastUnder(0).size(), 1u);
+
+    // Tables that end first let go of their sets, which then have nothing to leave.
+    engine.clearAllGroups();
+    auto shortLived = std::make_unique<IceSHitEng::IceHitTables>();
+    engine.setTables(shortLived.get());
+    attacker.registerWith(engine);
+    engine.setTables(&tables);
+    attacker.registerWith(engine);
+    shortLived.reset();
+    auto late = std::make_unique<Hittable>("late");
+    engine.setTables(nullptr);
+    late->registerWith(engine);
+    late.reset();
+    engine.setTables(&tables);
+    ASSERT_EQ(tables.attackGroups.at(0).size(), 1u);
+    EXPECT_EQ(tables.attackGroups.at(0)[0], &attacker.params);
+}
+
+TEST_F(IceSHitEngTest, CallbacksMayDestroySetsThatAreStillToBeDispatched)
+{
+    // The defender is dispatched first (group 0) and destroys its own set, then a bystander's; the
+    // attacker (group 1) then finds its records naming no set instead of freed memory.
+    auto defenderOwned = std::make_unique<Hittable>("defender");
+    auto bystander = std::make_unique<Hittable>("bystander");
+    static std::unique_ptr<Hittable>* sDefender = nullptr;
+    static std::unique_ptr<Hittable>* sBystander = nullptr;
+    sDefender = &defenderOwned;
+    sBystander = &bystander;
+    defenderOwned->params.attackGroup = 9;
+    defenderOwned->params.bodyGroup = 0;
+    defenderOwned->body = {{0, 0, 10, 10, 0}};
+    defenderOwned->params.callback = [](IceSHitEng::IceHitParams&, IceSHitEng::HitMap&)
+    {
+        sDefender->reset();
+        sBystander->reset();
+    };
+    bystander->params.attackGroup = 9;
+    bystander->params.bodyGroup = 1;
+    bystander->body = {{0, 0, 10, 10, 0}};
+    attacker.params.attackGroup = 1;
+    attacker.params.bodyGroup = 9;
+    attacker.attack = {{0, 0, 10, 10, 0}};
+
+    engine.clearAllGroups();
+    for (Hittable* h : {defenderOwned.get(), bystander.get(), &attacker})
+    {
+        h->registerWith(engine);
+    }
+    engine.testGroupPair(1, 0);
+    engine.testGroupPair(1, 1);
+    for (int32_t g = 0; g < IceSHitEng::kPassGroupCount; ++g)
+    {
+        engine.dispatchGroupHits(g);
+    }
+    EXPECT_EQ(defenderOwned, nullptr);
+    EXPECT_EQ(bystander, nullptr);
+    ASSERT_EQ(attacker.received.size(), 1u);
+    const std::vector<Record> records = attacker.lastUnder(0);
+    ASSERT_EQ(records.size(), 2u);
+    for (const Record& record : records)
+    {
+        EXPECT_EQ(record.own.params, &attacker.params);
+        EXPECT_EQ(record.other.params, nullptr);
+        EXPECT_EQ(record.other.box, nullptr);
+        EXPECT_FLOAT_EQ(record.other.width, 10.0f);
+    }
+    EXPECT_TRUE(attacker.params.hitMap.empty());
+}
+
+TEST_F(IceSHitEngTest, ASetMadeWhereADestroyedOneLayIsANewContact)
+{
+    // Two sets made one after the other in the same storage share their address; the second must not
+    // inherit the first one's lasting contact.
+    attacker.params.attackGroup = 0;
+    attacker.params.bodyGroup = 9;
+    attacker.attack = {{0, 0, 10, 10, 0}};
+    alignas(Hittable) unsigned char storage[sizeof(Hittable)];
+    auto makeDefender = [&storage]
+    {
+        auto* h = new (storage) Hittable("defender");
+        h->params.attackGroup = 9;
+        h->params.bodyGroup = 1;
+        h->body = {{0, 0, 10, 10, 0}};
+        return h;
+    };
+
+    Hittable* first = makeDefender();
+    const uint64_t firstSerial = first->params.getSerial();
+    frame({&attacker, first}, {{0, 1}});
+    ASSERT_EQ(attacker.params.contacts.count(firstSerial), 1u);
+    first->~Hittable();
+
+    Hittable* second = makeDefender();
+    ASSERT_EQ(static_cast<void*>(&second->params), static_cast<void*>(&first->params));
+    EXPECT_NE(second->params.getSerial(), firstSerial);
+    frame({&attacker, second}, {{0, 1}});
+    ASSERT_EQ(attacker.lastUnder(0).size(), 1u);
+    EXPECT_NE(attacker.lastUnder(0)[0].flags & IceSHitEng::kHitNewAsAttacker, 0u);
+    EXPECT_NE(second->lastUnder(0)[0].flags & IceSHitEng::kHitNewAsDefender, 0u);
+    // The first set's contact was not seen in this pass and is gone.
+    EXPECT_EQ(attacker.params.contacts.count(firstSerial), 0u);
+    second->~Hittable();
 }
 
 TEST(IceSHitEngPairs, NoGroupAttacksItselfAndGroupFourOnlyDefends)

@@ -374,12 +374,12 @@ namespace
 struct FactoryLog
 {
     std::vector<uint8_t> codes;
-    std::vector<uint32_t> users;
+    std::vector<uintptr_t> users;
     bool makeTasks = true;
 };
 FactoryLog sLog;
 
-IceTask* countingFactory(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& /*scroll*/, uint32_t user,
+IceTask* countingFactory(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& /*scroll*/, uintptr_t user,
                          uint8_t code)
 {
     sLog.codes.push_back(code);
@@ -398,14 +398,16 @@ TEST_F(IceScrollTest, MapTaskFactoriesRunOnlyWhenTheCodeChanges)
     IceSharedBuffer::SPtr grid = new IceSharedBuffer(8);
     const uint8_t codes[8] = {7, 7, 9, 4, 3, 3, 3, 3};
     std::memcpy(grid->data(), codes, 8);
-    const uint32_t user = 42;
+    // The user value carries a pointer whole.
+    const auto user = reinterpret_cast<uintptr_t>(&log);
     IceScroll::IceMapTaskLayer* layer = scroll->addMapTaskLayer(grid, 4, &countingFactory, user);
     ASSERT_EQ(layer->getHeight(), 2);
 
     moveCamera(5.0f, 5.0f);
     scroll->frame();
     ASSERT_EQ(log.codes, std::vector<uint8_t>{7});
-    EXPECT_EQ(log.users, std::vector<uint32_t>{42});
+    EXPECT_EQ(log.users, std::vector<uintptr_t>{user});
+    EXPECT_EQ(layer->getUser(), user);
     IceTask* first = layer->getCurrentTask();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->getParent(), scroll.get());
@@ -461,4 +463,111 @@ TEST_F(IceScrollTest, PointFilteringReachesEveryLayer)
         EXPECT_EQ(layer->getChipObject()->getMinFilter(), IceSOMapChip::kFilterPoint);
         EXPECT_EQ(layer->getChipObject()->getMagFilter(), IceSOMapChip::kFilterPoint);
     }
+}
+
+TEST_F(IceScrollTest, TheMeshOriginKeepsEveryChipOnItsMapCell)
+{
+    // The mesh is offset by half its side in whole chips, not by half the view size: for 64- and 128-pixel
+    // chips in a 448 view (odd sides 7 and 3) and for 2-pixel chips (a side cut to 128) half the view would
+    // draw the map off its collision grid. Whatever the side, the chip of map column 20 must be drawn with
+    // its lower-left corner at x = 20 × s, y = 0.
+    struct Case
+    {
+        uint8_t side;
+        int32_t meshSide;
+    };
+    for (const Case& c : {Case{16, 28}, Case{64, 7}, Case{128, 3}, Case{2, 128}})
+    {
+        ScrollMapDesc map = baseMap();
+        map.chipWidthA = c.side;
+        map.chipHeightA = c.side;
+        map.textureWidth = 128;
+        map.textureHeight = 128;
+        map.layers.push_back(layerOf(40, 4, 0, [](int32_t column, int32_t) { return column; }));
+        IceScroll::SPtr scroll = makeScroll(map);
+        ASSERT_EQ(scroll->getLayers().size(), 1u) << int{c.side};
+        const IceScroll::IceLayer& layer = *scroll->getLayers()[0];
+        ASSERT_EQ(layer.getMeshSide(), c.meshSide) << int{c.side};
+        const float s = c.side;
+        const float* v = layer.getChipObject()->vertexData();
+        EXPECT_FLOAT_EQ(v[0], -static_cast<float>(c.meshSide / 2) * s) << int{c.side};
+
+        attach(*scroll);
+        moveCamera(20.0f * s + s / 2.0f, s / 2.0f);
+        scroll->frame();
+        const int32_t half = c.meshSide / 2;
+        const float* quad = v + static_cast<size_t>(half * c.meshSide + half) * 4 * kStride;
+        EXPECT_EQ(chipOfU(quad[kU]), 20) << int{c.side};
+        const float worldX =
+            scroll->getLocalMatrix()(3, 0) + layer.getChipObject()->getLocalMatrix()(3, 0) + quad[0];
+        const float worldY =
+            scroll->getLocalMatrix()(3, 1) + layer.getChipObject()->getLocalMatrix()(3, 1) + quad[1];
+        EXPECT_FLOAT_EQ(worldX, 20.0f * s) << int{c.side};
+        EXPECT_FLOAT_EQ(worldY, 0.0f) << int{c.side};
+    }
+}
+
+TEST_F(IceScrollTest, AWrittenChipIsSeenByQueriesAndDrawnInTheSameFrame)
+{
+    // Chip 20 is solid; the layer is 60 × 4 cells of the empty chip 0.
+    ScrollMapDesc map = baseMap();
+    map.chipAttrs.assign(kChipCount, 0);
+    map.chipAttrs[20] = IceScroll::kShapeSolid;
+    map.layers.push_back(layerOf(60, 4, 0, [](int32_t, int32_t) { return 0; }));
+    IceScroll::SPtr scroll = makeScroll(map);
+    attach(*scroll);
+    moveCamera(80.0f, 32.0f);
+    scroll->frame();
+    const IceVector3 inCell{3 * 16 + 8, 16 + 4, 0};
+    uint8_t moved = 0;
+    EXPECT_EQ(scroll->getChipAttr(inCell), 0u);
+    EXPECT_FLOAT_EQ(scroll->probeSolidPlusY(inCell, 0, moved), 0.0f);
+    // Cell (3, 1) is drawn by mesh column 9 + 3 and mesh row 12 + 1: the window starts left of and below
+    // the map.
+    const int32_t quad = 13 * 28 + 12;
+    EXPECT_EQ(chipOfQuad(*scroll, 0, quad), 0);
+
+    // Written after the map's frame: no update runs in between.
+    ASSERT_TRUE(scroll->setChipIndex(0, 3, 1, 20));
+    EXPECT_EQ(scroll->getChipIndex(0, 3, 1), 20);
+    EXPECT_EQ(scroll->getChipAttr(inCell), IceScroll::kShapeSolid);
+    EXPECT_FLOAT_EQ(scroll->probeSolidPlusY(inCell, 0, moved), 12.0f);
+    EXPECT_EQ(moved, 1);
+    EXPECT_LT(scroll->probeSolidMinusX(inCell, 0, moved), 0.0f);
+    EXPECT_EQ(chipOfQuad(*scroll, 0, quad), 20);
+
+    // Refused writes change neither the cells nor the mesh. The map defines every chip whose definition
+    // fits before its end, far fewer than 0xFFFF here.
+    ASSERT_LT(scroll->getMap().chipCount(), 0xFFFFu);
+    const float* vertices = scroll->getLayers()[0]->getChipObject()->vertexData();
+    const size_t floats = static_cast<size_t>(28 * 28 * 4 * kStride);
+    const std::vector<float> before(vertices, vertices + floats);
+    struct Refused
+    {
+        const char* what;
+        int32_t layer;
+        int32_t column;
+        int32_t row;
+        uint16_t chip;
+    };
+    for (const Refused& r : {Refused{"no layer 1", 1, 3, 1, 5}, Refused{"layer -1", -1, 3, 1, 5},
+                             Refused{"column -1", 0, -1, 1, 5}, Refused{"column past the width", 0, 60, 1, 5},
+                             Refused{"row -1", 0, 3, -1, 5}, Refused{"row past the height", 0, 3, 4, 5},
+                             Refused{"chip the map lacks", 0, 3, 1, 0xFFFF}})
+    {
+        EXPECT_FALSE(scroll->setChipIndex(r.layer, r.column, r.row, r.chip)) << r.what;
+    }
+    EXPECT_EQ(scroll->getChipIndex(0, 3, 1), 20);
+    EXPECT_EQ(std::vector<float>(vertices, vertices + floats), before);
+
+    // A cell outside the drawn window leaves the mesh alone and is drawn once the camera reaches it.
+    ASSERT_TRUE(scroll->setChipIndex(0, 50, 0, 21));
+    EXPECT_EQ(std::vector<float>(vertices, vertices + floats), before);
+    moveCamera(50 * 16 + 8, 32.0f);
+    scroll->frame();
+    EXPECT_EQ(chipOfQuad(*scroll, 0, 12 * 28 + 14), 21);
+    // The next frames redraw the written chips from the layer.
+    moveCamera(80.0f, 32.0f);
+    scroll->frame();
+    EXPECT_EQ(chipOfQuad(*scroll, 0, quad), 20);
 }

@@ -11,6 +11,8 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -336,4 +338,66 @@ TEST_F(IceSetLayerTest, EmptyLayersUnknownNamesAndTheSceneContext)
 
     // Through the scene: no placement loader yet gives nothing.
     EXPECT_EQ(services.scenes().createSetLayer("Layer2", 128.0f, 32.0f), nullptr);
+}
+
+TEST_F(IceSetLayerTest, EachUnknownTypeIsReportedOnce)
+{
+    // Unknown types in the preload list and in placements, some twice; a placement of no object and a
+    // known type are not reported.
+    constexpr uint32_t kUnlisted = 0x00050000u;
+    SetDataDesc desc = oneLayer({
+        {kUnknown, 1000.0f, 0.0f},
+        {kUnknown, 1010.0f, 0.0f},
+        {kUnlisted, 1020.0f, 0.0f},
+        {IceSetPlacement::kNoObject, 1030.0f, 0.0f},
+        {kEnemy, 1040.0f, 0.0f},
+    });
+    desc.layers[0].types = {kUnknown, kEnemy, 0x00040000u, kUnknown};
+    IceResSetData::SPtr data = dataOf(desc);
+    IceSetLayer::SPtr layer = layerOf(data);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i)
+    {
+        frame(*layer);
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(spawnedIndices(*layer), std::vector<uint32_t>{4});
+    const auto lines = [&log](const std::string& text)
+    {
+        size_t n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(lines("\n"), 3u) << log;
+    EXPECT_EQ(lines("unknown object type 00030000"), 1u) << log;
+    EXPECT_EQ(lines("unknown object type 00040000"), 1u) << log;
+    EXPECT_EQ(lines("unknown object type 00050000"), 1u) << log;
+}
+
+TEST_F(IceSetLayerTest, AFileWithPlacementsOutOfOrderOrNotFiniteStillPlacesTheRest)
+{
+    // Written as it stands: unsorted, with a NaN x and an infinite y among them. The loader mends it, and
+    // the layer spawns every finite placement inside the window.
+    SetDataDesc desc = oneLayer({
+        {kEnemy, 1100.0f, 0.0f},
+        {kEnemy, std::numeric_limits<float>::quiet_NaN(), 0.0f},
+        {kEnemy, 900.0f, 0.0f},
+        {kEnemy, 1000.0f, std::numeric_limits<float>::infinity()},
+        {kEnemy, 5000.0f, 0.0f},
+        {kEnemy, 1000.0f, 0.0f},
+    });
+    desc.keepPlacementOrder = true;
+    testing::internal::CaptureStderr();
+    IceResSetData::SPtr data = dataOf(desc);
+    testing::internal::GetCapturedStderr();
+    IceSetLayer::SPtr layer = layerOf(data);
+    ASSERT_TRUE(layer);
+    ASSERT_EQ(layer->placementCount(), 4u);
+    frame(*layer);
+    EXPECT_EQ(spawnedIndices(*layer), (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(layer->placement(0).x, 900.0f);
+    EXPECT_EQ(layer->placement(3).x, 5000.0f);
 }

@@ -54,12 +54,27 @@ bool writeSetData(const SetDataDesc& desc, std::vector<uint8_t>& out, std::strin
     uint32_t at = kHeaderSize + layerCount * kDescriptorSize;
     std::vector<uint32_t> types(layerCount);
     std::vector<uint32_t> placements(layerCount);
+    std::vector<uint32_t> placementCounts(layerCount);
     for (uint32_t i = 0; i < layerCount; ++i)
     {
+        const SetLayerDesc& layer = desc.layers[i];
         types[i] = at;
-        at += static_cast<uint32_t>(desc.layers[i].types.size()) * 4;
+        at += static_cast<uint32_t>(layer.types.size()) * 4;
+        if (layer.sharesPlacementsOf >= 0)
+        {
+            const auto shared = static_cast<uint32_t>(layer.sharesPlacementsOf);
+            if (shared >= i)
+            {
+                error = "a layer shares the placements of a layer that is not before it";
+                return false;
+            }
+            placements[i] = placements[shared];
+            placementCounts[i] = placementCounts[shared];
+            continue;
+        }
         placements[i] = at;
-        at += static_cast<uint32_t>(desc.layers[i].placements.size()) * kPlacementSize;
+        placementCounts[i] = static_cast<uint32_t>(layer.placements.size());
+        at += placementCounts[i] * kPlacementSize;
     }
     const uint32_t tree = nodes.empty() ? 0 : at;
     const uint32_t name = at + static_cast<uint32_t>(nodes.size()) * kNodeSize;
@@ -77,7 +92,7 @@ bool writeSetData(const SetDataDesc& desc, std::vector<uint8_t>& out, std::strin
         w.writeU32(IceNameHash(layer.name));
         w.writeU32(static_cast<uint32_t>(layer.types.size()));
         w.writeU32(types[i]);
-        w.writeU32(static_cast<uint32_t>(layer.placements.size()));
+        w.writeU32(placementCounts[i]);
         w.writeU32(placements[i]);
     }
     for (const SetLayerDesc& layer : desc.layers)
@@ -86,9 +101,16 @@ bool writeSetData(const SetDataDesc& desc, std::vector<uint8_t>& out, std::strin
         {
             w.writeU32(type);
         }
+        if (layer.sharesPlacementsOf >= 0)
+        {
+            continue;
+        }
         std::vector<SetPlacementDesc> sorted = layer.placements;
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [](const SetPlacementDesc& a, const SetPlacementDesc& b) { return a.x < b.x; });
+        if (!desc.keepPlacementOrder)
+        {
+            std::stable_sort(sorted.begin(), sorted.end(),
+                             [](const SetPlacementDesc& a, const SetPlacementDesc& b) { return a.x < b.x; });
+        }
         for (const SetPlacementDesc& p : sorted)
         {
             w.writeU32(0);

@@ -29,8 +29,12 @@ struct SetLayerDesc
     std::string name;
     /// The types whose sprite sets the layer preloads.
     std::vector<uint32_t> types;
-    /// In any order; the writer sorts them by x, keeping the order of equal x.
+    /// In any order; the writer sorts them by x, keeping the order of equal x (unless the file asks it not
+    /// to).
     std::vector<SetPlacementDesc> placements;
+    /// The index of an earlier layer whose placement array this layer's descriptor points at instead of an
+    /// array of its own (its own placements are then not written); -1 for none.
+    int32_t sharesPlacementsOf = -1;
 };
 
 struct SetNamedPosition
@@ -45,9 +49,13 @@ struct SetDataDesc
     std::string scrollMap;
     std::vector<SetLayerDesc> layers;
     std::vector<SetNamedPosition> positions;
+    /// Writes the placements in the order given, for files a loader must mend: out of x order, or with a
+    /// position that is not finite.
+    bool keepPlacementOrder = false;
 };
 
-/// The plain bytes of the file. Fails when two named positions share a name hash.
+/// The plain bytes of the file. Fails when two named positions share a name hash or a layer shares the
+/// placements of a layer that is not before it.
 [[nodiscard]] bool writeSetData(const SetDataDesc& desc, std::vector<uint8_t>& out, std::string& error);
 
 /// Reads the description form, one entry a line:
