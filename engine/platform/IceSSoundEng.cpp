@@ -46,9 +46,16 @@ IceSSoundEng::IcePlayer::SPtr& IceSSoundEng::play(IcePlayer::SPtr& out, uint32_t
     if (channel >= kChannelCount)
     {
         out.reset();
-        return out;
     }
-    return mImpl->playVoice(out, channel, priority, hash, volume, pitch, extra);
+    else
+    {
+        mImpl->playVoice(out, channel, priority, hash, volume, pitch, extra);
+    }
+    if (sPlayObserver != nullptr)
+    {
+        sPlayObserver(channel, hash, static_cast<bool>(out));
+    }
+    return out;
 }
 
 void IceSSoundEng::update(float timeStep)
@@ -93,7 +100,8 @@ IceSSoundEng::IceImpl::~IceImpl()
     mHost.reset();
 }
 
-void IceSSoundEng::IceImpl::initXAudio2(std::unique_ptr<IceHostAudio> host, std::span<const uint8_t> soundIndex)
+void IceSSoundEng::IceImpl::initXAudio2(std::unique_ptr<IceHostAudio> host,
+                                        std::span<const uint8_t> soundIndex)
 {
     loadSoundIndex(soundIndex);
     if (!host)
@@ -428,7 +436,8 @@ void IceSSoundEng::IceImpl::shutdownVoices()
 // ---------------------------------------------------------------------------------------------------------
 // IceSSoundEng::IcePlayer
 
-IceSSoundEng::IcePlayer::IcePlayer(uint8_t priority) : mImpl(std::make_unique<IceImpl>(*this)), mPriority(priority)
+IceSSoundEng::IcePlayer::IcePlayer(uint8_t priority)
+    : mImpl(std::make_unique<IceImpl>(*this)), mPriority(priority)
 {
 }
 

@@ -61,6 +61,11 @@ public:
     IceTSharedPointer<IcePlayer>& play(IceTSharedPointer<IcePlayer>& out, uint32_t channel, uint8_t priority,
                                        uint32_t hash, float volume, float pitch, uint32_t extra);
 
+    /// Told of every play request on the main thread, started or not (`started` false when the handle came
+    /// back empty); null for nobody. Lets a test record what a scene asked to hear.
+    using PlayObserver = void (*)(uint32_t channel, uint32_t hash, bool started);
+    static void setPlayObserver(PlayObserver observer) { sPlayObserver = observer; }
+
     /// The per-frame update: fades, mutes, unlinking finished sounds, removing released banks. `timeStep`
     /// is the application's time step (1.0 per frame at full speed). Main thread.
     void update(float timeStep);
@@ -87,6 +92,8 @@ private:
         const IceSoundEntry* entry;
         IceTSharedPointer<IceSoundBankData> bank;
     };
+
+    inline static PlayObserver sPlayObserver = nullptr;
 
     std::unique_ptr<IceImpl> mImpl;
     std::map<uint32_t, IceCategory> mCategories;
@@ -130,16 +137,19 @@ public:
     /// The audio system, or null when it failed to start. The game sets the master volume here.
     IceHostAudio* host() const { return mHost.get(); }
 
-    /// Replaces the song player (the sequencer is there from the start; null installs one that plays nothing).
+    /// Replaces the song player (the sequencer is there from the start; null installs one that plays
+    /// nothing).
     void setSongPlayer(std::unique_ptr<IceSoundSongPlayer> player);
 
-    IceTSharedPointer<IcePlayer>& playVoice(IceTSharedPointer<IcePlayer>& out, uint32_t channel, uint8_t priority,
-                                            uint32_t hash, float volume, float pitch, uint32_t extra);
+    IceTSharedPointer<IcePlayer>& playVoice(IceTSharedPointer<IcePlayer>& out, uint32_t channel,
+                                            uint8_t priority, uint32_t hash, float volume, float pitch,
+                                            uint32_t extra);
 
 private:
     friend class IceSSoundEng;
 
-    const IceSoundEntry* startSound(IcePlayer& player, uint32_t hash, float pitch, uint32_t extra, float volume);
+    const IceSoundEntry* startSound(IcePlayer& player, uint32_t hash, float pitch, uint32_t extra,
+                                    float volume);
     void linkToChannel(IcePlayer& player, uint32_t channel);
     void limitCategory(IcePlayer& player, const IceSoundEntry& entry);
     void updateChannels(float timeStep);

@@ -93,6 +93,10 @@ IceObjSeq::IcePlayer* IceObjSeq::play(uint32_t hash, const IceVariant& label, fl
             node->setAddColor(kZero);
         }
     }
+    if (sPlayObserver != nullptr)
+    {
+        sPlayObserver(*this, hash, player != nullptr);
+    }
     return player;
 }
 

@@ -48,6 +48,10 @@ public:
     /// Starts sequence `hash`: a `reuse` of 0.0 restarts the current player, any other value makes a new one.
     /// The label is handed on and not read. Null, with nothing drawn changed, when the sequence is absent or
     /// the object has no data; the hash becomes the current sequence hash either way.
+    /// Told of every play with the sequence and the motion hash, and whether a player came back; null for
+    /// nobody. Lets a test record what its works played.
+    using PlayObserver = void (*)(const IceObjSeq& sequence, uint32_t hash, bool started);
+    static void setPlayObserver(PlayObserver observer) { sPlayObserver = observer; }
     IcePlayer* play(uint32_t hash, const IceVariant& label, float reuse = 0.0f);
 
     /// One frame: advances the player, applies node transforms, runs emitters and trails while playing,
@@ -132,6 +136,8 @@ public:
 
 private:
     friend class IceDefaultSeqSetup;
+
+    inline static PlayObserver sPlayObserver = nullptr;
 
     /// Takes the resource and its four handles.
     void bindResource(IceResObjSeq* resource);

@@ -190,6 +190,12 @@ bool finished(const IceResUpdater::SPtr& loader)
     return load != nullptr && load->resource() != nullptr && load->resource()->ready() != 0;
 }
 
+/// A failed loader's resource is empty but ready too; loaded means it holds its data.
+bool loaded(const IceResUpdater::SPtr& loader)
+{
+    return finished(loader) && loader->failed() == 0;
+}
+
 /// Fits the logical screen into the main view whenever its size changes.
 class cWndMainViewHandler final : public IceWnd::IceHandler
 {
@@ -390,9 +396,9 @@ float sApplication::randomFloat()
 
 bool sApplication::isCommonResourceLoaded() const
 {
-    return finished(mSoundLoader) && finished(mFontLoader) &&
-           std::all_of(mSpriteSetLoaders.begin(), mSpriteSetLoaders.end(), finished) &&
-           std::all_of(mTextTableLoaders.begin(), mTextTableLoaders.end(), finished);
+    return loaded(mSoundLoader) && loaded(mFontLoader) &&
+           std::all_of(mSpriteSetLoaders.begin(), mSpriteSetLoaders.end(), loaded) &&
+           std::all_of(mTextTableLoaders.begin(), mTextTableLoaders.end(), loaded);
 }
 
 bool sApplication::hasCommonResourceFailed() const

@@ -105,7 +105,8 @@ public:
     float getScreenMinY() const;
     float getScreenMaxY() const;
 
-    /// True once the sound group, the bitmap font and every common sprite set and text table are ready.
+    /// True once the sound group, the bitmap font and every common sprite set and text table have loaded; it
+    /// stays false when one of them failed.
     bool isCommonResourceLoaded() const;
     /// True once every common loader has finished and one of them failed: the caller shows a message
     /// instead of waiting for resources that will never come.

@@ -311,7 +311,7 @@ TEST_F(IceSoundLoadTest, WithoutIndexOrAudioTheGameGoesOn)
 }
 
 // The data set's sound files, built from their checked-in descriptions as the build does: the index's
-// categories hold and the common group's tone, noise and song all start.
+// categories hold and the common group's tone, noise, song and a music channel's tone all start.
 TEST_F(IceSoundLoadTest, TheDataSetSoundsLoadAndPlay)
 {
     IceTempFolder sources;
@@ -323,8 +323,8 @@ TEST_F(IceSoundLoadTest, TheDataSetSoundsLoadAndPlay)
     startSound();
     IceResUpdaterLoadSound::SPtr loader = new IceResUpdaterLoadSound("GROUP_COMMON", false);
     ASSERT_TRUE(loader->sound()->bank());
-    EXPECT_EQ(loader->sound()->bank()->entries().size(), 5u);
-    for (const char* name : {"SE_START", "SE_NOISE", "BGM_ARPEGGIO"})
+    EXPECT_EQ(loader->sound()->bank()->entries().size(), 12u);
+    for (const char* name : {"SE_START", "SE_NOISE", "BGM_ARPEGGIO", "BGM_00_0"})
     {
         SCOPED_TRACE(name);
         IceSSoundEng::IcePlayer::SPtr p = play(name);

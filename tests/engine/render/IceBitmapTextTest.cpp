@@ -28,12 +28,9 @@ bool sameColour(const IceColor& a, const IceColor& b)
 std::vector<IceTestBitmapFont::Glyph> testGlyphs(bool withInvalid)
 {
     std::vector<IceTestBitmapFont::Glyph> glyphs = {
-        {"A", {0, 0, 4, 4, 5 * 64, 0, 4 * 64}},
-        {"B", {4, 0, 4, 4, 6 * 64, 32, 4 * 64 + 16}},
-        {" ", {8, 0, 4, 4, 2 * 64, 0, 4 * 64}},
-        {"Xbox_BtnA", {12, 0, 4, 4, 7 * 64, 0, 4 * 64}},
-        {"Decide", {16, 0, 4, 4, 9 * 64, 0, 4 * 64}},
-        {"W", {20, 0, 4, 4, 10 * 64, 0, 4 * 64}},
+        {"A", {0, 0, 4, 4, 5 * 64, 0, 4 * 64}},       {"B", {4, 0, 4, 4, 6 * 64, 32, 4 * 64 + 16}},
+        {" ", {8, 0, 4, 4, 2 * 64, 0, 4 * 64}},       {"Xbox_BtnA", {12, 0, 4, 4, 7 * 64, 0, 4 * 64}},
+        {"Decide", {16, 0, 4, 4, 9 * 64, 0, 4 * 64}}, {"W", {20, 0, 4, 4, 10 * 64, 0, 4 * 64}},
     };
     if (withInvalid)
     {
@@ -171,10 +168,8 @@ TEST_F(IceBitmapTextTest, GlyphLookupFollowsEmojiNamesAndFallsBackToInvalid)
         bool registered;
         std::vector<float> advances;
     } cases[] = {
-        {"<emoji/Decide>", true, {7.0f}},
-        {"<emoji/Decide>", false, {9.0f}},
-        {"A<emoji>B", true, {5.0f, 6.0f}},
-        {"AZ\xC3\xA9", true, {5.0f, 3.0f, 3.0f}},
+        {"<emoji/Decide>", true, {7.0f}},   {"<emoji/Decide>", false, {9.0f}},
+        {"A<emoji>B", true, {5.0f, 6.0f}},  {"AZ\xC3\xA9", true, {5.0f, 3.0f, 3.0f}},
         {"A\tB", true, {5.0f, 8.0f, 6.0f}},
     };
     for (const auto& c : cases)
@@ -199,6 +194,24 @@ TEST_F(IceBitmapTextTest, GlyphLookupFollowsEmojiNamesAndFallsBackToInvalid)
     font = makeFont(kFontName, false);
     layout("AZB");
     EXPECT_EQ(advances(), (std::vector<float>{5.0f, 6.0f}));
+}
+
+// A tag set by name is an emoji name: the text naming the tag lays out the glyph it was given, and setting
+// the tag again replaces the glyph.
+TEST_F(IceBitmapTextTest, ATagTextIsTheGlyphAnEmojiOfThatNameShows)
+{
+    fonts().emojiNames().clear();
+    fonts().setTagText("Xbox_BtnA", "Decide");
+    ASSERT_EQ(fonts().emojiNames().size(), 1u);
+    EXPECT_STREQ(fonts().emojiNames()[IceNameHash("Decide")].getText(), "Xbox_BtnA");
+    layout("<emoji/Decide>");
+    EXPECT_EQ(advances(), (std::vector<float>{7.0f}));
+
+    // Now it names a glyph the font lacks, which draws as "Invalid".
+    fonts().setTagText("NoSuchGlyph", "Decide");
+    EXPECT_EQ(fonts().emojiNames().size(), 1u);
+    layout("<emoji/Decide>");
+    EXPECT_EQ(advances(), (std::vector<float>{3.0f}));
 }
 
 // Vertex x is whole after the horizontal alignment, y whole before the vertical shift; the vertical centre

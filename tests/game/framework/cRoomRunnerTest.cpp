@@ -1,0 +1,182 @@
+#include "tests/game/support/cRoomRunner.h"
+
+#include "game/framework/sApplication.h"
+
+#include "engine/core/IceNameHash.h"
+#include "engine/core/IceVector3.h"
+#include "engine/core/IceWorkBase.h"
+#include "engine/platform/IceSSoundEng.h"
+#include "engine/world/IceSScrollEng.h"
+#include "engine/world/IceScroll.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kWalkerType = 0x00060001u;
+/// World units a walker moves a frame while "Right" is held, and its half width.
+constexpr float kWalkSpeed = 3.0f;
+constexpr float kHalfWidth = 8.0f;
+
+IceScroll* currentScroll()
+{
+    IceSScrollEng* scrolls = IceSScrollEng::instance();
+    if (scrolls == nullptr || scrolls->getSlot() == nullptr)
+    {
+        return nullptr;
+    }
+    return static_cast<IceScroll*>(scrolls->getSlot()->scroll.get());
+}
+
+/// A work that walks right while the logical button "Right" is held and stops flush against the first solid
+/// chip; on the frame it bumps into it, it plays a chime and draws a number from the game's generator.
+class cWalker final : public IceWorkBase
+{
+public:
+    bool update() override
+    {
+        const sApplication* app = sApplication::instance();
+        const IceScroll* scroll = currentScroll();
+        if (app != nullptr && scroll != nullptr && app->isButtonHeld(1) && !blocked)
+        {
+            IceVector3 at = getLocalMatrix().getTranslation();
+            const IceVector3 ahead = {at.x + kHalfWidth + kWalkSpeed, at.y + 1.0f, 0.0f};
+            if ((scroll->getChipAttr(ahead) & 0xFFu) == 16u)
+            {
+                // Flush against the chip's left edge.
+                const float edge = std::floor(ahead.x / cRoomRunner::kChip) * cRoomRunner::kChip;
+                at.x = edge - kHalfWidth;
+                blocked = true;
+                IceSSoundEng::IcePlayer::SPtr chime;
+                IceSSoundEng::instance()->play(chime, 1, 0, IceNameHash("SE_START"), 0.5f, 1.0f, 0);
+                drawn = sApplication::instance()->random(1000);
+            }
+            else
+            {
+                at.x += kWalkSpeed;
+            }
+            getLocalMatrix().setRow(3, at.x, at.y, 0.0f, 1.0f);
+        }
+        return IceWorkBase::update();
+    }
+
+    bool blocked = false;
+    uint32_t drawn = 0;
+    inline static cWalker* last = nullptr;
+};
+
+IceWorkBase* makeWalker(const IceVector3& position, uint32_t /*type*/, uint8_t flags, uint32_t p1,
+                        uint32_t p2, uint32_t p3, uint32_t /*layerHash*/)
+{
+    auto* walker = new cWalker;
+    (void)flags;
+    (void)p1;
+    (void)p2;
+    (void)p3;
+    walker->getLocalMatrix().setRow(3, position.x, position.y, 0.0f, 1.0f);
+    cWalker::last = walker;
+    return walker;
+}
+
+const std::array<IceSetObjInfo, 1> kTypes = {{{kWalkerType, 2, "", &makeWalker, 32.0f}}};
+
+/// A room 20 chips wide with a wall at column 12 (x 192 to 208) standing on the floor.
+const cRoomRunner::cRoom kRoom = {
+    {
+        "####################",
+        "#..................#",
+        "#..................#",
+        "#...........#......#",
+        "#...........#......#",
+        "####################",
+    },
+    {"0011", "0011"},
+    5,
+    {{kWalkerType, 40.0f, 16.0f}},
+    {{"Warp0", 40.0f, 16.0f}},
+};
+
+class cRoomRunnerTest : public cRoomRunner
+{
+protected:
+    /// Places the walker, holds "Right" from frame 5 and runs until it is blocked; returns its x.
+    float walkToTheWall(cDevice device)
+    {
+        cWalker::last = nullptr;
+        registerTypes(kTypes);
+        tile('=', 16);
+        lookAt(160.0f, 48.0f);
+        if (!buildRoom(kRoom))
+        {
+            return NAN;
+        }
+        watch("walker.x",
+              [] {
+                  return cWalker::last != nullptr ? cWalker::last->getLocalMatrix().getTranslation().x : -1.0;
+              });
+        script(frame() + 5, 1, cAction::kHold, device);
+        if (!runUntil([] { return cWalker::last != nullptr && cWalker::last->blocked; }, 200))
+        {
+            return NAN;
+        }
+        step(3);
+        return static_cast<float>(cWalker::last->getLocalMatrix().getTranslation().x);
+    }
+};
+
+TEST_F(cRoomRunnerTest, AScriptedWorkWalksOnTheHeldButtonAndStopsFlushAgainstTheWall)
+{
+    const float x = walkToTheWall(cDevice::kKeyboard);
+    EXPECT_FLOAT_EQ(x, 192.0f - kHalfWidth);
+    // It stood still until the button went down, then moved every frame until the wall.
+    const std::vector<std::string>& lines = records();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find(" sound 1 ") != std::string::npos; }),
+              1);
+    // The map's area codes and the named position are where the room put them.
+    const IceScroll* scroll = currentScroll();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->getAreaCode({8.0f, 8.0f, 0.0f}), 0);
+    EXPECT_EQ(scroll->getAreaCode({300.0f, 8.0f, 0.0f}), 1);
+    EXPECT_EQ(scroll->getAreaCode({300.0f, 150.0f, 0.0f}), 1);
+}
+
+TEST_F(cRoomRunnerTest, ThePadsStickWalksTheWorkToTheSameWall)
+{
+    stopGame();
+    startGame({1});
+    EXPECT_FLOAT_EQ(walkToTheWall(cDevice::kPad), 192.0f - kHalfWidth);
+}
+
+cRoomRunnerTest* sRunner = nullptr;
+
+TEST_F(cRoomRunnerTest, ARunWhoseConditionNeverComesFailsAtItsLimit)
+{
+    sRunner = this;
+    EXPECT_NONFATAL_FAILURE((void)sRunner->runUntil([] { return false; }, 10), "within 10 frames");
+    EXPECT_EQ(frame(), 10);
+}
+
+TEST_F(cRoomRunnerTest, TwoEqualRunsGiveEqualRecords)
+{
+    walkToTheWall(cDevice::kKeyboard);
+    const std::vector<std::string> first = records();
+    const uint32_t firstDrawn = cWalker::last != nullptr ? cWalker::last->drawn : 0;
+    stopGame();
+    startGame({});
+    walkToTheWall(cDevice::kKeyboard);
+    EXPECT_EQ(records(), first);
+    ASSERT_NE(cWalker::last, nullptr);
+    // The game's generator starts from the standard seeds in every run.
+    EXPECT_EQ(cWalker::last->drawn, firstDrawn);
+    IceRand standard;
+    EXPECT_EQ(firstDrawn, standard.random(1000));
+}
+} // namespace

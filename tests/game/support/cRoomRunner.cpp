@@ -1,0 +1,465 @@
+#include "tests/game/support/cRoomRunner.h"
+
+#include "game/framework/cObjectTypes.h"
+#include "game/framework/gameMain.h"
+#include "game/framework/sApplication.h"
+
+#include "engine/platform/IceFile.h"
+#include "engine/platform/IceProgramMain.h"
+#include "engine/platform/IceSApplication.h"
+#include "engine/platform/IceSFrameWindow.h"
+#include "engine/platform/IceSInputEng.h"
+#include "engine/platform/IceSSoundEng.h"
+#include "engine/platform/host/IceAudioMixer.h"
+#include "engine/render/IceSFontEng.h"
+#include "engine/render/host/fontconfig/IceHostFontsFontconfig.h"
+#include "engine/world/IceObjSeq.h"
+#include "engine/world/IceResScroll.h"
+#include "engine/world/IceResSetData.h"
+#include "engine/world/IceScroll.h"
+#include "engine/world/IceWorldFrameLink.h"
+#include "tests/support/FakeHostInput.h"
+#include "tools/datagen/lib/IceDataGen.h"
+#include "tools/datagen/lib/ScrollMapWriter.h"
+#include "tools/datagen/lib/SetDataWriter.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+namespace
+{
+/// The runner whose frames are running; the engine's observers report to it.
+cRoomRunner* sActive = nullptr;
+/// Owned by the sound engine while the game runs.
+IceAudioMixer* sMixer = nullptr;
+
+/// Output frames of one 1/60 s frame at the mixer's rate.
+constexpr uint32_t kMixFramesPerFrame = IceAudioMixer::kDefaultOutputRate / 60;
+
+std::unique_ptr<IceHostAudio> makeMixer()
+{
+    auto mixer = std::make_unique<IceAudioMixer>();
+    sMixer = mixer.get();
+    return mixer;
+}
+
+/// The scene that hosts the room: it makes its context current every frame before its layers run, as the
+/// game's scenes do.
+class cRunnerScene final : public IceTask
+{
+public:
+    explicit cRunnerScene(IceSceneContext& context) : mContext(context) {}
+
+    bool update() override
+    {
+        if (IceSSceneContext* scenes = IceSSceneContext::instance())
+        {
+            scenes->setCurrent(&mContext);
+        }
+        return IceTask::update();
+    }
+
+private:
+    IceSceneContext& mContext;
+};
+
+std::string hex(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08x", value);
+    return text;
+}
+} // namespace
+
+void cRoomRunner::startGame(const cOptions& options)
+{
+    mTiles = {{'.', 0u}, {'#', 16u}};
+    mScript.clear();
+    mReleases.clear();
+    mWatches.clear();
+    mRecords.clear();
+    mFrame = 0;
+    mDataFolder = mFolder.path();
+    std::string error;
+    ASSERT_TRUE(IceDataGen::buildDataSet(std::string(ICE_SOURCE_DIR) + "/tools/datagen/data/dataset.txt",
+                                         mDataFolder, error))
+        << error;
+    IceFile::setBasePaths(mDataFolder, mDataFolder);
+    for (const std::string& name : options.missingFiles)
+    {
+        std::string file;
+        ASSERT_TRUE(IceFile::dataFileName(name, file)) << name;
+        std::error_code ignored;
+        ASSERT_TRUE(std::filesystem::remove(mDataFolder + "/" + file, ignored)) << name;
+    }
+
+    pickStandIns();
+    pickFakeWindow();
+    IceWorldFrameLink::install();
+    IceSFontEng::installServiceRow([] { return iceCreateHostFontsFontconfig(); });
+    const int32_t pads = options.pads;
+    engineServiceRow(IceEngineService::InputEng).create = [this, pads]
+    {
+        auto host = std::make_unique<FakeHostInput>();
+        for (int32_t i = 0; i < pads; ++i)
+        {
+            host->addPad("Test Pad " + std::to_string(i));
+        }
+        mHostInput = host.get();
+        IceSInputEng::create(std::move(host));
+    };
+    sApplication::setAudioHostFactory(&makeMixer);
+    gameInstallHooks();
+    sActive = this;
+    IceSSoundEng::setPlayObserver(&onSound);
+    IceObjSeq::setPlayObserver(&onSequence);
+    engineStartup();
+    ASSERT_TRUE(IceSFrameWindow::instance()->createWindow());
+    initFrame();
+    mGameStarted = true;
+
+    sApplication* app = sApplication::instance();
+    ASSERT_NE(app, nullptr);
+    // The common resources load in the background; frame 1 of every run comes after them, however long the
+    // reads took.
+    for (int32_t i = 0;
+         i < kLoadFrameLimit && !app->isCommonResourceLoaded() && !app->hasCommonResourceFailed(); ++i)
+    {
+        runFrames(1);
+    }
+    mRecords.clear();
+    app->getRand() = IceRand();
+    mSceneTask = new cRunnerScene(mContext);
+    mContext.createLayerTasks(*mSceneTask, nullptr, nullptr, &mCamera, sApplication::kScreenWidth,
+                              sApplication::kScreenHeight);
+    IceSApplication::instance()->rootTask()->addChildTask(mSceneTask.get());
+    IceSSceneContext::instance()->setCurrent(&mContext);
+}
+
+void cRoomRunner::stopGame()
+{
+    if (!mGameStarted)
+    {
+        return;
+    }
+    mGameStarted = false;
+    if (IceSSceneContext* scenes = IceSSceneContext::instance())
+    {
+        scenes->setCurrent(nullptr);
+    }
+    if (mSceneTask)
+    {
+        mSceneTask->detach();
+        mSceneTask.reset();
+    }
+    stopEngine();
+    IceSSoundEng::setPlayObserver(nullptr);
+    IceObjSeq::setPlayObserver(nullptr);
+    sApplication::setAudioHostFactory(nullptr);
+    sActive = nullptr;
+    sMixer = nullptr;
+    IceFile::setBasePaths({}, {});
+}
+
+IceAudioMixer* cRoomRunner::mixer() const
+{
+    return sMixer;
+}
+
+void cRoomRunner::tile(char c, uint32_t attribute)
+{
+    mTiles[c] = attribute;
+}
+
+bool cRoomRunner::buildRoom(const cRoom& room)
+{
+    // The map: each legend character one plain tile, its colour made from its character so the tiles differ.
+    std::ostringstream text;
+    text << "chip " << static_cast<int>(kChip) << "\n";
+    for (const auto& [c, attribute] : mTiles)
+    {
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "%02X%02X%02X", static_cast<unsigned>(c) * 2u % 256u, 0x60u,
+                      0x80u);
+        text << "tile " << c << " " << colour << " " << attribute << "\n";
+    }
+    text << "layer 0\n";
+    for (const std::string& row : room.rows)
+    {
+        text << row << "\n";
+    }
+    text << "end\n";
+    datagen::ScrollMapDesc map;
+    std::string error;
+    if (!datagen::parseScrollMapDescription(text.str(), map, error))
+    {
+        ADD_FAILURE() << "room map: " << error;
+        return false;
+    }
+    if (!room.areas.empty())
+    {
+        // The map keeps one code per block (a chip here), bottom row first.
+        const size_t size = room.areaSize;
+        map.areaWidth = static_cast<uint8_t>(room.areas[0].size() * size);
+        map.areaHeight = static_cast<uint8_t>(room.areas.size() * size);
+        map.area.clear();
+        for (auto row = room.areas.rbegin(); row != room.areas.rend(); ++row)
+        {
+            for (size_t k = 0; k < size; ++k)
+            {
+                for (const char c : *row)
+                {
+                    map.area.insert(map.area.end(), size, static_cast<uint8_t>(c - '0'));
+                }
+            }
+        }
+    }
+    std::vector<uint8_t> mapBytes;
+    if (!datagen::writeScrollMap(map, mapBytes, error) ||
+        !IceDataGen::writeDataFile(mDataFolder, "Room.scb", mapBytes, IceDataGen::Body::Deflated))
+    {
+        ADD_FAILURE() << "room map: " << error;
+        return false;
+    }
+
+    datagen::SetDataDesc placements;
+    placements.scrollMap = "Room.scb";
+    datagen::SetLayerDesc layer;
+    layer.name = "Layer1";
+    for (const cPlacement& p : room.placements)
+    {
+        datagen::SetPlacementDesc d;
+        d.type = p.type;
+        d.x = p.x;
+        d.y = p.y;
+        d.flags = p.flags;
+        d.p1 = p.p1;
+        d.p2 = p.p2;
+        d.p3 = p.p3;
+        layer.placements.push_back(d);
+    }
+    placements.layers.push_back(layer);
+    for (const cNamedPosition& position : room.positions)
+    {
+        placements.positions.push_back({position.name, position.x, position.y});
+    }
+    std::vector<uint8_t> setBytes;
+    if (!datagen::writeSetData(placements, setBytes, error) ||
+        !IceDataGen::writeDataFile(mDataFolder, "Room.stb", setBytes, IceDataGen::Body::Plain))
+    {
+        ADD_FAILURE() << "room placements: " << error;
+        return false;
+    }
+
+    IceSSceneContext::instance()->setCurrent(&mContext);
+    IceResUpdaterLoadSTB* setLoader = IceResUpdaterLoadSTB::request("Room.stb");
+    IceResUpdaterLoadSCB* mapLoader = IceResUpdaterLoadSCB::request("Room.scb");
+    if (setLoader == nullptr || mapLoader == nullptr)
+    {
+        ADD_FAILURE() << "no scene slot for the room";
+        return false;
+    }
+    const IceResUpdaterLoad::SPtr setHold(setLoader);
+    const IceResUpdaterLoad::SPtr mapHold(mapLoader);
+    // The reads run on worker threads; waiting for them here makes the frame the room is ready in the same
+    // in every run.
+    for (const IceResUpdaterLoad* loader : {setHold.get(), mapHold.get()})
+    {
+        if (loader->request())
+        {
+            loader->request()->waitDone();
+        }
+    }
+    if (!runUntil([&] { return setLoader->resource()->ready() != 0 && mapLoader->resource()->ready() != 0; },
+                  kLoadFrameLimit))
+    {
+        return false;
+    }
+    if (setLoader->failed() != 0 || mapLoader->failed() != 0)
+    {
+        ADD_FAILURE() << "the room's files did not load";
+        return false;
+    }
+    IceSSceneContext::instance()->setCurrent(&mContext);
+    IceScroll* scroll = IceResUpdaterLoadSCB::createScroll();
+    if (scroll == nullptr)
+    {
+        ADD_FAILURE() << "no scroll map made";
+        return false;
+    }
+    scroll->IceObjParams::setParent(&mCamera);
+    mContext.getLayer(IceSceneContext::kScrollLayer)->addChildTask(scroll);
+    if (IceSSceneContext::instance()->createSetLayer("Layer1", 128.0f, 32.0f) == nullptr)
+    {
+        ADD_FAILURE() << "no set layer made";
+        return false;
+    }
+    return true;
+}
+
+void cRoomRunner::lookAt(float x, float y)
+{
+    // The camera transform maps world to screen, so it holds the negated camera position.
+    mCamera.getLocalMatrix().setRow(3, -x, -y, 0.0f, 1.0f);
+}
+
+void cRoomRunner::registerTypes(std::span<const IceSetObjInfo> rows)
+{
+    mTypes.assign(cObjectTypes::table().begin(), cObjectTypes::table().end());
+    mTypes.insert(mTypes.end(), rows.begin(), rows.end());
+    IceSSetEng::instance()->registerObjectTypes(mTypes);
+}
+
+void cRoomRunner::script(int32_t frameNumber, int32_t button, cAction action, cDevice device)
+{
+    mScript.emplace(frameNumber, cScripted{button, action, device});
+}
+
+void cRoomRunner::setCode(cDevice device, int32_t button, bool down)
+{
+    const sApplication* app = sApplication::instance();
+    ASSERT_NE(app, nullptr);
+    if (device == cDevice::kKeyboard)
+    {
+        const sApplication::cButtonCodes& codes = app->keyCodes(button);
+        ASSERT_GT(codes.count, 0);
+        const int32_t vk = IceSInputEng::virtualKeyFromKeyIndex(codes.codes[0]);
+        if (down)
+        {
+            mHostInput->keysDown.insert(vk);
+        }
+        else
+        {
+            mHostInput->keysDown.erase(vk);
+        }
+        return;
+    }
+    ASSERT_FALSE(mHostInput->pads.empty()) << "no pad connected";
+    const sApplication::cButtonCodes& codes = app->padCodes(button);
+    ASSERT_GT(codes.count, 0);
+    IceHostPadState& state = mHostInput->pads[0].state;
+    const int32_t code = codes.codes[0];
+    // Pad codes: 0-31 buttons, 32-35 the left stick (left, right, up, down), 36/37 the Z axis, 44-47 the hat.
+    constexpr int32_t kFull = 127;
+    if (code < IceHostPadState::kButtonCount)
+    {
+        state.buttons[code] = down ? IceHostPadState::kButtonDown : 0;
+    }
+    else if (code == 32 || code == 33)
+    {
+        state.x = down ? (code == 32 ? -kFull : kFull) : 0;
+    }
+    else if (code == 34 || code == 35)
+    {
+        state.y = down ? (code == 34 ? -kFull : kFull) : 0;
+    }
+    else if (code == 36 || code == 37)
+    {
+        state.z = down ? (code == 36 ? kFull : -kFull) : 0;
+    }
+    else if (code >= 44 && code <= 47)
+    {
+        state.hat[0] = down ? static_cast<uint32_t>((code - 44) * 9000) : IceHostPadState::kHatCentred;
+    }
+}
+
+void cRoomRunner::applyScript()
+{
+    for (auto it = mReleases.begin(); it != mReleases.end();)
+    {
+        if (it->first <= mFrame)
+        {
+            setCode(it->second.device, it->second.button, false);
+            it = mReleases.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    const auto [first, last] = mScript.equal_range(mFrame);
+    for (auto it = first; it != last; ++it)
+    {
+        const cScripted& s = it->second;
+        setCode(s.device, s.button, s.action != cAction::kRelease);
+        if (s.action == cAction::kPress)
+        {
+            mReleases.emplace_back(mFrame + 1, s);
+        }
+    }
+}
+
+void cRoomRunner::afterFrame()
+{
+    if (sMixer != nullptr)
+    {
+        std::vector<float> out(kMixFramesPerFrame * IceAudioMixer::kOutputChannels);
+        sMixer->mix(out.data(), kMixFramesPerFrame);
+    }
+    for (cWatch& w : mWatches)
+    {
+        const double value = w.read();
+        if (!w.seen || value != w.last)
+        {
+            w.seen = true;
+            w.last = value;
+            std::ostringstream line;
+            line << mFrame << " " << w.name << " = " << value;
+            mRecords.push_back(line.str());
+        }
+    }
+}
+
+void cRoomRunner::step(int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ++mFrame;
+        applyScript();
+        runFrames(1);
+        afterFrame();
+    }
+}
+
+bool cRoomRunner::runUntil(const std::function<bool()>& done, int32_t limit)
+{
+    for (int32_t i = 0; i < limit; ++i)
+    {
+        if (done())
+        {
+            return true;
+        }
+        step(1);
+    }
+    if (done())
+    {
+        return true;
+    }
+    ADD_FAILURE() << "the condition did not come true within " << limit << " frames";
+    return false;
+}
+
+void cRoomRunner::watch(const std::string& name, std::function<double()> read)
+{
+    mWatches.push_back({name, std::move(read)});
+}
+
+void cRoomRunner::onSound(uint32_t channel, uint32_t hash, bool started)
+{
+    if (sActive != nullptr)
+    {
+        sActive->mRecords.push_back(std::to_string(sActive->mFrame) + " sound " + std::to_string(channel) +
+                                    " " + hex(hash) + (started ? " started" : " refused"));
+    }
+}
+
+void cRoomRunner::onSequence(const IceObjSeq& /*sequence*/, uint32_t hash, bool started)
+{
+    if (sActive != nullptr)
+    {
+        sActive->mRecords.push_back(std::to_string(sActive->mFrame) + " seq " + hex(hash) +
+                                    (started ? " started" : " refused"));
+    }
+}
