@@ -1,8 +1,11 @@
 #include "game/framework/cSystemData.h"
 
 #include "engine/core/IceByteReader.h"
+#include "engine/render/IceSFontEng.h"
+#include "game/framework/sApplication.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -91,23 +94,90 @@ bool inRange(int64_t v, int64_t lo, int64_t hi)
 }
 
 // What the settings push into the application: the brightness overlay, the master volume, the language,
-// the logical-button rows and the glyph names of the button tags.
-// TODO(#27): these reach the application object and the font engine's tag table once they exist.
+// the logical-button rows and the glyph names of the button tags. Without the application (a record on its
+// own) nothing is pushed and the defaults come from the default tables.
 int32_t appSystemLanguage()
 {
-    return 0;
+    return sApplication::getSystemLanguage();
 }
+
 int32_t appFirstPadCode(int32_t slot)
 {
-    return kCalibration[slot].defaultCode;
+    const sApplication* app = sApplication::instance();
+    if (app == nullptr)
+    {
+        return kCalibration[slot].defaultCode;
+    }
+    const sApplication::cButtonCodes& row = app->padCodes(kCalibration[slot].button);
+    return row.count > 0 ? row.codes[0] : sApplication::kNoCode;
 }
-void appSetFirstPadCode(int32_t /*button*/, int32_t /*code*/) {}
-void appSwapFirstPadCodes(int32_t /*a*/, int32_t /*b*/) {}
-void appSetKeyboardKeys(int32_t /*button*/, int32_t /*primary*/, int32_t /*secondary*/) {}
-void appSetTagText(const char* /*tag*/, const char* /*glyph*/) {}
-void appSetBrightnessFactor(float /*factor*/) {}
-void appSetMasterVolume(float /*volume*/) {}
-void appSetLanguage(int32_t /*language*/) {}
+
+void appSetFirstPadCode(int32_t button, int32_t code)
+{
+    if (sApplication* app = sApplication::instance())
+    {
+        sApplication::cButtonCodes& row = app->padCodes(button);
+        row.codes[0] = static_cast<uint8_t>(code);
+        row.count = std::max<uint8_t>(row.count, 1);
+    }
+}
+
+void appSwapFirstPadCodes(int32_t a, int32_t b)
+{
+    if (sApplication* app = sApplication::instance())
+    {
+        std::swap(app->padCodes(a).codes[0], app->padCodes(b).codes[0]);
+    }
+}
+
+void appSetKeyboardKeys(int32_t button, int32_t primary, int32_t secondary)
+{
+    if (sApplication* app = sApplication::instance())
+    {
+        sApplication::cButtonCodes& row = app->keyCodes(button);
+        row = {};
+        if (primary != cSystemData::kNoPrimaryKey)
+        {
+            (void)row.add(static_cast<uint8_t>(primary));
+        }
+        if (secondary != cSystemData::kNoSecondaryKey)
+        {
+            (void)row.add(static_cast<uint8_t>(secondary));
+        }
+    }
+}
+
+void appSetTagText(const char* tag, const char* glyph)
+{
+    if (IceSFontEng* fonts = IceSFontEng::instance())
+    {
+        fonts->setTagText(glyph, tag);
+    }
+}
+
+void appSetBrightnessFactor(float factor)
+{
+    if (sApplication* app = sApplication::instance())
+    {
+        app->setBrightness(factor);
+    }
+}
+
+void appSetMasterVolume(float volume)
+{
+    if (sApplication* app = sApplication::instance())
+    {
+        app->setMasterVolume(volume);
+    }
+}
+
+void appSetLanguage(int32_t language)
+{
+    if (sApplication* app = sApplication::instance())
+    {
+        app->setLanguage(language);
+    }
+}
 } // namespace
 
 cSystemData::cSystemData()

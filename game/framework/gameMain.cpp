@@ -2,7 +2,11 @@
 
 #include "game/framework/IceSAchievement.h"
 #include "game/framework/cAppCloseConfirm.h"
+#include "game/framework/cGameData.h"
+#include "game/framework/cSystemData.h"
 #include "game/framework/sApplication.h"
+#include "game/framework/sDataManager.h"
+#include "game/framework/sGameManager.h"
 
 #include "engine/platform/IceGameHooks.h"
 
@@ -32,13 +36,28 @@ struct cSingletonRow
     void (*destroy)();
 };
 
-// Creation order. The data manager (system data and the eight play-through records), the game manager and
-// the parameter tables follow the application, in that order, as their rows join.
+void createDataManager()
+{
+    sDataManager* data = sDataManager::create();
+    // Once more now that the application exists: the defaults are pushed into its button rows, language and
+    // tags.
+    data->getSystemData()->setDefaults();
+    for (int32_t slot = 0; slot < sDataManager::kSlotCount; ++slot)
+    {
+        data->getGameData(slot)->reset();
+    }
+}
+
+// Creation order. The parameter tables follow the game manager as their row joins.
 constexpr cSingletonRow kSingletons[] = {
     {"IceSAchievement", [] { return IceSAchievement::instance() != nullptr; },
      [] { IceSAchievement::create(); }, nullptr, [] { IceSAchievement::destroy(); }},
     {"sApplication", [] { return sApplication::instance() != nullptr; }, [] { sApplication::create(); },
      [] { sApplication::instance()->init(); }, [] { sApplication::destroy(); }},
+    {"sDataManager", [] { return sDataManager::instance() != nullptr; }, &createDataManager, nullptr,
+     [] { sDataManager::destroy(); }},
+    {"sGameManager", [] { return sGameManager::instance() != nullptr; },
+     [] { sGameManager::create()->init(); }, nullptr, [] { sGameManager::destroy(); }},
 };
 
 int32_t bgmIndex()
