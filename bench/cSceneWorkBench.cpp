@@ -3,6 +3,7 @@
 // for the frame's own cost; the difference over 1,000 works gives the cost of one work.
 
 #include "engine/platform/IceProgramMain.h"
+#include "engine/platform/IceSApplication.h"
 #include "engine/render/IceWndView.h"
 #include "engine/world/IceWorldFrameLink.h"
 #include "game/framework/cScene.h"
@@ -69,7 +70,10 @@ void BM_SceneFrameWithWorks(benchmark::State& state)
         {
             engine.frames(1);
         }
-        state.counters["works"] = static_cast<double>(state.range(0));
+        // What actually runs: the works still under the scene's layer after the timed frames.
+        cScene* scene = manager->getTopScene();
+        state.counters["works"] =
+            scene != nullptr ? static_cast<double>(scene->getContext().getLayer(6)->getChildCount()) : -1.0;
         manager->detach();
         (void)cSceneManager::registerScene(9, nullptr);
     }

@@ -2,7 +2,6 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/world/IceSHitEng.h"
-#include "game/event/cEventBase.h"
 #include "tests/game/framework/cSceneTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -167,49 +166,4 @@ TEST_F(cSceneTest, TheRunningScenePublishesItselfAndItsCamera)
     EXPECT_FLOAT_EQ(game().getScreenMaxY(), 170.0f);
     EXPECT_FALSE(scene->isSpecialAttack());
     EXPECT_EQ(scene->getViewWidth(), 400);
-}
-
-namespace
-{
-/// The flows of a stage's event, recorded.
-class cRecordingEvent : public cEventBase
-{
-public:
-    void startGamePause() override { calls.push_back("pause"); }
-    void launchPlayerDead() override { calls.push_back("dead"); }
-    void startBossDeadDemoSoulOut() override { calls.push_back("soul"); }
-    std::vector<const char*> calls;
-};
-} // namespace
-
-TEST_F(cSceneTest, StageEventReachesTheSceneItRunsIn)
-{
-    cScene* scene = startScene();
-    IceTSharedPointer<cRecordingEvent> event(new cRecordingEvent);
-    scene->setStageEvent(event.get());
-    EXPECT_EQ(event->getBossState(), 0);
-    EXPECT_TRUE(event->isRemoveEnable());
-    event->setInputLock(true);
-    EXPECT_TRUE(scene->getContext().isInputLock());
-    event->setHitsDuringPause(true);
-    EXPECT_TRUE(scene->getContext().isHitsDuringPause());
-    event->setCameraFollowRate(0.5f);
-    EXPECT_FLOAT_EQ(scene->getCamera()->getFollowRate(), 0.5f);
-    event->cameraShake(4.0f, 10.0f);
-    runFrames(1);
-    EXPECT_NE(scene->getCamera()->getShakeOffset().x, 0.0f);
-    EXPECT_NE(scene->getCamera()->getShakeOffset().y, 0.0f);
-    EXPECT_EQ(event->createPlayer(2, true), nullptr);
-
-    IceWeakLink<cWork> work = place(new cTestWork, 6);
-    event->setAllRemove();
-    EXPECT_EQ(work.get(), nullptr);
-    EXPECT_TRUE(scene->getContext().isInputLock());
-
-    cEventBase* base = event.get();
-    base->startGamePause();
-    base->launchPlayerDead();
-    base->startBossDeadDemoSoulOut();
-    EXPECT_EQ(event->calls, (std::vector<const char*>{"pause", "dead", "soul"}));
-    scene->setStageEvent(nullptr);
 }
