@@ -18,6 +18,8 @@
 #include "engine/render/host/fontconfig/IceHostFontsFontconfig.h"
 #include "engine/world/IceWorldFrameLink.h"
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 void iceInstallGame(const std::string& settingsPath)
@@ -41,12 +43,31 @@ void iceInstallGame(const std::string& settingsPath)
     gameInstallHooks();
 }
 
-int iceGameMain()
+const char* const kIceGameUsage =
+    "usage: game [--help]\n"
+    "Runs the game in a window. The data folder \"Data\" is looked for beside the folder the game is\n"
+    "started from (make run starts it in build/release/stage/bin, beside build/release/stage/Data).\n"
+    "Keys: F11 switches full screen; closing the window asks first (Escape answers No, Left, Right and Tab\n"
+    "move between the buttons, Return and Space press the focused one). SIGTERM or SIGINT (Ctrl+C) end\n"
+    "the game at once.\n";
+
+int iceGameMain(int argc, char** argv)
 {
+    // Each log line reaches a pipe or a file whole and at once, so none is lost when the program is killed.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--help") == 0)
+        {
+            std::fputs(kIceGameUsage, stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "game: unknown argument \"%s\"\n%s", argv[i], kIceGameUsage);
+        return 2;
+    }
     // The data folder lies beside the folder the program is started from. A failed move leaves the data
-    // root unfound; the engine still starts.
+    // root unfound; the engine says so and still starts.
     (void)IceHostMoveToParentFolder();
     iceInstallGame(IceHostSettings::defaultPath());
-    programMain();
-    return 0;
+    return programMain();
 }

@@ -7,6 +7,11 @@
 /// keeps its placement in the settings file at `settingsPath`.
 void iceInstallGame(const std::string& settingsPath);
 
+/// The usage `--help` prints.
+extern const char* const kIceGameUsage;
+
 /// The whole program: moves beside the data folder, installs everything with the player's settings file
-/// and runs the engine until the window is gone. Returns the process's exit code.
-int iceGameMain();
+/// and runs the engine until the window is gone. `--help` prints the usage and ends at once; any other
+/// argument is refused with the usage on the standard error stream (exit code 2). Returns the process's
+/// exit code: 0 after a normal end, non-zero when the program could not run.
+int iceGameMain(int argc, char** argv);

@@ -1,6 +1,6 @@
 #include "app/IceGameMain.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    return iceGameMain();
+    return iceGameMain(argc, argv);
 }

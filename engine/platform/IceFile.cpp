@@ -5,7 +5,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace
 {
@@ -13,8 +12,6 @@ constexpr std::string_view kAddonPrefix = "Addon:";
 constexpr std::string_view kPatchPrefix = "Patch:";
 constexpr std::string_view kAddonFolder = "DataAddon/";
 constexpr std::string_view kPatchFolder = "Patch/";
-// mkstemp fills in the X's; the temporary file sits beside its target so the final rename stays on one disk.
-constexpr std::string_view kTempSuffix = ".tmp-XXXXXX";
 
 std::string& dataRootValue()
 {
@@ -31,8 +28,18 @@ std::string& executableFolderValue()
 
 IceFile::~IceFile()
 {
-    // An abandoned write must not leave its temporary file behind; whether it lands is close()'s to report.
-    (void)close();
+    // A write nobody closed may be incomplete, and nobody would learn whether it landed: it is dropped.
+    abandon();
+}
+
+void IceFile::abandon()
+{
+    if (mStream != nullptr)
+    {
+        std::fclose(mStream);
+        mStream = nullptr;
+    }
+    mWriter.discard();
 }
 
 void IceFile::initBasePaths()
@@ -128,7 +135,7 @@ bool IceFile::resolvePath(std::string_view name, int32_t area, std::string& out)
 
 bool IceFile::open(std::string_view name, int32_t area, int32_t mode)
 {
-    (void)close();
+    abandon();
     std::string path;
     if (!resolvePath(name, area, path))
     {
@@ -140,36 +147,15 @@ bool IceFile::open(std::string_view name, int32_t area, int32_t mode)
             mStream = std::fopen(path.c_str(), "rb");
             return mStream != nullptr;
         case kModeWrite:
-            return openForWrite(path);
+            return mWriter.open(path);
         default:
             return false;
     }
 }
 
-bool IceFile::openForWrite(const std::string& path)
-{
-    std::string temp = path + std::string(kTempSuffix);
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
-    {
-        return false;
-    }
-    mStream = fdopen(fd, "wb");
-    if (mStream == nullptr)
-    {
-        ::close(fd);
-        std::remove(temp.c_str());
-        return false;
-    }
-    mTargetPath = path;
-    mTempPath = std::move(temp);
-    mWriteFailed = false;
-    return true;
-}
-
 bool IceFile::read(uint8_t* bytes, size_t count)
 {
-    if (mStream == nullptr || !mTempPath.empty())
+    if (mStream == nullptr)
     {
         return false;
     }
@@ -179,48 +165,22 @@ bool IceFile::read(uint8_t* bytes, size_t count)
 
 bool IceFile::write(const uint8_t* bytes, size_t count)
 {
-    if (mStream == nullptr || mTempPath.empty())
-    {
-        return false;
-    }
-    // fwrite with a null buffer is undefined even for zero bytes: an empty write writes nothing.
-    if (count != 0 && std::fwrite(bytes, 1, count, mStream) != count)
-    {
-        mWriteFailed = true;
-    }
-    return !mWriteFailed;
+    return mWriter.write(bytes, count);
 }
 
 bool IceFile::close()
 {
+    if (mWriter.isOpen())
+    {
+        return mWriter.commit();
+    }
     if (mStream == nullptr)
     {
         return true;
     }
-    if (!mTempPath.empty())
-    {
-        return commitWrite();
-    }
     const bool closed = std::fclose(mStream) == 0;
     mStream = nullptr;
     return closed;
-}
-
-bool IceFile::commitWrite()
-{
-    bool ok = !mWriteFailed;
-    ok = std::fflush(mStream) == 0 && ok;
-    ok = fsync(fileno(mStream)) == 0 && ok;
-    ok = std::fclose(mStream) == 0 && ok;
-    mStream = nullptr;
-    ok = ok && std::rename(mTempPath.c_str(), mTargetPath.c_str()) == 0;
-    if (!ok)
-    {
-        std::remove(mTempPath.c_str());
-    }
-    mTempPath.clear();
-    mTargetPath.clear();
-    return ok;
 }
 
 int32_t IceFile::size() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/IceShared.h"
+#include "engine/platform/host/IceHostTempFile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -10,8 +11,8 @@
 /// A file of one storage area, opened by its name in that area.
 ///
 /// Reading is plain. Writing goes to a temporary file beside the target, which replaces the target only when
-/// `close` finds every byte written and flushed; a failed or abandoned write leaves the old file as it was.
-/// One IceFile is used by one thread at a time.
+/// an explicit `close` finds every byte written and flushed; a failed write, or one abandoned by destroying
+/// the file or opening another, leaves the old file as it was. One IceFile is used by one thread at a time.
 class IceFile : public IceTSharedInstance<IceFile>
 {
 public:
@@ -54,7 +55,8 @@ public:
     [[nodiscard]] static bool resolvePath(std::string_view name, int32_t area, std::string& out);
 
     /// Opens a name of a storage area for reading (kModeRead) or writing (kModeWrite); any other mode opens
-    /// nothing. A file already open is closed first (a pending write is committed).
+    /// nothing. A file already open is closed first; a write not yet closed is discarded, as only close()
+    /// can report whether it landed.
     [[nodiscard]] bool open(std::string_view name, int32_t area, int32_t mode);
 
     /// Reads exactly `count` bytes; fails (and the rest of `bytes` is unspecified) when fewer are there.
@@ -69,15 +71,14 @@ public:
     /// The file's length in bytes: 0 when not open, -1 when it cannot be measured or does not fit.
     int32_t size() const;
 
-    bool isOpen() const { return mStream != nullptr; }
+    bool isOpen() const { return mStream != nullptr || mWriter.isOpen(); }
 
 private:
-    bool openForWrite(const std::string& path);
-    bool commitWrite();
+    /// Closes a read and discards a write.
+    void abandon();
 
+    /// Set while reading.
     std::FILE* mStream = nullptr;
-    // Set while writing: the target path and the temporary file that will replace it.
-    std::string mTargetPath;
-    std::string mTempPath;
-    bool mWriteFailed = false;
+    /// Open while writing.
+    IceHostTempFile mWriter;
 };

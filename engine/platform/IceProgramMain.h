@@ -86,14 +86,27 @@ void postQuitMessage(int32_t exitCode);
 [[nodiscard]] bool pumpMessages(int32_t& exitCode);
 
 /// The main loop: pumps messages until they report the end; in between runs one frame whenever more than
-/// time step / 60 seconds have passed on `stopwatch` since the previous frame began (restarting it first),
-/// and otherwise yields. Never more than one frame per turn. Needs the application service.
-void runMainLoop(IceStopwatch& stopwatch);
+/// time step / 60 seconds have passed on `stopwatch` since the previous frame began (restarting it first).
+/// Never more than one frame per turn. Until a frame is due the thread sleeps, and yields for the last
+/// kFinalSpinSeconds, so an idle frame costs almost no processor time and still starts on time. Needs the
+/// application service. Returns the exit code the loop ended with (0 without the application).
+int32_t runMainLoop(IceStopwatch& stopwatch);
+/// Seconds before a frame is due in which the loop yields instead of sleeping: a sleep may overrun by the
+/// scheduler's slack, which would make frames late.
+inline constexpr double kFinalSpinSeconds = 0.002;
 
-/// A crash signal (abort, illegal instruction, segmentation fault, arithmetic error) ends the process at
-/// once with exit code 1; no exit-time destructor runs in a process in an unknown state.
+/// A crash signal (abort, illegal instruction, segmentation fault, arithmetic error) writes one line naming
+/// the signal to the standard error stream and ends the process at once with exit code 1; no exit-time
+/// destructor runs in a process in an unknown state.
 void installCrashSignalHandlers();
+/// SIGTERM and SIGINT end the program as destroying the window does: the loop ends at its next message pump
+/// with exit code 0 and the engine shuts down, without asking the game. Also unblocks both, so a launcher
+/// that held them back cannot keep the program from ending on them.
+void installQuitSignalHandlers();
+/// True once SIGTERM or SIGINT has arrived and the loop has not yet ended on it.
+bool quitSignalPending();
 
 /// The engine's main routine: start-up, the first frame, the loop until quit, shutdown. The caller has
-/// moved to the parent folder and installed the game's hooks and the implementations it picked.
-void programMain();
+/// moved to the parent folder and installed the game's hooks and the implementations it picked. Returns the
+/// process's exit code: the loop's, or 1 when the window could not be made.
+[[nodiscard]] int32_t programMain();

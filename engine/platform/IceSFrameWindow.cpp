@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 namespace
@@ -27,9 +28,8 @@ IceHostRect clientRectOf(const IceHostRect& outer, const IceHostFrameBorders& bo
 
 int32_t readPlacementValue(const IceHostSettings& settings, const char* name, int32_t fallback)
 {
-    uint32_t value = 0;
-    // The store keeps 32-bit words; positions left of or above the screen come back negative.
-    return settings.readDword(name, value) ? static_cast<int32_t>(value) : fallback;
+    int32_t value = 0;
+    return settings.readInt(name, value) ? value : fallback;
 }
 
 /// UTF-16 units of the first `count` code points from `first` on.
@@ -56,10 +56,13 @@ struct IceSFrameWindow::IceImpl
     uint8_t captured = 0;
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
-    /// The window's rectangle when it was last neither maximised nor full screen: what the placement keeps.
+    /// The client area when the window was last neither maximised nor full screen: what the placement keeps.
     IceHostRect restoredRect;
-    /// The window's rectangle before it went full screen.
+    /// The window's rectangle, and whether it was maximised, before it went full screen.
     IceHostRect savedWindowRect;
+    bool savedMaximized = false;
+    /// Set once a placement could not be written, so the warning is given once.
+    bool placementWarned = false;
     bool composing = false;
     std::vector<std::string> dropFiles;
 };
@@ -110,18 +113,22 @@ bool IceSFrameWindow::createWindow()
 
     std::string error;
     const IceHostWindowStatus status = mImpl->host->createWindow(params, error);
+    if (status == IceHostWindowStatus::SystemFailed)
+    {
+        // There is nothing to show a box on.
+        std::fprintf(stderr, "%s: %s\n", kNoDisplayMessage, error.c_str());
+        return false;
+    }
     if (status != IceHostWindowStatus::Ok)
     {
-        const char* caption =
-            status == IceHostWindowStatus::SystemFailed ? kSystemErrorCaption : kWindowErrorCaption;
-        IceHostShowErrorBox(caption, error.c_str());
+        IceHostShowErrorBox(kWindowErrorCaption, error.c_str());
         return false;
     }
     mImpl->windowOpen = true;
     const IceHostRect rect = mImpl->host->windowRect();
-    mImpl->restoredRect = rect;
     mImpl->savedWindowRect = rect;
     const IceHostRect client = clientRectOf(rect, mImpl->host->frameBorders());
+    mImpl->restoredRect = client;
     mImpl->clientWidth = client.width;
     mImpl->clientHeight = client.height;
     return true;
@@ -138,11 +145,17 @@ void IceSFrameWindow::savePlacement()
     IceHostSettings settings(mImpl->settingsPath);
     // Values of others in the same file are kept; an unreadable file is replaced.
     (void)settings.load();
-    (void)settings.writeDword(kPosXName, static_cast<uint32_t>(rect.x));
-    (void)settings.writeDword(kPosYName, static_cast<uint32_t>(rect.y));
-    (void)settings.writeDword(kWidthName, static_cast<uint32_t>(rect.width));
-    (void)settings.writeDword(kHeightName, static_cast<uint32_t>(rect.height));
-    (void)settings.save();
+    (void)settings.writeInt(kPosXName, rect.x);
+    (void)settings.writeInt(kPosYName, rect.y);
+    (void)settings.writeInt(kWidthName, rect.width);
+    (void)settings.writeInt(kHeightName, rect.height);
+    std::string error;
+    if (!settings.save(&error) && !mImpl->placementWarned)
+    {
+        mImpl->placementWarned = true;
+        std::fprintf(stderr, "the window's placement cannot be kept in %s: %s\n", mImpl->settingsPath.c_str(),
+                     error.c_str());
+    }
 }
 
 void IceSFrameWindow::dispatchEvents()
@@ -159,45 +172,45 @@ void IceSFrameWindow::handleEvent(const IceHostWindowEvent& event)
     IceSInputEng* input = IceSInputEng::instance();
     switch (event.kind)
     {
-    case Kind::Close:
-        onClose();
-        break;
-    case Kind::Resized:
-        onResized(event.width, event.height);
-        break;
-    case Kind::Moved:
-        noteRestoredRect();
-        break;
-    case Kind::FocusGained:
-    case Kind::FocusLost:
-        if (input != nullptr)
-        {
-            input->setActive(event.kind == Kind::FocusGained);
-        }
-        break;
-    case Kind::KeyDown:
-        onKeyDown(event);
-        break;
-    case Kind::TextInput:
-        if (input != nullptr && event.typing)
-        {
-            input->pushTypedText(event.text);
-        }
-        break;
-    case Kind::TextEditing:
-        onTextEditing(event);
-        break;
-    case Kind::MouseMove:
-    case Kind::MouseButtonDown:
-    case Kind::MouseButtonUp:
-    case Kind::MouseWheel:
-        onMouse(event);
-        break;
-    case Kind::DropBegin:
-    case Kind::DropFile:
-    case Kind::DropComplete:
-        onDrop(event);
-        break;
+        case Kind::Close:
+            onClose();
+            break;
+        case Kind::Resized:
+            onResized(event.width, event.height);
+            break;
+        case Kind::Moved:
+            noteRestoredRect();
+            break;
+        case Kind::FocusGained:
+        case Kind::FocusLost:
+            if (input != nullptr)
+            {
+                input->setActive(event.kind == Kind::FocusGained);
+            }
+            break;
+        case Kind::KeyDown:
+            onKeyDown(event);
+            break;
+        case Kind::TextInput:
+            if (input != nullptr && event.typing)
+            {
+                input->pushTypedText(event.text);
+            }
+            break;
+        case Kind::TextEditing:
+            onTextEditing(event);
+            break;
+        case Kind::MouseMove:
+        case Kind::MouseButtonDown:
+        case Kind::MouseButtonUp:
+        case Kind::MouseWheel:
+            onMouse(event);
+            break;
+        case Kind::DropBegin:
+        case Kind::DropFile:
+        case Kind::DropComplete:
+            onDrop(event);
+            break;
     }
 }
 
@@ -215,8 +228,8 @@ void IceSFrameWindow::applyWindowMode()
     {
         if (mImpl->windowOpen)
         {
-            mImpl->host->setWindowRect(sizeRequestRect(mImpl->host->usableDesktop(), mImpl->host->frameBorders(),
-                                                       s_requestWidth, s_requestHeight));
+            mImpl->host->setWindowRect(sizeRequestRect(
+                mImpl->host->usableDesktop(), mImpl->host->frameBorders(), s_requestWidth, s_requestHeight));
         }
         s_sizeRequest = 0;
     }
@@ -272,10 +285,12 @@ IceHostRect IceSFrameWindow::clampToDesktop(IceHostRect rect, const IceHostRect&
 {
     if (desktop.width <= 0 || desktop.height <= 0)
     {
+        rect.width = std::clamp(rect.width, kMinClientWidth, kMaxClientSide);
+        rect.height = std::clamp(rect.height, kMinClientHeight, kMaxClientSide);
         return rect;
     }
-    rect.width = std::clamp(rect.width, 1, desktop.width);
-    rect.height = std::clamp(rect.height, 1, desktop.height);
+    rect.width = std::clamp(rect.width, std::min(kMinClientWidth, desktop.width), desktop.width);
+    rect.height = std::clamp(rect.height, std::min(kMinClientHeight, desktop.height), desktop.height);
     rect.x = std::clamp(rect.x, desktop.x, desktop.x + desktop.width - rect.width);
     rect.y = std::clamp(rect.y, desktop.y, desktop.y + desktop.height - rect.height);
     return rect;
@@ -337,6 +352,11 @@ void IceSFrameWindow::resetDevice(int32_t width, int32_t height)
 
 void IceSFrameWindow::onClose()
 {
+    // The game answers with a question the player must see.
+    if (mImpl->windowOpen && mImpl->host->isMinimized())
+    {
+        mImpl->host->restore();
+    }
     savePlacement();
     // The game normally asks the player first and destroys the window itself once they agree.
     if (IceGameHooks::get().requestAppClose())
@@ -355,9 +375,9 @@ void IceSFrameWindow::onResized(int32_t width, int32_t height)
 
 void IceSFrameWindow::noteRestoredRect()
 {
-    if (mImpl->windowOpen && s_isWindowed != 0 && !mImpl->host->isMaximized())
+    if (mImpl->windowOpen && s_isWindowed != 0 && !mImpl->host->isMaximized() && !mImpl->host->isMinimized())
     {
-        mImpl->restoredRect = mImpl->host->windowRect();
+        mImpl->restoredRect = clientRectOf(mImpl->host->windowRect(), mImpl->host->frameBorders());
     }
 }
 
@@ -404,21 +424,22 @@ void IceSFrameWindow::onMouse(const IceHostWindowEvent& event)
     const float y = static_cast<float>(event.y);
     switch (event.kind)
     {
-    case Kind::MouseButtonDown:
-        pushMouse(IceMouseEvent::kLeftDown + 2 * event.button, event, 0.0f, 0.0f);
-        mImpl->host->setCapture(true);
-        mImpl->lastMouseX = x;
-        mImpl->lastMouseY = y;
-        mImpl->captured = 1;
-        return;
-    case Kind::MouseWheel:
-        pushMouse(IceMouseEvent::kWheel, event, 0.0f, std::round(event.wheel * kWheelDelta));
-        return;
-    default:
-        break;
+        case Kind::MouseButtonDown:
+            pushMouse(IceMouseEvent::kLeftDown + 2 * event.button, event, 0.0f, 0.0f);
+            mImpl->host->setCapture(true);
+            mImpl->lastMouseX = x;
+            mImpl->lastMouseY = y;
+            mImpl->captured = 1;
+            return;
+        case Kind::MouseWheel:
+            pushMouse(IceMouseEvent::kWheel, event, 0.0f, std::round(event.wheel * kWheelDelta));
+            return;
+        default:
+            break;
     }
     // While captured the last point stays at the press, so a drag reports its offset from there.
-    pushMouse(event.kind == Kind::MouseMove ? IceMouseEvent::kMove : IceMouseEvent::kLeftUp + 2 * event.button,
+    pushMouse(event.kind == Kind::MouseMove ? IceMouseEvent::kMove
+                                            : IceMouseEvent::kLeftUp + 2 * event.button,
               event, x - mImpl->lastMouseX, -(y - mImpl->lastMouseY));
     if (mImpl->captured == 0)
     {
@@ -436,21 +457,21 @@ void IceSFrameWindow::onDrop(const IceHostWindowEvent& event)
 {
     switch (event.kind)
     {
-    case Kind::DropBegin:
-        mImpl->dropFiles.clear();
-        break;
-    case Kind::DropFile:
-        mImpl->dropFiles.push_back(event.text);
-        break;
-    default:
-    {
-        // The drag is only seen once it is dropped, so its entry and its drop are told at the same point.
-        std::vector<std::string> files = std::move(mImpl->dropFiles);
-        mImpl->dropFiles.clear();
-        pushMouse(IceMouseEvent::kDragEnter, event, 0.0f, 0.0f, files);
-        pushMouse(IceMouseEvent::kDrop, event, 0.0f, 0.0f, std::move(files));
-        break;
-    }
+        case Kind::DropBegin:
+            mImpl->dropFiles.clear();
+            break;
+        case Kind::DropFile:
+            mImpl->dropFiles.push_back(event.text);
+            break;
+        default:
+        {
+            // The drag is only seen once it is dropped, so its entry and its drop are told at the same point.
+            std::vector<std::string> files = std::move(mImpl->dropFiles);
+            mImpl->dropFiles.clear();
+            pushMouse(IceMouseEvent::kDragEnter, event, 0.0f, 0.0f, files);
+            pushMouse(IceMouseEvent::kDrop, event, 0.0f, 0.0f, std::move(files));
+            break;
+        }
     }
 }
 
@@ -459,17 +480,28 @@ void IceSFrameWindow::switchMode()
     s_isWindowed = s_isWindowed != 0 ? 0 : 1;
     if (s_isWindowed == 0)
     {
+        mImpl->savedMaximized = mImpl->host->isMaximized();
         mImpl->savedWindowRect = mImpl->host->windowRect();
-        resetDevice(mImpl->savedWindowRect.width, mImpl->savedWindowRect.height);
+        const IceHostRect client = clientRectOf(mImpl->savedWindowRect, mImpl->host->frameBorders());
+        resetDevice(client.width, client.height);
         return;
     }
     // Leaving full screen is the device's part, so the reset is sent here rather than left to a resize
-    // that may never come when the size stays the same.
-    mImpl->host->setWindowRect(mImpl->savedWindowRect);
+    // that may never come when the size stays the same. The window is put back only once it is a window
+    // again: a full-screen window takes no rectangle on some systems. A window that was maximised is
+    // maximised again, over the restored rectangle the system kept under it.
     const IceHostRect client = clientRectOf(mImpl->savedWindowRect, mImpl->host->frameBorders());
     mImpl->clientWidth = client.width;
     mImpl->clientHeight = client.height;
     resetDevice(client.width, client.height);
+    if (mImpl->savedMaximized)
+    {
+        mImpl->host->maximize();
+    }
+    else
+    {
+        mImpl->host->setWindowRect(mImpl->savedWindowRect);
+    }
 }
 
 void IceSFrameWindow::pushMouse(int32_t kind, const IceHostWindowEvent& event, float dx, float dy,

@@ -32,15 +32,24 @@ public:
 
     /// Caption of the window.
     static constexpr const char* kTitle = "Varnholt";
-    /// Names and defaults of the placement values in the settings store; sizes include the frame.
+    /// Names and defaults of the placement values in the settings store: the client area's position and
+    /// size, so that a window manager's frame, whatever its size, is never taken into the next start's
+    /// window.
     static constexpr const char* kPosXName = "WinPosX";
     static constexpr const char* kPosYName = "WinPosY";
     static constexpr const char* kWidthName = "WinWidth";
     static constexpr const char* kHeightName = "WinHeight";
     static constexpr IceHostRect kDefaultPlacement = {0, 0, 1024, 700};
-    /// Captions of the start-up failure boxes, whose text is the system's reason.
-    static constexpr const char* kSystemErrorCaption = "Register class error.";
+    /// The smallest stored client size a window is made with, unless the desktop is smaller: the logical
+    /// screen, 400 × 240 pixels, at scale 1.
+    static constexpr int32_t kMinClientWidth = 400;
+    static constexpr int32_t kMinClientHeight = 240;
+    /// The largest client side made when the desktop's size is unknown, in pixels.
+    static constexpr int32_t kMaxClientSide = 16384;
+    /// Caption of the box shown when the window cannot be made, whose text is the system's reason.
     static constexpr const char* kWindowErrorCaption = "Create window error";
+    /// Start of the line written when there is no display to put a window on; the system's reason follows.
+    static constexpr const char* kNoDisplayMessage = "cannot open a display";
     /// Wheel amount of one notch, as the key-and-mouse messages this engine grew up with report it.
     static constexpr int32_t kWheelDelta = 120;
     /// Cursor indices 0..7 pick a shape (IceHostWindow::setCursor); larger ones set nothing.
@@ -66,10 +75,12 @@ public:
     IceSFrameWindow& operator=(const IceSFrameWindow&) = delete;
 
     /// Reads the placement and makes and shows the window: fixed-size while the store platform is present,
-    /// resizable otherwise. On failure shows the error box and returns false. Once only.
+    /// resizable otherwise. Returns false when it cannot: without a display to put it on, one line on the
+    /// standard error stream says so with the system's reason; otherwise the error box shows the reason.
+    /// Once only.
     [[nodiscard]] bool createWindow();
-    /// Writes the restored placement (also while maximised or full screen) to the settings; failures are
-    /// ignored.
+    /// Writes the restored placement (also while maximised or full screen) to the settings. A file that
+    /// cannot be written is said once, on the standard error stream, and otherwise ignored.
     void savePlacement();
     /// Handles every pending window event.
     void dispatchEvents();
@@ -90,7 +101,9 @@ public:
     static void setDisplay(IceDisplay* display);
     static IceDisplay* display();
 
-    /// `rect` moved and shrunk as little as needed to lie inside `desktop`; an empty desktop changes nothing.
+    /// A stored client rectangle made usable: its size at least kMinClientWidth × kMinClientHeight (or the
+    /// desktop, when that is smaller), then moved and shrunk as little as needed to lie inside `desktop`. An
+    /// empty desktop only keeps the size between the minimum and kMaxClientSide.
     static IceHostRect clampToDesktop(IceHostRect rect, const IceHostRect& desktop);
     /// Where a size request puts the window: its client area of `width` × `height` centred on the work
     /// area's size (not its origin), in 16-bit arithmetic, with the frame around it and the frame's top-left

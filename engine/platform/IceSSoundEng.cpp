@@ -3,9 +3,10 @@
 #include "engine/platform/IceFile.h"
 #include "engine/platform/IceScrambler.h"
 #include "engine/platform/IceSoundMIDIPlayer.h"
-#include "engine/platform/host/IceHostMessageBox.h"
 
 #include <cassert>
+#include <cstdio>
+#include <string>
 
 std::mutex IceSSoundEng::s_tableLock;
 std::mutex IceSSoundEng::s_voiceLock;
@@ -108,16 +109,18 @@ void IceSSoundEng::IceImpl::initXAudio2(std::unique_ptr<IceHostAudio> host,
     {
         host = IceHostAudioCreate();
     }
-    if (!host->startEngine())
+    // Without sound the game still runs: a box here would stop the first frame for something the player
+    // can do nothing about, so one line says why and every sound stays silent.
+    const bool started = host->startEngine();
+    if (!started || !host->createMasteringVoice())
     {
-        IceHostShowErrorBox("Error", "Failed to init XAudio2 engine");
+        const std::string reason = host->failureReason();
+        std::fprintf(stderr, "no sound: %s%s; the game runs silent\n",
+                     started ? "the sound device cannot be opened" : "the sound system cannot be started",
+                     reason.empty() ? "" : (" (" + reason + ")").c_str());
         return;
     }
     mHost = std::move(host);
-    if (!mHost->createMasteringVoice())
-    {
-        IceHostShowErrorBox("Error", "Failed creating mastering voice");
-    }
 }
 
 void IceSSoundEng::IceImpl::initXAudio2(std::unique_ptr<IceHostAudio> host)

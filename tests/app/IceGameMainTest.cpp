@@ -380,7 +380,7 @@ TEST_F(IceGameMainTest, TheGameStartsLoadsItsCommonResourcesFromTheStageAndYesTo
     sSeen = {};
     sSeen.launched = std::chrono::steady_clock::now();
 
-    iceRunProgramMainKeepingSignals();
+    EXPECT_EQ(iceRunProgramMainKeepingSignals(), 0);
 
     ASSERT_FALSE(sSeen.frameLimitReached) << "the window did not close within " << kFrameLimit << " frames";
     EXPECT_TRUE(sSeen.gameStarted);

@@ -2,11 +2,12 @@
 
 #include "engine/platform/host/IceHostClock.h"
 
+#include <cmath>
 #include <cstdint>
 
 /// A clock moved by the test. Its counter runs at kFrequency ticks per second and its millisecond clock
-/// follows the counter; each yield moves time on by yieldTicks and is counted, so a loop that waits for time
-/// to pass still ends.
+/// follows the counter; each yield moves time on by yieldTicks and each sleep by its length, both counted, so
+/// a loop that waits for time to pass still ends.
 class FakeHostClock final : public IceHostClock
 {
 public:
@@ -25,6 +26,14 @@ public:
         ticks += yieldTicks;
     }
 
+    /// Moves time on by the whole sleep, rounded up to the microsecond (a sleep never ends early), and counts
+    /// it.
+    void sleepSeconds(double seconds) override
+    {
+        ++sleeps;
+        ticks += static_cast<int64_t>(std::ceil(seconds * kFrequency));
+    }
+
     void advanceMicroseconds(int64_t microseconds) { ticks += microseconds; }
 
     bool hasCounter = true;
@@ -33,4 +42,5 @@ public:
     uint32_t millisecondBase = 0;
     int64_t yieldTicks = 1000;
     int32_t yields = 0;
+    int32_t sleeps = 0;
 };

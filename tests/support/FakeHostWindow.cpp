@@ -8,7 +8,10 @@ IceHostWindowStatus FakeHostWindow::createWindow(const IceHostWindowParams& para
         error = "no display in this test";
         return failWith;
     }
-    rect = params.rect;
+    // Made at the client rectangle asked for, with the frame around it.
+    rect = {params.rect.x - borders.left, params.rect.y - borders.top,
+            params.rect.width + borders.left + borders.right,
+            params.rect.height + borders.top + borders.bottom};
     return IceHostWindowStatus::Ok;
 }
 
@@ -68,8 +71,26 @@ void FakeHostWindow::pushClose()
 
 void FakeHostWindow::maximize()
 {
+    if (!maximized)
+    {
+        mBeforeMaximized = rect;
+    }
     maximized = true;
     moveTo(desktop);
+}
+
+void FakeHostWindow::restore()
+{
+    ++restoreCalls;
+    if (minimized)
+    {
+        minimized = false;
+        return;
+    }
+    if (maximized)
+    {
+        restore(mBeforeMaximized);
+    }
 }
 
 void FakeHostWindow::restore(const IceHostRect& restored)

@@ -20,6 +20,7 @@ public:
     IceHostRect windowRect() const override { return rect; }
     void setWindowRect(const IceHostRect& newRect) override;
     bool isMaximized() const override { return maximized; }
+    bool isMinimized() const override { return minimized; }
     void setCapture(bool captured) override { captureCalls.push_back(captured); }
     void setCursor(int32_t shape) override { cursorShapes.push_back(shape); }
     void mousePosition(int32_t& x, int32_t& y) const override
@@ -32,12 +33,17 @@ public:
     void push(const IceHostWindowEvent& event) { events.push_back(event); }
     void pushKey(int32_t virtualKey, int32_t modifiers = 0);
     void pushText(const std::string& utf8, bool typing = true);
-    void pushMouse(IceHostWindowEvent::Kind kind, int32_t x, int32_t y, int32_t button = 0, int32_t modifiers = 0);
+    void pushMouse(IceHostWindowEvent::Kind kind, int32_t x, int32_t y, int32_t button = 0,
+                   int32_t modifiers = 0);
     void pushClose();
 
-    /// The player maximises the window to the desktop, or restores it to `restored`.
-    void maximize();
+    /// The window is maximised to the desktop.
+    void maximize() override;
+    /// A minimised window comes back as it was; a maximised one goes back to its rectangle before.
+    void restore() override;
+    /// The player restores the window to `restored`.
     void restore(const IceHostRect& restored);
+    void minimize() { minimized = true; }
 
     // What a test sets.
     IceHostRect desktop = kDefaultDesktop;
@@ -50,6 +56,8 @@ public:
     std::vector<IceHostWindowParams> created;
     IceHostRect rect;
     bool maximized = false;
+    bool minimized = false;
+    int32_t restoreCalls = 0;
     int32_t destroyCalls = 0;
     std::vector<IceHostRect> rectsSet;
     std::vector<bool> captureCalls;
@@ -58,4 +66,6 @@ public:
 
 private:
     void moveTo(const IceHostRect& newRect);
+
+    IceHostRect mBeforeMaximized;
 };

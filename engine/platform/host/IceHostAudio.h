@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 struct IceHostAudioFormat
 {
@@ -63,10 +64,13 @@ public:
     [[nodiscard]] virtual bool startEngine() { return true; }
     /// Opens the output device; false when there is none. Voices can still be made; nothing is heard.
     [[nodiscard]] virtual bool createMasteringVoice() { return true; }
+    /// After a failed start-up step: the reason the system gave, or empty when it gave none.
+    virtual std::string failureReason() const { return {}; }
 
     /// A stopped voice with an empty queue, or null. `callback` is borrowed for the voice's life.
     virtual IceHostAudioVoice* createSourceVoice(const IceHostAudioFormat& format,
-                                                 IceHostAudioVoiceCallback* callback, float maxFrequencyRatio) = 0;
+                                                 IceHostAudioVoiceCallback* callback,
+                                                 float maxFrequencyRatio) = 0;
 
     /// Linear volume over every voice, 1.0 = full.
     virtual void setMasterVolume(float volume) = 0;

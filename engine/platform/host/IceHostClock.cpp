@@ -23,6 +23,11 @@ public:
     }
 
     void yield() override { std::this_thread::yield(); }
+
+    void sleepSeconds(double seconds) override
+    {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    }
 };
 
 IceHostClockSteady sSteadyClock;

@@ -18,6 +18,8 @@ public:
     virtual uint32_t milliseconds() const = 0;
     /// Gives the rest of the thread's time slice away.
     virtual void yield() = 0;
+    /// Lets the thread sleep for about `seconds`; the wake-up may come late by the system's timer slack.
+    virtual void sleepSeconds(double seconds) = 0;
 };
 
 /// The clock in use: the steady clock unless one was set.

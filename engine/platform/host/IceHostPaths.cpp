@@ -45,3 +45,9 @@ bool IceHostMoveToParentFolder()
     std::filesystem::current_path("..", error);
     return !error;
 }
+
+bool IceHostIsFolder(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_directory(path, error);
+}

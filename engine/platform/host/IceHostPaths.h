@@ -14,3 +14,6 @@ std::string IceHostCurrentFolder();
 
 /// The executable's file name without folder and extension; empty when it cannot be found.
 std::string IceHostExecutableName();
+
+/// True when `path` names an existing folder (or a link to one).
+bool IceHostIsFolder(const std::string& path);

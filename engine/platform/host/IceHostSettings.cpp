@@ -1,15 +1,15 @@
 #include "engine/platform/host/IceHostSettings.h"
 
 #include "engine/platform/host/IceHostPaths.h"
+#include "engine/platform/host/IceHostTempFile.h"
 
 #include <SDL.h>
 
 #include <charconv>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <system_error>
-#include <unistd.h>
 
 std::string IceHostSettings::defaultPath()
 {
@@ -21,6 +21,7 @@ std::string IceHostSettings::defaultPath()
     char* folder = SDL_GetPrefPath(kMakerName, name.c_str());
     if (folder == nullptr)
     {
+        std::fprintf(stderr, "settings are not kept: no settings folder (%s)\n", SDL_GetError());
         return {};
     }
     std::string path = std::string(folder) + kFileName;
@@ -30,7 +31,19 @@ std::string IceHostSettings::defaultPath()
 
 bool IceHostSettings::isStorableName(std::string_view name)
 {
-    return !name.empty() && name.find_first_of("=\r\n") == std::string_view::npos;
+    // A NUL would end the name early when written; a line break would split its line.
+    constexpr std::string_view kUnstorable("=\r\n\0", 4);
+    return !name.empty() && name.find_first_of(kUnstorable) == std::string_view::npos;
+}
+
+bool IceHostSettings::store(std::string_view name, IceValue value)
+{
+    if (!isStorableName(name))
+    {
+        return false;
+    }
+    mValues.insert_or_assign(std::string(name), value);
+    return true;
 }
 
 bool IceHostSettings::load()
@@ -56,38 +69,47 @@ bool IceHostSettings::load()
         }
         const char* first = line.data() + equals + 1;
         const char* last = line.data() + line.size();
-        uint32_t value = 0;
-        const auto [end, error] = std::from_chars(first, last, value);
-        if (error != std::errc() || end != last || first == last)
+        IceValue value;
+        value.isSigned = first != last && *first == '-';
+        std::from_chars_result read{};
+        if (value.isSigned)
+        {
+            int32_t number = 0;
+            read = std::from_chars(first, last, number);
+            // "-0" would not come back as it was written.
+            value.bits = static_cast<uint32_t>(number);
+            if (number == 0)
+            {
+                continue;
+            }
+        }
+        else
+        {
+            read = std::from_chars(first, last, value.bits);
+        }
+        if (read.ec != std::errc() || read.ptr != last || first == last)
         {
             continue;
         }
-        mValues[line.substr(0, equals)] = value;
+        (void)store(std::string_view(line).substr(0, equals), value);
     }
     return !in.bad();
 }
 
-bool IceHostSettings::save() const
+bool IceHostSettings::save(std::string* error) const
 {
-    const std::string temporary = mPath + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (out == nullptr)
-    {
-        return false;
-    }
-    bool ok = true;
+    std::string text;
     for (const auto& [name, value] : mValues)
     {
-        ok = ok && std::fprintf(out, "%s=%u\n", name.c_str(), static_cast<unsigned>(value)) > 0;
+        text += name;
+        text += '=';
+        text +=
+            value.isSigned ? std::to_string(static_cast<int32_t>(value.bits)) : std::to_string(value.bits);
+        text += '\n';
     }
-    ok = ok && std::fflush(out) == 0 && fsync(fileno(out)) == 0;
-    ok = std::fclose(out) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), mPath.c_str()) != 0)
-    {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    IceHostTempFile file;
+    return file.open(mPath, error) &&
+           file.write(reinterpret_cast<const uint8_t*>(text.data()), text.size()) && file.commit(error);
 }
 
 bool IceHostSettings::readDword(std::string_view name, uint32_t& out) const
@@ -97,16 +119,28 @@ bool IceHostSettings::readDword(std::string_view name, uint32_t& out) const
     {
         return false;
     }
-    out = found->second;
+    out = found->second.bits;
+    return true;
+}
+
+bool IceHostSettings::readInt(std::string_view name, int32_t& out) const
+{
+    uint32_t bits = 0;
+    if (!readDword(name, bits))
+    {
+        return false;
+    }
+    out = static_cast<int32_t>(bits);
     return true;
 }
 
 bool IceHostSettings::writeDword(std::string_view name, uint32_t value)
 {
-    if (!isStorableName(name))
-    {
-        return false;
-    }
-    mValues.insert_or_assign(std::string(name), value);
-    return true;
+    return store(name, {value, false});
+}
+
+bool IceHostSettings::writeInt(std::string_view name, int32_t value)
+{
+    // Only a negative value needs its sign; the rest are written as they always were.
+    return store(name, {static_cast<uint32_t>(value), value < 0});
 }

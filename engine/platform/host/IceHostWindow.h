@@ -83,7 +83,7 @@ struct IceHostWindowEvent
 struct IceHostWindowParams
 {
     std::string title;
-    /// Including the frame.
+    /// The client area: the frame the window manager adds lies around it.
     IceHostRect rect;
     /// False gives a fixed-size window without a resize frame or minimise and maximise boxes.
     bool resizable = true;
@@ -131,6 +131,11 @@ public:
     /// Moves and sizes the window, frame included, keeping its place among other windows.
     virtual void setWindowRect(const IceHostRect& rect) = 0;
     virtual bool isMaximized() const { return false; }
+    virtual bool isMinimized() const { return false; }
+    /// Maximises the window.
+    virtual void maximize() {}
+    /// Brings a minimised or maximised window back to its restored size, shown.
+    virtual void restore() {}
 
     /// Keeps mouse events coming while a button is held, also outside the window.
     virtual void setCapture(bool captured) { (void)captured; }
@@ -153,6 +158,7 @@ public:
     IceHostWindowStatus createWindow(const IceHostWindowParams& params, std::string& error) override
     {
         (void)error;
+        // Frameless: the client area is the window.
         mRect = params.rect;
         return IceHostWindowStatus::Ok;
     }

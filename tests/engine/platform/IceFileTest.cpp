@@ -184,16 +184,26 @@ TEST_F(IceFileTest, AFailedWriteKeepsTheOldFileAndReportsFailure)
     EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"Save.bin"});
 }
 
-TEST_F(IceFileTest, DestroyingAWriterCommitsWhatItWrote)
+// Only an explicit close can report whether a write landed, so only it commits: a writer destroyed or
+// opened again before it was closed leaves the old file and no temporary file behind.
+TEST_F(IceFileTest, AWriteNeverClosedIsDiscarded)
 {
     IceTempFolder folder;
+    writeAll(folder.file("a.bin"), "old");
+    const uint8_t byte = 1;
     {
         IceFile file;
         ASSERT_TRUE(file.open(folder.file("a.bin"), IceFile::kAreaPath, IceFile::kModeWrite));
-        const uint8_t byte = 1;
         ASSERT_TRUE(file.write(&byte, 1));
     }
-    EXPECT_EQ(readAll(folder.file("a.bin")), "\x01");
+    EXPECT_EQ(readAll(folder.file("a.bin")), "old");
+    EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"a.bin"});
+
+    IceFile file;
+    ASSERT_TRUE(file.open(folder.file("a.bin"), IceFile::kAreaPath, IceFile::kModeWrite));
+    ASSERT_TRUE(file.write(&byte, 1));
+    ASSERT_TRUE(file.open(folder.file("a.bin"), IceFile::kAreaPath, IceFile::kModeRead));
+    EXPECT_EQ(file.size(), 3);
     EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"a.bin"});
 }
 

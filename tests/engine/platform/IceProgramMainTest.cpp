@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -131,12 +132,11 @@ protected:
     /// Which of the services built so far exist, in start-up order.
     static std::vector<bool> builtServices()
     {
-        return {IceSFrameWindow::instance() != nullptr, IceSGraEng::instance() != nullptr,
-                IceSResPool::instance() != nullptr,
-                IceSSoundEng::instance() != nullptr,   IceSInputEng::instance() != nullptr,
-                IceSCursor::instance() != nullptr,     IceSClipboard::instance() != nullptr,
-                IceSStorageEng::instance() != nullptr, IceSPlatformUtility::instance() != nullptr,
-                IceSApplication::instance() != nullptr};
+        return {IceSFrameWindow::instance() != nullptr,     IceSGraEng::instance() != nullptr,
+                IceSResPool::instance() != nullptr,         IceSSoundEng::instance() != nullptr,
+                IceSInputEng::instance() != nullptr,        IceSCursor::instance() != nullptr,
+                IceSClipboard::instance() != nullptr,       IceSStorageEng::instance() != nullptr,
+                IceSPlatformUtility::instance() != nullptr, IceSApplication::instance() != nullptr};
     }
 };
 
@@ -219,8 +219,9 @@ private:
 class IceMainLoopTest : public IceEngineFixture
 {
 protected:
-    /// Runs the loop over frames of the given durations; the frames' start times, the first at time 0.
-    std::vector<int64_t> runLoop(std::vector<int64_t> durations, int32_t& yields)
+    /// Runs the loop over frames of the given durations; the frames' start times, with the loop starting at
+    /// time 0, and the yields and sleeps it took.
+    std::vector<int64_t> runLoop(std::vector<int64_t> durations, int32_t& yields, int32_t& sleeps)
     {
         IceStopwatch stopwatch(clock());
         stopwatch.start();
@@ -229,8 +230,10 @@ protected:
         IceTaskNode::SPtr keep(timer);
         app().rootTask()->addChildTask(timer);
         clock().yields = 0;
-        runMainLoop(stopwatch);
+        clock().sleeps = 0;
+        EXPECT_EQ(runMainLoop(stopwatch), 0);
         yields = clock().yields;
+        sleeps = clock().sleeps;
         return timer->starts;
     }
 
@@ -245,27 +248,34 @@ protected:
     }
 };
 
-// One period is 16,666.7 µs; the fake loop yields in steps of 1,000 µs.
-TEST_F(IceMainLoopTest, FastFramesWaitUntilMoreThanOnePeriodHasPassedSinceTheLastBegan)
+// One period is 16,666.7 µs. The fake loop sleeps to 2 ms before the frame is due (14,666.7 µs, rounded up
+// to 14,667), then yields in steps of 1,000 µs: 15,667, 16,667, which is past the period.
+TEST_F(IceMainLoopTest, FastFramesSleepUntilMoreThanOnePeriodHasPassedSinceTheLastBegan)
 {
     int32_t yields = 0;
-    const std::vector<int64_t> starts = runLoop({2000, 2000, 2000, 2000}, yields);
+    int32_t sleeps = 0;
+    const std::vector<int64_t> starts = runLoop({2000, 2000, 2000, 2000}, yields, sleeps);
     ASSERT_EQ(starts.size(), 4u);
-    EXPECT_EQ(starts[0], 17000);
-    // The frame's own 2 ms count towards the next period.
-    EXPECT_EQ(gaps(starts), (std::vector<int64_t>{17000, 17000, 17000}));
-    EXPECT_EQ(yields, 17 + 3 * 15);
+    EXPECT_EQ(starts[0], 16667);
+    // The frame's own 2 ms count towards the next period: the sleep after it is 2 ms shorter.
+    EXPECT_EQ(gaps(starts), (std::vector<int64_t>{16667, 16667, 16667}));
+    // One sleep per wait, and only the last 2 ms spent yielding.
+    EXPECT_EQ(sleeps, 4);
+    EXPECT_EQ(yields, 4 * 2);
 }
 
 TEST_F(IceMainLoopTest, SlowFramesRunBackToBackWithoutCatchingUp)
 {
     int32_t yields = 0;
-    const std::vector<int64_t> starts = runLoop({40000, 40000, 100000, 2000, 2000}, yields);
+    int32_t sleeps = 0;
+    const std::vector<int64_t> starts = runLoop({40000, 40000, 100000, 2000, 2000}, yields, sleeps);
     ASSERT_EQ(starts.size(), 5u);
     // After the 100 ms frame one frame follows at once, then the pace is one period again: the five
     // missed periods are not made up.
-    EXPECT_EQ(gaps(starts), (std::vector<int64_t>{40000, 40000, 100000, 17000}));
-    EXPECT_EQ(yields, 17 + 15);
+    EXPECT_EQ(gaps(starts), (std::vector<int64_t>{40000, 40000, 100000, 16667}));
+    // Waits only before the first frame and after the short one.
+    EXPECT_EQ(sleeps, 2);
+    EXPECT_EQ(yields, 2 * 2);
 }
 
 TEST_F(IceMainLoopTest, ProgramMainRunsTheGameUntilItQuitsAndStopsEverything)
@@ -276,7 +286,7 @@ TEST_F(IceMainLoopTest, ProgramMainRunsTheGameUntilItQuitsAndStopsEverything)
     FakeGame::onInitialize = [this] {
         IceSApplication::instance()->rootTask()->addChildTask(new FrameTimer(clock(), {1000, 1000, 1000}));
     };
-    iceRunProgramMainKeepingSignals();
+    EXPECT_EQ(iceRunProgramMainKeepingSignals(), 0);
     EXPECT_EQ(FakeGame::initializeCalls, 1);
     // Once after the loop and once at the start of the shutdown.
     EXPECT_EQ(FakeGame::finalizeCalls, 2);
@@ -285,10 +295,16 @@ TEST_F(IceMainLoopTest, ProgramMainRunsTheGameUntilItQuitsAndStopsEverything)
     EXPECT_EQ(iceStartupSettings().storePlatform, 0);
 }
 
-TEST(IceProgramMainDeathTest, CrashSignalsEndWithCodeOneWithoutExitHandlers)
+TEST(IceProgramMainDeathTest, CrashSignalsSayWhichAndEndWithCodeOneWithoutExitHandlers)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (int signal : {SIGABRT, SIGILL, SIGSEGV, SIGFPE})
+    const std::vector<std::pair<int, std::string>> cases = {
+        {SIGABRT, "fatal signal SIGABRT (abort); the program ends\n"},
+        {SIGILL, "fatal signal SIGILL (illegal instruction); the program ends\n"},
+        {SIGSEGV, "fatal signal SIGSEGV (segmentation fault); the program ends\n"},
+        {SIGFPE, "fatal signal SIGFPE (arithmetic error); the program ends\n"},
+    };
+    for (const auto& [signal, line] : cases)
     {
         EXPECT_EXIT(
             {
@@ -297,7 +313,8 @@ TEST(IceProgramMainDeathTest, CrashSignalsEndWithCodeOneWithoutExitHandlers)
                 std::raise(signal);
             },
             ::testing::ExitedWithCode(1),
-            ::testing::AllOf(::testing::Not(::testing::HasSubstr("exit handler ran")),
+            ::testing::AllOf(::testing::HasSubstr(line),
+                             ::testing::Not(::testing::HasSubstr("exit handler ran")),
                              ::testing::Not(::testing::HasSubstr("Sanitizer"))))
             << "signal " << signal;
     }

@@ -10,8 +10,16 @@
 #include "tests/support/IceProgramRun.h"
 #include "tests/support/IceTempFolder.h"
 
+#include "engine/core/IceTaskNode.h"
+#include "engine/platform/IceSApplication.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -73,8 +81,10 @@ protected:
     {
         sErrorBoxes.clear();
         sCloseRequests = 0;
-        IceHostSetErrorBoxHandler([](const char* title, const char* message)
-                                  { sErrorBoxes.push_back({title, message}); });
+        IceHostSetErrorBoxHandler(
+            [](const char* title, const char* message) {
+                sErrorBoxes.push_back({title, message});
+            });
         IceSFrameWindow::setDisplay(&mDisplay);
         start();
     }
@@ -159,18 +169,72 @@ TEST_F(IceSFrameWindowTest, WithTheStorePlatformTheWindowHasAFixedSize)
     EXPECT_FALSE(mHost->created.at(0).resizable);
 }
 
-TEST_F(IceSFrameWindowTest, PlacementIsWrittenAtCloseAndReadBackAtTheNextStart)
+// The placement is the client area: a window with a frame of 4, 24, 4, 4 at {120, 80, 808, 508} keeps
+// {124, 104, 800, 480}, and every start makes the same window again, never one grown by the frame.
+TEST_F(IceSFrameWindowTest, PlacementIsWrittenAtCloseAndEveryStartMakesTheSameWindow)
 {
     open();
-    mHost->restore({120, 80, 808, 508});
+    const IceHostRect placed = {120, 80, 808, 508};
+    mHost->restore(placed);
     mHost->pushClose();
     window().dispatchEvents();
     EXPECT_EQ(sCloseRequests, 1);
-    EXPECT_EQ(storedPlacement(), (IceHostRect{120, 80, 808, 508}));
+    EXPECT_EQ(storedPlacement(), (IceHostRect{124, 104, 800, 480}));
 
-    restart();
-    ASSERT_TRUE(window().createWindow());
-    EXPECT_EQ(mHost->created.at(0).rect, (IceHostRect{120, 80, 808, 508}));
+    for (int start = 0; start < 3; ++start)
+    {
+        restart();
+        ASSERT_TRUE(window().createWindow());
+        EXPECT_EQ(mHost->created.at(0).rect, (IceHostRect{124, 104, 800, 480})) << "start " << start;
+        EXPECT_EQ(mHost->rect, placed) << "start " << start;
+        mHost->pushClose();
+        window().dispatchEvents();
+        EXPECT_EQ(storedPlacement(), (IceHostRect{124, 104, 800, 480})) << "start " << start;
+    }
+}
+
+TEST_F(IceSFrameWindowTest, NegativePositionsAreWrittenWithTheirSign)
+{
+    open();
+    mHost->restore({-300, -20, 808, 508});
+    mHost->pushClose();
+    window().dispatchEvents();
+    std::ifstream in(settingsPath());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "WinHeight=480\nWinPosX=-296\nWinPosY=4\nWinWidth=800\n");
+}
+
+TEST_F(IceSFrameWindowTest, ASettingsFileThatCannotBeWrittenIsSaidOnce)
+{
+    // A folder stands where the file should be, so the file can never replace it.
+    ASSERT_TRUE(std::filesystem::create_directory(settingsPath()));
+    open();
+    ::testing::internal::CaptureStderr();
+    for (int close = 0; close < 3; ++close)
+    {
+        mHost->pushClose();
+        window().dispatchEvents();
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sCloseRequests, 3);
+    EXPECT_EQ(said.find("the window's placement cannot be kept in " + settingsPath() + ": "), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+TEST_F(IceSFrameWindowTest, AClosingRequestWhileMinimisedShowsTheWindowFirst)
+{
+    open();
+    mHost->minimize();
+    mHost->pushClose();
+    window().dispatchEvents();
+    EXPECT_EQ(mHost->restoreCalls, 1);
+    EXPECT_FALSE(mHost->minimized);
+    EXPECT_EQ(sCloseRequests, 1);
+
+    // A window in view is left as it is.
+    mHost->pushClose();
+    window().dispatchEvents();
+    EXPECT_EQ(mHost->restoreCalls, 1);
 }
 
 TEST_F(IceSFrameWindowTest, AMaximisedOrFullScreenWindowSavesItsRestoredPlacement)
@@ -181,7 +245,7 @@ TEST_F(IceSFrameWindowTest, AMaximisedOrFullScreenWindowSavesItsRestoredPlacemen
     mHost->maximize();
     mHost->pushClose();
     window().dispatchEvents();
-    EXPECT_EQ(storedPlacement(), (IceHostRect{200, 100, 640, 480}));
+    EXPECT_EQ(storedPlacement(), (IceHostRect{204, 124, 632, 452}));
 
     mHost->restore({300, 150, 640, 480});
     mHost->pushKey(IceSFrameWindow::kVkF11);
@@ -191,14 +255,14 @@ TEST_F(IceSFrameWindowTest, AMaximisedOrFullScreenWindowSavesItsRestoredPlacemen
     mHost->maximized = false;
     mHost->pushClose();
     window().dispatchEvents();
-    EXPECT_EQ(storedPlacement(), (IceHostRect{300, 150, 640, 480}));
+    EXPECT_EQ(storedPlacement(), (IceHostRect{304, 174, 632, 452}));
 }
 
 TEST_F(IceSFrameWindowTest, StoredPlacementIsClampedToTheUsableDesktop)
 {
     IceHostSettings settings(settingsPath());
     ASSERT_TRUE(settings.writeDword("WinPosX", 1800));
-    ASSERT_TRUE(settings.writeDword("WinPosY", static_cast<uint32_t>(-50)));
+    ASSERT_TRUE(settings.writeInt("WinPosY", -50));
     ASSERT_TRUE(settings.writeDword("WinWidth", 800));
     ASSERT_TRUE(settings.writeDword("WinHeight", 5000));
     ASSERT_TRUE(settings.save());
@@ -215,13 +279,19 @@ TEST(IceSFrameWindowPlacement, ClampsIntoTheDesktop)
         {{0, 0, 1024, 700}, {100, 30, 1024, 700}},       // above and left of it
         {{1500, 900, 1024, 700}, {896, 380, 1024, 700}}, // past its right and bottom edges
         {{0, 0, 4000, 3000}, {100, 30, 1820, 1050}},     // larger than the desktop
-        {{300, 300, 0, -5}, {300, 300, 1, 1}},           // sizes no window can have
+        {{300, 300, 0, -5}, {300, 300, 400, 240}},       // sizes no window can have: the smallest usable
+        {{300, 300, 1, 700}, {300, 300, 400, 700}},      // one side too small
+        {{300, 300, -1, -1}, {300, 300, 400, 240}},      // 4294967295 as read from a 32-bit word
     };
     for (const auto& [stored, expected] : cases)
     {
         EXPECT_EQ(IceSFrameWindow::clampToDesktop(stored, desktop), expected);
     }
-    EXPECT_EQ(IceSFrameWindow::clampToDesktop({5, 6, 7, 8}, {}), (IceHostRect{5, 6, 7, 8}));
+    // A desktop smaller than the smallest usable size is taken whole.
+    EXPECT_EQ(IceSFrameWindow::clampToDesktop({0, 0, 0, 0}, {0, 0, 320, 200}), (IceHostRect{0, 0, 320, 200}));
+    // Without a desktop the position stays; the size is kept usable.
+    EXPECT_EQ(IceSFrameWindow::clampToDesktop({5, 6, 7, 8}, {}), (IceHostRect{5, 6, 400, 240}));
+    EXPECT_EQ(IceSFrameWindow::clampToDesktop({5, 6, 1024, 100000}, {}), (IceHostRect{5, 6, 1024, 16384}));
 }
 
 TEST_F(IceSFrameWindowTest, F11TwiceComesBackToTheSameWindowRectangle)
@@ -236,7 +306,7 @@ TEST_F(IceSFrameWindowTest, F11TwiceComesBackToTheSameWindowRectangle)
     window().dispatchEvents();
     EXPECT_EQ(IceSFrameWindow::s_isWindowed, 0);
     ASSERT_EQ(mDisplay.resets.size(), 1u);
-    EXPECT_EQ(mDisplay.resets[0], (FakeDisplay::Reset{808, 508, 0}));
+    EXPECT_EQ(mDisplay.resets[0], (FakeDisplay::Reset{800, 480, 0}));
     // Full screen, the device covers the screen; the size change is reset in full-screen mode.
     mHost->maximize();
     mHost->maximized = false;
@@ -250,6 +320,30 @@ TEST_F(IceSFrameWindowTest, F11TwiceComesBackToTheSameWindowRectangle)
     EXPECT_EQ(IceSFrameWindow::s_modeRequest, 0);
     EXPECT_EQ(mHost->rect, rect);
     EXPECT_EQ(mDisplay.resets.back(), (FakeDisplay::Reset{800, 480, 1}));
+}
+
+TEST_F(IceSFrameWindowTest, F11TwiceKeepsAMaximisedWindowMaximisedOverItsRestoredRectangle)
+{
+    open();
+    const IceHostRect rect = {150, 90, 808, 508};
+    mHost->restore(rect);
+    mHost->maximize();
+    window().dispatchEvents();
+
+    mHost->pushKey(IceSFrameWindow::kVkF11);
+    window().dispatchEvents();
+    EXPECT_EQ(IceSFrameWindow::s_isWindowed, 0);
+    mHost->pushKey(IceSFrameWindow::kVkF11);
+    window().dispatchEvents();
+    EXPECT_EQ(IceSFrameWindow::s_isWindowed, 1);
+    EXPECT_TRUE(mHost->maximized);
+    EXPECT_EQ(mHost->rect, mHost->desktop);
+    EXPECT_EQ(mDisplay.resets.back(), (FakeDisplay::Reset{1912, 1052, 1}));
+
+    // Restoring goes back to the rectangle from before it was maximised.
+    mHost->restore();
+    window().dispatchEvents();
+    EXPECT_EQ(mHost->rect, rect);
 }
 
 TEST_F(IceSFrameWindowTest, ModeRequestSwitchesOnlyWhenTheWantedModeDiffers)
@@ -376,7 +470,9 @@ TEST_F(IceSFrameWindowTest, CompositionSelectionCountsUtf16UnitsAndTheEndIsToldO
     };
     editing("かな", 2, 0);
     editing("漢字かな", 2, 2);
-    editing("\xF0\x9F\x98\x80" "ab", 1, 1); // the face is a surrogate pair
+    editing("\xF0\x9F\x98\x80"
+            "ab",
+            1, 1); // the face is a surrogate pair
     editing("", 0, 0);
     editing("", 0, 0);
     window().dispatchEvents();
@@ -406,15 +502,16 @@ TEST_F(IceSFrameWindowTest, ADragReportsItsOffsetFromThePressPointWhileCaptured)
     const std::vector<IceMouseEvent> mouse = inputEng().takeMouseEvents();
     // kind, x, y, dx, dy
     const std::vector<std::tuple<int32_t, float, float, float, float>> expected = {
-        {IceMouseEvent::kMove, -320, 240, 0, 0},  {IceMouseEvent::kLeftDown, -310, 220, 0, 0},
-        {IceMouseEvent::kMove, -305, 210, 5, -10}, {IceMouseEvent::kMove, -300, 230, 10, 10},
+        {IceMouseEvent::kMove, -320, 240, 0, 0},     {IceMouseEvent::kLeftDown, -310, 220, 0, 0},
+        {IceMouseEvent::kMove, -305, 210, 5, -10},   {IceMouseEvent::kMove, -300, 230, 10, 10},
         {IceMouseEvent::kLeftUp, -295, 215, 15, -5}, {IceMouseEvent::kMove, -290, 210, 20, -10},
         {IceMouseEvent::kMove, -289, 212, 1, 2},
     };
     ASSERT_EQ(mouse.size(), expected.size());
     for (size_t i = 0; i < mouse.size(); ++i)
     {
-        EXPECT_EQ(std::make_tuple(mouse[i].kind, mouse[i].x, mouse[i].y, mouse[i].dx, mouse[i].dy), expected[i])
+        EXPECT_EQ(std::make_tuple(mouse[i].kind, mouse[i].x, mouse[i].y, mouse[i].dx, mouse[i].dy),
+                  expected[i])
             << "event " << i;
     }
     EXPECT_EQ(mHost->captureCalls, (std::vector<bool>{true, false}));
@@ -556,22 +653,23 @@ TEST_F(IceSFrameWindowTest, WithoutAGameClosingDestroysTheWindow)
     EXPECT_EQ(mHost->destroyCalls, 1);
 }
 
-TEST_F(IceSFrameWindowTest, StartupFailuresShowTheirBoxes)
+// Without a display there is nothing to show a box on: one line says why. A window the display refuses
+// shows the reason in a box.
+TEST_F(IceSFrameWindowTest, StartupFailuresSayWhy)
 {
-    const std::vector<std::pair<IceHostWindowStatus, std::string>> cases = {
-        {IceHostWindowStatus::SystemFailed, "Register class error."},
-        {IceHostWindowStatus::WindowFailed, "Create window error"},
-    };
-    for (const auto& [status, caption] : cases)
-    {
-        sErrorBoxes.clear();
-        mHost->failWith = status;
-        EXPECT_FALSE(window().createWindow());
-        EXPECT_FALSE(window().hasWindow());
-        ASSERT_EQ(sErrorBoxes.size(), 1u);
-        EXPECT_EQ(sErrorBoxes[0].title, caption);
-        EXPECT_EQ(sErrorBoxes[0].message, "no display in this test");
-    }
+    mHost->failWith = IceHostWindowStatus::SystemFailed;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(window().createWindow());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot open a display: no display in this test\n");
+    EXPECT_FALSE(window().hasWindow());
+    EXPECT_TRUE(sErrorBoxes.empty());
+
+    mHost->failWith = IceHostWindowStatus::WindowFailed;
+    EXPECT_FALSE(window().createWindow());
+    EXPECT_FALSE(window().hasWindow());
+    ASSERT_EQ(sErrorBoxes.size(), 1u);
+    EXPECT_EQ(sErrorBoxes[0].title, "Create window error");
+    EXPECT_EQ(sErrorBoxes[0].message, "no display in this test");
 }
 
 /// The whole program: start-up makes the window, the loop runs frames until the game destroys the window.
@@ -594,7 +692,7 @@ TEST_F(IceSFrameWindowProgramTest, DestroyingTheWindowEndsTheLoop)
     };
     IceGameHooks::set(hooks);
     mHost->pushClose();
-    iceRunProgramMainKeepingSignals();
+    EXPECT_EQ(iceRunProgramMainKeepingSignals(), 0);
     EXPECT_EQ(sInitializeCalls, 1);
     EXPECT_EQ(IceSFrameWindow::instance(), nullptr);
     EXPECT_EQ(storedPlacement(), (IceHostRect{0, 0, 1024, 700}));
@@ -606,10 +704,87 @@ TEST_F(IceSFrameWindowProgramTest, AWindowThatCannotBeMadeEndsTheProgramWithoutA
     IceGameHooks hooks;
     hooks.initialize = [] { ++sInitializeCalls; };
     IceGameHooks::set(hooks);
-    mHost->failWith = IceHostWindowStatus::WindowFailed;
-    iceRunProgramMainKeepingSignals();
-    EXPECT_EQ(sInitializeCalls, 0);
-    EXPECT_EQ(sErrorBoxes.size(), 1u);
-    EXPECT_EQ(IceSFrameWindow::instance(), nullptr);
+    for (IceHostWindowStatus failure : {IceHostWindowStatus::WindowFailed, IceHostWindowStatus::SystemFailed})
+    {
+        sErrorBoxes.clear();
+        if (IceSFrameWindow::instance() == nullptr)
+        {
+            start();
+        }
+        mHost->failWith = failure;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(iceRunProgramMainKeepingSignals(), 1);
+        (void)::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(sInitializeCalls, 0);
+        EXPECT_EQ(sErrorBoxes.size(), failure == IceHostWindowStatus::WindowFailed ? 1u : 0u);
+        EXPECT_EQ(IceSFrameWindow::instance(), nullptr);
+    }
+}
+
+/// Raises `signal` in the given frame, after pushing a close request in frame 1 when asked.
+class IceSignalInFrame final : public IceTaskNode
+{
+public:
+    IceSignalInFrame(FakeHostWindow& host, int signal, bool closeFirst)
+        : mHost(host), mSignal(signal), mCloseFirst(closeFirst)
+    {
+    }
+    bool update() override
+    {
+        ++mFrame;
+        if (mFrame == 1 && mCloseFirst)
+        {
+            mHost.pushClose();
+        }
+        if (mFrame == 3)
+        {
+            std::raise(mSignal);
+        }
+        // A loop the signal did not end fails instead of running for ever.
+        if (mFrame == 100)
+        {
+            IceSFrameWindow::instance()->destroyWindow();
+            sLoopOutlivedTheSignal = true;
+        }
+        return false;
+    }
+
+    inline static bool sLoopOutlivedTheSignal = false;
+
+private:
+    FakeHostWindow& mHost;
+    int mSignal;
+    bool mCloseFirst;
+    int32_t mFrame = 0;
+};
+
+// SIGTERM and SIGINT are the system ending the program, not the player closing the window: the game is not
+// asked, also when its question is already up, and the program ends as after a normal close.
+TEST_F(IceSFrameWindowProgramTest, QuitSignalsEndTheProgramWithoutAskingTheGame)
+{
+    const std::vector<std::pair<int, bool>> cases = {{SIGTERM, false}, {SIGINT, false}, {SIGTERM, true}};
+    for (const auto& [signal, closeFirst] : cases)
+    {
+        if (IceSFrameWindow::instance() == nullptr)
+        {
+            start();
+        }
+        sCloseRequests = 0;
+        IceSignalInFrame::sLoopOutlivedTheSignal = false;
+        FakeHostWindow* host = mHost;
+        static IceSignalInFrame* sTask = nullptr;
+        sTask = new IceSignalInFrame(*host, signal, closeFirst);
+        IceGameHooks hooks;
+        hooks.initialize = [] { IceSApplication::instance()->rootTask()->addChildTask(sTask); };
+        // The game's question goes up and stays: the player never answers.
+        hooks.requestAppClose = &countCloseRequest;
+        IceGameHooks::set(hooks);
+        EXPECT_EQ(iceRunProgramMainKeepingSignals(), 0) << "signal " << signal;
+        EXPECT_FALSE(IceSignalInFrame::sLoopOutlivedTheSignal) << "signal " << signal;
+        EXPECT_EQ(sCloseRequests, closeFirst ? 1 : 0) << "signal " << signal;
+        EXPECT_FALSE(quitSignalPending());
+        EXPECT_EQ(IceSFrameWindow::instance(), nullptr);
+        EXPECT_EQ(IceSApplication::instance(), nullptr);
+    }
 }
 } // namespace

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <thread>
 #include <vector>
 
@@ -368,30 +369,34 @@ struct FailingHost : IceAudioMixer
     FailingHost(bool e, bool d) : engineOk(e), deviceOk(d) {}
     bool startEngine() override { return engineOk; }
     bool createMasteringVoice() override { return deviceOk; }
+    std::string failureReason() const override { return "no device in this test"; }
 };
 } // namespace
 
-TEST_F(IceSSoundEngTest, StartUpFailuresAreShownAndTheGameGoesOn)
+// No box stops the first frame: one line says why, and nothing plays, so nothing claims to.
+TEST_F(IceSSoundEngTest, StartUpFailuresAreOneLineAndTheGameGoesOnSilent)
 {
     IceHostSetErrorBoxHandler(recordBox);
-    sBoxes.clear();
-    IceSSoundEng::destroy();
-    IceSSoundEng::create();
-    eng().impl().initXAudio2(std::make_unique<FailingHost>(false, true), {});
-    EXPECT_EQ(sBoxes, (std::vector<std::string>{"Error: Failed to init XAudio2 engine"}));
-    EXPECT_EQ(eng().impl().host(), nullptr);
-    load({sound("a", 1, 4800, true)});
-    EXPECT_FALSE(play("a"));
-    eng().update(1.0f);
-
-    sBoxes.clear();
-    IceSSoundEng::destroy();
-    IceSSoundEng::create();
-    eng().impl().initXAudio2(std::make_unique<FailingHost>(true, false), {});
-    EXPECT_EQ(sBoxes, (std::vector<std::string>{"Error: Failed creating mastering voice"}));
-    load({sound("a", 1, 4800, true)});
-    // Voices are still made; nothing pulls them.
-    EXPECT_TRUE(play("a"));
+    const std::vector<std::tuple<bool, bool, std::string>> cases = {
+        {false, true,
+         "no sound: the sound system cannot be started (no device in this test); the game runs silent\n"},
+        {true, false,
+         "no sound: the sound device cannot be opened (no device in this test); the game runs silent\n"},
+    };
+    for (const auto& [engineOk, deviceOk, line] : cases)
+    {
+        sBoxes.clear();
+        IceSSoundEng::destroy();
+        IceSSoundEng::create();
+        ::testing::internal::CaptureStderr();
+        eng().impl().initXAudio2(std::make_unique<FailingHost>(engineOk, deviceOk), {});
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), line);
+        EXPECT_TRUE(sBoxes.empty());
+        EXPECT_EQ(eng().impl().host(), nullptr);
+        load({sound("a", 1, 4800, true)});
+        EXPECT_FALSE(play("a"));
+        eng().update(1.0f);
+    }
     IceHostSetErrorBoxHandler(nullptr);
 }
 

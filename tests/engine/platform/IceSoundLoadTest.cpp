@@ -300,8 +300,11 @@ TEST_F(IceSoundLoadTest, WithoutIndexOrAudioTheGameGoesOn)
 
     stopEngine();
     startEngine();
+    ::testing::internal::CaptureStderr();
     eng().impl().initXAudio2(std::make_unique<NoAudio>());
-    EXPECT_EQ(sBoxes, (std::vector<std::string>{"Error: Failed to init XAudio2 engine"}));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "no sound: the sound system cannot be started; the game runs silent\n");
+    EXPECT_TRUE(sBoxes.empty());
     EXPECT_EQ(eng().impl().host(), nullptr);
     loader = new IceResUpdaterLoadSound("GROUP_TEST", true);
     waitReady(*loader);

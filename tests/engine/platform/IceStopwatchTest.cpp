@@ -49,6 +49,7 @@ public:
     int64_t counter() const override { return 0; }
     uint32_t milliseconds() const override { return ms; }
     void yield() override {}
+    void sleepSeconds(double) override {}
 
     uint32_t ms = 100;
 };

@@ -12,7 +12,8 @@ namespace
 // One pull of the device, about 21 ms at 48 kHz: it must stay under the 4/60 s that every voice keeps
 // queued, or voices run dry between two refills.
 constexpr uint16_t kDeviceFrames = 1024;
-static_assert(kDeviceFrames < 4 * IceAudioMixer::kDefaultOutputRate / 60, "device pull longer than a voice's queue");
+static_assert(kDeviceFrames < 4 * IceAudioMixer::kDefaultOutputRate / 60,
+              "device pull longer than a voice's queue");
 } // namespace
 
 IceHostAudioSDL::IceHostAudioSDL() = default;
@@ -35,6 +36,10 @@ bool IceHostAudioSDL::startEngine()
     if (!mSubsystemStarted)
     {
         mSubsystemStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (!mSubsystemStarted)
+        {
+            mFailure = SDL_GetError();
+        }
     }
     return mSubsystemStarted;
 }
@@ -61,6 +66,7 @@ bool IceHostAudioSDL::createMasteringVoice()
     mDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (mDevice == 0)
     {
+        mFailure = SDL_GetError();
         return false;
     }
     SDL_PauseAudioDevice(mDevice, 0);

@@ -16,8 +16,9 @@ SDL_Window* sWindow = nullptr;
 bool sDriverHeld = false;
 
 constexpr SDL_SystemCursor kCursorShapes[] = {
-    SDL_SYSTEM_CURSOR_ARROW,  SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_SIZENESW,
-    SDL_SYSTEM_CURSOR_SIZENS, SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_HAND,   SDL_SYSTEM_CURSOR_NO,
+    SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_IBEAM,  SDL_SYSTEM_CURSOR_SIZEWE,
+    SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZENS, SDL_SYSTEM_CURSOR_SIZENWSE,
+    SDL_SYSTEM_CURSOR_HAND,     SDL_SYSTEM_CURSOR_NO,
 };
 constexpr int32_t kCursorShapeCount = static_cast<int32_t>(std::size(kCursorShapes));
 
@@ -26,14 +27,14 @@ int32_t windowButton(uint8_t sdlButton)
 {
     switch (sdlButton)
     {
-    case SDL_BUTTON_LEFT:
-        return 0;
-    case SDL_BUTTON_MIDDLE:
-        return 1;
-    case SDL_BUTTON_RIGHT:
-        return 2;
-    default:
-        return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_MIDDLE:
+            return 1;
+        case SDL_BUTTON_RIGHT:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -41,26 +42,26 @@ int32_t windowEventsFromSDL(const SDL_WindowEvent& window, IceHostWindowEvent& o
 {
     switch (window.event)
     {
-    case SDL_WINDOWEVENT_CLOSE:
-        out.kind = Kind::Close;
-        return 1;
-    // Reported for every change of size, whoever made it; the plain resize event only for the player's.
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        out.kind = Kind::Resized;
-        out.width = window.data1;
-        out.height = window.data2;
-        return 1;
-    case SDL_WINDOWEVENT_MOVED:
-        out.kind = Kind::Moved;
-        return 1;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        out.kind = Kind::FocusGained;
-        return 1;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        out.kind = Kind::FocusLost;
-        return 1;
-    default:
-        return 0;
+        case SDL_WINDOWEVENT_CLOSE:
+            out.kind = Kind::Close;
+            return 1;
+        // Reported for every change of size, whoever made it; the plain resize event only for the player's.
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            out.kind = Kind::Resized;
+            out.width = window.data1;
+            out.height = window.data2;
+            return 1;
+        case SDL_WINDOWEVENT_MOVED:
+            out.kind = Kind::Moved;
+            return 1;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            out.kind = Kind::FocusGained;
+            return 1;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            out.kind = Kind::FocusLost;
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -69,26 +70,27 @@ int32_t mouseEventsFromSDL(const SDL_Event& event, uint16_t sdlKeymod, IceHostWi
     out.modifiers = iceKeyModifiersFromSDL(sdlKeymod);
     switch (event.type)
     {
-    case SDL_MOUSEMOTION:
-        out.kind = Kind::MouseMove;
-        out.x = event.motion.x;
-        out.y = event.motion.y;
-        return 1;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        out.kind = event.type == SDL_MOUSEBUTTONDOWN ? Kind::MouseButtonDown : Kind::MouseButtonUp;
-        out.button = windowButton(event.button.button);
-        out.x = event.button.x;
-        out.y = event.button.y;
-        return out.button < 0 ? 0 : 1;
-    case SDL_MOUSEWHEEL:
-        out.kind = Kind::MouseWheel;
-        out.wheel = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY : event.wheel.preciseY;
-        out.x = event.wheel.mouseX;
-        out.y = event.wheel.mouseY;
-        return out.wheel == 0.0f ? 0 : 1;
-    default:
-        return 0;
+        case SDL_MOUSEMOTION:
+            out.kind = Kind::MouseMove;
+            out.x = event.motion.x;
+            out.y = event.motion.y;
+            return 1;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            out.kind = event.type == SDL_MOUSEBUTTONDOWN ? Kind::MouseButtonDown : Kind::MouseButtonUp;
+            out.button = windowButton(event.button.button);
+            out.x = event.button.x;
+            out.y = event.button.y;
+            return out.button < 0 ? 0 : 1;
+        case SDL_MOUSEWHEEL:
+            out.kind = Kind::MouseWheel;
+            out.wheel = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY
+                                                                        : event.wheel.preciseY;
+            out.x = event.wheel.mouseX;
+            out.y = event.wheel.mouseY;
+            return out.wheel == 0.0f ? 0 : 1;
+        default:
+            return 0;
     }
 }
 
@@ -102,6 +104,52 @@ void freeEventCopies(SDL_Event& event)
     {
         SDL_free(event.editExt.text);
     }
+}
+
+/// Video drivers that show nothing on a screen: taken only when asked for by name (SDL_VIDEODRIVER), as the
+/// tests do, never as a fallback for a display that cannot be reached.
+bool isHeadlessDriver(const char* name)
+{
+    return SDL_strcmp(name, "offscreen") == 0 || SDL_strcmp(name, "dummy") == 0 ||
+           SDL_strcmp(name, "evdev") == 0;
+}
+
+/// Starts SDL's video side on a driver that shows a window. Without a driver named by the user, every
+/// driver but the headless ones is tried in SDL's order; the error then holds each one's reason.
+bool startVideo(std::string& error)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr)
+    {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        {
+            error = SDL_GetError();
+            return false;
+        }
+        return true;
+    }
+    error.clear();
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+    {
+        const char* name = SDL_GetVideoDriver(i);
+        if (name == nullptr || isHeadlessDriver(name))
+        {
+            continue;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
+        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (started)
+        {
+            return true;
+        }
+        error += error.empty() ? "" : "; ";
+        error += SDL_GetError();
+    }
+    if (error.empty())
+    {
+        error = "no video driver that shows a window";
+    }
+    return false;
 }
 
 /// Paints the new window black once, so it does not show whatever was under it until the first frame is
@@ -163,9 +211,8 @@ public:
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         // Compositions longer than an event's fixed text arrive whole instead of cut off.
         SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        if (!startVideo(error))
         {
-            error = SDL_GetError();
             return IceHostWindowStatus::SystemFailed;
         }
         // SDL unloads the OpenGL driver with the last window that used it. Held once more, it stays for the
@@ -203,8 +250,11 @@ public:
         mWindowId = SDL_GetWindowID(mWindow);
         sWindow = mWindow;
         clearToBlack(mWindow);
+        // Made at the client rectangle asked for; the window manager puts its frame around it. Some place the
+        // frame, not the client area, at the position asked for while mapping; once shown the frame is known
+        // and the client area is put back where it belongs.
         SDL_ShowWindow(mWindow);
-        setWindowRect(params.rect);
+        SDL_SetWindowPosition(mWindow, params.rect.x, params.rect.y);
         return IceHostWindowStatus::Ok;
     }
 
@@ -267,8 +317,8 @@ public:
     IceHostFrameBorders frameBorders() const override
     {
         IceHostFrameBorders borders;
-        if (mWindow == nullptr ||
-            SDL_GetWindowBordersSize(mWindow, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0)
+        if (mWindow == nullptr || SDL_GetWindowBordersSize(mWindow, &borders.top, &borders.left,
+                                                           &borders.bottom, &borders.right) != 0)
         {
             return {};
         }
@@ -306,6 +356,28 @@ public:
     bool isMaximized() const override
     {
         return mWindow != nullptr && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MAXIMIZED) != 0;
+    }
+
+    bool isMinimized() const override
+    {
+        return mWindow != nullptr && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) != 0;
+    }
+
+    void maximize() override
+    {
+        if (mWindow != nullptr)
+        {
+            SDL_MaximizeWindow(mWindow);
+        }
+    }
+
+    void restore() override
+    {
+        if (mWindow != nullptr)
+        {
+            SDL_RestoreWindow(mWindow);
+            SDL_RaiseWindow(mWindow);
+        }
     }
 
     void setCapture(bool captured) override { SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE); }
@@ -350,12 +422,12 @@ private:
     {
         switch (event.type)
         {
-        case SDL_WINDOWEVENT:
-            return event.window.windowID == mWindowId;
-        case SDL_KEYDOWN:
-            return event.key.windowID == 0 || event.key.windowID == mWindowId;
-        default:
-            return true;
+            case SDL_WINDOWEVENT:
+                return event.window.windowID == mWindowId;
+            case SDL_KEYDOWN:
+                return event.key.windowID == 0 || event.key.windowID == mWindowId;
+            default:
+                return true;
         }
     }
 
@@ -383,59 +455,60 @@ int32_t iceHostWindowEventsFromSDL(const SDL_Event& event, uint16_t sdlKeymod, I
     out[0] = IceHostWindowEvent{};
     switch (event.type)
     {
-    // Also what the session sends when it wants the program to end: the game is asked like for the button.
-    case SDL_QUIT:
-        out[0].kind = Kind::Close;
-        return 1;
-    case SDL_WINDOWEVENT:
-        return windowEventsFromSDL(event.window, out[0]);
-    case SDL_KEYDOWN:
-        out[0].kind = Kind::KeyDown;
-        out[0].virtualKey = iceVirtualKeyFromSDLKey(event.key.keysym.sym);
-        out[0].modifiers = iceKeyModifiersFromSDL(event.key.keysym.mod);
-        // SDL types no character for Tab, which the engine's text fields take as one.
-        if (event.key.keysym.sym == SDLK_TAB)
-        {
-            out[1] = IceHostWindowEvent{};
-            out[1].kind = Kind::TextInput;
-            out[1].text.assign(1, '\t');
-            out[1].typing = iceSDLTextIsTyping(event.key.keysym.mod);
-            return 2;
-        }
-        return 1;
-    case SDL_TEXTINPUT:
-        out[0].kind = Kind::TextInput;
-        out[0].text = event.text.text;
-        out[0].typing = iceSDLTextIsTyping(sdlKeymod);
-        return 1;
-    case SDL_TEXTEDITING:
-        out[0].kind = Kind::TextEditing;
-        out[0].text = event.edit.text;
-        out[0].editStart = event.edit.start;
-        out[0].editLength = event.edit.length;
-        return 1;
-    case SDL_TEXTEDITING_EXT:
-        out[0].kind = Kind::TextEditing;
-        out[0].text = event.editExt.text != nullptr ? event.editExt.text : "";
-        out[0].editStart = event.editExt.start;
-        out[0].editLength = event.editExt.length;
-        return 1;
-    case SDL_MOUSEMOTION:
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEWHEEL:
-        return mouseEventsFromSDL(event, sdlKeymod, out[0]);
-    case SDL_DROPBEGIN:
-        out[0].kind = Kind::DropBegin;
-        return 1;
-    case SDL_DROPFILE:
-        out[0].kind = Kind::DropFile;
-        out[0].text = event.drop.file != nullptr ? event.drop.file : "";
-        return 1;
-    case SDL_DROPCOMPLETE:
-        out[0].kind = Kind::DropComplete;
-        return 1;
-    default:
-        return 0;
+        // Also what the session sends when it wants the program to end: the game is asked like for the
+        // button.
+        case SDL_QUIT:
+            out[0].kind = Kind::Close;
+            return 1;
+        case SDL_WINDOWEVENT:
+            return windowEventsFromSDL(event.window, out[0]);
+        case SDL_KEYDOWN:
+            out[0].kind = Kind::KeyDown;
+            out[0].virtualKey = iceVirtualKeyFromSDLKey(event.key.keysym.sym);
+            out[0].modifiers = iceKeyModifiersFromSDL(event.key.keysym.mod);
+            // SDL types no character for Tab, which the engine's text fields take as one.
+            if (event.key.keysym.sym == SDLK_TAB)
+            {
+                out[1] = IceHostWindowEvent{};
+                out[1].kind = Kind::TextInput;
+                out[1].text.assign(1, '\t');
+                out[1].typing = iceSDLTextIsTyping(event.key.keysym.mod);
+                return 2;
+            }
+            return 1;
+        case SDL_TEXTINPUT:
+            out[0].kind = Kind::TextInput;
+            out[0].text = event.text.text;
+            out[0].typing = iceSDLTextIsTyping(sdlKeymod);
+            return 1;
+        case SDL_TEXTEDITING:
+            out[0].kind = Kind::TextEditing;
+            out[0].text = event.edit.text;
+            out[0].editStart = event.edit.start;
+            out[0].editLength = event.edit.length;
+            return 1;
+        case SDL_TEXTEDITING_EXT:
+            out[0].kind = Kind::TextEditing;
+            out[0].text = event.editExt.text != nullptr ? event.editExt.text : "";
+            out[0].editStart = event.editExt.start;
+            out[0].editLength = event.editExt.length;
+            return 1;
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+            return mouseEventsFromSDL(event, sdlKeymod, out[0]);
+        case SDL_DROPBEGIN:
+            out[0].kind = Kind::DropBegin;
+            return 1;
+        case SDL_DROPFILE:
+            out[0].kind = Kind::DropFile;
+            out[0].text = event.drop.file != nullptr ? event.drop.file : "";
+            return 1;
+        case SDL_DROPCOMPLETE:
+            out[0].kind = Kind::DropComplete;
+            return 1;
+        default:
+            return 0;
     }
 }

@@ -749,23 +749,16 @@ bool IceGraDeviceGL::createDevice(PresentParams& params)
     return true;
 }
 
+// Full screen covers the desktop as it is, never changing the monitor's mode: the desktop's own mode is the
+// only one offered.
 std::vector<IceGraDevice::Mode> IceGraDeviceGL::adapterModes()
 {
     std::vector<Mode> modes;
     const int display = mImpl->window != nullptr ? SDL_GetWindowDisplayIndex(mImpl->window) : -1;
-    if (display < 0)
+    SDL_DisplayMode mode;
+    if (display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.w > 0 && mode.h > 0)
     {
-        return modes;
-    }
-    const int count = SDL_GetNumDisplayModes(display);
-    for (int i = 0; i < count; ++i)
-    {
-        SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(display, i, &mode) == 0 && SDL_BYTESPERPIXEL(mode.format) == 4 && mode.w > 0 &&
-            mode.h > 0)
-        {
-            modes.push_back({static_cast<uint32_t>(mode.w), static_cast<uint32_t>(mode.h)});
-        }
+        modes.push_back({static_cast<uint32_t>(mode.w), static_cast<uint32_t>(mode.h)});
     }
     return modes;
 }
@@ -802,16 +795,9 @@ bool IceGraDeviceGL::reset(const PresentParams& params)
             return false;
         }
     }
-    else
+    else if (!fullScreen && SDL_SetWindowFullscreen(d.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
     {
-        SDL_DisplayMode mode = {};
-        mode.w = static_cast<int>(params.backBufferWidth);
-        mode.h = static_cast<int>(params.backBufferHeight);
-        if (SDL_SetWindowDisplayMode(d.window, &mode) != 0 ||
-            SDL_SetWindowFullscreen(d.window, SDL_WINDOW_FULLSCREEN) != 0)
-        {
-            return false;
-        }
+        return false;
     }
     d.setDefaults();
     return true;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,8 @@
 
 namespace
 {
+using namespace std::string_literals;
+
 void writeText(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
@@ -52,13 +55,35 @@ TEST(IceHostSettings, AMissingFileHoldsNoValues)
     EXPECT_FALSE(settings.readDword("WinPosX", value));
 }
 
+TEST(IceHostSettings, NegativeValuesAreWrittenWithTheirSign)
+{
+    IceTempFolder folder;
+    IceHostSettings settings(folder.file("settings.txt"));
+    ASSERT_TRUE(settings.writeInt("WinPosX", -40));
+    ASSERT_TRUE(settings.writeInt("WinPosY", 40));
+    ASSERT_TRUE(settings.writeInt("WinWidth", INT32_MIN));
+    ASSERT_TRUE(settings.save());
+    EXPECT_EQ(readText(settings.path()), "WinPosX=-40\nWinPosY=40\nWinWidth=-2147483648\n");
+
+    IceHostSettings again(settings.path());
+    ASSERT_TRUE(again.load());
+    int32_t value = 0;
+    ASSERT_TRUE(again.readInt("WinPosX", value));
+    EXPECT_EQ(value, -40);
+    ASSERT_TRUE(again.readInt("WinWidth", value));
+    EXPECT_EQ(value, INT32_MIN);
+    uint32_t bits = 0;
+    ASSERT_TRUE(again.readDword("WinPosX", bits));
+    EXPECT_EQ(bits, static_cast<uint32_t>(-40));
+}
+
 TEST(IceHostSettings, LinesThatAreNotANameAndA32BitValueAreSkipped)
 {
     IceTempFolder folder;
     const std::string path = folder.file("settings.txt");
-    writeText(
-        path,
-        "Good=7\r\n=5\nNoValue=\nNegative=-1\nTooBig=4294967296\nTrailing=12x\nno equals\nLast=4294967295");
+    writeText(path, ("Good=7\r\n=5\nNoValue=\nNegative=-1\nTooBig=4294967296\nTooSmall=-2147483649\n"
+                     "MinusZero=-0\nPlus=+3\nTrailing=12x\nno equals\nNul\0Name=3\nCr\rInside=4\n"
+                     "Last=4294967295"s));
     IceHostSettings settings(path);
     ASSERT_TRUE(settings.load());
     uint32_t value = 0;
@@ -66,33 +91,61 @@ TEST(IceHostSettings, LinesThatAreNotANameAndA32BitValueAreSkipped)
     EXPECT_EQ(value, 7u);
     ASSERT_TRUE(settings.readDword("Last", value));
     EXPECT_EQ(value, 4294967295u);
-    for (const char* name : {"", "NoValue", "Negative", "TooBig", "Trailing", "no equals"})
+    int32_t signedValue = 0;
+    ASSERT_TRUE(settings.readInt("Negative", signedValue));
+    EXPECT_EQ(signedValue, -1);
+    for (const std::string name : {"", "NoValue", "TooBig", "TooSmall", "MinusZero", "Plus", "Trailing",
+                                   "no equals", "Nul", "Cr\rInside"})
     {
         EXPECT_FALSE(settings.readDword(name, value)) << name;
     }
+    EXPECT_FALSE(settings.readDword(std::string("Nul\0Name", 8), value));
+
+    // What was taken saves back exactly as it was read.
+    ASSERT_TRUE(settings.save());
+    EXPECT_EQ(readText(path), "Good=7\nLast=4294967295\nNegative=-1\n");
+    IceHostSettings again(path);
+    ASSERT_TRUE(again.load());
+    ASSERT_TRUE(again.save());
+    EXPECT_EQ(readText(path), "Good=7\nLast=4294967295\nNegative=-1\n");
 }
 
 TEST(IceHostSettings, NamesThatWouldBreakTheFileAreRefused)
 {
     IceHostSettings settings("unused");
-    for (const char* name : {"", "A=B", "Two\nLines", "Cr\r"})
+    for (const std::string name : {std::string(), std::string("A=B"), std::string("Two\nLines"),
+                                   std::string("Cr\r"), std::string("Nul\0", 4)})
     {
         EXPECT_FALSE(settings.writeDword(name, 1)) << name;
+        EXPECT_FALSE(settings.writeInt(name, -1)) << name;
     }
 }
 
-TEST(IceHostSettings, AFailedSaveLeavesTheOldFile)
+TEST(IceHostSettings, AFailedSaveLeavesWhatWasThereAndSaysWhy)
 {
     IceTempFolder folder;
+    // A folder where the file should be: the new file can never replace it.
     const std::string path = folder.file("settings.txt");
-    writeText(path, "WinPosX=3\n");
-    // The temporary file goes beside the settings file; a folder in its place makes the write fail.
-    std::filesystem::create_directory(path + ".tmp");
-    std::filesystem::create_directory(path + ".tmp/blocker");
+    std::filesystem::create_directory(path);
+    writeText(path + "/kept", "x");
     IceHostSettings settings(path);
-    ASSERT_TRUE(settings.load());
     ASSERT_TRUE(settings.writeDword("WinPosX", 9));
-    EXPECT_FALSE(settings.save());
-    EXPECT_EQ(readText(path), "WinPosX=3\n");
+    std::string error;
+    EXPECT_FALSE(settings.save(&error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(readText(path + "/kept"), "x");
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1) << "a temporary file was left behind";
+
+    // A folder that does not exist cannot take the temporary file either.
+    IceHostSettings nowhere(folder.file("missing/settings.txt"));
+    ASSERT_TRUE(nowhere.writeDword("WinPosX", 9));
+    EXPECT_FALSE(nowhere.save(&error));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("missing")));
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/platform/IceProgramMain.h"
 #include "engine/platform/IceSFrameWindow.h"
 #include "engine/platform/IceSInputEng.h"
+#include "engine/platform/host/IceHostSettings.h"
 #include "tests/support/FakeHostWindow.h"
 #include "tests/support/IceEngineFixture.h"
 #include "tests/support/IceTempFolder.h"
@@ -258,5 +259,41 @@ TEST_F(IceHostWindowSDLSmokeTest, OpensAnOpenGLWindowTakesItsEventsAndEndsTheLoo
     EXPECT_EQ(iceHostSDLWindow(), sdlWindow);
     stopEngine();
     EXPECT_EQ(iceHostSDLWindow(), nullptr);
+}
+// The placement kept is the window's inside: every start makes a window with the same client area, however
+// large the frame around it.
+TEST_F(IceHostWindowSDLSmokeTest, ASavedPlacementRestoresTheSameInsideSizeEveryStart)
+{
+    IceHostSettings settings(mFolder.file("settings.txt"));
+    ASSERT_TRUE(settings.writeInt("WinPosX", 40));
+    ASSERT_TRUE(settings.writeInt("WinPosY", 30));
+    ASSERT_TRUE(settings.writeInt("WinWidth", 800));
+    ASSERT_TRUE(settings.writeInt("WinHeight", 480));
+    ASSERT_TRUE(settings.save());
+    for (int start = 0; start < 3; ++start)
+    {
+        if (start > 0)
+        {
+            stopEngine();
+            int32_t exitCode = 0;
+            (void)pumpMessages(exitCode);
+            SetUp();
+        }
+        IceSFrameWindow& window = *IceSFrameWindow::instance();
+        ASSERT_TRUE(window.createWindow()) << SDL_GetError();
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(iceHostSDLWindow(), &width, &height);
+        EXPECT_EQ(width, 800) << "start " << start;
+        EXPECT_EQ(height, 480) << "start " << start;
+        window.savePlacement();
+        IceHostSettings saved(mFolder.file("settings.txt"));
+        ASSERT_TRUE(saved.load());
+        int32_t value = 0;
+        ASSERT_TRUE(saved.readInt("WinWidth", value));
+        EXPECT_EQ(value, 800) << "start " << start;
+        ASSERT_TRUE(saved.readInt("WinHeight", value));
+        EXPECT_EQ(value, 480) << "start " << start;
+    }
 }
 } // namespace
