@@ -1,6 +1,7 @@
 #include "game/framework/sApplication.h"
 
 #include "game/framework/cObjectTypes.h"
+#include "game/framework/cSceneManager.h"
 
 #include "engine/core/IceNameHash.h"
 #include "engine/platform/IceDateTime.h"
@@ -355,11 +356,23 @@ void sApplication::registerObjectTypes()
 void sApplication::createSceneManagers()
 {
     mCurrentScene.unlink();
+    if (mMainSceneManager != nullptr)
+    {
+        mMainSceneManager->detach();
+        mMainSceneManager = nullptr;
+    }
     if (IceSInputEng* input = IceSInputEng::instance())
     {
         input->setPaused(false);
     }
-    // The scene manager and the boot scene join here once the scene framework exists.
+    if (!mMainView || mMainView->getContentRoot() == nullptr)
+    {
+        return;
+    }
+    auto* manager = new cSceneManager(mMainView.get(), &mMainScreen);
+    mMainView->getContentRoot()->addChildTask(manager);
+    mMainSceneManager = manager;
+    manager->push(cSceneManager::kBootSceneId, nullptr, false, false);
 }
 
 void sApplication::reseed()

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "engine/core/IceObjMotion.h"
+#include "engine/core/IceWorkBase.h"
+#include "engine/platform/IceSSoundEng.h"
+#include "game/framework/cColorCycle.h"
+#include "game/framework/cDebugPrint.h"
+
+#include <array>
+#include <cstdint>
+
+class IceObjSeq;
+class cEventBase;
+class cScene;
+
+/// The base of every game object that lives in a scene: actors, HUD widgets, sub-screens. It adds to the
+/// engine's work an object-type index, a transform animator and colour pulses, three coroutines every game
+/// object runs (post-process, remove request, delayed sound) and the services through which objects reach
+/// the running scene: its stage event and boss handshake, its camera, its fades and the input lock.
+class cWork : public IceWorkBase, public cDebugPrint
+{
+public:
+    /// Task groups of every work.
+    static constexpr uint32_t kGroupRemoveRequest = 32;
+    static constexpr uint32_t kGroupScriptedInput = 96;
+    static constexpr uint32_t kGroupAction = 128;
+    static constexpr uint32_t kGroupTablePostProc = 256;
+    static constexpr uint32_t kGroupActionHelpers = 384;
+    static constexpr uint32_t kGroupPostProc = 512;
+    /// The groups a remove request stops, in order; the post-process is among them.
+    static constexpr std::array<uint32_t, 5> kRemoveStopGroups = {
+        kGroupScriptedInput, kGroupAction, kGroupTablePostProc, kGroupActionHelpers, kGroupPostProc};
+    /// Sound flags: channel in the low byte, priority in the next.
+    static constexpr uint32_t kSoundChannelMask = 0xFF;
+    static constexpr uint32_t kSoundPriorityShift = 8;
+
+    /// Object kinds (the category word of every work).
+    static constexpr uint32_t kKindPlayer = 0;
+    static constexpr uint32_t kKindEnemy = 1;
+    static constexpr uint32_t kKindBoss = 2;
+    static constexpr uint32_t kKindPlayerShot = 3;
+    static constexpr uint32_t kKindEnemyShot = 4;
+    static constexpr uint32_t kKindEffect = 5;
+    static constexpr uint32_t kKindGimmick = 6;
+    static constexpr uint32_t kKindItem = 7;
+    static constexpr uint32_t kKindHud = 8;
+    static constexpr uint32_t kKindSubScreen = 9;
+    static constexpr uint32_t kKindGenerator = 10;
+
+    /// Arguments of playSoundProc.
+    struct IceCoArgsplaySoundProc : IceCoArgs
+    {
+        IceCoArgsplaySoundProc(uint32_t h, uint32_t f, float d) : hash(h), flags(f), delay(d) {}
+        uint32_t hash;
+        uint32_t flags;
+        /// Frames of the work's time.
+        float delay;
+    };
+
+    /// A placed object's flags byte and three parameters go to the engine work; code passes 0.
+    cWork(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3);
+    ~cWork() override;
+
+    /// Whether the global remove request reaches this work; families that must survive it answer false.
+    virtual bool acceptsRemoveRequest() { return true; }
+    /// Stores the object-type index; actor families also load their parameter record here.
+    virtual void setTypeIndex(int32_t index) { mTypeIndex = index; }
+    /// Plays a sound now (out holds its player, null when it cannot start), or after `delay` frames from a
+    /// coroutine in task group `group` (out stays empty); hash and flags both all ones play nothing.
+    virtual void playSound(IceSSoundEng::IcePlayer::SPtr& out, uint32_t hash, uint32_t flags, float delay,
+                           int32_t group);
+
+    /// The defeated-or-used-up status bit set layers read.
+    void setFinished() { setStatus(getStatus() | kStatusFinished); }
+    bool isFinished() const { return (getStatus() & kStatusFinished) != 0; }
+
+    int32_t getTypeIndex() const { return mTypeIndex; }
+    IceObjMotion& getMotion() { return mMotion; }
+    cColorCycle& getColorCycle() { return mColorCycle; }
+
+    /// Whether the sprite set or text table of that name (its base name) is in the resource pool.
+    static bool isResourceLoaded(const char* name);
+    /// A new sprite sequence on this work's layer and transform, drawn in the current scene's graphs, bound
+    /// to the sprite set of that base name (none for null), point filtered, attached as a child task.
+    IceObjSeq* createObjSeq(const char* name);
+
+    /// The running scene's stage event; null without a scene or event.
+    static cEventBase* getStageEvent();
+    /// The boss handshake on the stage event; each does nothing without one.
+    static void setBossState2();
+    static void setBossState3();
+    static void setBossStateAppear();
+    static void setBossStateDying();
+    static void setBossStateDefeated();
+    static void setBossState9();
+    /// The boss-battle state, −1 without an event.
+    static int32_t getBossState();
+    static bool isBossStateNot(int32_t state);
+
+    /// Shakes the running scene's camera on one axis; duration in frames.
+    static void shakeCameraHorizontal(float amplitude, float duration);
+    static void shakeCameraVertical(float amplitude, float duration);
+    /// Fades the running scene's view to black over `frames`.
+    static void fadeOutScene(float frames);
+    /// Logical buttons; false while the running scene's input lock is set.
+    static bool isButtonHeld(int32_t n);
+    static bool isButtonPressed(int32_t n);
+
+    bool postProc(IceContext& ctx, IceContext::Stack& st);
+    bool reqRemove(IceContext& ctx, IceContext::Stack& st);
+    bool playSoundProc(IceContext& ctx, IceContext::Stack& st);
+
+private:
+    int32_t mTypeIndex = 0;
+    IceObjMotion mMotion;
+    cColorCycle mColorCycle;
+};
