@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     eng.impl().addBankSounds(bank);
     const IceSoundEntry& song = bank->entries()[2];
     IceSoundMIDIPlayer::IcePlayer::SPtr player(
-        new IceSoundMIDIPlayer::IcePlayer(eng.impl(), song.loopStart, bank, song, bank->entries()[1], 0));
+        new IceSoundMIDIPlayer::IcePlayer(eng.impl(), song.loopStart, bank, song, bank, bank->entries()[1], 0));
     // Passes of the worker's length, then long ones that cross many events and loops at once.
     constexpr double kSteps[] = {0.0, 0.008, 0.008, 0.008, 0.05, 0.25, 1.0, 4.0, 30.0};
     for (double seconds : kSteps)

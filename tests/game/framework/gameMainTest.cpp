@@ -38,7 +38,8 @@ protected:
 
 TEST_F(gameMainTest, TheFirstFrameCreatesTheSingletonsInOrderAndFinalizeDeletesThemAchievementsLast)
 {
-    EXPECT_EQ(sSteps, (std::vector<std::string>{"+IceSAchievement", "+sApplication"}));
+    EXPECT_EQ(sSteps, (std::vector<std::string>{"+IceSAchievement", "+sApplication", "+sDataManager",
+                                                "+sGameManager"}));
     EXPECT_NE(IceSAchievement::instance(), nullptr);
     ASSERT_NE(sApplication::instance(), nullptr);
 
@@ -48,17 +49,18 @@ TEST_F(gameMainTest, TheFirstFrameCreatesTheSingletonsInOrderAndFinalizeDeletesT
     const uint32_t standardFirst = IceRand().random(0);
     gameInitialize();
     EXPECT_EQ(sApplication::instance(), app);
-    EXPECT_EQ(sSteps.size(), 2u);
+    EXPECT_EQ(sSteps.size(), 4u);
     EXPECT_NE(app->random(0), standardFirst) << "init reseeds from the clock";
 
     sSteps.clear();
     gameFinalize();
-    EXPECT_EQ(sSteps, (std::vector<std::string>{"-sApplication", "-IceSAchievement"}));
+    EXPECT_EQ(sSteps, (std::vector<std::string>{"-sApplication", "-sDataManager", "-sGameManager",
+                                                "-IceSAchievement"}));
     EXPECT_EQ(sApplication::instance(), nullptr);
     EXPECT_EQ(IceSAchievement::instance(), nullptr);
     // The engine's shutdown calls it again and it finds nothing.
     gameFinalize();
-    EXPECT_EQ(sSteps.size(), 2u);
+    EXPECT_EQ(sSteps.size(), 4u);
 }
 
 TEST_F(gameMainTest, TheHooksReachTheGameIncludingTheMusicNumber)
