@@ -22,14 +22,17 @@ function(ice_library name dir)
   endforeach()
 endfunction()
 
-# ice_test(name folder libs...): one GoogleTest binary per library, every test registered with CTest.
+# ice_test(name folder [SERIAL] libs...): one GoogleTest binary per library, every test registered with CTest.
+# SERIAL runs each of its tests with no other test beside it: for tests that start the whole program and time
+# how it ends, which a machine busy with other tests would stretch.
 function(ice_test name dir)
+  cmake_parse_arguments(ARG "SERIAL" "" "" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()
   set(libs)
-  foreach(lib IN LISTS ARGN)
+  foreach(lib IN LISTS ARG_UNPARSED_ARGUMENTS)
     if(TARGET ${lib})
       list(APPEND libs ${lib})
     endif()
@@ -48,8 +51,12 @@ function(ice_test name dir)
   # entry would reach the tests.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "${CMAKE_COMMAND};-E;env;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  set(properties TIMEOUT 300)
+  if(ARG_SERIAL)
+    list(APPEND properties RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES ${properties})
 endfunction()

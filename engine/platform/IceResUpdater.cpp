@@ -9,6 +9,7 @@
 #include "engine/platform/IceTextConv.h"
 
 #include <cassert>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <thread>
@@ -186,6 +187,21 @@ void IceResUpdaterLoad::finishLoad()
         // A file that was read but refused is as unusable as one that was never there.
         setFailed();
         res.clear();
+        reportFailure(!bytes);
     }
     res.setReady(1);
+}
+
+void IceResUpdaterLoad::reportFailure(bool unread) const
+{
+    // The player sees the logical name and the file the data folder was searched for, so a missing or damaged
+    // data set can be told apart from a missing name in the game.
+    const std::string name = std::string(mFileName.getText()).append(mKind.extension);
+    std::string path;
+    if (!IceFile::resolvePath(name, IceFile::kAreaData, path))
+    {
+        path = "no data folder";
+    }
+    std::fprintf(stderr, "data file %s: %s (%s)\n", unread ? "missing or unreadable" : "refused",
+                 name.c_str(), path.c_str());
 }

@@ -167,6 +167,8 @@ protected:
 
 private:
     void finishLoad();
+    /// One line on the error output naming the file and the path searched for it.
+    void reportFailure(bool unread) const;
 
     IceSStorageEng::IceReader::SPtr mRequest;
     IceRes::SPtr mResource;

@@ -187,7 +187,7 @@ std::string stageBinFolder()
 /// here was written while the game ran, which only line-buffered output does when it goes to a file.
 void waitUntilRunning(IceGameProcess& game)
 {
-    constexpr auto kQuietStart = std::chrono::seconds(15);
+    constexpr auto kQuietStart = std::chrono::seconds(5);
     if (!game.waitForFirstLine(kQuietStart))
     {
         ASSERT_FALSE(game.waitForEnd(std::chrono::seconds(0))) << "the game ended while starting\n"

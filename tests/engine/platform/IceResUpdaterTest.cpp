@@ -243,9 +243,24 @@ TEST_F(IceResUpdaterTest, ARefusedFileLeavesTheResourceEmptyAndReady)
             {
                 writeRaw(name, c.bytes);
             }
+            testing::internal::CaptureStderr();
             IceTSharedPointer<TestLoader> loader =
                 new TestLoader(IceResUpdaterLoad::kKindSpriteSet, name, asynchronous);
             runUntilDetached(*loader);
+            const std::string log = testing::internal::GetCapturedStderr();
+            // One line names the file and where it was looked for.
+            std::string path;
+            ASSERT_TRUE(IceFile::resolvePath(name, IceFile::kAreaData, path));
+            EXPECT_NE(log.find(name), std::string::npos) << log;
+            EXPECT_NE(log.find(path), std::string::npos) << log;
+            if (!c.exists)
+            {
+                EXPECT_NE(log.find("missing or unreadable"), std::string::npos) << log;
+            }
+            else if (!c.bytes.empty())
+            {
+                EXPECT_NE(log.find("refused"), std::string::npos) << log;
+            }
             EXPECT_EQ(loader->getParent(), nullptr);
             EXPECT_EQ(loader->resource()->ready(), 1);
             EXPECT_EQ(loader->failed(), 1);

@@ -151,7 +151,7 @@ TEST_F(cRoomRunnerTest, AScriptedWorkWalksOnTheHeldButtonAndStopsFlushAgainstThe
 TEST_F(cRoomRunnerTest, ThePadsStickWalksTheWorkToTheSameWall)
 {
     stopGame();
-    startGame({1});
+    startGame({1, {}});
     EXPECT_FLOAT_EQ(walkToTheWall(cDevice::kPad), 192.0f - kHalfWidth);
 }
 

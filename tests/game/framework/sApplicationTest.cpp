@@ -40,7 +40,8 @@ TEST_F(sApplicationTest, StartUpSetsTheFontTablesTextDefaultsLanguageSourceAndLo
     EXPECT_EQ(fonts->colourNames().at(IceNameHash("orange")).g, 0.5f);
     EXPECT_EQ(IceSFontEng::IceTextSprite::defaultSize(), 12.0f);
     EXPECT_EQ(IceSFontEng::IceTextSprite::defaultLineGap(), 4.0f);
-    EXPECT_EQ(app().getFallbackLanguage(), sApplication::kNoLanguage);
+    // The settings' defaults chose a language during start-up, so Japanese is already the fallback.
+    EXPECT_EQ(app().getFallbackLanguage(), sApplication::kLanguageJapanese);
 
     app().setLanguage(4);
     EXPECT_STREQ(fonts->language().getText(), "de");
@@ -218,7 +219,7 @@ TEST_F(sApplicationMusicTest, TheMasterVolumeGoesToTheAudioOutputClamped)
 class sApplicationButtonTest : public sApplicationTest
 {
 protected:
-    void SetUp() override { startGame({1}); }
+    void SetUp() override { startGame({1, {}}); }
 };
 
 TEST_F(sApplicationButtonTest, WithAPadTheFirstPadIsTakenAndItsHatStickAndButtonsAnswerBesideTheKeyboard)
