@@ -22,6 +22,9 @@ constexpr uint8_t kPhaseFadeOut = 2;
 constexpr float kFullTurn = 6.2831855f;
 /// The rate counts particles per 60 frames.
 constexpr float kRateFrames = 60.0f;
+/// Most particles one emitter makes in one frame. The rate comes from the file: a rate of millions a second
+/// would make millions of sequence objects in a frame, so the time left over past this many is dropped.
+constexpr int kMaxParticlesPerStep = 64;
 
 /// An emitter record; zeros when it does not fit in the data, which makes an emitter that never fires.
 struct Emitter
@@ -138,8 +141,13 @@ void IceObjSeq::IceNode::emit(float step)
         {
             taskParent = owner.IceTaskNode::getParent();
         }
-        while (mEmitTime > 0.0f)
+        for (int made = 0; mEmitTime > 0.0f; ++made)
         {
+            if (made == kMaxParticlesPerStep)
+            {
+                mEmitTime = 0.0f;
+                break;
+            }
             IceGenerateStack::SPtr stack =
                 owner.mEmission ? owner.mEmission : IceGenerateStack::SPtr(new IceGenerateStack);
             const IceObjSeq::SPtr particle(new IceObjSeq(owner.mNesting.get(), stack.get()));

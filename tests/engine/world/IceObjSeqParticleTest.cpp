@@ -174,6 +174,18 @@ TEST_F(IceObjSeqParticleTest, RatesAtOrBelowZeroOrBeyondTheAccumulatorEmitNothin
     step();
     step();
     EXPECT_EQ(particles(*mRoot).size(), 1u);
+
+    // A rate a file may give but no frame can serve: at most 64 particles a frame, the rest of the time
+    // dropped.
+    mRoot = new IceHolderTask;
+    const ObjSeqEmitterDesc flood = emitter(6.0e6f);
+    IceObjSeq& flooding = emitting(&flood);
+    step();
+    step();
+    EXPECT_EQ(particles(*mRoot).size(), 64u);
+    EXPECT_FLOAT_EQ(gun(flooding).getEmitTime(), 1.0f);
+    step();
+    EXPECT_EQ(particles(*mRoot).size(), 128u);
 }
 
 TEST_F(IceObjSeqParticleTest, ParticleMovesUnderItsAccelerationThroughTheFadePhasesAndEnds)
