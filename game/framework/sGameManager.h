@@ -36,7 +36,7 @@ public:
     /// party-wiped run flag either way.
     void startStage(bool restart);
     /// Stops and restarts the play-time count.
-    // TODO(#30): also pause and resume the scene's book-timer when scenes keep sync timers.
+    // The scene's book timer is paused and resumed here too once scenes keep sync timers.
     void pause();
     void resume();
     /// Once a frame from the stage scene: counts whole frame steps while counting.
