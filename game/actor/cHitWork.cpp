@@ -368,7 +368,11 @@ bool cHitWork::isGuardEffective(const IceHitRecord& record)
     // Rounding can take the ratio of nearly parallel vectors past 1, where acos has no answer.
     const float ratio = std::clamp((g.x * a.x + g.y * a.y + g.z * a.z) / (lengthA * lengthG), -1.0f, 1.0f);
     const float angle = std::fabs(std::acos(ratio)) * 180.0f / kPi;
-    return angle >= kGuardAngle;
+    if (angle < kGuardAngle)
+    {
+        return false;
+    }
+    return true;
 }
 
 cHitWork::HitResult& cHitWork::calcDamage(HitResult& out, const IceHitRecord& record, bool newContact)
