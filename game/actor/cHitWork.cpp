@@ -129,8 +129,15 @@ void cHitWork::setPos(const IceVector3& p)
 
 void cHitWork::setPosition(const IceVector3& p)
 {
+    // The animator puts its position back to where it was last applied at every update, so a position
+    // that is set must also be applied or the next frame undoes it. Applying writes the animator's colours
+    // too; the work's own colours are kept.
+    const IceColor mod = getOwnModColor();
+    const IceColor add = getOwnAddColor();
     getMotion().setPosition(p);
-    getLocalMatrix().setTranslation(p);
+    getMotion().apply();
+    setModColor(mod);
+    setAddColor(add);
 }
 
 IceVector3 cHitWork::getPos()

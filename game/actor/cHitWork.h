@@ -356,6 +356,13 @@ private:
     /// The own hit parameters' callback.
     static void hitCallback(IceSHitEng::IceHitParams& params, HitMap& records);
 
+    // Movement steps: ground under a collision point, the cell resolver's ground pass and its two map
+    // passes (`p` the collision point, `d` the move resolved so far).
+    bool isOnGroundAt(const IceVector3& point, float width, uint16_t samples, uint32_t mask,
+                      uint32_t& attribute);
+    bool groundPass(const IceVector3& p, IceVector3& d, float requestedY, const MoveBody& box, bool onGround);
+    void resolveMapCells(IceVector3& p, IceVector3& d, const MoveBody& box);
+
     static inline uint64_t sNextCreationSerial = 1;
 
     // Hit parameters.
