@@ -281,6 +281,42 @@ TEST_F(cHitWorkMoveTest, WallScansReachTwentyFiveChipsAndGroundScansFifteen)
     // From inside a block the ground is the top of its column.
     EXPECT_FLOAT_EQ(m->findGround({8.0f, 20.0f, 0.0f}, 0, found), 3 * kChip);
     EXPECT_TRUE(found);
+
+    // Ceilings: just under the block above, or from inside a block just under the free chip below it.
+    EXPECT_FLOAT_EQ(m->findCeiling({8.0f, 8.0f, 0.0f}, 0, 0, 2, found), kChip - kOut);
+    EXPECT_TRUE(found);
+    EXPECT_FLOAT_EQ(m->findCeiling({8.0f, 20.0f, 0.0f}, 0, 3, 0, found), kChip - kOut);
+    EXPECT_TRUE(found);
+    EXPECT_FLOAT_EQ(m->findCeiling({8.0f, 8.0f, 0.0f}, 0, 3, 0, found), 8.0f);
+    EXPECT_FALSE(found);
+}
+
+TEST_F(cHitWorkMoveTest, AttributeProbesAroundTheBoxReportFullBlocksAlongTheirSides)
+{
+    // Column 2 a block, column 3 a slope rising to the right, on the floor; a one-way body at column 6.
+    room({
+        "........",
+        "..#/..~.",
+        "########",
+    });
+    cMover* m = mover({0.0f, 0.0f, 0.0f});
+    const cHitWork::MoveBody none = {16.0f, 16.0f, 0, 0, 0};
+    // The top only looks at its sampled row and finds full blocks there, never slopes.
+    EXPECT_EQ(m->getMapAttrTop({40.0f, 0.0f, 0.0f}, kBox), 16u);
+    EXPECT_EQ(m->getMapAttrTop({56.0f, 0.0f, 0.0f}, kBox), 0u);
+    // The point just outside a side answers any solid chip, slopes too; the samples only full blocks.
+    EXPECT_EQ(m->getMapAttrLeft({56.0f, kChip, 0.0f}, kBox), 1u);
+    EXPECT_EQ(m->getMapAttrRight({24.0f, kChip, 0.0f}, kBox), 16u);
+    EXPECT_EQ(m->getMapAttrRight({24.0f, kChip, 0.0f}, none), 0u);
+    EXPECT_EQ(m->getMapAttrBottom({56.0f, 20.0f, 0.0f}, kBox), 1u);
+    EXPECT_EQ(m->getMapAttrInBox({40.0f, kChip, 0.0f}, kBox), 17u);
+    EXPECT_EQ(m->getMapAttrInBox({40.0f, kChip, 0.0f}, none), 0u);
+    const cHitWork::MoveBody masked = {16.0f, 16.0f, 2, 2, 0x10};
+    EXPECT_EQ(m->getMapAttrRight({24.0f, kChip, 0.0f}, masked), 0u);
+    // Bodies answer the same way.
+    EXPECT_EQ(m->getPlatformAttrBottom({104.0f, 32.0f, 0.0f}, kBox), cRoomRunner::kOneWayBodyAttr);
+    EXPECT_EQ(m->getPlatformAttrRight({88.0f, kChip, 0.0f}, kBox), cRoomRunner::kOneWayBodyAttr);
+    EXPECT_EQ(m->getPlatformAttrLeft({88.0f, kChip, 0.0f}, kBox), 0u);
 }
 
 TEST_F(cHitWorkMoveTest, OutOfViewAtTheMarginAndAtTheTypesSpawnMarginAfterTheScreenOutCheck)
