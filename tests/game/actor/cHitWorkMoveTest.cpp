@@ -247,6 +247,67 @@ TEST_F(cHitWorkMoveTest, APlatformAtFourTenthsOfAPixelCarriesItsRiderByWholePixe
     EXPECT_TRUE(rider->isRidingPlatform());
 }
 
+TEST_F(cHitWorkMoveTest, ARideEndsWhenThePlatformBodyIsUnlinkedOrThePlatformLeaves)
+{
+    room({
+        "..........",
+        "..........",
+        "..........",
+        "##########",
+    });
+    cRoomPlatform* platform =
+        cRoomPlatform::spawn({80.0f, 24.0f, 0.0f}, {0.0f, 0.0f, 48.0f, 16.0f}, 0x10u, {{600, {}}}, false);
+    cMover* rider = mover({80.0f, 40.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
+    step(10);
+    ASSERT_FLOAT_EQ(rider->getPos().y, 32.0f);
+    EXPECT_TRUE(rider->isRidingPlatform());
+    ASSERT_NE(rider->getRiderLink(), nullptr);
+    EXPECT_EQ(rider->getRiderLink()->ridden, platform);
+
+    // An unlinked body ends the ride at the next follow, and with it the skipped platform owner.
+    rider->setSkippedPlatformOwner(platform);
+    platform->enableObjAdjust(false);
+    rider->followRiddenPlatform();
+    EXPECT_FALSE(rider->isRidingPlatform());
+    EXPECT_EQ(rider->getSkippedPlatformOwner(), nullptr);
+
+    // Back on it, the ride ends when the platform leaves the tree; the rider falls to the floor.
+    rider->setPos({80.0f, 34.0f, 0.0f});
+    platform->enableObjAdjust(true);
+    step(4);
+    ASSERT_TRUE(rider->isRidingPlatform());
+    platform->requestEnd();
+    step(20);
+    EXPECT_FALSE(rider->isRidingPlatform());
+    EXPECT_FLOAT_EQ(rider->getPos().y, kChip);
+}
+
+TEST_F(cHitWorkMoveTest, TheCellResolverRidesARisingPlatformOnItsTop)
+{
+    room({
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+        "##########",
+    });
+    // Still for 10 frames, then up one pixel a frame and half a pixel to the right.
+    cRoomPlatform* platform = cRoomPlatform::spawn({80.0f, 24.0f, 0.0f}, {0.0f, 0.0f, 48.0f, 16.0f}, 0x10u,
+                                                   {{10, {}}, {30, {0.5f, 1.0f, 0.0f}}}, false);
+    cMover* rider = mover({80.0f, 36.0f, 0.0f}, {0.0f, -2.0f, 0.0f}, cResolver::kCell);
+    step(10);
+    ASSERT_FLOAT_EQ(rider->getPos().y, 32.0f);
+    step(20);
+    const IceObjAdjust* body = platform->getObjAdjust();
+    EXPECT_FLOAT_EQ(rider->getPos().y, body->getRect().top);
+    EXPECT_EQ(rider->getRiddenBody(), body);
+    EXPECT_EQ(rider->isOnGroundFlag(), 1);
+    // Carried by whole pixels: 20 frames at half a pixel.
+    EXPECT_FLOAT_EQ(rider->getPos().x, 90.0f);
+}
+
 TEST_F(cHitWorkMoveTest, WallScansReachTwentyFiveChipsAndGroundScansFifteen)
 {
     // Row 1 (y 16 to 32): a block at column 1. Row 2: only column 0. The scans start at column 26.
