@@ -129,8 +129,10 @@ void cHitWork::setPos(const IceVector3& p)
 
 void cHitWork::setPosition(const IceVector3& p)
 {
+    // The animator drives the transform: applying at once keeps the matrix on the new position and makes
+    // it the point the animator's next update starts from.
     getMotion().setPosition(p);
-    getLocalMatrix().setTranslation(p);
+    getMotion().apply();
 }
 
 IceVector3 cHitWork::getPos()
