@@ -129,15 +129,10 @@ void cHitWork::setPos(const IceVector3& p)
 
 void cHitWork::setPosition(const IceVector3& p)
 {
-    // The animator puts its position back to where it was last applied at every update, so a position
-    // that is set must also be applied or the next frame undoes it. Applying writes the animator's colours
-    // too; the work's own colours are kept.
-    const IceColor mod = getOwnModColor();
-    const IceColor add = getOwnAddColor();
+    // The animator drives the transform: applying at once keeps the matrix on the new position and makes
+    // it the point the animator's next update starts from.
     getMotion().setPosition(p);
     getMotion().apply();
-    setModColor(mod);
-    setAddColor(add);
 }
 
 IceVector3 cHitWork::getPos()
