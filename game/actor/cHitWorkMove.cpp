@@ -20,63 +20,17 @@
 
 namespace
 {
+using cCellMove::currentRing;
+using cCellMove::currentScroll;
+using cCellMove::forEachContact;
+using cCellMove::isEmptyOrMasked;
+using cCellMove::isInOneWay;
+using cCellMove::isOneWay;
+using cCellMove::isSlope;
 using cCellMove::kJustOutside;
-
-/// Half the view, pixels: the camera sees 400 × 240 around its centre.
-constexpr float kViewHalfWidth = 200.0f;
-constexpr float kViewHalfHeight = 120.0f;
-/// What coChkDieScreenOut adds to a type's spawn margin.
-constexpr float kScreenOutExtraMargin = 32.0f;
-/// The stand check looks this far below the feet, with a line this much wider than the box.
-constexpr float kStandProbeDepth = 1.0f;
-constexpr float kStandProbeExtraWidth = 1.0f;
-/// The descending-slope follow looks this much deeper than the horizontal move.
-constexpr float kSlopeFollowExtra = 1.0f;
-/// The cell resolver ignores body push-outs beyond this, per axis, and only pulls onto a ridden body this
-/// close.
-constexpr float kMaxBodyPush = 8.0f;
-/// The ground pass: the sweep's steps, its extra reach, and how far under the feet it looks for chips.
-constexpr float kGroundSweepStep = 8.0f;
-constexpr float kGroundSweepExtra = 4.0f;
-constexpr float kGroundReach = 8.0f;
-
-const IceScroll* currentScroll()
-{
-    const IceSScrollEng* scrolls = IceSScrollEng::instance();
-    if (scrolls == nullptr || scrolls->getSlot() == nullptr)
-    {
-        return nullptr;
-    }
-    return dynamic_cast<const IceScroll*>(scrolls->getSlot()->scroll.get());
-}
-
-IceObjAdjustRoot* currentRing()
-{
-    const IceSScrollEng* scrolls = IceSScrollEng::instance();
-    return scrolls != nullptr ? scrolls->getRing() : nullptr;
-}
-
-uint32_t shapeOf(uint32_t attr)
-{
-    return attr & cHitWork::kAttrShapeMask;
-}
-
-bool isOneWay(uint32_t attr)
-{
-    return (attr & cHitWork::kAttrOneWay) != 0;
-}
-
-/// Inside the solid part of a one-way chip.
-bool isInOneWay(uint32_t attr)
-{
-    return isOneWay(attr) && shapeOf(attr) != 0;
-}
-
-bool isSlope(uint32_t attr)
-{
-    const uint32_t shape = shapeOf(attr);
-    return shape != 0 && shape != cHitWork::kAttrFullBlock && shape < IceScroll::kShapeNone;
-}
+using cCellMove::ownerKey;
+using cCellMove::shapeOf;
+using cCellMove::snapDown;
 
 /// Slope shapes 1-15 rise to the right, 17-31 to the left.
 bool risesRight(uint32_t attr)
@@ -89,38 +43,16 @@ bool risesLeft(uint32_t attr)
     return shapeOf(attr) > cHitWork::kAttrFullBlock && shapeOf(attr) < IceScroll::kShapeNone;
 }
 
-bool isEmptyOrMasked(uint32_t attr, uint32_t mask)
-{
-    return shapeOf(attr) == 0 || (attr & mask) != 0;
-}
-
-float snapDown(float v)
-{
-    return std::floor(v / cCellMove::kChip) * cCellMove::kChip;
-}
-
-/// The key a work's bodies carry, so queries pass over them.
-const void* keyOf(const cHitWork& work)
-{
-    return static_cast<const IceWorkBase*>(&work);
-}
-
-/// Every body of the ring the box (centre x, y; size w, h) moved by (dx, dy) overlaps, in ring order.
-template <class F>
-void forEachContact(const IceObjAdjustRoot& ring, const void* key, float x, float y, float w, float h,
-                    float dx, float dy, uint32_t mask, F&& visit)
-{
-    IceVector3 push;
-    const IceObjAdjust* start = nullptr;
-    while (IceObjAdjust* body = ring.resolveContact(key, start, x, y, w, h, dx, dy, mask, push))
-    {
-        start = body;
-        if (!visit(*body, push))
-        {
-            return;
-        }
-    }
-}
+/// Half the view, pixels: the camera sees 400 × 240 around its centre.
+constexpr float kViewHalfWidth = 200.0f;
+constexpr float kViewHalfHeight = 120.0f;
+/// What coChkDieScreenOut adds to a type's spawn margin.
+constexpr float kScreenOutExtraMargin = 32.0f;
+/// The stand check looks this far below the feet, with a line this much wider than the box.
+constexpr float kStandProbeDepth = 1.0f;
+constexpr float kStandProbeExtraWidth = 1.0f;
+/// The descending-slope follow looks this much deeper than the horizontal move.
+constexpr float kSlopeFollowExtra = 1.0f;
 
 /// The handler a rider registers on the work it rides. It keeps its own link as well, so a rider
 /// registers one handler per ridden work however often it lands there.
@@ -205,7 +137,7 @@ private:
     const void* mKey;
 };
 
-/// A scroll map without layers, so every probe finds nothing when no map is current.
+/// The side probes against the current map's chips; without a map nothing is found.
 uint32_t mapAttr(const cHitWork::MoveBody& body, const IceVector3& p, cMapProbe::cSide side)
 {
     const IceScroll* scroll = currentScroll();
@@ -215,7 +147,7 @@ uint32_t mapAttr(const cHitWork::MoveBody& body, const IceVector3& p, cMapProbe:
 uint32_t bodyAttr(const cHitWork& work, const cHitWork::MoveBody& body, const IceVector3& p,
                   cMapProbe::cSide side)
 {
-    return cMapProbe::attrAtSide(cBodyAttrSource(currentRing(), keyOf(work)), p, body, side);
+    return cMapProbe::attrAtSide(cBodyAttrSource(currentRing(), ownerKey(work)), p, body, side);
 }
 } // namespace
 
@@ -243,7 +175,7 @@ void cHitWork::movePos(const IceVector3& move, float width, uint16_t horizontalS
 
     if (bodies && ring != nullptr)
     {
-        forEachContact(*ring, keyOf(*this), p.x, p.y + height * 0.5f, width, height, d.x, d.y, mask,
+        forEachContact(*ring, ownerKey(*this), p.x, p.y + height * 0.5f, width, height, d.x, d.y, mask,
                        [&](IceObjAdjust& body, const IceVector3& q)
                        {
                            cHitWork* owner = cObjAdjustBody::ownerOf(&body);
@@ -287,8 +219,8 @@ void cHitWork::movePos(const IceVector3& move, float width, uint16_t horizontalS
     if (stand && bodies && ring != nullptr)
     {
         bool held = false;
-        forEachContact(*ring, keyOf(*this), p.x, p.y - kStandProbeDepth, width + kStandProbeExtraWidth, 0.0f,
-                       d.x, d.y, mask,
+        forEachContact(*ring, ownerKey(*this), p.x, p.y - kStandProbeDepth, width + kStandProbeExtraWidth,
+                       0.0f, d.x, d.y, mask,
                        [&](IceObjAdjust& body, const IceVector3& q)
                        {
                            if (q.y <= 0.0f)
@@ -554,7 +486,7 @@ bool cHitWork::isOnGroundAt(const IceVector3& point, float width, uint16_t sampl
     if (const IceObjAdjustRoot* ring = currentRing())
     {
         bool found = false;
-        forEachContact(*ring, keyOf(*this), feet.x, feet.y, width, 0.0f, 0.0f, 0.0f, mask,
+        forEachContact(*ring, ownerKey(*this), feet.x, feet.y, width, 0.0f, 0.0f, 0.0f, mask,
                        [&](IceObjAdjust& body, const IceVector3&)
                        {
                            if (mSkippedPlatformOwner != nullptr &&
@@ -597,7 +529,7 @@ void cHitWork::setObjAdjust(const IceObjAdjust::Shape& shape, uint32_t attribute
     {
         mObjAdjust->unlink();
     }
-    cObjAdjustBody::SPtr body = new cObjAdjustBody(*this, keyOf(*this), shape, attribute);
+    cObjAdjustBody::SPtr body = new cObjAdjustBody(*this, ownerKey(*this), shape, attribute);
     body->IceObjParams::setParent(static_cast<IceObjParams*>(this));
     mObjAdjust = body.get();
     IceObjAdjustRoot* ring = currentRing();
@@ -794,7 +726,7 @@ uint32_t cHitWork::getMapAttrInBox(const IceVector3& p, const MoveBody& body)
 
 uint32_t cHitWork::getPlatformAttrInBox(const IceVector3& p, const MoveBody& body)
 {
-    return cMapProbe::attrInBox(cBodyAttrSource(currentRing(), keyOf(*this)), p, body);
+    return cMapProbe::attrInBox(cBodyAttrSource(currentRing(), ownerKey(*this)), p, body);
 }
 
 namespace
@@ -843,26 +775,14 @@ float cHitWork::findCeiling(const IceVector3& p, uint32_t mask, int32_t chipsDow
 
 float cHitWork::findWallLeftOfBox(const IceVector3& p, const MoveBody& body)
 {
-    bool found = false;
-    return probeOrNothing(
-        [&](const IceScroll& s, uint8_t& f)
-        {
-            f = 1;
-            return cMapProbe::findWallLeftOfBox(s, p, body);
-        },
-        p.x, found);
+    const IceScroll* scroll = currentScroll();
+    return scroll != nullptr ? cMapProbe::findWallLeftOfBox(*scroll, p, body) : p.x;
 }
 
 float cHitWork::findWallRightOfBox(const IceVector3& p, const MoveBody& body)
 {
-    bool found = false;
-    return probeOrNothing(
-        [&](const IceScroll& s, uint8_t& f)
-        {
-            f = 1;
-            return cMapProbe::findWallRightOfBox(s, p, body);
-        },
-        p.x, found);
+    const IceScroll* scroll = currentScroll();
+    return scroll != nullptr ? cMapProbe::findWallRightOfBox(*scroll, p, body) : p.x;
 }
 
 float cHitWork::findGroundUnderBox(const IceVector3& p, const MoveBody& body, bool& found)
@@ -878,281 +798,4 @@ float cHitWork::findCeilingOverBox(const IceVector3& p, const MoveBody& body, in
     return probeOrNothing([&](const IceScroll& s, uint8_t& f)
                           { return cMapProbe::findCeilingOverBox(s, p, body, chipsDown, chipsUp, f); },
                           p.y, found);
-}
-
-// ---- The cell resolver ----
-
-bool cHitWork::getMapCellAt(const IceVector3& p, uint32_t mask, cCell& out)
-{
-    const IceScroll* scroll = currentScroll();
-    return scroll != nullptr && cCellMove::getMapCellAt(*scroll, p, mask, out);
-}
-
-void cHitWork::collectEdgeCells(CellList& cells, const IceVector3& p, const IceVector3& move, float width,
-                                uint16_t horizontalSamples, float height, uint16_t verticalSamples,
-                                uint32_t mask)
-{
-    if (const IceScroll* scroll = currentScroll())
-    {
-        cCellMove::collectEdgeCells(*scroll, cells, p, move,
-                                    {width, height, horizontalSamples, verticalSamples, mask});
-    }
-}
-
-cHitWork::CellList::iterator cHitWork::findCell(CellList& cells, const cCell& cell)
-{
-    return cCellMove::findCell(cells, cell);
-}
-
-void cHitWork::resolveCellCollision(IceVector3& d, float width, float height, uint32_t mask, bool onGround)
-{
-    const IceObjAdjustRoot* ring = currentRing();
-    if (ring == nullptr)
-    {
-        return;
-    }
-    const IceVector3 p = getPos() + mCollisionOffset;
-    const float feetAfter = p.y + d.y;
-    const float boxLeft = p.x + d.x - width * 0.5f;
-    const float boxRight = p.x + d.x + width * 0.5f;
-    CellList cells;
-    forEachContact(*ring, keyOf(*this), p.x, p.y + height * 0.5f, width, height, d.x, d.y, mask,
-                   [&](IceObjAdjust& body, const IceVector3& push)
-                   {
-                       const uint32_t attr = body.getAttribute();
-                       const bool oneWay = isOneWay(attr);
-                       if (shapeOf(attr) == 0 && !oneWay)
-                       {
-                           return true;
-                       }
-                       const IceObjAdjust::Rect& r = body.getRect();
-                       const float bodyMoveX = body.getMovement().x;
-                       float qx = push.x;
-                       float qy = push.y;
-                       if (bodyMoveX != 0.0f && qy != 0.0f)
-                       {
-                           // A body that came from the side and only grazes the box's leading edge shoves it
-                           // sideways instead of lifting it onto its top.
-                           const float overlap = bodyMoveX > 0.0f ? r.right - boxLeft : boxRight - r.left;
-                           if (overlap < std::fabs(bodyMoveX))
-                           {
-                               if (oneWay)
-                               {
-                                   return true;
-                               }
-                               qy = 0.0f;
-                               qx = bodyMoveX > 0.0f ? overlap : -overlap;
-                           }
-                       }
-                       if (std::fabs(qx) > kMaxBodyPush)
-                       {
-                           qx = 0.0f;
-                       }
-                       if (std::fabs(qy) > kMaxBodyPush)
-                       {
-                           qy = 0.0f;
-                       }
-                       if (oneWay)
-                       {
-                           // Only a floor, and only for feet that come down through its top.
-                           if (!cCellMove::crossesTopEdge(p.y, d.y, r.top))
-                           {
-                               return true;
-                           }
-                           qx = 0.0f;
-                           qy = r.top - feetAfter;
-                       }
-                       cCell cell;
-                       cell.left = r.left;
-                       cell.bottom = r.bottom;
-                       cell.right = r.right;
-                       cell.top = r.top;
-                       cell.attribute = attr;
-                       cell.oneWay = oneWay ? 1 : 0;
-                       cell.body = &body;
-                       cell.pushX = qx;
-                       cell.pushY = qy;
-                       cell.wallRight = qx < 0.0f ? 1 : 0;
-                       cell.wallLeft = qx > 0.0f ? 1 : 0;
-                       cell.floor = qy > 0.0f || (oneWay && qy == 0.0f) ? 1 : 0;
-                       cell.ceiling = qy < 0.0f ? 1 : 0;
-                       if (cCellMove::findCell(cells, cell) == cells.end())
-                       {
-                           cells.push_back(cell);
-                       }
-                       return true;
-                   });
-
-    const IceObjAdjust* ridden = getRiddenBody();
-    cCell* floorBody = nullptr;
-    cCell* wallBody = nullptr;
-    for (cCell& cell : cells)
-    {
-        if (!onGround && cell.oneWay != 0 && cell.body == ridden)
-        {
-            continue;
-        }
-        d.x += cell.pushX;
-        d.y += cell.pushY;
-        if (cell.floor != 0 && (floorBody == nullptr || cell.pushY > floorBody->pushY))
-        {
-            floorBody = &cell;
-        }
-        if ((cell.wallLeft != 0 || cell.wallRight != 0) &&
-            (wallBody == nullptr || std::fabs(cell.pushX) > std::fabs(wallBody->pushX)))
-        {
-            wallBody = &cell;
-        }
-        mWallRight |= cell.wallRight;
-        mWallLeft |= cell.wallLeft;
-        mFloor |= cell.floor;
-        mCeiling |= cell.ceiling;
-    }
-    if (floorBody != nullptr)
-    {
-        registerAsRider(floorBody->body);
-    }
-    if (wallBody != nullptr)
-    {
-        registerAsRider(wallBody->body);
-    }
-}
-
-bool cHitWork::groundPass(const IceVector3& p, IceVector3& d, float requestedY, const MoveBody& box,
-                          bool onGround)
-{
-    if (requestedY > 0.0f)
-    {
-        mRiddenBody.unlink();
-        return false;
-    }
-    const float reach = kGroundReach - requestedY;
-    bool found = false;
-    float best = -std::numeric_limits<float>::infinity();
-    IceObjAdjust* bestBody = nullptr;
-    const auto offer = [&](float top, float rise, IceObjAdjust* body)
-    {
-        if (cCellMove::crossesTopEdge(p.y + rise, -(reach + rise), top) && (!found || top > best))
-        {
-            best = top;
-            bestBody = body;
-            found = true;
-        }
-    };
-
-    if (const IceObjAdjustRoot* ring = currentRing())
-    {
-        const float total = 2.0f * requestedY - kGroundSweepExtra;
-        const int32_t steps = std::max(1, static_cast<int32_t>(std::ceil(-total / kGroundSweepStep)));
-        const float step = total / static_cast<float>(steps);
-        std::vector<IceObjAdjust*> seen;
-        float feet = p.y + (1.0f - requestedY);
-        for (int32_t k = 0; k < steps; ++k, feet += step)
-        {
-            forEachContact(*ring, keyOf(*this), p.x, feet + box.height * 0.5f, box.width, box.height, 0.0f,
-                           step, box.ignoreMask,
-                           [&](IceObjAdjust& body, const IceVector3&)
-                           {
-                               if (std::find(seen.begin(), seen.end(), &body) == seen.end())
-                               {
-                                   seen.push_back(&body);
-                               }
-                               return true;
-                           });
-        }
-        for (IceObjAdjust* body : seen)
-        {
-            const uint32_t attr = body->getAttribute();
-            if (shapeOf(attr) == 0 && !isOneWay(attr))
-            {
-                continue;
-            }
-            offer(body->getRect().top, std::max(0.0f, body->getMovement().y), body);
-        }
-    }
-    if (const IceScroll* scroll = currentScroll())
-    {
-        for (int32_t i = 0; i <= box.horizontalSamples; ++i)
-        {
-            const IceVector3 at{
-                cCellMove::samplePoint(p.x - box.width * 0.5f, box.width, i, box.horizontalSamples),
-                p.y - reach, p.z};
-            cCell cell;
-            if (cCellMove::getMapCellAt(*scroll, at, box.ignoreMask, cell))
-            {
-                offer(cell.top, 0.0f, nullptr);
-            }
-        }
-    }
-    if (!found)
-    {
-        return false;
-    }
-    if (bestBody == nullptr)
-    {
-        if (!onGround)
-        {
-            d.y += best - p.y;
-        }
-        mRiddenBody.unlink();
-        return true;
-    }
-    if (!onGround && isOneWay(bestBody->getAttribute()) && bestBody == getRiddenBody())
-    {
-        return true;
-    }
-    if (std::fabs(best - p.y) < kMaxBodyPush)
-    {
-        d.y += best - p.y;
-        registerAsRider(bestBody);
-    }
-    mRiddenBody.set(bestBody);
-    return true;
-}
-
-void cHitWork::moveWithCellCollision(const IceVector3& move, float width, float height,
-                                     uint16_t horizontalSamples, uint16_t verticalSamples, uint32_t mask,
-                                     bool onGround, bool bodies)
-{
-    mWallRight = 0;
-    mWallLeft = 0;
-    mFloor = 0;
-    mCeiling = 0;
-    const MoveBody box{width, height, horizontalSamples, verticalSamples, mask};
-    IceVector3 d = move;
-    IceVector3 p = getPos() + mCollisionOffset;
-    if (bodies)
-    {
-        resolveCellCollision(d, width, height, mask, onGround);
-    }
-    resolveMapCells(p, d, box);
-    mOnGround = (onGround || mFloor != 0) && groundPass(p, d, move.y, box, onGround) ? 1 : 0;
-    setPosition(getPos() + d);
-}
-
-void cHitWork::resolveMapCells(IceVector3& p, IceVector3& d, const MoveBody& box)
-{
-    const IceScroll* scroll = currentScroll();
-    if (scroll == nullptr)
-    {
-        p = p + d;
-        return;
-    }
-    uint8_t contact = 0;
-    const bool right = d.x > 0.0f;
-    d.x = cCellMove::resolveHorizontal(*scroll, p, d.x, box, contact);
-    p.x += d.x;
-    (right ? mWallRight : mWallLeft) |= contact;
-    d.y = cCellMove::resolveVertical(*scroll, p, d.y, box, contact);
-    p.y += d.y;
-    mFloor |= contact;
-}
-
-void cHitWork::moveRider(const IceVector3& displacement)
-{
-    IceVector3 d = displacement;
-    IceVector3 p = getPos() + mCollisionOffset;
-    resolveCellCollision(d, mMoveBody.width, mMoveBody.height, mMoveBody.ignoreMask, true);
-    resolveMapCells(p, d, mMoveBody);
-    setPos(getPos() + d);
 }

@@ -10,32 +10,15 @@ namespace cMapProbe
 {
 namespace
 {
+using cCellMove::isEmptyOrMasked;
+using cCellMove::isSlope;
+using cCellMove::isSolidBlock;
 using cCellMove::kChip;
 using cCellMove::kJustOutside;
 using cCellMove::kOneWay;
 using cCellMove::kShapeMask;
 using cCellMove::kShapeSolid;
-
-float snapDown(float v)
-{
-    return std::floor(v / kChip) * kChip;
-}
-
-bool isSolidBlock(uint32_t attr, uint32_t mask)
-{
-    return (attr & kShapeMask) == kShapeSolid && (attr & mask) == 0;
-}
-
-bool isSlope(uint32_t attr)
-{
-    const uint32_t shape = attr & kShapeMask;
-    return shape != 0 && shape != kShapeSolid && shape < IceScroll::kShapeNone;
-}
-
-bool isEmptyOrMasked(uint32_t attr, uint32_t mask)
-{
-    return (attr & kShapeMask) == 0 || (attr & mask) != 0;
-}
+using cCellMove::snapDown;
 
 /// Whole pixels toward zero, then the chip, held inside the layer as the map's own queries hold it.
 int32_t cellIndex(float v, int32_t side, int32_t count)
@@ -142,7 +125,7 @@ uint32_t chipAttrRaw(const IceScroll& scroll, const IceVector3& point)
     const int32_t column = cellIndex(point.x, scroll.getChipWidth(), layer.getWidth());
     const int32_t row = cellIndex(point.y, scroll.getChipHeight(), layer.getHeight());
     const uint32_t attr = scroll.getMap().chipAttr(layer.getChip(column, row));
-    return (attr & kShapeMask) >= IceScroll::kShapeNone ? 0 : attr;
+    return (attr & kShapeMask) >= cCellMove::kShapeNone ? 0 : attr;
 }
 
 float findWallLeft(const IceScroll& scroll, const IceVector3& point, uint32_t mask, uint8_t& found)
