@@ -1,11 +1,10 @@
 // Movement of the hittable work: the point resolver (movePos) against the map's chips and the bodies of
-// other works, the platform body a work owns and the riders it carries, the map and body probes, the
-// cell resolver (moveWithCellCollision) and the out-of-view test.
+// other works, the platform body a work owns and the riders it carries, the map and body probes and the
+// out-of-view test. The cell resolver is in cCellMove.cpp.
 
 #include "game/actor/cHitWork.h"
 
 #include "engine/core/IceCoroutine.h"
-#include "engine/world/IceSScrollEng.h"
 #include "engine/world/IceSSetEng.h"
 #include "engine/world/IceSceneContext.h"
 #include "engine/world/IceScroll.h"
@@ -16,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace
 {
