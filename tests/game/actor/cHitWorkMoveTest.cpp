@@ -263,6 +263,19 @@ TEST_F(cHitWorkMoveTest, ARideEndsWhenThePlatformBodyIsUnlinkedOrThePlatformLeav
     EXPECT_TRUE(rider->isRidingPlatform());
     ASSERT_NE(rider->getRiderLink(), nullptr);
     EXPECT_EQ(rider->getRiderLink()->ridden, platform);
+    // Landing again and again leaves one ride handler on the platform, not one per landing.
+    const size_t handlers = platform->getHandlers().size();
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        platform->enableObjAdjust(false);
+        rider->followRiddenPlatform();
+        ASSERT_FALSE(rider->isRidingPlatform());
+        platform->enableObjAdjust(true);
+        rider->setPos({80.0f, 36.0f, 0.0f});
+        step(6);
+        ASSERT_TRUE(rider->isRidingPlatform());
+    }
+    EXPECT_EQ(platform->getHandlers().size(), handlers);
 
     // An unlinked body ends the ride at the next follow, and with it the skipped platform owner.
     rider->setSkippedPlatformOwner(platform);
