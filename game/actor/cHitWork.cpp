@@ -71,6 +71,14 @@ cHitWork::cHitWork(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3)
 
 cHitWork::~cHitWork()
 {
+    for (const IceWeakLink<IceObject>& link : mBoundSeqs)
+    {
+        auto* seq = static_cast<IceObjSeq*>(link.get());
+        if (seq != nullptr && seq->getHitBinding() == &mHitParams)
+        {
+            seq->setHitBinding(nullptr);
+        }
+    }
     mPending.clear();
     mRiddenBody.unlink();
     mRiders.clear();
@@ -108,6 +116,8 @@ void cHitWork::clearHitContacts()
 void cHitWork::bindObjSeqHits(IceObjSeq& seq)
 {
     seq.setHitBinding(&mHitParams);
+    std::erase_if(mBoundSeqs, [](const IceWeakLink<IceObject>& link) { return !link; });
+    mBoundSeqs.emplace_back(&seq);
 }
 
 bool cHitWork::bindObjSeqHitsOf(cWork* owner, IceObjSeq& seq)

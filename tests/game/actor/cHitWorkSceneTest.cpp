@@ -233,5 +233,9 @@ TEST_F(cHitWorkSceneTest, ASequenceBindsItsHitBoxesOnlyToAHittableOwner)
     EXPECT_FALSE(cHitWork::bindObjSeqHitsOf(nullptr, *seq));
     EXPECT_TRUE(cHitWork::bindObjSeqHitsOf(work.get(), *seq));
     EXPECT_EQ(seq->getHitBinding(), &work->getHitParams());
+
+    // A sequence that outlives its work forgets the work's boxes.
+    work.reset();
+    EXPECT_EQ(seq->getHitBinding(), nullptr);
 }
 } // namespace
