@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/world/IceObjSeq.h"
+#include "engine/world/IceSceneContext.h"
 #include "game/framework/sParamInfo.h"
 
 #include <algorithm>
@@ -157,7 +158,15 @@ IceVector3 cHitWork::getCenterPos()
 
 IceVector3 cHitWork::getWorldCenter()
 {
-    return getCenterPos();
+    const IceSceneContext* context = IceSSceneContext::current();
+    const IceObjParams* root = context != nullptr ? context->getRootTransform() : nullptr;
+    if (root == nullptr)
+    {
+        return getCenterPos();
+    }
+    IceMatrix matrix;
+    accumulateMatrix(root, matrix);
+    return matrix.getTranslation() + mCenterOffset;
 }
 
 bool cHitWork::canHitTarget(cHitWork* attacker, const IceHitRecord& /*record*/)
