@@ -187,7 +187,7 @@ TEST_F(cHitWorkSceneTest, AWorkEndedAfterRegisteringIsNeitherHitNorHitting)
     EXPECT_EQ(victim->getVital(), 100);
 
     // And the other way round: the attacker keeps no contact with a victim that went.
-    cBoxWork* second = place(attacker("second", 9, &log), kAttackerLayer);
+    (void)place(attacker("second", 9, &log), kAttackerLayer);
     endLater(victim);
     runFrames(2);
     cBoxWork* fresh = place(new cBoxWork("fresh", &log, false), kVictimLayer);
