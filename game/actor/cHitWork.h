@@ -216,7 +216,7 @@ public:
     uint32_t getDealtAttributes() const { return mDealtAttributes; }
     uint32_t getLastAttackFlags() const { return mLastAttackFlags; }
 
-    // ---- Position (the animator's position components drive the transform) ----
+    // ---- Position: the animator's position components, written through to the transform ----
 
     /// Position and previous position both: a jump with no movement in between.
     void setPos(const IceVector3& p);
