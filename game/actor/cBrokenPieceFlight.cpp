@@ -1,6 +1,7 @@
 #include "game/actor/cBrokenPieceFlight.h"
 
 #include "engine/core/IceRand.h"
+#include "game/framework/TitleUtil.h"
 
 #include <algorithm>
 #include <cassert>
@@ -19,16 +20,6 @@ constexpr float kChip = 16.0f;
 constexpr float kReflectedWeight = 0.667f;
 constexpr float kNormalWeight = 0.333f;
 
-float floorTo16(float v)
-{
-    return std::floor(v / kChip) * kChip;
-}
-
-/// The last position inside the chip that holds v.
-float cellEnd16(float v)
-{
-    return floorTo16(v) + kChip - 1.0f / 256.0f;
-}
 } // namespace
 
 namespace cBrokenPieceFlight
@@ -153,13 +144,13 @@ bool crossesChipTop(const IceVector3& to, const IceVector3& from)
     {
         return false;
     }
-    const float top = cellEnd16(to.y);
+    const float top = TitleUtil::cellEnd16(to.y);
     if (from.y < top || to.y > top)
     {
         return false;
     }
     const float x = from.x + (to.x - from.x) * ((from.y - top) / height);
-    return x >= floorTo16(to.x) && x <= cellEnd16(to.x);
+    return x >= TitleUtil::floorTo16(to.x) && x <= TitleUtil::cellEnd16(to.x);
 }
 
 uint32_t icePieceCount(float width, float height)

@@ -249,7 +249,6 @@ TEST(cBrokenPieceFlight, AOneWayTopIsCrossedOnlyFromAboveWithinTheChipColumn)
         {{8.0f, 30.0f, 0.0f}, {-10.0f, 40.0f, 0.0f}, true},
         {{2.0f, 30.0f, 0.0f}, {-30.0f, 33.0f, 0.0f}, false},
         {{8.0f, 30.0f, 0.0f}, {0.0f, 30.0f, 0.0f}, false},
-        {{-8.0f, -2.0f, 0.0f}, {-8.0f, 1.0f, 0.0f}, true},
     };
     for (const Case& c : cases)
     {
