@@ -72,7 +72,7 @@ int32_t currentMode()
 
 cActWork::cActWork(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3) : cHitWork(flags, p1, p2, p3)
 {
-    launchCoroutine(&cActWork::gaugeProc, new IceCoArgs, kGroupPostProc);
+    launchCoroutine(&cActWork::postProc, new IceCoArgs, kGroupPostProc);
 }
 
 cActWork::~cActWork()
@@ -658,7 +658,7 @@ void cActWork::startHitRecoil(const IceHitRecord& record)
 
 // ---- Coroutines ----
 
-bool cActWork::gaugeProc(IceContext& ctx, IceContext::Stack& st)
+bool cActWork::postProc(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {

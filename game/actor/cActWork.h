@@ -264,7 +264,7 @@ public:
     virtual bool coFrameSound(IceContext& ctx, IceContext::Stack& st);
 
     /// Feeds the attached gauge every frame.
-    bool gaugeProc(IceContext& ctx, IceContext::Stack& st);
+    bool postProc(IceContext& ctx, IceContext::Stack& st);
 
     int32_t getDirection() const { return mDirection; }
     void setFlipOnTurn(bool on) { mFlipOnTurn = on ? 1 : 0; }
@@ -309,10 +309,7 @@ private:
     const ViewRect* mViewRect = nullptr;
     IceWeakLink<cHudMiniVital> mGauge;
     IceVector3 mGaugeOffset = {0.0f, 48.0f, 0.0f};
-    IceVector3 mGaugeOffset2 = {0.0f, 48.0f, 0.0f};
-    int32_t mUnused0 = 0;
     uint8_t mHitEffectsOn = 1;
-    uint8_t mUnused1 = 1;
     uint8_t mFrozen = 0;
     uint8_t mWincing = 0;
     uint8_t mFreezable = 0;

@@ -525,3 +525,99 @@ TEST_F(cActWorkTest, TheGaugeFollowsTheVitalShowsHitsAndEndsWithItsOwner)
     EXPECT_TRUE(held->isEndRequested());
     EXPECT_FALSE(held->hasParent());
 }
+
+TEST_F(cActWorkTest, BezierMovesFollowTheCurveInTheirDuration)
+{
+    const IceVector3 p0(0.0f, 0.0f, 0.0f);
+    const IceVector3 control(50.0f, 100.0f, 0.0f);
+    const IceVector3 p2(100.0f, 0.0f, 0.0f);
+    struct Case
+    {
+        bool passThrough;
+        float midY;
+    };
+    for (const Case c : {Case{false, 50.0f}, Case{true, 100.0f}})
+    {
+        cTestActor* actor = placeAt(new cTestActor, p0);
+        IceTSharedPointer<cActWork::IceCoArgsbezier2Curve> curve(new cActWork::IceCoArgsbezier2Curve);
+        curve->p0 = p0;
+        curve->control = control;
+        curve->p2 = p2;
+        curve->duration = 10.0f;
+        curve->passThrough = c.passThrough;
+        actor->launchCoroutine(&cActWork::bezier2Curve, curve, cWork::kGroupAction);
+        runFrames(5);
+        EXPECT_NEAR(actor->getPos().x, 50.0f, 1e-3f) << c.passThrough;
+        EXPECT_NEAR(actor->getPos().y, c.midY, 1e-3f) << c.passThrough;
+        runFrames(5);
+        EXPECT_NEAR(actor->getPos().x, 100.0f, 1e-3f);
+        EXPECT_NEAR(actor->getPos().y, 0.0f, 1e-3f);
+        runFrames(1);
+        EXPECT_TRUE(curve->isEnd);
+        actor->requestEnd();
+    }
+
+    cTestActor* actor = placeAt(new cTestActor, p0);
+    IceTSharedPointer<cActWork::IceCoArgsbezier3Curve> curve(new cActWork::IceCoArgsbezier3Curve);
+    curve->p1 = IceVector3(0.0f, 40.0f, 0.0f);
+    curve->p2 = IceVector3(40.0f, 40.0f, 0.0f);
+    curve->p3 = IceVector3(40.0f, 0.0f, 0.0f);
+    curve->duration = 8.0f;
+    actor->launchCoroutine(&cActWork::bezier3Curve, curve, cWork::kGroupAction);
+    runFrames(4);
+    EXPECT_NEAR(actor->getPos().x, 20.0f, 1e-3f);
+    EXPECT_NEAR(actor->getPos().y, 30.0f, 1e-3f);
+    runFrames(5);
+    EXPECT_NEAR(actor->getPos().x, 40.0f, 1e-3f);
+    EXPECT_TRUE(curve->isEnd);
+}
+
+namespace
+{
+std::vector<uint32_t> sSounds;
+void recordSound(uint32_t /*channel*/, uint32_t hash, bool /*started*/)
+{
+    sSounds.push_back(hash);
+}
+} // namespace
+
+TEST_F(cActWorkTest, TimedSoundsPlayOnTheirFrameOrSequenceTime)
+{
+    sSounds.clear();
+    IceSSoundEng::setPlayObserver(&recordSound);
+    cTestActor* actor = placeAt(new cTestActor, IceVector3());
+    IceTSharedPointer<cActWork::IceCoArgscoFrameSound> once(new cActWork::IceCoArgscoFrameSound);
+    once->interval = 2.0f;
+    once->sound = 0x1111;
+    once->flags = 0x8001;
+    actor->launchCoroutine(&cActWork::coFrameSound, once, cWork::kGroupAction);
+    IceTSharedPointer<cActWork::IceCoArgscoFrameSound> repeated(new cActWork::IceCoArgscoFrameSound);
+    repeated->interval = 2.0f;
+    repeated->sound = 0x2222;
+    repeated->flags = 0x8001;
+    repeated->repeat = true;
+    actor->launchCoroutine(&cActWork::coFrameSound, repeated, cWork::kGroupAction);
+    runFrames(2);
+    EXPECT_TRUE(sSounds.empty());
+    runFrames(1);
+    EXPECT_EQ(sSounds, (std::vector<uint32_t>{0x1111, 0x2222}));
+    EXPECT_TRUE(once->isEnd);
+    runFrames(6);
+    EXPECT_EQ(sSounds, (std::vector<uint32_t>{0x1111, 0x2222, 0x2222, 0x2222}));
+
+    // On a looping sequence the sound plays each time the trigger time comes round.
+    actor->killTaskGroup(cWork::kGroupAction);
+    sSounds.clear();
+    IceObjSeq* seq = actor->createObjSeq(cEffVfxCmm::kSpriteSet);
+    IceTSharedPointer<cActWork::IceCoArgscoSeqSound> looped(new cActWork::IceCoArgscoSeqSound);
+    looped->player = seq->play(IceNameHash("fire"), IceObjSeq::defaultLabel(), 0.0f);
+    ASSERT_TRUE(looped->player);
+    looped->trigger = 5.0f;
+    looped->sound = 0x3333;
+    looped->flags = 0x8001;
+    looped->repeat = true;
+    actor->launchCoroutine(&cActWork::coSeqSound, looped, cWork::kGroupAction);
+    runFrames(100);
+    EXPECT_EQ(sSounds, (std::vector<uint32_t>{0x3333, 0x3333, 0x3333}));
+    IceSSoundEng::setPlayObserver(nullptr);
+}
