@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/world/IceObjSeq.h"
+#include "engine/world/IceSceneContext.h"
 #include "game/framework/sParamInfo.h"
 
 #include <algorithm>
@@ -71,6 +72,14 @@ cHitWork::cHitWork(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3)
 
 cHitWork::~cHitWork()
 {
+    for (const IceWeakLink<IceObject>& link : mBoundSeqs)
+    {
+        auto* seq = static_cast<IceObjSeq*>(link.get());
+        if (seq != nullptr && seq->getHitBinding() == &mHitParams)
+        {
+            seq->setHitBinding(nullptr);
+        }
+    }
     mPending.clear();
     mRiddenBody.unlink();
     mRiders.clear();
@@ -108,6 +117,8 @@ void cHitWork::clearHitContacts()
 void cHitWork::bindObjSeqHits(IceObjSeq& seq)
 {
     seq.setHitBinding(&mHitParams);
+    std::erase_if(mBoundSeqs, [](const IceWeakLink<IceObject>& link) { return !link; });
+    mBoundSeqs.emplace_back(&seq);
 }
 
 bool cHitWork::bindObjSeqHitsOf(cWork* owner, IceObjSeq& seq)
@@ -147,7 +158,15 @@ IceVector3 cHitWork::getCenterPos()
 
 IceVector3 cHitWork::getWorldCenter()
 {
-    return getCenterPos();
+    const IceSceneContext* context = IceSSceneContext::current();
+    const IceObjParams* root = context != nullptr ? context->getRootTransform() : nullptr;
+    if (root == nullptr)
+    {
+        return getCenterPos();
+    }
+    IceMatrix matrix;
+    accumulateMatrix(root, matrix);
+    return matrix.getTranslation() + mCenterOffset;
 }
 
 bool cHitWork::canHitTarget(cHitWork* attacker, const IceHitRecord& /*record*/)

@@ -193,7 +193,8 @@ public:
     /// Every partner still touching counts as a new contact at the next pass.
     void clearHitContacts();
     /// Points a sprite sequence's hit-box output at the own hit parameters: the boxes keyed in its
-    /// animation become this work's boxes frame by frame.
+    /// animation become this work's boxes frame by frame. A sequence that outlives the work is unbound when
+    /// the work goes.
     void bindObjSeqHits(IceObjSeq& seq);
     /// The same for a sequence owned by any work: binds when `owner` is a hittable work; false otherwise.
     static bool bindObjSeqHitsOf(cWork* owner, IceObjSeq& seq);
@@ -397,6 +398,9 @@ private:
     float mCarryRemainderX = 0.0f;
     float mCarryRemainderY = 0.0f;
     IceWeakLink<IceObjAdjustRoot> mRiddenBody;
+
+    /// Sequences bound to the own hit parameters.
+    std::vector<IceWeakLink<IceObject>> mBoundSeqs;
 
     // The work's previous position and velocity, which the engine work does not keep.
     IceVector3 mPrevPos;

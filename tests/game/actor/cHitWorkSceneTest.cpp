@@ -223,6 +223,20 @@ TEST_F(cHitWorkSceneTest, TheSameSceneRunTwiceAppliesPartnersInCreationOrder)
     EXPECT_EQ(run(), expected);
 }
 
+TEST_F(cHitWorkSceneTest, TheWorldCentreIsTakenThroughTheTransformsUpToTheSceneRoot)
+{
+    cBoxWork* parent = place(new cBoxWork("parent", nullptr, false), kVictimLayer);
+    parent->setPos({100.0f, 50.0f, 0.0f});
+    auto* child = new cBoxWork("child", nullptr, false);
+    parent->addChildWork(child, nullptr);
+    child->setPos({10.0f, 5.0f, 0.0f});
+    child->setCenterOffset({0.0f, 8.0f, 0.0f});
+    EXPECT_FLOAT_EQ(child->getCenterPos().y, 13.0f);
+    const IceVector3 world = child->getWorldCenter();
+    EXPECT_FLOAT_EQ(world.x, 110.0f);
+    EXPECT_FLOAT_EQ(world.y, 63.0f);
+}
+
 TEST_F(cHitWorkSceneTest, ASequenceBindsItsHitBoxesOnlyToAHittableOwner)
 {
     IceTSharedPointer<cBoxWork> work = new cBoxWork("work", nullptr, false);
@@ -233,5 +247,9 @@ TEST_F(cHitWorkSceneTest, ASequenceBindsItsHitBoxesOnlyToAHittableOwner)
     EXPECT_FALSE(cHitWork::bindObjSeqHitsOf(nullptr, *seq));
     EXPECT_TRUE(cHitWork::bindObjSeqHitsOf(work.get(), *seq));
     EXPECT_EQ(seq->getHitBinding(), &work->getHitParams());
+
+    // A sequence that outlives its work forgets the work's boxes.
+    work.reset();
+    EXPECT_EQ(seq->getHitBinding(), nullptr);
 }
 } // namespace
