@@ -289,7 +289,7 @@ class IceSGraEng::CmdCreateTex : public IceGraCmd::IceTCmdHandle<IceSGraEng::Ice
 public:
     static constexpr int32_t kId = 19;
     /// Format 0 (32-bit ARGB) is the only one. `flags`: kIceGraKeepCopy, kIceGraRenderTarget. Stores the
-    /// size in the resource.
+    /// size in the resource. The new texture (and its kept copy) is transparent black all over.
     CmdCreateTex(IceResTexture& res, int32_t dynamic, int32_t format, int32_t width, int32_t height,
                  uint32_t flags);
     int32_t dynamic;

@@ -14,7 +14,6 @@ namespace
 /// Texture format 0: 32-bit ARGB, the only one.
 constexpr int32_t kFormatArgb = 0;
 constexpr int32_t kDynamic = 1;
-constexpr uint32_t kAtlasBytes = IceSFontEng::kAtlasSize * IceSFontEng::kAtlasSize * 4;
 
 /// Count at which only the purged text sprite still needs an atlas: the sprite and the texture list hold it.
 constexpr int32_t kTextureHeldBySpriteAndList = 2;
@@ -166,16 +165,13 @@ IceSFontEng::IceFontTexture::SPtr IceSFontEng::createFontTexture()
     texture->mInList = true;
 
     IceSGraEng::IceResTexture& res = *texture->mTexture;
+    // A new texture is transparent over its whole area on every device, so the atlas needs no clearing
+    // write (a 2048 × 2048 one took a good part of start-up).
     const IceSGraEng::CmdCreateTex create(res, kDynamic, kFormatArgb, kAtlasSize, kAtlasSize,
                                           kIceGraKeepCopy);
-    // A new atlas starts transparent over its whole area.
-    IceSharedBuffer::SPtr clear(new IceSharedBuffer(kAtlasBytes));
-    std::memset(clear->data(), 0, clear->size());
     if (IceSGraEng* eng = IceSGraEng::instance())
     {
         (void)eng->recordCreateTex(create);
-        (void)eng->recordWriteTex(
-            IceSGraEng::CmdWriteTex(res, clear.get(), kFormatArgb, 0, 0, kAtlasSize, kAtlasSize));
     }
     return texture;
 }

@@ -96,7 +96,5 @@ uint32_t IceSGraEng::IceBackEnd::writeBufferBytes(const IceSharedBuffer* bytes, 
 
 IceSharedBuffer::SPtr IceSGraEng::IceBackEnd::newKeptCopy(uint32_t size)
 {
-    IceSharedBuffer::SPtr copy(new IceSharedBuffer(size));
-    std::memset(copy->data(), 0, size);
-    return copy;
+    return IceSharedBuffer::SPtr(new IceSharedBuffer(size, true));
 }

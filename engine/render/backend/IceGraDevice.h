@@ -204,7 +204,7 @@ public:
     virtual void drawIndexedPrimitive(Primitive type, int32_t baseVertex, uint32_t minIndex,
                                       uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount) = 0;
 
-    /// One level of 32-bit pixels, bytes blue, green, red, alpha.
+    /// One level of 32-bit pixels, bytes blue, green, red, alpha, all 0 to begin with.
     virtual IceGraDevObjPtr createTexture(uint32_t width, uint32_t height, bool dynamic,
                                           bool renderTarget) = 0;
     /// Memory for a rectangle of the texture (right and bottom exclusive), rows `pitch` bytes apart; false

@@ -203,6 +203,47 @@ TEST_F(IceGraDeviceGLTest, ADynamicTextureWithAKeptCopyDrawsTheSameAfterAReset)
     EXPECT_EQ(pixel(kWindowSize - 1, kWindowSize - 1), kWhite);
 }
 
+// A texture nobody has written is transparent black, with or without a kept copy, even where the memory of
+// a red texture just deleted could come back to it. The quad's added alpha makes every texel opaque, so
+// anything but black in a texel's colour would show.
+TEST_F(IceGraDeviceGLTest, ANewTextureIsTransparentBlackBeforeAnyWrite)
+{
+    makeProgram();
+    constexpr int32_t kSide = 64;
+    for (const uint32_t flags : {0u, kIceGraKeepCopy})
+    {
+        SCOPED_TRACE(flags);
+        {
+            E::IceResTexture::SPtr red =
+                makeTexture(kSide, kSide, std::vector<uint32_t>(size_t{kSide} * kSide, kRed), 1, flags);
+            frame(E::CmdDeleteTex(red->handle()));
+        }
+        E::IceResTexture::SPtr fresh(new E::IceResTexture());
+        frame(E::CmdCreateTex(*fresh, 1, 0, kSide, kSide, flags));
+        ASSERT_TRUE(fresh->handle()->texture);
+        if ((flags & kIceGraKeepCopy) != 0)
+        {
+            const IceSharedBuffer& kept = *fresh->handle()->keptCopy;
+            EXPECT_TRUE(
+                std::all_of(kept.data(), kept.data() + kept.size(), [](uint8_t b) { return b == 0; }));
+        }
+        beginFrame();
+        eng().record(E::CmdBeginScene());
+        eng().record(E::CmdSetCurrentRTarget(nullptr));
+        eng().record(E::CmdClear(0, 0, 1, 1, 1, 0, kIceGraClearColour));
+        recordQuad({-0.5f, -0.5f, kWindowSize - 0.5f, kWindowSize - 0.5f, {1, 1, 1, 1}, {0, 0, 0, 1}}, *fresh,
+                   0, kWindowSize, kWindowSize);
+        endFrame();
+        for (int32_t y = 0; y < kWindowSize; ++y)
+        {
+            for (int32_t x = 0; x < kWindowSize; ++x)
+            {
+                ASSERT_EQ(pixel(x, y), 0xFF000000u) << "at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST(IceGraDeviceGL, WithoutAWindowThereIsNoDeviceAndNothingCrashes)
 {
     IceSResPool::create();

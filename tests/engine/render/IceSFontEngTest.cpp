@@ -140,7 +140,7 @@ TEST_F(IceSFontEngTest, ANewAtlasIsTransparentOverItsWholeArea)
     EXPECT_TRUE(atlas->inTextureList());
     nextFrame();
     ASSERT_EQ(null().count(E::CmdCreateTex::kId), 1u);
-    ASSERT_EQ(null().count(E::CmdWriteTex::kId), 1u);
+    EXPECT_EQ(null().count(E::CmdWriteTex::kId), 0u) << "a new texture needs no clearing write";
     const IceGraBackEndNull::TraceEntry& create = null().trace()[0];
     EXPECT_EQ(create.id, E::CmdCreateTex::kId);
     EXPECT_EQ((std::vector<int32_t>(create.i, create.i + 5)), (std::vector<int32_t>{1, 0, 2048, 2048, 1}));
@@ -149,6 +149,9 @@ TEST_F(IceSFontEngTest, ANewAtlasIsTransparentOverItsWholeArea)
     ASSERT_NE(texels, nullptr);
     EXPECT_EQ(texels->size(), 2048u * 2048u * 4u);
     EXPECT_TRUE(std::all_of(texels->begin(), texels->end(), [](uint8_t b) { return b == 0; }));
+    const IceSharedBuffer* kept = atlas->texture()->handle()->keptCopy.get();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(std::all_of(kept->data(), kept->data() + kept->size(), [](uint8_t b) { return b == 0; }));
 }
 
 TEST_F(IceSFontEngTest, PurgeGivesBackOnlyWhatNoOtherSpriteUses)

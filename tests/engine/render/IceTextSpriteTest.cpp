@@ -283,21 +283,21 @@ TEST_F(IceTextLayoutTest, OnlyGlyphsTheAtlasLacksAreWritten)
     layout("Hello");
     nextFrame();
     EXPECT_EQ(null().count(E::CmdCreateTex::kId), 1u);
-    EXPECT_EQ(null().count(E::CmdWriteTex::kId), 1u + 4u) << "the clearing write and H, e, l, o";
+    EXPECT_EQ(null().count(E::CmdWriteTex::kId), 4u) << "H, e, l, o";
 
     null().clearTrace();
     layout("Hello");
     IceTextSprite::SPtr other = makeSprite();
     fonts().layoutText(*other, 0, 0, "oleH", true, {});
     nextFrame();
-    EXPECT_EQ(null().count(E::CmdWriteTex::kId), 5u) << "the same texts write no texel";
+    EXPECT_EQ(null().count(E::CmdWriteTex::kId), 4u) << "the same texts write no texel";
     EXPECT_TRUE(null().trace().empty());
 
     // A changed text writes its new glyph only; a glyph no sprite draws any more leaves the atlas.
     other = nullptr;
     layout("Help");
     nextFrame();
-    EXPECT_EQ(null().count(E::CmdWriteTex::kId), 6u);
+    EXPECT_EQ(null().count(E::CmdWriteTex::kId), 5u);
     const IceSFontEng::IceFontTexture& atlas = *mSprite->fontTexture();
     EXPECT_EQ(atlas.glyphs().count(glyphKey("p")), 1u);
     EXPECT_EQ(atlas.glyphs().count(glyphKey("o")), 0u);

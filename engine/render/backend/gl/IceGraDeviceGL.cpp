@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -1142,9 +1143,20 @@ IceGraDevObjPtr IceGraDeviceGL::createTexture(uint32_t width, uint32_t height, b
     glActiveTexture(GL_TEXTURE0 + kScratchUnit);
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    // A texture starts transparent. The zeros come from calloc, whose large blocks are fresh pages nobody
+    // writes; without data GL would leave the contents undefined.
+    const std::unique_ptr<void, decltype(&std::free)> zeros(std::calloc(size_t{width} * height, 4),
+                                                            &std::free);
+    if (!zeros)
+    {
+        glDeleteTextures(1, &name);
+        return nullptr;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     // Rows go up in the order they come, so row 0 of the texture is the top row of the picture.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
-                 GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+                 GL_BGRA, GL_UNSIGNED_BYTE, zeros.get());
     if (glGetError() != GL_NO_ERROR)
     {
         glDeleteTextures(1, &name);
