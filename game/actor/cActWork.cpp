@@ -27,15 +27,11 @@ constexpr float kRecoilReach = 16.0f;
 /// The kind and type index of the attacks whose owner recoils off armoured victims.
 constexpr int32_t kRecoilTypeIndex = 2;
 
-/// The gauge shows the hit for this long, frames.
-constexpr float kGaugeHitTime = 30.0f;
 constexpr int32_t kBlinkChannel = 3;
 constexpr float kBlinkPeriod = 5.0f;
 constexpr float kDamageFlashPeriod = 5.0f;
 constexpr float kDamageFlashDuration = 6.0f;
 constexpr std::array<int32_t, 3> kDamageFlashChannels = {4, 5, 6};
-
-constexpr int32_t kSoundGroup = 128;
 
 cScene* runningScene()
 {
@@ -333,14 +329,14 @@ int32_t cActWork::damage(int32_t value)
 int32_t cActWork::damage(int32_t value, int32_t gaugeFlag)
 {
     const int32_t vital = cHitWork::damage(value);
-    setGaugeValue(gaugeFlag != 0, vital, kGaugeHitTime);
+    setGaugeValue(gaugeFlag != 0, vital, cHudMiniVital::kHitTime);
     return vital;
 }
 
 int32_t cActWork::damageKeepMin(int32_t value, int32_t gaugeFlag, int32_t minimum)
 {
     const int32_t vital = cHitWork::damageKeepMin(value, gaugeFlag, minimum);
-    setGaugeValue(gaugeFlag != 0, vital, kGaugeHitTime);
+    setGaugeValue(gaugeFlag != 0, vital, cHudMiniVital::kHitTime);
     return vital;
 }
 
@@ -746,7 +742,7 @@ bool cActWork::coSeqSound(IceContext& ctx, IceContext::Stack& st)
             if (crossed)
             {
                 IceSSoundEng::IcePlayer::SPtr ignored;
-                playSound(ignored, args->sound, args->flags, 0.0f, kSoundGroup);
+                playSound(ignored, args->sound, args->flags, 0.0f, static_cast<int32_t>(kGroupAction));
                 if (!args->repeat)
                 {
                     break;
@@ -771,7 +767,7 @@ bool cActWork::coFrameSound(IceContext& ctx, IceContext::Stack& st)
         if (lo->timer > args->interval)
         {
             IceSSoundEng::IcePlayer::SPtr ignored;
-            playSound(ignored, args->sound, args->flags, 0.0f, kSoundGroup);
+            playSound(ignored, args->sound, args->flags, 0.0f, static_cast<int32_t>(kGroupAction));
             lo->timer = 0.0f;
             if (!args->repeat)
             {

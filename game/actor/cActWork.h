@@ -12,8 +12,6 @@
 #include <array>
 #include <cstdint>
 
-class IceObjSeq;
-
 /// The base of every in-stage actor with vital: the player, enemies, bosses, gimmicks, shots and items. It
 /// adds to the hittable work a facing direction, the vital, resistances and score of its parameter record,
 /// a mini vital gauge, hit, guard and death effects, item drops and score awards, and the reactions that
@@ -51,10 +49,6 @@ public:
     static constexpr std::array<float, 3> kWinceDurations = {0.0f, 10.0f, 30.0f};
     static constexpr float kFrozenTime = 600.0f;
     static constexpr float kThawTime = 180.0f;
-
-    /// Score and extra lives.
-    static constexpr uint32_t kScoreCap = 9'999'999;
-    static constexpr uint32_t kScorePerLife = 20'000;
 
     /// The drop table rolled when an attack with kAttackDropFallback kills an actor that drops nothing.
     static constexpr int32_t kFallbackDropTable = 53;

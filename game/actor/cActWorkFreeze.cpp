@@ -15,7 +15,6 @@ constexpr uint32_t kFreezeSound = 0x0EA1286Du;
 constexpr uint32_t kFreezeSoundFlags = 0x8003;
 constexpr uint32_t kShatterSound = 0x5FF668F0u;
 constexpr uint32_t kShatterSoundFlags = 0x8001;
-constexpr int32_t kSoundGroup = 128;
 
 bool isLinked(const IceObjAdjust* body)
 {
@@ -76,7 +75,7 @@ bool cActWork::frozenProc(IceContext& ctx, IceContext::Stack& st)
     beginFreeze(lo->record);
     {
         IceSSoundEng::IcePlayer::SPtr ignored;
-        playSound(ignored, kFreezeSound, kFreezeSoundFlags, 0.0f, kSoundGroup);
+        playSound(ignored, kFreezeSound, kFreezeSoundFlags, 0.0f, static_cast<int32_t>(kGroupAction));
     }
     lo->timer = std::max(getFrozenTime() - getThawTime(), 0.0f);
     while (mFrozen != 0 && lo->timer > 0.0f)
@@ -204,7 +203,7 @@ void cActWork::shatterIce(const IceObjAdjust::Shape& shape)
     const float facing = getDirection() == 0 ? 1.0f : -1.0f;
     (void)TitleUtil::createIceBreakPieces(at, shape, facing, getPlacement());
     IceSSoundEng::IcePlayer::SPtr ignored;
-    playSound(ignored, kShatterSound, kShatterSoundFlags, 0.0f, kSoundGroup);
+    playSound(ignored, kShatterSound, kShatterSoundFlags, 0.0f, static_cast<int32_t>(kGroupAction));
 }
 
 bool cActWork::shatterIceIfFrozen()
