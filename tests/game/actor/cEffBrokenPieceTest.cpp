@@ -133,6 +133,14 @@ TEST_F(cEffBrokenPieceTest, SetUpIsRefusedWithoutASpriteSetAndASecondTime)
     EXPECT_EQ(burst->getHome(), IceVector3(5.0f, 6.0f, 0.0f));
 }
 
+TEST_F(cEffBrokenPieceTest, WithoutASceneNoBurstIsMade)
+{
+    load(kDebris);
+    IceSSceneContext::instance()->setCurrent(nullptr);
+    EXPECT_EQ(cEffBrokenPiece::create(debris(2, IceVector3()), upward(1.0f), 0), nullptr);
+    IceSSceneContext::instance()->setCurrent(&context());
+}
+
 TEST_F(cEffBrokenPieceTest, PiecesOfASpriteSetThatIsNotLoadedAreLeftOutAndTheBurstEndsAtOnce)
 {
     IceWeakLink<cEffBrokenPiece> burst(

@@ -215,3 +215,12 @@ TEST_F(cEffVfxCmmUnloadedTest, NothingIsSpawnedWhileTheSpriteSetIsNotLoaded)
     EXPECT_EQ(cEffVfxCmm::spawnAt(cEffVfxCmm::kBombS, 0, IceVector3(), 1.0f, 0.0f), nullptr);
     EXPECT_TRUE(records().empty());
 }
+
+TEST_F(cEffVfxCmmTest, WithoutASceneNoEffectIsMadeThatNothingWouldRunOrFree)
+{
+    IceSSceneContext::instance()->setCurrent(nullptr);
+    EXPECT_EQ(cEffVfxCmm::spawnAt(cEffVfxCmm::kBombS, 0, IceVector3(), 1.0f, 0.0f), nullptr);
+    EXPECT_FALSE(soundRecorded());
+    IceSSceneContext::instance()->setCurrent(&context());
+    EXPECT_NE(cEffVfxCmm::spawnAt(cEffVfxCmm::kBombS, 0, IceVector3(), 1.0f, 0.0f), nullptr);
+}
