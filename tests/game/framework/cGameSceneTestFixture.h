@@ -4,6 +4,9 @@
 // scene services, masks and screens run against real sprite sets, text tables and the bitmap font.
 
 #include "engine/core/IceFrameClock.h"
+#include "engine/core/IceTask.h"
+#include "engine/render/IceSGraEng.h"
+#include "engine/platform/IceSApplication.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneManager.h"
 #include "game/framework/cWork.h"
@@ -13,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <utility>
 
 /// A scene that does nothing of its own.
 class cPlainScene : public cScene
@@ -22,6 +27,21 @@ public:
         : cScene(manager, view, parent)
     {
     }
+};
+
+/// Runs a call in the update of the frame it is attached for, then leaves.
+class cCallTask : public IceTask
+{
+public:
+    explicit cCallTask(std::function<void()> call) : mCall(std::move(call)) {}
+    bool update() override
+    {
+        mCall();
+        return true;
+    }
+
+private:
+    std::function<void()> mCall;
 };
 
 /// A plain work of the enemy kind.
@@ -42,9 +62,11 @@ protected:
 
     void SetUp() override
     {
-        cRoomRunner::SetUp();
+        startGame(gameOptions());
         mSaved = cSceneManager::findFactory(kSceneId);
     }
+    /// How the game starts; a fixture that draws with a real device picks its back end here.
+    virtual cOptions gameOptions() { return {}; }
     void TearDown() override
     {
         (void)cSceneManager::registerScene(kSceneId, mSaved);
@@ -52,14 +74,33 @@ protected:
         cRoomRunner::TearDown();
     }
 
-    /// Pushes a scene of class S on the main manager and runs one frame so it is current.
+    /// Runs `call` inside the next frame, as game code runs: what it asks of the graphics engine (render
+    /// targets, glyph atlases) goes into that frame's commands. Between frames the last frame's buffer is
+    /// closed and such records are dropped.
+    void duringFrame(std::function<void()> call)
+    {
+        IceSApplication::instance()->rootTask()->addChildTask(new cCallTask(std::move(call)));
+        step(1);
+    }
+
+    /// Runs `call` inside the next frame with `scene` current, as its own objects run.
+    void duringFrameIn(cScene* scene, const std::function<void()>& call)
+    {
+        duringFrame(
+            [scene, &call]
+            {
+                scene->publish();
+                call();
+            });
+    }
+
+    /// Pushes a scene of class S on the main manager in a frame, which ends with the scene current.
     template <class S> S* pushScene()
     {
         (void)cSceneManager::registerScene(kSceneId,
                                            [](cSceneManager* m, IceWndView* v, cSceneParams* p,
                                               cScene* parent) -> cScene* { return new S(m, v, p, parent); });
-        EXPECT_TRUE(manager()->push(kSceneId, nullptr, false, false));
-        step(1);
+        duringFrame([] { EXPECT_TRUE(manager()->push(kSceneId, nullptr, false, false)); });
         return dynamic_cast<S*>(manager()->getTopScene());
     }
 
