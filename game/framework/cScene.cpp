@@ -11,6 +11,8 @@
 #include "game/framework/cSceneManager.h"
 #include "game/framework/cTaskCamera.h"
 #include "game/framework/sApplication.h"
+#include "game/hud/cHudScreenMask.h"
+#include "game/hud/cHudScreenMask2.h"
 
 #include <algorithm>
 #include <cassert>
@@ -156,6 +158,16 @@ void cScene::buildPasses(const cScene* parent)
 
 cScene::~cScene()
 {
+    for (IceTask* mask :
+         {static_cast<IceTask*>(mScreenMask.get()), static_cast<IceTask*>(mScreenMask2.get())})
+    {
+        if (mask != nullptr)
+        {
+            mask->requestEnd();
+        }
+    }
+    mScreenMask = nullptr;
+    mScreenMask2 = nullptr;
     // The objects go first, while the scene they may still ask about is whole.
     if (mRoot)
     {
@@ -164,6 +176,8 @@ cScene::~cScene()
     }
     mCamera = nullptr;
     mResources.clear();
+    mLoadedTextTables.clear();
+    mSyncTimers.clear();
     mDirLight.reset();
     for (G::IceSO* object :
          {static_cast<G::IceSO*>(mLightComposite.get()), static_cast<G::IceSO*>(mLightPassList.get()),
@@ -233,6 +247,7 @@ bool cScene::main(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    launchCoroutine(&cScene::updateSyncTimer, new IceCoArgs, 0);
     for (;;)
     {
         publish();

@@ -3,6 +3,7 @@
 #include "engine/core/IceObjParams.h"
 #include "engine/core/IceRes.h"
 #include "engine/core/IceTask.h"
+#include "engine/core/IceVector3.h"
 #include "engine/render/IceSOLight.h"
 #include "engine/render/IceSOSprite.h"
 #include "engine/render/IceSceneGraph.h"
@@ -10,10 +11,16 @@
 #include "game/framework/cSceneContext.h"
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
+class IceObjSeq;
 class IceWndView;
 class cEventBase;
+class cHudScreenMask;
+class cHudScreenMask2;
 class cSceneManager;
 class cTaskCamera;
 class cWork;
@@ -49,6 +56,38 @@ public:
     static constexpr int32_t kPriorityComposite = 63;
     /// Light composite blend mode.
     static constexpr int32_t kBlendLight = 3;
+    /// A new sync timer stands still while any of these sub-state bits is set (the area change among them).
+    static constexpr uint32_t kSyncTimerStopMask = 7;
+    /// Where the scene's wipe mask draws and runs; the dimming mask takes the layers its caller gives.
+    static constexpr int32_t kMask2Priority = 24;
+    static constexpr int32_t kMask2Layer = 19;
+    /// The dimming helpers: black at this opacity, over these frames unless given.
+    static constexpr float kDimAlpha = 0.75f;
+    static constexpr float kDimFrames = 16.0f;
+
+    /// A named timer gimmicks keep their cycles in phase with, counted in frames of the scene's time.
+    struct cSyncTimer
+    {
+        float value = 0.0f;
+        uint32_t stopMask = kSyncTimerStopMask;
+        bool paused = false;
+    };
+
+    /// Arguments of waitProc.
+    struct IceCoArgswaitProc : IceCoArgs
+    {
+        explicit IceCoArgswaitProc(float f) : frames(f) {}
+        /// Frames of the current scene's time.
+        float frames;
+    };
+    /// Arguments of the list loaders: texts each naming one file or several joined by "/".
+    struct IceCoArgsloadList : IceCoArgs
+    {
+        explicit IceCoArgsloadList(std::vector<std::string> t) : texts(std::move(t)) {}
+        /// The table form: `count` texts (null entries are skipped).
+        IceCoArgsloadList(const char* const* table, int32_t count);
+        std::vector<std::string> texts;
+    };
 
     /// `view` must be given; `parent` (may be null) makes the scene an overlay of it.
     cScene(cSceneManager* manager, IceWndView* view, cScene* parent);
@@ -101,7 +140,65 @@ public:
     /// Keeps a resource this scene loaded resident until the scene dies.
     void keepResource(IceRes* resource);
 
+    // The services the scene offers itself, its subclasses and its works.
+
+    /// Whether a box of whole-pixel size about `centre` touches the screen rectangle about the camera.
+    bool isInView(const IceVector3& centre, int32_t width, int32_t height) const;
+    /// Borders count as on screen.
+    bool isPointOnScreen(const IceVector3& point) const;
+    /// Whether the box lies wholly on screen, borders included.
+    bool isRectInScreen(const IceVector3& centre, int32_t width, int32_t height) const;
+    IceVector3 getCameraPos() const;
+    /// The frame factor times the scene's time scale.
+    float timeStep() const;
+
+    /// Inserts or overwrites the timer: counting from `value`, stop mask 7, not paused.
+    void setSyncTimer(uint32_t hash, float value);
+    /// Null when there is no timer of that name hash.
+    cSyncTimer* findSyncTimer(uint32_t hash);
+    const std::map<uint32_t, cSyncTimer>& getSyncTimers() const { return mSyncTimers; }
+
+    /// A new sequence of the sprite set under the scene, drawn in the current context's graphs.
+    IceObjSeq* createObjSeq(const char* name);
+
+    /// Counts every timer that is neither paused nor stopped by the sub-state, once a frame.
+    bool updateSyncTimer(IceContext& ctx, IceContext::Stack& st);
+    /// Waits `frames` of the current scene's time; 0 or less ends at once.
+    bool waitProc(IceContext& ctx, IceContext::Stack& st);
+    /// Load the named sprite sets or text tables one after the other and keep them for the scene's life. A
+    /// name already in the pool costs no frame; a file that fails ends its wait with its empty resource.
+    bool loadOSBList(IceContext& ctx, IceContext::Stack& st);
+    bool loadOSBTable(IceContext& ctx, IceContext::Stack& st);
+    bool loadTTBList(IceContext& ctx, IceContext::Stack& st);
+    bool loadTTBTable(IceContext& ctx, IceContext::Stack& st);
+
+    /// Makes the dimming mask on task layer `layer` drawing at `priority`, unless one is alive.
+    void createScreenMask(int32_t priority, int32_t layer);
+    /// Makes the wipe mask on layer 19 drawing at 24, unless one is alive.
+    void createScreenMask2();
+    /// The mask fades; each does nothing without a mask. Frames are of the mask's time.
+    void dimScreen();
+    void dimScreenOver(float frames);
+    void undimScreen();
+    void fadeScreenMaskTo(float alpha, float frames);
+    void fadeScreenMaskFrom(float alpha, float frames);
+    bool isScreenMaskFading() const;
+    cHudScreenMask* getScreenMask() const { return mScreenMask.get(); }
+    cHudScreenMask2* getScreenMask2() const { return mScreenMask2.get(); }
+
+    const std::vector<IceRes::SPtr>& getLoadedSpriteSets() const { return mResources; }
+    const std::vector<IceRes::SPtr>& getLoadedTextTables() const { return mLoadedTextTables; }
+
 private:
+    /// Arguments of the shared loader body.
+    struct IceCoArgsloadNames : IceCoArgs
+    {
+        IceCoArgsloadNames(const std::vector<std::string>& t, bool tables) : texts(t), textTables(tables) {}
+        std::vector<std::string> texts;
+        bool textTables;
+    };
+    bool loadNames(IceContext& ctx, IceContext::Stack& st);
+
     void buildPasses(const cScene* parent);
     void freezeLayers(bool frozen);
 
@@ -123,7 +220,12 @@ private:
     IceSODirLight::SPtr mDirLight;
     uint32_t mSubState = 0;
     int32_t mPreviousSceneId = 0;
+    /// The sprite sets this scene loaded (and other resources it keeps), then its text tables.
     std::vector<IceRes::SPtr> mResources;
+    std::vector<IceRes::SPtr> mLoadedTextTables;
+    std::map<uint32_t, cSyncTimer> mSyncTimers;
+    IceWeakLink<cHudScreenMask> mScreenMask;
+    IceWeakLink<cHudScreenMask2> mScreenMask2;
     int32_t mExtraViewWidth = 0;
     bool mEndRequest = false;
 };

@@ -8,8 +8,10 @@
 #include "engine/world/IceSceneContext.h"
 #include "game/event/cEventBase.h"
 #include "game/framework/cScene.h"
+#include "game/framework/cScreenMask.h"
 #include "game/framework/cSceneManager.h"
 #include "game/framework/cTaskCamera.h"
+#include "game/framework/cTextSprite.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sGameManager.h"
 
@@ -150,25 +152,70 @@ bool cWork::isResourceLoaded(const char* name)
     return pool->findResource(IceResUpdater::poolKey(name)) != nullptr;
 }
 
-IceObjSeq* cWork::createObjSeq(const char* name)
+void cWork::setUpObjSeq(IceObjSeq& seq, const char* name)
 {
-    IceObjSeq::SPtr seq(new IceObjSeq);
-    seq->setLayer(getLayer());
-    seq->IceObjParams::setParent(this);
+    seq.setLayer(getLayer());
+    seq.IceObjParams::setParent(this);
     if (IceSceneContext* context = IceSSceneContext::current())
     {
-        seq->setSpriteGraph(context->getSceneGraphA());
-        seq->setLightGraph(context->getSceneGraphB());
-        seq->setRootTransform(context->getRootTransform());
+        seq.setSpriteGraph(context->getSceneGraphA());
+        seq.setLightGraph(context->getSceneGraphB());
+        seq.setRootTransform(context->getRootTransform());
     }
     if (name != nullptr)
     {
-        (void)seq->getSetup()->attachResource(*seq, IceResUpdater::poolKey(name));
+        (void)seq.getSetup()->attachResource(seq, IceResUpdater::poolKey(name));
     }
-    seq->setMinFilter(0);
-    seq->setMagFilter(0);
+    seq.setMinFilter(IceObjSeq::kFilterPoint);
+    seq.setMagFilter(IceObjSeq::kFilterPoint);
+}
+
+IceObjSeq* cWork::createObjSeq(const char* name)
+{
+    IceObjSeq::SPtr seq(new IceObjSeq);
+    setUpObjSeq(*seq, name);
     addChildTask(seq.get());
     return seq.get();
+}
+
+cTextSprite* cWork::createTextSprite(const char* textTableName)
+{
+    cTextSprite* text = new cTextSprite;
+    text->setPass(getLayer());
+    text->IceObjParams::setParent(this);
+    (void)text->setTextTable(textTableName != nullptr ? IceResUpdater::poolKey(textTableName) : 0);
+    text->getTextSprite()->setMarkup(true);
+    addChildTask(text);
+    return text;
+}
+
+cScreenMask* cWork::createScreenMask()
+{
+    cScreenMask* mask = new cScreenMask;
+    IceObjSeq* seq = mask->getSeq();
+    setUpObjSeq(*seq, cScreenMask::kSpriteSet);
+    (void)seq->play(IceNameHash(cScreenMask::kMotion), IceObjSeq::defaultLabel(), 0.0f);
+    addChildTask(mask);
+    return mask;
+}
+
+bool cWork::hasSyncTimer(uint32_t hash)
+{
+    cScene* scene = runningScene();
+    return scene != nullptr && scene->findSyncTimer(hash) != nullptr;
+}
+
+float cWork::getSyncTimer(uint32_t hash)
+{
+    cScene* scene = runningScene();
+    const cScene::cSyncTimer* timer = scene != nullptr ? scene->findSyncTimer(hash) : nullptr;
+    return timer != nullptr ? timer->value : 0.0f;
+}
+
+bool cWork::isSceneMaskFading()
+{
+    const cScene* scene = runningScene();
+    return scene != nullptr && scene->isScreenMaskFading();
 }
 
 cEventBase* cWork::getStageEvent()

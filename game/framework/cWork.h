@@ -12,6 +12,8 @@
 class IceObjSeq;
 class cEventBase;
 class cScene;
+class cScreenMask;
+class cTextSprite;
 
 /// The base of every game object that lives in a scene: actors, HUD widgets, sub-screens. It adds to the
 /// engine's work an object-type index, a transform animator and colour pulses, three coroutines every game
@@ -83,6 +85,18 @@ public:
     /// A new sprite sequence on this work's layer and transform, drawn in the current scene's graphs, bound
     /// to the sprite set of that base name (none for null), point filtered, attached as a child task.
     IceObjSeq* createObjSeq(const char* name);
+    /// A new text sprite on this work's layer and transform, bound to the text table of that name (none when
+    /// it is not loaded or null), attached as a child task.
+    cTextSprite* createTextSprite(const char* textTableName);
+    /// A new veil playing the black sprite set on this work's layer and transform, attached as a child task;
+    /// hidden until it fades out.
+    cScreenMask* createScreenMask();
+
+    /// The running scene's sync timers; false and 0 without a scene or such a timer.
+    static bool hasSyncTimer(uint32_t hash);
+    static float getSyncTimer(uint32_t hash);
+    /// Whether the running scene's dimming mask is fading; false without one.
+    static bool isSceneMaskFading();
 
     /// The running scene's stage event; null without a scene or event.
     static cEventBase* getStageEvent();
@@ -111,6 +125,9 @@ public:
     bool playSoundProc(IceContext& ctx, IceContext::Stack& st);
 
 private:
+    /// Layer, transform, the current scene's graphs, the sprite set and point filtering of a new sequence.
+    void setUpObjSeq(IceObjSeq& seq, const char* name);
+
     int32_t mTypeIndex = 0;
     IceObjMotion mMotion;
     cColorCycle mColorCycle;

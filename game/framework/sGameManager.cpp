@@ -1,9 +1,12 @@
 #include "game/framework/sGameManager.h"
 
 #include "engine/core/IceFrameClock.h"
+#include "engine/core/IceNameHash.h"
 #include "game/event/cEventBase.h"
 #include "game/framework/cGameData.h"
+#include "game/framework/cScene.h"
 #include "game/framework/cSystemData.h"
+#include "game/framework/sApplication.h"
 #include "game/framework/sDataManager.h"
 
 #include <algorithm>
@@ -17,6 +20,19 @@ uint32_t saturatingAdd(uint32_t a, uint32_t b, uint32_t cap)
 }
 
 constexpr int32_t kPickupCount = 20;
+// The book gimmicks' shared cycle stands still while the game is paused.
+constexpr uint32_t kBookTimer = IceNameHash("cGmkWorkSyncCtrlBoonBookTimer");
+
+/// Pauses or resumes the book timer of the running scene; without a scene there is none to hold.
+void holdBookTimer(bool paused)
+{
+    const sApplication* app = sApplication::instance();
+    cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr;
+    if (cScene::cSyncTimer* timer = scene != nullptr ? scene->findSyncTimer(kBookTimer) : nullptr)
+    {
+        timer->paused = paused;
+    }
+}
 constexpr int32_t kLowPickupBits = 16;
 } // namespace
 
@@ -67,11 +83,13 @@ void sGameManager::startStage(bool restart)
 void sGameManager::pause()
 {
     mCounting = false;
+    holdBookTimer(true);
 }
 
 void sGameManager::resume()
 {
     mCounting = true;
+    holdBookTimer(false);
 }
 
 void sGameManager::updatePlayTime()

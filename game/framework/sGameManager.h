@@ -35,8 +35,7 @@ public:
     /// Takes score and lives from the record unless `restart`; empties the shot slots and clears the
     /// party-wiped run flag either way.
     void startStage(bool restart);
-    /// Stops and restarts the play-time count.
-    // The scene's book timer is paused and resumed here too once scenes keep sync timers.
+    /// Stop and restart the play-time count and the running scene's book timer, when there is one.
     void pause();
     void resume();
     /// Once a frame from the stage scene: counts whole frame steps while counting.

@@ -118,6 +118,10 @@ void cRoomRunner::startGame(const cOptions& options)
     sActive = this;
     IceSSoundEng::setPlayObserver(&onSound);
     IceObjSeq::setPlayObserver(&onSequence);
+    if (options.beforeStartup)
+    {
+        options.beforeStartup();
+    }
     engineStartup();
     ASSERT_TRUE(IceSFrameWindow::instance()->createWindow());
     initFrame();

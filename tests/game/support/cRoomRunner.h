@@ -87,6 +87,9 @@ public:
         int32_t pads = 0;
         /// Logical names of data files taken out of the data set before the game starts.
         std::vector<std::string> missingFiles;
+        /// Runs just before the engine starts, after the runner picked its rows: a test replaces a row here
+        /// (the graphics back end, for one).
+        std::function<void()> beforeStartup;
     };
 
     void SetUp() override { startGame({}); }
