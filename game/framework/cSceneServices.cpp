@@ -19,10 +19,6 @@
 
 namespace
 {
-/// The screen about the camera, pixels each way.
-constexpr int32_t kHalfWidth = 200;
-constexpr int32_t kHalfHeight = 120;
-
 constexpr IceColor kClear = {0.0f, 0.0f, 0.0f, 0.0f};
 
 IceColor black(float alpha)
@@ -45,11 +41,19 @@ struct cBox
     float top;
 };
 
+/// A box of whole-pixel size: each half is the size shifted down by one.
 cBox boxAbout(const IceVector3& centre, int32_t width, int32_t height)
 {
     const float hw = static_cast<float>(width >> 1);
     const float hh = static_cast<float>(height >> 1);
     return {centre.x - hw, centre.x + hw, centre.y - hh, centre.y + hh};
+}
+
+/// The logical screen about the camera.
+cBox screenAbout(const IceVector3& camera)
+{
+    return {camera.x - sApplication::kScreenHalfWidth, camera.x + sApplication::kScreenHalfWidth,
+            camera.y - sApplication::kScreenHalfHeight, camera.y + sApplication::kScreenHalfHeight};
 }
 
 /// The names of one text, split at "/"; empty pieces name nothing.
@@ -85,8 +89,7 @@ cScene::IceCoArgsloadList::IceCoArgsloadList(const char* const* table, int32_t c
 
 bool cScene::isInView(const IceVector3& centre, int32_t width, int32_t height) const
 {
-    const IceVector3 camera = getCameraPos();
-    const cBox screen = boxAbout(camera, 2 * kHalfWidth, 2 * kHalfHeight);
+    const cBox screen = screenAbout(getCameraPos());
     const cBox box = boxAbout(centre, width, height);
     return box.left <= screen.right && box.right >= screen.left && box.bottom <= screen.top &&
            box.top >= screen.bottom;
@@ -99,8 +102,7 @@ bool cScene::isPointOnScreen(const IceVector3& point) const
 
 bool cScene::isRectInScreen(const IceVector3& centre, int32_t width, int32_t height) const
 {
-    const IceVector3 camera = getCameraPos();
-    const cBox screen = boxAbout(camera, 2 * kHalfWidth, 2 * kHalfHeight);
+    const cBox screen = screenAbout(getCameraPos());
     const cBox box = boxAbout(centre, width, height);
     return box.left >= screen.left && box.right <= screen.right && box.bottom >= screen.bottom &&
            box.top <= screen.top;

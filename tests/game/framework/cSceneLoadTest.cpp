@@ -3,6 +3,7 @@
 #include "game/framework/cScene.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "engine/core/IceNameHash.h"
 #include "engine/core/IceSResPool.h"
 #include "engine/platform/IceResUpdater.h"
 #include "tests/game/framework/cGameSceneTestFixture.h"
@@ -126,4 +127,20 @@ TEST_F(cSceneLoadTest, LoadedNamesAndEmptyListsCostNoFrameAndAFailedFileEndsItsW
     const IceRes::SPtr& failed = scene->getLoadedSpriteSets()[2];
     EXPECT_EQ(failed->name(), "NoSuchFile.osb");
     EXPECT_NE(failed->ready(), 0) << "kept, empty and ready";
+}
+
+TEST_F(cSceneLoadTest, ASceneSequenceHangsUnderTheSceneInItsGraphsWithPointFiltering)
+{
+    cLoadScene* scene = pushScene<cLoadScene>();
+    ASSERT_NE(scene, nullptr);
+    IceObjSeq* seq = scene->createObjSeq("Fade.osb");
+    ASSERT_NE(seq, nullptr);
+    EXPECT_EQ(seq->IceTaskNode::getParent(), scene) << "a child task of the scene";
+    EXPECT_EQ(seq->IceObjParams::getParent(), scene) << "in the scene's transform";
+    EXPECT_EQ(seq->getSpriteGraph(), scene->getObjectGraph());
+    EXPECT_EQ(seq->getLightGraph(), scene->getLightGraph());
+    EXPECT_EQ(seq->getMinFilter(), IceObjSeq::kFilterPoint);
+    EXPECT_EQ(seq->getMagFilter(), IceObjSeq::kFilterPoint);
+    EXPECT_NE(seq->play(IceNameHash("Yoko_In"), IceObjSeq::defaultLabel()), nullptr) << "bound to the set";
+    EXPECT_EQ(scene->createObjSeq(nullptr)->getResource(), nullptr);
 }
