@@ -1,5 +1,7 @@
 #include "game/framework/TitleUtil.h"
 
+#include "game/actor/cHitWork.h"
+
 #include "engine/core/IceMatrix.h"
 #include "engine/world/IcePlayer.h"
 #include "game/framework/cWork.h"
@@ -40,9 +42,20 @@ bool cObjSeq::set(const char* osbName, cWork* owner, int32_t layer)
 
 bool cObjSeq::setWithHit(const cSetArgs& args)
 {
-    // TODO(#31): with bindHits the sequence's keyed hit boxes go to the owner's own hit parameters; that
-    // binding comes with the hittable work.
-    return set(args.osbName, args.owner, args.layer);
+    if (!set(args.osbName, args.owner, args.layer))
+    {
+        return false;
+    }
+    // The sequence's keyed hit boxes go to the owner's own hit parameters; an owner that takes no hits
+    // keeps a sequence without boxes.
+    if (args.bindHits)
+    {
+        if (IceObjSeq* seq = mSeq.get())
+        {
+            (void)cHitWork::bindObjSeqHitsOf(args.owner, *seq);
+        }
+    }
+    return true;
 }
 
 void cObjSeq::release()

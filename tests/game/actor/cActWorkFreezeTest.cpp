@@ -195,10 +195,7 @@ TEST_F(cActWorkFreezeTest, AFrozenActorIsAnIceBlockAndAnExistingBodyIsKeptAndRes
     cTestActor* actor = placeAt(new cTestActor, IceVector3(100.0f, 20.0f, 0.0f));
     IceTSharedPointer<cTestActor> probe(new cTestActor);
     actor->setObjAdjust(IceObjAdjust::Shape{0.0f, 4.0f, 16.0f, 8.0f}, 0x10u);
-    if (actor->getObjAdjust() == nullptr)
-    {
-        GTEST_SKIP() << "platform bodies are not built in this tree";
-    }
+    ASSERT_NE(actor->getObjAdjust(), nullptr);
     actor->getObjAdjust()->update();
     actor->describeFreeze = true;
     actor->frozenTime = 6.0f;

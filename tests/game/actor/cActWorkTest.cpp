@@ -526,8 +526,11 @@ TEST_F(cActWorkTest, TheGaugeFollowsTheVitalShowsHitsAndEndsWithItsOwner)
     EXPECT_FALSE(held->hasParent());
 }
 
+// The curves here climb faster than the default vertical speed limit of a move; the actors lift it so the
+// steps follow the curve exactly.
 TEST_F(cActWorkTest, BezierMovesFollowTheCurveInTheirDuration)
 {
+    constexpr float kNoSpeedLimit = 1000.0f;
     const IceVector3 p0(0.0f, 0.0f, 0.0f);
     const IceVector3 control(50.0f, 100.0f, 0.0f);
     const IceVector3 p2(100.0f, 0.0f, 0.0f);
@@ -539,6 +542,7 @@ TEST_F(cActWorkTest, BezierMovesFollowTheCurveInTheirDuration)
     for (const Case c : {Case{false, 50.0f}, Case{true, 100.0f}})
     {
         cTestActor* actor = placeAt(new cTestActor, p0);
+        actor->setSpeedLimitY(kNoSpeedLimit);
         IceTSharedPointer<cActWork::IceCoArgsbezier2Curve> curve(new cActWork::IceCoArgsbezier2Curve);
         curve->p0 = p0;
         curve->control = control;
@@ -558,6 +562,7 @@ TEST_F(cActWorkTest, BezierMovesFollowTheCurveInTheirDuration)
     }
 
     cTestActor* actor = placeAt(new cTestActor, p0);
+    actor->setSpeedLimitY(kNoSpeedLimit);
     IceTSharedPointer<cActWork::IceCoArgsbezier3Curve> curve(new cActWork::IceCoArgsbezier3Curve);
     curve->p1 = IceVector3(0.0f, 40.0f, 0.0f);
     curve->p2 = IceVector3(40.0f, 40.0f, 0.0f);

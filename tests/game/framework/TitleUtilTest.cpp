@@ -1,6 +1,9 @@
 #include "game/framework/TitleUtil.h"
 
+#include "game/actor/cHitWork.h"
+
 #include "engine/core/IceNameHash.h"
+#include "engine/world/IceObjSeq.h"
 #include "engine/world/IcePlayer.h"
 #include "tests/game/framework/cGameSceneTestFixture.h"
 
@@ -157,4 +160,44 @@ TEST_F(TitleUtilHolderTest, NodePositionIsTheNodeInTheWorld)
     // The work's transform parent is its layer's, at the scene's origin.
     EXPECT_NEAR(at.x, 110.0f, 1e-3f);
     EXPECT_NEAR(at.y, 46.0f, 1e-3f);
+}
+
+namespace
+{
+class cHittablePlainWork : public cHitWork
+{
+public:
+    cHittablePlainWork() : cHitWork(0, 0, 0, 0) { setType(kKindEnemy); }
+};
+} // namespace
+
+// Only a hittable owner asked for it takes the sequence's keyed hit boxes as its own.
+TEST_F(TitleUtilHolderTest, SetWithHitBindsTheBoxesOfAHittableOwnerWhenAsked)
+{
+    ASSERT_NE(pushScene<cPlainScene>(), nullptr);
+    cHittablePlainWork* hittable = place(new cHittablePlainWork, 6);
+    cPlainWork* plain = place(new cPlainWork, 6);
+    struct Case
+    {
+        const char* what;
+        cWork* owner;
+        bool bindHits;
+        const IceSHitEng::IceHitParams* bound;
+    };
+    const Case cases[] = {
+        {"hittable, asked", hittable, true, &hittable->getHitParams()},
+        {"hittable, not asked", hittable, false, nullptr},
+        {"plain work, asked", plain, true, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TitleUtil::cObjSeq holder;
+        ASSERT_TRUE(holder.setWithHit({"Fade.osb", c.owner, 3, c.bindHits}));
+        EXPECT_EQ(holder.getObjSeq()->getHitBinding(), c.bound);
+        holder.release();
+    }
+    TitleUtil::cObjSeq holder;
+    EXPECT_FALSE(holder.setWithHit({"NotLoaded.osb", hittable, 3, true}));
+    EXPECT_EQ(holder.getObjSeq(), nullptr);
 }

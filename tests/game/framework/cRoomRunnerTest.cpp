@@ -151,7 +151,9 @@ TEST_F(cRoomRunnerTest, AScriptedWorkWalksOnTheHeldButtonAndStopsFlushAgainstThe
 TEST_F(cRoomRunnerTest, ThePadsStickWalksTheWorkToTheSameWall)
 {
     stopGame();
-    startGame({1, {}});
+    cOptions options;
+    options.pads = 1;
+    startGame(options);
     EXPECT_FLOAT_EQ(walkToTheWall(cDevice::kPad), 192.0f - kHalfWidth);
 }
 

@@ -58,7 +58,9 @@ TEST_F(sApplicationTest, AMissingCommonResourceEndsTheWaitAsAFailureInsteadOfABl
     for (const char* missing : {"Parts00.osb", "Fade.osb", "CommonText.ttb", "Patch:BMPFont.bfb"})
     {
         stopGame();
-        startGame({0, {missing}});
+        cOptions options;
+        options.missingFiles = {missing};
+        startGame(options);
         ASSERT_TRUE(runUntil([] { return sApplication::instance()->hasCommonResourceFailed(); }, 120))
             << missing;
         // The resources are not all there, so the logo scene must not go on as if they were.
@@ -219,7 +221,12 @@ TEST_F(sApplicationMusicTest, TheMasterVolumeGoesToTheAudioOutputClamped)
 class sApplicationButtonTest : public sApplicationTest
 {
 protected:
-    void SetUp() override { startGame({1, {}}); }
+    void SetUp() override
+    {
+        cOptions options;
+        options.pads = 1;
+        startGame(options);
+    }
 };
 
 TEST_F(sApplicationButtonTest, WithAPadTheFirstPadIsTakenAndItsHatStickAndButtonsAnswerBesideTheKeyboard)

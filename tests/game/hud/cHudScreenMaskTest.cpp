@@ -107,7 +107,9 @@ TEST_F(cHudScreenMaskTest, WithABrokenSpriteSetTheMasksShowNothingAndNeverWaitFo
 {
     // Start-up loads both sets; a missing file leaves its resource empty in the pool.
     stopGame();
-    startGame({.missingFiles = {"Fade.osb", "BlackBg00.osb"}});
+    cOptions options;
+    options.missingFiles = {"Fade.osb", "BlackBg00.osb"};
+    startGame(options);
     ASSERT_NE(pushScene<cPlainScene>(), nullptr);
     IceWeakLink<cHudScreenMask2> wipe = place(new cHudScreenMask2(24), 19);
     wipe->playWipe(0);
