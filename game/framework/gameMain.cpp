@@ -7,6 +7,7 @@
 #include "game/framework/sApplication.h"
 #include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
+#include "game/framework/sParamInfo.h"
 
 #include "engine/platform/IceGameHooks.h"
 
@@ -58,6 +59,8 @@ constexpr cSingletonRow kSingletons[] = {
      [] { sDataManager::destroy(); }},
     {"sGameManager", [] { return sGameManager::instance() != nullptr; },
      [] { sGameManager::create()->init(); }, nullptr, [] { sGameManager::destroy(); }},
+    {"sParamInfo", [] { return sParamInfo::instance() != nullptr; }, [] { sParamInfo::create()->load(); },
+     nullptr, [] { sParamInfo::destroy(); }},
 };
 
 int32_t bgmIndex()

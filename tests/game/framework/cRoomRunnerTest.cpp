@@ -219,4 +219,28 @@ TEST_F(cRoomRunnerTest, RoomsRunInATestStageOnTheMainManagerWhoseCameraStaysWher
     EXPECT_NE(aim, IceVector3(150.5f, 40.0f, 0.0f));
     stageEvent()->setPlayer(nullptr);
 }
+
+TEST_F(cRoomRunnerTest, TheLegendMakesSlopesOneWayChipsAndOneWayBodies)
+{
+    lookAt(160.0f, 48.0f);
+    cRoom room;
+    room.rows = {"/\\-~", "####"};
+    ASSERT_TRUE(buildRoom(room));
+    const IceScroll* scroll = currentScroll();
+    ASSERT_NE(scroll, nullptr);
+    // Near the bottom of each slope chip's high side, inside its solid part.
+    EXPECT_EQ(scroll->getChipAttr({15.0f, 17.0f, 0.0f}), 1u);
+    EXPECT_EQ(scroll->getChipAttr({17.0f, 17.0f, 0.0f}), 17u);
+    EXPECT_EQ(scroll->getChipAttr({40.0f, 24.0f, 0.0f}), 0x10010u);
+    // The body character leaves an empty chip with a one-way body on it.
+    EXPECT_EQ(scroll->getChipAttr({56.0f, 24.0f, 0.0f}), 0u);
+    ASSERT_EQ(roomBodies().size(), 1u);
+    const IceObjAdjust* body =
+        IceSScrollEng::instance()->getRing()->findOverlap(nullptr, 56.0f, 24.0f, 0.0f, 0.0f, 0);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->getAttribute(), kOneWayBodyAttr);
+    EXPECT_FLOAT_EQ(body->getRect().left, 48.0f);
+    EXPECT_FLOAT_EQ(body->getRect().top, 32.0f);
+    EXPECT_EQ(body->getMovement(), IceVector3());
+}
 } // namespace

@@ -47,13 +47,13 @@ TEST_F(cSystemDataApplyTest, StartUpMakesTheManagersAfterTheApplicationAndShutdo
     gameFinalize();
     gameFinalize();
     EXPECT_EQ(sEvents, (std::vector<std::string>{"-sApplication", "-sDataManager", "-sGameManager",
-                                                 "-IceSAchievement"}));
+                                                 "-sParamInfo", "-IceSAchievement"}));
     EXPECT_EQ(sDataManager::instance(), nullptr);
     sEvents.clear();
     gameInitialize();
     gameSetSingletonObserver(nullptr);
     EXPECT_EQ(sEvents, (std::vector<std::string>{"+IceSAchievement", "+sApplication", "+sDataManager",
-                                                 "+sGameManager"}));
+                                                 "+sGameManager", "+sParamInfo"}));
 }
 
 TEST_F(cSystemDataApplyTest, ApplyPushesEverySetting)

@@ -39,7 +39,7 @@ protected:
 TEST_F(gameMainTest, TheFirstFrameCreatesTheSingletonsInOrderAndFinalizeDeletesThemAchievementsLast)
 {
     EXPECT_EQ(sSteps, (std::vector<std::string>{"+IceSAchievement", "+sApplication", "+sDataManager",
-                                                "+sGameManager"}));
+                                                "+sGameManager", "+sParamInfo"}));
     EXPECT_NE(IceSAchievement::instance(), nullptr);
     ASSERT_NE(sApplication::instance(), nullptr);
 
@@ -49,18 +49,18 @@ TEST_F(gameMainTest, TheFirstFrameCreatesTheSingletonsInOrderAndFinalizeDeletesT
     const uint32_t standardFirst = IceRand().random(0);
     gameInitialize();
     EXPECT_EQ(sApplication::instance(), app);
-    EXPECT_EQ(sSteps.size(), 4u);
+    EXPECT_EQ(sSteps.size(), 5u);
     EXPECT_NE(app->random(0), standardFirst) << "init reseeds from the clock";
 
     sSteps.clear();
     gameFinalize();
     EXPECT_EQ(sSteps, (std::vector<std::string>{"-sApplication", "-sDataManager", "-sGameManager",
-                                                "-IceSAchievement"}));
+                                                "-sParamInfo", "-IceSAchievement"}));
     EXPECT_EQ(sApplication::instance(), nullptr);
     EXPECT_EQ(IceSAchievement::instance(), nullptr);
     // The engine's shutdown calls it again and it finds nothing.
     gameFinalize();
-    EXPECT_EQ(sSteps.size(), 4u);
+    EXPECT_EQ(sSteps.size(), 5u);
 }
 
 TEST_F(gameMainTest, TheHooksReachTheGameIncludingTheMusicNumber)

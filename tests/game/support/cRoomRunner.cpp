@@ -25,6 +25,7 @@
 #include "engine/world/IceObjSeq.h"
 #include "engine/world/IceResScroll.h"
 #include "engine/world/IceResSetData.h"
+#include "engine/world/IceSScrollEng.h"
 #include "engine/world/IceScroll.h"
 #include "engine/world/IceWorldFrameLink.h"
 #include "tests/support/FakeHostInput.h"
@@ -90,7 +91,9 @@ std::string hex(uint32_t value)
 
 void cRoomRunner::startGame(const cOptions& options)
 {
-    mTiles = {{'.', 0u}, {'#', 16u}};
+    // Shapes 1 and 17 are the full-height slopes; bit 16 makes a chip one-way.
+    mTiles = {{'.', 0u}, {'#', 16u}, {'/', 1u}, {'\\', 17u}, {'-', 0x10010u}, {kOneWayBodyTile, 0u}};
+    mBodies.clear();
     mScript.clear();
     mReleases.clear();
     mWatches.clear();
@@ -194,6 +197,7 @@ void cRoomRunner::stopGame()
         return;
     }
     mGameStarted = false;
+    mBodies.clear();
     stopEngine();
     (void)cSceneManager::registerScene(kStageSceneId, sSavedStageFactory);
     sSavedStageFactory = nullptr;
@@ -381,6 +385,7 @@ bool cRoomRunner::buildRoom(const cRoom& room)
             scroll->setMinFilterPoint();
             scroll->setMagFilterPoint();
             stage->getContext().getLayer(IceSceneContext::kScrollLayer)->addChildTask(scroll);
+            addLegendBodies(room);
             if (IceSSceneContext::instance()->createSetLayer("Layer1", 128.0f, 32.0f) == nullptr)
             {
                 ADD_FAILURE() << "no set layer made";
@@ -389,6 +394,30 @@ bool cRoomRunner::buildRoom(const cRoom& room)
             made = true;
         });
     return made;
+}
+
+void cRoomRunner::addLegendBodies(const cRoom& room)
+{
+    mBodies.clear();
+    IceObjAdjustRoot* ring = IceSScrollEng::instance()->getRing();
+    for (size_t r = 0; r < room.rows.size(); ++r)
+    {
+        const float y = kChip * static_cast<float>(room.rows.size() - 1 - r) + kChip * 0.5f;
+        for (size_t c = 0; c < room.rows[r].size(); ++c)
+        {
+            if (room.rows[r][c] != kOneWayBodyTile)
+            {
+                continue;
+            }
+            IceObjAdjust::SPtr body = new IceObjAdjust(this, {0.0f, 0.0f, kChip, kChip}, kOneWayBodyAttr);
+            body->getLocalMatrix().setRow(3, kChip * static_cast<float>(c) + kChip * 0.5f, y, 0.0f, 1.0f);
+            body->linkTo(*ring);
+            // Twice: the first update also counts the jump from the origin as movement.
+            body->update();
+            body->update();
+            mBodies.emplace_back(body.get());
+        }
+    }
 }
 
 void cRoomRunner::lookAt(float x, float y)

@@ -3,6 +3,7 @@
 #include "engine/core/IceObjParams.h"
 #include "engine/core/IceShared.h"
 #include "engine/core/IceTask.h"
+#include "engine/world/IceObjAdjust.h"
 #include "engine/world/IceSSetEng.h"
 #include "engine/world/IceSceneContext.h"
 #include "tests/support/IceEngineFixture.h"
@@ -105,8 +106,15 @@ public:
     void startGame(const cOptions& options);
     void stopGame();
 
-    /// A tile of the legend: '.' is empty and '#' a solid block from the start; tests add their own.
+    /// A tile of the legend. From the start: '.' empty, '#' a solid block, '/' a slope rising to the right
+    /// and '\\' one falling to the right (45 degrees), '-' a one-way block; tests add their own.
     void tile(char c, uint32_t attribute);
+    /// Legend character of a one-way body: an empty chip with a 16 × 16 solid body of kOneWayBodyAttr on it,
+    /// linked into the scene's ring of bodies when the room is built.
+    static constexpr char kOneWayBodyTile = '~';
+    static constexpr uint32_t kOneWayBodyAttr = 0x10010u;
+    /// The one-way bodies the room's legend made, in row order from the top.
+    const std::vector<IceObjAdjustRoot::SPtr>& roomBodies() const { return mBodies; }
 
     /// Writes the room's scroll map and placements, loads them through the scene's slots, makes the scroll
     /// map under layer 30 and the set layer "Layer1". False (and a test failure) when something did not load.
@@ -178,6 +186,7 @@ private:
     void onPresent(IceGraDeviceGL& device);
     void setCode(cDevice device, int32_t button, bool down);
     void afterFrame();
+    void addLegendBodies(const cRoom& room);
     static void onSound(uint32_t channel, uint32_t hash, bool started);
     static void onSequence(const IceObjSeq& sequence, uint32_t hash, bool started);
 
@@ -193,6 +202,7 @@ private:
     int32_t mPictureWidth = 0;
     int32_t mPictureHeight = 0;
     std::map<char, uint32_t> mTiles;
+    std::vector<IceObjAdjustRoot::SPtr> mBodies;
     std::multimap<int32_t, cScripted> mScript;
     std::vector<std::pair<int32_t, cScripted>> mReleases;
     struct cWatch

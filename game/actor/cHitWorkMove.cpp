@@ -1,0 +1,799 @@
+// Movement of the hittable work: the point resolver (movePos) against the map's chips and the bodies of
+// other works, the platform body a work owns and the riders it carries, the map and body probes and the
+// out-of-view test. The cell resolver is in cCellMove.cpp.
+
+#include "game/actor/cHitWork.h"
+
+#include "engine/core/IceCoroutine.h"
+#include "engine/world/IceSSetEng.h"
+#include "engine/world/IceSceneContext.h"
+#include "engine/world/IceScroll.h"
+#include "game/actor/cCellMove.h"
+#include "game/actor/cMapProbe.h"
+#include "game/actor/cObjAdjustBody.h"
+#include "game/framework/sApplication.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using cCellMove::currentRing;
+using cCellMove::currentScroll;
+using cCellMove::forEachContact;
+using cCellMove::isEmptyOrMasked;
+using cCellMove::isInOneWay;
+using cCellMove::isOneWay;
+using cCellMove::isSlope;
+using cCellMove::kJustOutside;
+using cCellMove::ownerKey;
+using cCellMove::shapeOf;
+using cCellMove::snapDown;
+
+/// Slope shapes 1-15 rise to the right, 17-31 to the left.
+bool risesRight(uint32_t attr)
+{
+    return shapeOf(attr) >= 1 && shapeOf(attr) < cHitWork::kAttrFullBlock;
+}
+
+bool risesLeft(uint32_t attr)
+{
+    return shapeOf(attr) > cHitWork::kAttrFullBlock && shapeOf(attr) < IceScroll::kShapeNone;
+}
+
+/// Half the view, pixels: the camera sees 400 × 240 around its centre.
+constexpr float kViewHalfWidth = 200.0f;
+constexpr float kViewHalfHeight = 120.0f;
+/// What coChkDieScreenOut adds to a type's spawn margin.
+constexpr float kScreenOutExtraMargin = 32.0f;
+/// The stand check looks this far below the feet, with a line this much wider than the box.
+constexpr float kStandProbeDepth = 1.0f;
+constexpr float kStandProbeExtraWidth = 1.0f;
+/// The descending-slope follow looks this much deeper than the horizontal move.
+constexpr float kSlopeFollowExtra = 1.0f;
+
+/// The handler a rider registers on the work it rides. It keeps its own link as well, so a rider
+/// registers one handler per ridden work however often it lands there.
+class cRideHandler final : public cHitWork::cObjAdjustWorkHandler
+{
+public:
+    explicit cRideHandler(cHitWork::cObjAdjustWork* link) : cObjAdjustWorkHandler(link), mLink(link) {}
+    cHitWork::cObjAdjustWork* link() const { return mLink.get(); }
+
+private:
+    IceWeakLink<cHitWork::cObjAdjustWork> mLink;
+};
+
+void startRide(cHitWork& rider, cHitWork* ridden)
+{
+    cHitWork::cObjAdjustWork* link = rider.getRiderLink();
+    if (link == nullptr || ridden == nullptr)
+    {
+        return;
+    }
+    link->ridden = ridden;
+    for (const IceWorkBase::IceHandler::SPtr& h : ridden->getHandlers())
+    {
+        const auto* ride = dynamic_cast<const cRideHandler*>(h.get());
+        if (ride != nullptr && ride->link() == link)
+        {
+            return;
+        }
+    }
+    ridden->addHandler(new cRideHandler(link));
+}
+
+/// Every end of a ride also forgets the skipped platform owner.
+void endRide(cHitWork& rider)
+{
+    if (cHitWork::cObjAdjustWork* link = rider.getRiderLink())
+    {
+        link->ridden = nullptr;
+    }
+    rider.setSkippedPlatformOwner(nullptr);
+}
+
+bool isRiding(const cHitWork& rider)
+{
+    const cHitWork::cObjAdjustWork* link = rider.getRiderLink();
+    return link != nullptr && link->ridden != nullptr;
+}
+
+/// The whole pixels of `remainder` + `move`, keeping the fraction; no move resets the remainder.
+float takeWhole(float move, float& remainder)
+{
+    if (move == 0.0f)
+    {
+        remainder = 0.0f;
+        return 0.0f;
+    }
+    const float sum = remainder + move;
+    float whole = std::floor(sum);
+    remainder = sum - whole;
+    if (remainder < 0.0f)
+    {
+        remainder += 1.0f;
+        whole -= 1.0f;
+    }
+    return whole;
+}
+
+/// The bodies of the current ring as an attribute source, the asking work's own passed over.
+class cBodyAttrSource final : public cMapProbe::cAttrSource
+{
+public:
+    cBodyAttrSource(const IceObjAdjustRoot* ring, const void* key) : mRing(ring), mKey(key) {}
+    uint32_t attrAt(const IceVector3& point, uint32_t mask) const override
+    {
+        const IceObjAdjust* body =
+            mRing != nullptr ? mRing->findOverlap(mKey, point.x, point.y, 0.0f, 0.0f, mask) : nullptr;
+        return body != nullptr ? body->getAttribute() : 0;
+    }
+
+private:
+    const IceObjAdjustRoot* mRing;
+    const void* mKey;
+};
+
+/// The side probes against the current map's chips; without a map nothing is found.
+uint32_t mapAttr(const cHitWork::MoveBody& body, const IceVector3& p, cMapProbe::cSide side)
+{
+    const IceScroll* scroll = currentScroll();
+    return scroll != nullptr ? cMapProbe::attrAtSide(cMapProbe::cMapAttrSource(*scroll), p, body, side) : 0;
+}
+
+uint32_t bodyAttr(const cHitWork& work, const cHitWork::MoveBody& body, const IceVector3& p,
+                  cMapProbe::cSide side)
+{
+    return cMapProbe::attrAtSide(cBodyAttrSource(currentRing(), ownerKey(work)), p, body, side);
+}
+} // namespace
+
+// ---- The point resolver ----
+
+void cHitWork::movePosWithParams(const IceVector3& d, const MoveBody& body, bool stand, bool bodies)
+{
+    movePos(d, body.width, body.horizontalSamples, body.height, body.verticalSamples, body.ignoreMask, stand,
+            bodies);
+}
+
+void cHitWork::movePos(const IceVector3& move, float width, uint16_t horizontalSamples, float height,
+                       uint16_t verticalSamples, uint32_t mask, bool stand, bool bodies)
+{
+    const IceVector3 p0 = getPos();
+    IceVector3 d = move;
+    IceVector3 p = p0 + mCollisionOffset;
+    const IceScroll* scroll = currentScroll();
+    const IceObjAdjustRoot* ring = currentRing();
+    bool passedOneWay = false;
+    uint8_t bodyRight = 0;
+    uint8_t bodyLeft = 0;
+    uint8_t bodyFloor = 0;
+    uint8_t bodyCeiling = 0;
+
+    if (bodies && ring != nullptr)
+    {
+        forEachContact(*ring, ownerKey(*this), p.x, p.y + height * 0.5f, width, height, d.x, d.y, mask,
+                       [&](IceObjAdjust& body, const IceVector3& q)
+                       {
+                           cHitWork* owner = cObjAdjustBody::ownerOf(&body);
+                           if (isOneWay(body.getAttribute()))
+                           {
+                               const float topBefore = body.getRect().top - body.getMovement().y;
+                               if (q.y > 0.0f && p.y >= topBefore)
+                               {
+                                   d.y += q.y;
+                                   bodyFloor = 1;
+                                   if (!isRiding(*this) && owner != mSkippedPlatformOwner)
+                                   {
+                                       startRide(*this, owner);
+                                   }
+                                   registerAsRider(&body);
+                               }
+                               else
+                               {
+                                   passedOneWay = true;
+                               }
+                               return true;
+                           }
+                           d.x += q.x;
+                           d.y += q.y;
+                           bodyLeft |= q.x > 0.0f ? 1 : 0;
+                           bodyRight |= q.x < 0.0f ? 1 : 0;
+                           bodyCeiling |= q.y < 0.0f ? 1 : 0;
+                           if (q.y > 0.0f)
+                           {
+                               bodyFloor = 1;
+                               if (!isRiding(*this))
+                               {
+                                   startRide(*this, owner);
+                               }
+                               registerAsRider(&body);
+                           }
+                           return true;
+                       });
+    }
+
+    if (stand && bodies && ring != nullptr)
+    {
+        bool held = false;
+        forEachContact(*ring, ownerKey(*this), p.x, p.y - kStandProbeDepth, width + kStandProbeExtraWidth,
+                       0.0f, d.x, d.y, mask,
+                       [&](IceObjAdjust& body, const IceVector3& q)
+                       {
+                           if (q.y <= 0.0f)
+                           {
+                               return true;
+                           }
+                           held = true;
+                           if (!isRiding(*this))
+                           {
+                               startRide(*this, cObjAdjustBody::ownerOf(&body));
+                           }
+                           registerAsRider(&body);
+                           return false;
+                       });
+        const cHitWork* ridden = mRiderLink ? mRiderLink->ridden : nullptr;
+        if (!held && ridden != nullptr && d.y == 0.0f && ridden->getVelocity().y == 0.0f)
+        {
+            endRide(*this);
+        }
+    }
+
+    mWallRight = 0;
+    mWallLeft = 0;
+    mFloor = 0;
+    mCeiling = 0;
+
+    if (scroll == nullptr)
+    {
+        p = p + IceVector3(d.x, 0.0f, 0.0f);
+    }
+    else if (d.x != 0.0f)
+    {
+        // Written for a move to the right; a move to the left mirrors the slopes, probes and walls.
+        const bool right = d.x > 0.0f;
+        uint8_t& wallAhead = right ? mWallRight : mWallLeft;
+        uint8_t& wallBehind = right ? mWallLeft : mWallRight;
+        const auto probeBack = [&](const IceVector3& at, uint32_t stopMask, uint8_t& moved)
+        {
+            return right ? scroll->probeSolidMinusX(at, stopMask, moved)
+                         : scroll->probeSolidPlusX(at, stopMask, moved);
+        };
+        const auto probeOn = [&](const IceVector3& at, uint32_t stopMask, uint8_t& moved)
+        {
+            return right ? scroll->probeSolidPlusX(at, stopMask, moved)
+                         : scroll->probeSolidMinusX(at, stopMask, moved);
+        };
+        const auto backward = [&](float v) { return right ? v < 0.0f : v > 0.0f; };
+        const auto forward = [&](float v) { return right ? v > 0.0f : v < 0.0f; };
+        uint8_t moved = 0;
+
+        p.x += d.x;
+        const uint32_t a = scroll->getChipAttr(p);
+        const bool aUnmasked = (a & mask) == 0;
+        if (aUnmasked && (right ? risesRight(a) : risesLeft(a)))
+        {
+            p.y += scroll->probeSolidPlusY(p, mask, moved);
+            mFloor |= moved;
+        }
+        else if (aUnmasked && (right ? risesLeft(a) : risesRight(a)))
+        {
+            if (isOneWay(a))
+            {
+                passedOneWay = true;
+            }
+            else if (const float push = probeOn(p, mask, moved); forward(push))
+            {
+                p.x += push;
+                wallBehind = 1;
+            }
+        }
+        else if (aUnmasked && shapeOf(a) == kAttrFullBlock)
+        {
+            const float behindX = right ? snapDown(p.x) - kJustOutside : snapDown(p.x) + cCellMove::kChip;
+            const uint32_t b = scroll->getChipAttr({behindX, p.y, p.z});
+            const float aboveY = snapDown(p.y) + cCellMove::kChip;
+            const uint32_t u = scroll->getChipAttr({p.x, aboveY, p.z});
+            if (isEmptyOrMasked(b, mask))
+            {
+                if (isOneWay(a))
+                {
+                    passedOneWay = true;
+                }
+                else
+                {
+                    p.x = behindX;
+                    wallAhead = 1;
+                }
+            }
+            else if (isEmptyOrMasked(u, mask))
+            {
+                if (isOneWay(a))
+                {
+                    passedOneWay = true;
+                }
+                else
+                {
+                    p.y = aboveY;
+                    mFloor = 1;
+                }
+            }
+            else if (isSlope(u))
+            {
+                p.y = aboveY;
+                p.y += scroll->probeSolidPlusY(p, mask, moved);
+            }
+            else if (isOneWay(a))
+            {
+                passedOneWay = true;
+            }
+            else
+            {
+                p.y = aboveY;
+                if (const float push = probeBack(p, mask, moved); backward(push))
+                {
+                    p.x += push;
+                    wallAhead = 1;
+                }
+            }
+        }
+        if (stand && wallAhead == 0)
+        {
+            // Follow a descending slope instead of stepping off it into the air.
+            const IceVector3 below{p.x, p.y - (std::fabs(d.x) + kSlopeFollowExtra), p.z};
+            const float up = scroll->probeSolidPlusY(below, mask, moved);
+            if (moved != 0)
+            {
+                p.y = below.y + up;
+            }
+        }
+
+        // The leading edge of the box; one-way chips are never walls.
+        const uint32_t edgeMask = mask | kAttrOneWay;
+        for (int32_t i = 0; i <= verticalSamples; ++i)
+        {
+            const IceVector3 at{p.x + (right ? width : -width) * 0.5f,
+                                cCellMove::samplePoint(p.y, height, i, verticalSamples), p.z};
+            const float push = probeBack(at, edgeMask, moved);
+            if (!backward(push))
+            {
+                continue;
+            }
+            const IceVector3 stoppedBy{at.x + push + (right ? kJustOutside : -kJustOutside), at.y, at.z};
+            if (!isSlope(scroll->getChipAttr(stoppedBy)))
+            {
+                p.x += push;
+                wallAhead = 1;
+            }
+        }
+    }
+
+    clampByTimeStep(d.y, mSpeedLimitY);
+
+    if (scroll == nullptr)
+    {
+        p.y += d.y;
+    }
+    else
+    {
+        uint8_t moved = 0;
+        const float yBefore = p.y;
+        if (d.y > 0.0f)
+        {
+            p.y += d.y;
+            const float push = scroll->probeSolidMinusY(p, mask, moved);
+            if (push < 0.0f)
+            {
+                if (isOneWay(scroll->getChipAttr(p)))
+                {
+                    passedOneWay = true;
+                }
+                else
+                {
+                    p.y += push;
+                    mCeiling = 1;
+                }
+            }
+        }
+        else if (d.y < 0.0f && mFloor == 0)
+        {
+            const bool wasInOneWay = isInOneWay(scroll->getChipAttr(p));
+            p.y += d.y;
+            const float push = scroll->probeSolidPlusY(p, mask, moved);
+            if (push > 0.0f)
+            {
+                if (isOneWay(scroll->getChipAttr(p)) && wasInOneWay)
+                {
+                    passedOneWay = true;
+                }
+                else
+                {
+                    p.y += push;
+                    mFloor = 1;
+                }
+            }
+        }
+
+        for (int32_t i = 0; d.y != 0.0f && i <= horizontalSamples; ++i)
+        {
+            const float x = cCellMove::samplePoint(p.x - width * 0.5f, width, i, horizontalSamples);
+            if (d.y > 0.0f)
+            {
+                const IceVector3 at{x, p.y + height, p.z};
+                const float push = scroll->probeSolidMinusY(at, mask, moved);
+                if (push < 0.0f)
+                {
+                    if (isOneWay(scroll->getChipAttr(at)))
+                    {
+                        passedOneWay = true;
+                    }
+                    else
+                    {
+                        p.y += push;
+                        mCeiling = 1;
+                    }
+                }
+                continue;
+            }
+            const IceVector3 at{x, p.y, p.z};
+            const float push = scroll->probeSolidPlusY(at, mask, moved);
+            if (push <= 0.0f || isSlope(scroll->getChipAttr({at.x, at.y + push - kJustOutside, at.z})))
+            {
+                continue;
+            }
+            if (isOneWay(scroll->getChipAttr(at)) && isInOneWay(scroll->getChipAttr({x, yBefore, p.z})))
+            {
+                passedOneWay = true;
+            }
+            else
+            {
+                p.y += push;
+                mFloor = 1;
+            }
+        }
+    }
+
+    mWallRight |= bodyRight;
+    mWallLeft |= bodyLeft;
+    mFloor |= bodyFloor;
+    mCeiling |= bodyCeiling;
+
+    mOnGround =
+        isOnGroundAt(p, width, horizontalSamples, mask | (passedOneWay ? kAttrOneWay : 0u), mGroundAttribute)
+            ? 1
+            : 0;
+    if (mOnGround != 0)
+    {
+        mSkippedPlatformOwner = nullptr;
+    }
+    setPosition(p - mCollisionOffset);
+    carryRiders(getPos() - p0);
+}
+
+bool cHitWork::isOnGround(float width, uint16_t samples, uint32_t mask, uint32_t& attribute)
+{
+    return isOnGroundAt(getPos() + mCollisionOffset, width, samples, mask, attribute);
+}
+
+bool cHitWork::isOnGroundAt(const IceVector3& point, float width, uint16_t samples, uint32_t mask,
+                            uint32_t& attribute)
+{
+    attribute = 0;
+    const IceVector3 feet{point.x, point.y - kJustOutside, point.z};
+    if (const IceObjAdjustRoot* ring = currentRing())
+    {
+        bool found = false;
+        forEachContact(*ring, ownerKey(*this), feet.x, feet.y, width, 0.0f, 0.0f, 0.0f, mask,
+                       [&](IceObjAdjust& body, const IceVector3&)
+                       {
+                           if (mSkippedPlatformOwner != nullptr &&
+                               cObjAdjustBody::ownerOf(&body) == mSkippedPlatformOwner)
+                           {
+                               return true;
+                           }
+                           found = true;
+                           attribute = body.getAttribute();
+                           return false;
+                       });
+        if (found)
+        {
+            return true;
+        }
+    }
+    const IceScroll* scroll = currentScroll();
+    if (scroll == nullptr)
+    {
+        return false;
+    }
+    for (int32_t i = 0; i <= samples; ++i)
+    {
+        const IceVector3 at{cCellMove::samplePoint(feet.x - width * 0.5f, width, i, samples), feet.y, feet.z};
+        uint8_t moved = 0;
+        if (scroll->probeSolidPlusY(at, mask, moved) > 0.0f)
+        {
+            attribute = scroll->getChipAttr(at);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- Platform body, riding and carrying ----
+
+void cHitWork::setObjAdjust(const IceObjAdjust::Shape& shape, uint32_t attribute)
+{
+    if (mObjAdjust)
+    {
+        mObjAdjust->unlink();
+    }
+    cObjAdjustBody::SPtr body = new cObjAdjustBody(*this, ownerKey(*this), shape, attribute);
+    body->IceObjParams::setParent(static_cast<IceObjParams*>(this));
+    mObjAdjust = body.get();
+    IceObjAdjustRoot* ring = currentRing();
+    if (IceSSceneContext::current() != nullptr && ring != nullptr)
+    {
+        body->linkTo(*ring);
+    }
+}
+
+void cHitWork::enableObjAdjust(bool on)
+{
+    if (!mObjAdjust)
+    {
+        return;
+    }
+    IceObjAdjustRoot* ring = currentRing();
+    if (!on)
+    {
+        mObjAdjust->unlink();
+    }
+    else if (IceSSceneContext::current() != nullptr && ring != nullptr)
+    {
+        mObjAdjust->linkTo(*ring);
+    }
+}
+
+void cHitWork::followRiddenPlatform()
+{
+    cHitWork* ridden = mRiderLink ? mRiderLink->ridden : nullptr;
+    if (ridden == nullptr)
+    {
+        return;
+    }
+    const IceObjAdjust* body = ridden->getObjAdjust();
+    if (body == nullptr || !cObjAdjustBody::isLinked(*body))
+    {
+        endRide(*this);
+        return;
+    }
+    IceVector3 p = getPos() + ridden->getVelocity();
+    p.y = body->getRect().top - mCollisionOffset.y;
+    setPosition(p);
+}
+
+void cHitWork::addRider(cHitWork* rider)
+{
+    if (rider == nullptr || rider == this)
+    {
+        return;
+    }
+    const bool known = std::any_of(mRiders.begin(), mRiders.end(),
+                                   [&](const IceWeakLink<IceWorkBase>& r) { return r.get() == rider; });
+    if (!known)
+    {
+        mRiders.emplace_back(rider);
+    }
+}
+
+void cHitWork::registerAsRider(IceObjAdjust* body)
+{
+    if (cHitWork* owner = cObjAdjustBody::ownerOf(body))
+    {
+        owner->addRider(this);
+    }
+}
+
+void cHitWork::carryRiders(const IceVector3& displacement)
+{
+    const float wholeX = takeWhole(displacement.x, mCarryRemainderX);
+    const float wholeY = takeWhole(displacement.y, mCarryRemainderY);
+    if (mObjAdjust && cObjAdjustBody::isLinked(*mObjAdjust))
+    {
+        // Moving a rider may make it land and register again; walk a copy of this frame's list.
+        const std::vector<IceWeakLink<IceWorkBase>> riders(mRiders.begin(), mRiders.end());
+        for (const IceWeakLink<IceWorkBase>& link : riders)
+        {
+            auto* rider = dynamic_cast<cHitWork*>(link.get());
+            if (rider != nullptr && rider->getFlags() == 0)
+            {
+                rider->moveRider({wholeX, wholeY, 0.0f});
+            }
+        }
+    }
+    mRiders.clear();
+}
+
+void cHitWork::setMoveBody(const MoveBody& body)
+{
+    mMoveBody = body;
+}
+
+bool cHitWork::isRidingPlatform() const
+{
+    return isRiding(*this) || getRiddenBody() != nullptr;
+}
+
+IceObjAdjust* cHitWork::getRiddenBody() const
+{
+    return dynamic_cast<IceObjAdjust*>(mRiddenBody.get());
+}
+
+// ---- Out of view ----
+
+bool cHitWork::isOutOfView()
+{
+    IceVector3 camera;
+    const sApplication* app = sApplication::instance();
+    if (app == nullptr || !app->findCameraPos(camera))
+    {
+        camera = IceVector3();
+    }
+    const IceVector3 p = getPos();
+    return (camera.x - kViewHalfWidth) - p.x >= mViewMarginX ||
+           p.x - (camera.x + kViewHalfWidth) >= mViewMarginX ||
+           (camera.y - kViewHalfHeight) - p.y >= mViewMarginY ||
+           p.y - (camera.y + kViewHalfHeight) >= mViewMarginY;
+}
+
+void cHitWork::startChkDieScreenOut()
+{
+    launchCoroutine(&cHitWork::coChkDieScreenOut, new IceCoArgs, kGroupForceHit);
+}
+
+bool cHitWork::coChkDieScreenOut(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    if (const IceSSetEng* sets = IceSSetEng::instance())
+    {
+        const uint32_t type = getType() << 16 | static_cast<uint32_t>(getTypeIndex());
+        if (const IceSetObjInfo* row = sets->findType(type))
+        {
+            setViewMargins(row->spawnMargin + kScreenOutExtraMargin,
+                           row->spawnMargin + kScreenOutExtraMargin);
+        }
+    }
+    while (!isOutOfView())
+    {
+        ICE_CO_YIELD();
+    }
+    requestEnd();
+    ICE_CO_FINISH();
+}
+
+// ---- Map and body probes ----
+
+uint32_t cHitWork::getMapAttrLeft(const IceVector3& p, const MoveBody& body)
+{
+    return mapAttr(body, p, cMapProbe::cSide::kLeft);
+}
+
+uint32_t cHitWork::getMapAttrRight(const IceVector3& p, const MoveBody& body)
+{
+    return mapAttr(body, p, cMapProbe::cSide::kRight);
+}
+
+uint32_t cHitWork::getMapAttrTop(const IceVector3& p, const MoveBody& body)
+{
+    return mapAttr(body, p, cMapProbe::cSide::kTop);
+}
+
+uint32_t cHitWork::getMapAttrBottom(const IceVector3& p, const MoveBody& body)
+{
+    return mapAttr(body, p, cMapProbe::cSide::kBottom);
+}
+
+uint32_t cHitWork::getPlatformAttrLeft(const IceVector3& p, const MoveBody& body)
+{
+    return bodyAttr(*this, body, p, cMapProbe::cSide::kLeft);
+}
+
+uint32_t cHitWork::getPlatformAttrRight(const IceVector3& p, const MoveBody& body)
+{
+    return bodyAttr(*this, body, p, cMapProbe::cSide::kRight);
+}
+
+uint32_t cHitWork::getPlatformAttrTop(const IceVector3& p, const MoveBody& body)
+{
+    return bodyAttr(*this, body, p, cMapProbe::cSide::kTop);
+}
+
+uint32_t cHitWork::getPlatformAttrBottom(const IceVector3& p, const MoveBody& body)
+{
+    return bodyAttr(*this, body, p, cMapProbe::cSide::kBottom);
+}
+
+uint32_t cHitWork::getMapAttrInBox(const IceVector3& p, const MoveBody& body)
+{
+    const IceScroll* scroll = currentScroll();
+    return scroll != nullptr ? cMapProbe::attrInBox(cMapProbe::cMapAttrSource(*scroll), p, body) : 0;
+}
+
+uint32_t cHitWork::getPlatformAttrInBox(const IceVector3& p, const MoveBody& body)
+{
+    return cMapProbe::attrInBox(cBodyAttrSource(currentRing(), ownerKey(*this)), p, body);
+}
+
+namespace
+{
+/// A single-point probe: without a map it finds nothing and answers the coordinate it was given.
+template <class F> float probeOrNothing(F&& probe, float fallback, bool& found)
+{
+    const IceScroll* scroll = currentScroll();
+    if (scroll == nullptr)
+    {
+        found = false;
+        return fallback;
+    }
+    uint8_t f = 0;
+    const float v = probe(*scroll, f);
+    found = f != 0;
+    return v;
+}
+} // namespace
+
+float cHitWork::findWallLeft(const IceVector3& p, uint32_t mask, bool& found)
+{
+    return probeOrNothing(
+        [&](const IceScroll& s, uint8_t& f) { return cMapProbe::findWallLeft(s, p, mask, f); }, p.x, found);
+}
+
+float cHitWork::findWallRight(const IceVector3& p, uint32_t mask, bool& found)
+{
+    return probeOrNothing(
+        [&](const IceScroll& s, uint8_t& f) { return cMapProbe::findWallRight(s, p, mask, f); }, p.x, found);
+}
+
+float cHitWork::findGround(const IceVector3& p, uint32_t mask, bool& found)
+{
+    return probeOrNothing(
+        [&](const IceScroll& s, uint8_t& f) { return cMapProbe::findGround(s, p, mask, f); }, p.y, found);
+}
+
+float cHitWork::findCeiling(const IceVector3& p, uint32_t mask, int32_t chipsDown, int32_t chipsUp,
+                            bool& found)
+{
+    return probeOrNothing([&](const IceScroll& s, uint8_t& f)
+                          { return cMapProbe::findCeiling(s, p, mask, chipsDown, chipsUp, f); },
+                          p.y, found);
+}
+
+float cHitWork::findWallLeftOfBox(const IceVector3& p, const MoveBody& body)
+{
+    const IceScroll* scroll = currentScroll();
+    return scroll != nullptr ? cMapProbe::findWallLeftOfBox(*scroll, p, body) : p.x;
+}
+
+float cHitWork::findWallRightOfBox(const IceVector3& p, const MoveBody& body)
+{
+    const IceScroll* scroll = currentScroll();
+    return scroll != nullptr ? cMapProbe::findWallRightOfBox(*scroll, p, body) : p.x;
+}
+
+float cHitWork::findGroundUnderBox(const IceVector3& p, const MoveBody& body, bool& found)
+{
+    return probeOrNothing([&](const IceScroll& s, uint8_t& f)
+                          { return cMapProbe::findGroundUnderBox(s, p, body, f); },
+                          p.y, found);
+}
+
+float cHitWork::findCeilingOverBox(const IceVector3& p, const MoveBody& body, int32_t chipsDown,
+                                   int32_t chipsUp, bool& found)
+{
+    return probeOrNothing([&](const IceScroll& s, uint8_t& f)
+                          { return cMapProbe::findCeilingOverBox(s, p, body, chipsDown, chipsUp, f); },
+                          p.y, found);
+}
