@@ -38,12 +38,19 @@ void IceObjMotion::startMove(int32_t component, int32_t kind, float distance, fl
     }
     const Law& law = kLaws[kind % kMoveEndless];
     const float speed = distance / frames;
-    Channel ch{law.velocity * speed, law.acceleration * speed / frames, 0.0f, frames};
-    if (kind >= kMoveEndless)
+    setChannel(component, law.velocity * speed, law.acceleration * speed / frames,
+               kind >= kMoveEndless ? std::numeric_limits<float>::max() : frames);
+}
+
+void IceObjMotion::setChannel(int32_t component, float velocity, float acceleration, float duration)
+{
+    const bool valid = component >= 0 && component < kComponentCount;
+    assert(valid);
+    if (!valid)
     {
-        ch.duration = std::numeric_limits<float>::max();
+        return;
     }
-    mChannels[component] = ch;
+    mChannels[component] = Channel{velocity, acceleration, 0.0f, duration};
 }
 
 void IceObjMotion::stopChannel(int32_t component)

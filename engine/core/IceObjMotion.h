@@ -57,6 +57,10 @@ public:
     /// Starts or replaces the move of `component`: `distance` covered in `frames` (at time step 1, above 0)
     /// by the law of `kind`. A component, kind or time out of range starts nothing.
     void startMove(int32_t component, int32_t kind, float distance, float frames);
+    /// Starts or replaces the move of `component` with the law given directly: `velocity` per unit step,
+    /// `acceleration` per unit step squared, ending after `duration` unit steps (the largest float never
+    /// ends; 0 or less ends after one update). A component out of range starts nothing.
+    void setChannel(int32_t component, float velocity, float acceleration, float duration);
     /// Ends the component's move, if any; the value stays where it is.
     void stopChannel(int32_t component);
     /// Ends the moves of the position.

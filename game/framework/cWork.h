@@ -32,6 +32,9 @@ public:
     /// The groups a remove request stops, in order; the post-process is among them.
     static constexpr std::array<uint32_t, 5> kRemoveStopGroups = {
         kGroupScriptedInput, kGroupAction, kGroupTablePostProc, kGroupActionHelpers, kGroupPostProc};
+    /// The fall every falling work shares: world units and frames that set its acceleration.
+    static constexpr float kFallDistance = -100.0f;
+    static constexpr float kFallFrames = 21.0f;
     /// Sound flags: channel in the low byte, priority in the next.
     static constexpr uint32_t kSoundChannelMask = 0xFF;
     static constexpr uint32_t kSoundPriorityShift = 8;
@@ -78,6 +81,28 @@ public:
 
     int32_t getTypeIndex() const { return mTypeIndex; }
     IceObjMotion& getMotion() { return mMotion; }
+
+    /// Motion channels on the work's animator, run by the post-process: velocity per unit step, acceleration
+    /// per unit step squared, duration in unit steps. Writing a channel replaces the component's channel and
+    /// counts its time from 0 again.
+    void setMotionChannel(int32_t component, float velocity, float acceleration, float duration)
+    {
+        mMotion.setChannel(component, velocity, acceleration, duration);
+    }
+    void setMotionChannelEntry(int32_t component, float velocity, float duration)
+    {
+        mMotion.setChannel(component, velocity, 0.0f, duration);
+    }
+    bool hasMotionChannel(int32_t component) const { return mMotion.isMoving(component); }
+    /// The component's current velocity, 0 without a channel.
+    float getMotionVelocity(int32_t component) const { return mMotion.getVelocity(component); }
+    /// A fall from rest on y that never ends, accelerating as a fall that covers kFallDistance in
+    /// kFallFrames.
+    void startFallMotion()
+    {
+        mMotion.startMove(IceObjMotion::kPosY, IceObjMotion::kMoveAccelerate + IceObjMotion::kMoveEndless,
+                          kFallDistance, kFallFrames);
+    }
     cColorCycle& getColorCycle() { return mColorCycle; }
 
     /// Whether the sprite set or text table of that name (its base name) is in the resource pool.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -117,6 +118,39 @@ TEST_F(IceObjMotionTest, SecondStartReplacesTheChannel)
     frames(5);
     EXPECT_NEAR(sum, -5.0f, 1e-5f);
     EXPECT_FALSE(motion.isMoving(IceObjMotion::kPosY));
+}
+
+TEST_F(IceObjMotionTest, ChannelSetDirectlyFollowsItsLawAndRestartsItsTime)
+{
+    // Velocity 2 and acceleration 0.5 for 4 frames: 2 × 4 + 0.5 × 4² / 2 covered.
+    motion.setChannel(IceObjMotion::kPosX, 2.0f, 0.5f, 4.0f);
+    frames(3, IceObjMotion::kPosX);
+    EXPECT_FLOAT_EQ(motion.getVelocity(IceObjMotion::kPosX), 3.5f);
+    frame(IceObjMotion::kPosX);
+    EXPECT_FLOAT_EQ(sum, 12.0f);
+    EXPECT_FALSE(motion.isMoving(IceObjMotion::kPosX));
+
+    // A second write replaces velocity and acceleration and counts its duration from 0 again.
+    sum = 0.0f;
+    motion.setChannel(IceObjMotion::kPosX, 1.0f, 0.0f, 3.0f);
+    frames(2, IceObjMotion::kPosX);
+    motion.setChannel(IceObjMotion::kPosX, -1.0f, 0.0f, 3.0f);
+    EXPECT_EQ(motion.getVelocity(IceObjMotion::kPosX), -1.0f);
+    frames(2, IceObjMotion::kPosX);
+    EXPECT_TRUE(motion.isMoving(IceObjMotion::kPosX));
+    frame(IceObjMotion::kPosX);
+    EXPECT_FALSE(motion.isMoving(IceObjMotion::kPosX));
+    EXPECT_FLOAT_EQ(sum, 2.0f - 3.0f);
+
+    // A duration of 0 still integrates one frame; the largest float never ends.
+    sum = 0.0f;
+    motion.setChannel(IceObjMotion::kPosY, 5.0f, 0.0f, 0.0f);
+    motion.setChannel(IceObjMotion::kScaleX, 0.25f, 0.0f, std::numeric_limits<float>::max());
+    frames(4);
+    EXPECT_EQ(sum, 5.0f);
+    EXPECT_FALSE(motion.isMoving(IceObjMotion::kPosY));
+    EXPECT_TRUE(motion.isMoving(IceObjMotion::kScaleX));
+    EXPECT_FLOAT_EQ(motion.getValue(IceObjMotion::kScaleX), 2.0f);
 }
 
 TEST_F(IceObjMotionTest, HalfTimeScaleTakesTwiceTheFramesWithHalfTheDeltas)

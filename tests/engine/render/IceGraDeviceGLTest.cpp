@@ -244,6 +244,39 @@ TEST_F(IceGraDeviceGLTest, ANewTextureIsTransparentBlackBeforeAnyWrite)
     }
 }
 
+// The hook sees the finished back buffer just before it is shown, even when a render target was the last
+// target of the frame, and the frame's own target is current again afterwards.
+TEST_F(IceGraDeviceGLTest, ThePresentHookReadsTheFinishedFrameBeforeItIsShown)
+{
+    E::IceResRTarget::SPtr target(new E::IceResRTarget());
+    frame(E::CmdCreateRTarget(*target, 0, kTargetSize, kTargetSize));
+    std::vector<uint32_t> seen;
+    mDevice->setPresentHook(
+        [&](IceGraDeviceGL& device)
+        {
+            EXPECT_EQ(&device, mDevice);
+            seen.push_back(pixel(0, 0));
+            seen.push_back(pixel(kWindowSize - 1, kWindowSize - 1));
+        });
+    beginFrame();
+    eng().record(E::CmdBeginScene());
+    eng().record(E::CmdSetCurrentRTarget(nullptr));
+    eng().record(E::CmdClear(1, 0, 0, 1, 1, 0, kIceGraClearColour));
+    eng().record(E::CmdSetCurrentRTarget(target.get()));
+    eng().record(E::CmdClear(0, 0, 1, 1, 1, 0, kIceGraClearColour));
+    eng().record(E::CmdEndScene());
+    eng().record(E::CmdFlip());
+    endFrame();
+    EXPECT_EQ(seen, (std::vector<uint32_t>{kRed, kRed}));
+    // Reads after the present see the render target, which was current when the frame ended.
+    EXPECT_EQ(pixel(kTargetSize - 1, 0), kBlue);
+
+    // Without the hook a present reads nothing.
+    mDevice->setPresentHook(nullptr);
+    frame(E::CmdBeginScene(), E::CmdEndScene(), E::CmdFlip());
+    EXPECT_EQ(seen.size(), 2u);
+}
+
 TEST(IceGraDeviceGL, WithoutAWindowThereIsNoDeviceAndNothingCrashes)
 {
     IceSResPool::create();

@@ -400,7 +400,8 @@ TEST_F(cHitWorkMoveTest, OutOfViewAtTheMarginAndAtTheTypesSpawnMarginAfterTheScr
     const std::array<IceSetObjInfo, 1> types = {{{kKind << 16 | kIndex, 7, "", nullptr, 2048.0f}}};
     registerTypes(types);
     room({"....", "####"});
-    // No scene camera: the view is centred on the origin, 200 × 120 either side.
+    // The view centred on the origin, 200 × 120 either side.
+    lookAt(0.0f, 0.0f);
     cMover* m = mover({-200.0f - 63.9f, 0.0f, 0.0f});
     EXPECT_FALSE(m->isOutOfView());
     m->setPos({-200.0f - 64.0f, 0.0f, 0.0f});

@@ -1,5 +1,10 @@
 #include "tests/game/support/cRoomRunner.h"
 
+#include "game/event/cEventBase.h"
+#include "game/framework/cScene.h"
+#include "game/framework/cSceneManager.h"
+#include "game/framework/cTaskCamera.h"
+#include "game/framework/cWork.h"
 #include "game/framework/sApplication.h"
 
 #include "engine/core/IceNameHash.h"
@@ -181,6 +186,42 @@ TEST_F(cRoomRunnerTest, TwoEqualRunsGiveEqualRecords)
     IceRand standard;
     EXPECT_EQ(firstDrawn, standard.random(1000));
 }
+TEST_F(cRoomRunnerTest, RoomsRunInATestStageOnTheMainManagerWhoseCameraStaysWhereItIsTold)
+{
+    registerTypes(kTypes);
+    lookAt(150.5f, 40.0f);
+    ASSERT_TRUE(buildRoom(kRoom));
+    step(10);
+    sApplication* app = sApplication::instance();
+    cScene* stage = scene();
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(app->getMainSceneManager()->getTopScene(), stage);
+    EXPECT_EQ(app->getMainSceneManager()->getTopId(), kStageSceneId);
+    EXPECT_EQ(app->getCurrentScene(), stage);
+    EXPECT_EQ(&context(), &stage->getContext());
+    EXPECT_EQ(IceSSceneContext::current(), &stage->getContext());
+
+    // The event answers for the scene, and works reach it as the running stage's.
+    ASSERT_NE(stageEvent(), nullptr);
+    EXPECT_EQ(cWork::getStageEvent(), stageEvent());
+    EXPECT_EQ(stage->getPlayer(), nullptr);
+    IceTSharedPointer<cWork> player(new cWork(0, 0, 0, 0));
+    stageEvent()->setPlayer(player.get());
+    EXPECT_EQ(stage->getPlayer(), player.get());
+
+    // The room's areas would snap the game's camera elsewhere; the pinned one stays on the point.
+    cTaskCamera* camera = stage->getCamera();
+    EXPECT_EQ(app->getCameraPos(), IceVector3(150.5f, 40.0f, 0.0f));
+    EXPECT_EQ(camera->getLocalMatrix().getTranslation(), IceVector3(-150.0f, -40.0f, 0.0f));
+    EXPECT_FALSE(camera->isInTransition());
+    camera->setFixedMode(true);
+    camera->setFixedPoint({150.5f, 40.0f, 0.0f});
+    IceVector3 aim;
+    camera->calcTargetPos(aim);
+    EXPECT_NE(aim, IceVector3(150.5f, 40.0f, 0.0f));
+    stageEvent()->setPlayer(nullptr);
+}
+
 TEST_F(cRoomRunnerTest, TheLegendMakesSlopesOneWayChipsAndOneWayBodies)
 {
     lookAt(160.0f, 48.0f);

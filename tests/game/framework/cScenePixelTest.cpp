@@ -1,174 +1,216 @@
-// What a scene draws, read back from the OpenGL device: the dimming mask darkens the view, and a text
-// sprite's glyphs land where its layout and position put them.
+// What the game's scenes draw, read back from the OpenGL device: map chips of a room, a sprite through a
+// scene's colour pass and composite, and an overlay scene over a suspended one.
+
+#include "tests/game/support/cRoomRunner.h"
+
+#include "game/framework/cScene.h"
+#include "game/framework/cSceneManager.h"
+#include "game/framework/cWork.h"
+#include "game/framework/sApplication.h"
 
 #include "engine/core/IceNameHash.h"
-#include "engine/render/IceGraFrameLink.h"
-#include "engine/render/backend/IceGraBackEndDevice.h"
-#include "engine/render/backend/gl/IceGraDeviceGL.h"
-#include "game/framework/TitleUtil.h"
-#include "game/framework/cTextSprite.h"
-#include "tests/game/framework/cGameSceneTestFixture.h"
-#include "tests/support/IceGLTestContext.h"
+#include "engine/platform/IceResUpdater.h"
+#include "engine/render/IceWndView.h"
+#include "engine/world/IceObjSeq.h"
+#include "engine/world/IceResObjSeq.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
-#include <vector>
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
 
 namespace
 {
-/// The window: twice the logical screen, so one world pixel is two window pixels about its centre.
-constexpr int32_t kWidth = 800;
-constexpr int32_t kHeight = 480;
-constexpr float kScale = 2.0f;
+constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kBlue = 0xFF0000FFu;
+/// The runner's chip colours: red twice the character code, green 0x60, blue 0x80.
+constexpr uint32_t kWallChip = 0xFF466080u;
+constexpr uint32_t kEmptyChip = 0xFF5C6080u;
+/// The overlay's scene id: any id the test stage does not use.
+constexpr int32_t kOverlaySceneId = 14;
 
-struct cRgb
+std::string hex(uint32_t c)
 {
-    int32_t r, g, b;
+    std::ostringstream out;
+    out << std::hex << "0x" << c;
+    return out.str();
+}
+
+/// A plain work that shows one sprite sequence at a world point.
+class cSquare : public cWork
+{
+public:
+    cSquare(const char* spriteSet, float x, float y) : cWork(0, 0, 0, 0)
+    {
+        getLocalMatrix().setRow(3, x, y, 0.0f, 1.0f);
+        mSeq = createObjSeq(spriteSet);
+        mSeq->play(IceNameHash("Square"), IceObjSeq::defaultLabel(), 0.0f);
+    }
+
+private:
+    IceObjSeq* mSeq = nullptr;
 };
 
-class cScenePixelTest : public cGameSceneTest
+/// A scene that does nothing of its own, pushed over the stage as an overlay.
+class cOverlayScene : public cScene
+{
+public:
+    using cScene::cScene;
+    static cScene* make(cSceneManager* manager, IceWndView* view, cSceneParams* /*params*/, cScene* parent)
+    {
+        return new cOverlayScene(manager, view, parent);
+    }
+};
+
+class cScenePixelTest : public cRoomRunner
 {
 protected:
     void SetUp() override
     {
-        mGL = std::make_unique<IceGLTestContext>(kWidth, kHeight);
-        ASSERT_TRUE(mGL->ok()) << "no OpenGL 3.3 core context: " << mGL->error();
-        cGameSceneTest::SetUp();
-        ASSERT_NE(mDevice, nullptr);
+        cOptions options;
+        options.openGL = true;
+        startGame(options);
+        mSavedOverlay = cSceneManager::findFactory(kOverlaySceneId);
     }
     void TearDown() override
     {
-        cGameSceneTest::TearDown();
-        mDevice = nullptr;
-        mGL.reset();
-    }
-    cOptions gameOptions() override
-    {
-        cOptions options;
-        options.beforeStartup = [this]
-        {
-            IceGraFrameLink::install(
-                [this]
-                {
-                    auto device = std::make_unique<IceGraDeviceGL>(mGL->window());
-                    mDevice = device.get();
-                    return std::make_unique<IceGraBackEndDevice>(std::move(device));
-                });
-        };
-        return options;
+        mLoaders.clear();
+        stopGame();
+        (void)cSceneManager::registerScene(kOverlaySceneId, mSavedOverlay);
     }
 
-    /// A window pixel, top row first.
-    cRgb pixel(int32_t x, int32_t y)
+    /// Loads a sprite set of the data set and keeps it loaded for the test.
+    void load(const char* name)
     {
-        std::vector<uint8_t> bgra;
-        EXPECT_TRUE(mDevice->readPixels(x, y, 1, 1, bgra));
-        return bgra.size() == 4 ? cRgb{bgra[2], bgra[1], bgra[0]} : cRgb{-1, -1, -1};
+        betweenFrames([&] { mLoaders.emplace_back(new IceResUpdaterLoadOSB(name, false)); });
+        ASSERT_EQ(mLoaders.back()->failed(), 0) << name;
     }
 
-    /// Brings the view in: a scene that does not fade in itself is left to the manager's fade.
-    void showView()
+    /// Shows a square of the sprite set on layer 6 of the current scene at (x, y).
+    void placeSquare(const char* spriteSet, float x, float y)
     {
-        duringFrame([] { manager()->startFadeIn(1.0f); });
-        ASSERT_TRUE(runUntil([] { return !manager()->isFading(); }, 10));
+        betweenFrames([&] { (new cSquare(spriteSet, x, y))->attachToLayer(6, nullptr, true); });
+    }
+
+    /// Draws one frame and keeps its picture.
+    void capture()
+    {
+        captureNextFrame();
         step(1);
+        ASSERT_GT(frameWidth(), 0);
     }
 
-    std::unique_ptr<IceGLTestContext> mGL;
-    IceGraDeviceGL* mDevice = nullptr;
+    /// The picture's pixel under a world point seen by a camera centred on (camX, camY): the logical
+    /// 400 × 240 screen sits at the centre of the game's view, scaled to fit it, y up.
+    uint32_t at(float x, float y, float camX, float camY)
+    {
+        const IceWndView* view = sApplication::instance()->getMainView();
+        const IceVector3 centre = view->getWorldMatrix().getTranslation();
+        const float scale = std::min(view->getWidth() / sApplication::kScreenWidth,
+                                     view->getHeight() / sApplication::kScaleHeight);
+        const float px = static_cast<float>(frameWidth()) / 2.0f + centre.x + scale * (x - camX);
+        const float py = static_cast<float>(frameHeight()) / 2.0f - centre.y - scale * (y - camY);
+        return pixel(static_cast<int32_t>(std::floor(px)), static_cast<int32_t>(std::floor(py)));
+    }
+
+    std::vector<IceResUpdater::SPtr> mLoaders;
+    cSceneManager::cSceneFactory mSavedOverlay = nullptr;
 };
 
-/// Points spread over the view, corners included.
-constexpr int32_t kSamples[][2] = {
-    {kWidth / 2, kHeight / 2}, {2, 2},     {kWidth - 3, 2}, {2, kHeight - 3},
-    {kWidth - 3, kHeight - 3}, {123, 321},
-};
+TEST_F(cScenePixelTest, RoomChipsLandOnTheirScreenPixels)
+{
+    // Eight chips by four; the camera on the room's centre.
+    cRoom room;
+    room.rows = {
+        "##......",
+        "##......",
+        "....####",
+        "....####",
+    };
+    lookAt(64.0f, 32.0f);
+    ASSERT_TRUE(buildRoom(room));
+    step(2);
+    capture();
+    struct Probe
+    {
+        const char* what;
+        float x, y;
+        uint32_t colour;
+    };
+    // Chip rows count from the top; the bottom row spans y 0 to 16. Probes stay 3 units inside a chip, so
+    // a picture off by a chip, mirrored or scaled wrongly shows the other colour at some of them.
+    const Probe probes[] = {
+        {"wall, top left", 8.0f, 56.0f, kWallChip},
+        {"wall, top left chip's corner", 3.0f, 61.0f, kWallChip},
+        {"wall, inner corner", 29.0f, 35.0f, kWallChip},
+        {"empty beside it", 35.0f, 35.0f, kEmptyChip},
+        {"empty, top right", 120.0f, 56.0f, kEmptyChip},
+        {"wall, bottom right", 125.0f, 3.0f, kWallChip},
+        {"empty, bottom left", 8.0f, 8.0f, kEmptyChip},
+        {"empty, bottom row's last", 61.0f, 3.0f, kEmptyChip},
+        {"wall beside it", 67.0f, 3.0f, kWallChip},
+    };
+    for (const Probe& p : probes)
+    {
+        EXPECT_EQ(hex(at(p.x, p.y, 64.0f, 32.0f)), hex(p.colour)) << p.what;
+    }
+}
+
+// The square is 16 units wide, centred on its work: probes 5 units inside its edges are red, 5 outside black.
+TEST_F(cScenePixelTest, ASceneDrawsASpriteThroughItsColourPassAndComposite)
+{
+    load("TestSquare00.osb");
+    lookAt(0.0f, 0.0f);
+    scene()->publish();
+    placeSquare("TestSquare00.osb", 40.0f, -30.0f);
+    step(2);
+    capture();
+    for (const float dx : {-3.0f, 0.0f, 3.0f})
+    {
+        for (const float dy : {-3.0f, 0.0f, 3.0f})
+        {
+            EXPECT_EQ(hex(at(40.0f + dx, -30.0f + dy, 0.0f, 0.0f)), hex(kRed)) << dx << ", " << dy;
+        }
+    }
+    for (const auto& [dx, dy] : {std::pair{-13.0f, 0.0f}, {13.0f, 0.0f}, {0.0f, -13.0f}, {0.0f, 13.0f}})
+    {
+        EXPECT_EQ(hex(at(40.0f + dx, -30.0f + dy, 0.0f, 0.0f)), hex(kBlack)) << dx << ", " << dy;
+    }
+    // The screen centre shows the camera's point, where nothing is.
+    EXPECT_EQ(hex(at(0.0f, 0.0f, 0.0f, 0.0f)), hex(kBlack));
+}
+
+// The stage keeps drawing while suspended under an overlay; the overlay draws into the stage's targets
+// without clearing them, after it, so where the blue square covers half the red one, blue shows.
+TEST_F(cScenePixelTest, AnOverlayDrawsOverASuspendedSceneWithoutClearing)
+{
+    load("TestSquare00.osb");
+    load("TestSquare01.osb");
+    lookAt(0.0f, 0.0f);
+    scene()->publish();
+    placeSquare("TestSquare00.osb", 0.0f, 0.0f);
+    step(1);
+
+    ASSERT_TRUE(cSceneManager::registerScene(kOverlaySceneId, &cOverlayScene::make));
+    cSceneManager* manager = sApplication::instance()->getMainSceneManager();
+    bool pushed = false;
+    betweenFrames([&] { pushed = manager->push(kOverlaySceneId, nullptr, false, true); });
+    ASSERT_TRUE(pushed);
+    cScene* overlay = manager->getTopScene();
+    ASSERT_NE(overlay, scene());
+    ASSERT_TRUE(overlay->isOverlay());
+    overlay->publish();
+    placeSquare("TestSquare01.osb", 16.0f, 0.0f);
+    step(2);
+    ASSERT_TRUE(scene()->isSkip()) << "the stage is suspended";
+    capture();
+    EXPECT_EQ(hex(at(-4.0f, 0.0f, 0.0f, 0.0f)), hex(kRed)) << "the suspended stage's square";
+    EXPECT_EQ(hex(at(4.0f, 0.0f, 0.0f, 0.0f)), hex(kBlue)) << "the overlay over it";
+    EXPECT_EQ(hex(at(24.0f, 12.0f, 0.0f, 0.0f)), hex(kBlue));
+    EXPECT_EQ(hex(at(-12.0f, 0.0f, 0.0f, 0.0f)), hex(kBlack));
+    EXPECT_EQ(hex(at(36.0f, 0.0f, 0.0f, 0.0f)), hex(kBlack));
+}
 } // namespace
-
-TEST_F(cScenePixelTest, DimmingLeavesTheViewDarkenedToAQuarterAfterSixteenFrames)
-{
-    cScene* scene = pushScene<cPlainScene>();
-    ASSERT_NE(scene, nullptr);
-    // A white picture over the whole view: the black sprite set lit by a white additive colour, drawn
-    // below the mask.
-    TitleUtil::cObjSeq picture;
-    duringFrameIn(scene,
-                  [&]
-                  {
-                      cPlainWork* work = place(new cPlainWork, 6);
-                      ASSERT_TRUE(picture.set("BlackBg00.osb", work, 10));
-                      ASSERT_NE(picture.play(IceNameHash("BlackBg"), true), nullptr);
-                      picture.getObjSeq()->setAddColor({1.0f, 1.0f, 1.0f, 0.0f});
-                      scene->createScreenMask(24, 19);
-                  });
-    showView();
-    for (const auto& at : kSamples)
-    {
-        const cRgb c = pixel(at[0], at[1]);
-        EXPECT_EQ(c.r + c.g + c.b, 3 * 255) << "white at " << at[0] << ", " << at[1];
-    }
-
-    scene->dimScreen();
-    step(8);
-    EXPECT_TRUE(scene->isScreenMaskFading());
-    step(8);
-    EXPECT_FALSE(scene->isScreenMaskFading());
-    // Black at 0.75 over white leaves a quarter.
-    for (const auto& at : kSamples)
-    {
-        const cRgb c = pixel(at[0], at[1]);
-        for (int32_t channel : {c.r, c.g, c.b})
-        {
-            EXPECT_NEAR(channel, 64, 2) << "at " << at[0] << ", " << at[1];
-        }
-    }
-}
-
-TEST_F(cScenePixelTest, ATextSpriteShowsItsKeysTextWhereItIsPlaced)
-{
-    sApplication::instance()->setLanguage(sApplication::kLanguageEnglish);
-    cScene* scene = pushScene<cPlainScene>();
-    ASSERT_NE(scene, nullptr);
-    cTextSprite* text = nullptr;
-    const float x0 = -100.0f;
-    const float y0 = 50.0f;
-    duringFrameIn(scene,
-                  [&]
-                  {
-                      cPlainWork* work = place(new cPlainWork, 6);
-                      text = work->createTextSprite("CommonText.ttb");
-                      ASSERT_TRUE(text->setTextByKey(0, 0, "YES"));
-                      text->getLocalMatrix().setTranslation({x0, y0, 0.0f});
-                  });
-    ASSERT_NE(text, nullptr);
-    showView();
-
-    // The layout's box in world units (y up) about the sprite, then in window pixels about the centre.
-    const auto& b = text->getTextSprite()->bounds();
-    ASSERT_GT(b.width, 0.0f);
-    const int32_t left = static_cast<int32_t>(kWidth / 2 + kScale * (x0 + b.left));
-    const int32_t right = static_cast<int32_t>(kWidth / 2 + kScale * (x0 + b.left + b.width));
-    const int32_t top = static_cast<int32_t>(kHeight / 2 - kScale * (y0 + b.top));
-    const int32_t bottom = static_cast<int32_t>(kHeight / 2 - kScale * (y0 + b.top - b.height));
-    int32_t inside = 0;
-    int32_t outside = 0;
-    // The window around the box, with a margin of 40 pixels, every other pixel.
-    for (int32_t y = top - 40; y < bottom + 40; y += 2)
-    {
-        for (int32_t x = left - 40; x < right + 40; x += 2)
-        {
-            const cRgb c = pixel(x, y);
-            if (c.r + c.g + c.b < 3 * 128)
-            {
-                continue;
-            }
-            const bool inBox = x >= left - 1 && x <= right && y >= top - 1 && y <= bottom;
-            (inBox ? inside : outside) += 1;
-        }
-    }
-    EXPECT_GT(inside, 20) << "the glyphs of \"Yes\" show inside " << left << ".." << right << " x " << top
-                          << ".." << bottom;
-    EXPECT_EQ(outside, 0);
-}

@@ -1,6 +1,10 @@
 #include "tests/game/support/cRoomRunner.h"
 
+#include "game/event/cEventBase.h"
 #include "game/framework/cObjectTypes.h"
+#include "game/framework/cScene.h"
+#include "game/framework/cSceneManager.h"
+#include "game/framework/cTaskCamera.h"
 #include "game/framework/gameMain.h"
 #include "game/framework/sApplication.h"
 
@@ -11,7 +15,12 @@
 #include "engine/platform/IceSInputEng.h"
 #include "engine/platform/IceSSoundEng.h"
 #include "engine/platform/host/IceAudioMixer.h"
+#include "engine/platform/host/sdl/IceHostWindowSDL.h"
+#include "engine/render/IceGraFrameLink.h"
 #include "engine/render/IceSFontEng.h"
+#include "engine/render/IceSGraEng.h"
+#include "engine/render/backend/IceGraBackEndDevice.h"
+#include "engine/render/backend/gl/IceGraDeviceGL.h"
 #include "engine/render/host/fontconfig/IceHostFontsFontconfig.h"
 #include "engine/world/IceObjSeq.h"
 #include "engine/world/IceResScroll.h"
@@ -24,6 +33,7 @@
 #include "tools/datagen/lib/ScrollMapWriter.h"
 #include "tools/datagen/lib/SetDataWriter.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -46,24 +56,29 @@ std::unique_ptr<IceHostAudio> makeMixer()
     return mixer;
 }
 
-/// The scene that hosts the room: it makes its context current every frame before its layers run, as the
-/// game's scenes do.
-class cRunnerScene final : public IceTask
+/// The stage id's factory before the runner took it over.
+cSceneManager::cSceneFactory sSavedStageFactory = nullptr;
+
+/// The stage scene rooms run in: a plain scene with a stage event whose player tests set.
+class cRunnerStageScene final : public cScene
 {
 public:
-    explicit cRunnerScene(IceSceneContext& context) : mContext(context) {}
-
-    bool update() override
+    cRunnerStageScene(cSceneManager* manager, IceWndView* view, cScene* parent)
+        : cScene(manager, view, parent), mEvent(new cEventBase)
     {
-        if (IceSSceneContext* scenes = IceSSceneContext::instance())
-        {
-            scenes->setCurrent(&mContext);
-        }
-        return IceTask::update();
+        setStageEvent(mEvent.get());
+    }
+    ~cRunnerStageScene() override { setStageEvent(nullptr); }
+
+    static cScene* make(cSceneManager* manager, IceWndView* view, cSceneParams* /*params*/, cScene* parent)
+    {
+        return new cRunnerStageScene(manager, view, parent);
     }
 
+    cWork* getPlayer() const override { return mEvent->getPlayer(); }
+
 private:
-    IceSceneContext& mContext;
+    IceTSharedPointer<cEventBase> mEvent;
 };
 
 std::string hex(uint32_t value)
@@ -99,7 +114,30 @@ void cRoomRunner::startGame(const cOptions& options)
     }
 
     pickStandIns();
-    pickFakeWindow();
+    mGLDevice = nullptr;
+    mCaptureArmed = false;
+    mPicture.clear();
+    mPictureWidth = 0;
+    mPictureHeight = 0;
+    mLookAtSet = false;
+    if (options.openGL)
+    {
+        // As the program starts: the SDL window with its OpenGL context, no settings file.
+        engineServiceRow(IceEngineService::FrameWindow).create = []
+        { IceSFrameWindow::create(iceCreateHostWindowSDL(), std::string()); };
+        IceGraFrameLink::install(
+            [this]
+            {
+                auto device = std::make_unique<IceGraDeviceGL>([] { return iceHostSDLWindow(); });
+                mGLDevice = device.get();
+                device->setPresentHook([this](IceGraDeviceGL& gl) { onPresent(gl); });
+                return std::make_unique<IceGraBackEndDevice>(std::move(device));
+            });
+    }
+    else
+    {
+        pickFakeWindow();
+    }
     IceWorldFrameLink::install();
     IceSFontEng::installServiceRow([] { return iceCreateHostFontsFontconfig(); });
     const int32_t pads = options.pads;
@@ -138,11 +176,22 @@ void cRoomRunner::startGame(const cOptions& options)
     }
     mRecords.clear();
     app->getRand() = IceRand();
-    mSceneTask = new cRunnerScene(mContext);
-    mContext.createLayerTasks(*mSceneTask, nullptr, nullptr, &mCamera, sApplication::kScreenWidth,
-                              sApplication::kScreenHeight);
-    IceSApplication::instance()->rootTask()->addChildTask(mSceneTask.get());
-    IceSSceneContext::instance()->setCurrent(&mContext);
+    cSceneManager* manager = app->getMainSceneManager();
+    ASSERT_NE(manager, nullptr);
+    sSavedStageFactory = cSceneManager::findFactory(kStageSceneId);
+    ASSERT_TRUE(cSceneManager::registerScene(kStageSceneId, &cRunnerStageScene::make));
+    bool pushed = false;
+    betweenFrames(
+        [&]
+        {
+            pushed = manager->push(kStageSceneId, nullptr, false, false);
+            // The view stays black until a first fade-in; the test stage shows at once.
+            manager->startFadeIn(0.0f);
+        });
+    ASSERT_TRUE(pushed);
+    ASSERT_NE(scene(), nullptr);
+    // Current at once, so the room's loads find the scene's slots before its first frame.
+    scene()->publish();
 }
 
 void cRoomRunner::stopGame()
@@ -153,16 +202,10 @@ void cRoomRunner::stopGame()
     }
     mGameStarted = false;
     mBodies.clear();
-    if (IceSSceneContext* scenes = IceSSceneContext::instance())
-    {
-        scenes->setCurrent(nullptr);
-    }
-    if (mSceneTask)
-    {
-        mSceneTask->detach();
-        mSceneTask.reset();
-    }
     stopEngine();
+    (void)cSceneManager::registerScene(kStageSceneId, sSavedStageFactory);
+    sSavedStageFactory = nullptr;
+    mGLDevice = nullptr;
     IceSSoundEng::setPlayObserver(nullptr);
     IceObjSeq::setPlayObserver(nullptr);
     sApplication::setAudioHostFactory(nullptr);
@@ -174,6 +217,40 @@ void cRoomRunner::stopGame()
 IceAudioMixer* cRoomRunner::mixer() const
 {
     return sMixer;
+}
+
+cScene* cRoomRunner::scene() const
+{
+    const sApplication* app = sApplication::instance();
+    const cSceneManager* manager = app != nullptr ? app->getMainSceneManager() : nullptr;
+    if (manager == nullptr)
+    {
+        return nullptr;
+    }
+    for (const cSceneStackEntry& entry : manager->getStack())
+    {
+        if (entry.id == kStageSceneId)
+        {
+            return entry.scene.get();
+        }
+    }
+    return nullptr;
+}
+
+cEventBase* cRoomRunner::stageEvent() const
+{
+    const cScene* s = scene();
+    return s != nullptr ? s->getStageEvent() : nullptr;
+}
+
+IceSceneContext& cRoomRunner::context()
+{
+    return scene()->getContext();
+}
+
+IceObjParams& cRoomRunner::camera()
+{
+    return *scene()->getCamera();
 }
 
 void cRoomRunner::tile(char c, uint32_t attribute)
@@ -261,7 +338,13 @@ bool cRoomRunner::buildRoom(const cRoom& room)
         return false;
     }
 
-    IceSSceneContext::instance()->setCurrent(&mContext);
+    cScene* const stage = scene();
+    if (stage == nullptr)
+    {
+        ADD_FAILURE() << "no stage scene to build the room in";
+        return false;
+    }
+    stage->publish();
     IceResUpdaterLoadSTB* setLoader = IceResUpdaterLoadSTB::request("Room.stb");
     IceResUpdaterLoadSCB* mapLoader = IceResUpdaterLoadSCB::request("Room.scb");
     if (setLoader == nullptr || mapLoader == nullptr)
@@ -290,22 +373,31 @@ bool cRoomRunner::buildRoom(const cRoom& room)
         ADD_FAILURE() << "the room's files did not load";
         return false;
     }
-    IceSSceneContext::instance()->setCurrent(&mContext);
-    IceScroll* scroll = IceResUpdaterLoadSCB::createScroll();
-    if (scroll == nullptr)
-    {
-        ADD_FAILURE() << "no scroll map made";
-        return false;
-    }
-    scroll->IceObjParams::setParent(&mCamera);
-    mContext.getLayer(IceSceneContext::kScrollLayer)->addChildTask(scroll);
-    addLegendBodies(room);
-    if (IceSSceneContext::instance()->createSetLayer("Layer1", 128.0f, 32.0f) == nullptr)
-    {
-        ADD_FAILURE() << "no set layer made";
-        return false;
-    }
-    return true;
+    bool made = false;
+    betweenFrames(
+        [&]
+        {
+            stage->publish();
+            IceScroll* scroll = IceResUpdaterLoadSCB::createScroll();
+            if (scroll == nullptr)
+            {
+                ADD_FAILURE() << "no scroll map made";
+                return;
+            }
+            scroll->setSceneGraph(stage->getObjectGraph());
+            scroll->IceObjParams::setParent(stage->getCamera());
+            scroll->setMinFilterPoint();
+            scroll->setMagFilterPoint();
+            stage->getContext().getLayer(IceSceneContext::kScrollLayer)->addChildTask(scroll);
+            addLegendBodies(room);
+            if (IceSSceneContext::instance()->createSetLayer("Layer1", 128.0f, 32.0f) == nullptr)
+            {
+                ADD_FAILURE() << "no set layer made";
+                return;
+            }
+            made = true;
+        });
+    return made;
 }
 
 void cRoomRunner::addLegendBodies(const cRoom& room)
@@ -334,8 +426,64 @@ void cRoomRunner::addLegendBodies(const cRoom& room)
 
 void cRoomRunner::lookAt(float x, float y)
 {
+    mLookAtSet = true;
+    mLookAtX = x;
+    mLookAtY = y;
+    pinCamera();
+}
+
+void cRoomRunner::pinCamera()
+{
+    const cScene* stage = mLookAtSet ? scene() : nullptr;
+    cTaskCamera* camera = stage != nullptr ? stage->getCamera() : nullptr;
+    if (camera == nullptr)
+    {
+        return;
+    }
+    camera->setSkip(true);
+    camera->setPosition({mLookAtX, mLookAtY, 0.0f}, true);
     // The camera transform maps world to screen, so it holds the negated camera position.
-    mCamera.getLocalMatrix().setRow(3, -x, -y, 0.0f, 1.0f);
+    IceMatrix& m = camera->getLocalMatrix();
+    m.setTranslation({std::trunc(-mLookAtX), std::trunc(-mLookAtY), m.getTranslation().z});
+}
+
+void cRoomRunner::captureNextFrame()
+{
+    ASSERT_NE(mGLDevice, nullptr) << "frames are read back only with the OpenGL device";
+    mCaptureArmed = true;
+}
+
+void cRoomRunner::onPresent(IceGraDeviceGL& device)
+{
+    if (!mCaptureArmed)
+    {
+        return;
+    }
+    mCaptureArmed = false;
+    IceSGraEng* graphics = IceSGraEng::instance();
+    int32_t width = graphics != nullptr ? static_cast<int32_t>(graphics->backEnd().backBufferWidth()) : 0;
+    int32_t height = graphics != nullptr ? static_cast<int32_t>(graphics->backEnd().backBufferHeight()) : 0;
+    if (width <= 0 || height <= 0 || !device.readPixels(0, 0, width, height, mPicture))
+    {
+        ADD_FAILURE() << "the frame could not be read back";
+        mPicture.clear();
+        width = height = 0;
+    }
+    mPictureWidth = width;
+    mPictureHeight = height;
+}
+
+uint32_t cRoomRunner::pixel(int32_t x, int32_t y) const
+{
+    if (x < 0 || y < 0 || x >= mPictureWidth || y >= mPictureHeight)
+    {
+        ADD_FAILURE() << "no captured pixel at " << x << ", " << y;
+        return 0;
+    }
+    const uint8_t* p =
+        &mPicture[(static_cast<size_t>(y) * static_cast<size_t>(mPictureWidth) + static_cast<size_t>(x)) *
+                  4u];
+    return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
 }
 
 void cRoomRunner::registerTypes(std::span<const IceSetObjInfo> rows)
@@ -445,12 +593,28 @@ void cRoomRunner::afterFrame()
     }
 }
 
+void cRoomRunner::betweenFrames(const std::function<void()>& work)
+{
+    IceSGraEng* graphics = IceSGraEng::instance();
+    if (graphics != nullptr)
+    {
+        graphics->resetRecordBuffer();
+    }
+    work();
+    if (graphics != nullptr)
+    {
+        graphics->handOff();
+        (void)graphics->executeCommands();
+    }
+}
+
 void cRoomRunner::step(int32_t count)
 {
     for (int32_t i = 0; i < count; ++i)
     {
         ++mFrame;
         applyScript();
+        pinCamera();
         runFrames(1);
         afterFrame();
     }

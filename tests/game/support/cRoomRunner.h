@@ -18,15 +18,20 @@
 
 class FakeHostInput;
 class IceAudioMixer;
+class IceGraDeviceGL;
 class IceObjSeq;
+class cEventBase;
+class cScene;
 
 /// The harness game tests run rooms in. It starts the engine headless with the world and font services, a
-/// frame window on a fake host and
-/// the game through its real hooks (frame factor 1.0, the game's generator back on the standard seeds), on a
-/// data folder holding the test data set; builds a room from an ASCII map and placements, hosted in a scene
-/// context with its 32 layers; scripts logical buttons frame by frame; steps frames and records what
-/// happened: sound requests, sequence plays and watched values, each with its frame. Sound runs on a mixer
-/// the runner pulls by hand, 1/60 s a frame, so sampled sounds end after their length.
+/// frame window on a fake host and the null back end (or, with cOptions::openGL, the real window on
+/// OpenGL), and the game through its real hooks (frame factor 1.0, the game's generator back on the
+/// standard seeds), on a data folder holding the test data set; builds a room from an ASCII map and
+/// placements, run in a test stage scene (scene id kStageSceneId) pushed on the game's main scene manager,
+/// with its 32 layers, camera and hit pass; the scene's stage event is a plain event whose player the test
+/// sets, and the scene answers getPlayer with it. It scripts logical buttons frame by frame; steps frames and
+/// records what happened: sound requests, sequence plays and watched values, each with its frame. Sound runs
+/// on a mixer the runner pulls by hand, 1/60 s a frame, so sampled sounds end after their length.
 class cRoomRunner : public IceEngineFixture
 {
 public:
@@ -34,6 +39,8 @@ public:
     static constexpr float kChip = 16.0f;
     /// Frames a room's files may take to load.
     static constexpr int32_t kLoadFrameLimit = 600;
+    /// The scene id the test stage scene is registered and pushed under: the stage's.
+    static constexpr int32_t kStageSceneId = 9;
 
     enum class cDevice
     {
@@ -90,6 +97,9 @@ public:
         /// Runs just before the engine starts, after the runner picked its rows: a test replaces a row here
         /// (the graphics back end, for one).
         std::function<void()> beforeStartup;
+        /// Draws on the real frame window (SDL; its offscreen driver in tests) with the OpenGL device, as
+        /// the program does, instead of a fake window and the null back end, so frames can be read back.
+        bool openGL = false;
     };
 
     void SetUp() override { startGame({}); }
@@ -112,7 +122,12 @@ public:
     /// Writes the room's scroll map and placements, loads them through the scene's slots, makes the scroll
     /// map under layer 30 and the set layer "Layer1". False (and a test failure) when something did not load.
     [[nodiscard]] bool buildRoom(const cRoom& room);
-    /// The scene's camera centre, world units (y up).
+    /// Pins the scene's camera centre on (x, y), world units (y up), truncated to whole units as the
+    /// camera's transform is. From then on the camera task stands still: no following, no snapping to the
+    /// map's area codes, no area change and no shake, so a room looks exactly where the test says whatever
+    /// its areas; a rebuilt camera is pinned again before the next frame. (The camera's own hold byte only
+    /// spares enemies on an area change, it does not stop the snapping.) Without lookAt the camera runs as
+    /// the game's does.
     void lookAt(float x, float y);
 
     /// Registers the game's object types plus `rows` with the set engine.
@@ -122,6 +137,12 @@ public:
     /// button's first default code is used.
     void script(int32_t frame, int32_t button, cAction action, cDevice device = cDevice::kKeyboard);
 
+    /// Runs `work` between frames with a graphics record buffer of its own, executed as soon as `work`
+    /// returns, as a device reset between frames is: what it makes on the device (sprite sets loaded
+    /// synchronously, sequences, scenes pushed) exists from the next frame on. Graphics records made
+    /// between frames without it are dropped, which only the OpenGL device shows.
+    void betweenFrames(const std::function<void()>& work);
+
     /// Runs `count` frames.
     void step(int32_t count);
     /// Runs frames until `done` answers true; reaching `limit` frames first fails the test.
@@ -130,14 +151,27 @@ public:
     /// Records `read()` after every frame, as one line each time it changes.
     void watch(const std::string& name, std::function<double()> read);
 
+    /// With cOptions::openGL: the next frame's picture is kept, read just before it is shown.
+    void captureNextFrame();
+    /// The kept picture's pixel at (x, y) from its top-left corner, as 0xAARRGGBB; 0 (and a test failure)
+    /// outside it or without one.
+    uint32_t pixel(int32_t x, int32_t y) const;
+    /// The kept picture's size in window pixels; 0 without one.
+    int32_t frameWidth() const { return mPictureWidth; }
+    int32_t frameHeight() const { return mPictureHeight; }
+
     /// Frames run since the game started.
     int32_t frame() const { return mFrame; }
     /// "<frame> <kind> …" lines in the order they happened: "sound <channel> <hash> started|refused",
     /// "seq <hash> started|refused", "<name> = <value>".
     const std::vector<std::string>& records() const { return mRecords; }
 
-    IceSceneContext& context() { return mContext; }
-    IceObjParams& camera() { return mCamera; }
+    /// The test stage scene's context and camera transform; valid while the game runs.
+    IceSceneContext& context();
+    IceObjParams& camera();
+    cScene* scene() const;
+    /// The test stage scene's event; null without the scene.
+    cEventBase* stageEvent() const;
     IceAudioMixer* mixer() const;
     FakeHostInput& hostInput() const { return *mHostInput; }
     const std::string& dataFolder() const { return mDataFolder; }
@@ -151,6 +185,8 @@ private:
     };
 
     void applyScript();
+    void pinCamera();
+    void onPresent(IceGraDeviceGL& device);
     void setCode(cDevice device, int32_t button, bool down);
     void afterFrame();
     void addLegendBodies(const cRoom& room);
@@ -160,9 +196,14 @@ private:
     IceTempFolder mFolder;
     std::string mDataFolder;
     FakeHostInput* mHostInput = nullptr;
-    IceSceneContext mContext;
-    IceObjParams mCamera;
-    IceTask::SPtr mSceneTask;
+    IceGraDeviceGL* mGLDevice = nullptr;
+    bool mLookAtSet = false;
+    float mLookAtX = 0.0f;
+    float mLookAtY = 0.0f;
+    bool mCaptureArmed = false;
+    std::vector<uint8_t> mPicture;
+    int32_t mPictureWidth = 0;
+    int32_t mPictureHeight = 0;
     std::map<char, uint32_t> mTiles;
     std::vector<IceObjAdjustRoot::SPtr> mBodies;
     std::multimap<int32_t, cScripted> mScript;

@@ -352,6 +352,7 @@ struct IceGraDeviceGL::Impl
 
     SDL_Window* window;
     std::function<SDL_Window*()> windowSource;
+    PresentHook presentHook;
     bool created = false;
     std::unordered_set<GLObj*> objects;
     GLuint vao = 0;
@@ -767,11 +768,27 @@ std::vector<IceGraDevice::Mode> IceGraDeviceGL::adapterModes()
 // An OpenGL context is never lost.
 IceGraDevice::Status IceGraDeviceGL::present()
 {
-    if (mImpl->created)
+    Impl& d = *mImpl;
+    if (!d.created)
     {
-        SDL_GL_SwapWindow(mImpl->window);
+        return Status::Ok;
     }
+    if (d.presentHook)
+    {
+        SurfaceObj* const target = d.target;
+        d.target = nullptr;
+        d.bindTarget();
+        d.presentHook(*this);
+        d.target = target;
+        d.bindTarget();
+    }
+    SDL_GL_SwapWindow(d.window);
     return Status::Ok;
+}
+
+void IceGraDeviceGL::setPresentHook(PresentHook hook)
+{
+    mImpl->presentHook = std::move(hook);
 }
 
 IceGraDevice::Status IceGraDeviceGL::testCooperativeLevel()

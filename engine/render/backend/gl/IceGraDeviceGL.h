@@ -91,6 +91,13 @@ public:
     [[nodiscard]] bool readPixels(int32_t x, int32_t y, int32_t width, int32_t height,
                                   std::vector<uint8_t>& out);
 
+    /// Called by present with the finished frame, just before it is shown: the back buffer's content is
+    /// undefined after the swap, so this is the one moment the frame can be read. The back buffer is the
+    /// current target during the call (readPixels reads the frame); the target in use before is restored
+    /// after it. Tests capture frames with it; null removes it.
+    using PresentHook = std::function<void(IceGraDeviceGL& device)>;
+    void setPresentHook(PresentHook hook);
+
     /// The device's state and objects; defined beside the GL calls.
     struct Impl;
 
