@@ -388,6 +388,7 @@ bool cEventBase::runWipe(IceContext& ctx, IceContext::Stack& st, cEventBase* eve
     {
         IceWeakLink<cHudScreenMask2> mask;
         int32_t kind = cHudScreenMask2::kKindNone;
+        bool finished = false;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsseqFade);
     lo->kind = cHudScreenMask2::getWipeKind(args->index);
@@ -440,10 +441,12 @@ bool cEventBase::runWipe(IceContext& ctx, IceContext::Stack& st, cEventBase* eve
             }
         }
     }
+    lo->finished = true;
     ICE_CO_END();
     ICE_CO_CLEANUP();
-    // Ended early: the half-played wipe would stay on screen over whatever follows.
-    if (cHudScreenMask2* mask = lo->mask.get())
+    // Ended early: the half-played wipe would stay on screen over whatever follows. After a normal end the
+    // mask stays: a cover keeps the screen covered until the next wipe or the scene's reset.
+    if (cHudScreenMask2* mask = lo->finished ? nullptr : lo->mask.get())
     {
         mask->requestEnd();
         mask->setVisible(false);
