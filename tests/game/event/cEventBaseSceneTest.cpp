@@ -1,9 +1,9 @@
 #include "game/event/cEventBase.h"
 
-#include "engine/core/IceCoroutine.h"
 #include "game/framework/IceSAchievement.h"
 #include "game/framework/sGameManager.h"
 #include "game/scene/cSceneParams.h"
+#include "tests/game/event/cCallRecorder.h"
 #include "tests/game/framework/cSceneTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,52 +13,14 @@
 
 namespace
 {
-/// The flows of a stage's event, recorded; its sequence records every frame's phase in group 0.
-class cRecordingEvent : public cEventBase
+/// The flows of a stage's event, recorded.
+class cRecordingEvent : public cCallRecorder<cEventBase>
 {
 public:
-    explicit cRecordingEvent(const cSceneStageParams& params) : cEventBase(params)
-    {
-        launchCoroutine(&cRecordingEvent::tick, new IceCoArgs, kGroupSequence);
-    }
+    explicit cRecordingEvent(const cSceneStageParams& params) : cCallRecorder<cEventBase>(params) {}
     void startGamePause() override { calls.push_back("pause"); }
     void launchPlayerDead() override { calls.push_back("dead"); }
     std::vector<const char*> calls;
-
-    /// Calls a wait of `frames` from a group-0 coroutine and records the frames it took in `took`.
-    void startWait(float frames)
-    {
-        took = -1;
-        launchCoroutine(&cRecordingEvent::timedWait, new IceCoArgsframes(frames), kGroupSequence);
-    }
-    bool timedWait(IceContext& ctx, IceContext::Stack& st)
-    {
-        struct IceCoLocalImpl : IceCoLocal
-        {
-            int32_t start = 0;
-        };
-        ICE_CO_BEGIN(ctx, st, IceCoArgsframes);
-        lo->start = ticks;
-        ICE_CO_CALL(&cEventBase::waitProc, new IceCoArgsframes(args->frames));
-        took = ticks - lo->start;
-        ICE_CO_FINISH();
-    }
-    /// Counts updates, ahead of every other coroutine of group 0 but main.
-    bool tick(IceContext& ctx, IceContext::Stack& st)
-    {
-        struct IceCoLocalImpl : IceCoLocal
-        {
-        };
-        ICE_CO_BEGIN(ctx, st, IceCoArgs);
-        for (;;)
-        {
-            ++ticks;
-            ICE_CO_YIELD();
-        }
-        ICE_CO_FINISH();
-    }
-    int32_t ticks = 0;
-    int32_t took = -1;
 };
 
 class cRecordingStore : public IceAchievementStore
@@ -181,7 +143,7 @@ TEST_F(cEventBaseSceneTest, WaitCountsUpByTheSceneTimeStep)
     {
         SCOPED_TRACE(testing::Message() << c.scale << " " << c.frames);
         mScene->setTimeScale(c.scale);
-        event.startWait(c.frames);
+        event.call(&cEventBase::waitProc, new cEventBase::IceCoArgsframes(c.frames));
         runFrames(80);
         EXPECT_EQ(event.took, c.took);
     }
