@@ -157,6 +157,7 @@ bool cRoadRunner::run(const cOptions& options)
     mTrace.clear();
     mShots.clear();
     mShotScene = 0;
+    mTraceCursor = 0;
     mInput.clear();
 
     IceFile::setBasePathOverride(mDataFolder, mSaveFolder);
@@ -184,11 +185,13 @@ bool cRoadRunner::run(const cOptions& options)
     hooks.initialize = &cRoadRunner::onInitialize;
     IceGameHooks::set(hooks);
     sActive = this;
+    cSceneManager::setTopObserver(&cRoadRunner::onTopChanged);
     IceHostSetClock(&mClock);
 
     mExitCode = iceRunProgramMainKeepingSignals();
 
     IceHostSetClock(nullptr);
+    cSceneManager::setTopObserver(nullptr);
     sActive = nullptr;
     mHostInput = nullptr;
     IceGameHooks::clear();
@@ -217,10 +220,7 @@ void cRoadRunner::onInitialize()
 void cRoadRunner::onFrame()
 {
     ++mFrame;
-    const sApplication* app = sApplication::instance();
-    const cSceneManager* manager = app != nullptr ? app->getMainSceneManager() : nullptr;
-    const int32_t top = manager != nullptr ? manager->getTopId() : 0;
-    watchTop(top);
+    watchTop();
     if (mQuitting)
     {
         return;
@@ -230,7 +230,7 @@ void cRoadRunner::onFrame()
         fail("the run reached its limit of " + std::to_string(mFrameLimit) + " frames");
         return;
     }
-    if (!runSteps(top))
+    if (!runSteps())
     {
         return;
     }
@@ -245,7 +245,20 @@ void cRoadRunner::onFrame()
     }
 }
 
-bool cRoadRunner::runSteps(int32_t top)
+bool cRoadRunner::sawOnTop(int32_t id)
+{
+    // A scene may come and go within one frame: every scene that was on top since the last wait counts.
+    while (mTraceCursor < mTrace.size())
+    {
+        if (mTrace[mTraceCursor++].id == id)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool cRoadRunner::runSteps()
 {
     while (mNextStep < mSteps.size())
     {
@@ -254,7 +267,7 @@ bool cRoadRunner::runSteps(int32_t top)
         {
             mInput.add(mFrame, step.button, step.action, step.device);
         }
-        else if (step.kind == cStepKind::kWaitScene && top != step.value)
+        else if (step.kind == cStepKind::kWaitScene && !sawOnTop(step.value))
         {
             if (++mStepFrames > step.limit)
             {
@@ -305,19 +318,34 @@ const cRoadRunner::cShot* cRoadRunner::findShot(int32_t id) const
     return nullptr;
 }
 
-void cRoadRunner::watchTop(int32_t top)
+void cRoadRunner::onTopChanged(const cSceneManager& manager, int32_t top)
 {
-    if (mTrace.empty() || mTrace.back().id != top)
+    const sApplication* app = sApplication::instance();
+    if (sActive == nullptr || app == nullptr || app->getMainSceneManager() != &manager)
     {
-        if (mShotScene != 0)
-        {
-            // It left before its picture settled: the last frame it was on top stands for it.
-            keepShot();
-        }
-        mTrace.push_back({mFrame, top});
-        mShotScene = top;
-        mShotFrames = 0;
+        return;
     }
+    sActive->newTop(top);
+}
+
+void cRoadRunner::newTop(int32_t top)
+{
+    if (!mTrace.empty() && mTrace.back().id == top)
+    {
+        return;
+    }
+    if (mShotScene != 0)
+    {
+        // It left before its picture settled: the last frame drawn while it was on top stands for it.
+        keepShot();
+    }
+    mTrace.push_back({mFrame, top});
+    mShotScene = top;
+    mShotFrames = 0;
+}
+
+void cRoadRunner::watchTop()
+{
     if (mShotScene == 0)
     {
         return;

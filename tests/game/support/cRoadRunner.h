@@ -10,6 +10,7 @@
 
 class FakeHostInput;
 class IceGraDeviceGL;
+class cSceneManager;
 
 /// The whole program run headless in this process, as the player runs it (programMain with the program's
 /// own hosts: the SDL window on its offscreen driver, the OpenGL device, the dummy sound device), on the test
@@ -117,8 +118,13 @@ private:
     /// One frame of the program, from inside its task tree.
     void onFrame();
     /// Runs the script's steps that are due this frame; false once a step ran past its limit.
-    bool runSteps(int32_t top);
-    void watchTop(int32_t top);
+    bool runSteps();
+    /// Whether scene `id` came on top since the last scene a wait found.
+    bool sawOnTop(int32_t id);
+    static void onTopChanged(const cSceneManager& manager, int32_t top);
+    void newTop(int32_t top);
+    /// Counts the frames of the scene waiting for its shot and arms the next frame's capture.
+    void watchTop();
     void onPresent(IceGraDeviceGL& device);
     void keepShot();
     void fail(const std::string& why);
@@ -139,6 +145,7 @@ private:
     bool mFailed = false;
     bool mQuitting = false;
     std::vector<cTopScene> mTrace;
+    size_t mTraceCursor = 0;
     std::vector<cShot> mShots;
     /// The scene waiting for its shot, the frames it has been on top, and the last frame read back.
     int32_t mShotScene = 0;
