@@ -4,6 +4,9 @@
 #include "game/event/cEventBase.h"
 #include "game/framework/cSceneManager.h"
 #include "game/framework/sApplication.h"
+#include "game/hud/cHudGameBg.h"
+#include "game/scene/cSceneAutoSave.h"
+#include "game/scene/cSceneParams.h"
 
 #include <iterator>
 
@@ -45,6 +48,38 @@ cSceneScreenBase::cSceneScreenBase(cSceneManager* manager, IceWndView* view, cSc
 {
     // The body is looked up when it runs, so a screen's own sceneMain runs though launched from here.
     launchCoroutine(&cSceneScreenBase::sceneMain, new IceCoArgs, 0);
+}
+
+cSceneScreenBase::~cSceneScreenBase()
+{
+    if (mGameBgNX)
+    {
+        mGameBgNX->setTransformParent(nullptr);
+        mGameBgNX->requestEnd();
+        mGameBgNX = nullptr;
+    }
+}
+
+void cSceneScreenBase::pushAutoSave()
+{
+    mAutoSaveParams.reset();
+    cSceneManager* manager = getOwner();
+    if (manager == nullptr)
+    {
+        return;
+    }
+    mAutoSaveParams = new cSceneAutoSaveParams(cSceneAutoSaveParams::kSaveAll, 0);
+    (void)manager->push(cSceneAutoSave::kSceneId, mAutoSaveParams.get(), false, true);
+}
+
+void cSceneScreenBase::createGameBgNX(IceObjParams* parent)
+{
+    if (mGameBgNX)
+    {
+        return;
+    }
+    mGameBgNX = new cHudGameBgNX;
+    (void)mGameBgNX->attachToLayer(kGameBgLayer, parent, true);
 }
 
 bool cSceneScreenBase::sceneMain(IceContext& ctx, IceContext::Stack& st)
