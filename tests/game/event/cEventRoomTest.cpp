@@ -12,6 +12,7 @@
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneManager.h"
 #include "game/framework/cTaskCamera.h"
+#include "game/framework/sApplication.h"
 #include "game/hud/cHudScreenMask2.h"
 #include "game/player/cPlBase.h"
 #include "game/scene/cSceneParams.h"
@@ -341,4 +342,28 @@ TEST_F(cEventRoomTest, AnAreaChangeRemovesAnEnemyThatAcceptsRemovalWhileTheEvent
     ASSERT_NE(link.get(), nullptr) << "no area change yet";
     marker->getLocalMatrix().setTranslation({kRightRoomX, 120.0f, 0.0f});
     ASSERT_TRUE(runUntil([&] { return link.get() == nullptr; }, 120));
+}
+
+TEST_F(cEventRoomTest, MusicStartsAtFullVolumeOnEveryChannelThatPlays)
+{
+    sApplication& app = *sApplication::instance();
+    ASSERT_TRUE(runUntil([&] { return app.isCommonResourceLoaded(); }, 120));
+    // The second time the music is already current: it goes on, turned back up from the lowered volume.
+    for (int32_t n : {0, 0})
+    {
+        SCOPED_TRACE(n);
+        app.setBgmVolume(0.25f);
+        cEventBase::playBgm(n);
+        EXPECT_EQ(app.getBgmNumber(), n);
+        int32_t playing = 0;
+        for (int32_t channel = 0; channel < sApplication::kBgmChannels; ++channel)
+        {
+            if (IceSSoundEng::IcePlayer* player = app.getBgmPlayer(channel))
+            {
+                EXPECT_FLOAT_EQ(player->impl().volume(), 1.0f) << channel;
+                ++playing;
+            }
+        }
+        EXPECT_GT(playing, 0);
+    }
 }
