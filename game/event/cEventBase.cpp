@@ -80,8 +80,8 @@ cEventBase* cEventBase::createStageEvent(const cSceneStageParams& params)
     }
     if (event == nullptr)
     {
-        std::fprintf(stderr, "game: stage %d (index %d) has no stage event.\n", static_cast<int>(params.stageNo),
-                     static_cast<int>(params.stageIndex));
+        std::fprintf(stderr, "game: stage %d (index %d) has no stage event.\n",
+                     static_cast<int>(params.stageNo), static_cast<int>(params.stageIndex));
     }
     return event;
 }
@@ -552,7 +552,8 @@ bool cEventBase::movePlayer(IceContext& ctx, IceContext::Stack& st)
                 ICE_CO_END();
             }
             // Done once scripted input has ended or the player stands on its target.
-            if ((player->controlFlags & cPlBase::kControlDemo) == 0 || player->getPos().x == player->demoTargetX)
+            if ((player->controlFlags & cPlBase::kControlDemo) == 0 ||
+                player->getPos().x == player->demoTargetX)
             {
                 player->setDirection(args->faceLeft != 0 ? 1 : 0);
                 player->endDemoInput();

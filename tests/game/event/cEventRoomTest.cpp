@@ -91,7 +91,8 @@ protected:
         {
             grid->data()[c] = 1;
         }
-        (void)mScroll->addMapTaskLayer(grid, kColumns, &makeMapTask, reinterpret_cast<uintptr_t>(stageEvent()));
+        (void)mScroll->addMapTaskLayer(grid, kColumns, &makeMapTask,
+                                       reinterpret_cast<uintptr_t>(stageEvent()));
         // The camera starts in the left room and runs as the game's until a test pins it.
         step(1);
     }
@@ -182,8 +183,9 @@ TEST_F(cEventRoomTest, LoadOSBLoadsEachPieceInOrderAndGoesOnPastAMissingSet)
     EXPECT_EQ(finish(task), 0) << "an empty list returns at once";
 
     testing::internal::CaptureStderr();
-    task.call(&cEventMapTask::loadOSB, new cEventMapTask::IceCoArgsloadOSB(
-                                             {"TestSquare00.osb/TestSquare01.osb", "Missing00.osb", "Debris00.osb"}));
+    task.call(&cEventMapTask::loadOSB,
+              new cEventMapTask::IceCoArgsloadOSB(
+                  {"TestSquare00.osb/TestSquare01.osb", "Missing00.osb", "Debris00.osb"}));
     EXPECT_GT(finish(task), 0);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("sprite set \"Missing00.osb\""), std::string::npos) << log;
@@ -205,8 +207,8 @@ TEST_F(cEventRoomTest, SeqFadePairsEachWipeWithItsSceneFade)
         float tone;
     };
     // Reveals end with the scene's fade object hidden; covers with it shown, black or white.
-    const Case cases[] = {{0, false, 0.0f}, {1, true, 0.0f}, {2, false, 0.0f}, {3, true, 0.0f},
-                          {4, true, 0.0f},  {5, false, 0.0f}, {6, true, 1.0f}, {7, false, 1.0f}};
+    const Case cases[] = {{0, false, 0.0f}, {1, true, 0.0f},  {2, false, 0.0f}, {3, true, 0.0f},
+                          {4, true, 0.0f},  {5, false, 0.0f}, {6, true, 1.0f},  {7, false, 1.0f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.index);
@@ -214,7 +216,8 @@ TEST_F(cEventRoomTest, SeqFadePairsEachWipeWithItsSceneFade)
         step(1);
         ASSERT_EQ(liveMasks().size(), 1u);
         cHudScreenMask2* mask = liveMasks().front();
-        EXPECT_EQ(mask->getSeq().getObjSeq()->getCurrentHash(), IceNameHash(cHudScreenMask2::getWipeName(c.index)));
+        EXPECT_EQ(mask->getSeq().getObjSeq()->getCurrentHash(),
+                  IceNameHash(cHudScreenMask2::getWipeName(c.index)));
         const int32_t took = finish(event());
         EXPECT_GE(took, 30) << "the wipe plays to its end";
         EXPECT_LT(took, 36);
