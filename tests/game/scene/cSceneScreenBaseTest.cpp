@@ -54,20 +54,11 @@ public:
 };
 
 /// A screen that loads the side-panel sets and makes its frame twice while building.
-class cFramedScreen : public cSceneScreenBase
+class cFramedScreen : public cStepScreen
 {
 public:
-    using cSceneScreenBase::cSceneScreenBase;
+    using cStepScreen::cStepScreen;
 
-    bool load(IceContext& ctx, IceContext::Stack& st) override
-    {
-        struct IceCoLocalImpl : IceCoLocal
-        {
-        };
-        ICE_CO_BEGIN(ctx, st, IceCoArgs);
-        ICE_CO_CALL(&cSceneScreenBase::loadSideBgData, new IceCoArgs);
-        ICE_CO_FINISH();
-    }
     void buildObjects() override
     {
         createGameBgNX();
