@@ -58,6 +58,35 @@ TEST(cSceneRoad, TheProgramBootsIntoTheLogoWhichComesBackAfterTheStartUpScene)
     EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
 }
 
+TEST(cSceneRoad, DecideOnTheKeyboardOrOnAPadCutsTheLogosHoldShort)
+{
+    constexpr int32_t kDecide = 10;
+    // Well into the hold: loading, the fade-in, the In sequence and the pause take some 45 frames.
+    constexpr int32_t kIntoHold = 55;
+    cRoadRunner road;
+    road.waitForScene(cSceneLogo::kSceneId);
+    road.waitFrames(kIntoHold);
+    road.press(kDecide);
+    road.waitForScene(kStartUpSceneId);
+    road.waitForScene(cSceneLogo::kSceneId);
+    road.waitFrames(kIntoHold);
+    road.press(kDecide, cRoadRunner::cDevice::kPad);
+    road.waitForScene(kStartUpSceneId);
+    cRoadRunner::cOptions options;
+    options.pads = 1;
+    ASSERT_TRUE(road.run(options));
+    ASSERT_GE(road.trace().size(), 5u) << road.traceText();
+    // A whole logo lasts more than 100 frames (hold 60, pause 30, In and Out 10 each); a cut one is over
+    // within the Out sequence after the press.
+    for (const size_t logo : {size_t{1}, size_t{3}})
+    {
+        ASSERT_EQ(road.trace()[logo].id, cSceneLogo::kSceneId) << road.traceText();
+        const int32_t shown = road.trace()[logo + 1].frame - road.trace()[logo].frame;
+        EXPECT_GT(shown, kIntoHold) << logo;
+        EXPECT_LT(shown, kIntoHold + 20) << logo;
+    }
+}
+
 TEST(cSceneRoad, AStepThatNeverEndsFailsWithTheTraceOfTheScenesOnTop)
 {
     cRoadRunner road;
