@@ -5,6 +5,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -108,6 +109,31 @@ TEST(cSceneRoad, AStepThatNeverEndsFailsWithTheTraceOfTheScenesOnTop)
     }
     EXPECT_FALSE(passed);
     EXPECT_LE(road.frames(), 200) << "the run ended at the step's limit";
+}
+
+TEST(cSceneRoad, ARunPastItsFrameLimitFailsAndEnds)
+{
+    cRoadRunner road;
+    road.waitForScene(4, 1000);
+    cRoadRunner::cOptions options;
+    options.frameLimit = 60;
+    testing::TestPartResultArray failures;
+    {
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        EXPECT_FALSE(road.run(options));
+    }
+    ASSERT_EQ(failures.size(), 1);
+    const std::string message = failures.GetTestPartResult(0).message();
+    EXPECT_NE(message.find("the run reached its limit of 60 frames"), std::string::npos) << message;
+    EXPECT_LE(road.frames(), 62);
+    // The records hold the road as far as it went, a line a scene, with the logo's sequence start.
+    const std::vector<std::string>& records = road.records();
+    EXPECT_NE(std::find(records.begin(), records.end(), "0 scene 1"), records.end());
+    EXPECT_NE(std::find_if(records.begin(), records.end(),
+                           [](const std::string& line)
+                           { return line.find(" scene 2") != std::string::npos; }),
+              records.end());
 }
 
 TEST(cSceneRoad, PngPicturesCarryTheirSizeAndRows)
