@@ -370,3 +370,32 @@ TEST_F(cEventRoomTest, MusicStartsAtFullVolumeOnEveryChannelThatPlays)
         EXPECT_GT(playing, 0);
     }
 }
+
+TEST_F(cEventRoomTest, TheRunnerRecordsTheStateWordsWithTheirFrames)
+{
+    cEventBase* e = stageEvent();
+    watch("phase", [e] { return e->getPhase(); });
+    watch("bossState", [e] { return e->getBossState(); });
+    watch("stageState", [e] { return e->getStageState(); });
+    watch("fellowState", [e] { return e->getFellowState(); });
+    step(1);
+    const int32_t defeat = frame() + 1;
+    e->setBossState(cEventBase::kBossDefeated);
+    step(1);
+    e->startBossDeadDemoSoulOut();
+    step(1);
+    std::vector<std::string> lines;
+    for (const std::string& line : records())
+    {
+        if (line.find("State = ") != std::string::npos || line.find("phase = ") != std::string::npos)
+        {
+            lines.push_back(line);
+        }
+    }
+    const std::vector<std::string> expected = {
+        std::to_string(defeat - 1) + " phase = 0",      std::to_string(defeat - 1) + " bossState = 0",
+        std::to_string(defeat - 1) + " stageState = 0", std::to_string(defeat - 1) + " fellowState = 0",
+        std::to_string(defeat) + " bossState = 7",      std::to_string(defeat + 1) + " bossState = 10",
+    };
+    EXPECT_EQ(lines, expected);
+}
