@@ -92,7 +92,28 @@ std::string hex(uint32_t value)
 void cRoomRunner::startGame(const cOptions& options)
 {
     // Shapes 1 and 17 are the full-height slopes; bit 16 makes a chip one-way.
-    mTiles = {{'.', 0u}, {'#', 16u}, {'/', 1u}, {'\\', 17u}, {'-', 0x10010u}, {kOneWayBodyTile, 0u}};
+    mTiles = {{'.', 0u},
+              {'#', 16u},
+              {'/', 1u},
+              {'\\', 17u},
+              {'-', 0x10010u},
+              {kOneWayBodyTile, 0u},
+              {kStairsRightTile, kAttrStairsBody | 1u},
+              {kStairsLeftTile, kAttrStairsBody | 17u},
+              {kStairsFootRightTile, kAttrStairsFoot | 1u},
+              {kStairsFootLeftTile, kAttrStairsFoot | 17u},
+              {kStairsTopTile, kAttrStairsTop | 16u},
+              {kPitTile, kAttrPit},
+              {kSpikesTile, kAttrSpikes | 16u},
+              {kWaterTile, kAttrWater},
+              {kStreamLeftTile, kAttrWater | kAttrCurrentLeft},
+              {kStreamRightTile, kAttrWater | kAttrCurrentRight},
+              {kFastStreamLeftTile, kAttrWater | kAttrCurrentLeft | kAttrFastCurrent},
+              {kFastStreamRightTile, kAttrWater | kAttrCurrentRight | kAttrFastCurrent},
+              {kConveyorLeftTile, kAttrCurrentLeft | 16u},
+              {kConveyorRightTile, kAttrCurrentRight | 16u},
+              {kFastConveyorRightTile, kAttrCurrentRight | kAttrFastCurrent | 16u},
+              {kSlowTile, kAttrSlow | 16u}};
     mBodies.clear();
     mScript.clear();
     mReleases.clear();

@@ -110,8 +110,45 @@ public:
     void stopGame();
 
     /// A tile of the legend. From the start: '.' empty, '#' a solid block, '/' a slope rising to the right
-    /// and '\\' one falling to the right (45 degrees), '-' a one-way block; tests add their own.
+    /// and '\\' one falling to the right (45 degrees), '-' a one-way block, and the terrain of the player's
+    /// rooms below (kStairs... to kSlowTile); tests add their own.
     void tile(char c, uint32_t attribute);
+
+    /// Terrain bits of the map's attribute word as the player reads them.
+    static constexpr uint32_t kAttrStairsBody = 0x20000u;
+    static constexpr uint32_t kAttrSlow = 0x40000u;
+    static constexpr uint32_t kAttrCurrentLeft = 0x80000u;
+    static constexpr uint32_t kAttrCurrentRight = 0x100000u;
+    static constexpr uint32_t kAttrWater = 0x200000u;
+    static constexpr uint32_t kAttrFastCurrent = 0x4000000u;
+    static constexpr uint32_t kAttrPit = 0x10000000u;
+    static constexpr uint32_t kAttrStairsFoot = 0x20000000u;
+    static constexpr uint32_t kAttrStairsTop = 0x40000000u;
+    static constexpr uint32_t kAttrSpikes = 0x80000000u;
+    /// Stairs: their body chips in the air ('r' rising to the right, a shape-1 slope; 'l' rising to the
+    /// left, shape 17), the floor chip under their first step ('F' / 'f' for stairs rising right / left;
+    /// the player walks through body and foot chips unless it climbs) and the solid floor chip at their
+    /// top ('T').
+    static constexpr char kStairsRightTile = 'r';
+    static constexpr char kStairsLeftTile = 'l';
+    static constexpr char kStairsFootRightTile = 'F';
+    static constexpr char kStairsFootLeftTile = 'f';
+    static constexpr char kStairsTopTile = 'T';
+    /// An empty pit chip and a solid block of spikes: touching either kills the player.
+    static constexpr char kPitTile = 'P';
+    static constexpr char kSpikesTile = 'X';
+    /// Still water, and water streaming to the left / right ('(' / ')', '{' / '}' fast).
+    static constexpr char kWaterTile = 'W';
+    static constexpr char kStreamLeftTile = '(';
+    static constexpr char kStreamRightTile = ')';
+    static constexpr char kFastStreamLeftTile = '{';
+    static constexpr char kFastStreamRightTile = '}';
+    /// Solid conveyors carrying what stands on them to the left / right (']' fast to the right).
+    static constexpr char kConveyorLeftTile = '<';
+    static constexpr char kConveyorRightTile = '>';
+    static constexpr char kFastConveyorRightTile = ']';
+    /// Slow ground (mud): a block the player walks through at reduced speed and sinks into.
+    static constexpr char kSlowTile = 'M';
     /// Legend character of a one-way body: an empty chip with a 16 × 16 solid body of kOneWayBodyAttr on it,
     /// linked into the scene's ring of bodies when the room is built.
     static constexpr char kOneWayBodyTile = '~';
