@@ -302,6 +302,9 @@ void cPlBase::tryJump()
         moveFlags &= ~kMoveDashInAir;
     }
     leaveRide(*this);
+    // The feet leave the ground now: gravity takes the jump from its first frame, so a jump rises its full
+    // height (33 pixels in 0.3 s for the base's speeds) and no more.
+    setOnGroundFlag(0);
     if (ground)
     {
         stateFlags &= ~kStateCrouch;
@@ -746,8 +749,9 @@ void cPlBase::moveBody()
             }
         }
     }
+    // Sinking into slow ground is no standing: the ground under the mud catches the feet as a landing.
     moveWithCellCollision(d, box.width, box.height, box.horizontalSamples, box.verticalSamples, mask,
-                          isOnGround(), true);
+                          isOnGround() && sinking == 0, true);
     if (demo && std::fabs(demoTargetX - p.x) <= std::fabs(d.x))
     {
         const IceVector3 now = getPos();
@@ -757,7 +761,17 @@ void cPlBase::moveBody()
 
 namespace
 {
-bool hasStairsAround(const cHitWork& work, const IceVector3& p, const cHitWork::MoveBody& box)
+/// Any of `bits` in the chips just under the feet across the standing body.
+bool isUnderBody(const IceVector3& p, uint32_t bits)
+{
+    const float half = cPlBase::kBodyStanding.width * 0.5f;
+    bool found = false;
+    forEachColumn(p.x - half, p.x + half,
+                  [&](float x) { found = found || (chipAt({x, p.y - kBelow, p.z}) & bits) != 0; });
+    return found;
+}
+
+bool hasStairsAround(const IceVector3& p)
 {
     for (const float dx : {-kStairsReach, 0.0f, kStairsReach})
     {
@@ -767,14 +781,7 @@ bool hasStairsAround(const cHitWork& work, const IceVector3& p, const cHitWork::
             return true;
         }
     }
-    const IceScroll* scroll = cCellMove::currentScroll();
-    if (scroll == nullptr)
-    {
-        return false;
-    }
-    const cMapProbe::cMapAttrSource source(*scroll);
-    (void)work;
-    return (cMapProbe::attrInBox(source, p, box) & kAttrStairsBody) != 0;
+    return isUnderBody(p, kAttrAnyStairs);
 }
 } // namespace
 
@@ -810,13 +817,9 @@ void cPlBase::moveOnStairs()
         }
         else
         {
-            const IceScroll* scroll = cCellMove::currentScroll();
-            const bool inBody =
-                scroll != nullptr &&
-                (cMapProbe::attrInBox(cMapProbe::cMapAttrSource(*scroll), now, kBodyStanding) & kAttrStairsBody) !=
-                    0;
-            taken = shapeOf(chipAt(now)) == kShapeFull && shapeOf(chipAt({now.x, now.y - kBelow, now.z})) == kShapeFull &&
-                    !inBody;
+            taken = shapeOf(chipAt(now)) == kShapeFull &&
+                    shapeOf(chipAt({now.x, now.y - kBelow, now.z})) == kShapeFull &&
+                    !isUnderBody(now, kAttrStairsBody);
         }
         // One frame after the feet went from a stairs foot onto a stairs top, the stairs end.
         if (stairsLeaveFlag != 0)
@@ -832,8 +835,7 @@ void cPlBase::moveOnStairs()
         leaveStairs(atTop ? std::floor(now.y / kChip) * kChip : groundUnder(now), false);
         return;
     }
-    const bool around = hasStairsAround(*this, now, kBodyStanding);
-    if (!around)
+    if (!hasStairsAround(now))
     {
         leaveStairs(now.y, true);
         return;

@@ -1,5 +1,6 @@
 #include "tests/game/support/cRoomRunner.h"
 
+#include "game/actor/cHitWork.h"
 #include "game/event/cEventBase.h"
 #include "game/framework/cObjectTypes.h"
 #include "game/framework/cScene.h"
@@ -28,6 +29,7 @@
 #include "engine/world/IceSScrollEng.h"
 #include "engine/world/IceScroll.h"
 #include "engine/world/IceWorldFrameLink.h"
+#include "tests/game/support/cTestCharacter.h"
 #include "tests/support/FakeHostInput.h"
 #include "tools/datagen/lib/IceDataGen.h"
 #include "tools/datagen/lib/ScrollMapWriter.h"
@@ -59,12 +61,24 @@ std::unique_ptr<IceHostAudio> makeMixer()
 /// The stage id's factory before the runner took it over.
 cSceneManager::cSceneFactory sSavedStageFactory = nullptr;
 
+/// Reports of the test stage event's flows since the game started.
+int32_t sPlayerDeadReports = 0;
+int32_t sPauseRequests = 0;
+
+/// A plain stage event that counts the flows works start.
+class cRunnerEvent final : public cEventBase
+{
+public:
+    void launchPlayerDead() override { ++sPlayerDeadReports; }
+    void startGamePause() override { ++sPauseRequests; }
+};
+
 /// The stage scene rooms run in: a plain scene with a stage event whose player tests set.
 class cRunnerStageScene final : public cScene
 {
 public:
     cRunnerStageScene(cSceneManager* manager, IceWndView* view, cScene* parent)
-        : cScene(manager, view, parent), mEvent(new cEventBase)
+        : cScene(manager, view, parent), mEvent(new cRunnerEvent)
     {
         setStageEvent(mEvent.get());
     }
@@ -173,6 +187,10 @@ void cRoomRunner::startGame(const cOptions& options)
         IceSInputEng::create(std::move(host));
     };
     sApplication::setAudioHostFactory(&makeMixer);
+    cTestCharacter::made().clear();
+    cEventBase::setPlayerFactory(&cTestCharacter::create);
+    sPlayerDeadReports = 0;
+    sPauseRequests = 0;
     gameInstallHooks();
     sActive = this;
     IceSSoundEng::setPlayObserver(&onSound);
@@ -230,9 +248,21 @@ void cRoomRunner::stopGame()
     IceSSoundEng::setPlayObserver(nullptr);
     IceObjSeq::setPlayObserver(nullptr);
     sApplication::setAudioHostFactory(nullptr);
+    cEventBase::setPlayerFactory(nullptr);
+    cTestCharacter::made().clear();
     sActive = nullptr;
     sMixer = nullptr;
     IceFile::setBasePaths({}, {});
+}
+
+int32_t cRoomRunner::playerDeadReports() const
+{
+    return sPlayerDeadReports;
+}
+
+int32_t cRoomRunner::pauseRequests() const
+{
+    return sPauseRequests;
 }
 
 IceAudioMixer* cRoomRunner::mixer() const
@@ -505,6 +535,38 @@ uint32_t cRoomRunner::pixel(int32_t x, int32_t y) const
         &mPicture[(static_cast<size_t>(y) * static_cast<size_t>(mPictureWidth) + static_cast<size_t>(x)) *
                   4u];
     return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+}
+
+cWork* cRoomRunner::addPlayer(int32_t index, float x, float y, bool entry)
+{
+    cEventBase* event = stageEvent();
+    if (event == nullptr)
+    {
+        ADD_FAILURE() << "no stage event to make the player";
+        return nullptr;
+    }
+    cWork* player = nullptr;
+    betweenFrames(
+        [&]
+        {
+            scene()->publish();
+            player = event->createPlayer(index, entry);
+            if (player == nullptr)
+            {
+                return;
+            }
+            if (auto* hittable = dynamic_cast<cHitWork*>(player))
+            {
+                hittable->setPos({x, y, 0.0f});
+            }
+            player->attachToLayer(4, nullptr, true);
+            event->setPlayer(player);
+        });
+    if (player == nullptr)
+    {
+        ADD_FAILURE() << "no player made for index " << index;
+    }
+    return player;
 }
 
 void cRoomRunner::registerTypes(std::span<const IceSetObjInfo> rows)

@@ -22,6 +22,7 @@ class IceGraDeviceGL;
 class IceObjSeq;
 class cEventBase;
 class cScene;
+class cWork;
 
 /// The harness game tests run rooms in. It starts the engine headless with the world and font services, a
 /// frame window on a fake host and the null back end (or, with cOptions::openGL, the real window on
@@ -167,6 +168,11 @@ public:
     /// the game's does.
     void lookAt(float x, float y);
 
+    /// Makes the player character `index` through the stage event (the test characters of every party
+    /// index: cTestCharacter), stands it at (x, y) under layer 4 and makes it the event's player; its first
+    /// frame is the next one. Null (and a test failure) when none was made.
+    cWork* addPlayer(int32_t index, float x, float y, bool entry = false);
+
     /// Registers the game's object types plus `rows` with the set engine.
     void registerTypes(std::span<const IceSetObjInfo> rows);
 
@@ -210,6 +216,10 @@ public:
     /// The test stage scene's event; null without the scene.
     cEventBase* stageEvent() const;
     IceAudioMixer* mixer() const;
+    /// How often the test stage event was told of a player's death, and asked for the pause, since the
+    /// game started.
+    int32_t playerDeadReports() const;
+    int32_t pauseRequests() const;
     FakeHostInput& hostInput() const { return *mHostInput; }
     const std::string& dataFolder() const { return mDataFolder; }
 
