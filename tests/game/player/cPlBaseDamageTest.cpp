@@ -5,10 +5,6 @@
 
 namespace
 {
-const std::vector<std::string> kFlatRoom = {
-    "....................", "....................", "....................",
-    "....................", "....................", "####################",
-};
 
 /// A floor with a pit (column 8) and a block of spikes (column 14).
 const std::vector<std::string> kDeadlyRoom = {
@@ -21,13 +17,7 @@ class cDamageTest : public cPlayerRoomTest
 protected:
     cTestCharacter* start(const std::vector<std::string>& rows = kFlatRoom, float x = 100.0f)
     {
-        if (!room(rows, 160.0f, 48.0f))
-        {
-            return nullptr;
-        }
-        cTestCharacter* player = spawn(0, x, 16.0f);
-        step(2);
-        return player;
+        return startIn(rows, 0, x);
     }
 
     static bool isDead(const cPlBase* p) { return (p->stateFlags & cPlBase::kStateDead) != 0; }
@@ -151,10 +141,7 @@ TEST_F(cDamageTest, AKnockBackPushesAwayFromTheAttackerUnlessTheModeOrTheStairsF
 
 TEST_F(cDamageTest, DamageOnStairsKeepsThePlayerOnThem)
 {
-    ASSERT_TRUE(room({"####################", "#..................#", "#..................#",
-                      "#......rT###########", "#.....r............#", "#....r.............#",
-                      "#...r..............#", "####F###############"},
-                     160.0f, 64.0f));
+    ASSERT_TRUE(room(kStairsRoom, 160.0f, 64.0f));
     cTestCharacter* player = spawn(0, 54.0f, 16.0f);
     ASSERT_NE(player, nullptr);
     hold(kUp);

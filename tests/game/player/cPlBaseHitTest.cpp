@@ -20,24 +20,11 @@ public:
     }
 };
 
-const std::vector<std::string> kFlatRoom = {
-    "....................", "....................", "....................",
-    "....................", "....................", "####################",
-};
 
 class cHitTest : public cPlayerRoomTest
 {
 protected:
-    cTestCharacter* start(int32_t index = 0)
-    {
-        if (!room(kFlatRoom, 160.0f, 48.0f))
-        {
-            return nullptr;
-        }
-        cTestCharacter* player = spawn(index, 100.0f, 16.0f);
-        step(1);
-        return player;
-    }
+    cTestCharacter* start(int32_t index = 0) { return startIn(kFlatRoom, index); }
 
     /// A work of `kind` that touches with `value` and `flags` (resistances ignored).
     IceTSharedPointer<cScriptedAttacker> toucher(uint32_t kind, int32_t value, uint32_t flags)

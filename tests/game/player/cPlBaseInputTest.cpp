@@ -4,24 +4,11 @@
 
 namespace
 {
-const std::vector<std::string> kFlatRoom = {
-    "....................", "....................", "....................",
-    "....................", "....................", "####################",
-};
 
 class cInputTest : public cPlayerRoomTest
 {
 protected:
-    cTestCharacter* start()
-    {
-        if (!room(kFlatRoom, 160.0f, 48.0f))
-        {
-            return nullptr;
-        }
-        cTestCharacter* player = spawn(0, 100.0f, 16.0f);
-        step(2);
-        return player;
-    }
+    cTestCharacter* start() { return startIn(kFlatRoom); }
 
     cSystemData& system() { return *sDataManager::instance()->getSystemData(); }
 

@@ -15,22 +15,12 @@ const std::vector<std::string> kLedgeRoom = {
     "##########..........", "####################",
 };
 
-/// Stairs rising to the right from the floor (top at y 16; foot chip in column 4) to an upper floor whose
-/// top is at y 80 from column 8 on (a stairs top in column 8).
-const std::vector<std::string> kStairsRoom = {
-    "####################", "#..................#", "#..................#", "#......rT###########",
-    "#.....r............#", "#....r.............#", "#...r..............#", "####F###############",
-};
 } // namespace
 
 TEST_F(cMoveTest, AJumpRisesThirtyThreePixelsInThreeTenthsOfASecondAndLandsAgain)
 {
-    ASSERT_TRUE(room({"....................", "....................", "....................",
-                      "....................", "....................", "####################"},
-                     160.0f, 48.0f));
-    cTestCharacter* player = spawn(0, 100.0f, 16.0f);
+    cTestCharacter* player = startIn(kFlatRoom);
     ASSERT_NE(player, nullptr);
-    step(2);
     ASSERT_TRUE(player->isOnGround());
     ASSERT_FLOAT_EQ(player->getPos().y, 16.0f);
 
@@ -87,12 +77,10 @@ TEST_F(cMoveTest, AJumpStillStartsUpToAGraceTimeAfterWalkingOffALedge)
 
 TEST_F(cMoveTest, OnAConveyorThePlayerDriftsAtTheFlowSpeedUntilACutSceneLocksTheInput)
 {
-    ASSERT_TRUE(room({"....................", "....................", "....................",
-                      "....................", "....................", "#####>>>>>>>>>>#####"},
-                     160.0f, 48.0f));
-    cTestCharacter* player = spawn(0, 120.0f, 16.0f);
+    cTestCharacter* player = startIn({"....................", "....................", "....................",
+                                      "....................", "....................", "#####>>>>>>>>>>#####"},
+                                     0, 120.0f);
     ASSERT_NE(player, nullptr);
-    step(1);
     const float before = player->getPos().x;
     step(10);
     // Flow speed A is 60 pixels per second: one pixel a frame.
@@ -229,9 +217,7 @@ TEST_F(cMoveTest, AWarpMarkerWithoutItsPartnerLeadsNowhere)
         stopGame();
         startGame({});
         startRecord(0, 0);
-        ASSERT_TRUE(room({"....................", "....................", "....................",
-                          "....................", "....................", "####################"},
-                         160.0f, 48.0f, c.positions));
+        ASSERT_TRUE(room(kFlatRoom, 160.0f, 48.0f, c.positions));
         cTestCharacter* player = spawn(0, 100.0f, 16.0f);
         ASSERT_NE(player, nullptr);
         step(1);
