@@ -3,11 +3,13 @@
 
 #include "game/player/cPlBase.h"
 
+#include "engine/core/IceCoroutine.h"
 #include "engine/core/IceFrameClock.h"
 #include "engine/core/IceObjMotion.h"
 #include "game/actor/cActWork.h"
 #include "game/framework/sGameManager.h"
 #include "tests/game/player/cPlayerRoomTest.h"
+#include "tests/game/support/cTestActor.h"
 
 #include <gtest/gtest.h>
 
@@ -479,4 +481,130 @@ TEST_F(cPlBaseTest, TheSharedQueriesReadTheFlagWords)
     EXPECT_FALSE(player->isLowGravity());
     player->jumping = 1;
     EXPECT_TRUE(player->isLowGravity());
+}
+
+namespace
+{
+/// Tells which action the coroutine set started and how often each ran.
+class cActionProbe : public cTestPlayer
+{
+public:
+    bool co_updateEntry(IceContext& ctx, IceContext::Stack& st) override { return count(entry, ctx, st); }
+    bool co_updateChangeAction(IceContext& ctx, IceContext::Stack& st) override
+    {
+        return count(change, ctx, st);
+    }
+    bool co_updateCommonAction(IceContext& ctx, IceContext::Stack& st) override
+    {
+        return count(common, ctx, st);
+    }
+    bool co_updateDefaultInput(IceContext& ctx, IceContext::Stack& st) override
+    {
+        return count(input, ctx, st);
+    }
+
+    int32_t entry = 0;
+    int32_t change = 0;
+    int32_t common = 0;
+    int32_t input = 0;
+
+private:
+    bool count(int32_t& counter, IceContext& ctx, IceContext::Stack& st)
+    {
+        struct IceCoLocalImpl : IceCoLocal
+        {
+        };
+        ICE_CO_BEGIN(ctx, st, IceCoArgs);
+        for (;;)
+        {
+            ++counter;
+            ICE_CO_YIELD();
+        }
+        ICE_CO_FINISH();
+    }
+};
+} // namespace
+
+TEST_F(cPlBaseTest, TheFirstActionFollowsTheEntryAndChangeBits)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t control;
+        uint32_t state;
+        int32_t cActionProbe::*ran;
+    };
+    const Case cases[] = {
+        {"entry", cPlBase::kControlEntry, 0, &cActionProbe::entry},
+        {"entry before a change", cPlBase::kControlEntry, cPlBase::kStateChanging, &cActionProbe::entry},
+        {"arrival after a change", 0, cPlBase::kStateChanging, &cActionProbe::change},
+        {"neither", 0, 0, &cActionProbe::common},
+    };
+    buildFloor();
+    float x = 40.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        cActionProbe* probe = nullptr;
+        placePlayer(
+            [&]
+            {
+                probe = new cActionProbe;
+                probe->controlFlags |= c.control;
+                probe->stateFlags |= c.state;
+                return probe;
+            },
+            x, kFloorY);
+        x += 40.0f;
+        step(3);
+        EXPECT_EQ(probe->*c.ran, 3);
+        EXPECT_EQ(probe->entry + probe->change + probe->common, 3) << "one action at a time";
+        EXPECT_EQ(probe->input, 3);
+    }
+}
+
+TEST_F(cPlBaseTest, DemoControlStartsWithoutThePadInputAndRestartingKeepsOneCoroutineAGroup)
+{
+    buildFloor();
+    cActionProbe* probe = nullptr;
+    placePlayer(
+        [&]
+        {
+            probe = new cActionProbe;
+            probe->controlFlags |= cPlBase::kControlDemo;
+            return probe;
+        },
+        kStartX, kFloorY);
+    step(2);
+    EXPECT_EQ(probe->input, 0);
+    EXPECT_EQ(probe->common, 2);
+    const int32_t contexts = probe->getLiveContextCount();
+    probe->controlFlags &= ~cPlBase::kControlDemo;
+    betweenFrames([&] { probe->startCoroutines(); });
+    step(2);
+    EXPECT_EQ(probe->getLiveContextCount(), contexts + 1) << "the input coroutine joined, nothing doubled";
+    EXPECT_EQ(probe->input, 2);
+    EXPECT_EQ(probe->common, 4);
+}
+
+TEST_F(cPlBaseTest, HarmlessGimmicksNeverHitThePlayer)
+{
+    buildFloor();
+    cTestPlayer* player = spawn();
+    step(1);
+    struct Case
+    {
+        uint32_t kind;
+        int32_t attackValue;
+        bool hits;
+    };
+    for (const Case& c : {Case{cWork::kKindGimmick, 0, false}, Case{cWork::kKindGimmick, 2, true},
+                          Case{cWork::kKindEnemy, 0, true}})
+    {
+        SCOPED_TRACE(c.kind);
+        IceTSharedPointer<cTestActor> attacker(new cTestActor(c.kind));
+        attacker->getHitParams().attackValue = c.attackValue;
+        const IceSHitEng::IceHitRecord record = cScriptedAttacker::makeRecord(*player, *attacker, true);
+        EXPECT_EQ(player->cPlWork::canHitTarget(attacker.get(), record), c.hits);
+    }
 }

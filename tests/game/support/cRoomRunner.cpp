@@ -616,28 +616,50 @@ cGameData& cRoomRunner::startNewGame(int32_t type, int32_t mode)
     return *record;
 }
 
+void cRoomRunner::loadPlayerSprites()
+{
+    if (!cWork::isResourceLoaded(cTestPlayer::kSpriteSet))
+    {
+        mSpriteSets.emplace_back(new IceResUpdaterLoadOSB(cTestPlayer::kSpriteSet, false));
+    }
+}
+
 cPlBase* cRoomRunner::spawnPlayer(float x, float y, int32_t character, bool entry)
 {
     cPlBase* player = nullptr;
     betweenFrames(
         [&]
         {
-            if (!cWork::isResourceLoaded(cTestPlayer::kSpriteSet))
-            {
-                mSpriteSets.emplace_back(new IceResUpdaterLoadOSB(cTestPlayer::kSpriteSet, false));
-            }
+            loadPlayerSprites();
             player = dynamic_cast<cPlBase*>(stageEvent()->createPlayer(character, entry));
-            if (player == nullptr)
+            if (player != nullptr)
             {
-                return;
+                enterPlayer(*player, x, y);
             }
-            player->setPos({x, y, 0.0f});
-            player->framePos = player->getPos();
-            player->attachToLayer(kPlayerLayer, nullptr, true);
-            stageEvent()->setPlayer(player);
         });
     EXPECT_NE(player, nullptr);
     return player;
+}
+
+cPlBase* cRoomRunner::placePlayer(const std::function<cPlBase*()>& make, float x, float y)
+{
+    cPlBase* player = nullptr;
+    betweenFrames(
+        [&]
+        {
+            loadPlayerSprites();
+            player = make();
+            enterPlayer(*player, x, y);
+        });
+    return player;
+}
+
+void cRoomRunner::enterPlayer(cPlBase& player, float x, float y)
+{
+    player.setPos({x, y, 0.0f});
+    player.framePos = player.getPos();
+    player.attachToLayer(kPlayerLayer, nullptr, true);
+    stageEvent()->setPlayer(&player);
 }
 
 void cRoomRunner::betweenFrames(const std::function<void()>& work)

@@ -141,6 +141,9 @@ public:
     /// its sprite set, loaded here), puts its feet at (x, y), attaches it under layer 4 and gives it to the
     /// event; it runs from the next frame. `entry` asks for the entry action.
     cPlBase* spawnPlayer(float x, float y, int32_t character = 0, bool entry = false);
+    /// Puts the player `make` builds (a class of the test's own on the test character's sprite set, which
+    /// is loaded first) in the room as spawnPlayer does. Returns it.
+    cPlBase* placePlayer(const std::function<cPlBase*()>& make, float x, float y);
 
     /// Registers the game's object types plus `rows` with the set engine.
     void registerTypes(std::span<const IceSetObjInfo> rows);
@@ -202,6 +205,9 @@ private:
     void setCode(cDevice device, int32_t button, bool down);
     void afterFrame();
     void addLegendBodies(const cRoom& room);
+    /// The players' sprite set, loaded once while the game runs.
+    void loadPlayerSprites();
+    void enterPlayer(cPlBase& player, float x, float y);
     static void onSound(uint32_t channel, uint32_t hash, bool started);
     static void onSequence(const IceObjSeq& sequence, uint32_t hash, bool started);
 
