@@ -36,7 +36,8 @@ cPlBase::cPlBase(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3) : cPlWor
     setViewRect(&kViewStanding);
     getHitParams().attackActive = 1;
     resetState();
-    setCollisionOffset({0.0f, kBodyStanding.height * 0.5f, 0.0f});
+    // The body box stands on the feet (the collision point); its middle is the centre hits and aims use.
+    setCenterOffset({0.0f, kBodyStanding.height * 0.5f, 0.0f});
     setFlipOnTurn(true);
     getMotion().setValue(IceObjMotion::kScaleX, getDirection() == 1 ? -1.0f : 1.0f);
     controlFlags |= kControlSnapGround;

@@ -8,7 +8,7 @@
 #include "engine/core/IceObjMotion.h"
 #include "game/actor/cActWork.h"
 #include "game/framework/sGameManager.h"
-#include "tests/game/player/cPlayerRoomTest.h"
+#include "tests/game/player/cPlSpriteRoomTest.h"
 #include "tests/game/support/cTestActor.h"
 
 #include <gtest/gtest.h>
@@ -16,18 +16,12 @@
 #include <string>
 #include <vector>
 
-using cPlBaseTest = cPlayerRoomTest;
-
-namespace
-{
-/// One frame of the player at the normal frame step, seconds.
-const float kDt = 1.0f / 60.0f;
-} // namespace
+using cPlBaseTest = cPlSpriteRoomTest;
 
 TEST_F(cPlBaseTest, APlayerIsTheScenesPlayerOnLayerFourWithThePlayersShape)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     EXPECT_EQ(cActWork::getPlayer(), player) << "the test scene answers its event's player";
     EXPECT_EQ(player->getLayer(), cRoomRunner::kPlayerLayer);
     EXPECT_EQ(player->getType(), cWork::kKindPlayer);
@@ -37,7 +31,7 @@ TEST_F(cPlBaseTest, APlayerIsTheScenesPlayerOnLayerFourWithThePlayersShape)
     EXPECT_EQ(player->getGaugeOffset(), IceVector3(0.0f, 38.0f, 0.0f));
     EXPECT_EQ(player->getMoveBody().width, 12.0f);
     EXPECT_EQ(player->getMoveBody().height, 24.0f);
-    EXPECT_EQ(player->getCollisionOffset(), IceVector3(0.0f, 12.0f, 0.0f));
+    EXPECT_EQ(player->getCenterOffset(), IceVector3(0.0f, 12.0f, 0.0f));
     EXPECT_EQ(player->selfLink.get(), player);
     EXPECT_TRUE(player->motionLabel.equals("main"));
     EXPECT_EQ(player->warpIndex, cPlBase::kNoWarp);
@@ -67,7 +61,7 @@ TEST_F(cPlBaseTest, TheFirstFrameSnapsOntoTheGroundBelow)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.y);
-        cTestPlayer* player = spawn(x, c.y);
+        cTestPlayer* player = place(x, c.y);
         x += 40.0f;
         step(1);
         EXPECT_FLOAT_EQ(player->getPos().y, c.expected);
@@ -84,7 +78,7 @@ TEST_F(cPlBaseTest, VitalAndMaximumComeFromTheGameDataOnTheFirstFrame)
     record.setMemberMaxLife(cPlBase::kCharCorvia, 14);
     record.setMemberLife(cPlBase::kCharCorvia, 9);
     buildFloor();
-    cTestPlayer* player = spawn(kStartX, kFloorY, cPlBase::kCharCorvia);
+    cTestPlayer* player = place(kStartX, kFloorY, cPlBase::kCharCorvia);
     player->stateFlags |= cPlBase::kStateNotStarted;
     step(1);
     EXPECT_EQ(player->getMaxVital(), 14);
@@ -100,7 +94,7 @@ TEST_F(cPlBaseTest, WithoutAGameDataThePlayerKeepsItsOwnVitalAndRuns)
 {
     sGameManager::instance()->setGameData(nullptr);
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     player->setMaxVital(16);
     player->setVital(11);
     step(3);
@@ -117,7 +111,7 @@ TEST_F(cPlBaseTest, WithoutAGameDataThePlayerKeepsItsOwnVitalAndRuns)
 TEST_F(cPlBaseTest, AFrozenPlayerRunsNoTimers)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     step(1);
     player->controlFlags |= cPlBase::kControlFrozen;
     player->invincibleTimer = 1.0f;
@@ -139,7 +133,7 @@ TEST_F(cPlBaseTest, AFrozenPlayerRunsNoTimers)
 TEST_F(cPlBaseTest, InvincibilityReachingZeroStopsTheBlinkAndMarksThatFrameOnly)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     step(1);
     player->invincibleTimer = 2.0f * kDt;
     player->startBlink(-1.0f);
@@ -159,7 +153,7 @@ TEST_F(cPlBaseTest, InvincibilityReachingZeroStopsTheBlinkAndMarksThatFrameOnly)
 TEST_F(cPlBaseTest, StartInvincibilityBlinksForThreeSeconds)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     player->controlFlags |= cPlBase::kControlStartInvincible;
     step(1);
     EXPECT_EQ(player->controlFlags & cPlBase::kControlStartInvincible, 0u);
@@ -195,7 +189,7 @@ TEST_F(cPlBaseTest, TheDashTimerRunsWhileTheFacingIsHeldAndNeverRunsOutInTheAir)
         {"let go in the air", 0.0f, 0, true, kDt},
     };
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     step(1);
     player->controlFlags |= cPlBase::kControlNoMove;
     for (const Case& c : cases)
@@ -213,7 +207,7 @@ TEST_F(cPlBaseTest, TheDashTimerRunsWhileTheFacingIsHeldAndNeverRunsOutInTheAir)
 TEST_F(cPlBaseTest, VoicesPlayOnTheirOwnChannels)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     step(1);
     EXPECT_FALSE(player->playVoice(10));
     EXPECT_FALSE(player->playVoice(-1));
@@ -247,7 +241,7 @@ TEST_F(cPlBaseTest, VoicesPlayOnTheirOwnChannels)
 TEST_F(cPlBaseTest, ThePostProcessClearsTheFrameRequests)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     step(1);
     player->pushX = 3.0f;
     player->pushY = -2.0f;
@@ -270,7 +264,7 @@ TEST_F(cPlBaseTest, ConsumingWeaponPointsNeverGoesBelowZero)
     cGameData& record = startNewGame();
     record.setMaxWeaponPoints(30);
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     struct Case
     {
         uint8_t points;
@@ -288,7 +282,7 @@ TEST_F(cPlBaseTest, ConsumingWeaponPointsNeverGoesBelowZero)
 TEST_F(cPlBaseTest, OnlyInputBeyondHalfTurnsThePlayer)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     step(1);
     struct Case
     {
@@ -348,7 +342,7 @@ TEST_F(cPlBaseTest, OnlyTorhavenChargesAndOnlyWithTheChargeFlag)
             record.setFlag(cPlBase::kFlagCharge);
         }
         sGameManager::instance()->setBossRush(c.bossRush, false, false);
-        cTestPlayer* player = spawn(x, kFloorY, c.character);
+        cTestPlayer* player = place(x, kFloorY, c.character);
         x += 20.0f;
         player->inputCurrent.attackHeld = c.held ? 1 : 0;
         player->controlFlags |= c.control;
@@ -362,21 +356,27 @@ TEST_F(cPlBaseTest, ChargeTimeIsDroppedWheneverChargingIsNotAllowed)
     cGameData& record = startNewGame();
     record.setFlag(cPlBase::kFlagCharge);
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     step(1);
     player->chargeTimer = 0.7f;
-    player->inputCurrent.attackHeld = 1;
-    step(1);
-    EXPECT_FLOAT_EQ(player->chargeTimer, 0.7f);
+    hold(kAttack);
+    step(2);
+    EXPECT_GT(player->chargeTimer, 0.7f) << "kept while the button is held";
     player->controlFlags |= cPlBase::kControlNoCharge;
     step(1);
     EXPECT_EQ(player->chargeTimer, 0.0f);
+    player->controlFlags &= ~cPlBase::kControlNoCharge;
+    step(1);
+    EXPECT_GT(player->chargeTimer, 0.0f);
+    release(kAttack);
+    step(2);
+    EXPECT_EQ(player->chargeTimer, 0.0f) << "dropped once the button is let go";
 }
 
 TEST_F(cPlBaseTest, TheTimeStepIsSecondsAtTheWorksSpeedComputedOncePerFrame)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     step(1);
     EXPECT_FLOAT_EQ(player->getTimeStep(), 1.0f / 60.0f);
     player->setTimeScale(0.5f);
@@ -408,21 +408,21 @@ TEST_F(cPlBaseTest, WarpMarkersAreCountedFromTheRoomsNamedPositions)
                 {"Warp7", 300.0f, 16.0f},
                 {"Warp50", 60.0f, 16.0f},
                 {"Exit", 20.0f, 16.0f}});
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     EXPECT_EQ(player->warpCount, 4) << "Warp0-Warp49 present, gaps included";
     EXPECT_EQ(player->warpIndex, cPlBase::kNoWarp);
 }
 
 TEST_F(cPlBaseTest, WithoutPlacementsThereAreNoWarps)
 {
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     EXPECT_EQ(player->warpCount, 0);
 }
 
 TEST_F(cPlBaseTest, TheShellCounterRunsDownToItsFloor)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     step(1);
     cPlWork::cShellCounter* counter = player->getShellCounter();
     ASSERT_NE(counter, nullptr);
@@ -437,7 +437,7 @@ TEST_F(cPlBaseTest, TheShellCounterRunsDownToItsFloor)
 TEST_F(cPlBaseTest, TheSharedQueriesReadTheFlagWords)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     EXPECT_TRUE(player->isActive());
     player->stateFlags = cPlBase::kStateDying;
     EXPECT_FALSE(player->isActive());
@@ -590,7 +590,7 @@ TEST_F(cPlBaseTest, DemoControlStartsWithoutThePadInputAndRestartingKeepsOneCoro
 TEST_F(cPlBaseTest, HarmlessGimmicksNeverHitThePlayer)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     step(1);
     struct Case
     {
