@@ -608,3 +608,27 @@ TEST_F(cPlBaseTest, HarmlessGimmicksNeverHitThePlayer)
         EXPECT_EQ(player->cPlWork::canHitTarget(attacker.get(), record), c.hits);
     }
 }
+
+TEST_F(cPlBaseTest, ABossRushWithTheRefillOptionKeepsTheWeaponPointsFull)
+{
+    struct Case
+    {
+        bool bossRush;
+        bool refill;
+        uint8_t expected;
+    };
+    cGameData& record = startNewGame();
+    record.setMaxWeaponPoints(20);
+    buildFloor();
+    ASSERT_NE(place(), nullptr);
+    step(1);
+    for (const Case& c : {Case{true, true, 20}, Case{true, false, 2}, Case{false, true, 2}})
+    {
+        SCOPED_TRACE(testing::Message() << c.bossRush << c.refill);
+        record.setWeaponPoints(2);
+        sGameManager::instance()->setBossRush(c.bossRush, c.refill, false);
+        step(1);
+        EXPECT_EQ(record.getWeaponPoints(), c.expected);
+    }
+    sGameManager::instance()->setBossRush(false, false, false);
+}
