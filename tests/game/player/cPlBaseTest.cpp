@@ -632,3 +632,48 @@ TEST_F(cPlBaseTest, ABossRushWithTheRefillOptionKeepsTheWeaponPointsFull)
     }
     sGameManager::instance()->setBossRush(false, false, false);
 }
+
+TEST_F(cPlBaseTest, ResetClearsTheStateAndLetsGoOfVoicesAndEffects)
+{
+    buildFloor({{"Warp0", 40.0f, 16.0f}});
+    cTestPlayer* player = place();
+    step(1);
+    IceTSharedPointer<cTestActor> effect(new cTestActor);
+    player->chargeEffect = effect.get();
+    player->dashEffect = effect.get();
+    ASSERT_TRUE(player->playVoice(cPlBase::kVoiceDamage));
+    player->stateFlags = ~0u;
+    player->controlFlags = ~0u;
+    player->velocityX = 50.0f;
+    player->stairsFlags = 3;
+    player->warpIndex = 0;
+    player->dashTapDir = -1.0f;
+    player->setPos({64.0f, 80.0f, 0.0f});
+    player->resetState();
+    EXPECT_EQ(player->stateFlags, 0u);
+    EXPECT_EQ(player->controlFlags, 0u);
+    EXPECT_EQ(player->velocityX, 0.0f);
+    EXPECT_EQ(player->stairsFlags, 0);
+    EXPECT_EQ(player->dashTapDir, 0.0f);
+    EXPECT_EQ(player->warpIndex, cPlBase::kNoWarp);
+    EXPECT_EQ(player->warpCount, 1);
+    EXPECT_EQ(player->chargeEffect.get(), nullptr);
+    EXPECT_EQ(player->dashEffect.get(), nullptr);
+    EXPECT_FALSE(player->voices[cPlBase::kVoiceDamage]);
+    EXPECT_EQ(player->framePos, IceVector3(64.0f, 80.0f, 0.0f));
+    EXPECT_TRUE(player->motionLabel.equals("main"));
+}
+
+TEST_F(cPlBaseTest, APlayerThatGoesStopsItsVoices)
+{
+    buildFloor();
+    cTestPlayer* player = place();
+    step(1);
+    ASSERT_TRUE(player->playVoice(cPlBase::kVoiceDamage));
+    IceSSoundEng::IcePlayer::SPtr voice = player->voices[cPlBase::kVoiceDamage];
+    ASSERT_TRUE(voice->isPlaying());
+    IceWeakLink<cPlBase> link = player->selfLink.get();
+    player->requestEnd();
+    ASSERT_TRUE(runUntil([&] { return link.get() == nullptr; }, 5));
+    EXPECT_FALSE(voice->isPlaying());
+}
