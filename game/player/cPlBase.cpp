@@ -79,16 +79,12 @@ bool cPlBase::main(IceContext& ctx, IceContext::Stack& st)
         getColorCycle().setPulse(kBlinkComponent, 0.0f, 1.0f, false, kBlinkPeriod, -1.0f);
         controlFlags &= ~kControlStartInvincible;
     }
+    stateFlags &= ~kStateNotStarted;
     // Life belongs to each character in the game data; without a record the player keeps its own.
     if (const cGameData* data = currentGameData())
     {
         setMaxVital(data->getMember(getCharacter()).maxLife);
-        stateFlags &= ~kStateNotStarted;
         setVital(data->getMember(getCharacter()).life);
-    }
-    else
-    {
-        stateFlags &= ~kStateNotStarted;
     }
     startCoroutines();
     ICE_CO_GUARD();
@@ -790,63 +786,54 @@ void cPlBase::faceInputDirection()
 
 // ---- Coroutines ----
 
-bool cPlBase::co_updateAirAction(IceContext& ctx, IceContext::Stack& st)
+bool cPlBase::everyFrame(IceContext& ctx, IceContext::Stack& st, void (cPlBase::*frameStep)())
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        if (frameStep != nullptr)
+        {
+            (this->*frameStep)();
+            ICE_CO_GUARD();
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cPlBase::endAtOnce(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     ICE_CO_FINISH();
+}
+
+bool cPlBase::co_updateAirAction(IceContext& ctx, IceContext::Stack& st)
+{
+    return endAtOnce(ctx, st);
 }
 
 bool cPlBase::co_updateAttackInput(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        updateAttackInput();
-        ICE_CO_GUARD();
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return everyFrame(ctx, st, &cPlBase::updateAttackInput);
 }
 
 bool cPlBase::co_attackNone(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return everyFrame(ctx, st, nullptr);
 }
 
 bool cPlBase::co_postAttackNone(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_FINISH();
+    return endAtOnce(ctx, st);
 }
 
 bool cPlBase::co_updateSeq(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        updateMotion();
-        ICE_CO_GUARD();
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return everyFrame(ctx, st, &cPlBase::updateMotion);
 }

@@ -494,6 +494,10 @@ public:
     float stairsStartY = 0.0f;
 
 private:
+    /// The body of a coroutine that calls `frameStep` (virtually) every frame, or only yields for null.
+    bool everyFrame(IceContext& ctx, IceContext::Stack& st, void (cPlBase::*frameStep)());
+    /// The body of a coroutine that ends at once.
+    bool endAtOnce(IceContext& ctx, IceContext::Stack& st);
     /// The speed factor, remembered with the frame counter it was computed in.
     float speedFactor();
 

@@ -7,7 +7,12 @@
 #include "game/framework/cSceneManager.h"
 #include "game/framework/cTaskCamera.h"
 #include "game/framework/gameMain.h"
+#include "game/framework/cGameData.h"
 #include "game/framework/sApplication.h"
+#include "game/framework/sDataManager.h"
+#include "game/framework/sGameManager.h"
+#include "game/player/cPlBase.h"
+#include "tests/game/support/cTestPlayer.h"
 
 #include "engine/platform/IceFile.h"
 #include "engine/platform/IceProgramMain.h"
@@ -24,6 +29,7 @@
 #include "engine/render/backend/gl/IceGraDeviceGL.h"
 #include "engine/render/host/fontconfig/IceHostFontsFontconfig.h"
 #include "engine/world/IceObjSeq.h"
+#include "engine/world/IceResObjSeq.h"
 #include "engine/world/IceResScroll.h"
 #include "engine/world/IceResSetData.h"
 #include "engine/world/IceSScrollEng.h"
@@ -241,6 +247,7 @@ void cRoomRunner::stopGame()
     }
     mGameStarted = false;
     mBodies.clear();
+    mSpriteSets.clear();
     stopEngine();
     (void)cSceneManager::registerScene(kStageSceneId, sSavedStageFactory);
     sSavedStageFactory = nullptr;
@@ -550,17 +557,12 @@ cWork* cRoomRunner::addPlayer(int32_t index, float x, float y, bool entry)
         [&]
         {
             scene()->publish();
+            loadPlayerSprites();
             player = event->createPlayer(index, entry);
-            if (player == nullptr)
+            if (player != nullptr)
             {
-                return;
+                enterPlayer(*player, x, y);
             }
-            if (auto* hittable = dynamic_cast<cHitWork*>(player))
-            {
-                hittable->setPos({x, y, 0.0f});
-            }
-            player->attachToLayer(4, nullptr, true);
-            event->setPlayer(player);
         });
     if (player == nullptr)
     {
@@ -674,6 +676,50 @@ void cRoomRunner::afterFrame()
             mRecords.push_back(line.str());
         }
     }
+}
+
+cGameData& cRoomRunner::startNewGame(int32_t type, int32_t mode)
+{
+    cGameData* record = sDataManager::instance()->getGameData(0);
+    record->startNewGame(type, mode);
+    sGameManager::instance()->setGameData(record);
+    sGameManager::instance()->startStage(false);
+    return *record;
+}
+
+void cRoomRunner::loadPlayerSprites()
+{
+    if (!cWork::isResourceLoaded(cTestPlayer::kSpriteSet))
+    {
+        mSpriteSets.emplace_back(new IceResUpdaterLoadOSB(cTestPlayer::kSpriteSet, false));
+    }
+}
+
+cPlBase* cRoomRunner::placePlayer(const std::function<cPlBase*()>& make, float x, float y)
+{
+    cPlBase* player = nullptr;
+    betweenFrames(
+        [&]
+        {
+            loadPlayerSprites();
+            player = make();
+            enterPlayer(*player, x, y);
+        });
+    return player;
+}
+
+void cRoomRunner::enterPlayer(cWork& player, float x, float y)
+{
+    if (auto* hittable = dynamic_cast<cHitWork*>(&player))
+    {
+        hittable->setPos({x, y, 0.0f});
+    }
+    if (auto* base = dynamic_cast<cPlBase*>(&player))
+    {
+        base->framePos = base->getPos();
+    }
+    player.attachToLayer(kPlayerLayer, nullptr, true);
+    stageEvent()->setPlayer(&player);
 }
 
 void cRoomRunner::betweenFrames(const std::function<void()>& work)

@@ -18,6 +18,8 @@
 
 class FakeHostInput;
 class IceAudioMixer;
+class cGameData;
+class cPlBase;
 class IceGraDeviceGL;
 class IceObjSeq;
 class cEventBase;
@@ -42,6 +44,8 @@ public:
     static constexpr int32_t kLoadFrameLimit = 600;
     /// The scene id the test stage scene is registered and pushed under: the stage's.
     static constexpr int32_t kStageSceneId = 9;
+    /// The scene layer the player lives on.
+    static constexpr int32_t kPlayerLayer = 4;
 
     enum class cDevice
     {
@@ -168,10 +172,16 @@ public:
     /// the game's does.
     void lookAt(float x, float y);
 
-    /// Makes the player character `index` through the stage event (the test characters of every party
-    /// index: cTestCharacter), stands it at (x, y) under layer 4 and makes it the event's player; its first
-    /// frame is the next one. Null (and a test failure) when none was made.
+    /// Starts a new game of `type` and `mode` in save slot 0's record, makes it the game manager's record
+    /// and starts the stage on it (score and lives from the record).
+    cGameData& startNewGame(int32_t type = 0, int32_t mode = 0);
+    /// Makes the player character `index` through the stage event's player factory (the runner installs
+    /// cTestCharacter's; a test may install cTestPlayer's), with the test character's sprite set loaded
+    /// first, stands it at (x, y) under layer 4 and makes it the event's player; its first frame is the
+    /// next one. Null (and a test failure) when none was made.
     cWork* addPlayer(int32_t index, float x, float y, bool entry = false);
+    /// The same for the player `make` builds: a class of the test's own.
+    cPlBase* placePlayer(const std::function<cPlBase*()>& make, float x, float y);
 
     /// Registers the game's object types plus `rows` with the set engine.
     void registerTypes(std::span<const IceSetObjInfo> rows);
@@ -237,6 +247,9 @@ private:
     void setCode(cDevice device, int32_t button, bool down);
     void afterFrame();
     void addLegendBodies(const cRoom& room);
+    /// The players' sprite set, loaded once while the game runs.
+    void loadPlayerSprites();
+    void enterPlayer(cWork& player, float x, float y);
     static void onSound(uint32_t channel, uint32_t hash, bool started);
     static void onSequence(const IceObjSeq& sequence, uint32_t hash, bool started);
 
@@ -253,6 +266,8 @@ private:
     int32_t mPictureHeight = 0;
     std::map<char, uint32_t> mTiles;
     std::vector<IceObjAdjustRoot::SPtr> mBodies;
+    /// Sprite sets the runner loaded for its players.
+    std::vector<IceTSharedPointer<IceResUpdater>> mSpriteSets;
     std::multimap<int32_t, cScripted> mScript;
     std::vector<std::pair<int32_t, cScripted>> mReleases;
     struct cWatch
