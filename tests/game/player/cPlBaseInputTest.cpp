@@ -192,3 +192,26 @@ TEST_F(cInputTest, PauseAsksTheStageEventUnlessIgnored)
     step(1);
     EXPECT_EQ(pauseRequests(), 1);
 }
+
+TEST_F(cInputTest, ADemoWalkIgnoresThePadPassesWallsAndStopsExactlyOnItsTarget)
+{
+    cTestCharacter* player = startIn({"....................", "....................", "....................",
+                                      "..........#.........", "..........#.........", "####################"});
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->startDemoInput(false));
+    EXPECT_EQ(player->getHitFlags() & cHitWork::kHitActive, 0u) << "out of the hits while under demo";
+    player->demoTargetX = 200.3f;
+    hold(kLeft);
+    ASSERT_TRUE(runUntil([&] { return player->getPos().x == 200.3f; }, 120));
+    step(5);
+    EXPECT_FLOAT_EQ(player->getPos().x, 200.3f) << "through the wall at x 160 and no further";
+    EXPECT_EQ(pauseRequests(), 0);
+    player->endDemoInput();
+    EXPECT_NE(player->getHitFlags() & cHitWork::kHitActive, 0u);
+    step(5);
+    EXPECT_LT(player->getPos().x, 200.0f) << "the pad again";
+
+    player->startDieAction();
+    step(1);
+    EXPECT_FALSE(player->startDemoInput(false)) << "a dead player takes no demo control";
+}
