@@ -791,6 +791,7 @@ void cPlBase::moveOnStairs()
     const IceVector3 old = getPos();
     const IceVector3 now = {old.x + dt * velocityX, old.y + dt * velocityY, old.z};
     const uint32_t under = chipAt({now.x, now.y - kBelow, now.z});
+    const uint32_t lastUnder = lastStairsAttr;
     if ((under & (kAttrStairsFoot | kAttrStairsTop | kAttrStairsBody)) != 0)
     {
         lastStairsAttr = under;
@@ -826,7 +827,7 @@ void cPlBase::moveOnStairs()
         {
             taken = true;
         }
-        stairsLeaveFlag = (lastStairsAttr & kAttrStairsFoot) != 0 && (under & kAttrStairsTop) != 0 ? 1 : 0;
+        stairsLeaveFlag = (lastUnder & kAttrStairsFoot) != 0 && (under & kAttrStairsTop) != 0 ? 1 : 0;
     }
 
     setPosition(now);

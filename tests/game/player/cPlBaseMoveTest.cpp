@@ -294,3 +294,20 @@ TEST_F(cMoveTest, AStreamInTheWaterCarriesThePlayerAndMarksIt)
     ASSERT_TRUE(runUntil([&] { return (player->stateFlags & cPlBase::kStateWaterCurrent) == 0; }, 300));
     EXPECT_GT(player->getPos().x, 176.0f);
 }
+
+TEST_F(cMoveTest, TheScreenClampKeepsThePlayerInsideTheCameraLimits)
+{
+    cTestCharacter* player = startIn(kFlatRoom);
+    ASSERT_NE(player, nullptr);
+    scene()->getContext().cameraMaxX = 120.0f;
+    hold(kRight);
+    step(30);
+    EXPECT_GT(player->getPos().x, 120.0f) << "without the clamp the limits do not hold the player";
+    release(kRight);
+    player->controlFlags |= cPlBase::kControlScreenClamp;
+    step(1);
+    EXPECT_FLOAT_EQ(player->getPos().x, 120.0f);
+    hold(kRight);
+    step(10);
+    EXPECT_FLOAT_EQ(player->getPos().x, 120.0f);
+}
