@@ -340,11 +340,6 @@ void cPlBase::playLandingVoice(bool quiet)
     }
 }
 
-cPlBase::cVoice cPlBase::getVoice(int32_t /*n*/)
-{
-    return {};
-}
-
 // ---- Charge ----
 
 bool cPlBase::canCharge()
@@ -365,16 +360,6 @@ bool cPlBase::canCharge()
         return false;
     }
     return (controlFlags & kControlNoCharge) == 0 && inputCurrent.attackHeld != 0;
-}
-
-float cPlBase::getChargeStartTime()
-{
-    return kChargeStartTime;
-}
-
-float cPlBase::getFullChargeTime()
-{
-    return kFullChargeTime;
 }
 
 // ---- Time ----
@@ -420,16 +405,9 @@ bool cPlBase::isVisible()
     return true;
 }
 
-void cPlBase::setDrawLayer(int32_t /*layer*/) {}
-
 int32_t cPlBase::getDrawLayer()
 {
     return kDrawLayer;
-}
-
-const char* cPlBase::getSpriteFile()
-{
-    return nullptr;
 }
 
 bool cPlBase::hasHorizontalInput()
@@ -477,18 +455,6 @@ bool cPlBase::canUseSubWeapon()
     return inputCurrent.subPressed != 0 && (controlFlags & kControlNoSubWeapon) == 0;
 }
 
-int32_t cPlBase::getSubWeaponCost()
-{
-    return 0;
-}
-
-bool cPlBase::getShellPosition(IceVector3& /*out*/)
-{
-    return false;
-}
-
-void cPlBase::setSpriteVisible(bool /*visible*/) {}
-
 const cHitWork::MoveBody& cPlBase::getBodyBox()
 {
     return (stateFlags & kStateCrouch) != 0 ? kBodyCrouching : kBodyStanding;
@@ -505,23 +471,6 @@ IceVector3 cPlBase::getBodyCenter()
     return {p.x, p.y + getBodyBox().height * 0.5f, p.z};
 }
 
-void cPlBase::resetMotion() {}
-
-bool cPlBase::checkReserved()
-{
-    return true;
-}
-
-bool cPlBase::tryResetMotion()
-{
-    return true;
-}
-
-bool cPlBase::isMotionFinished()
-{
-    return true;
-}
-
 int32_t cPlBase::adjustDamageTaken(int32_t amount, int32_t /*flag*/)
 {
     return amount;
@@ -532,53 +481,9 @@ bool cPlBase::isFacingLocked()
     return (stateFlags & kStateFacingLocked) != 0;
 }
 
-float cPlBase::getLowGravity()
-{
-    return kLowGravity;
-}
-
-float cPlBase::getMaxFallStep()
-{
-    return kMaxFallStep;
-}
-
-uint32_t cPlBase::getMapAttrMask()
-{
-    return kMapAttrMask;
-}
-
-float cPlBase::getWalkSpeed()
-{
-    return kWalkSpeed;
-}
-
-float cPlBase::getStairsSpeed()
-{
-    return kStairsSpeed;
-}
-
-float cPlBase::getJumpSpeed()
-{
-    return kJumpSpeed;
-}
-
 bool cPlBase::isLowGravity()
 {
     return jumping != 0;
-}
-
-bool cPlBase::isFlying()
-{
-    return false;
-}
-
-void cPlBase::stopAttack() {}
-
-void cPlBase::onLanded() {}
-
-int32_t cPlBase::getAirActionLimit()
-{
-    return 0;
 }
 
 bool cPlBase::canStartAirAction()
@@ -594,24 +499,10 @@ bool cPlBase::startAirAction()
     return true;
 }
 
-void cPlBase::onPositionSet(bool /*flag*/) {}
-
-int32_t cPlBase::getSubWeapon()
-{
-    return 0;
-}
-
-int32_t cPlBase::getWeaponPoints()
-{
-    return 0;
-}
-
 bool cPlBase::isCrouching()
 {
     return (stateFlags & kStateCrouch) != 0;
 }
-
-void cPlBase::onCommonAction() {}
 
 bool cPlBase::canMove()
 {
@@ -628,133 +519,12 @@ void cPlBase::updateMovement()
     }
 }
 
-// ---- Motion hooks of the base (the characters replace them) ----
-
-void cPlBase::playMotion(int32_t /*index*/, int32_t /*restart*/, float /*startTime*/, int32_t /*flag*/) {}
-
-uint32_t cPlBase::getCurrentMotion()
-{
-    return 0;
-}
-
-float cPlBase::getMotionTime()
-{
-    return 0.0f;
-}
-
-float cPlBase::getMotionEndTime()
-{
-    return 1.0f;
-}
-
-void cPlBase::setMotionTime(float /*time*/) {}
-
-bool cPlBase::isMotionEnded()
-{
-    return true;
-}
-
-int32_t cPlBase::getMotionEntry(int32_t /*index*/)
-{
-    return 0;
-}
-
-int32_t cPlBase::getEntryMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getChangeMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getChangeMotionAlt()
-{
-    return 0;
-}
-
-int32_t cPlBase::getClearMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getStandMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getWalkMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getStairsUpMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getStairsDownMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getCrouchMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getSlideMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getAirMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getAirMotionAlt()
-{
-    return 0;
-}
-
-int32_t cPlBase::getAirJumpMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getAirJumpBackMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getDeadMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getDamageMotion()
-{
-    return 0;
-}
-
 void cPlBase::updateMotion()
 {
     if ((controlFlags & kControlHidden) != 0 && getOwnVisible())
     {
         setVisible(false);
     }
-}
-
-int32_t cPlBase::getEntryWait()
-{
-    return 0;
-}
-
-int32_t cPlBase::getClearPoseWait()
-{
-    return 0;
 }
 
 // ---- Weapon points and facing ----

@@ -26,10 +26,7 @@ TEST_F(cPlMotionBaseTest, TheFirstFrameStartsMotionZero)
 
 TEST_F(cPlMotionBaseTest, ARequestRepeatedEveryFrameStartsOnceUnlessRestartIsSet)
 {
-    buildFloor();
-    cTestPlayer* player = place();
-    ownSprite(*player);
-    step(1);
+    cTestPlayer* player = placeOwningSprite();
     for (int32_t i = 0; i < 5; ++i)
     {
         player->playMotion(cTestPlayer::kWalk, 0, 0.0f, 0);
@@ -60,10 +57,7 @@ TEST_F(cPlMotionBaseTest, ARequestRepeatedEveryFrameStartsOnceUnlessRestartIsSet
 
 TEST_F(cPlMotionBaseTest, AStartTimeStartsTheMotionThatFarIn)
 {
-    buildFloor();
-    cTestPlayer* player = place();
-    ownSprite(*player);
-    step(1);
+    cTestPlayer* player = placeOwningSprite();
     // The same frame's advance follows the start, so the two differ by exactly the start time.
     player->playMotion(cTestPlayer::kDamage, 0, 0.0f, 0);
     step(1);
@@ -102,10 +96,7 @@ TEST_F(cPlMotionBaseTest, ASeekToThePlayTimeChangesNothingAndIsCleared)
 
 TEST_F(cPlMotionBaseTest, AnIndexOutsideTheTableStartsNothing)
 {
-    buildFloor();
-    cTestPlayer* player = place();
-    ownSprite(*player);
-    step(1);
+    cTestPlayer* player = placeOwningSprite();
     player->playMotion(cTestPlayer::kWalk, 0, 0.0f, 0);
     step(1);
     const size_t before = records().size();
@@ -122,10 +113,7 @@ TEST_F(cPlMotionBaseTest, AnIndexOutsideTheTableStartsNothing)
 
 TEST_F(cPlMotionBaseTest, ResetAsksForMotionZero)
 {
-    buildFloor();
-    cTestPlayer* player = place();
-    ownSprite(*player);
-    step(1);
+    cTestPlayer* player = placeOwningSprite();
     player->playMotion(cTestPlayer::kWalk, 0, 0.0f, 0);
     step(1);
     EXPECT_TRUE(player->tryResetMotion());
@@ -136,10 +124,7 @@ TEST_F(cPlMotionBaseTest, ResetAsksForMotionZero)
 
 TEST_F(cPlMotionBaseTest, AMotionThatPlaysOnceEnds)
 {
-    buildFloor();
-    cTestPlayer* player = place();
-    ownSprite(*player);
-    step(1);
+    cTestPlayer* player = placeOwningSprite();
     player->playMotion(cTestPlayer::kCrouch, 0, 0.0f, 0);
     step(1);
     EXPECT_FALSE(player->isMotionEnded());
@@ -153,10 +138,7 @@ TEST_F(cPlMotionBaseTest, AMotionThatPlaysOnceEnds)
 
 TEST_F(cPlMotionBaseTest, VisibilityAndDrawLayerReachTheSprite)
 {
-    buildFloor();
-    cTestPlayer* player = place();
-    ownSprite(*player);
-    step(1);
+    cTestPlayer* player = placeOwningSprite();
     IceObjSeq* seq = player->getSeq();
     player->setSpriteVisible(false);
     EXPECT_FALSE(seq->getOwnVisible());

@@ -52,6 +52,16 @@ protected:
     /// requests are the only ones.
     static void ownSprite(cPlBase& player) { player.stateFlags |= cPlBase::kStateAttackMotion; }
 
+    /// The test character on the floor after its first frame, its sprite owned by the test.
+    cTestPlayer* placeOwningSprite()
+    {
+        buildFloor();
+        cTestPlayer* player = place();
+        ownSprite(*player);
+        step(1);
+        return player;
+    }
+
     /// How many times the sequence of `hash` started, by the runner's records.
     int32_t starts(uint32_t hash) const
     {
