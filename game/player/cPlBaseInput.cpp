@@ -410,6 +410,10 @@ bool cPlBase::co_updateChangeAction(IceContext& ctx, IceContext::Stack& st)
     lo->timer = kChangeFrames;
     while (lo->timer > 0.0f)
     {
+        // Frozen, the input is not latched: only this frame's change presses count, or the press that
+        // brought this character would chain the change on by itself.
+        inputCurrent.changeBackPressed = 0;
+        inputCurrent.changeNextPressed = 0;
         readInput(true);
         if (changeCharacter())
         {

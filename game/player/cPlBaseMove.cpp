@@ -791,6 +791,7 @@ void cPlBase::moveOnStairs()
     const IceVector3 old = getPos();
     const IceVector3 now = {old.x + dt * velocityX, old.y + dt * velocityY, old.z};
     const uint32_t under = chipAt({now.x, now.y - kBelow, now.z});
+    const uint32_t lastUnder = lastStairsAttr;
     if ((under & (kAttrStairsFoot | kAttrStairsTop | kAttrStairsBody)) != 0)
     {
         lastStairsAttr = under;
@@ -826,7 +827,7 @@ void cPlBase::moveOnStairs()
         {
             taken = true;
         }
-        stairsLeaveFlag = (lastStairsAttr & kAttrStairsFoot) != 0 && (under & kAttrStairsTop) != 0 ? 1 : 0;
+        stairsLeaveFlag = (lastUnder & kAttrStairsFoot) != 0 && (under & kAttrStairsTop) != 0 ? 1 : 0;
     }
 
     setPosition(now);
@@ -1108,82 +1109,97 @@ void cPlBase::catchStairs()
     }
 }
 
+namespace
+{
+/// Probes for stairs around the feet of a player standing on ground: at x − 15.9, x and x + 15.9, each
+/// 1/256 below the feet. `take` answers whether the probe at that x found an entry in reach.
+template <class F> void probeStairs(cPlBase& player, F&& take)
+{
+    if (!player.isOnGround())
+    {
+        return;
+    }
+    const IceVector3 p = player.getPos();
+    for (const float dx : {-kStairsReach, 0.0f, kStairsReach})
+    {
+        if (take(p, p.x + dx, p.y - kBelow))
+        {
+            return;
+        }
+    }
+}
+} // namespace
+
 void cPlBase::findStairsUp()
 {
     stairsFlags &= ~0x3;
     stairsUpX = 0.0f;
-    if (!isOnGround())
-    {
-        return;
-    }
-    const IceVector3 p = getPos();
-    for (const float dx : {-kStairsReach, 0.0f, kStairsReach})
-    {
-        const float x = p.x + dx;
-        const uint32_t attr = chipAt({x, p.y - kBelow, p.z});
-        if ((attr & kAttrStairsFoot) == 0)
-        {
-            continue;
-        }
-        const float entry = std::floor(x / kChip) * kChip + (shapeOf(attr) >= kShapeFull ? kChip : 0.0f);
-        if (std::fabs(entry - p.x) <= kStairsReach)
-        {
-            stairsUpX = entry;
-            stairsFlags |= static_cast<uint8_t>(1 + (shapeOf(attr) < kShapeFull ? 1 : 0));
-            return;
-        }
-    }
+    probeStairs(*this,
+                [&](const IceVector3& p, float x, float feet)
+                {
+                    const uint32_t attr = chipAt({x, feet, p.z});
+                    if ((attr & kAttrStairsFoot) == 0)
+                    {
+                        return false;
+                    }
+                    // Stairs rising to the right start at the foot column's left edge, others at its right.
+                    const bool risesRight = shapeOf(attr) < kShapeFull;
+                    const float entry = std::floor(x / kChip) * kChip + (risesRight ? 0.0f : kChip);
+                    if (std::fabs(entry - p.x) > kStairsReach)
+                    {
+                        return false;
+                    }
+                    stairsUpX = entry;
+                    stairsFlags |= static_cast<uint8_t>(risesRight ? 2 : 1);
+                    return true;
+                });
 }
 
 void cPlBase::findStairsDown()
 {
     stairsFlags &= ~0x3C;
     stairsDownX = 0.0f;
-    if (!isOnGround())
-    {
-        return;
-    }
-    const IceVector3 p = getPos();
-    const float feet = p.y - kBelow;
-    for (const float dx : {-kStairsReach, 0.0f, kStairsReach})
-    {
-        const float x = p.x + dx;
-        if ((chipAt({x, feet, p.z}) & kAttrStairsTop) == 0)
-        {
-            continue;
-        }
-        const float left = std::floor(x / kChip) * kChip;
-        const float right = left + kChip;
-        const auto body = [&](float cx, float cy) { return (chipAt({cx, cy, p.z}) & kAttrStairsBody) != 0; };
-        uint8_t value = 0;
-        float entry = 0.0f;
-        if (body(left - kChip * 0.5f, feet))
-        {
-            value = 4;
-            entry = left;
-        }
-        else if (body(right + kChip * 0.5f, feet))
-        {
-            value = 8;
-            entry = right;
-        }
-        else if (body(left - kChip * 0.5f, feet - kChip))
-        {
-            value = 16;
-            entry = right;
-        }
-        else if (body(right + kChip * 0.5f, feet - kChip))
-        {
-            value = 32;
-            entry = left;
-        }
-        if (value != 0 && std::fabs(entry - p.x) <= kStairsReach)
-        {
-            stairsDownX = entry;
-            stairsFlags |= value;
-            return;
-        }
-    }
+    probeStairs(*this,
+                [&](const IceVector3& p, float x, float feet)
+                {
+                    if ((chipAt({x, feet, p.z}) & kAttrStairsTop) == 0)
+                    {
+                        return false;
+                    }
+                    const float left = std::floor(x / kChip) * kChip;
+                    const float right = left + kChip;
+                    const auto body = [&](float cx, float cy)
+                    { return (chipAt({cx, cy, p.z}) & kAttrStairsBody) != 0; };
+                    uint8_t value = 0;
+                    float entry = 0.0f;
+                    if (body(left - kChip * 0.5f, feet))
+                    {
+                        value = 4;
+                        entry = left;
+                    }
+                    else if (body(right + kChip * 0.5f, feet))
+                    {
+                        value = 8;
+                        entry = right;
+                    }
+                    else if (body(left - kChip * 0.5f, feet - kChip))
+                    {
+                        value = 16;
+                        entry = right;
+                    }
+                    else if (body(right + kChip * 0.5f, feet - kChip))
+                    {
+                        value = 32;
+                        entry = left;
+                    }
+                    if (value == 0 || std::fabs(entry - p.x) > kStairsReach)
+                    {
+                        return false;
+                    }
+                    stairsDownX = entry;
+                    stairsFlags |= value;
+                    return true;
+                });
 }
 
 bool cPlBase::findWarpMarker()

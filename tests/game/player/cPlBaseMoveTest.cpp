@@ -15,22 +15,12 @@ const std::vector<std::string> kLedgeRoom = {
     "##########..........", "####################",
 };
 
-/// Stairs rising to the right from the floor (top at y 16; foot chip in column 4) to an upper floor whose
-/// top is at y 80 from column 8 on (a stairs top in column 8).
-const std::vector<std::string> kStairsRoom = {
-    "####################", "#..................#", "#..................#", "#......rT###########",
-    "#.....r............#", "#....r.............#", "#...r..............#", "####F###############",
-};
 } // namespace
 
 TEST_F(cMoveTest, AJumpRisesThirtyThreePixelsInThreeTenthsOfASecondAndLandsAgain)
 {
-    ASSERT_TRUE(room({"....................", "....................", "....................",
-                      "....................", "....................", "####################"},
-                     160.0f, 48.0f));
-    cTestCharacter* player = spawn(0, 100.0f, 16.0f);
+    cTestCharacter* player = startIn(kFlatRoom);
     ASSERT_NE(player, nullptr);
-    step(2);
     ASSERT_TRUE(player->isOnGround());
     ASSERT_FLOAT_EQ(player->getPos().y, 16.0f);
 
@@ -87,12 +77,10 @@ TEST_F(cMoveTest, AJumpStillStartsUpToAGraceTimeAfterWalkingOffALedge)
 
 TEST_F(cMoveTest, OnAConveyorThePlayerDriftsAtTheFlowSpeedUntilACutSceneLocksTheInput)
 {
-    ASSERT_TRUE(room({"....................", "....................", "....................",
-                      "....................", "....................", "#####>>>>>>>>>>#####"},
-                     160.0f, 48.0f));
-    cTestCharacter* player = spawn(0, 120.0f, 16.0f);
+    cTestCharacter* player = startIn({"....................", "....................", "....................",
+                                      "....................", "....................", "#####>>>>>>>>>>#####"},
+                                     0, 120.0f);
     ASSERT_NE(player, nullptr);
-    step(1);
     const float before = player->getPos().x;
     step(10);
     // Flow speed A is 60 pixels per second: one pixel a frame.
@@ -229,9 +217,7 @@ TEST_F(cMoveTest, AWarpMarkerWithoutItsPartnerLeadsNowhere)
         stopGame();
         startGame({});
         startRecord(0, 0);
-        ASSERT_TRUE(room({"....................", "....................", "....................",
-                          "....................", "....................", "####################"},
-                         160.0f, 48.0f, c.positions));
+        ASSERT_TRUE(room(kFlatRoom, 160.0f, 48.0f, c.positions));
         cTestCharacter* player = spawn(0, 100.0f, 16.0f);
         ASSERT_NE(player, nullptr);
         step(1);
@@ -239,4 +225,89 @@ TEST_F(cMoveTest, AWarpMarkerWithoutItsPartnerLeadsNowhere)
         player->warpToPartner();
         EXPECT_FLOAT_EQ(player->getPos().x, c.warps ? 260.0f : 100.0f) << c.what;
     }
+}
+
+TEST_F(cMoveTest, FallingWithUpHeldOntoStairsCatchesThem)
+{
+    ASSERT_TRUE(room(kStairsRoom, 160.0f, 64.0f));
+    cTestCharacter* player = spawn(0, 90.0f, 100.0f);
+    ASSERT_NE(player, nullptr);
+    hold(kUp);
+    ASSERT_TRUE(runUntil([&] { return player->isOnGround(); }, 120));
+    EXPECT_NE(player->stateFlags & cPlBase::kStateOnStairs, 0u);
+    // On the stairs' slope: column 5 rises from y 32 at x 80.
+    EXPECT_NEAR(player->getPos().y, 42.0f, 0.01f);
+    EXPECT_EQ(player->stairsFlags, 2) << "rising to the right";
+    step(10);
+    EXPECT_NEAR(player->getPos().y, 52.0f, 0.01f) << "and climbs on";
+}
+
+TEST_F(cMoveTest, TorhavenJumpsOnceMoreInTheAirWithTheRightProgress)
+{
+    struct Case
+    {
+        int32_t character;
+        bool flag;
+        bool airJump;
+    };
+    for (const Case c : {Case{0, true, true}, Case{0, false, false}, Case{1, true, false}})
+    {
+        stopGame();
+        startGame({});
+        cGameData& data = startRecord(0, 0);
+        if (c.flag)
+        {
+            data.setFlag(10);
+        }
+        cTestCharacter* player = startIn(kFlatRoom, c.character);
+        ASSERT_NE(player, nullptr);
+        press(kJump);
+        step(10);
+        const float before = player->velocityY;
+        press(kJump);
+        step(1);
+        EXPECT_EQ(player->velocityY > before + 100.0f, c.airJump) << c.character << " " << c.flag;
+        EXPECT_EQ((player->moveFlags & cPlBase::kMoveAirJumpUsed) != 0, c.airJump);
+        // Once only.
+        step(5);
+        const float later = player->velocityY;
+        press(kJump);
+        step(1);
+        EXPECT_LT(player->velocityY, later);
+    }
+}
+
+TEST_F(cMoveTest, AStreamInTheWaterCarriesThePlayerAndMarksIt)
+{
+    cTestCharacter* player = startIn({"....................", "....................", "....................",
+                                      "....................", "...)))))))))))......", "####################"},
+                                     0, 40.0f);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->stateFlags & cPlBase::kStateWaterCurrent, 0u);
+    hold(kRight);
+    ASSERT_TRUE(runUntil([&] { return (player->stateFlags & cPlBase::kStateWaterCurrent) != 0; }, 60));
+    release(kRight);
+    step(2);
+    const float x = player->getPos().x;
+    step(10);
+    EXPECT_NEAR(player->getPos().x - x, 10.0f, 0.01f) << "flow speed A, one pixel a frame";
+    ASSERT_TRUE(runUntil([&] { return (player->stateFlags & cPlBase::kStateWaterCurrent) == 0; }, 300));
+    EXPECT_GT(player->getPos().x, 176.0f);
+}
+
+TEST_F(cMoveTest, TheScreenClampKeepsThePlayerInsideTheCameraLimits)
+{
+    cTestCharacter* player = startIn(kFlatRoom);
+    ASSERT_NE(player, nullptr);
+    scene()->getContext().cameraMaxX = 120.0f;
+    hold(kRight);
+    step(30);
+    EXPECT_GT(player->getPos().x, 120.0f) << "without the clamp the limits do not hold the player";
+    release(kRight);
+    player->controlFlags |= cPlBase::kControlScreenClamp;
+    step(1);
+    EXPECT_FLOAT_EQ(player->getPos().x, 120.0f);
+    hold(kRight);
+    step(10);
+    EXPECT_FLOAT_EQ(player->getPos().x, 120.0f);
 }

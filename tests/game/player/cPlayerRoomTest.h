@@ -32,6 +32,18 @@ protected:
     /// Seconds of one frame.
     static constexpr float kDt = 1.0f / 60.0f;
 
+    /// A flat room 20 chips wide, the floor's top at y 16.
+    static inline const std::vector<std::string> kFlatRoom = {
+        "....................", "....................", "....................",
+        "....................", "....................", "####################",
+    };
+    /// Stairs rising to the right from the floor (top at y 16; foot chip in column 4) to an upper floor
+    /// whose top is at y 80 from column 8 on (a stairs top in column 8).
+    static inline const std::vector<std::string> kStairsRoom = {
+        "####################", "#..................#", "#..................#", "#......rT###########",
+        "#.....r............#", "#....r.............#", "#...r..............#", "####F###############",
+    };
+
     void SetUp() override
     {
         cRoomRunner::SetUp();
@@ -68,6 +80,18 @@ protected:
         {
             step(1);
         }
+        return player;
+    }
+
+    /// Character `index` at (x, 16) in `rows` seen from (160, 48), two frames after its first.
+    cTestCharacter* startIn(const std::vector<std::string>& rows, int32_t index = 0, float x = 100.0f)
+    {
+        if (!room(rows, 160.0f, 48.0f))
+        {
+            return nullptr;
+        }
+        cTestCharacter* player = spawn(index, x, 16.0f);
+        step(2);
         return player;
     }
 
