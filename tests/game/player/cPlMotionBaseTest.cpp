@@ -2,12 +2,55 @@
 
 #include "game/player/cPlMotionBase.h"
 
+#include "engine/core/IceCoroutine.h"
 #include "engine/world/IceObjSeq.h"
 #include "tests/game/player/cPlSpriteRoomTest.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 using cPlMotionBaseTest = cPlSpriteRoomTest;
+
+namespace
+{
+/// An enemy-like attacker that holds one 16 × 16 attack box around (0, centreY) of its position every
+/// frame, appended after its post-process registered and emptied the lists.
+class cBoxAttacker : public cHitWork
+{
+public:
+    static constexpr uint32_t kGroupBoxes = 600;
+
+    explicit cBoxAttacker(int32_t centreY) : cHitWork(0, 0, 0, 0), mBox{0, centreY, 16, 16, 0}
+    {
+        setType(kKindEnemy);
+        getHitParams().attackGroup = 1;
+        getHitParams().bodyGroup = 1;
+        getHitParams().attackValue = 2;
+        addHitFlags(kHitActive);
+        setVital(10);
+        launchCoroutine(&cBoxAttacker::boxes, new IceCoArgs, kGroupBoxes);
+    }
+
+    bool boxes(IceContext& ctx, IceContext::Stack& st)
+    {
+        struct IceCoLocalImpl : IceCoLocal
+        {
+        };
+        ICE_CO_BEGIN(ctx, st, IceCoArgs);
+        for (;;)
+        {
+            getHitParams().attackBoxSets.emplace_back(this, 1, &mBox);
+            ICE_CO_YIELD();
+        }
+        ICE_CO_FINISH();
+    }
+
+private:
+    IceSHitEng::IceHitBox mBox;
+};
+} // namespace
 
 TEST_F(cPlMotionBaseTest, TheFirstFrameStartsMotionZero)
 {
@@ -201,4 +244,46 @@ TEST_F(cPlMotionBaseTest, SubWeaponAndWeaponPointsComeFromTheGameData)
     ostric->stateFlags |= cPlBase::kStateAttackMotion;
     EXPECT_FALSE(ostric->canAttackUnlessAttacking());
     EXPECT_TRUE(ostric->canAttack()) << "the base rule lacks the attack-motion test";
+}
+
+TEST_F(cPlMotionBaseTest, AttacksReachTheBodyBoxThatStandsOnTheFeet)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t centreY;
+        bool hit;
+    };
+    // The standing body box covers 0-24 above the feet.
+    const Case cases[] = {
+        {"at the head", 24, true},
+        {"at the middle", 12, true},
+        {"above the head", 34, false},
+        {"under the feet", -10, false},
+    };
+    buildFloor();
+    std::vector<cTestPlayer*> players;
+    float x = 40.0f;
+    for (size_t i = 0; i < std::size(cases); ++i, x += 60.0f)
+    {
+        players.push_back(place(x, kFloorY));
+    }
+    step(2);
+    std::vector<int32_t> vitals;
+    x = 40.0f;
+    for (const Case& c : cases)
+    {
+        auto* attacker = new cBoxAttacker(c.centreY);
+        attacker->setPos({x, kFloorY, 0.0f});
+        betweenFrames([&] { attacker->attachToLayer(6, nullptr, true); });
+        vitals.push_back(players[vitals.size()]->getVital());
+        ASSERT_GT(vitals.back(), 2);
+        x += 60.0f;
+    }
+    step(4);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(players[i]->getVital() < vitals[i], cases[i].hit) << players[i]->getVital();
+    }
 }
