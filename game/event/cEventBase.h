@@ -194,6 +194,10 @@ public:
     /// Makes the player character of `index` (unattached; the caller attaches it under layer 4), or null
     /// while no character class exists for it.
     cWork* createPlayer(int32_t index, bool entry);
+    /// What createPlayer makes the characters with, for the whole game; null makes none.
+    using PlayerFactory = cWork* (*)(int32_t index, bool entry);
+    static void setPlayerFactory(PlayerFactory factory) { sPlayerFactory = factory; }
+    static PlayerFactory getPlayerFactory() { return sPlayerFactory; }
     void setPlayerScreenClamp(bool on);
     /// Moves the player onto the ground at `position`, facing left for a negative `facing`, and snaps the
     /// camera there.
@@ -268,6 +272,8 @@ public:
 
 private:
     friend class cWork;
+
+    static inline PlayerFactory sPlayerFactory = nullptr;
 
     /// The running scene; logs `what` and answers null without one.
     static cScene* sceneFor(const char* what);

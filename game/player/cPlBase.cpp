@@ -36,7 +36,8 @@ cPlBase::cPlBase(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3) : cPlWor
     setViewRect(&kViewStanding);
     getHitParams().attackActive = 1;
     resetState();
-    setCollisionOffset({0.0f, kBodyStanding.height * 0.5f, 0.0f});
+    // The body box stands on the feet (the collision point); its middle is the centre hits and aims use.
+    setCenterOffset({0.0f, kBodyStanding.height * 0.5f, 0.0f});
     setFlipOnTurn(true);
     getMotion().setValue(IceObjMotion::kScaleX, getDirection() == 1 ? -1.0f : 1.0f);
     controlFlags |= kControlSnapGround;
@@ -78,16 +79,12 @@ bool cPlBase::main(IceContext& ctx, IceContext::Stack& st)
         getColorCycle().setPulse(kBlinkComponent, 0.0f, 1.0f, false, kBlinkPeriod, -1.0f);
         controlFlags &= ~kControlStartInvincible;
     }
+    stateFlags &= ~kStateNotStarted;
     // Life belongs to each character in the game data; without a record the player keeps its own.
     if (const cGameData* data = currentGameData())
     {
         setMaxVital(data->getMember(getCharacter()).maxLife);
-        stateFlags &= ~kStateNotStarted;
         setVital(data->getMember(getCharacter()).life);
-    }
-    else
-    {
-        stateFlags &= ~kStateNotStarted;
     }
     startCoroutines();
     ICE_CO_GUARD();
@@ -343,11 +340,6 @@ void cPlBase::playLandingVoice(bool quiet)
     }
 }
 
-cPlBase::cVoice cPlBase::getVoice(int32_t /*n*/)
-{
-    return {};
-}
-
 // ---- Charge ----
 
 bool cPlBase::canCharge()
@@ -368,16 +360,6 @@ bool cPlBase::canCharge()
         return false;
     }
     return (controlFlags & kControlNoCharge) == 0 && inputCurrent.attackHeld != 0;
-}
-
-float cPlBase::getChargeStartTime()
-{
-    return kChargeStartTime;
-}
-
-float cPlBase::getFullChargeTime()
-{
-    return kFullChargeTime;
 }
 
 // ---- Time ----
@@ -423,16 +405,9 @@ bool cPlBase::isVisible()
     return true;
 }
 
-void cPlBase::setDrawLayer(int32_t /*layer*/) {}
-
 int32_t cPlBase::getDrawLayer()
 {
     return kDrawLayer;
-}
-
-const char* cPlBase::getSpriteFile()
-{
-    return nullptr;
 }
 
 bool cPlBase::hasHorizontalInput()
@@ -480,18 +455,6 @@ bool cPlBase::canUseSubWeapon()
     return inputCurrent.subPressed != 0 && (controlFlags & kControlNoSubWeapon) == 0;
 }
 
-int32_t cPlBase::getSubWeaponCost()
-{
-    return 0;
-}
-
-bool cPlBase::getShellPosition(IceVector3& /*out*/)
-{
-    return false;
-}
-
-void cPlBase::setSpriteVisible(bool /*visible*/) {}
-
 const cHitWork::MoveBody& cPlBase::getBodyBox()
 {
     return (stateFlags & kStateCrouch) != 0 ? kBodyCrouching : kBodyStanding;
@@ -508,23 +471,6 @@ IceVector3 cPlBase::getBodyCenter()
     return {p.x, p.y + getBodyBox().height * 0.5f, p.z};
 }
 
-void cPlBase::resetMotion() {}
-
-bool cPlBase::checkReserved()
-{
-    return true;
-}
-
-bool cPlBase::tryResetMotion()
-{
-    return true;
-}
-
-bool cPlBase::isMotionFinished()
-{
-    return true;
-}
-
 int32_t cPlBase::adjustDamageTaken(int32_t amount, int32_t /*flag*/)
 {
     return amount;
@@ -535,53 +481,9 @@ bool cPlBase::isFacingLocked()
     return (stateFlags & kStateFacingLocked) != 0;
 }
 
-float cPlBase::getLowGravity()
-{
-    return kLowGravity;
-}
-
-float cPlBase::getMaxFallStep()
-{
-    return kMaxFallStep;
-}
-
-uint32_t cPlBase::getMapAttrMask()
-{
-    return kMapAttrMask;
-}
-
-float cPlBase::getWalkSpeed()
-{
-    return kWalkSpeed;
-}
-
-float cPlBase::getStairsSpeed()
-{
-    return kStairsSpeed;
-}
-
-float cPlBase::getJumpSpeed()
-{
-    return kJumpSpeed;
-}
-
 bool cPlBase::isLowGravity()
 {
     return jumping != 0;
-}
-
-bool cPlBase::isFlying()
-{
-    return false;
-}
-
-void cPlBase::stopAttack() {}
-
-void cPlBase::onLanded() {}
-
-int32_t cPlBase::getAirActionLimit()
-{
-    return 0;
 }
 
 bool cPlBase::canStartAirAction()
@@ -597,24 +499,10 @@ bool cPlBase::startAirAction()
     return true;
 }
 
-void cPlBase::onPositionSet(bool /*flag*/) {}
-
-int32_t cPlBase::getSubWeapon()
-{
-    return 0;
-}
-
-int32_t cPlBase::getWeaponPoints()
-{
-    return 0;
-}
-
 bool cPlBase::isCrouching()
 {
     return (stateFlags & kStateCrouch) != 0;
 }
-
-void cPlBase::onCommonAction() {}
 
 bool cPlBase::canMove()
 {
@@ -631,133 +519,12 @@ void cPlBase::updateMovement()
     }
 }
 
-// ---- Motion hooks of the base (the characters replace them) ----
-
-void cPlBase::playMotion(int32_t /*index*/, int32_t /*restart*/, float /*startTime*/, int32_t /*flag*/) {}
-
-uint32_t cPlBase::getCurrentMotion()
-{
-    return 0;
-}
-
-float cPlBase::getMotionTime()
-{
-    return 0.0f;
-}
-
-float cPlBase::getMotionEndTime()
-{
-    return 1.0f;
-}
-
-void cPlBase::setMotionTime(float /*time*/) {}
-
-bool cPlBase::isMotionEnded()
-{
-    return true;
-}
-
-int32_t cPlBase::getMotionEntry(int32_t /*index*/)
-{
-    return 0;
-}
-
-int32_t cPlBase::getEntryMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getChangeMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getChangeMotionAlt()
-{
-    return 0;
-}
-
-int32_t cPlBase::getClearMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getStandMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getWalkMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getStairsUpMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getStairsDownMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getCrouchMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getSlideMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getAirMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getAirMotionAlt()
-{
-    return 0;
-}
-
-int32_t cPlBase::getAirJumpMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getAirJumpBackMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getDeadMotion()
-{
-    return 0;
-}
-
-int32_t cPlBase::getDamageMotion()
-{
-    return 0;
-}
-
 void cPlBase::updateMotion()
 {
     if ((controlFlags & kControlHidden) != 0 && getOwnVisible())
     {
         setVisible(false);
     }
-}
-
-int32_t cPlBase::getEntryWait()
-{
-    return 0;
-}
-
-int32_t cPlBase::getClearPoseWait()
-{
-    return 0;
 }
 
 // ---- Weapon points and facing ----
@@ -789,63 +556,54 @@ void cPlBase::faceInputDirection()
 
 // ---- Coroutines ----
 
-bool cPlBase::co_updateAirAction(IceContext& ctx, IceContext::Stack& st)
+bool cPlBase::everyFrame(IceContext& ctx, IceContext::Stack& st, void (cPlBase::*frameStep)())
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        if (frameStep != nullptr)
+        {
+            (this->*frameStep)();
+            ICE_CO_GUARD();
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cPlBase::endAtOnce(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     ICE_CO_FINISH();
+}
+
+bool cPlBase::co_updateAirAction(IceContext& ctx, IceContext::Stack& st)
+{
+    return endAtOnce(ctx, st);
 }
 
 bool cPlBase::co_updateAttackInput(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        updateAttackInput();
-        ICE_CO_GUARD();
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return everyFrame(ctx, st, &cPlBase::updateAttackInput);
 }
 
 bool cPlBase::co_attackNone(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return everyFrame(ctx, st, nullptr);
 }
 
 bool cPlBase::co_postAttackNone(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_FINISH();
+    return endAtOnce(ctx, st);
 }
 
 bool cPlBase::co_updateSeq(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        updateMotion();
-        ICE_CO_GUARD();
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return everyFrame(ctx, st, &cPlBase::updateMotion);
 }

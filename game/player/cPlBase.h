@@ -229,6 +229,8 @@ public:
     int32_t damage(int32_t value) override;
     /// The player's damage: lowers the vital and shows it on the gauge with the gauge flag.
     int32_t damage(int32_t value, int32_t gaugeFlag);
+    /// The hit flow's vital step: with a floor of 0 it is the player's damage.
+    int32_t damageKeepMin(int32_t value, int32_t gaugeFlag, int32_t minimum) override;
     bool reactToDamage(const IceHitRecord& record, bool newContact, HitResult& result) override;
     int32_t modifyDamageDealt(const IceHitRecord& record, int32_t damage) override;
     int32_t modifyDamageTaken(const IceHitRecord& record, int32_t damage) override;
@@ -238,10 +240,10 @@ public:
 
     virtual void setVisible(bool visible);
     virtual bool isVisible();
-    virtual void setDrawLayer(int32_t layer);
+    virtual void setDrawLayer(int32_t /*layer*/) {}
     virtual int32_t getDrawLayer();
     /// The character's sprite set; null in the base.
-    virtual const char* getSpriteFile();
+    virtual const char* getSpriteFile() { return nullptr; }
     /// Seconds per frame: the speed factor (times the parent's time scale when inherited) × the application's
     /// frame step ÷ 60, the factor computed once per frame. The work's own getTimeStep counts in frames.
     virtual float getTimeStep();
@@ -255,36 +257,36 @@ public:
     virtual bool canAttack();
     virtual bool isAttackPressed();
     virtual bool canUseSubWeapon();
-    virtual int32_t getSubWeaponCost();
+    virtual int32_t getSubWeaponCost() { return 0; }
     virtual bool canCharge();
-    virtual bool getShellPosition(IceVector3& out);
+    virtual bool getShellPosition(IceVector3& /*out*/) { return false; }
     virtual bool startDemoInput(bool flag);
     virtual void resetState();
-    virtual void setSpriteVisible(bool visible);
+    virtual void setSpriteVisible(bool /*visible*/) {}
     virtual const MoveBody& getBodyBox();
     virtual const ViewRect& getViewRect();
-    virtual void resetMotion();
-    virtual bool checkReserved();
-    virtual bool tryResetMotion();
-    virtual bool isMotionFinished();
+    virtual void resetMotion() {}
+    virtual bool checkReserved() { return true; }
+    virtual bool tryResetMotion() { return true; }
+    virtual bool isMotionFinished() { return true; }
     virtual int32_t adjustDamageTaken(int32_t amount, int32_t flag);
     virtual int32_t adjustDamageByMode(int32_t amount);
     virtual bool isFacingLocked();
     virtual float getGravity();
-    virtual float getLowGravity();
-    virtual float getMaxFallStep();
-    virtual uint32_t getMapAttrMask();
-    virtual float getWalkSpeed();
-    virtual float getStairsSpeed();
+    virtual float getLowGravity() { return kLowGravity; }
+    virtual float getMaxFallStep() { return kMaxFallStep; }
+    virtual uint32_t getMapAttrMask() { return kMapAttrMask; }
+    virtual float getWalkSpeed() { return kWalkSpeed; }
+    virtual float getStairsSpeed() { return kStairsSpeed; }
     virtual bool canChangeCharacter();
     virtual bool changeCharacter();
-    virtual float getJumpSpeed();
+    virtual float getJumpSpeed() { return kJumpSpeed; }
     virtual bool canJump();
     virtual bool canAirJump();
     virtual bool isLowGravity();
     virtual bool canCrouch(bool down);
-    virtual bool isFlying();
-    virtual void stopAttack();
+    virtual bool isFlying() { return false; }
+    virtual void stopAttack() {}
     /// Answers true when a reaction started.
     virtual bool startDamageAction(int32_t amount, int32_t dealt, uint32_t attackFlags, int32_t value1,
                                    int32_t value2, bool force);
@@ -293,51 +295,51 @@ public:
                             int32_t value2, bool force);
     virtual void startDieAction();
     virtual void kill();
-    virtual void onLanded();
-    virtual int32_t getAirActionLimit();
+    virtual void onLanded() {}
+    virtual int32_t getAirActionLimit() { return 0; }
     virtual bool canStartAirAction();
     virtual bool startAirAction();
-    virtual void onPositionSet(bool flag);
-    virtual float getChargeStartTime();
-    virtual float getFullChargeTime();
-    virtual int32_t getSubWeapon();
-    virtual int32_t getWeaponPoints();
+    virtual void onPositionSet(bool /*flag*/) {}
+    virtual float getChargeStartTime() { return kChargeStartTime; }
+    virtual float getFullChargeTime() { return kFullChargeTime; }
+    virtual int32_t getSubWeapon() { return 0; }
+    virtual int32_t getWeaponPoints() { return 0; }
 
     // Motion control: the common logic asks for motions by an index into the character's table.
 
     /// Stores the request; nothing starts before updateMotion. startTime in frames.
-    virtual void playMotion(int32_t index, int32_t restart, float startTime, int32_t flag);
+    virtual void playMotion(int32_t /*index*/, int32_t /*restart*/, float /*startTime*/, int32_t /*flag*/) {}
     /// The name hash of the current motion.
-    virtual uint32_t getCurrentMotion();
+    virtual uint32_t getCurrentMotion() { return 0; }
     /// Frames.
-    virtual float getMotionTime();
-    virtual float getMotionEndTime();
+    virtual float getMotionTime() { return 0.0f; }
+    virtual float getMotionEndTime() { return 1.0f; }
     /// Stores a seek inside the running motion, frames.
-    virtual void setMotionTime(float time);
-    virtual bool isMotionEnded();
-    virtual int32_t getMotionEntry(int32_t index);
-    virtual int32_t getEntryMotion();
-    virtual int32_t getChangeMotion();
-    virtual int32_t getChangeMotionAlt();
-    virtual int32_t getClearMotion();
-    virtual int32_t getStandMotion();
-    virtual int32_t getWalkMotion();
-    virtual int32_t getStairsUpMotion();
-    virtual int32_t getStairsDownMotion();
-    virtual int32_t getCrouchMotion();
-    virtual int32_t getSlideMotion();
-    virtual int32_t getAirMotion();
-    virtual int32_t getAirMotionAlt();
-    virtual int32_t getAirJumpMotion();
-    virtual int32_t getAirJumpBackMotion();
-    virtual int32_t getDeadMotion();
-    virtual int32_t getDamageMotion();
+    virtual void setMotionTime(float /*time*/) {}
+    virtual bool isMotionEnded() { return true; }
+    virtual int32_t getMotionEntry(int32_t /*index*/) { return 0; }
+    virtual int32_t getEntryMotion() { return 0; }
+    virtual int32_t getChangeMotion() { return 0; }
+    virtual int32_t getChangeMotionAlt() { return 0; }
+    virtual int32_t getClearMotion() { return 0; }
+    virtual int32_t getStandMotion() { return 0; }
+    virtual int32_t getWalkMotion() { return 0; }
+    virtual int32_t getStairsUpMotion() { return 0; }
+    virtual int32_t getStairsDownMotion() { return 0; }
+    virtual int32_t getCrouchMotion() { return 0; }
+    virtual int32_t getSlideMotion() { return 0; }
+    virtual int32_t getAirMotion() { return 0; }
+    virtual int32_t getAirMotionAlt() { return 0; }
+    virtual int32_t getAirJumpMotion() { return 0; }
+    virtual int32_t getAirJumpBackMotion() { return 0; }
+    virtual int32_t getDeadMotion() { return 0; }
+    virtual int32_t getDamageMotion() { return 0; }
     /// Applies the motion request, once a frame.
     virtual void updateMotion();
     /// Frames.
-    virtual int32_t getEntryWait();
-    virtual int32_t getClearPoseWait();
-    virtual cVoice getVoice(int32_t n);
+    virtual int32_t getEntryWait() { return 0; }
+    virtual int32_t getClearPoseWait() { return 0; }
+    virtual cVoice getVoice(int32_t /*n*/) { return {}; }
     virtual void playLandingVoice(bool quiet);
 
     // The frame.
@@ -357,7 +359,7 @@ public:
     virtual bool co_updateDamageAction(IceContext& ctx, IceContext::Stack& st);
     virtual bool co_updateAirAction(IceContext& ctx, IceContext::Stack& st);
     virtual bool co_clearPose(IceContext& ctx, IceContext::Stack& st);
-    virtual void onCommonAction();
+    virtual void onCommonAction() {}
     /// The charge timer in the base; each character's attack dispatch.
     virtual void updateAttackInput();
     virtual bool co_updateAttackInput(IceContext& ctx, IceContext::Stack& st);
@@ -410,6 +412,14 @@ public:
     void findStairsDown();
     bool findWarpMarker();
     void warpToPartner();
+    /// The move along the stairs, with their ends and warps.
+    void moveOnStairs();
+    /// Off the stairs at height y.
+    void leaveStairs(float y, bool fall);
+    /// The highest ground under the standing body at p; p's y when there is none.
+    float groundUnder(const IceVector3& p);
+    /// Entering or leaving streaming water, with its splash.
+    void updateWaterCurrent(const IceVector3& p, const MoveBody& box);
 
     // Damage, death and scripted actions.
     void startClearPose();
@@ -484,6 +494,10 @@ public:
     float stairsStartY = 0.0f;
 
 private:
+    /// The body of a coroutine that calls `frameStep` (virtually) every frame, or only yields for null.
+    bool everyFrame(IceContext& ctx, IceContext::Stack& st, void (cPlBase::*frameStep)());
+    /// The body of a coroutine that ends at once.
+    bool endAtOnce(IceContext& ctx, IceContext::Stack& st);
     /// The speed factor, remembered with the frame counter it was computed in.
     float speedFactor();
 

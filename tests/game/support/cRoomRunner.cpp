@@ -1,5 +1,6 @@
 #include "tests/game/support/cRoomRunner.h"
 
+#include "game/actor/cHitWork.h"
 #include "game/event/cEventBase.h"
 #include "game/scene/cSceneParams.h"
 #include "game/framework/cObjectTypes.h"
@@ -7,7 +8,12 @@
 #include "game/framework/cSceneManager.h"
 #include "game/framework/cTaskCamera.h"
 #include "game/framework/gameMain.h"
+#include "game/framework/cGameData.h"
 #include "game/framework/sApplication.h"
+#include "game/framework/sDataManager.h"
+#include "game/framework/sGameManager.h"
+#include "game/player/cPlBase.h"
+#include "tests/game/support/cTestPlayer.h"
 
 #include "engine/platform/IceFile.h"
 #include "engine/platform/IceProgramMain.h"
@@ -25,11 +31,13 @@
 #include "engine/render/backend/gl/IceGraDeviceGL.h"
 #include "engine/render/host/fontconfig/IceHostFontsFontconfig.h"
 #include "engine/world/IceObjSeq.h"
+#include "engine/world/IceResObjSeq.h"
 #include "engine/world/IceResScroll.h"
 #include "engine/world/IceResSetData.h"
 #include "engine/world/IceSScrollEng.h"
 #include "engine/world/IceScroll.h"
 #include "engine/world/IceWorldFrameLink.h"
+#include "tests/game/support/cTestCharacter.h"
 #include "tests/support/FakeHostInput.h"
 #include "tools/datagen/lib/IceDataGen.h"
 #include "tools/datagen/lib/ScrollMapWriter.h"
@@ -72,13 +80,26 @@ cScene* makeBootStandIn(cSceneManager* manager, IceWndView* view, cSceneParams* 
     return new cScenePlaceholder(manager, view, params, parent);
 }
 
+/// Reports of the test stage event's flows since the game started.
+int32_t sPlayerDeadReports = 0;
+int32_t sPauseRequests = 0;
+
+/// A plain stage event that counts the flows works start.
+class cRunnerEvent final : public cEventBase
+{
+public:
+    explicit cRunnerEvent(const cSceneStageParams& params) : cEventBase(params) {}
+    void launchPlayerDead() override { ++sPlayerDeadReports; }
+    void startGamePause() override { ++sPauseRequests; }
+};
+
 /// The stage scene rooms run in: a plain scene with a stage event whose player tests set.
 class cRunnerStageScene final : public cScene
 {
 public:
     cRunnerStageScene(cSceneManager* manager, IceWndView* view, cScene* parent)
         : cScene(manager, view, parent),
-          mEvent(sEventFactory != nullptr ? sEventFactory(sRunnerStage) : new cEventBase(sRunnerStage))
+          mEvent(sEventFactory != nullptr ? sEventFactory(sRunnerStage) : new cRunnerEvent(sRunnerStage))
     {
         // As the stage scene does: the event runs as the scene's child, after the scene's layers.
         setStageEvent(mEvent.get());
@@ -102,7 +123,28 @@ private:
 void cRoomRunner::startGame(const cOptions& options)
 {
     // Shapes 1 and 17 are the full-height slopes; bit 16 makes a chip one-way.
-    mTiles = {{'.', 0u}, {'#', 16u}, {'/', 1u}, {'\\', 17u}, {'-', 0x10010u}, {kOneWayBodyTile, 0u}};
+    mTiles = {{'.', 0u},
+              {'#', 16u},
+              {'/', 1u},
+              {'\\', 17u},
+              {'-', 0x10010u},
+              {kOneWayBodyTile, 0u},
+              {kStairsRightTile, kAttrStairsBody | 1u},
+              {kStairsLeftTile, kAttrStairsBody | 17u},
+              {kStairsFootRightTile, kAttrStairsFoot | 1u},
+              {kStairsFootLeftTile, kAttrStairsFoot | 17u},
+              {kStairsTopTile, kAttrStairsTop | 16u},
+              {kPitTile, kAttrPit},
+              {kSpikesTile, kAttrSpikes | 16u},
+              {kWaterTile, kAttrWater},
+              {kStreamLeftTile, kAttrWater | kAttrCurrentLeft},
+              {kStreamRightTile, kAttrWater | kAttrCurrentRight},
+              {kFastStreamLeftTile, kAttrWater | kAttrCurrentLeft | kAttrFastCurrent},
+              {kFastStreamRightTile, kAttrWater | kAttrCurrentRight | kAttrFastCurrent},
+              {kConveyorLeftTile, kAttrCurrentLeft | 16u},
+              {kConveyorRightTile, kAttrCurrentRight | 16u},
+              {kFastConveyorRightTile, kAttrCurrentRight | kAttrFastCurrent | 16u},
+              {kSlowTile, kAttrSlow | 16u}};
     mBodies.clear();
     mScript.clear();
     mRecords.clear();
@@ -160,6 +202,10 @@ void cRoomRunner::startGame(const cOptions& options)
         IceSInputEng::create(std::move(host));
     };
     sApplication::setAudioHostFactory(&makeMixer);
+    cTestCharacter::made().clear();
+    cEventBase::setPlayerFactory(&cTestCharacter::create);
+    sPlayerDeadReports = 0;
+    sPauseRequests = 0;
     gameInstallHooks();
     mRecords.start(&mFrame);
     sSavedBootFactory = cSceneManager::findFactory(cSceneManager::kBootSceneId);
@@ -210,6 +256,7 @@ void cRoomRunner::stopGame()
     }
     mGameStarted = false;
     mBodies.clear();
+    mSpriteSets.clear();
     stopEngine();
     (void)cSceneManager::registerScene(kStageSceneId, sSavedStageFactory);
     sSavedStageFactory = nullptr;
@@ -218,8 +265,20 @@ void cRoomRunner::stopGame()
     mGLDevice = nullptr;
     mRecords.stop();
     sApplication::setAudioHostFactory(nullptr);
+    cEventBase::setPlayerFactory(nullptr);
+    cTestCharacter::made().clear();
     sMixer = nullptr;
     IceFile::setBasePaths({}, {});
+}
+
+int32_t cRoomRunner::playerDeadReports() const
+{
+    return sPlayerDeadReports;
+}
+
+int32_t cRoomRunner::pauseRequests() const
+{
+    return sPauseRequests;
 }
 
 IceAudioMixer* cRoomRunner::mixer() const
@@ -499,6 +558,33 @@ uint32_t cRoomRunner::pixel(int32_t x, int32_t y) const
     return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
 }
 
+cWork* cRoomRunner::addPlayer(int32_t index, float x, float y, bool entry)
+{
+    cEventBase* event = stageEvent();
+    if (event == nullptr)
+    {
+        ADD_FAILURE() << "no stage event to make the player";
+        return nullptr;
+    }
+    cWork* player = nullptr;
+    betweenFrames(
+        [&]
+        {
+            scene()->publish();
+            loadPlayerSprites();
+            player = event->createPlayer(index, entry);
+            if (player != nullptr)
+            {
+                enterPlayer(*player, x, y);
+            }
+        });
+    if (player == nullptr)
+    {
+        ADD_FAILURE() << "no player made for index " << index;
+    }
+    return player;
+}
+
 uint32_t cRoomRunner::screenPixel(float x, float y) const
 {
     const IceWndView* view = sApplication::instance()->getMainView();
@@ -530,6 +616,50 @@ void cRoomRunner::afterFrame()
         sMixer->mix(out.data(), kMixFramesPerFrame);
     }
     mRecords.afterFrame();
+}
+
+cGameData& cRoomRunner::startNewGame(int32_t type, int32_t mode)
+{
+    cGameData* record = sDataManager::instance()->getGameData(0);
+    record->startNewGame(type, mode);
+    sGameManager::instance()->setGameData(record);
+    sGameManager::instance()->startStage(false);
+    return *record;
+}
+
+void cRoomRunner::loadPlayerSprites()
+{
+    if (!cWork::isResourceLoaded(cTestPlayer::kSpriteSet))
+    {
+        mSpriteSets.emplace_back(new IceResUpdaterLoadOSB(cTestPlayer::kSpriteSet, false));
+    }
+}
+
+cPlBase* cRoomRunner::placePlayer(const std::function<cPlBase*()>& make, float x, float y)
+{
+    cPlBase* player = nullptr;
+    betweenFrames(
+        [&]
+        {
+            loadPlayerSprites();
+            player = make();
+            enterPlayer(*player, x, y);
+        });
+    return player;
+}
+
+void cRoomRunner::enterPlayer(cWork& player, float x, float y)
+{
+    if (auto* hittable = dynamic_cast<cHitWork*>(&player))
+    {
+        hittable->setPos({x, y, 0.0f});
+    }
+    if (auto* base = dynamic_cast<cPlBase*>(&player))
+    {
+        base->framePos = base->getPos();
+    }
+    player.attachToLayer(kPlayerLayer, nullptr, true);
+    stageEvent()->setPlayer(&player);
 }
 
 void cRoomRunner::betweenFrames(const std::function<void()>& work)
