@@ -1,6 +1,7 @@
 #include "tests/game/support/cRoomRunner.h"
 
 #include "game/event/cEventBase.h"
+#include "game/scene/cSceneParams.h"
 #include "game/framework/cObjectTypes.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneManager.h"
@@ -58,6 +59,10 @@ std::unique_ptr<IceHostAudio> makeMixer()
     return mixer;
 }
 
+/// The stage the runner's scene plays, and what makes its event (a plain event without one).
+cSceneStageParams sRunnerStage(1, 0);
+cRoomRunner::cEventFactory sEventFactory = nullptr;
+
 /// The stage id's factory before the runner took it over.
 cSceneManager::cSceneFactory sSavedStageFactory = nullptr;
 
@@ -66,9 +71,12 @@ class cRunnerStageScene final : public cScene
 {
 public:
     cRunnerStageScene(cSceneManager* manager, IceWndView* view, cScene* parent)
-        : cScene(manager, view, parent), mEvent(new cEventBase)
+        : cScene(manager, view, parent),
+          mEvent(sEventFactory != nullptr ? sEventFactory(sRunnerStage) : new cEventBase(sRunnerStage))
     {
+        // As the stage scene does: the event runs as the scene's child, after the scene's layers.
         setStageEvent(mEvent.get());
+        addChildTask(mEvent.get());
     }
     ~cRunnerStageScene() override { setStageEvent(nullptr); }
 
@@ -237,6 +245,11 @@ cScene* cRoomRunner::scene() const
         }
     }
     return nullptr;
+}
+
+void cRoomRunner::setEventFactory(cEventFactory factory)
+{
+    sEventFactory = factory;
 }
 
 cEventBase* cRoomRunner::stageEvent() const

@@ -22,6 +22,7 @@ class IceGraDeviceGL;
 class IceObjSeq;
 class cEventBase;
 class cScene;
+class cSceneStageParams;
 
 /// The harness game tests run rooms in. It starts the engine headless with the world and font services, a
 /// frame window on a fake host and the null back end (or, with cOptions::openGL, the real window on
@@ -173,6 +174,10 @@ public:
     IceSceneContext& context();
     IceObjParams& camera();
     cScene* scene() const;
+    /// Makes the test stage scene's event (stage 1, index 0) in place of a plain one; null goes back to the
+    /// plain one. Takes effect for scenes made after the call.
+    using cEventFactory = cEventBase* (*)(const cSceneStageParams& params);
+    static void setEventFactory(cEventFactory factory);
     /// The test stage scene's event; null without the scene.
     cEventBase* stageEvent() const;
     IceAudioMixer* mixer() const;
