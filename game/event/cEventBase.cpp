@@ -80,8 +80,8 @@ cEventBase* cEventBase::createStageEvent(const cSceneStageParams& params)
     }
     if (event == nullptr)
     {
-        std::fprintf(stderr, "game: stage %d (index %d) has no stage event.\n", static_cast<int>(params.stageNo),
-                     static_cast<int>(params.stageIndex));
+        std::fprintf(stderr, "game: stage %d (index %d) has no stage event.\n",
+                     static_cast<int>(params.stageNo), static_cast<int>(params.stageIndex));
     }
     return event;
 }
@@ -375,6 +375,7 @@ bool cEventBase::runWipe(IceContext& ctx, IceContext::Stack& st, cEventBase* eve
     {
         IceWeakLink<cHudScreenMask2> mask;
         int32_t kind = cHudScreenMask2::kKindNone;
+        bool finished = false;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsseqFade);
     lo->kind = cHudScreenMask2::getWipeKind(args->index);
@@ -427,10 +428,12 @@ bool cEventBase::runWipe(IceContext& ctx, IceContext::Stack& st, cEventBase* eve
             }
         }
     }
+    lo->finished = true;
     ICE_CO_END();
     ICE_CO_CLEANUP();
-    // Ended early: the half-played wipe would stay on screen over whatever follows.
-    if (cHudScreenMask2* mask = lo->mask.get())
+    // Ended early: the half-played wipe would stay on screen over whatever follows. After a normal end the
+    // mask stays: a cover keeps the screen covered until the next wipe or the scene's reset.
+    if (cHudScreenMask2* mask = lo->finished ? nullptr : lo->mask.get())
     {
         mask->requestEnd();
         mask->setVisible(false);
@@ -536,7 +539,8 @@ bool cEventBase::movePlayer(IceContext& ctx, IceContext::Stack& st)
                 ICE_CO_END();
             }
             // Done once scripted input has ended or the player stands on its target.
-            if ((player->controlFlags & cPlBase::kControlDemo) == 0 || player->getPos().x == player->demoTargetX)
+            if ((player->controlFlags & cPlBase::kControlDemo) == 0 ||
+                player->getPos().x == player->demoTargetX)
             {
                 player->setDirection(args->faceLeft != 0 ? 1 : 0);
                 player->endDemoInput();

@@ -25,6 +25,13 @@ class cWork;
 /// The stage event: the task that runs one stage while it is played. It holds the stage's resources, its
 /// player, HUD and scroll map, the state words the bosses, map tasks and gimmicks coordinate through, and the
 /// services they call; each stage's event (derived from it) runs the stage's own sequence.
+///
+/// What a stage's event does: its constructor launches its sequence in group 0 (so it runs before the HUD
+/// update of group 512), which loops on the phase, one turn a frame. In phase 0 it calls its init with
+/// whether the game manager's stage-entered word is set (a re-entry after a death): init locks input, starts
+/// the stage in the game manager, loads the stage and registers its rooms, and yields until no set-layer load
+/// is pending. Then the stage's start runs and its stageMain, which begins play (beginPlay) and returns once
+/// the phase is −1. A death sets the phase back to 0, so the stage is built again.
 class cEventBase : public IceTask, public cDebugPrint
 {
 public:

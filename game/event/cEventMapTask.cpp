@@ -102,7 +102,8 @@ bool cEventMapTask::playerDeadTrap(IceContext& ctx, IceContext::Stack& st)
     for (;;)
     {
         {
-            auto* player = mOwnerEvent != nullptr ? dynamic_cast<cPlBase*>(mOwnerEvent->getPlayer()) : nullptr;
+            auto* player =
+                mOwnerEvent != nullptr ? dynamic_cast<cPlBase*>(mOwnerEvent->getPlayer()) : nullptr;
             if (player == nullptr || player->isActive())
             {
                 ICE_CO_END();

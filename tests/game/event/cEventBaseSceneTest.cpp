@@ -1,9 +1,11 @@
 #include "game/event/cEventBase.h"
 
 #include "engine/core/IceCoroutine.h"
+
 #include "game/framework/IceSAchievement.h"
 #include "game/framework/sGameManager.h"
 #include "game/scene/cSceneParams.h"
+#include "tests/game/event/cCallRecorder.h"
 #include "tests/game/framework/cSceneTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,38 +15,34 @@
 
 namespace
 {
-/// The flows of a stage's event, recorded; its sequence records every frame's phase in group 0.
-class cRecordingEvent : public cEventBase
+/// The flows of a stage's event, recorded.
+class cRecordingEvent : public cCallRecorder<cEventBase>
 {
 public:
-    explicit cRecordingEvent(const cSceneStageParams& params) : cEventBase(params)
-    {
-        launchCoroutine(&cRecordingEvent::tick, new IceCoArgs, kGroupSequence);
-    }
+    explicit cRecordingEvent(const cSceneStageParams& params) : cCallRecorder<cEventBase>(params) {}
     void startGamePause() override { calls.push_back("pause"); }
     void launchPlayerDead() override { calls.push_back("dead"); }
     std::vector<const char*> calls;
+};
 
-    /// Calls a wait of `frames` from a group-0 coroutine and records the frames it took in `took`.
-    void startWait(float frames)
+/// A stage's event as every stage writes one: its sequence in group 0 loops on the phase, builds the stage
+/// in init and plays it in stageMain until the phase ends.
+class cContractEvent : public cEventBase
+{
+public:
+    static constexpr int32_t kPhaseMain = 2;
+
+    explicit cContractEvent(const cSceneStageParams& params) : cEventBase(params)
     {
-        took = -1;
-        launchCoroutine(&cRecordingEvent::timedWait, new IceCoArgsframes(frames), kGroupSequence);
+        launchCoroutine(&cContractEvent::eventSequence, new IceCoArgs, kGroupSequence);
     }
-    bool timedWait(IceContext& ctx, IceContext::Stack& st)
+
+    struct IceCoArgsinit : IceCoArgs
     {
-        struct IceCoLocalImpl : IceCoLocal
-        {
-            int32_t start = 0;
-        };
-        ICE_CO_BEGIN(ctx, st, IceCoArgsframes);
-        lo->start = ticks;
-        ICE_CO_CALL(&cEventBase::waitProc, new IceCoArgsframes(args->frames));
-        took = ticks - lo->start;
-        ICE_CO_FINISH();
-    }
-    /// Counts updates, ahead of every other coroutine of group 0 but main.
-    bool tick(IceContext& ctx, IceContext::Stack& st)
+        explicit IceCoArgsinit(bool r) : reentered(r) {}
+        bool reentered;
+    };
+    bool eventSequence(IceContext& ctx, IceContext::Stack& st)
     {
         struct IceCoLocalImpl : IceCoLocal
         {
@@ -52,13 +50,49 @@ public:
         ICE_CO_BEGIN(ctx, st, IceCoArgs);
         for (;;)
         {
-            ++ticks;
+            if (getPhase() == kPhaseSetUp)
+            {
+                ICE_CO_CALL(&cContractEvent::init,
+                            new IceCoArgsinit(sGameManager::instance()->getStageEntered() != 0));
+                setPhase(kPhaseMain);
+                ICE_CO_CALL(&cContractEvent::stageMain, new IceCoArgs);
+            }
             ICE_CO_YIELD();
         }
         ICE_CO_FINISH();
     }
-    int32_t ticks = 0;
-    int32_t took = -1;
+    bool init(IceContext& ctx, IceContext::Stack& st)
+    {
+        struct IceCoLocalImpl : IceCoLocal
+        {
+        };
+        ICE_CO_BEGIN(ctx, st, IceCoArgsinit);
+        inits.push_back(args->reentered);
+        setInputLock(true);
+        sGameManager::instance()->startStage(args->reentered);
+        while (getPendingSetLayers() != 0)
+        {
+            ICE_CO_YIELD();
+        }
+        ICE_CO_FINISH();
+    }
+    bool stageMain(IceContext& ctx, IceContext::Stack& st)
+    {
+        struct IceCoLocalImpl : IceCoLocal
+        {
+        };
+        ICE_CO_BEGIN(ctx, st, IceCoArgs);
+        beginPlay();
+        while (getPhase() != kPhaseEnded)
+        {
+            ICE_CO_YIELD();
+        }
+        ++mainsEnded;
+        ICE_CO_FINISH();
+    }
+
+    std::vector<bool> inits;
+    int32_t mainsEnded = 0;
 };
 
 class cRecordingStore : public IceAchievementStore
@@ -130,6 +164,33 @@ TEST_F(cEventBaseSceneTest, ConstructionSetsTheStartingWordsAndLaunchesTheHudUpd
     EXPECT_FALSE(rush->isFreshStart()) << "a boss rush never starts from the stage marker";
 }
 
+TEST_F(cEventBaseSceneTest, AStageSequenceBuildsPlaysAndRebuildsThroughThePhase)
+{
+    mScene = startScene();
+    IceTSharedPointer<cContractEvent> event(new cContractEvent(mStage));
+    mScene->setStageEvent(event.get());
+    mScene->addChildTask(event.get());
+    sGameManager::instance()->setStageEntered(0);
+    runFrames(1);
+    EXPECT_EQ(event->inits, std::vector<bool>{false});
+    EXPECT_EQ(event->getPhase(), cContractEvent::kPhaseMain);
+    EXPECT_FALSE(mScene->getContext().isInputLock()) << "play began";
+    EXPECT_EQ(sGameManager::instance()->getStageEntered(), 1u);
+    EXPECT_TRUE(sGameManager::instance()->isCounting());
+
+    // A boss defeat ends the phase; the death road sets it back to 0 and the stage is built again, now as
+    // a re-entry.
+    event->setPhase(cEventBase::kPhaseEnded);
+    runFrames(3);
+    EXPECT_EQ(event->mainsEnded, 1);
+    EXPECT_EQ(event->inits.size(), 1u) << "an ended phase only yields";
+    event->setPhase(cEventBase::kPhaseSetUp);
+    runFrames(1);
+    EXPECT_EQ(event->inits, (std::vector<bool>{false, true}));
+    EXPECT_EQ(event->getPhase(), cContractEvent::kPhaseMain);
+    mScene->setStageEvent(nullptr);
+}
+
 TEST_F(cEventBaseSceneTest, SceneSwitchesGoThroughTheRunningManagerAndUnbuiltScenesMeetThePlaceholder)
 {
     cRecordingEvent& event = startStage();
@@ -181,7 +242,7 @@ TEST_F(cEventBaseSceneTest, WaitCountsUpByTheSceneTimeStep)
     {
         SCOPED_TRACE(testing::Message() << c.scale << " " << c.frames);
         mScene->setTimeScale(c.scale);
-        event.startWait(c.frames);
+        event.call(&cEventBase::waitProc, new cEventBase::IceCoArgsframes(c.frames));
         runFrames(80);
         EXPECT_EQ(event.took, c.took);
     }
@@ -218,8 +279,12 @@ TEST_F(cEventBaseSceneTest, StageClearAchievementsByStageIndexAndNoneInABossRush
         const char* name;
     };
     const Case cases[] = {
-        {0, false, "NEW_ACHIEVEMENT_1_7"}, {3, false, "NEW_ACHIEVEMENT_1_10"}, {7, false, "NEW_ACHIEVEMENT_1_14"},
-        {8, false, nullptr},               {9, false, nullptr},                {3, true, nullptr},
+        {0, false, "NEW_ACHIEVEMENT_1_7"},
+        {3, false, "NEW_ACHIEVEMENT_1_10"},
+        {7, false, "NEW_ACHIEVEMENT_1_14"},
+        {8, false, nullptr},
+        {9, false, nullptr},
+        {3, true, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -229,7 +294,8 @@ TEST_F(cEventBaseSceneTest, StageClearAchievementsByStageIndexAndNoneInABossRush
         cSceneStageParams stage(c.index + 1, c.index);
         IceTSharedPointer<cEventBase> event(new cEventBase(stage));
         event->unlockStageClearAchievement();
-        EXPECT_EQ(store.names, c.name != nullptr ? std::vector<std::string>{c.name} : std::vector<std::string>{});
+        EXPECT_EQ(store.names,
+                  c.name != nullptr ? std::vector<std::string>{c.name} : std::vector<std::string>{});
     }
     IceSAchievement::setStore(nullptr);
     IceSAchievement::destroy();
@@ -302,9 +368,9 @@ TEST_F(cEventBaseSceneTest, WithoutASceneTheServicesLogAndDoNothing)
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_FLOAT_EQ(at.x, 5.0f);
     EXPECT_FALSE(event->isCameraCatchingUp());
-    for (const char* what : {"setInputLock", "setHitsDuringPause", "pushSubScene", "closeSubScene", "changeScene",
-                             "camera", "setAllRemove", "placePlayer", "requestCharacterChange",
-                             "setPlayerScreenClamp"})
+    for (const char* what :
+         {"setInputLock", "setHitsDuringPause", "pushSubScene", "closeSubScene", "changeScene", "camera",
+          "setAllRemove", "placePlayer", "requestCharacterChange", "setPlayerScreenClamp"})
     {
         EXPECT_NE(log.find(std::string("game: ") + what + ": no "), std::string::npos) << what << "\n" << log;
     }

@@ -113,7 +113,8 @@ TEST_F(cEventPlayerTest, ScriptedWalkGoesToTheOffsetInThePlayersRoomThenTurnsAsA
         mEvent->startMovePlayer(c.faceLeft, c.offset);
         runFrames(1);
         EXPECT_NE(mPlayer->getPos().x, c.targetX) << "the walk takes frames";
-        const int32_t frames = static_cast<int32_t>(std::fabs(c.targetX - c.startX) / cWalkingPlayer::kStep) + 2;
+        const int32_t frames =
+            static_cast<int32_t>(std::fabs(c.targetX - c.startX) / cWalkingPlayer::kStep) + 2;
         runFrames(frames);
         EXPECT_FLOAT_EQ(mPlayer->getPos().x, c.targetX);
         EXPECT_EQ(mPlayer->getDirection(), c.faceLeft != 0 ? 1 : 0) << "the facing is set once there";
