@@ -407,3 +407,26 @@ TEST_F(cHudStageBandTest, EndingTheBandEndsEveryWidget)
         EXPECT_FALSE(children[i]) << i;
     }
 }
+
+TEST_F(cHudStageBandTest, WithoutARecordInUseTheBandBuildsWhatNeedsNone)
+{
+    sGameManager::instance()->setGameData(nullptr);
+    sDataManager::instance()->getSystemData()->setCurrentSlot(cSystemData::kNoSlot);
+    ASSERT_EQ(sDataManager::instance()->getGameData(sDataManager::kCurrentSlot), nullptr);
+    cHudStage* hud = makeHud();
+    hud->createFrame();
+    EXPECT_NE(hud->getFrame(), nullptr) << "the first character's frame";
+    hud->createPartyFaces();
+    for (int32_t i = 0; i < cHudStage::kPartySlots; ++i)
+    {
+        EXPECT_EQ(hud->getPartyIcon(i), nullptr) << "no party row, slot " << i;
+    }
+    EXPECT_NE(hud->getFaceCursor(), nullptr);
+    hud->setWeaponIcons(0, 1, true);
+    hud->setFaceCursor(0, true);
+    EXPECT_EQ(cHudStgPlCharacterIcon::countExtraWeapons(), 0);
+    cHudStgPlCharacterIcon* first = place(new cHudStgPlCharacterIcon(0), cHudStage::kSceneLayer);
+    EXPECT_EQ(first->getWeaponIcon()->getIconCount(), 1) << "no extra icons";
+    first->getWeaponIcon()->setWeapon(0, 1, false);
+    EXPECT_TRUE(first->getWeaponIcon()->getIcon(0)->getOwnVisible());
+}
