@@ -68,7 +68,8 @@ void cEventBase::pushHud()
         cHudStgPlFaceIcon* face = icon != nullptr ? icon->getFaceIcon() : nullptr;
         if (face != nullptr && face->getFace() != nullptr)
         {
-            face->setState(face->getCharacter(), alive ? cHudStgPlIcons::kStateLiving : cHudStgPlIcons::kStateDead);
+            face->setState(face->getCharacter(),
+                           alive ? cHudStgPlIcons::kStateLiving : cHudStgPlIcons::kStateDead);
         }
         hud->setWeaponIcons(i, weapon, alive);
         if (i == inPlay)

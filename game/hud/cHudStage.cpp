@@ -113,8 +113,10 @@ void cHudStage::createFrame()
     {
         return;
     }
-    const cGameData* record = sGameManager::instance() != nullptr ? sGameManager::instance()->getGameData() : nullptr;
-    cHudGameBg* frame = new cHudGameBg(record != nullptr ? record->getCurrentMember() : 0, cHudGameBg::kPictureDebug);
+    const cGameData* record =
+        sGameManager::instance() != nullptr ? sGameManager::instance()->getGameData() : nullptr;
+    cHudGameBg* frame =
+        new cHudGameBg(record != nullptr ? record->getCurrentMember() : 0, cHudGameBg::kPictureDebug);
     frame->setDrawLayer(kDrawLayer);
     IceObjMotion& motion = frame->getMotion();
     motion.setValue(IceObjMotion::kScaleX, kFrameScale.x);
@@ -145,7 +147,8 @@ void cHudStage::createLifeGauge(int32_t vital, int32_t maxVital)
 void cHudStage::createLivesCounter(uint32_t count, bool infinite)
 {
     endChild(mLivesDigits);
-    const cSystemData* system = sDataManager::instance() != nullptr ? sDataManager::instance()->getSystemData() : nullptr;
+    const cSystemData* system =
+        sDataManager::instance() != nullptr ? sDataManager::instance()->getSystemData() : nullptr;
     const bool japanese = system == nullptr || system->getLanguage() == kLanguageJapanese;
     const cLabel& label = japanese ? kLifeLabel : kLivesLabel;
     const float firstX = cellX(label.cells + 1) + (infinite ? kInfiniteShift : 0.0f);
@@ -160,7 +163,8 @@ void cHudStage::createLivesCounter(uint32_t count, bool infinite)
 void cHudStage::createScoreCounter(uint32_t score)
 {
     endChild(mScoreDigits);
-    cHudStgDigit* row = makeRow(cHudStgDigit::kFlagFixedWidth, kScoreDigits, cellX(7), kScorePosition, score, true);
+    cHudStgDigit* row =
+        makeRow(cHudStgDigit::kFlagFixedWidth, kScoreDigits, cellX(7), kScorePosition, score, true);
     (void)row->addLabel(IceNameHash("SCORE"), {labelX(5), 0.0f, 0.0f});
     (void)row->addLabel(IceNameHash("Equal"), {cellX(5), 0.0f, 0.0f});
     addChildWork(row, nullptr);
@@ -195,7 +199,8 @@ void cHudStage::clearPartyFaces()
 void cHudStage::createPartyFaces()
 {
     clearPartyFaces();
-    const cGameData* record = sGameManager::instance() != nullptr ? sGameManager::instance()->getGameData() : nullptr;
+    const cGameData* record =
+        sGameManager::instance() != nullptr ? sGameManager::instance()->getGameData() : nullptr;
     float x = kFirstFaceX;
     for (int32_t i = 0; i < kPartySlots; ++i)
     {
@@ -229,7 +234,8 @@ void cHudStage::createPartyFaces()
     mFaceCursor = cursor;
 }
 
-void cHudStage::setLifeGauge(int32_t vital, int32_t maxVital, const IceVector3& /*bodyCentre*/, bool immediate)
+void cHudStage::setLifeGauge(int32_t vital, int32_t maxVital, const IceVector3& /*bodyCentre*/,
+                             bool immediate)
 {
     cHudStgPlVitalGauge* gauge = getLifeGauge();
     if (gauge == nullptr)

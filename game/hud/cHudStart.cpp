@@ -14,7 +14,7 @@ constexpr const char* kFrameSets[] = {"StageFrame00.osb", "StageFrame01.osb", "S
                                       "StageFrame03.osb"};
 
 /// Stage names by stage number 1..9; every other number shows the first. Stage 8 has two.
-constexpr const char* kStageNames[] = {"MapName01", "MapName01", "MapName02", "MapName03", "MapName04",
+constexpr const char* kStageNames[] = {"MapName01", "MapName01", "MapName02", "MapName03",    "MapName04",
                                        "MapName05", "MapName06", "MapName07", "MapName08_01", "MapName09"};
 constexpr const char* kStage8WithMembers = "MapName08_02";
 
@@ -24,7 +24,8 @@ void showBannerPicture(TitleUtil::cObjSeq& holder, cWork* owner, const char* osb
 {
     if (!holder.set(osbName, owner, cHudStart::kDrawLayer))
     {
-        std::fprintf(stderr, "game: the stage banner's sprite set %s is not loaded; its picture is left out.\n",
+        std::fprintf(stderr,
+                     "game: the stage banner's sprite set %s is not loaded; its picture is left out.\n",
                      osbName);
         return;
     }
@@ -61,7 +62,8 @@ cHudStart::cHudText::cHudText(int32_t language, int32_t stageNo, bool withMember
     : cHudWork(static_cast<uint32_t>(language))
 {
     setTypeIndex(kTypeIndex);
-    showBannerPicture(mSeq, this, language != 0 ? kSpriteSetOther : kSpriteSet, motionFor(stageNo, withMembers));
+    showBannerPicture(mSeq, this, language != 0 ? kSpriteSetOther : kSpriteSet,
+                      motionFor(stageNo, withMembers));
 }
 
 const char* cHudStart::cHudText::motionFor(int32_t stageNo, bool withMembers)

@@ -111,8 +111,8 @@ public:
     cHudText* getText() const;
 
 private:
-    /// One slide: from y `fromY` under status `status` over kSlideFrames, then status `doneStatus` held
-    /// while the command stays `holdCommand`, then back to wait.
+    /// One slide over kSlideFrames of the banner's time, in from above or `falling` out through the bottom;
+    /// then its end status, held while the command stays the one that started it, then back to wait.
     bool slide(IceContext& ctx, IceContext::Stack& st, bool falling);
     /// Stops the running command and starts `body` in the command group.
     void startCommand(bool (cHudStart::*body)(IceContext&, IceContext::Stack&));

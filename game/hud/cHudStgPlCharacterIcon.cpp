@@ -26,7 +26,8 @@ const char* const kWeaponOnMotions[kCharacterCount][kSubWeaponCount] = {
 };
 
 const char* const kWeaponOffMotions[kCharacterCount][kSubWeaponCount] = {
-    {nullptr, "Pl01_01_Off", "Pl01_02_Off", "Pl01_03_Off", "Pl01_04_Off", "Pl01_05_Off", "Pl01_06_Off", nullptr},
+    {nullptr, "Pl01_01_Off", "Pl01_02_Off", "Pl01_03_Off", "Pl01_04_Off", "Pl01_05_Off", "Pl01_06_Off",
+     nullptr},
     {nullptr, "Pl02_01_Off", "Pl02_02_Off", "Pl02_03_Off", "Pl02_04_Off", nullptr, nullptr, nullptr},
     {nullptr, "Pl03_01_Off", "Pl03_02_Off", "Pl03_03_Off", "Pl03_04_Off", nullptr, nullptr, nullptr},
     {nullptr, "Pl04_01_Off", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
@@ -127,7 +128,9 @@ void cHudStgPlFaceIcon::setState(int32_t character, int32_t state)
     mState = state;
 }
 
-cHudStgPlWeaponIcon::cHudStgPlWeaponIcon(int32_t character) : cHudStgParts(kSpriteSet), mCharacter(character) {}
+cHudStgPlWeaponIcon::cHudStgPlWeaponIcon(int32_t character) : cHudStgParts(kSpriteSet), mCharacter(character)
+{
+}
 
 cHudStgPlWeaponIcon::~cHudStgPlWeaponIcon()
 {

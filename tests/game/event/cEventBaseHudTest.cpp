@@ -84,9 +84,9 @@ public:
         createPartyFaces();
         createScoreCounter(0);
         const std::pair<cHudStgDigit*, const char*> rows[] = {{getScoreDigits(), "score"},
-                                                               {getLivesDigits(), "lives"},
-                                                               {getWeaponPointDigits(), "points"},
-                                                               {getWeaponPointMaxDigits(), "maximum"}};
+                                                              {getLivesDigits(), "lives"},
+                                                              {getWeaponPointDigits(), "points"},
+                                                              {getWeaponPointMaxDigits(), "maximum"}};
         for (const auto& [row, name] : rows)
         {
             static_cast<cRecordingDigit*>(row)->name = name;
@@ -252,7 +252,8 @@ TEST_F(cEventBaseHudTest, TheEventPushesOnceAFrameThroughItsUpdateGroup)
     }
     EXPECT_EQ(times, 3);
     EXPECT_EQ(mLog.back(), "cursor 2 shown");
-    EXPECT_FLOAT_EQ(mHud->getFaceCursor()->getMotion().getPosition().x, -64.0f) << "on the third member's face";
+    EXPECT_FLOAT_EQ(mHud->getFaceCursor()->getMotion().getPosition().x, -64.0f)
+        << "on the third member's face";
     mEvent->requestEnd();
     step(1);
 }

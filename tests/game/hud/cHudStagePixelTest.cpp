@@ -1,7 +1,7 @@
 // What the in-stage band and the stage banner draw, read back from the OpenGL device: a test event feeds a
-// band as a stage does, and the black band, the labels, digits, gauge, faces, weapon icons and cursor land where the band's
-// placement puts them; the banner's frame and name sit at y 6 once in. The pictures are kept under
-// test-output/.
+// band as a stage does, and the black band, the labels, digits, gauge, faces, weapon icons and cursor land
+// where the band's placement puts them; the banner's frame and name sit at y 6 once in. The pictures are kept
+// under test-output/.
 
 #include "game/event/cEventBase.h"
 
@@ -94,27 +94,28 @@ TEST_F(cHudStagePixelTest, TheEventsPushesLandWhereTheBandPlacesThem)
     sGameManager::instance()->setScore(0);
     sGameManager::instance()->setLives(3);
     cScene* scene = manager()->getTopScene();
-    duringFrameIn(scene,
-                  [&]
-                  {
-                      // A backdrop under the band shows where the band's black frame ends.
-                      place(new cHudGameBg(0, cHudGameBg::kPictureBg), cHudStage::kSceneLayer)->setDrawLayer(0);
-                      auto* hud = place(new cHudStage, cHudStage::kSceneLayer);
-                      hud->createFrame();
-                      hud->createLifeGauge(4, 8);
-                      hud->createLivesCounter(2, false);
-                      hud->createWeaponPointCounter();
-                      hud->createPartyFaces();
-                      hud->createScoreCounter(0);
-                      auto* player = place(new cHudTestPlayer(0), 4);
-                      player->weaponPoints = 12;
-                      player->setMaxVital(8);
-                      player->setVital(4);
-                      mEvent = new cEventBase(mStage);
-                      mEvent->setPlayer(player);
-                      mEvent->setHud(hud);
-                      scene->addChildTask(mEvent.get());
-                  });
+    duringFrameIn(
+        scene,
+        [&]
+        {
+            // A backdrop under the band shows where the band's black frame ends.
+            place(new cHudGameBg(0, cHudGameBg::kPictureBg), cHudStage::kSceneLayer)->setDrawLayer(0);
+            auto* hud = place(new cHudStage, cHudStage::kSceneLayer);
+            hud->createFrame();
+            hud->createLifeGauge(4, 8);
+            hud->createLivesCounter(2, false);
+            hud->createWeaponPointCounter();
+            hud->createPartyFaces();
+            hud->createScoreCounter(0);
+            auto* player = place(new cHudTestPlayer(0), 4);
+            player->weaponPoints = 12;
+            player->setMaxVital(8);
+            player->setVital(4);
+            mEvent = new cEventBase(mStage);
+            mEvent->setPlayer(player);
+            mEvent->setHud(hud);
+            scene->addChildTask(mEvent.get());
+        });
     step(2);
     capture("cHudStagePixelTest");
 
@@ -178,13 +179,14 @@ TEST_F(cHudStagePixelTest, TheBannersFrameAndNameSitAtYSixOnceIn)
     loadSets(sets);
     cScene* scene = manager()->getTopScene();
     cHudStart* banner = nullptr;
-    duringFrameIn(scene,
-                  [&]
-                  {
-                      // A backdrop under the banner, so the slide leaves no trail on the screen.
-                      place(new cHudGameBg(0, cHudGameBg::kPictureBg), cHudStart::kSceneLayer)->setDrawLayer(0);
-                      banner = place(new cHudStart({0, 1, 0, 0}), cHudStart::kSceneLayer);
-                  });
+    duringFrameIn(
+        scene,
+        [&]
+        {
+            // A backdrop under the banner, so the slide leaves no trail on the screen.
+            place(new cHudGameBg(0, cHudGameBg::kPictureBg), cHudStart::kSceneLayer)->setDrawLayer(0);
+            banner = place(new cHudStart({0, 1, 0, 0}), cHudStart::kSceneLayer);
+        });
     ASSERT_NE(banner, nullptr);
     banner->setCommand(cHudStart::kCommandIn);
     step(42);

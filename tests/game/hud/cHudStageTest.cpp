@@ -168,10 +168,8 @@ TEST_F(cHudStageBandTest, TheLivesRowFollowsTheLanguageAndItsForm)
         const char* cells;
     };
     const Case cases[] = {
-        {0, false, "LIFE", 36, 44, "02"},
-        {1, false, "LIVES", 44, 52, "02"},
-        {2, false, "LIVES", 44, 52, "02"},
-        {0, true, "LIFE", 36, 46, "M-"},
+        {0, false, "LIFE", 36, 44, "02"},  {1, false, "LIVES", 44, 52, "02"},
+        {2, false, "LIVES", 44, 52, "02"}, {0, true, "LIFE", 36, 46, "M-"},
         {1, true, "LIVES", 44, 54, "M-"},
     };
     for (const Case& c : cases)
@@ -189,7 +187,8 @@ TEST_F(cHudStageBandTest, TheLivesRowFollowsTheLanguageAndItsForm)
         EXPECT_FLOAT_EQ(xOf(row->getDigit(0)), c.firstDigitX);
         EXPECT_EQ(cellsOf(*row), c.cells);
         row->setValue(57, false);
-        EXPECT_EQ(cellsOf(*row), c.infinite ? "M-" : "57") << "the infinite form shows the sign whatever comes";
+        EXPECT_EQ(cellsOf(*row), c.infinite ? "M-" : "57")
+            << "the infinite form shows the sign whatever comes";
     }
 }
 
@@ -324,8 +323,16 @@ TEST_F(cHudStageBandTest, FallenMembersWeaponsFillTheFirstMembersExtraIcons)
         std::vector<const char*> want;
     };
     const Case cases[] = {
-        {"all three", {20, 21, 22}, {9, 10, 11}, true, {"Pl01_02_On", "Pl01_04_On", "Pl01_05_On", "Pl01_06_On"}},
-        {"dimmed", {20, 21, 22}, {9, 10, 11}, false, {"Pl01_02_Off", "Pl01_04_Off", "Pl01_05_Off", "Pl01_06_Off"}},
+        {"all three",
+         {20, 21, 22},
+         {9, 10, 11},
+         true,
+         {"Pl01_02_On", "Pl01_04_On", "Pl01_05_On", "Pl01_06_On"}},
+        {"dimmed",
+         {20, 21, 22},
+         {9, 10, 11},
+         false,
+         {"Pl01_02_Off", "Pl01_04_Off", "Pl01_05_Off", "Pl01_06_Off"}},
         {"packed from icon 1", {20, 21, 22}, {11}, true, {"Pl01_02_On", "Pl01_06_On", "-", "-"}},
         {"more fallen than icons: the rest skipped", {22}, {9, 10, 11}, true, {"Pl01_02_On", "Pl01_04_On"}},
     };
@@ -393,10 +400,10 @@ TEST_F(cHudStageBandTest, EndingTheBandEndsEveryWidget)
     hud->createScoreCounter(0);
     hud->createWeaponPointCounter();
     hud->createPartyFaces();
-    std::vector<IceWeakLink<cWork>> children = {hud->getFrame(), hud->getLifeGauge(), hud->getLivesDigits(),
-                                                hud->getScoreDigits(), hud->getWeaponPointDigits(),
-                                                hud->getWeaponPointMaxDigits(), hud->getPartyIcon(0),
-                                                hud->getPartyIcon(1), hud->getFaceCursor()};
+    std::vector<IceWeakLink<cWork>> children = {
+        hud->getFrame(),       hud->getLifeGauge(),         hud->getLivesDigits(),
+        hud->getScoreDigits(), hud->getWeaponPointDigits(), hud->getWeaponPointMaxDigits(),
+        hud->getPartyIcon(0),  hud->getPartyIcon(1),        hud->getFaceCursor()};
     hud->clearPartyFaces();
     EXPECT_EQ(hud->getPartyIcon(0), nullptr);
     EXPECT_TRUE(children[6]->isEndRequested());

@@ -16,8 +16,9 @@ namespace
 class cHudStartTest : public cHudStageTest
 {
 protected:
-    static constexpr const char* kBannerSets[] = {"StageFrame00.osb", "StageFrame01.osb", "StageFrame02.osb",
-                                                  "StageFrame03.osb", "GraphicText02.osb", "GraphicText02_en.osb"};
+    static constexpr const char* kBannerSets[] = {"StageFrame00.osb",  "StageFrame01.osb",
+                                                  "StageFrame02.osb",  "StageFrame03.osb",
+                                                  "GraphicText02.osb", "GraphicText02_en.osb"};
 
     void SetUp() override
     {
@@ -43,8 +44,9 @@ TEST_F(cHudStartTest, FramesAreChosenByCharacter)
         int32_t character;
         const char* set;
     };
-    for (const Case& c : {Case{0, "StageFrame00.osb"}, Case{1, "StageFrame01.osb"}, Case{2, "StageFrame02.osb"},
-                          Case{3, "StageFrame03.osb"}, Case{7, "StageFrame00.osb"}, Case{-1, "StageFrame00.osb"}})
+    for (const Case& c :
+         {Case{0, "StageFrame00.osb"}, Case{1, "StageFrame01.osb"}, Case{2, "StageFrame02.osb"},
+          Case{3, "StageFrame03.osb"}, Case{7, "StageFrame00.osb"}, Case{-1, "StageFrame00.osb"}})
     {
         EXPECT_STREQ(cHudStart::getFrameOsbName(c.character), c.set) << c.character;
     }
@@ -60,9 +62,9 @@ TEST_F(cHudStartTest, TheNameFollowsTheStageLanguageAndParty)
         const char* motion;
     };
     const Case cases[] = {
-        {1, 0, {}, "MapName01"},     {2, 0, {}, "MapName02"},     {7, 1, {}, "MapName07"},
-        {9, 0, {}, "MapName09"},     {10, 0, {}, "MapName01"},    {0, 0, {}, "MapName01"},
-        {8, 0, {}, "MapName08_01"},  {8, 0, {2}, "MapName08_02"}, {8, 1, {3}, "MapName08_02"},
+        {1, 0, {}, "MapName01"},        {2, 0, {}, "MapName02"},     {7, 1, {}, "MapName07"},
+        {9, 0, {}, "MapName09"},        {10, 0, {}, "MapName01"},    {0, 0, {}, "MapName01"},
+        {8, 0, {}, "MapName08_01"},     {8, 0, {2}, "MapName08_02"}, {8, 1, {3}, "MapName08_02"},
         {8, 1, {1, 2}, "MapName08_02"},
     };
     for (const Case& c : cases)

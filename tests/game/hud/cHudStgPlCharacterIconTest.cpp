@@ -67,10 +67,11 @@ TEST(cHudStgPlIcons, TablesAnswerTheSetsSpellingAndNothingOutsideThem)
     {
         EXPECT_EQ(icons::faceMotionHash(c.character, c.column), 0u) << c.character << "," << c.column;
     }
-    for (const Case& c : {Case{0, 0}, Case{0, 7}, Case{1, 5}, Case{3, 2}, Case{-1, 1}, Case{4, 1}, Case{0, 8},
-                          Case{0, -1}})
+    for (const Case& c :
+         {Case{0, 0}, Case{0, 7}, Case{1, 5}, Case{3, 2}, Case{-1, 1}, Case{4, 1}, Case{0, 8}, Case{0, -1}})
     {
-        EXPECT_EQ(icons::weaponMotionHash(c.character, c.column, false), 0u) << c.character << "," << c.column;
+        EXPECT_EQ(icons::weaponMotionHash(c.character, c.column, false), 0u)
+            << c.character << "," << c.column;
         EXPECT_EQ(icons::weaponMotionHash(c.character, c.column, true), 0u) << c.character << "," << c.column;
     }
 }
@@ -124,7 +125,8 @@ TEST_F(cHudStgPlIconTest, FaceStatesPlayOncePerPairAndHideOutsideTheTable)
     face->setState(3, 1);
     EXPECT_EQ(shown(face->getFace()), "Pl04_Death");
 
-    for (const auto& [character, state] : {std::pair{4, 0}, std::pair{-1, 1}, std::pair{0, 6}, std::pair{2, -1}})
+    for (const auto& [character, state] :
+         {std::pair{4, 0}, std::pair{-1, 1}, std::pair{0, 6}, std::pair{2, -1}})
     {
         face->setState(0, 0);
         face->setState(character, state);
@@ -164,9 +166,8 @@ TEST_F(cHudStgPlIconTest, WeaponIconsShowBrightOrDimmedAndHideWhatTheCharacterLa
         const char* want;
     };
     const Case cases[] = {
-        {2, false, "Pl02_02_On"}, {2, true, "Pl02_02_Off"}, {0, false, "-"},
-        {4, true, "Pl02_04_Off"}, {5, false, "-"},          {8, false, "-"},
-        {-3, false, "-"},
+        {2, false, "Pl02_02_On"}, {2, true, "Pl02_02_Off"}, {0, false, "-"},  {4, true, "Pl02_04_Off"},
+        {5, false, "-"},          {8, false, "-"},          {-3, false, "-"},
     };
     for (const Case& c : cases)
     {

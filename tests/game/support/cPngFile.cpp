@@ -90,7 +90,8 @@ bool writePng(const std::string& path, int32_t width, int32_t height, const std:
         raw.push_back(0); // no filter
         for (int32_t x = 0; x < width; ++x)
         {
-            const uint32_t c = argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+            const uint32_t c =
+                argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
             raw.insert(raw.end(), {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
                                    static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 24)});
         }
