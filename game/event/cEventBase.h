@@ -275,6 +275,8 @@ private:
     /// The running scene; logs `what` and answers null without one.
     static cScene* sceneFor(const char* what);
     static cSceneManager* managerFor(const char* what);
+    // Members go in reverse order: the second value tree, the set-layer controls, the first tree, then the
+    // text tables, sound groups and sprite sets (which may free them from the pool).
     int32_t mPhase = kPhaseSetUp;
     const cSceneStageParams* mStageParams;
     std::map<uint32_t, IceRes::SPtr> mSpriteSets;

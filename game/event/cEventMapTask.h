@@ -50,11 +50,7 @@ public:
 
 private:
     IceScroll* mScroll;
-    int32_t mUnused0 = 0;
-    int32_t mUnused1 = 0;
-    int32_t mUnused2 = 0;
     cEventBase* mOwnerEvent;
-    int32_t mUnused3 = 0;
     std::list<IceRes::SPtr> mHeldSpriteSets;
     std::list<IceRes::SPtr> mHeldExtra;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -58,6 +59,35 @@ TEST(cSceneRoad, TheProgramBootsIntoTheLogoWhichComesBackAfterTheStartUpScene)
     EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
 }
 
+TEST(cSceneRoad, DecideOnTheKeyboardOrOnAPadCutsTheLogosHoldShort)
+{
+    constexpr int32_t kDecide = 10;
+    // Well into the hold: loading, the fade-in, the In sequence and the pause take some 45 frames.
+    constexpr int32_t kIntoHold = 55;
+    cRoadRunner road;
+    road.waitForScene(cSceneLogo::kSceneId);
+    road.waitFrames(kIntoHold);
+    road.press(kDecide);
+    road.waitForScene(kStartUpSceneId);
+    road.waitForScene(cSceneLogo::kSceneId);
+    road.waitFrames(kIntoHold);
+    road.press(kDecide, cRoadRunner::cDevice::kPad);
+    road.waitForScene(kStartUpSceneId);
+    cRoadRunner::cOptions options;
+    options.pads = 1;
+    ASSERT_TRUE(road.run(options));
+    ASSERT_GE(road.trace().size(), 5u) << road.traceText();
+    // A whole logo lasts more than 100 frames (hold 60, pause 30, In and Out 10 each); a cut one is over
+    // within the Out sequence after the press.
+    for (const size_t logo : {size_t{1}, size_t{3}})
+    {
+        ASSERT_EQ(road.trace()[logo].id, cSceneLogo::kSceneId) << road.traceText();
+        const int32_t shown = road.trace()[logo + 1].frame - road.trace()[logo].frame;
+        EXPECT_GT(shown, kIntoHold) << logo;
+        EXPECT_LT(shown, kIntoHold + 20) << logo;
+    }
+}
+
 TEST(cSceneRoad, AStepThatNeverEndsFailsWithTheTraceOfTheScenesOnTop)
 {
     cRoadRunner road;
@@ -79,6 +109,31 @@ TEST(cSceneRoad, AStepThatNeverEndsFailsWithTheTraceOfTheScenesOnTop)
     }
     EXPECT_FALSE(passed);
     EXPECT_LE(road.frames(), 200) << "the run ended at the step's limit";
+}
+
+TEST(cSceneRoad, ARunPastItsFrameLimitFailsAndEnds)
+{
+    cRoadRunner road;
+    road.waitForScene(4, 1000);
+    cRoadRunner::cOptions options;
+    options.frameLimit = 60;
+    testing::TestPartResultArray failures;
+    {
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        EXPECT_FALSE(road.run(options));
+    }
+    ASSERT_EQ(failures.size(), 1);
+    const std::string message = failures.GetTestPartResult(0).message();
+    EXPECT_NE(message.find("the run reached its limit of 60 frames"), std::string::npos) << message;
+    EXPECT_LE(road.frames(), 62);
+    // The records hold the road as far as it went, a line a scene, with the logo's sequence start.
+    const std::vector<std::string>& records = road.records();
+    EXPECT_NE(std::find(records.begin(), records.end(), "0 scene 1"), records.end());
+    EXPECT_NE(std::find_if(records.begin(), records.end(),
+                           [](const std::string& line)
+                           { return line.find(" scene 2") != std::string::npos; }),
+              records.end());
 }
 
 TEST(cSceneRoad, PngPicturesCarryTheirSizeAndRows)

@@ -159,6 +159,7 @@ bool cRoadRunner::run(const cOptions& options)
     mShotScene = 0;
     mTraceCursor = 0;
     mInput.clear();
+    mRecords.clearLines();
 
     IceFile::setBasePathOverride(mDataFolder, mSaveFolder);
     iceInstallGame(mFolder.file("settings.ini"));
@@ -186,12 +187,14 @@ bool cRoadRunner::run(const cOptions& options)
     IceGameHooks::set(hooks);
     sActive = this;
     cSceneManager::setTopObserver(&cRoadRunner::onTopChanged);
+    mRecords.start(&mFrame);
     IceHostSetClock(&mClock);
 
     mExitCode = iceRunProgramMainKeepingSignals();
 
     IceHostSetClock(nullptr);
     cSceneManager::setTopObserver(nullptr);
+    mRecords.stop();
     sActive = nullptr;
     mHostInput = nullptr;
     IceGameHooks::clear();
@@ -220,6 +223,7 @@ void cRoadRunner::onInitialize()
 void cRoadRunner::onFrame()
 {
     ++mFrame;
+    mRecords.afterFrame();
     watchTop();
     if (mQuitting)
     {
@@ -340,6 +344,7 @@ void cRoadRunner::newTop(int32_t top)
         keepShot();
     }
     mTrace.push_back({mFrame, top});
+    mRecords.add("scene " + std::to_string(top));
     mShotScene = top;
     mShotFrames = 0;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "tests/game/support/cInputScript.h"
+#include "tests/game/support/cRunRecords.h"
 #include "tests/support/FakeHostClock.h"
 #include "tests/support/IceTempFolder.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,13 @@ public:
     int32_t exitCode() const { return mExitCode; }
     int32_t frames() const { return mFrame; }
     const std::vector<cTopScene>& trace() const { return mTrace; }
+    /// The run's records as the room runner keeps them, with a "<frame> scene <id>" line whenever a scene
+    /// comes on top. Watched values are read at the start of every frame.
+    const std::vector<std::string>& records() const { return mRecords.lines(); }
+    void watch(const std::string& name, std::function<double()> read)
+    {
+        mRecords.watch(name, std::move(read));
+    }
     /// The ids of the trace in order, as "1 2 3 2".
     std::string traceText() const;
     const std::vector<cShot>& shots() const { return mShots; }
@@ -145,6 +154,7 @@ private:
     bool mFailed = false;
     bool mQuitting = false;
     std::vector<cTopScene> mTrace;
+    cRunRecords mRecords;
     size_t mTraceCursor = 0;
     std::vector<cShot> mShots;
     /// The scene waiting for its shot, the frames it has been on top, and the last frame read back.

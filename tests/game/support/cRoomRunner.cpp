@@ -44,8 +44,6 @@
 
 namespace
 {
-/// The runner whose frames are running; the engine's observers report to it.
-cRoomRunner* sActive = nullptr;
 /// Owned by the sound engine while the game runs.
 IceAudioMixer* sMixer = nullptr;
 
@@ -99,12 +97,6 @@ private:
     IceTSharedPointer<cEventBase> mEvent;
 };
 
-std::string hex(uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08x", value);
-    return text;
-}
 } // namespace
 
 void cRoomRunner::startGame(const cOptions& options)
@@ -113,7 +105,6 @@ void cRoomRunner::startGame(const cOptions& options)
     mTiles = {{'.', 0u}, {'#', 16u}, {'/', 1u}, {'\\', 17u}, {'-', 0x10010u}, {kOneWayBodyTile, 0u}};
     mBodies.clear();
     mScript.clear();
-    mWatches.clear();
     mRecords.clear();
     mFrame = 0;
     mDataFolder = mFolder.path();
@@ -170,9 +161,7 @@ void cRoomRunner::startGame(const cOptions& options)
     };
     sApplication::setAudioHostFactory(&makeMixer);
     gameInstallHooks();
-    sActive = this;
-    IceSSoundEng::setPlayObserver(&onSound);
-    IceObjSeq::setPlayObserver(&onSequence);
+    mRecords.start(&mFrame);
     sSavedBootFactory = cSceneManager::findFactory(cSceneManager::kBootSceneId);
     (void)cSceneManager::registerScene(cSceneManager::kBootSceneId, &makeBootStandIn);
     if (options.beforeStartup)
@@ -193,7 +182,7 @@ void cRoomRunner::startGame(const cOptions& options)
     {
         runFrames(1);
     }
-    mRecords.clear();
+    mRecords.clearLines();
     app->getRand() = IceRand();
     cSceneManager* manager = app->getMainSceneManager();
     ASSERT_NE(manager, nullptr);
@@ -227,10 +216,8 @@ void cRoomRunner::stopGame()
     (void)cSceneManager::registerScene(cSceneManager::kBootSceneId, sSavedBootFactory);
     sSavedBootFactory = nullptr;
     mGLDevice = nullptr;
-    IceSSoundEng::setPlayObserver(nullptr);
-    IceObjSeq::setPlayObserver(nullptr);
+    mRecords.stop();
     sApplication::setAudioHostFactory(nullptr);
-    sActive = nullptr;
     sMixer = nullptr;
     IceFile::setBasePaths({}, {});
 }
@@ -542,18 +529,7 @@ void cRoomRunner::afterFrame()
         std::vector<float> out(kMixFramesPerFrame * IceAudioMixer::kOutputChannels);
         sMixer->mix(out.data(), kMixFramesPerFrame);
     }
-    for (cWatch& w : mWatches)
-    {
-        const double value = w.read();
-        if (!w.seen || value != w.last)
-        {
-            w.seen = true;
-            w.last = value;
-            std::ostringstream line;
-            line << mFrame << " " << w.name << " = " << value;
-            mRecords.push_back(line.str());
-        }
-    }
+    mRecords.afterFrame();
 }
 
 void cRoomRunner::betweenFrames(const std::function<void()>& work)
@@ -603,23 +579,5 @@ bool cRoomRunner::runUntil(const std::function<bool()>& done, int32_t limit)
 
 void cRoomRunner::watch(const std::string& name, std::function<double()> read)
 {
-    mWatches.push_back({name, std::move(read)});
-}
-
-void cRoomRunner::onSound(uint32_t channel, uint32_t hash, bool started)
-{
-    if (sActive != nullptr)
-    {
-        sActive->mRecords.push_back(std::to_string(sActive->mFrame) + " sound " + std::to_string(channel) +
-                                    " " + hex(hash) + (started ? " started" : " refused"));
-    }
-}
-
-void cRoomRunner::onSequence(const IceObjSeq& /*sequence*/, uint32_t hash, bool started)
-{
-    if (sActive != nullptr)
-    {
-        sActive->mRecords.push_back(std::to_string(sActive->mFrame) + " seq " + hex(hash) +
-                                    (started ? " started" : " refused"));
-    }
+    mRecords.watch(name, std::move(read));
 }

@@ -7,6 +7,7 @@
 #include "engine/world/IceSSetEng.h"
 #include "engine/world/IceSceneContext.h"
 #include "tests/game/support/cInputScript.h"
+#include "tests/game/support/cRunRecords.h"
 #include "tests/support/IceEngineFixture.h"
 #include "tests/support/IceTempFolder.h"
 
@@ -158,7 +159,7 @@ public:
     int32_t frame() const { return mFrame; }
     /// "<frame> <kind> …" lines in the order they happened: "sound <channel> <hash> started|refused",
     /// "seq <hash> started|refused", "<name> = <value>".
-    const std::vector<std::string>& records() const { return mRecords; }
+    const std::vector<std::string>& records() const { return mRecords.lines(); }
 
     /// The test stage scene's context and camera transform; valid while the game runs.
     IceSceneContext& context();
@@ -179,8 +180,6 @@ private:
     void onPresent(IceGraDeviceGL& device);
     void afterFrame();
     void addLegendBodies(const cRoom& room);
-    static void onSound(uint32_t channel, uint32_t hash, bool started);
-    static void onSequence(const IceObjSeq& sequence, uint32_t hash, bool started);
 
     IceTempFolder mFolder;
     std::string mDataFolder;
@@ -196,15 +195,7 @@ private:
     std::map<char, uint32_t> mTiles;
     std::vector<IceObjAdjustRoot::SPtr> mBodies;
     cInputScript mScript;
-    struct cWatch
-    {
-        std::string name;
-        std::function<double()> read;
-        bool seen = false;
-        double last = 0.0;
-    };
-    std::vector<cWatch> mWatches;
-    std::vector<std::string> mRecords;
+    cRunRecords mRecords;
     std::vector<IceSetObjInfo> mTypes;
     int32_t mFrame = 0;
     bool mGameStarted = false;
