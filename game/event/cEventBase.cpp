@@ -232,19 +232,6 @@ bool cEventBase::bossDeadDemoSoulOut(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
-bool cEventBase::postProc(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
-}
-
 void cEventBase::setAllRemove()
 {
     if (cScene* scene = sceneFor("setAllRemove"))

@@ -226,8 +226,11 @@ public:
     void unlockStageClearAchievement() const;
     /// Sets bossState to 10 and ends.
     bool bossDeadDemoSoulOut(IceContext& ctx, IceContext::Stack& st);
-    /// Pushes the game state into the HUD every frame; its work comes with the HUD.
+    /// Pushes the game state into the HUD every frame (pushHud), for the life of the event.
     bool postProc(IceContext& ctx, IceContext::Stack& st);
+    /// One frame's push of the play time, score, life, lives, weapon points, faces, weapons and cursor into
+    /// the in-stage HUD; nothing while the player or the HUD is missing.
+    void pushHud();
 
     /// Removes every object of the running scene by rebuilding its layers.
     void setAllRemove();

@@ -516,6 +516,22 @@ TEST_F(IceResObjSeqTest, TheTestDataSetHoldsTheCommonSpriteSetsWithTheSequencesT
         {"BG00.osb", {"Side", "BG", "Debug"}},
         {"LifeGauge00.osb", {"Base_Left", "Base_Right", "LifeGauge", "Base"}},
         {"Under_InGame00.osb", {"Under_InGame_In"}},
+        {"GraphicText00.osb",
+         {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "Colon", "Mugen", "LIFE", "LIVES", "SCORE", "WEAPON",
+          "Equal", "Slash"}},
+        {"Patch:GraphicText00.osb", {"LIFE", "LIVES", "SCORE", "WEAPON", "Equal", "Slash"}},
+        {"IconFace00.osb", {"Pl01_Live", "Pl04_Death_in", "Cursor"}},
+        {"IconWeapon00.osb", {"Pl01_01_On", "Pl01_06_Off", "Pl04_01_On", "Pl04_01_Off"}},
+        {"StageFrame00.osb", {"Frame01"}},
+        {"StageFrame01.osb", {"Frame01"}},
+        {"StageFrame02.osb", {"Frame01"}},
+        {"StageFrame03.osb", {"Frame01"}},
+        {"GraphicText02.osb",
+         {"MapName01", "MapName02", "MapName03", "MapName04", "MapName05", "MapName06", "MapName07", "MapName08_01",
+          "MapName08_02", "MapName09"}},
+        {"GraphicText02_en.osb",
+         {"MapName01", "MapName02", "MapName03", "MapName04", "MapName05", "MapName06", "MapName07", "MapName08_01",
+          "MapName08_02", "MapName09"}},
     };
     for (const Case& c : cases)
     {
