@@ -257,6 +257,7 @@ public:
     uint8_t isFloor() const { return mFloor; }
     uint8_t isCeiling() const { return mCeiling; }
     uint8_t isOnGroundFlag() const { return mOnGround; }
+    void setOnGroundFlag(uint8_t onGround) { mOnGround = onGround; }
     uint32_t getGroundAttribute() const { return mGroundAttribute; }
 
     void setObjAdjust(const IceObjAdjust::Shape& shape, uint32_t attribute);
