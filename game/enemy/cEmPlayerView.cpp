@@ -1,20 +1,30 @@
 #include "game/enemy/cEmPlayerView.h"
 
 #include "game/actor/cActWork.h"
+#include "game/player/cPlBase.h"
 
 bool cEmPlayerView::look(cView& out)
 {
     out = cView();
-    auto* player = dynamic_cast<cActWork*>(cActWork::getPlayer());
-    if (player == nullptr)
+    auto* actor = dynamic_cast<cActWork*>(cActWork::getPlayer());
+    if (actor == nullptr)
     {
         return false;
     }
-    out.work = player;
-    out.position = player->getPos();
-    out.bodyCenter = player->getCenterPos();
-    out.direction = player->getDirection();
-    out.active = player->getVital() > 0;
-    out.onGround = player->isOnGroundFlag() != 0;
+    out.work = actor;
+    out.position = actor->getPos();
+    out.direction = actor->getDirection();
+    if (auto* player = dynamic_cast<cPlBase*>(actor))
+    {
+        out.bodyCenter = player->getBodyCenter();
+        out.active = player->isActive();
+        out.onGround = player->isOnGround();
+        return true;
+    }
+    // Any other actor standing in as the player (a scripted stand-in) is read through the actor's own
+    // centre, vital and ground contact.
+    out.bodyCenter = actor->getCenterPos();
+    out.active = actor->getVital() > 0;
+    out.onGround = actor->isOnGroundFlag() != 0;
     return true;
 }

@@ -10,6 +10,7 @@
 #include "game/event/cEventBase.h"
 #include "game/framework/sGameManager.h"
 #include "game/framework/sParamInfo.h"
+#include "game/item/cItmItem.h"
 #include "tests/game/framework/cSceneTestFixture.h"
 #include "tests/game/support/cTestActor.h"
 #include "tests/support/IceTempFolder.h"
@@ -66,7 +67,7 @@ protected:
             mScene->setStageEvent(nullptr);
         }
         mEvent.reset();
-        cActWork::setItemFactory(nullptr);
+        cActWork::setItemFactory(&cItmItem::createDropped);
         mEffects.reset();
         sParamInfo::destroy();
         sGameManager::destroy();

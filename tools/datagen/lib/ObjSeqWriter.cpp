@@ -390,6 +390,19 @@ bool objSeqFromText(const std::string& text, std::vector<uint8_t>& out, std::str
             desc.meshes.push_back(objSeqQuad(width, height));
             desc.hitDirectory.emplace_back();
         }
+        else if (word == "attack" || word == "body")
+        {
+            // A hit box of the last quad: its centre and size from the node, pixels.
+            ObjSeqBoxDesc box;
+            std::string mask;
+            ok = !desc.hitDirectory.empty() && fields >> box.x >> box.y >> box.width >> box.height >> mask &&
+                 parseColour(mask, box.mask);
+            if (ok)
+            {
+                ObjSeqHitEntryDesc& entry = desc.hitDirectory.back();
+                (word == "attack" ? entry.attack : entry.body).push_back(box);
+            }
+        }
         else if (word == "sequence")
         {
             ObjSeqSequenceDesc seq;
