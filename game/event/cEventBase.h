@@ -56,8 +56,8 @@ public:
     /// Shakes the running scene's camera on both axes; duration in frames.
     void cameraShake(float amplitude, float duration);
     /// Makes the player character of `index` (unattached; the caller attaches it under layer 4), or null
-    /// while no character class exists for it.
-    cWork* createPlayer(int32_t index, bool entry);
+    /// while no character class exists for it. Test events make their own characters.
+    virtual cWork* createPlayer(int32_t index, bool entry);
     /// Removes every object of the running scene by rebuilding its layers.
     void setAllRemove();
 

@@ -78,16 +78,12 @@ bool cPlBase::main(IceContext& ctx, IceContext::Stack& st)
         getColorCycle().setPulse(kBlinkComponent, 0.0f, 1.0f, false, kBlinkPeriod, -1.0f);
         controlFlags &= ~kControlStartInvincible;
     }
+    stateFlags &= ~kStateNotStarted;
     // Life belongs to each character in the game data; without a record the player keeps its own.
     if (const cGameData* data = currentGameData())
     {
         setMaxVital(data->getMember(getCharacter()).maxLife);
-        stateFlags &= ~kStateNotStarted;
         setVital(data->getMember(getCharacter()).life);
-    }
-    else
-    {
-        stateFlags &= ~kStateNotStarted;
     }
     startCoroutines();
     ICE_CO_GUARD();

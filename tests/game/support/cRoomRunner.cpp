@@ -6,7 +6,12 @@
 #include "game/framework/cSceneManager.h"
 #include "game/framework/cTaskCamera.h"
 #include "game/framework/gameMain.h"
+#include "game/framework/cGameData.h"
 #include "game/framework/sApplication.h"
+#include "game/framework/sDataManager.h"
+#include "game/framework/sGameManager.h"
+#include "game/player/cPlBase.h"
+#include "tests/game/support/cTestPlayer.h"
 
 #include "engine/platform/IceFile.h"
 #include "engine/platform/IceProgramMain.h"
@@ -23,6 +28,7 @@
 #include "engine/render/backend/gl/IceGraDeviceGL.h"
 #include "engine/render/host/fontconfig/IceHostFontsFontconfig.h"
 #include "engine/world/IceObjSeq.h"
+#include "engine/world/IceResObjSeq.h"
 #include "engine/world/IceResScroll.h"
 #include "engine/world/IceResSetData.h"
 #include "engine/world/IceSScrollEng.h"
@@ -59,12 +65,19 @@ std::unique_ptr<IceHostAudio> makeMixer()
 /// The stage id's factory before the runner took it over.
 cSceneManager::cSceneFactory sSavedStageFactory = nullptr;
 
+/// The test stage's event: its player factory makes the test character.
+class cRunnerStageEvent final : public cEventBase
+{
+public:
+    cWork* createPlayer(int32_t index, bool entry) override { return new cTestPlayer(index, entry); }
+};
+
 /// The stage scene rooms run in: a plain scene with a stage event whose player tests set.
 class cRunnerStageScene final : public cScene
 {
 public:
     cRunnerStageScene(cSceneManager* manager, IceWndView* view, cScene* parent)
-        : cScene(manager, view, parent), mEvent(new cEventBase)
+        : cScene(manager, view, parent), mEvent(new cRunnerStageEvent)
     {
         setStageEvent(mEvent.get());
     }
@@ -202,6 +215,7 @@ void cRoomRunner::stopGame()
     }
     mGameStarted = false;
     mBodies.clear();
+    mSpriteSets.clear();
     stopEngine();
     (void)cSceneManager::registerScene(kStageSceneId, sSavedStageFactory);
     sSavedStageFactory = nullptr;
@@ -591,6 +605,39 @@ void cRoomRunner::afterFrame()
             mRecords.push_back(line.str());
         }
     }
+}
+
+cGameData& cRoomRunner::startNewGame(int32_t type, int32_t mode)
+{
+    cGameData* record = sDataManager::instance()->getGameData(0);
+    record->startNewGame(type, mode);
+    sGameManager::instance()->setGameData(record);
+    sGameManager::instance()->startStage(false);
+    return *record;
+}
+
+cPlBase* cRoomRunner::spawnPlayer(float x, float y, int32_t character, bool entry)
+{
+    cPlBase* player = nullptr;
+    betweenFrames(
+        [&]
+        {
+            if (!cWork::isResourceLoaded(cTestPlayer::kSpriteSet))
+            {
+                mSpriteSets.emplace_back(new IceResUpdaterLoadOSB(cTestPlayer::kSpriteSet, false));
+            }
+            player = dynamic_cast<cPlBase*>(stageEvent()->createPlayer(character, entry));
+            if (player == nullptr)
+            {
+                return;
+            }
+            player->setPos({x, y, 0.0f});
+            player->framePos = player->getPos();
+            player->attachToLayer(kPlayerLayer, nullptr, true);
+            stageEvent()->setPlayer(player);
+        });
+    EXPECT_NE(player, nullptr);
+    return player;
 }
 
 void cRoomRunner::betweenFrames(const std::function<void()>& work)

@@ -18,6 +18,8 @@
 
 class FakeHostInput;
 class IceAudioMixer;
+class cGameData;
+class cPlBase;
 class IceGraDeviceGL;
 class IceObjSeq;
 class cEventBase;
@@ -41,6 +43,8 @@ public:
     static constexpr int32_t kLoadFrameLimit = 600;
     /// The scene id the test stage scene is registered and pushed under: the stage's.
     static constexpr int32_t kStageSceneId = 9;
+    /// The scene layer the player lives on.
+    static constexpr int32_t kPlayerLayer = 4;
 
     enum class cDevice
     {
@@ -130,6 +134,14 @@ public:
     /// the game's does.
     void lookAt(float x, float y);
 
+    /// Starts a new game of `type` and `mode` in save slot 0's record, makes it the game manager's record
+    /// and starts the stage on it (score and lives from the record).
+    cGameData& startNewGame(int32_t type = 0, int32_t mode = 0);
+    /// Makes the player of `character` through the stage event's player factory (the test character, on
+    /// its sprite set, loaded here), puts its feet at (x, y), attaches it under layer 4 and gives it to the
+    /// event; it runs from the next frame. `entry` asks for the entry action.
+    cPlBase* spawnPlayer(float x, float y, int32_t character = 0, bool entry = false);
+
     /// Registers the game's object types plus `rows` with the set engine.
     void registerTypes(std::span<const IceSetObjInfo> rows);
 
@@ -206,6 +218,8 @@ private:
     int32_t mPictureHeight = 0;
     std::map<char, uint32_t> mTiles;
     std::vector<IceObjAdjustRoot::SPtr> mBodies;
+    /// Sprite sets the runner loaded for its players.
+    std::vector<IceTSharedPointer<IceResUpdater>> mSpriteSets;
     std::multimap<int32_t, cScripted> mScript;
     std::vector<std::pair<int32_t, cScripted>> mReleases;
     struct cWatch

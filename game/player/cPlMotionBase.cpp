@@ -1,0 +1,177 @@
+#include "game/player/cPlMotionBase.h"
+
+#include "engine/world/IceObjSeq.h"
+#include "engine/world/IcePlayer.h"
+#include "game/framework/cGameData.h"
+
+#include <algorithm>
+
+cPlMotionBase::cPlMotionBase(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, const char* spriteFile,
+                             std::span<const uint32_t> motions)
+    : cPlBase(flags, p1, p2, p3), mSpriteFile(spriteFile), mMotionTable(motions.begin(), motions.end()),
+      mCurrentIndex(static_cast<int32_t>(motions.size())), mRequestedIndex(static_cast<int32_t>(motions.size()))
+{
+    IceObjSeq* seq = createObjSeq(spriteFile);
+    seq->setLayer(kDrawLayer);
+    bindObjSeqHits(*seq);
+    mSeq = seq;
+    // The first frame starts motion 0.
+    playMotion(0, 0, 0.0f, 0);
+}
+
+cPlMotionBase::~cPlMotionBase() = default;
+
+// ---- Motion control ----
+
+void cPlMotionBase::playMotion(int32_t index, int32_t restart, float startTime, int32_t flag)
+{
+    mRequestedIndex = index;
+    mRestart = static_cast<uint8_t>(restart);
+    mStartTime = startTime;
+    mMotionFlag = static_cast<uint8_t>(flag);
+}
+
+void cPlMotionBase::updateMotion()
+{
+    cPlBase::updateMotion();
+    IceObjSeq* seq = mSeq.get();
+    if (seq == nullptr)
+    {
+        return;
+    }
+    // A request outside the table (negative, or N and above) starts nothing.
+    const bool known = mRequestedIndex >= 0 && mRequestedIndex < getMotionCount();
+    if (known && (mRequestedIndex != mCurrentIndex || mRestart != 0))
+    {
+        IceObjSeq::IcePlayer* player =
+            seq->play(mMotionTable[static_cast<size_t>(mRequestedIndex)], motionLabel, 0.0f);
+        if (player != nullptr && mStartTime > 0.0f)
+        {
+            player->setTime(mStartTime);
+        }
+        mCurrentIndex = mRequestedIndex;
+    }
+    if (mSeekTime >= 0.0f)
+    {
+        IceObjSeq::IcePlayer* player = seq->getPlayer();
+        if (player != nullptr && player->getPlayTime() != mSeekTime)
+        {
+            player->setTime(mSeekTime);
+        }
+        mSeekTime = kNoSeek;
+    }
+}
+
+uint32_t cPlMotionBase::getCurrentMotion()
+{
+    if (mCurrentIndex < 0 || mCurrentIndex >= getMotionCount())
+    {
+        return 0;
+    }
+    return mMotionTable[static_cast<size_t>(mCurrentIndex)];
+}
+
+void cPlMotionBase::setMotionTime(float time)
+{
+    mSeekTime = time;
+}
+
+float cPlMotionBase::getMotionTime()
+{
+    const IceObjSeq* seq = mSeq.get();
+    const IceObjSeq::IcePlayer* player = seq != nullptr ? seq->getPlayer() : nullptr;
+    return player != nullptr ? player->getPlayTime() : 0.0f;
+}
+
+float cPlMotionBase::getMotionEndTime()
+{
+    const IceObjSeq* seq = mSeq.get();
+    const IceObjSeq::IcePlayer* player = seq != nullptr ? seq->getPlayer() : nullptr;
+    return player != nullptr ? player->getLength() : 0.0f;
+}
+
+bool cPlMotionBase::isMotionEnded()
+{
+    const IceObjSeq* seq = mSeq.get();
+    const IceObjSeq::IcePlayer* player = seq != nullptr ? seq->getPlayer() : nullptr;
+    return player == nullptr || player->isEnded();
+}
+
+bool cPlMotionBase::isMotionFinished()
+{
+    return isMotionEnded();
+}
+
+void cPlMotionBase::resetMotion()
+{
+    playMotion(0, 0, 0.0f, 0);
+}
+
+bool cPlMotionBase::tryResetMotion()
+{
+    playMotion(0, 0, 0.0f, 0);
+    return true;
+}
+
+// ---- Shared overrides ----
+
+void cPlMotionBase::setVisible(bool visible)
+{
+    cPlBase::setVisible(visible);
+    setSpriteVisible(visible);
+}
+
+bool cPlMotionBase::isVisible()
+{
+    const IceObjSeq* seq = mSeq.get();
+    return seq != nullptr && seq->getOwnVisible();
+}
+
+void cPlMotionBase::setDrawLayer(int32_t layer)
+{
+    if (IceObjSeq* seq = mSeq.get())
+    {
+        seq->setLayer(layer);
+    }
+}
+
+int32_t cPlMotionBase::getDrawLayer()
+{
+    const IceObjSeq* seq = mSeq.get();
+    return seq != nullptr ? seq->getLayer() : kDrawLayer;
+}
+
+void cPlMotionBase::setSpriteVisible(bool visible)
+{
+    if (IceObjSeq* seq = mSeq.get())
+    {
+        seq->setVisible(visible);
+    }
+}
+
+int32_t cPlMotionBase::getSubWeapon()
+{
+    const cGameData* data = currentGameData();
+    return data != nullptr ? data->getMember(getCharacter()).subWeapon : 0;
+}
+
+int32_t cPlMotionBase::getWeaponPoints()
+{
+    const cGameData* data = currentGameData();
+    return data != nullptr ? data->getWeaponPoints() : 0;
+}
+
+bool cPlMotionBase::canAttackUnlessAttacking()
+{
+    if ((stateFlags & (kStateDamaged | kStateChanging | kStateAttackMotion)) != 0)
+    {
+        return false;
+    }
+    return (moveFlags & kMoveSliding) == 0;
+}
+
+bool cPlMotionBase::canUseSubWeaponWithPoints()
+{
+    return getSubWeapon() != 0 && getWeaponPoints() >= getSubWeaponCost() &&
+           (controlFlags & kControlNoSubWeapon) == 0 && inputCurrent.subPressed != 0;
+}

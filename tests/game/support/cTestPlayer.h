@@ -1,0 +1,72 @@
+#pragma once
+
+// The character game tests play with: a player on the character motion control with a small motion table
+// over the test data set's "TestPlayer00.osb", a motion for every motion getter of the common player logic,
+// and voices on the common sound group.
+
+#include "game/player/cPlMotionBase.h"
+
+#include <array>
+#include <cstdint>
+
+class cTestPlayer : public cPlMotionBase
+{
+public:
+    static constexpr const char* kSpriteSet = "TestPlayer00.osb";
+
+    /// Motion indices into the table; the names are the sprite set's sequence names.
+    enum cMotion : int32_t
+    {
+        kStand,
+        kWalk,
+        kCrouch,
+        kAir,
+        kStairsUp,
+        kStairsDown,
+        kDamage,
+        kDead,
+        kEntry,
+        kChange,
+        kClear,
+        kSlide,
+        kAttack,
+        kAirJump,
+        kMotionCount,
+    };
+    static const std::array<uint32_t, kMotionCount> kMotions;
+
+    /// Frames.
+    static constexpr int32_t kEntryWait = 10;
+    static constexpr int32_t kClearPoseWait = 12;
+
+    /// Plays on the common sound group: channel 0 landing, 1 damage, 7 death, 8 entry, 9 clear pose; the
+    /// other channels have no voice.
+    static const std::array<cVoice, kVoiceCount> kVoices;
+
+    /// A character of index `character` (its type index); `entry` asks for the entry action.
+    explicit cTestPlayer(int32_t character = kCharTorhaven, bool entry = false);
+
+    int32_t getEntryMotion() override { return kEntry; }
+    int32_t getChangeMotion() override { return kChange; }
+    int32_t getChangeMotionAlt() override { return kChange; }
+    int32_t getClearMotion() override { return kClear; }
+    int32_t getStandMotion() override { return kStand; }
+    int32_t getWalkMotion() override { return kWalk; }
+    int32_t getStairsUpMotion() override { return kStairsUp; }
+    int32_t getStairsDownMotion() override { return kStairsDown; }
+    int32_t getCrouchMotion() override { return kCrouch; }
+    int32_t getSlideMotion() override { return kSlide; }
+    int32_t getAirMotion() override { return kAir; }
+    int32_t getAirMotionAlt() override { return kAir; }
+    int32_t getAirJumpMotion() override { return kAirJump; }
+    int32_t getAirJumpBackMotion() override { return kAirJump; }
+    int32_t getDeadMotion() override { return kDead; }
+    int32_t getDamageMotion() override { return kDamage; }
+    int32_t getEntryWait() override { return kEntryWait; }
+    int32_t getClearPoseWait() override { return kClearPoseWait; }
+    cVoice getVoice(int32_t n) override;
+
+    /// Counts the frames the player's main update ran (updateFrame calls).
+    bool updateFrame() override;
+    int32_t updatedFrames = 0;
+};
