@@ -305,7 +305,9 @@ bool cItmItem::postProc(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     for (;;)
     {
-        if (getSpawnMode() != kSpawnFixed)
+        // An item waiting inside a block stays where it was put: resolving it against the block's body
+        // would push it out on top at once.
+        if (getSpawnMode() != kSpawnFixed && mInObject == 0)
         {
             // The work's own post-process advances the animator once a frame; its change is applied here.
             movePosWithParams(getMotion().getDelta(), getMoveBody(), mStand != 0, mBodies != 0);
@@ -369,6 +371,7 @@ bool cItmItem::action2InObj(IceContext& ctx, IceContext::Stack& st)
     getMotion().stopMove();
     setVisible(false);
     clearHitFlags(kHitActive);
+    mInObject = 1;
     for (;;)
     {
         {
@@ -382,6 +385,7 @@ bool cItmItem::action2InObj(IceContext& ctx, IceContext::Stack& st)
         }
         ICE_CO_YIELD();
     }
+    mInObject = 0;
     setVisible(true);
     addHitFlags(kHitActive);
     createSprite();

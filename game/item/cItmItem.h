@@ -131,4 +131,6 @@ private:
     int32_t mDisplayMode = 0;
     uint8_t mStand = 1;
     uint8_t mBodies = 1;
+    /// Set while the item waits hidden inside a block.
+    uint8_t mInObject = 0;
 };
