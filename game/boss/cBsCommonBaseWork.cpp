@@ -1,6 +1,7 @@
 #include "game/boss/cBsCommonBaseWork.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "game/enemy/cCommonBaseCoroutines.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/event/cEventBase.h"
 
@@ -86,30 +87,12 @@ void cBsCommonBaseWork::endFreeze(FreezeParams& record)
 
 bool cBsCommonBaseWork::main(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cBsCommonBaseWork::init, new IceCoArgs);
-    killTaskGroup(kGroupAction);
-    killTaskGroup(kGroupActionHelpers);
-    launchCoroutine(&cBsCommonBaseWork::app, new IceCoArgs, kGroupAction);
-    launchCoroutine(&cBsCommonBaseWork::postProc, new IceCoArgs, kGroupTablePostProc);
-    for (;;)
-    {
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return cCommonBaseCoroutines::main(*this, ctx, st);
 }
 
 bool cBsCommonBaseWork::init(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    applyCommonSetup(*this);
-    ICE_CO_FINISH();
+    return cCommonBaseCoroutines::init(*this, ctx, st);
 }
 
 bool cBsCommonBaseWork::app(IceContext& ctx, IceContext::Stack& st)
@@ -123,29 +106,12 @@ bool cBsCommonBaseWork::app(IceContext& ctx, IceContext::Stack& st)
 
 bool cBsCommonBaseWork::postProc(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        moveByAnimator(*this);
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return cCommonBaseCoroutines::postProc(*this, ctx, st);
 }
 
 bool cBsCommonBaseWork::seqEndWait(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    while (!isMotionDone())
-    {
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return cCommonBaseCoroutines::seqEndWait(*this, ctx, st);
 }
 
 bool cBsCommonBaseWork::WaitPlayerLand(IceContext& ctx, IceContext::Stack& st)

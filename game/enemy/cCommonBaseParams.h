@@ -41,23 +41,23 @@ public:
     /// Index into the motion table.
     virtual int32_t getFirstMotion() { return 0; }
 
-protected:
-    cCommonBaseParams(const uint32_t* motionTable, uint32_t motionCount)
-        : mMotionTable(motionTable), mMotionCount(motionCount)
-    {
-    }
-
     /// The set-up from the getters, in order: parameter record, hit parameter, sprite sequence and its first
     /// motion, move body, centre offset, view rectangle, collision offset, platform body, direction and
     /// flip.
     void applyCommonSetup(cActWork& self);
     /// Moves the actor with collision by the change its animator handed out at its last update.
     void moveByAnimator(cActWork& self);
-    /// Plays motion-table entry `index`; null for an index outside the table or a motion that cannot play.
-    IceObjSeq::IcePlayer* playMotionIndex(int32_t index, bool restart);
     /// The sequence has no player or its motion has ended.
     bool isMotionDone() const { return !mSeq.isPlaying(); }
 
+protected:
+    cCommonBaseParams(const uint32_t* motionTable, uint32_t motionCount)
+        : mMotionTable(motionTable), mMotionCount(motionCount)
+    {
+    }
+
+    /// Plays motion-table entry `index`; null for an index outside the table or a motion that cannot play.
+    IceObjSeq::IcePlayer* playMotionIndex(int32_t index, bool restart);
     TitleUtil::cObjSeq& getSeq() { return mSeq; }
     const uint32_t* getMotionTable() const { return mMotionTable; }
     uint32_t getMotionCount() const { return mMotionCount; }

@@ -1,6 +1,7 @@
 #include "game/enemy/cEmCommonBaseWork.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "game/enemy/cCommonBaseCoroutines.h"
 #include "engine/world/IceScroll.h"
 #include "game/actor/cCellMove.h"
 
@@ -31,30 +32,12 @@ int32_t cEmCommonBaseWork::getInitialDirection()
 
 bool cEmCommonBaseWork::main(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cEmCommonBaseWork::init, new IceCoArgs);
-    killTaskGroup(kGroupAction);
-    killTaskGroup(kGroupActionHelpers);
-    launchCoroutine(&cEmCommonBaseWork::app, new IceCoArgs, kGroupAction);
-    launchCoroutine(&cEmCommonBaseWork::postProc, new IceCoArgs, kGroupTablePostProc);
-    for (;;)
-    {
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return cCommonBaseCoroutines::main(*this, ctx, st);
 }
 
 bool cEmCommonBaseWork::init(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    applyCommonSetup(*this);
-    ICE_CO_FINISH();
+    return cCommonBaseCoroutines::init(*this, ctx, st);
 }
 
 bool cEmCommonBaseWork::app(IceContext& ctx, IceContext::Stack& st)
@@ -68,29 +51,12 @@ bool cEmCommonBaseWork::app(IceContext& ctx, IceContext::Stack& st)
 
 bool cEmCommonBaseWork::postProc(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        moveByAnimator(*this);
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return cCommonBaseCoroutines::postProc(*this, ctx, st);
 }
 
 bool cEmCommonBaseWork::seqEndWait(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    while (!isMotionDone())
-    {
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return cCommonBaseCoroutines::seqEndWait(*this, ctx, st);
 }
 
 bool cEmCommonBaseWork::isGroundAhead(int8_t sign, float distance)
