@@ -45,7 +45,8 @@ int32_t liveEnemies(cBenchRoom& room)
     int32_t n = 0;
     for (const auto& child : room.context().getLayer(6)->getChildren())
     {
-        n += dynamic_cast<cTestEnemy*>(child.get()) != nullptr && !child->isEndRequested() ? 1 : 0;
+        const auto* enemy = dynamic_cast<const cTestEnemy*>(child.get());
+        n += enemy != nullptr && !enemy->isEndRequested() ? 1 : 0;
     }
     return n;
 }

@@ -34,6 +34,7 @@ protected:
         lookAt(kCameraX, kCameraY);
         ASSERT_TRUE(buildRoom(room));
         betweenFrames([&] { mSprites = new IceResUpdaterLoadOSB(cTestEnemy::kSpriteFile, false); });
+        ASSERT_EQ(mSprites->failed(), 0);
         step(1);
     }
 

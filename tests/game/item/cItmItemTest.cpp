@@ -23,6 +23,7 @@ protected:
     {
         cActWorkTest::SetUp();
         mItems = new IceResUpdaterLoadOSB(cItmItem::kSpriteSet, false);
+        ASSERT_EQ(mItems->failed(), 0);
         sDataManager::create();
         sDataManager::instance()->getSystemData()->setCurrentSlot(0);
         mData = sDataManager::instance()->getGameData(0);
