@@ -67,10 +67,10 @@ void cEventBase::cameraShake(float amplitude, float duration)
     }
 }
 
-cWork* cEventBase::createPlayer(int32_t /*index*/, bool /*entry*/)
+cWork* cEventBase::createPlayer(int32_t index, bool entry)
 {
-    // The characters join here as their classes come; until then there is no player to make.
-    return nullptr;
+    // The characters join here as their classes come; until then only an installed factory makes one.
+    return sPlayerFactory != nullptr ? sPlayerFactory(index, entry) : nullptr;
 }
 
 void cEventBase::setAllRemove()

@@ -56,8 +56,12 @@ public:
     /// Shakes the running scene's camera on both axes; duration in frames.
     void cameraShake(float amplitude, float duration);
     /// Makes the player character of `index` (unattached; the caller attaches it under layer 4), or null
-    /// while no character class exists for it. Test events make their own characters.
-    virtual cWork* createPlayer(int32_t index, bool entry);
+    /// while no character class exists for it.
+    cWork* createPlayer(int32_t index, bool entry);
+    /// What createPlayer makes the characters with, for the whole game; null makes none.
+    using PlayerFactory = cWork* (*)(int32_t index, bool entry);
+    static void setPlayerFactory(PlayerFactory factory) { sPlayerFactory = factory; }
+    static PlayerFactory getPlayerFactory() { return sPlayerFactory; }
     /// Removes every object of the running scene by rebuilding its layers.
     void setAllRemove();
 
@@ -89,6 +93,8 @@ protected:
 
 private:
     friend class cWork;
+
+    static inline PlayerFactory sPlayerFactory = nullptr;
 
     int32_t mBossState = 0;
     int32_t mPhase = 0;

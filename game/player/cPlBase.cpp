@@ -36,7 +36,8 @@ cPlBase::cPlBase(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3) : cPlWor
     setViewRect(&kViewStanding);
     getHitParams().attackActive = 1;
     resetState();
-    setCollisionOffset({0.0f, kBodyStanding.height * 0.5f, 0.0f});
+    // The body box stands on the feet (the collision point); its middle is the centre hits and aims use.
+    setCenterOffset({0.0f, kBodyStanding.height * 0.5f, 0.0f});
     setFlipOnTurn(true);
     getMotion().setValue(IceObjMotion::kScaleX, getDirection() == 1 ? -1.0f : 1.0f);
     controlFlags |= kControlSnapGround;
@@ -785,63 +786,54 @@ void cPlBase::faceInputDirection()
 
 // ---- Coroutines ----
 
-bool cPlBase::co_updateAirAction(IceContext& ctx, IceContext::Stack& st)
+bool cPlBase::everyFrame(IceContext& ctx, IceContext::Stack& st, void (cPlBase::*frameStep)())
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        if (frameStep != nullptr)
+        {
+            (this->*frameStep)();
+            ICE_CO_GUARD();
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cPlBase::endAtOnce(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     ICE_CO_FINISH();
+}
+
+bool cPlBase::co_updateAirAction(IceContext& ctx, IceContext::Stack& st)
+{
+    return endAtOnce(ctx, st);
 }
 
 bool cPlBase::co_updateAttackInput(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        updateAttackInput();
-        ICE_CO_GUARD();
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return everyFrame(ctx, st, &cPlBase::updateAttackInput);
 }
 
 bool cPlBase::co_attackNone(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return everyFrame(ctx, st, nullptr);
 }
 
 bool cPlBase::co_postAttackNone(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_FINISH();
+    return endAtOnce(ctx, st);
 }
 
 bool cPlBase::co_updateSeq(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        updateMotion();
-        ICE_CO_GUARD();
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return everyFrame(ctx, st, &cPlBase::updateMotion);
 }

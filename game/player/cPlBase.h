@@ -229,6 +229,8 @@ public:
     int32_t damage(int32_t value) override;
     /// The player's damage: lowers the vital and shows it on the gauge with the gauge flag.
     int32_t damage(int32_t value, int32_t gaugeFlag);
+    /// The hit flow's vital step: with a floor of 0 it is the player's damage.
+    int32_t damageKeepMin(int32_t value, int32_t gaugeFlag, int32_t minimum) override;
     bool reactToDamage(const IceHitRecord& record, bool newContact, HitResult& result) override;
     int32_t modifyDamageDealt(const IceHitRecord& record, int32_t damage) override;
     int32_t modifyDamageTaken(const IceHitRecord& record, int32_t damage) override;
@@ -410,6 +412,14 @@ public:
     void findStairsDown();
     bool findWarpMarker();
     void warpToPartner();
+    /// The move along the stairs, with their ends and warps.
+    void moveOnStairs();
+    /// Off the stairs at height y.
+    void leaveStairs(float y, bool fall);
+    /// The highest ground under the standing body at p; p's y when there is none.
+    float groundUnder(const IceVector3& p);
+    /// Entering or leaving streaming water, with its splash.
+    void updateWaterCurrent(const IceVector3& p, const MoveBody& box);
 
     // Damage, death and scripted actions.
     void startClearPose();
@@ -484,6 +494,10 @@ public:
     float stairsStartY = 0.0f;
 
 private:
+    /// The body of a coroutine that calls `frameStep` (virtually) every frame, or only yields for null.
+    bool everyFrame(IceContext& ctx, IceContext::Stack& st, void (cPlBase::*frameStep)());
+    /// The body of a coroutine that ends at once.
+    bool endAtOnce(IceContext& ctx, IceContext::Stack& st);
     /// The speed factor, remembered with the frame counter it was computed in.
     float speedFactor();
 

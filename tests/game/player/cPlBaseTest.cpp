@@ -3,29 +3,25 @@
 
 #include "game/player/cPlBase.h"
 
+#include "engine/core/IceCoroutine.h"
 #include "engine/core/IceFrameClock.h"
 #include "engine/core/IceObjMotion.h"
 #include "game/actor/cActWork.h"
 #include "game/framework/sGameManager.h"
-#include "tests/game/player/cPlayerRoomTest.h"
+#include "tests/game/player/cPlSpriteRoomTest.h"
+#include "tests/game/support/cTestActor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using cPlBaseTest = cPlayerRoomTest;
-
-namespace
-{
-/// One frame of the player at the normal frame step, seconds.
-const float kDt = 1.0f / 60.0f;
-} // namespace
+using cPlBaseTest = cPlSpriteRoomTest;
 
 TEST_F(cPlBaseTest, APlayerIsTheScenesPlayerOnLayerFourWithThePlayersShape)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     EXPECT_EQ(cActWork::getPlayer(), player) << "the test scene answers its event's player";
     EXPECT_EQ(player->getLayer(), cRoomRunner::kPlayerLayer);
     EXPECT_EQ(player->getType(), cWork::kKindPlayer);
@@ -35,7 +31,7 @@ TEST_F(cPlBaseTest, APlayerIsTheScenesPlayerOnLayerFourWithThePlayersShape)
     EXPECT_EQ(player->getGaugeOffset(), IceVector3(0.0f, 38.0f, 0.0f));
     EXPECT_EQ(player->getMoveBody().width, 12.0f);
     EXPECT_EQ(player->getMoveBody().height, 24.0f);
-    EXPECT_EQ(player->getCollisionOffset(), IceVector3(0.0f, 12.0f, 0.0f));
+    EXPECT_EQ(player->getCenterOffset(), IceVector3(0.0f, 12.0f, 0.0f));
     EXPECT_EQ(player->selfLink.get(), player);
     EXPECT_TRUE(player->motionLabel.equals("main"));
     EXPECT_EQ(player->warpIndex, cPlBase::kNoWarp);
@@ -65,7 +61,7 @@ TEST_F(cPlBaseTest, TheFirstFrameSnapsOntoTheGroundBelow)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.y);
-        cTestPlayer* player = spawn(x, c.y);
+        cTestPlayer* player = place(x, c.y);
         x += 40.0f;
         step(1);
         EXPECT_FLOAT_EQ(player->getPos().y, c.expected);
@@ -82,7 +78,7 @@ TEST_F(cPlBaseTest, VitalAndMaximumComeFromTheGameDataOnTheFirstFrame)
     record.setMemberMaxLife(cPlBase::kCharCorvia, 14);
     record.setMemberLife(cPlBase::kCharCorvia, 9);
     buildFloor();
-    cTestPlayer* player = spawn(kStartX, kFloorY, cPlBase::kCharCorvia);
+    cTestPlayer* player = place(kStartX, kFloorY, cPlBase::kCharCorvia);
     player->stateFlags |= cPlBase::kStateNotStarted;
     step(1);
     EXPECT_EQ(player->getMaxVital(), 14);
@@ -98,7 +94,7 @@ TEST_F(cPlBaseTest, WithoutAGameDataThePlayerKeepsItsOwnVitalAndRuns)
 {
     sGameManager::instance()->setGameData(nullptr);
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     player->setMaxVital(16);
     player->setVital(11);
     step(3);
@@ -115,7 +111,7 @@ TEST_F(cPlBaseTest, WithoutAGameDataThePlayerKeepsItsOwnVitalAndRuns)
 TEST_F(cPlBaseTest, AFrozenPlayerRunsNoTimers)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     step(1);
     player->controlFlags |= cPlBase::kControlFrozen;
     player->invincibleTimer = 1.0f;
@@ -137,7 +133,7 @@ TEST_F(cPlBaseTest, AFrozenPlayerRunsNoTimers)
 TEST_F(cPlBaseTest, InvincibilityReachingZeroStopsTheBlinkAndMarksThatFrameOnly)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     step(1);
     player->invincibleTimer = 2.0f * kDt;
     player->startBlink(-1.0f);
@@ -157,7 +153,7 @@ TEST_F(cPlBaseTest, InvincibilityReachingZeroStopsTheBlinkAndMarksThatFrameOnly)
 TEST_F(cPlBaseTest, StartInvincibilityBlinksForThreeSeconds)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     player->controlFlags |= cPlBase::kControlStartInvincible;
     step(1);
     EXPECT_EQ(player->controlFlags & cPlBase::kControlStartInvincible, 0u);
@@ -193,7 +189,7 @@ TEST_F(cPlBaseTest, TheDashTimerRunsWhileTheFacingIsHeldAndNeverRunsOutInTheAir)
         {"let go in the air", 0.0f, 0, true, kDt},
     };
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     step(1);
     player->controlFlags |= cPlBase::kControlNoMove;
     for (const Case& c : cases)
@@ -211,7 +207,7 @@ TEST_F(cPlBaseTest, TheDashTimerRunsWhileTheFacingIsHeldAndNeverRunsOutInTheAir)
 TEST_F(cPlBaseTest, VoicesPlayOnTheirOwnChannels)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     step(1);
     EXPECT_FALSE(player->playVoice(10));
     EXPECT_FALSE(player->playVoice(-1));
@@ -245,7 +241,7 @@ TEST_F(cPlBaseTest, VoicesPlayOnTheirOwnChannels)
 TEST_F(cPlBaseTest, ThePostProcessClearsTheFrameRequests)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     step(1);
     player->pushX = 3.0f;
     player->pushY = -2.0f;
@@ -268,7 +264,7 @@ TEST_F(cPlBaseTest, ConsumingWeaponPointsNeverGoesBelowZero)
     cGameData& record = startNewGame();
     record.setMaxWeaponPoints(30);
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     struct Case
     {
         uint8_t points;
@@ -286,7 +282,7 @@ TEST_F(cPlBaseTest, ConsumingWeaponPointsNeverGoesBelowZero)
 TEST_F(cPlBaseTest, OnlyInputBeyondHalfTurnsThePlayer)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     step(1);
     struct Case
     {
@@ -346,7 +342,7 @@ TEST_F(cPlBaseTest, OnlyTorhavenChargesAndOnlyWithTheChargeFlag)
             record.setFlag(cPlBase::kFlagCharge);
         }
         sGameManager::instance()->setBossRush(c.bossRush, false, false);
-        cTestPlayer* player = spawn(x, kFloorY, c.character);
+        cTestPlayer* player = place(x, kFloorY, c.character);
         x += 20.0f;
         player->inputCurrent.attackHeld = c.held ? 1 : 0;
         player->controlFlags |= c.control;
@@ -360,21 +356,27 @@ TEST_F(cPlBaseTest, ChargeTimeIsDroppedWheneverChargingIsNotAllowed)
     cGameData& record = startNewGame();
     record.setFlag(cPlBase::kFlagCharge);
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     step(1);
     player->chargeTimer = 0.7f;
-    player->inputCurrent.attackHeld = 1;
-    step(1);
-    EXPECT_FLOAT_EQ(player->chargeTimer, 0.7f);
+    hold(kAttack);
+    step(2);
+    EXPECT_GT(player->chargeTimer, 0.7f) << "kept while the button is held";
     player->controlFlags |= cPlBase::kControlNoCharge;
     step(1);
     EXPECT_EQ(player->chargeTimer, 0.0f);
+    player->controlFlags &= ~cPlBase::kControlNoCharge;
+    step(1);
+    EXPECT_GT(player->chargeTimer, 0.0f);
+    release(kAttack);
+    step(2);
+    EXPECT_EQ(player->chargeTimer, 0.0f) << "dropped once the button is let go";
 }
 
 TEST_F(cPlBaseTest, TheTimeStepIsSecondsAtTheWorksSpeedComputedOncePerFrame)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     step(1);
     EXPECT_FLOAT_EQ(player->getTimeStep(), 1.0f / 60.0f);
     player->setTimeScale(0.5f);
@@ -406,21 +408,21 @@ TEST_F(cPlBaseTest, WarpMarkersAreCountedFromTheRoomsNamedPositions)
                 {"Warp7", 300.0f, 16.0f},
                 {"Warp50", 60.0f, 16.0f},
                 {"Exit", 20.0f, 16.0f}});
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     EXPECT_EQ(player->warpCount, 4) << "Warp0-Warp49 present, gaps included";
     EXPECT_EQ(player->warpIndex, cPlBase::kNoWarp);
 }
 
 TEST_F(cPlBaseTest, WithoutPlacementsThereAreNoWarps)
 {
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     EXPECT_EQ(player->warpCount, 0);
 }
 
 TEST_F(cPlBaseTest, TheShellCounterRunsDownToItsFloor)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     step(1);
     cPlWork::cShellCounter* counter = player->getShellCounter();
     ASSERT_NE(counter, nullptr);
@@ -435,7 +437,7 @@ TEST_F(cPlBaseTest, TheShellCounterRunsDownToItsFloor)
 TEST_F(cPlBaseTest, TheSharedQueriesReadTheFlagWords)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     EXPECT_TRUE(player->isActive());
     player->stateFlags = cPlBase::kStateDying;
     EXPECT_FALSE(player->isActive());
@@ -479,4 +481,199 @@ TEST_F(cPlBaseTest, TheSharedQueriesReadTheFlagWords)
     EXPECT_FALSE(player->isLowGravity());
     player->jumping = 1;
     EXPECT_TRUE(player->isLowGravity());
+}
+
+namespace
+{
+/// Tells which action the coroutine set started and how often each ran.
+class cActionProbe : public cTestPlayer
+{
+public:
+    bool co_updateEntry(IceContext& ctx, IceContext::Stack& st) override { return count(entry, ctx, st); }
+    bool co_updateChangeAction(IceContext& ctx, IceContext::Stack& st) override
+    {
+        return count(change, ctx, st);
+    }
+    bool co_updateCommonAction(IceContext& ctx, IceContext::Stack& st) override
+    {
+        return count(common, ctx, st);
+    }
+    bool co_updateDefaultInput(IceContext& ctx, IceContext::Stack& st) override
+    {
+        return count(input, ctx, st);
+    }
+
+    int32_t entry = 0;
+    int32_t change = 0;
+    int32_t common = 0;
+    int32_t input = 0;
+
+private:
+    bool count(int32_t& counter, IceContext& ctx, IceContext::Stack& st)
+    {
+        struct IceCoLocalImpl : IceCoLocal
+        {
+        };
+        ICE_CO_BEGIN(ctx, st, IceCoArgs);
+        for (;;)
+        {
+            ++counter;
+            ICE_CO_YIELD();
+        }
+        ICE_CO_FINISH();
+    }
+};
+} // namespace
+
+TEST_F(cPlBaseTest, TheFirstActionFollowsTheEntryAndChangeBits)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t control;
+        uint32_t state;
+        int32_t cActionProbe::*ran;
+    };
+    const Case cases[] = {
+        {"entry", cPlBase::kControlEntry, 0, &cActionProbe::entry},
+        {"entry before a change", cPlBase::kControlEntry, cPlBase::kStateChanging, &cActionProbe::entry},
+        {"arrival after a change", 0, cPlBase::kStateChanging, &cActionProbe::change},
+        {"neither", 0, 0, &cActionProbe::common},
+    };
+    buildFloor();
+    float x = 40.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        cActionProbe* probe = nullptr;
+        placePlayer(
+            [&]
+            {
+                probe = new cActionProbe;
+                probe->controlFlags |= c.control;
+                probe->stateFlags |= c.state;
+                return probe;
+            },
+            x, kFloorY);
+        x += 40.0f;
+        step(3);
+        EXPECT_EQ(probe->*c.ran, 3);
+        EXPECT_EQ(probe->entry + probe->change + probe->common, 3) << "one action at a time";
+        EXPECT_EQ(probe->input, 3);
+    }
+}
+
+TEST_F(cPlBaseTest, DemoControlStartsWithoutThePadInputAndRestartingKeepsOneCoroutineAGroup)
+{
+    buildFloor();
+    cActionProbe* probe = nullptr;
+    placePlayer(
+        [&]
+        {
+            probe = new cActionProbe;
+            probe->controlFlags |= cPlBase::kControlDemo;
+            return probe;
+        },
+        kStartX, kFloorY);
+    step(2);
+    EXPECT_EQ(probe->input, 0);
+    EXPECT_EQ(probe->common, 2);
+    const int32_t contexts = probe->getLiveContextCount();
+    probe->controlFlags &= ~cPlBase::kControlDemo;
+    betweenFrames([&] { probe->startCoroutines(); });
+    step(2);
+    EXPECT_EQ(probe->getLiveContextCount(), contexts + 1) << "the input coroutine joined, nothing doubled";
+    EXPECT_EQ(probe->input, 2);
+    EXPECT_EQ(probe->common, 4);
+}
+
+TEST_F(cPlBaseTest, HarmlessGimmicksNeverHitThePlayer)
+{
+    buildFloor();
+    cTestPlayer* player = place();
+    step(1);
+    struct Case
+    {
+        uint32_t kind;
+        int32_t attackValue;
+        bool hits;
+    };
+    for (const Case& c : {Case{cWork::kKindGimmick, 0, false}, Case{cWork::kKindGimmick, 2, true},
+                          Case{cWork::kKindEnemy, 0, true}})
+    {
+        SCOPED_TRACE(c.kind);
+        IceTSharedPointer<cTestActor> attacker(new cTestActor(c.kind));
+        attacker->getHitParams().attackValue = c.attackValue;
+        const IceSHitEng::IceHitRecord record = cScriptedAttacker::makeRecord(*player, *attacker, true);
+        EXPECT_EQ(player->cPlWork::canHitTarget(attacker.get(), record), c.hits);
+    }
+}
+
+TEST_F(cPlBaseTest, ABossRushWithTheRefillOptionKeepsTheWeaponPointsFull)
+{
+    struct Case
+    {
+        bool bossRush;
+        bool refill;
+        uint8_t expected;
+    };
+    cGameData& record = startNewGame();
+    record.setMaxWeaponPoints(20);
+    buildFloor();
+    ASSERT_NE(place(), nullptr);
+    step(1);
+    for (const Case& c : {Case{true, true, 20}, Case{true, false, 2}, Case{false, true, 2}})
+    {
+        SCOPED_TRACE(testing::Message() << c.bossRush << c.refill);
+        record.setWeaponPoints(2);
+        sGameManager::instance()->setBossRush(c.bossRush, c.refill, false);
+        step(1);
+        EXPECT_EQ(record.getWeaponPoints(), c.expected);
+    }
+    sGameManager::instance()->setBossRush(false, false, false);
+}
+
+TEST_F(cPlBaseTest, ResetClearsTheStateAndLetsGoOfVoicesAndEffects)
+{
+    buildFloor({{"Warp0", 40.0f, 16.0f}});
+    cTestPlayer* player = place();
+    step(1);
+    IceTSharedPointer<cTestActor> effect(new cTestActor);
+    player->chargeEffect = effect.get();
+    player->dashEffect = effect.get();
+    ASSERT_TRUE(player->playVoice(cPlBase::kVoiceDamage));
+    player->stateFlags = ~0u;
+    player->controlFlags = ~0u;
+    player->velocityX = 50.0f;
+    player->stairsFlags = 3;
+    player->warpIndex = 0;
+    player->dashTapDir = -1.0f;
+    player->setPos({64.0f, 80.0f, 0.0f});
+    player->resetState();
+    EXPECT_EQ(player->stateFlags, 0u);
+    EXPECT_EQ(player->controlFlags, 0u);
+    EXPECT_EQ(player->velocityX, 0.0f);
+    EXPECT_EQ(player->stairsFlags, 0);
+    EXPECT_EQ(player->dashTapDir, 0.0f);
+    EXPECT_EQ(player->warpIndex, cPlBase::kNoWarp);
+    EXPECT_EQ(player->warpCount, 1);
+    EXPECT_EQ(player->chargeEffect.get(), nullptr);
+    EXPECT_EQ(player->dashEffect.get(), nullptr);
+    EXPECT_FALSE(player->voices[cPlBase::kVoiceDamage]);
+    EXPECT_EQ(player->framePos, IceVector3(64.0f, 80.0f, 0.0f));
+    EXPECT_TRUE(player->motionLabel.equals("main"));
+}
+
+TEST_F(cPlBaseTest, APlayerThatGoesStopsItsVoices)
+{
+    buildFloor();
+    cTestPlayer* player = place();
+    step(1);
+    ASSERT_TRUE(player->playVoice(cPlBase::kVoiceDamage));
+    IceSSoundEng::IcePlayer::SPtr voice = player->voices[cPlBase::kVoiceDamage];
+    ASSERT_TRUE(voice->isPlaying());
+    IceWeakLink<cPlBase> link = player->selfLink.get();
+    player->requestEnd();
+    ASSERT_TRUE(runUntil([&] { return link.get() == nullptr; }, 5));
+    EXPECT_FALSE(voice->isPlaying());
 }

@@ -3,16 +3,16 @@
 #include "game/player/cPlMotionBase.h"
 
 #include "engine/world/IceObjSeq.h"
-#include "tests/game/player/cPlayerRoomTest.h"
+#include "tests/game/player/cPlSpriteRoomTest.h"
 
 #include <gtest/gtest.h>
 
-using cPlMotionBaseTest = cPlayerRoomTest;
+using cPlMotionBaseTest = cPlSpriteRoomTest;
 
 TEST_F(cPlMotionBaseTest, TheFirstFrameStartsMotionZero)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
     EXPECT_EQ(player->getCurrentIndex(), cTestPlayer::kMotionCount) << "no motion before the first frame";
     EXPECT_EQ(player->getCurrentMotion(), 0u);
     EXPECT_TRUE(player->isMotionEnded()) << "no sequence player yet";
@@ -27,7 +27,8 @@ TEST_F(cPlMotionBaseTest, TheFirstFrameStartsMotionZero)
 TEST_F(cPlMotionBaseTest, ARequestRepeatedEveryFrameStartsOnceUnlessRestartIsSet)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
+    ownSprite(*player);
     step(1);
     for (int32_t i = 0; i < 5; ++i)
     {
@@ -60,7 +61,8 @@ TEST_F(cPlMotionBaseTest, ARequestRepeatedEveryFrameStartsOnceUnlessRestartIsSet
 TEST_F(cPlMotionBaseTest, AStartTimeStartsTheMotionThatFarIn)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
+    ownSprite(*player);
     step(1);
     // The same frame's advance follows the start, so the two differ by exactly the start time.
     player->playMotion(cTestPlayer::kDamage, 0, 0.0f, 0);
@@ -75,7 +77,8 @@ TEST_F(cPlMotionBaseTest, AStartTimeStartsTheMotionThatFarIn)
 TEST_F(cPlMotionBaseTest, ASeekToThePlayTimeChangesNothingAndIsCleared)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
+    ownSprite(*player);
     step(4);
     const float before = player->getMotionTime();
     step(1);
@@ -100,7 +103,8 @@ TEST_F(cPlMotionBaseTest, ASeekToThePlayTimeChangesNothingAndIsCleared)
 TEST_F(cPlMotionBaseTest, AnIndexOutsideTheTableStartsNothing)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
+    ownSprite(*player);
     step(1);
     player->playMotion(cTestPlayer::kWalk, 0, 0.0f, 0);
     step(1);
@@ -119,7 +123,8 @@ TEST_F(cPlMotionBaseTest, AnIndexOutsideTheTableStartsNothing)
 TEST_F(cPlMotionBaseTest, ResetAsksForMotionZero)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
+    ownSprite(*player);
     step(1);
     player->playMotion(cTestPlayer::kWalk, 0, 0.0f, 0);
     step(1);
@@ -132,7 +137,8 @@ TEST_F(cPlMotionBaseTest, ResetAsksForMotionZero)
 TEST_F(cPlMotionBaseTest, AMotionThatPlaysOnceEnds)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
+    ownSprite(*player);
     step(1);
     player->playMotion(cTestPlayer::kCrouch, 0, 0.0f, 0);
     step(1);
@@ -148,7 +154,8 @@ TEST_F(cPlMotionBaseTest, AMotionThatPlaysOnceEnds)
 TEST_F(cPlMotionBaseTest, VisibilityAndDrawLayerReachTheSprite)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
+    ownSprite(*player);
     step(1);
     IceObjSeq* seq = player->getSeq();
     player->setSpriteVisible(false);
@@ -175,7 +182,8 @@ TEST_F(cPlMotionBaseTest, VisibilityAndDrawLayerReachTheSprite)
 TEST_F(cPlMotionBaseTest, TheSpriteBoxesBecomeThePlayersHitBoxes)
 {
     buildFloor();
-    cTestPlayer* player = spawn();
+    cTestPlayer* player = place();
+    ownSprite(*player);
     step(2);
     const cHitParams& hits = player->getHitParams();
     ASSERT_EQ(hits.bodyBoxSets.size(), 1u);
@@ -194,10 +202,10 @@ TEST_F(cPlMotionBaseTest, SubWeaponAndWeaponPointsComeFromTheGameData)
     record.setMaxWeaponPoints(30);
     record.setWeaponPoints(12);
     buildFloor();
-    cTestPlayer* ostric = spawn(kStartX, kFloorY, cPlBase::kCharOstric);
+    cTestPlayer* ostric = place(kStartX, kFloorY, cPlBase::kCharOstric);
     EXPECT_EQ(ostric->getSubWeapon(), 3);
     EXPECT_EQ(ostric->getWeaponPoints(), 12);
-    cTestPlayer* torhaven = spawn(kStartX + 40.0f, kFloorY, cPlBase::kCharTorhaven);
+    cTestPlayer* torhaven = place(kStartX + 40.0f, kFloorY, cPlBase::kCharTorhaven);
     EXPECT_EQ(torhaven->getSubWeapon(), record.getMember(cPlBase::kCharTorhaven).subWeapon);
 
     ostric->inputCurrent.subPressed = 1;

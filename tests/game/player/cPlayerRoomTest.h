@@ -1,78 +1,110 @@
 #pragma once
 
-// The fixture the player's tests share: the room runner with a flat floor, a new game in a record and the
-// test character standing on the floor.
+// Rooms for the player's tests: the room runner with a play-through record in use and the test characters.
 
-#include "engine/core/IceNameHash.h"
+#include "game/event/cEventBase.h"
 #include "game/framework/cGameData.h"
+#include "game/framework/cScene.h"
+#include "game/framework/sDataManager.h"
+#include "game/framework/sGameManager.h"
 #include "game/player/cPlBase.h"
 #include "tests/game/support/cRoomRunner.h"
-#include "tests/game/support/cTestPlayer.h"
+#include "tests/game/support/cTestCharacter.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 class cPlayerRoomTest : public cRoomRunner
 {
 protected:
-    /// Top of the floor: the room's bottom row is solid.
-    static constexpr float kFloorY = 16.0f;
-    static constexpr float kStartX = 120.0f;
+    /// Logical buttons.
+    static constexpr int32_t kLeft = 0;
+    static constexpr int32_t kRight = 1;
+    static constexpr int32_t kUp = 2;
+    static constexpr int32_t kDown = 3;
+    static constexpr int32_t kJump = 4;
+    static constexpr int32_t kAttack = 5;
+    static constexpr int32_t kSub = 6;
+    static constexpr int32_t kChangeBack = 12;
+    static constexpr int32_t kChangeNext = 13;
+    /// Seconds of one frame.
+    static constexpr float kDt = 1.0f / 60.0f;
 
-    /// A room of six empty rows over a floor, seen from its middle, with `positions` as named positions.
-    void buildFloor(const std::vector<cNamedPosition>& positions = {})
+    /// A flat room 20 chips wide, the floor's top at y 16.
+    static inline const std::vector<std::string> kFlatRoom = {
+        "....................", "....................", "....................",
+        "....................", "....................", "####################",
+    };
+    /// Stairs rising to the right from the floor (top at y 16; foot chip in column 4) to an upper floor
+    /// whose top is at y 80 from column 8 on (a stairs top in column 8).
+    static inline const std::vector<std::string> kStairsRoom = {
+        "####################", "#..................#", "#..................#", "#......rT###########",
+        "#.....r............#", "#....r.............#", "#...r..............#", "####F###############",
+    };
+
+    void SetUp() override
     {
-        cRoom room;
-        room.rows.assign(6, std::string(25, '.'));
-        room.rows.push_back(std::string(25, '#'));
-        room.positions = positions;
-        lookAt(200.0f, 56.0f);
-        ASSERT_TRUE(buildRoom(room));
+        cRoomRunner::SetUp();
+        startRecord(0, 0);
     }
 
-    /// The test character made by the stage event, on the floor, as cTestPlayer.
-    cTestPlayer* spawn(float x = kStartX, float y = kFloorY, int32_t character = cPlBase::kCharTorhaven)
+    /// A new play-through of `type` and `mode` in slot 0, made the record in use.
+    cGameData& startRecord(int32_t type, int32_t mode)
     {
-        auto* player = dynamic_cast<cTestPlayer*>(spawnPlayer(x, y, character));
-        EXPECT_NE(player, nullptr);
+        cGameData* data = sDataManager::instance()->getGameData(0);
+        data->startNewGame(type, mode);
+        data->recalcMaxLife();
+        sGameManager::instance()->setGameData(data);
+        return *data;
+    }
+    cGameData& record() { return *sGameManager::instance()->getGameData(); }
+
+    /// Builds the room and pins the camera on (x, y).
+    bool room(const std::vector<std::string>& rows, float x, float y,
+              const std::vector<cNamedPosition>& positions = {})
+    {
+        cRoom r;
+        r.rows = rows;
+        r.positions = positions;
+        lookAt(x, y);
+        return buildRoom(r);
+    }
+
+    /// Character `index` standing at (x, y), after its first frame.
+    cTestCharacter* spawn(int32_t index, float x, float y, bool entry = false)
+    {
+        auto* player = dynamic_cast<cTestCharacter*>(addPlayer(index, x, y, entry));
+        if (player != nullptr)
+        {
+            step(1);
+        }
         return player;
     }
 
-    /// How many times the sequence of `hash` started, by the runner's records.
-    int32_t starts(uint32_t hash) const
+    /// Character `index` at (x, 16) in `rows` seen from (160, 48), two frames after its first.
+    cTestCharacter* startIn(const std::vector<std::string>& rows, int32_t index = 0, float x = 100.0f)
     {
-        const std::string needle = " seq " + hex(hash) + " started";
-        int32_t n = 0;
-        for (const std::string& line : records())
+        if (!room(rows, 160.0f, 48.0f))
         {
-            n += line.find(needle) != std::string::npos ? 1 : 0;
+            return nullptr;
         }
-        return n;
+        cTestCharacter* player = spawn(index, x, 16.0f);
+        step(2);
+        return player;
     }
 
-    /// Whether a sound of `hash` started on `channel`, by the runner's records.
-    bool soundStarted(uint32_t channel, uint32_t hash) const
+    /// The player the stage event holds now.
+    cTestCharacter* current() const
     {
-        const std::string needle = " sound " + std::to_string(channel) + " " + hex(hash) + " started";
-        for (const std::string& line : records())
-        {
-            if (line.find(needle) != std::string::npos)
-            {
-                return true;
-            }
-        }
-        return false;
+        return stageEvent() != nullptr ? dynamic_cast<cTestCharacter*>(stageEvent()->getPlayer()) : nullptr;
     }
 
-    static std::string hex(uint32_t value)
-    {
-        char text[16];
-        std::snprintf(text, sizeof text, "0x%08x", value);
-        return text;
-    }
+    /// Holds `button` from the next frame on, or releases it.
+    void hold(int32_t button) { script(frame() + 1, button, cAction::kHold); }
+    void release(int32_t button) { script(frame() + 1, button, cAction::kRelease); }
+    void press(int32_t button) { script(frame() + 1, button, cAction::kPress); }
 
-    static uint32_t motion(int32_t index) { return cTestPlayer::kMotions[static_cast<size_t>(index)]; }
+    bool isLayerPaused(int32_t layer) { return scene()->getContext().getLayer(layer)->isSkip(); }
 };

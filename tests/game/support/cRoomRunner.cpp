@@ -1,5 +1,6 @@
 #include "tests/game/support/cRoomRunner.h"
 
+#include "game/actor/cHitWork.h"
 #include "game/event/cEventBase.h"
 #include "game/framework/cObjectTypes.h"
 #include "game/framework/cScene.h"
@@ -34,6 +35,7 @@
 #include "engine/world/IceSScrollEng.h"
 #include "engine/world/IceScroll.h"
 #include "engine/world/IceWorldFrameLink.h"
+#include "tests/game/support/cTestCharacter.h"
 #include "tests/support/FakeHostInput.h"
 #include "tools/datagen/lib/IceDataGen.h"
 #include "tools/datagen/lib/ScrollMapWriter.h"
@@ -65,11 +67,16 @@ std::unique_ptr<IceHostAudio> makeMixer()
 /// The stage id's factory before the runner took it over.
 cSceneManager::cSceneFactory sSavedStageFactory = nullptr;
 
-/// The test stage's event: its player factory makes the test character.
-class cRunnerStageEvent final : public cEventBase
+/// Reports of the test stage event's flows since the game started.
+int32_t sPlayerDeadReports = 0;
+int32_t sPauseRequests = 0;
+
+/// A plain stage event that counts the flows works start.
+class cRunnerEvent final : public cEventBase
 {
 public:
-    cWork* createPlayer(int32_t index, bool entry) override { return new cTestPlayer(index, entry); }
+    void launchPlayerDead() override { ++sPlayerDeadReports; }
+    void startGamePause() override { ++sPauseRequests; }
 };
 
 /// The stage scene rooms run in: a plain scene with a stage event whose player tests set.
@@ -77,7 +84,7 @@ class cRunnerStageScene final : public cScene
 {
 public:
     cRunnerStageScene(cSceneManager* manager, IceWndView* view, cScene* parent)
-        : cScene(manager, view, parent), mEvent(new cRunnerStageEvent)
+        : cScene(manager, view, parent), mEvent(new cRunnerEvent)
     {
         setStageEvent(mEvent.get());
     }
@@ -105,7 +112,28 @@ std::string hex(uint32_t value)
 void cRoomRunner::startGame(const cOptions& options)
 {
     // Shapes 1 and 17 are the full-height slopes; bit 16 makes a chip one-way.
-    mTiles = {{'.', 0u}, {'#', 16u}, {'/', 1u}, {'\\', 17u}, {'-', 0x10010u}, {kOneWayBodyTile, 0u}};
+    mTiles = {{'.', 0u},
+              {'#', 16u},
+              {'/', 1u},
+              {'\\', 17u},
+              {'-', 0x10010u},
+              {kOneWayBodyTile, 0u},
+              {kStairsRightTile, kAttrStairsBody | 1u},
+              {kStairsLeftTile, kAttrStairsBody | 17u},
+              {kStairsFootRightTile, kAttrStairsFoot | 1u},
+              {kStairsFootLeftTile, kAttrStairsFoot | 17u},
+              {kStairsTopTile, kAttrStairsTop | 16u},
+              {kPitTile, kAttrPit},
+              {kSpikesTile, kAttrSpikes | 16u},
+              {kWaterTile, kAttrWater},
+              {kStreamLeftTile, kAttrWater | kAttrCurrentLeft},
+              {kStreamRightTile, kAttrWater | kAttrCurrentRight},
+              {kFastStreamLeftTile, kAttrWater | kAttrCurrentLeft | kAttrFastCurrent},
+              {kFastStreamRightTile, kAttrWater | kAttrCurrentRight | kAttrFastCurrent},
+              {kConveyorLeftTile, kAttrCurrentLeft | 16u},
+              {kConveyorRightTile, kAttrCurrentRight | 16u},
+              {kFastConveyorRightTile, kAttrCurrentRight | kAttrFastCurrent | 16u},
+              {kSlowTile, kAttrSlow | 16u}};
     mBodies.clear();
     mScript.clear();
     mReleases.clear();
@@ -165,6 +193,10 @@ void cRoomRunner::startGame(const cOptions& options)
         IceSInputEng::create(std::move(host));
     };
     sApplication::setAudioHostFactory(&makeMixer);
+    cTestCharacter::made().clear();
+    cEventBase::setPlayerFactory(&cTestCharacter::create);
+    sPlayerDeadReports = 0;
+    sPauseRequests = 0;
     gameInstallHooks();
     sActive = this;
     IceSSoundEng::setPlayObserver(&onSound);
@@ -223,9 +255,21 @@ void cRoomRunner::stopGame()
     IceSSoundEng::setPlayObserver(nullptr);
     IceObjSeq::setPlayObserver(nullptr);
     sApplication::setAudioHostFactory(nullptr);
+    cEventBase::setPlayerFactory(nullptr);
+    cTestCharacter::made().clear();
     sActive = nullptr;
     sMixer = nullptr;
     IceFile::setBasePaths({}, {});
+}
+
+int32_t cRoomRunner::playerDeadReports() const
+{
+    return sPlayerDeadReports;
+}
+
+int32_t cRoomRunner::pauseRequests() const
+{
+    return sPauseRequests;
 }
 
 IceAudioMixer* cRoomRunner::mixer() const
@@ -500,6 +544,33 @@ uint32_t cRoomRunner::pixel(int32_t x, int32_t y) const
     return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
 }
 
+cWork* cRoomRunner::addPlayer(int32_t index, float x, float y, bool entry)
+{
+    cEventBase* event = stageEvent();
+    if (event == nullptr)
+    {
+        ADD_FAILURE() << "no stage event to make the player";
+        return nullptr;
+    }
+    cWork* player = nullptr;
+    betweenFrames(
+        [&]
+        {
+            scene()->publish();
+            loadPlayerSprites();
+            player = event->createPlayer(index, entry);
+            if (player != nullptr)
+            {
+                enterPlayer(*player, x, y);
+            }
+        });
+    if (player == nullptr)
+    {
+        ADD_FAILURE() << "no player made for index " << index;
+    }
+    return player;
+}
+
 void cRoomRunner::registerTypes(std::span<const IceSetObjInfo> rows)
 {
     mTypes.assign(cObjectTypes::table().begin(), cObjectTypes::table().end());
@@ -616,28 +687,39 @@ cGameData& cRoomRunner::startNewGame(int32_t type, int32_t mode)
     return *record;
 }
 
-cPlBase* cRoomRunner::spawnPlayer(float x, float y, int32_t character, bool entry)
+void cRoomRunner::loadPlayerSprites()
+{
+    if (!cWork::isResourceLoaded(cTestPlayer::kSpriteSet))
+    {
+        mSpriteSets.emplace_back(new IceResUpdaterLoadOSB(cTestPlayer::kSpriteSet, false));
+    }
+}
+
+cPlBase* cRoomRunner::placePlayer(const std::function<cPlBase*()>& make, float x, float y)
 {
     cPlBase* player = nullptr;
     betweenFrames(
         [&]
         {
-            if (!cWork::isResourceLoaded(cTestPlayer::kSpriteSet))
-            {
-                mSpriteSets.emplace_back(new IceResUpdaterLoadOSB(cTestPlayer::kSpriteSet, false));
-            }
-            player = dynamic_cast<cPlBase*>(stageEvent()->createPlayer(character, entry));
-            if (player == nullptr)
-            {
-                return;
-            }
-            player->setPos({x, y, 0.0f});
-            player->framePos = player->getPos();
-            player->attachToLayer(kPlayerLayer, nullptr, true);
-            stageEvent()->setPlayer(player);
+            loadPlayerSprites();
+            player = make();
+            enterPlayer(*player, x, y);
         });
-    EXPECT_NE(player, nullptr);
     return player;
+}
+
+void cRoomRunner::enterPlayer(cWork& player, float x, float y)
+{
+    if (auto* hittable = dynamic_cast<cHitWork*>(&player))
+    {
+        hittable->setPos({x, y, 0.0f});
+    }
+    if (auto* base = dynamic_cast<cPlBase*>(&player))
+    {
+        base->framePos = base->getPos();
+    }
+    player.attachToLayer(kPlayerLayer, nullptr, true);
+    stageEvent()->setPlayer(&player);
 }
 
 void cRoomRunner::betweenFrames(const std::function<void()>& work)

@@ -24,6 +24,7 @@ class IceGraDeviceGL;
 class IceObjSeq;
 class cEventBase;
 class cScene;
+class cWork;
 
 /// The harness game tests run rooms in. It starts the engine headless with the world and font services, a
 /// frame window on a fake host and the null back end (or, with cOptions::openGL, the real window on
@@ -114,8 +115,45 @@ public:
     void stopGame();
 
     /// A tile of the legend. From the start: '.' empty, '#' a solid block, '/' a slope rising to the right
-    /// and '\\' one falling to the right (45 degrees), '-' a one-way block; tests add their own.
+    /// and '\\' one falling to the right (45 degrees), '-' a one-way block, and the terrain of the player's
+    /// rooms below (kStairs... to kSlowTile); tests add their own.
     void tile(char c, uint32_t attribute);
+
+    /// Terrain bits of the map's attribute word as the player reads them.
+    static constexpr uint32_t kAttrStairsBody = 0x20000u;
+    static constexpr uint32_t kAttrSlow = 0x40000u;
+    static constexpr uint32_t kAttrCurrentLeft = 0x80000u;
+    static constexpr uint32_t kAttrCurrentRight = 0x100000u;
+    static constexpr uint32_t kAttrWater = 0x200000u;
+    static constexpr uint32_t kAttrFastCurrent = 0x4000000u;
+    static constexpr uint32_t kAttrPit = 0x10000000u;
+    static constexpr uint32_t kAttrStairsFoot = 0x20000000u;
+    static constexpr uint32_t kAttrStairsTop = 0x40000000u;
+    static constexpr uint32_t kAttrSpikes = 0x80000000u;
+    /// Stairs: their body chips in the air ('r' rising to the right, a shape-1 slope; 'l' rising to the
+    /// left, shape 17), the floor chip under their first step ('F' / 'f' for stairs rising right / left;
+    /// the player walks through body and foot chips unless it climbs) and the solid floor chip at their
+    /// top ('T').
+    static constexpr char kStairsRightTile = 'r';
+    static constexpr char kStairsLeftTile = 'l';
+    static constexpr char kStairsFootRightTile = 'F';
+    static constexpr char kStairsFootLeftTile = 'f';
+    static constexpr char kStairsTopTile = 'T';
+    /// An empty pit chip and a solid block of spikes: touching either kills the player.
+    static constexpr char kPitTile = 'P';
+    static constexpr char kSpikesTile = 'X';
+    /// Still water, and water streaming to the left / right ('(' / ')', '{' / '}' fast).
+    static constexpr char kWaterTile = 'W';
+    static constexpr char kStreamLeftTile = '(';
+    static constexpr char kStreamRightTile = ')';
+    static constexpr char kFastStreamLeftTile = '{';
+    static constexpr char kFastStreamRightTile = '}';
+    /// Solid conveyors carrying what stands on them to the left / right (']' fast to the right).
+    static constexpr char kConveyorLeftTile = '<';
+    static constexpr char kConveyorRightTile = '>';
+    static constexpr char kFastConveyorRightTile = ']';
+    /// Slow ground (mud): a block the player walks through at reduced speed and sinks into.
+    static constexpr char kSlowTile = 'M';
     /// Legend character of a one-way body: an empty chip with a 16 × 16 solid body of kOneWayBodyAttr on it,
     /// linked into the scene's ring of bodies when the room is built.
     static constexpr char kOneWayBodyTile = '~';
@@ -137,10 +175,13 @@ public:
     /// Starts a new game of `type` and `mode` in save slot 0's record, makes it the game manager's record
     /// and starts the stage on it (score and lives from the record).
     cGameData& startNewGame(int32_t type = 0, int32_t mode = 0);
-    /// Makes the player of `character` through the stage event's player factory (the test character, on
-    /// its sprite set, loaded here), puts its feet at (x, y), attaches it under layer 4 and gives it to the
-    /// event; it runs from the next frame. `entry` asks for the entry action.
-    cPlBase* spawnPlayer(float x, float y, int32_t character = 0, bool entry = false);
+    /// Makes the player character `index` through the stage event's player factory (the runner installs
+    /// cTestCharacter's; a test may install cTestPlayer's), with the test character's sprite set loaded
+    /// first, stands it at (x, y) under layer 4 and makes it the event's player; its first frame is the
+    /// next one. Null (and a test failure) when none was made.
+    cWork* addPlayer(int32_t index, float x, float y, bool entry = false);
+    /// The same for the player `make` builds: a class of the test's own.
+    cPlBase* placePlayer(const std::function<cPlBase*()>& make, float x, float y);
 
     /// Registers the game's object types plus `rows` with the set engine.
     void registerTypes(std::span<const IceSetObjInfo> rows);
@@ -185,6 +226,10 @@ public:
     /// The test stage scene's event; null without the scene.
     cEventBase* stageEvent() const;
     IceAudioMixer* mixer() const;
+    /// How often the test stage event was told of a player's death, and asked for the pause, since the
+    /// game started.
+    int32_t playerDeadReports() const;
+    int32_t pauseRequests() const;
     FakeHostInput& hostInput() const { return *mHostInput; }
     const std::string& dataFolder() const { return mDataFolder; }
 
@@ -202,6 +247,9 @@ private:
     void setCode(cDevice device, int32_t button, bool down);
     void afterFrame();
     void addLegendBodies(const cRoom& room);
+    /// The players' sprite set, loaded once while the game runs.
+    void loadPlayerSprites();
+    void enterPlayer(cWork& player, float x, float y);
     static void onSound(uint32_t channel, uint32_t hash, bool started);
     static void onSequence(const IceObjSeq& sequence, uint32_t hash, bool started);
 

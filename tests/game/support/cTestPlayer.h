@@ -45,6 +45,8 @@ public:
 
     /// A character of index `character` (its type index); `entry` asks for the entry action.
     explicit cTestPlayer(int32_t character = kCharTorhaven, bool entry = false);
+    /// The player factory that makes this character for every index.
+    static cWork* create(int32_t character, bool entry) { return new cTestPlayer(character, entry); }
 
     int32_t getEntryMotion() override { return kEntry; }
     int32_t getChangeMotion() override { return kChange; }

@@ -6,7 +6,7 @@
 #include <vector>
 
 // Hit boxes belong to the quad before them; the loader and the player tests read them back.
-TEST(ObjSeqWriter, HitBoxLinesNeedAQuadAndFiveValues)
+TEST(ObjSeqWriterHitBox, HitBoxLinesNeedAQuadAndFiveValues)
 {
     const std::string head = "texture 4 4 FF00FF00\n";
     const std::string tail = "sequence S 1\nnode N\ntrack mesh\nkey 0 step 0\nkey 1 step 0\nkey 2 step 0\n";

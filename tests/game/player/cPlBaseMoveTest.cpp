@@ -1,0 +1,228 @@
+#include "tests/game/player/cPlayerRoomTest.h"
+
+#include "game/framework/cSceneContext.h"
+
+#include <cmath>
+
+namespace
+{
+using cMoveTest = cPlayerRoomTest;
+
+/// A flat room 20 chips wide: the floor's top at y 16, a ledge ending at x 160 with the floor again 32 lower
+/// (its top at y -16) beyond it.
+const std::vector<std::string> kLedgeRoom = {
+    "....................", "....................", "....................", "....................",
+    "##########..........", "####################",
+};
+
+} // namespace
+
+TEST_F(cMoveTest, AJumpRisesThirtyThreePixelsInThreeTenthsOfASecondAndLandsAgain)
+{
+    cTestCharacter* player = startIn(kFlatRoom);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->isOnGround());
+    ASSERT_FLOAT_EQ(player->getPos().y, 16.0f);
+
+    press(kJump);
+    float highest = 0.0f;
+    int32_t apexFrame = 0;
+    for (int32_t f = 1; f <= 40; ++f)
+    {
+        step(1);
+        const float y = player->getPos().y;
+        if (y > highest)
+        {
+            highest = y;
+            apexFrame = f;
+        }
+        if (f == 18)
+        {
+            EXPECT_NEAR(y - 16.0f, 33.0f, 0.05f) << "0.3 s after the jump";
+        }
+    }
+    EXPECT_EQ(apexFrame, 18);
+    EXPECT_NEAR(highest - 16.0f, 33.0f, 0.05f);
+    EXPECT_TRUE(player->isOnGround());
+    EXPECT_FLOAT_EQ(player->getPos().y, 16.0f);
+    EXPECT_EQ(player->jumping, 0);
+}
+
+TEST_F(cMoveTest, AJumpStillStartsUpToAGraceTimeAfterWalkingOffALedge)
+{
+    struct Case
+    {
+        int32_t framesAfter;
+        bool jumps;
+    };
+    for (const Case c : {Case{1, true}, Case{2, true}, Case{4, false}})
+    {
+        stopGame();
+        startGame({});
+        startRecord(0, 0);
+        ASSERT_TRUE(room(kLedgeRoom, 160.0f, 48.0f));
+        cTestCharacter* player = spawn(0, 140.0f, 16.0f);
+        ASSERT_NE(player, nullptr);
+        hold(kRight);
+        ASSERT_TRUE(runUntil([&] { return !player->isOnGround(); }, 60));
+        EXPECT_FLOAT_EQ(player->graceTimer, 0.05f);
+        release(kRight);
+        step(c.framesAfter - 1);
+        press(kJump);
+        step(1);
+        EXPECT_EQ(player->jumping != 0, c.jumps) << c.framesAfter << " frames after the ledge";
+        EXPECT_EQ(player->velocityY > 0.0f, c.jumps) << c.framesAfter;
+    }
+}
+
+TEST_F(cMoveTest, OnAConveyorThePlayerDriftsAtTheFlowSpeedUntilACutSceneLocksTheInput)
+{
+    cTestCharacter* player = startIn({"....................", "....................", "....................",
+                                      "....................", "....................", "#####>>>>>>>>>>#####"},
+                                     0, 120.0f);
+    ASSERT_NE(player, nullptr);
+    const float before = player->getPos().x;
+    step(10);
+    // Flow speed A is 60 pixels per second: one pixel a frame.
+    EXPECT_NEAR(player->getPos().x - before, 10.0f * cSceneContext::kDefaultFlowSpeedA * kDt, 0.01f);
+
+    scene()->getContext().setInputLock(true);
+    step(1);
+    const float locked = player->getPos().x;
+    step(10);
+    EXPECT_FLOAT_EQ(player->getPos().x, locked);
+}
+
+TEST_F(cMoveTest, FallingIntoSlowGroundSinksSlowlyStandingOnIt)
+{
+    ASSERT_TRUE(room({"....................", "....................", "....................",
+                      "........MMMM........", "........MMMM........", "####################"},
+                     160.0f, 48.0f));
+    cTestCharacter* player = spawn(0, 160.0f, 80.0f);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(runUntil([&] { return player->sinking != 0; }, 120));
+    int32_t frames = 0;
+    float last = player->getPos().y;
+    while (player->sinking != 0 && frames < 600)
+    {
+        step(1);
+        ++frames;
+        const float y = player->getPos().y;
+        if (player->sinking != 0)
+        {
+            EXPECT_TRUE(player->isOnGround());
+            const float speed = (last - y) * 60.0f;
+            EXPECT_GE(speed, 2.0f - 0.01f) << "frame " << frames;
+            EXPECT_LE(speed, 8.0f + 0.01f) << "frame " << frames;
+        }
+        last = y;
+    }
+    EXPECT_GT(frames, 60) << "sinking is slow";
+    // It ends on the solid floor under the mud.
+    step(2);
+    EXPECT_FLOAT_EQ(player->getPos().y, 16.0f);
+    EXPECT_TRUE(player->isOnGround());
+}
+
+TEST_F(cMoveTest, UnderALowCeilingTheCrouchingPlayerCannotStandUpOrJump)
+{
+    struct Case
+    {
+        const char* what;
+        const char* ceiling;
+        bool staysDown;
+    };
+    for (const Case c : {Case{"low ceiling", "#######.....########", true},
+                         Case{"open", "....................", false}})
+    {
+        stopGame();
+        startGame({});
+        startRecord(0, 0);
+        ASSERT_TRUE(room({"....................", "....................", "....................", c.ceiling,
+                          "....................", "####################"},
+                         160.0f, 48.0f));
+        cTestCharacter* player = spawn(0, 40.0f, 16.0f);
+        ASSERT_NE(player, nullptr);
+        hold(kDown);
+        step(3);
+        ASSERT_TRUE(player->isCrouching()) << c.what;
+        release(kDown);
+        step(5);
+        EXPECT_EQ(player->isCrouching(), c.staysDown) << c.what;
+        press(kJump);
+        step(2);
+        EXPECT_EQ(player->jumping != 0, !c.staysDown) << c.what;
+    }
+}
+
+TEST_F(cMoveTest, UpNearAStairsFootWalksOnClimbsAlongAndLeavesAtTheTop)
+{
+    ASSERT_TRUE(room(kStairsRoom, 160.0f, 64.0f));
+    cTestCharacter* player = spawn(0, 54.0f, 16.0f);
+    ASSERT_NE(player, nullptr);
+    step(1);
+    EXPECT_EQ(player->stairsFlags & 0x3, 2) << "stairs rising to the right in reach";
+    EXPECT_FLOAT_EQ(player->stairsUpX, 64.0f);
+
+    hold(kUp);
+    ASSERT_TRUE(runUntil([&] { return (player->stateFlags & cPlBase::kStateOnStairs) != 0; }, 30));
+    EXPECT_FLOAT_EQ(player->getPos().x, 64.0f);
+    EXPECT_FLOAT_EQ(player->getPos().y, 16.0f);
+
+    // Along the stairs: one pixel up and right a frame at the stairs speed.
+    step(10);
+    EXPECT_NEAR(player->getPos().x, 74.0f, 0.01f);
+    EXPECT_NEAR(player->getPos().y, 26.0f, 0.01f);
+    EXPECT_EQ(player->motion, cTestCharacter::kMotionStairsUp);
+    release(kUp);
+    step(3);
+    EXPECT_NEAR(player->getPos().x, 74.0f, 0.01f) << "no input, no move";
+    // Right input climbs stairs that rise to the right.
+    hold(kRight);
+    ASSERT_TRUE(runUntil([&] { return (player->stateFlags & cPlBase::kStateOnStairs) == 0; }, 120));
+    EXPECT_NEAR(player->getPos().x, 128.0f, 0.01f);
+    EXPECT_FLOAT_EQ(player->getPos().y, 80.0f);
+    step(5);
+    EXPECT_TRUE(player->isOnGround());
+    EXPECT_FLOAT_EQ(player->getPos().y, 80.0f);
+    EXPECT_GT(player->getPos().x, 130.0f) << "walks on along the upper floor";
+
+    // And down again: down at the top steps on and walks to the foot, where the stairs end.
+    release(kRight);
+    hold(kLeft);
+    ASSERT_TRUE(runUntil([&] { return player->getPos().x <= 128.5f; }, 60));
+    release(kLeft);
+    hold(kDown);
+    ASSERT_TRUE(runUntil([&] { return (player->stateFlags & cPlBase::kStateOnStairs) != 0; }, 30));
+    ASSERT_TRUE(runUntil([&] { return (player->stateFlags & cPlBase::kStateOnStairs) == 0; }, 120));
+    EXPECT_FLOAT_EQ(player->getPos().y, 16.0f);
+    EXPECT_LT(player->getPos().x, 64.0f);
+}
+
+TEST_F(cMoveTest, AWarpMarkerWithoutItsPartnerLeadsNowhere)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<cNamedPosition> positions;
+        bool warps;
+    };
+    const std::vector<Case> cases = {
+        {"both markers", {{"Warp0", 100.0f, 16.0f}, {"Warp1", 260.0f, 16.0f}}, true},
+        {"partner missing", {{"Warp0", 100.0f, 16.0f}}, false},
+        {"marker of a missing pair", {{"Warp1", 100.0f, 16.0f}, {"Warp2", 260.0f, 16.0f}}, false},
+    };
+    for (const Case& c : cases)
+    {
+        stopGame();
+        startGame({});
+        startRecord(0, 0);
+        ASSERT_TRUE(room(kFlatRoom, 160.0f, 48.0f, c.positions));
+        cTestCharacter* player = spawn(0, 100.0f, 16.0f);
+        ASSERT_NE(player, nullptr);
+        step(1);
+        EXPECT_EQ(player->findWarpMarker(), c.warps) << c.what;
+        player->warpToPartner();
+        EXPECT_FLOAT_EQ(player->getPos().x, c.warps ? 260.0f : 100.0f) << c.what;
+    }
+}
