@@ -25,6 +25,7 @@
 #include "engine/render/IceGraFrameLink.h"
 #include "engine/render/IceSFontEng.h"
 #include "engine/render/IceSGraEng.h"
+#include "engine/render/IceWndView.h"
 #include "engine/render/backend/IceGraBackEndDevice.h"
 #include "engine/render/backend/gl/IceGraDeviceGL.h"
 #include "engine/render/host/fontconfig/IceHostFontsFontconfig.h"
@@ -41,6 +42,7 @@
 #include "tools/datagen/lib/ScrollMapWriter.h"
 #include "tools/datagen/lib/SetDataWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -569,6 +571,17 @@ cWork* cRoomRunner::addPlayer(int32_t index, float x, float y, bool entry)
         ADD_FAILURE() << "no player made for index " << index;
     }
     return player;
+}
+
+uint32_t cRoomRunner::screenPixel(float x, float y) const
+{
+    const IceWndView* view = sApplication::instance()->getMainView();
+    const IceVector3 centre = view->getWorldMatrix().getTranslation();
+    const float scale = std::min(view->getWidth() / sApplication::kScreenWidth,
+                                 view->getHeight() / sApplication::kScaleHeight);
+    const float px = static_cast<float>(mPictureWidth) / 2.0f + centre.x + scale * x;
+    const float py = static_cast<float>(mPictureHeight) / 2.0f - centre.y - scale * y;
+    return pixel(static_cast<int32_t>(std::floor(px)), static_cast<int32_t>(std::floor(py)));
 }
 
 void cRoomRunner::registerTypes(std::span<const IceSetObjInfo> rows)
