@@ -11,7 +11,6 @@
 class cBsWork : public cActWork
 {
 public:
-    static constexpr int32_t kHitGroup = 1;
     /// Boss flag word: bit 1 is cleared every frame while bit 0 is set and a stage event runs.
     static constexpr uint32_t kBossFlagClearsBit1 = 0x1;
     static constexpr uint32_t kBossFlagBit1 = 0x2;

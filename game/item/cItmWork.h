@@ -9,8 +9,6 @@
 class cItmWork : public cActWork
 {
 public:
-    static constexpr int32_t kHitGroup = 1;
-
     /// `flags` (the spawn mode) and p1-p3 go to the work; `owner` is the placement word it carries.
     cItmWork(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t owner);
     ~cItmWork() override = default;
