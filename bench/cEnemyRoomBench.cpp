@@ -5,9 +5,11 @@
 // pass. Run with 0 generators for the room with the player and items alone.
 
 #include "engine/world/IceResObjSeq.h"
+#include "game/event/cEventBase.h"
 #include "game/item/cItmItem.h"
 #include "tests/game/support/cRoomRunner.h"
 #include "tests/game/support/cTestEnemy.h"
+#include "tests/game/support/cTestPlayer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,7 +77,8 @@ void BM_BusyRoomFrame(benchmark::State& state)
             sprites.emplace_back(new IceResUpdaterLoadOSB(cItmItem::kSpriteSet, false));
         });
     (void)room.startNewGame();
-    room.spawnPlayer(40.0f, 144.0f);
+    cEventBase::setPlayerFactory(&cTestPlayer::create);
+    (void)room.addPlayer(0, 40.0f, 144.0f);
     const auto generators = static_cast<int32_t>(state.range(0));
     room.betweenFrames(
         [&]
