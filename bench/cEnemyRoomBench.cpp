@@ -4,10 +4,11 @@
 // runs the whole scene: generators, enemies with their sequences and movement, items, the player, the hit
 // pass. Run with 0 generators for the room with the player and items alone.
 
+#include "bench/cBenchRoom.h"
+
 #include "engine/world/IceResObjSeq.h"
 #include "game/event/cEventBase.h"
 #include "game/item/cItmItem.h"
-#include "tests/game/support/cRoomRunner.h"
 #include "tests/game/support/cTestEnemy.h"
 #include "tests/game/support/cTestPlayer.h"
 
@@ -21,13 +22,6 @@ namespace
 constexpr int32_t kEnemiesPerGenerator = 15;
 constexpr int32_t kItems = 20;
 constexpr int32_t kFillFrameLimit = 3000;
-
-class cBenchRoom : public cRoomRunner
-{
-public:
-    void TestBody() override {}
-    void frames(int32_t n) { runFrames(n); }
-};
 
 /// The test enemy's generator, its enemies walking.
 class cWalkingGenerator : public cTestGenerator
@@ -55,18 +49,14 @@ int32_t liveEnemies(cBenchRoom& room)
 
 void BM_BusyRoomFrame(benchmark::State& state)
 {
-    cBenchRoom room;
-    room.startGame({});
-    cRoomRunner::cRoom layout;
     // 25 × 15 chips (400 × 240), all on screen: a floor and a ledge at the top left for the player.
+    cRoomRunner::cRoom layout;
     layout.rows.assign(15, std::string(25, '.'));
     layout.rows[6] = std::string(5, '#') + std::string(20, '.');
     layout.rows[14] = std::string(25, '#');
-    room.lookAt(200.0f, 120.0f);
-    if (!room.buildRoom(layout))
+    cBenchRoom room;
+    if (!room.open(state, layout, 200.0f, 120.0f))
     {
-        state.SkipWithError("the room did not load");
-        room.stopGame();
         return;
     }
     std::vector<IceResUpdaterLoadOSB::SPtr> sprites;
