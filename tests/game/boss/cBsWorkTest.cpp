@@ -41,9 +41,25 @@ public:
     int32_t frames = 0;
 };
 
+/// A stage event whose soul-out cut-scene only counts its starts: the test finishes it by hand.
+class cHeldSoulOutEvent : public cEventBase
+{
+public:
+    void startBossDeadDemoSoulOut() override { ++soulOutStarts; }
+    int32_t soulOutStarts = 0;
+};
+
 class cBsWorkTest : public cActWorkTest
 {
 protected:
+    cHeldSoulOutEvent& heldEvent()
+    {
+        auto* held = new cHeldSoulOutEvent;
+        mEvent = held;
+        mScene->setStageEvent(held);
+        return *held;
+    }
+
     cWatchedBoss* boss()
     {
         auto* b = placeAt(new cWatchedBoss, IceVector3());
@@ -171,6 +187,7 @@ TEST_F(cBsWorkTest, InBossRushTheDeathSkipsTheSoulOutAndStillEndsAtEleven)
 
 TEST_F(cBsWorkTest, NoBattleDuringTheWaitGoesStraightOnToTheDeathDemo)
 {
+    cHeldSoulOutEvent& held = heldEvent();
     cWatchedBoss* b = boss();
     event().setBossState(cEventBase::kBossFight);
     b->onKilled({});
@@ -182,6 +199,7 @@ TEST_F(cBsWorkTest, NoBattleDuringTheWaitGoesStraightOnToTheDeathDemo)
     EXPECT_EQ(effectsWithMotion(soulMotion()), 1);
     // The soul flies for 60 frames, then waits for the event's cut-scene to finish.
     runFrames(70);
+    EXPECT_EQ(held.soulOutStarts, 1);
     EXPECT_TRUE(b->isDying());
     EXPECT_FALSE(b->deadArgs->isEnd);
     event().setBossState(cEventBase::kBossSoulOutDone);
