@@ -1,4 +1,5 @@
 #include "game/framework/cObjectTypes.h"
+#include "game/item/cItmItem.h"
 
 #include <cstdio>
 
@@ -7,7 +8,7 @@ namespace
 /// Each game folder's rows, in the order their kinds are numbered. A folder that gains placeable objects
 /// adds its span here.
 const std::span<const IceSetObjInfo> kParts[] = {
-    std::span<const IceSetObjInfo>(),
+    cItmItem::typeRows(),
 };
 
 std::vector<IceSetObjInfo> checkedTable()

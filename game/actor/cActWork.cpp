@@ -11,6 +11,7 @@
 #include "game/framework/sGameManager.h"
 #include "game/framework/sParamInfo.h"
 #include "game/hud/cHudMiniVital.h"
+#include "game/item/cItmItem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +66,8 @@ int32_t currentMode()
     return data != nullptr ? data->getMode() : 0;
 }
 } // namespace
+
+cActWork::ItemFactory cActWork::sItemFactory = &cItmItem::createDropped;
 
 cActWork::cActWork(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3) : cHitWork(flags, p1, p2, p3)
 {

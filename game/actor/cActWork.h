@@ -119,7 +119,7 @@ public:
         uint32_t owner = 0;
     };
     /// Makes an item work, unattached; null when it cannot. One function for the whole game, so tests can
-    /// watch every drop.
+    /// watch every drop; the game's pickups (cItmItem) unless a test replaces it.
     using ItemFactory = cWork* (*)(const ItemRequest& request);
     static void setItemFactory(ItemFactory factory) { sItemFactory = factory; }
     static ItemFactory getItemFactory() { return sItemFactory; }
@@ -291,7 +291,7 @@ protected:
 private:
     struct IceCoLocalFreeze;
 
-    static inline ItemFactory sItemFactory = nullptr;
+    static ItemFactory sItemFactory;
 
     /// Spawns a common effect of the actor on the actors' draw layer.
     void spawnCommonEffect(int32_t kind, const IceVector3& position, float facing);

@@ -11,6 +11,7 @@
 #include "game/scene/cSceneParams.h"
 #include "game/framework/sGameManager.h"
 #include "game/framework/sParamInfo.h"
+#include "game/item/cItmItem.h"
 #include "tests/game/framework/cSceneTestFixture.h"
 #include "tests/game/support/cTestActor.h"
 #include "tests/support/IceTempFolder.h"
@@ -67,7 +68,7 @@ protected:
             mScene->setStageEvent(nullptr);
         }
         mEvent.reset();
-        cActWork::setItemFactory(nullptr);
+        cActWork::setItemFactory(&cItmItem::createDropped);
         mEffects.reset();
         sParamInfo::destroy();
         sGameManager::destroy();

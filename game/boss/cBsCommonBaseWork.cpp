@@ -1,0 +1,166 @@
+#include "game/boss/cBsCommonBaseWork.h"
+
+#include "engine/core/IceCoroutine.h"
+#include "game/enemy/cCommonBaseCoroutines.h"
+#include "game/enemy/cEmPlayerView.h"
+#include "game/event/cEventBase.h"
+
+namespace
+{
+constexpr IceObjAdjust::Shape kIceBreakRect = {0.0f, 0.0f, 32.0f, 32.0f};
+
+/// Sets the boss-battle state when a stage event exists.
+void setStateIfEvent(int32_t state)
+{
+    if (cEventBase* event = cWork::getStageEvent())
+    {
+        event->setBossState(state);
+    }
+}
+} // namespace
+
+cBsCommonBaseWork::cBsCommonBaseWork(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2,
+                                     uint32_t p3, uint32_t spawnParam, const uint32_t* motionTable,
+                                     int motionCount)
+    : cBsWork(flags, p1, p2, p3, spawnParam),
+      cCommonBaseParams(motionTable, static_cast<uint32_t>(motionCount < 0 ? 0 : motionCount))
+{
+    setPos(pos);
+    setFreezable(true);
+}
+
+cBsCommonBaseWork::~cBsCommonBaseWork()
+{
+    getSeq().release();
+}
+
+int32_t cBsCommonBaseWork::getInitialDirection()
+{
+    return getDirectionToPlayer();
+}
+
+const IceObjAdjust::Shape& cBsCommonBaseWork::getIceBreakRect()
+{
+    return kIceBreakRect;
+}
+
+int32_t cBsCommonBaseWork::modifyDamageTaken(const IceHitRecord& record, int32_t damage)
+{
+    damage = cBsWork::modifyDamageTaken(record, damage);
+    if (mFrozenVulnerable == 0 || damage <= 0)
+    {
+        return damage;
+    }
+    damage *= 2;
+    mFrozenVulnerable = 0;
+    shatterIce(getIceBreakRect());
+    if (shouldThawOnHit())
+    {
+        setFrozen(false);
+        setWincing(false);
+        onThawByHit();
+    }
+    return damage;
+}
+
+void cBsCommonBaseWork::onKilled(const LastHit& /*lastHit*/)
+{
+    addScore(0, 0);
+    for (const DefeatCue& cue : kDefeatCues)
+    {
+        IceSSoundEng::IcePlayer::SPtr released;
+        playSound(released, cue.sound, cue.flags, 0.0f, static_cast<int32_t>(kGroupAction));
+    }
+}
+
+void cBsCommonBaseWork::beginFreeze(FreezeParams& record)
+{
+    cBsWork::beginFreeze(record);
+    mFrozenVulnerable = 1;
+}
+
+void cBsCommonBaseWork::endFreeze(FreezeParams& record)
+{
+    mFrozenVulnerable = 0;
+    cBsWork::endFreeze(record);
+}
+
+bool cBsCommonBaseWork::main(IceContext& ctx, IceContext::Stack& st)
+{
+    return cCommonBaseCoroutines::main(*this, ctx, st);
+}
+
+bool cBsCommonBaseWork::init(IceContext& ctx, IceContext::Stack& st)
+{
+    return cCommonBaseCoroutines::init(*this, ctx, st);
+}
+
+bool cBsCommonBaseWork::app(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_FINISH();
+}
+
+bool cBsCommonBaseWork::postProc(IceContext& ctx, IceContext::Stack& st)
+{
+    return cCommonBaseCoroutines::postProc(*this, ctx, st);
+}
+
+bool cBsCommonBaseWork::seqEndWait(IceContext& ctx, IceContext::Stack& st)
+{
+    return cCommonBaseCoroutines::seqEndWait(*this, ctx, st);
+}
+
+bool cBsCommonBaseWork::WaitPlayerLand(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        {
+            cEmPlayerView::cView player;
+            if (!cEmPlayerView::look(player) || player.onGround)
+            {
+                break;
+            }
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cBsCommonBaseWork::CommonDead(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsDeadAt);
+    setBossStateDefeated();
+    while (!isBattleGone() && getBossState() != cEventBase::kBossDefeatHandled)
+    {
+        ICE_CO_YIELD();
+    }
+    setStateIfEvent(cEventBase::kBossDeathDemo);
+    ICE_CO_CALL(&cBsCommonBaseWork::DeadDemoFunc, new IceCoArgsDeadAt(args->position));
+    setStateIfEvent(cEventBase::kBossDeathDemoDone);
+    ICE_CO_FINISH();
+}
+
+bool cBsCommonBaseWork::DeadDemoFunc(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsDeadAt);
+    startDyingSoulOut(args->position);
+    while (isDying())
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}

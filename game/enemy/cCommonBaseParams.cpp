@@ -1,0 +1,51 @@
+#include "game/enemy/cCommonBaseParams.h"
+
+#include <cmath>
+
+void cCommonBaseParams::applyCommonSetup(cActWork& self)
+{
+    self.setTypeIndex(getTypeIndex());
+    self.setParamId(getHitParamId());
+    TitleUtil::cObjSeq::cSetArgs seq;
+    seq.osbName = getSpriteFile();
+    seq.owner = &self;
+    seq.layer = getDrawPriority();
+    seq.bindHits = isSeqHitBound();
+    (void)mSeq.setWithHit(seq);
+    (void)playMotionIndex(getFirstMotion(), true);
+    self.setMoveBody(getMoveBody());
+    self.setCenterOffset(getCenterOffset());
+    mViewRect = getViewRect();
+    self.setViewRect(&mViewRect);
+    self.setCollisionOffset(getMoveBodyOffset());
+    if (const uint32_t attribute = getAdjustAttr(); attribute != 0)
+    {
+        self.setObjAdjust(getAdjustShape(), attribute);
+    }
+    self.setDirection(getInitialDirection());
+    const bool flip = isFlipOnTurn();
+    self.setFlipOnTurn(flip);
+    if (flip)
+    {
+        IceObjMotion& motion = self.getMotion();
+        const float scale = std::fabs(motion.getValue(IceObjMotion::kScaleX));
+        motion.setValue(IceObjMotion::kScaleX, self.getDirection() == 1 ? -scale : scale);
+        motion.apply();
+    }
+}
+
+void cCommonBaseParams::moveByAnimator(cActWork& self)
+{
+    // The work's own post-process advances the animator once a frame and hands the position change out;
+    // advancing it here as well would run every timed move twice as fast.
+    self.movePosWithParams(self.getMotion().getDelta(), self.getMoveBody(), self.isOnGroundFlag() != 0, true);
+}
+
+IceObjSeq::IcePlayer* cCommonBaseParams::playMotionIndex(int32_t index, bool restart)
+{
+    if (mMotionTable == nullptr || index < 0 || static_cast<uint32_t>(index) >= mMotionCount)
+    {
+        return nullptr;
+    }
+    return mSeq.play(mMotionTable[index], restart);
+}

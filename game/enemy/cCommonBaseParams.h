@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/core/IceVector3.h"
+#include "engine/world/IceObjAdjust.h"
+#include "game/actor/cActWork.h"
+#include "game/framework/TitleUtil.h"
+
+#include <cstdint>
+
+/// The fourteen getters a table-driven enemy or boss answers, and the set-up, movement and motion waits
+/// that follow from them. The first nine are the class's own; the last five have defaults the class may
+/// override.
+class cCommonBaseParams
+{
+public:
+    static constexpr int32_t kDefaultDrawPriority = 16;
+
+    virtual ~cCommonBaseParams() = default;
+
+    /// Index within the actor's kind.
+    virtual int32_t getTypeIndex() = 0;
+    virtual int32_t getHitParamId() = 0;
+    /// The .osb sprite set, e.g. "Em_07.osb".
+    virtual const char* getSpriteFile() = 0;
+    virtual const cHitWork::MoveBody& getMoveBody() = 0;
+    /// The shape of the platform body others collide with.
+    virtual const IceObjAdjust::Shape& getAdjustShape() = 0;
+    /// The platform body's attribute word; 0: the actor has no platform body.
+    virtual const uint32_t& getAdjustAttr() = 0;
+    virtual const IceVector3& getCenterOffset() = 0;
+    /// Relative to the position.
+    virtual const cActWork::ViewRect& getViewRect() = 0;
+    /// Added to the position while a move is resolved against the map.
+    virtual const IceVector3& getMoveBodyOffset() = 0;
+    virtual int32_t getDrawPriority() { return kDefaultDrawPriority; }
+    /// The sequence's animated hit boxes drive the actor's hit boxes.
+    virtual bool isSeqHitBound() { return true; }
+    virtual bool isFlipOnTurn() { return true; }
+    /// 0 right, 1 left.
+    virtual int32_t getInitialDirection() = 0;
+    /// Index into the motion table.
+    virtual int32_t getFirstMotion() { return 0; }
+
+    /// The set-up from the getters, in order: parameter record, hit parameter, sprite sequence and its first
+    /// motion, move body, centre offset, view rectangle, collision offset, platform body, direction and
+    /// flip.
+    void applyCommonSetup(cActWork& self);
+    /// Moves the actor with collision by the change its animator handed out at its last update.
+    void moveByAnimator(cActWork& self);
+    /// The sequence has no player or its motion has ended.
+    bool isMotionDone() const { return !mSeq.isPlaying(); }
+
+protected:
+    cCommonBaseParams(const uint32_t* motionTable, uint32_t motionCount)
+        : mMotionTable(motionTable), mMotionCount(motionCount)
+    {
+    }
+
+    /// Plays motion-table entry `index`; null for an index outside the table or a motion that cannot play.
+    IceObjSeq::IcePlayer* playMotionIndex(int32_t index, bool restart);
+    TitleUtil::cObjSeq& getSeq() { return mSeq; }
+    const uint32_t* getMotionTable() const { return mMotionTable; }
+    uint32_t getMotionCount() const { return mMotionCount; }
+
+private:
+    TitleUtil::cObjSeq mSeq;
+    const uint32_t* mMotionTable;
+    uint32_t mMotionCount;
+    /// The copy the actor's view rectangle points at.
+    cActWork::ViewRect mViewRect;
+};

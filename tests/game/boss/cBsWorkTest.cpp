@@ -1,0 +1,240 @@
+// The boss bases in a running scene: the freeze rules, the defeat hand-shake with the stage event and the
+// soul-out, with and without boss rush.
+
+#include "game/boss/cBsCommonBaseWork.h"
+
+#include "engine/core/IceCoroutine.h"
+#include "game/actor/cBrokenPieceFlight.h"
+#include "game/actor/cEffBrokenPiece.h"
+#include "game/actor/cEffVfxCmm.h"
+#include "tests/game/actor/cActWorkTestFixture.h"
+#include "tests/game/support/cTestEnemy.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/// The scripted boss, noting the frame its thaw warning begins.
+class cWatchedBoss : public cTestBoss
+{
+public:
+    cWatchedBoss() : cTestBoss(IceVector3(), 0, 0, 0, 0, 0) {}
+    void beginThaw(FreezeParams& record) override
+    {
+        cTestBoss::beginThaw(record);
+        thawWarnings.push_back(frames);
+    }
+    bool countFrames(IceContext& ctx, IceContext::Stack& st)
+    {
+        struct IceCoLocalImpl : IceCoLocal
+        {
+        };
+        ICE_CO_BEGIN(ctx, st, IceCoArgs);
+        for (;;)
+        {
+            ++frames;
+            ICE_CO_YIELD();
+        }
+        ICE_CO_FINISH();
+    }
+    std::vector<int32_t> thawWarnings;
+    int32_t frames = 0;
+};
+
+/// A stage event whose soul-out cut-scene only counts its starts: the test finishes it by hand.
+class cHeldSoulOutEvent : public cEventBase
+{
+public:
+    void startBossDeadDemoSoulOut() override { ++soulOutStarts; }
+    int32_t soulOutStarts = 0;
+};
+
+class cBsWorkTest : public cActWorkTest
+{
+protected:
+    cHeldSoulOutEvent& heldEvent()
+    {
+        auto* held = new cHeldSoulOutEvent;
+        mEvent = held;
+        mScene->setStageEvent(held);
+        return *held;
+    }
+
+    cWatchedBoss* boss()
+    {
+        auto* b = placeAt(new cWatchedBoss, IceVector3());
+        b->launchCoroutine(&cWatchedBoss::countFrames, new IceTask::IceCoArgs, 0);
+        runFrames(2);
+        b->setVital(100);
+        return b;
+    }
+    cScriptedAttacker* attacker(int32_t paramId) { return placeAt(new cScriptedAttacker(paramId), IceVector3(), 7); }
+    int32_t effectsWithMotion(uint32_t motion) const
+    {
+        int32_t n = 0;
+        for (const auto& child : mScene->getContext().getLayer(cEffWork::kLayer)->getChildren())
+        {
+            auto* effect = dynamic_cast<cEffVfxBase*>(child.get());
+            n += effect != nullptr && effect->getSeq() != nullptr && effect->getSeq()->getCurrentHash() == motion ? 1 : 0;
+        }
+        return n;
+    }
+    int32_t debrisBursts() const
+    {
+        int32_t n = 0;
+        for (const auto& child : mScene->getContext().getLayer(cEffWork::kLayer)->getChildren())
+        {
+            n += dynamic_cast<cEffBrokenPiece*>(child.get()) != nullptr ? 1 : 0;
+        }
+        return n;
+    }
+    static uint32_t soulMotion() { return cEffVfxCmm::kindRow(cEffVfxCmm::kSoul1)->motion; }
+};
+
+TEST_F(cBsWorkTest, ConstructionSetsTheBossSide)
+{
+    cWatchedBoss* b = boss();
+    EXPECT_EQ(b->getType(), cWork::kKindBoss);
+    EXPECT_EQ(b->getHitParams().attackGroup, 1);
+    EXPECT_EQ(b->getHitParams().bodyGroup, 1);
+    EXPECT_NE(b->getHitFlags() & cHitWork::kHitActive, 0u);
+    EXPECT_TRUE(b->isFreezable());
+    EXPECT_FALSE(b->isNotBoss());
+    EXPECT_EQ(sGameManager::instance()->getEnemyGroup().getCount(), 1u);
+    EXPECT_EQ(b->getFrozenTime(), 300.0f);
+    EXPECT_EQ(b->getThawTime(), 120.0f);
+}
+
+TEST_F(cBsWorkTest, TheFirstHitOnAFrozenBossIsDoubledShattersTheIceAndThawsIt)
+{
+    cWatchedBoss* b = boss();
+    b->startFrozen();
+    runFrames(1);
+    ASSERT_TRUE(b->isFrozen());
+    EXPECT_TRUE(b->isFrozenVulnerable());
+    // A frozen boss is no ice block.
+    EXPECT_EQ(b->getObjAdjust(), nullptr);
+    cScriptedAttacker* five = attacker(23);
+    cScriptedAttacker::deliver(*b, *five, true);
+    EXPECT_EQ(b->getVital(), 90);
+    EXPECT_FALSE(b->isFrozenVulnerable());
+    EXPECT_FALSE(b->isFrozen());
+    EXPECT_EQ(debrisBursts(), 1);
+    EXPECT_EQ(cBrokenPieceFlight::icePieceCount(b->getIceBreakRect().width, b->getIceBreakRect().height), 7u);
+    runFrames(2);
+    cScriptedAttacker::deliver(*b, *five, true);
+    EXPECT_EQ(b->getVital(), 85);
+}
+
+TEST_F(cBsWorkTest, AnAttackOfNoDamageLeavesTheBossFrozenAndVulnerable)
+{
+    cWatchedBoss* b = boss();
+    b->startFrozen();
+    runFrames(1);
+    cScriptedAttacker::deliver(*b, *attacker(189), true);
+    EXPECT_EQ(b->getVital(), 100);
+    EXPECT_TRUE(b->isFrozen());
+    EXPECT_TRUE(b->isFrozenVulnerable());
+    EXPECT_EQ(debrisBursts(), 0);
+}
+
+TEST_F(cBsWorkTest, AFrozenBossThawsAfter300FramesWarningInTheLast120)
+{
+    cWatchedBoss* b = boss();
+    b->startFrozen();
+    const int32_t start = b->frames;
+    runFrames(1);
+    ASSERT_TRUE(b->isFrozen());
+    ASSERT_TRUE(runFramesUntil([&] { return !b->isFrozen(); }, 400));
+    ASSERT_EQ(b->thawWarnings.size(), 1u);
+    EXPECT_EQ(b->thawWarnings[0] - start, 181);
+    EXPECT_EQ(b->frames - start, 301);
+    EXPECT_FALSE(b->isFrozenVulnerable());
+}
+
+TEST_F(cBsWorkTest, TheDefeatOfAPlainBossReportsToTheEventOnce)
+{
+    auto* b = placeAt(new cBsWork(0, 0, 0, 0, 0), IceVector3());
+    event().setBossState(cEventBase::kBossFight);
+    sGameManager::instance()->setLives(2);
+    b->onKilled({});
+    EXPECT_TRUE(b->isFinished());
+    EXPECT_EQ(event().getBossState(), cEventBase::kBossDefeated);
+    EXPECT_EQ(event().getPhase(), cEventBase::kPhaseEnded);
+    EXPECT_EQ(sGameManager::instance()->getLives(), 3);
+    EXPECT_EQ(b->getHitFlags() & cHitWork::kHitActive, 0u);
+    b->onKilled({});
+    EXPECT_EQ(sGameManager::instance()->getLives(), 3);
+}
+
+TEST_F(cBsWorkTest, InBossRushTheDeathSkipsTheSoulOutAndStillEndsAtEleven)
+{
+    sGameManager::instance()->setBossRush(true, false, false);
+    cWatchedBoss* b = boss();
+    event().setBossState(cEventBase::kBossFight);
+    const uint32_t score = sGameManager::instance()->getScore();
+    b->onKilled({});
+    EXPECT_EQ(sGameManager::instance()->getScore(), score + 3000);
+    runFrames(3);
+    EXPECT_EQ(event().getBossState(), cEventBase::kBossDefeated);
+    event().setBossState(cEventBase::kBossDefeatHandled);
+    runFrames(1);
+    EXPECT_EQ(event().getBossState(), cEventBase::kBossDeathDemoDone);
+    EXPECT_TRUE(b->deadArgs->isEnd);
+    EXPECT_FALSE(b->isDying());
+    EXPECT_EQ(effectsWithMotion(soulMotion()), 0);
+}
+
+TEST_F(cBsWorkTest, NoBattleDuringTheWaitGoesStraightOnToTheDeathDemo)
+{
+    cHeldSoulOutEvent& held = heldEvent();
+    cWatchedBoss* b = boss();
+    event().setBossState(cEventBase::kBossFight);
+    b->onKilled({});
+    runFrames(2);
+    event().setBossState(cEventBase::kBossNone);
+    runFrames(1);
+    EXPECT_EQ(event().getBossState(), cEventBase::kBossDeathDemo);
+    EXPECT_TRUE(b->isDying());
+    EXPECT_EQ(effectsWithMotion(soulMotion()), 1);
+    // The soul flies for 60 frames, then waits for the event's cut-scene to finish.
+    runFrames(70);
+    EXPECT_EQ(held.soulOutStarts, 1);
+    EXPECT_TRUE(b->isDying());
+    EXPECT_FALSE(b->deadArgs->isEnd);
+    event().setBossState(cEventBase::kBossSoulOutDone);
+    runFrames(2);
+    EXPECT_FALSE(b->isDying());
+    EXPECT_EQ(event().getBossState(), cEventBase::kBossDeathDemoDone);
+    EXPECT_TRUE(b->deadArgs->isEnd);
+}
+
+TEST_F(cBsWorkTest, WaitingForThePlayerToLandEndsAtOnceWithoutAPlayer)
+{
+    cWatchedBoss* b = boss();
+    IceTask::IceCoArgs::SPtr alone = new IceTask::IceCoArgs;
+    b->launchCoroutine(&cBsCommonBaseWork::WaitPlayerLand, alone, 384);
+    runFrames(1);
+    EXPECT_TRUE(alone->isEnd);
+    // A player in the air keeps it waiting.
+    cPlayerScene::sPlayer = placeAt(new cTestActor(cWork::kKindPlayer, 0), IceVector3(0.0f, 50.0f, 0.0f), 4);
+    IceTask::IceCoArgs::SPtr airborne = new IceTask::IceCoArgs;
+    b->launchCoroutine(&cBsCommonBaseWork::WaitPlayerLand, airborne, 384);
+    runFrames(3);
+    EXPECT_FALSE(airborne->isEnd);
+}
+
+TEST_F(cBsWorkTest, TheBossFlagWordLosesBitOneWhileBitZeroAndAnEventExist)
+{
+    cWatchedBoss* b = boss();
+    b->setBossFlags(0x3);
+    runFrames(1);
+    EXPECT_EQ(b->getBossFlags(), 0x3u);
+    event();
+    runFrames(1);
+    EXPECT_EQ(b->getBossFlags(), 0x1u);
+    b->setBossFlags(0x2);
+    runFrames(1);
+    EXPECT_EQ(b->getBossFlags(), 0x2u);
+}
+} // namespace
