@@ -59,7 +59,7 @@ cSubMenuBase::cSubMenuCursor::cSubMenuCursor(float width, const char* spriteFile
         // The right half is the left one mirrored.
         const float side = i == 0 ? -1.0f : 1.0f;
         half->getLocalMatrix().setScaling({-side, 1.0f, 1.0f});
-        half->getLocalMatrix().setTranslation({side * width * 0.5f, 0.0f, 0.0f});
+        half->getLocalMatrix().setRow(3, side * width * 0.5f, 0.0f, 0.0f, 1.0f);
         half->setVisible(true);
         half->setLayer(layer);
         halves[i] = half;

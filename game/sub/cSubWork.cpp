@@ -14,7 +14,8 @@ cSubWork::cSubWork(uint32_t value) : cWork(value, 0, 0, 0)
 void cSubWork::setPosition(const IceVector3& position)
 {
     getMotion().setPosition(position);
-    getLocalMatrix().setTranslation(position);
+    // Only the translation row: a piece's scale and rotation stay as they are.
+    getLocalMatrix().setRow(3, position.x, position.y, position.z, 1.0f);
 }
 
 IceObjSeq::IcePlayer* cSubWork::playMotion(IceObjSeq* seq, uint32_t hash, const IceVariant& label)
