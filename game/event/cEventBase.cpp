@@ -4,9 +4,14 @@
 #include "game/framework/cTaskCamera.h"
 #include "game/framework/cWork.h"
 #include "game/framework/sApplication.h"
+#include "game/scene/cSceneParams.h"
+
+#include <cstdio>
 
 namespace
 {
+cEventBase::cStageEventFactory sStageEventFactory = nullptr;
+
 cScene* runningScene()
 {
     const sApplication* app = sApplication::instance();
@@ -20,6 +25,23 @@ cEventBase::cEventBase()
 }
 
 cEventBase::~cEventBase() = default;
+
+cEventBase* cEventBase::createStageEvent(const cSceneStageParams& params)
+{
+    if (params.stageIndex < kFirstStageIndex || params.stageIndex > kLastStageIndex)
+    {
+        std::fprintf(stderr, "game: stage index %d has no stage event; the stage stays empty.\n",
+                     static_cast<int>(params.stageIndex));
+        return nullptr;
+    }
+    // The stages' own events join here as their classes come.
+    return sStageEventFactory != nullptr ? sStageEventFactory(params) : nullptr;
+}
+
+void cEventBase::setStageEventFactoryForTest(cStageEventFactory factory)
+{
+    sStageEventFactory = factory;
+}
 
 IceSSoundEng::IcePlayer::SPtr cEventBase::playSe(uint32_t soundId, uint16_t flags)
 {

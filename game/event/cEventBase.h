@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class cScene;
+class cSceneStageParams;
 class cWork;
 
 /// The stage event: the task that runs a stage's rooms, phases and boss battles. This base holds what works
@@ -40,8 +41,19 @@ public:
     static constexpr int32_t kStageEnding = 2;
     static constexpr int32_t kStageEnded = 3;
 
+    /// Stage indices that have a stage event.
+    static constexpr int32_t kFirstStageIndex = 0;
+    static constexpr int32_t kLastStageIndex = 9;
+
     cEventBase();
     ~cEventBase() override;
+
+    /// The stage event of the record's stage index, unattached; null for an index outside 0-9 and for a
+    /// stage whose event is not built.
+    static cEventBase* createStageEvent(const cSceneStageParams& params);
+    /// Makes the events in place of the stage classes, for tests; null takes it out.
+    using cStageEventFactory = cEventBase* (*)(const cSceneStageParams& params);
+    static void setStageEventFactoryForTest(cStageEventFactory factory);
 
     /// Plays a cue at full volume and normal pitch on the channel and priority that `flags` packs. Null
     /// when the channel is 16 or above, there is no sound engine, or the cue cannot start.

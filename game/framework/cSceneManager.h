@@ -52,6 +52,9 @@ public:
     /// Ids outside the range are refused.
     static bool registerScene(int32_t id, cSceneFactory factory);
     static cSceneFactory findFactory(int32_t id);
+    /// Puts the factory of every scene the game has built into the slots that hold none, so a test that put
+    /// its own scene in a slot keeps it. The table sits with the scenes (game/scene/cSceneTable.cpp).
+    static void registerGameScenes();
     static bool isSceneId(int32_t id) { return id >= kFirstSceneId && id <= kLastSceneId; }
 
     /// `view` and `transformParent` are borrowed and outlive the manager.

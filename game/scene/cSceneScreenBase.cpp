@@ -4,6 +4,7 @@
 #include "game/event/cEventBase.h"
 #include "game/framework/cSceneManager.h"
 #include "game/framework/sApplication.h"
+#include "game/hud/cHudGameBg.h"
 
 #include <iterator>
 
@@ -45,6 +46,26 @@ cSceneScreenBase::cSceneScreenBase(cSceneManager* manager, IceWndView* view, cSc
 {
     // The body is looked up when it runs, so a screen's own sceneMain runs though launched from here.
     launchCoroutine(&cSceneScreenBase::sceneMain, new IceCoArgs, 0);
+}
+
+cSceneScreenBase::~cSceneScreenBase()
+{
+    if (mGameBgNX)
+    {
+        mGameBgNX->setTransformParent(nullptr);
+        mGameBgNX->requestEnd();
+        mGameBgNX = nullptr;
+    }
+}
+
+void cSceneScreenBase::createGameBgNX(IceObjParams* parent)
+{
+    if (mGameBgNX)
+    {
+        return;
+    }
+    mGameBgNX = new cHudGameBgNX;
+    (void)mGameBgNX->attachToLayer(kGameBgLayer, parent, true);
 }
 
 bool cSceneScreenBase::sceneMain(IceContext& ctx, IceContext::Stack& st)

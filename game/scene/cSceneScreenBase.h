@@ -1,10 +1,13 @@
 #pragma once
 
+#include "engine/core/IceShared.h"
 #include "engine/platform/IceSSoundEng.h"
 #include "game/framework/cScene.h"
 
 #include <cstdint>
 
+class IceObjParams;
+class cHudGameBgNX;
 class cSceneManager;
 class cSceneParams;
 
@@ -16,6 +19,8 @@ class cSceneScreenBase : public cScene
 public:
     /// The sprite sets of the side panels.
     static constexpr const char* kSideBgSets[] = {"Side00.osb", "Patch:Side01.osb"};
+    /// The scene layer the side-panel frame runs under.
+    static constexpr int32_t kGameBgLayer = 17;
     /// The manager fade of the default fade steps, frames.
     static constexpr float kFadeFrames = 16.0f;
     /// Menu cue sounds and their voice flags (channel 3, priority 0x80).
@@ -32,7 +37,8 @@ public:
 
     /// `params` is borrowed: the manager's stack entry keeps it alive (null for a screen pushed without).
     cSceneScreenBase(cSceneManager* manager, IceWndView* view, cSceneParams* params, cScene* parent);
-    ~cSceneScreenBase() override = default;
+    /// Ends the side-panel frame, if one was made.
+    ~cSceneScreenBase() override;
 
     /// Load, build, fade in, move, fade out, exit; each step starts in the frame the one before returned.
     virtual bool sceneMain(IceContext& ctx, IceContext::Stack& st);
@@ -52,6 +58,10 @@ public:
     /// Loads the side-panel sprite sets into the scene's resident list.
     bool loadSideBgData(IceContext& ctx, IceContext::Stack& st);
 
+    /// Makes the side-panel frame once, under layer kGameBgLayer of the current scene, its transform under
+    /// `parent` or, when null, under that layer's; nothing when the scene has one already.
+    void createGameBgNX(IceObjParams* parent = nullptr);
+
     /// Up and down (buttons 2 and 3, repeating; up wins) move `index` within 0..count − 1, wrapping. True
     /// when the index changed.
     static bool moveCursorUpDown(int32_t& index, int32_t count);
@@ -64,6 +74,7 @@ public:
     static IceSSoundEng::IcePlayer::SPtr playBuzzerSe();
 
     cSceneParams* getParams() const { return mParams; }
+    cHudGameBgNX* getGameBgNX() const { return mGameBgNX.get(); }
 
 private:
     /// The manager's fade in or out, then the wait until it is over.
@@ -75,4 +86,5 @@ private:
     bool managerFade(IceContext& ctx, IceContext::Stack& st);
 
     cSceneParams* mParams;
+    IceTSharedPointer<cHudGameBgNX> mGameBgNX;
 };
