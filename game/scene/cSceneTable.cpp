@@ -1,9 +1,9 @@
 // The scenes the game has built, by scene id; an id without a row runs the placeholder.
 
 #include "game/framework/cSceneManager.h"
-#include "game/scene/cSceneAutoSave.h"
 #include "game/scene/cSceneBoot.h"
 #include "game/scene/cSceneLogo.h"
+#include "game/scene/cSceneStartup.h"
 #include "game/scene/cSceneStage.h"
 
 namespace
@@ -17,8 +17,8 @@ struct cSceneRow
 constexpr cSceneRow kScenes[] = {
     {cSceneBoot::kSceneId, &cSceneBoot::make},
     {cSceneLogo::kSceneId, &cSceneLogo::make},
+    {cSceneStartup::kSceneId, &cSceneStartup::make},
     {cSceneStage::kSceneId, &cSceneStage::make},
-    {cSceneAutoSave::kSceneId, &cSceneAutoSave::make},
 };
 } // namespace
 
