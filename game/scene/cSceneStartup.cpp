@@ -281,8 +281,7 @@ bool cSceneStartup::stateCreate(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
-        IceTSharedPointer<cTaskBackupCreate> task;
-        float timer = 0.0f;
+        IceTSharedPointer<IceCoArgsrunTask> run;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsslots);
     openMessage(kTextTable, kKeyPreparing, cSubMessage::kKindPlain);
@@ -290,20 +289,12 @@ bool cSceneStartup::stateCreate(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_YIELD();
     }
-    lo->task = new cTaskBackupCreate(args->slots);
-    attachToApplication(lo->task.get());
-    lo->timer = kSavingFrames;
     setCaption(mCaption.get(), cHudWaiting::kModeSaving);
-    // The count starts in the frame after the caption first showed, so it stays on screen the whole minimum.
-    for (;;)
-    {
-        ICE_CO_YIELD();
-        lo->timer -= timeStep();
-        if (lo->task->isDone() && lo->timer <= 0.0f)
-        {
-            break;
-        }
-    }
+    lo->run = new IceCoArgsrunTask(new cTaskBackupCreate(args->slots), kSavingFrames);
+    ICE_CO_CALL(&cSceneStartup::runTask, lo->run);
+    mCreateResult = lo->run->task->getResult();
+    lo->run->task->requestEnd();
+    lo->run.reset();
     if (mMessage)
     {
         mMessage->startClose();
@@ -312,9 +303,6 @@ bool cSceneStartup::stateCreate(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_YIELD();
     }
-    mCreateResult = lo->task->getResult();
-    lo->task->requestEnd();
-    lo->task.reset();
     releaseMessage();
     closeCaption(mCaption.get());
     if (mCreateResult != cSaveFile::kResultOk)
@@ -329,13 +317,6 @@ bool cSceneStartup::stateCreate(IceContext& ctx, IceContext::Stack& st)
         data->setBootLoadState(sDataManager::kBootLoaded);
     }
     mDone = true;
-    ICE_CO_END();
-    ICE_CO_CLEANUP();
-    if (lo->task)
-    {
-        lo->task->requestEnd();
-        lo->task.reset();
-    }
     ICE_CO_FINISH();
 }
 
@@ -352,49 +333,60 @@ bool cSceneStartup::stateUnsupportData(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
-bool cSceneStartup::loadGameFiles(IceContext& ctx, IceContext::Stack& st)
+bool cSceneStartup::runTask(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
-        IceTSharedPointer<cTaskBackupGameLoad> task;
         float timer = 0.0f;
     };
-    ICE_CO_BEGIN(ctx, st, IceCoArgsloadGameFiles);
-    setCaption(mCaption.get(), cHudWaiting::kModeLoading);
-    lo->task = new cTaskBackupGameLoad;
-    attachToApplication(lo->task.get());
-    lo->timer = kLoadingFrames;
-    // The count starts in the frame after the caption first showed, so it stays on screen the whole minimum.
+    ICE_CO_BEGIN(ctx, st, IceCoArgsrunTask);
+    attachToApplication(args->task.get());
+    lo->timer = args->minimumFrames;
+    // The count starts in the frame after the caller's caption first showed, so it stays the whole minimum.
     for (;;)
     {
         ICE_CO_YIELD();
         lo->timer -= timeStep();
-        if (lo->task->isDone() && lo->timer <= 0.0f)
+        if (args->task->isDone() && lo->timer <= 0.0f)
         {
             break;
         }
     }
-    // A slot that did not load gets a fresh file if a set is written; a slot that loaded is never written here.
-    for (int32_t slot = 0; slot < cTaskBackup::kSlotCount; ++slot)
-    {
-        const int32_t result = lo->task->getSlotResult(slot);
-        args->unsupported = args->unsupported || result == cSaveFile::kResultVersion;
-        if (result != cSaveFile::kResultOk)
-        {
-            args->rewrite = static_cast<uint8_t>(args->rewrite | 1u << slot);
-        }
-    }
-    args->result = lo->task->getResult();
-    lo->task->requestEnd();
-    lo->task.reset();
-    closeCaption(mCaption.get());
     ICE_CO_END();
     ICE_CO_CLEANUP();
-    if (lo->task)
+    // Cut short (the scene ended): the task must not idle on under the application.
+    args->task->requestEnd();
+    ICE_CO_FINISH();
+}
+
+bool cSceneStartup::loadGameFiles(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
     {
-        lo->task->requestEnd();
-        lo->task.reset();
+        IceTSharedPointer<IceCoArgsrunTask> run;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsloadGameFiles);
+    setCaption(mCaption.get(), cHudWaiting::kModeLoading);
+    lo->run = new IceCoArgsrunTask(new cTaskBackupGameLoad, kLoadingFrames);
+    ICE_CO_CALL(&cSceneStartup::runTask, lo->run);
+    {
+        const cTaskBackupGameLoad& task = static_cast<const cTaskBackupGameLoad&>(*lo->run->task);
+        // A slot that did not load gets a fresh file if a set is written; a slot that loaded is never written
+        // here.
+        for (int32_t slot = 0; slot < cTaskBackup::kSlotCount; ++slot)
+        {
+            const int32_t result = task.getSlotResult(slot);
+            args->unsupported = args->unsupported || result == cSaveFile::kResultVersion;
+            if (result != cSaveFile::kResultOk)
+            {
+                args->rewrite = static_cast<uint8_t>(args->rewrite | 1u << slot);
+            }
+        }
+        args->result = task.getResult();
     }
+    lo->run->task->requestEnd();
+    lo->run.reset();
+    closeCaption(mCaption.get());
     ICE_CO_FINISH();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/IceShared.h"
 #include "engine/core/IceVariant.h"
 #include "game/framework/cScene.h"
+#include "game/framework/cTaskBackup.h"
 #include "game/scene/cSceneCalibrationParams.h"
 
 #include <array>
@@ -66,6 +67,13 @@ public:
         explicit IceCoArgsstateLoadGameData(bool damaged) : systemDamaged(damaged) {}
         bool systemDamaged;
     };
+    /// Arguments of runTask: a save task not yet started, and the frames its caption stays at least.
+    struct IceCoArgsrunTask : IceCoArgs
+    {
+        IceCoArgsrunTask(cTaskBackup* t, float frames) : task(t), minimumFrames(frames) {}
+        IceTSharedPointer<cTaskBackup> task;
+        float minimumFrames;
+    };
     /// Results of loadGameFiles.
     struct IceCoArgsloadGameFiles : IceCoArgs
     {
@@ -100,6 +108,9 @@ public:
     bool stateUnsupportData(IceContext& ctx, IceContext::Stack& st);
     /// Loads the eight play-through files under the "now loading" caption and picks the road.
     bool stateLoadGameData(IceContext& ctx, IceContext::Stack& st);
+    /// Starts the task under the application and waits until it is done and the minimum has passed; the
+    /// caller reads the result and ends the task (a call within the caller).
+    bool runTask(IceContext& ctx, IceContext::Stack& st);
     /// Loads the eight play-through files, each on its own, under the "now loading" caption for at least
     /// kLoadingFrames (a call within the caller).
     bool loadGameFiles(IceContext& ctx, IceContext::Stack& st);

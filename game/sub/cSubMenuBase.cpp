@@ -45,92 +45,9 @@ void cSubMenuBase::cSubMenuItem::setSelected(bool selected)
     setColor(selected ? kSelectedColor : kUnselectedColor);
 }
 
-// ---- cSubMenuCursor
-
-cSubMenuBase::cSubMenuCursor::cSubMenuCursor(float width, const char* spriteFile, const char* motion,
-                                             const IceVariant& label, int32_t layer)
-    : cSubBase(0), idleMotion(IceNameHash(motion))
-{
-    setVisible(true);
-    for (size_t i = 0; i < halves.size(); ++i)
-    {
-        IceObjSeq::SPtr half(createObjSeq(spriteFile));
-        (void)playMotion(half.get(), idleMotion, label);
-        // The right half is the left one mirrored.
-        const float side = i == 0 ? -1.0f : 1.0f;
-        half->getLocalMatrix().setScaling({-side, 1.0f, 1.0f});
-        half->getLocalMatrix().setRow(3, side * width * 0.5f, 0.0f, 0.0f, 1.0f);
-        half->setVisible(true);
-        half->setLayer(layer);
-        halves[i] = half;
-    }
-    launchCoroutine(&cSubMenuCursor::updatePos, new IceCoArgs, kGroupAction);
-}
-
-void cSubMenuBase::cSubMenuCursor::playOnHalves(uint32_t hash, const IceVariant& label)
-{
-    for (const IceObjSeq::SPtr& half : halves)
-    {
-        (void)playMotion(half.get(), hash, label);
-    }
-}
-
-void cSubMenuBase::cSubMenuCursor::setMotion(const char* name, const IceVariant& label)
-{
-    idleMotion = IceNameHash(name);
-    playOnHalves(idleMotion, label);
-}
-
-void cSubMenuBase::cSubMenuCursor::beginPlayAnim(const char* name, const IceVariant& label, bool waitForEnd,
-                                                 bool returnToIdle)
-{
-    animMotion = IceNameHash(name);
-    playerLabel = label;
-    killTaskGroup(kGroupAction);
-    killTaskGroup(kGroupActionHelpers);
-    launchCoroutine(&cSubMenuCursor::playAnim, new IceCoArgsplayAnim(waitForEnd, returnToIdle), kGroupAction);
-    launchCoroutine(&cSubMenuCursor::updatePos, new IceCoArgs, kGroupAction);
-}
-
-bool cSubMenuBase::cSubMenuCursor::updatePos(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        setPosition(target);
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
-}
-
-bool cSubMenuBase::cSubMenuCursor::playAnim(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgsplayAnim);
-    playOnHalves(animMotion, playerLabel);
-    if (args->waitForEnd || args->returnToIdle)
-    {
-        ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(remainingFrames(halves[0]->getPlayer())));
-    }
-    if (args->returnToIdle)
-    {
-        playOnHalves(idleMotion, playerLabel);
-    }
-    killTaskGroup(kGroupAction);
-    killTaskGroup(kGroupActionHelpers);
-    launchCoroutine(&cSubMenuCursor::updatePos, new IceCoArgs, kGroupAction);
-    ICE_CO_GUARD();
-    ICE_CO_FINISH();
-}
-
 // ---- cSubMenuBase
 
-cSubMenuBase::cSubMenuBase() : cSubBase(0), playerLabel(kPlayerLabel)
+cSubMenuBase::cSubMenuBase() : cSubSelectBase(0)
 {
     items.reserve(kReservedItems);
 }
@@ -185,22 +102,7 @@ void cSubMenuBase::selectItem(int32_t index)
     {
         items[i]->setSelected(static_cast<int32_t>(i) == index);
     }
-    current = index;
-    if (cursor)
-    {
-        cursor->setTarget(cursorTarget);
-    }
-}
-
-void cSubMenuBase::beginPlayAnimDecide()
-{
-    animating = false;
-    if (!cursor)
-    {
-        return;
-    }
-    animating = true;
-    launchCoroutine(&cSubMenuBase::playAnimDecide, new IceCoArgs, kGroupAction);
+    setCurrent(index);
 }
 
 void cSubMenuBase::resetCursorMotion()
@@ -306,34 +208,7 @@ bool cSubMenuBase::runFade(IceContext& ctx, IceContext::Stack& st, bool in)
     ICE_CO_FINISH();
 }
 
-bool cSubMenuBase::playAnimDecide(IceContext& ctx, IceContext::Stack& st)
+void cSubMenuBase::startPushMotion()
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-        bool blink = false;
-        int32_t phase = 0;
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    animating = true;
-    if (cursor)
-    {
-        cursor->setMotion((std::string(cursorMotion()) + kPushSuffix).c_str(), playerLabel);
-    }
-    for (lo->phase = 0; lo->phase < kBlinkPhases; ++lo->phase)
-    {
-        lo->blink = !lo->blink;
-        if (cursor)
-        {
-            cursor->setVisible(lo->blink);
-        }
-        ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kPaletteStepFrames));
-    }
-    if (cursor)
-    {
-        cursor->setVisible(true);
-    }
-    animating = false;
-    restartStay();
-    ICE_CO_GUARD();
-    ICE_CO_FINISH();
+    cursor->setMotion((std::string(cursorMotion()) + kPushSuffix).c_str(), playerLabel);
 }

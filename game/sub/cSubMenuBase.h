@@ -5,7 +5,8 @@
 #include "engine/core/IceVariant.h"
 #include "engine/core/IceVector3.h"
 #include "engine/world/IceObjSeq.h"
-#include "game/sub/cSubBase.h"
+#include "game/sub/cSubMenuCursor.h"
+#include "game/sub/cSubSelectBase.h"
 
 #include <array>
 #include <cstdint>
@@ -16,9 +17,11 @@ class cTextSprite;
 /// The base of every list menu of the front end: entries of pictures (and texts), one cursor that brackets
 /// the selected entry, the selection colours, the stepped colour fades of the entries and the cursor's
 /// decide blink. It reads no input and plays no sound: its owner moves the selection, confirms and closes.
-class cSubMenuBase : public cSubBase
+class cSubMenuBase : public cSubSelectBase
 {
 public:
+    using cSubMenuCursor = ::cSubMenuCursor;
+
     /// One entry: a picture from a sprite set and, optionally, a text.
     class cSubMenuItem : public cSubBase
     {
@@ -37,47 +40,6 @@ public:
 
         IceObjSeq::SPtr sprite;
         IceTSharedPointer<cTextSprite> text;
-    };
-
-    /// Two mirrored halves that bracket the selected entry. The cursor holds no pointer into its owner: the
-    /// owner pushes the position to follow (setTarget), and the cursor takes it every frame.
-    class cSubMenuCursor : public cSubBase
-    {
-    public:
-        /// Arguments of playAnim.
-        struct IceCoArgsplayAnim : IceCoArgs
-        {
-            IceCoArgsplayAnim(bool wait, bool back) : waitForEnd(wait), returnToIdle(back) {}
-            bool waitForEnd;
-            bool returnToIdle;
-        };
-
-        /// Halves `width` apart playing `motion` of `spriteFile` with `label`, drawn in `layer`.
-        cSubMenuCursor(float width, const char* spriteFile, const char* motion, const IceVariant& label,
-                       int32_t layer);
-        ~cSubMenuCursor() override = default;
-
-        /// The idle motion becomes `name`, played at once on both halves.
-        void setMotion(const char* name, const IceVariant& label);
-        /// Runs playAnim with `name` as the new action beside a fresh updatePos.
-        void beginPlayAnim(const char* name, const IceVariant& label, bool waitForEnd, bool returnToIdle);
-        /// The position the cursor takes from its next updatePos on.
-        void setTarget(const IceVector3& position) { target = position; }
-
-        /// Every frame: the cursor stands on the target, with no easing.
-        bool updatePos(IceContext& ctx, IceContext::Stack& st);
-        /// Plays the animation motion; with either flag waits its length (0 for a motion the set lacks);
-        /// returns to the idle motion when asked; then only updatePos runs.
-        bool playAnim(IceContext& ctx, IceContext::Stack& st);
-
-        std::array<IceObjSeq::SPtr, 2> halves;
-        uint32_t animMotion = 0;
-        uint32_t idleMotion = 0;
-        IceVariant playerLabel;
-        IceVector3 target;
-
-    protected:
-        void playOnHalves(uint32_t hash, const IceVariant& label);
     };
 
     /// How the owner describes the menu; the first two fields are read by no menu.
@@ -99,8 +61,6 @@ public:
     static constexpr std::array<const char*, 2> kCursorMotions = {"Cursor_Select", "Cursor_Select_Delete"};
     static constexpr const char* kPushSuffix = "_Push";
     static constexpr size_t kReservedItems = 16;
-    /// The decide blink: phases of kPaletteStepFrames, the cursor shown in the even ones.
-    static constexpr int32_t kBlinkPhases = 6;
 
     cSubMenuBase();
     ~cSubMenuBase() override;
@@ -113,9 +73,6 @@ public:
     /// Colours entry `index` selected and the others not, and points the cursor at it. An index outside the
     /// entries selects none and leaves the cursor where it was; `current` takes it all the same.
     virtual void selectItem(int32_t index);
-    /// Runs the cursor's decide blink beside `stay`; `animating` until it ends. Without a cursor only clears
-    /// `animating`.
-    virtual void beginPlayAnimDecide();
     /// Puts the cursor back on the idle motion of its style.
     virtual void resetCursorMotion();
     /// Ends the cursor and every entry now.
@@ -127,18 +84,18 @@ public:
     bool fadeIn(IceContext& ctx, IceContext::Stack& st) override;
     /// The reverse, ending black with the cursor hidden.
     bool fadeOut(IceContext& ctx, IceContext::Stack& st) override;
-    bool playAnimDecide(IceContext& ctx, IceContext::Stack& st);
 
     std::vector<IceTSharedPointer<cSubMenuItem>> items;
     IceTSharedPointer<cSubMenuCursor> cursor;
-    IceVector3 cursorTarget;
-    IceVariant playerLabel;
     int32_t drawLayer = 0;
-    int32_t current = 0;
     bool closeRequest = false;
-    bool animating = false;
     IceColor fadeColour;
     int32_t cursorStyle = 0;
+
+protected:
+    cSubMenuCursor* selectionCursor() const override { return cursor.get(); }
+    void startPushMotion() override;
+    bool restartsStayAfterBlink() const override { return true; }
 
 private:
     bool runFade(IceContext& ctx, IceContext::Stack& st, bool in);

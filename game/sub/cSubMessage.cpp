@@ -25,7 +25,7 @@ void cSubMessage::cSubMessageCursor::beginPlayAnim(const char* name, const IceVa
 
 // ---- cSubMessage
 
-cSubMessage::cSubMessage() : cSubBase(0), playerLabel(kPlayerLabel) {}
+cSubMessage::cSubMessage() : cSubSelectBase(0) {}
 
 cSubMessage::~cSubMessage()
 {
@@ -195,22 +195,7 @@ void cSubMessage::selectItem(int32_t index)
             choiceLabels[i]->setModColor(c == index ? kSelectedColor : kUnselectedColor);
         }
     }
-    current = index;
-    if (cursor)
-    {
-        cursor->setTarget(cursorTarget);
-    }
-}
-
-void cSubMessage::beginPlayAnimDecide()
-{
-    animating = false;
-    if (!cursor)
-    {
-        return;
-    }
-    animating = true;
-    launchCoroutine(&cSubMessage::playAnimDecide, new IceCoArgs, kGroupAction);
+    setCurrent(index);
 }
 
 void cSubMessage::clearItems()
@@ -319,33 +304,8 @@ bool cSubMessage::runWindow(IceContext& ctx, IceContext::Stack& st, bool opening
     ICE_CO_FINISH();
 }
 
-bool cSubMessage::playAnimDecide(IceContext& ctx, IceContext::Stack& st)
+void cSubMessage::startPushMotion()
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-        bool blink = false;
-        int32_t phase = 0;
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    animating = true;
-    if (cursor)
-    {
-        cursor->beginPlayAnim((std::string(cSubMenuBase::kCursorMotions[0]) + cSubMenuBase::kPushSuffix).c_str(),
-                              playerLabel);
-    }
-    for (lo->phase = 0; lo->phase < cSubMenuBase::kBlinkPhases; ++lo->phase)
-    {
-        lo->blink = !lo->blink;
-        if (cursor)
-        {
-            cursor->setVisible(lo->blink);
-        }
-        ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kPaletteStepFrames));
-    }
-    if (cursor)
-    {
-        cursor->setVisible(true);
-    }
-    animating = false;
-    ICE_CO_FINISH();
+    cursor->beginPlayAnim((std::string(cSubMenuBase::kCursorMotions[0]) + cSubMenuBase::kPushSuffix).c_str(),
+                          playerLabel);
 }

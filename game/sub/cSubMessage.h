@@ -5,6 +5,7 @@
 #include "engine/core/IceVector3.h"
 #include "game/sub/cSubBaseSeq.h"
 #include "game/sub/cSubMenuBase.h"
+#include "game/sub/cSubSelectBase.h"
 
 #include <array>
 #include <cstdint>
@@ -14,11 +15,11 @@ class cTextSprite;
 /// The framed message window of the front end: it opens with its in motion, shows one text and either a
 /// YES/NO choice with a cursor, nothing more, or the decide button under the text; takes the answer when
 /// its owner asks (updateChoice) and closes with its out motion. The whole text shows at once.
-class cSubMessage : public cSubBase
+class cSubMessage : public cSubSelectBase
 {
 public:
     /// The menu cursor on "Parts00.osb" whose animation becomes its idle motion and is always waited for.
-    class cSubMessageCursor : public cSubMenuBase::cSubMenuCursor
+    class cSubMessageCursor : public cSubMenuCursor
     {
     public:
         cSubMessageCursor(float width, const char* motion, const IceVariant& label, int32_t layer);
@@ -98,9 +99,6 @@ public:
     /// Points the cursor at choice `index` and colours the choices; an index outside the choices selects
     /// none and leaves the cursor where it was. `current` takes the index.
     virtual void selectItem(int32_t index);
-    /// Runs the cursor's decide blink beside `stay`; `animating` until it ends. Without a cursor only clears
-    /// `animating`.
-    virtual void beginPlayAnimDecide();
     /// Ends every part but the window now.
     virtual void clearItems();
 
@@ -108,7 +106,6 @@ public:
     bool stay(IceContext& ctx, IceContext::Stack& st) override;
     bool open(IceContext& ctx, IceContext::Stack& st);
     bool close(IceContext& ctx, IceContext::Stack& st);
-    bool playAnimDecide(IceContext& ctx, IceContext::Stack& st);
 
     IceTSharedPointer<cSubBaseSeq> window;
     std::array<IceTSharedPointer<cSubBaseSeq>, 2> choiceLabels;
@@ -116,13 +113,13 @@ public:
     IceTSharedPointer<cSubMessageCursor> cursor;
     IceTSharedPointer<cTextSprite> text;
     IceTSharedPointer<cTextSprite> decideIcon;
-    IceVector3 cursorTarget;
-    IceVariant playerLabel;
     int32_t layer = 0;
     int32_t kind = kKindYesNo;
-    bool animating = false;
-    int32_t current = kAnswerYes;
     int32_t choiceCount = 0;
+
+protected:
+    cSubMenuCursor* selectionCursor() const override { return cursor.get(); }
+    void startPushMotion() override;
 
 private:
     /// The window's in or out motion with the parts shown after it or hidden before it.
