@@ -57,6 +57,11 @@ public:
     static void registerGameScenes();
     static bool isSceneId(int32_t id) { return id >= kFirstSceneId && id <= kLastSceneId; }
 
+    /// Told after every push, pop and replace with the id then on top (0 for an empty stack); null for
+    /// nobody. Lets a test follow the road of scenes, even through one that leaves in the frame it came.
+    using cTopObserver = void (*)(const cSceneManager& manager, int32_t topId);
+    static void setTopObserver(cTopObserver observer) { sTopObserver = observer; }
+
     /// `view` and `transformParent` are borrowed and outlive the manager.
     cSceneManager(IceWndView* view, IceObjParams* transformParent);
     ~cSceneManager() override;
@@ -108,8 +113,10 @@ private:
     /// Ends up to `count` entries from the top.
     void removeEntries(int32_t count);
     void appendScene(int32_t id, cScene* scene, cSceneParams* params, int32_t previousId);
+    void tellTop() const;
 
     static std::array<cSceneFactory, kLastSceneId + 1> sFactories;
+    inline static cTopObserver sTopObserver = nullptr;
 
     IceWndView* mView;
     IceObjParams* mTransformParent;

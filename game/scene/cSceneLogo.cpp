@@ -32,6 +32,23 @@ int32_t currentLanguage()
     return app != nullptr ? app->getLanguage() : sApplication::kLanguageJapanese;
 }
 
+cSceneLogo::cCommonResourceQuery sResourceQuery = nullptr;
+
+cSceneLogo::cCommonResources commonResources()
+{
+    if (sResourceQuery != nullptr)
+    {
+        return sResourceQuery();
+    }
+    const sApplication* app = sApplication::instance();
+    if (app == nullptr || app->hasCommonResourceFailed())
+    {
+        return cSceneLogo::cCommonResources::kFailed;
+    }
+    return app->isCommonResourceLoaded() ? cSceneLogo::cCommonResources::kLoaded
+                                         : cSceneLogo::cCommonResources::kLoading;
+}
+
 bool skipPressed()
 {
     const sApplication* app = sApplication::instance();
@@ -63,6 +80,11 @@ cScene* cSceneLogo::make(cSceneManager* manager, IceWndView* view, cSceneParams*
     return new cSceneLogo(manager, view, params, parent);
 }
 
+void cSceneLogo::setCommonResourceQueryForTest(cCommonResourceQuery query)
+{
+    sResourceQuery = query;
+}
+
 const char* cSceneLogo::logoSetOf(int32_t language)
 {
     if (language < 0 || language >= static_cast<int32_t>(std::size(kLogoSets)))
@@ -83,8 +105,8 @@ bool cSceneLogo::sceneMain(IceContext& ctx, IceContext::Stack& st)
     for (;;)
     {
         {
-            const sApplication* app = sApplication::instance();
-            if (app != nullptr && app->isCommonResourceLoaded())
+            const cCommonResources state = commonResources();
+            if (state == cCommonResources::kLoaded)
             {
                 if (cSceneManager* manager = getOwner())
                 {
@@ -92,7 +114,7 @@ bool cSceneLogo::sceneMain(IceContext& ctx, IceContext::Stack& st)
                 }
                 ICE_CO_END();
             }
-            if (app == nullptr || app->hasCommonResourceFailed())
+            if (state == cCommonResources::kFailed)
             {
                 // Nothing the game could show would ever come: the player is told, and the program ends.
                 IceHostShowErrorBox(kDataMissingTitle, kDataMissingMessage);
@@ -117,7 +139,8 @@ bool cSceneLogo::dispMorvLogo(IceContext& ctx, IceContext::Stack& st)
         mLogo = logo;
         if (logo->play(motions().in, IceObjSeq::defaultLabel(), 0.0f) == nullptr)
         {
-            std::fprintf(stderr, "game: the logo \"%s\" cannot be shown; the screen stays black for it.\n", set);
+            std::fprintf(stderr, "game: the logo \"%s\" cannot be shown; the screen stays black for it.\n",
+                         set);
         }
     }
     mHoldTimer = kHoldFrames;

@@ -10,10 +10,10 @@ class IceWndView;
 class cSceneManager;
 class cSceneParams;
 
-/// The maker's logo at program start (scene 2): it fades the logo in, holds it (a decide, attack or jump press
-/// cuts the hold short), fades it out, and once the common resources have loaded pushes the start-up scene,
-/// ending itself; it plays again whenever the start-up scene pops itself. When a common resource failed it
-/// says the data is missing and ends the program instead of waiting for ever.
+/// The maker's logo at program start (scene 2): it fades the logo in, holds it (a decide, attack or jump
+/// press cuts the hold short), fades it out, and once the common resources have loaded pushes the start-up
+/// scene, ending itself; it plays again whenever the start-up scene pops itself. When a common resource
+/// failed it says the data is missing and ends the program instead of waiting for ever.
 class cSceneLogo : public cScene
 {
 public:
@@ -46,6 +46,17 @@ public:
 
     /// The logo's sprite set for a language index; the Japanese one outside 0-11.
     static const char* logoSetOf(int32_t language);
+
+    /// Where the common resources stand, as the logo waits for them.
+    enum class cCommonResources
+    {
+        kLoading,
+        kLoaded,
+        kFailed,
+    };
+    /// Answers in place of the application, for tests; null puts the application back.
+    using cCommonResourceQuery = cCommonResources (*)();
+    static void setCommonResourceQueryForTest(cCommonResourceQuery query);
 
     bool sceneMain(IceContext& ctx, IceContext::Stack& st);
     /// The logo from its fade-in to its fade-out.

@@ -40,7 +40,8 @@ public:
 class cSceneMapDemoParams : public cSceneScreenBaseParams
 {
 public:
-    cSceneMapDemoParams(int32_t stage, int32_t type, uint8_t save) : stageNo(stage), gameType(type), saveFirst(save)
+    cSceneMapDemoParams(int32_t stage, int32_t type, uint8_t save)
+        : stageNo(stage), gameType(type), saveFirst(save)
     {
     }
 

@@ -56,8 +56,16 @@ std::unique_ptr<IceHostAudio> makeMixer()
     return mixer;
 }
 
-/// The stage id's factory before the runner took it over.
+/// The stage id's and the boot's factories before the runner took them over.
 cSceneManager::cSceneFactory sSavedStageFactory = nullptr;
+cSceneManager::cSceneFactory sSavedBootFactory = nullptr;
+
+/// Rooms are run in a scene of their own on an empty stack: the boot scene leaves at once, as the road
+/// from boot to the title would otherwise run beneath the room.
+cScene* makeBootStandIn(cSceneManager* manager, IceWndView* view, cSceneParams* params, cScene* parent)
+{
+    return new cScenePlaceholder(manager, view, params, parent);
+}
 
 /// The stage scene rooms run in: a plain scene with a stage event whose player tests set.
 class cRunnerStageScene final : public cScene
@@ -95,7 +103,6 @@ void cRoomRunner::startGame(const cOptions& options)
     mTiles = {{'.', 0u}, {'#', 16u}, {'/', 1u}, {'\\', 17u}, {'-', 0x10010u}, {kOneWayBodyTile, 0u}};
     mBodies.clear();
     mScript.clear();
-    mReleases.clear();
     mWatches.clear();
     mRecords.clear();
     mFrame = 0;
@@ -156,6 +163,8 @@ void cRoomRunner::startGame(const cOptions& options)
     sActive = this;
     IceSSoundEng::setPlayObserver(&onSound);
     IceObjSeq::setPlayObserver(&onSequence);
+    sSavedBootFactory = cSceneManager::findFactory(cSceneManager::kBootSceneId);
+    (void)cSceneManager::registerScene(cSceneManager::kBootSceneId, &makeBootStandIn);
     if (options.beforeStartup)
     {
         options.beforeStartup();
@@ -205,6 +214,8 @@ void cRoomRunner::stopGame()
     stopEngine();
     (void)cSceneManager::registerScene(kStageSceneId, sSavedStageFactory);
     sSavedStageFactory = nullptr;
+    (void)cSceneManager::registerScene(cSceneManager::kBootSceneId, sSavedBootFactory);
+    sSavedBootFactory = nullptr;
     mGLDevice = nullptr;
     IceSSoundEng::setPlayObserver(nullptr);
     IceObjSeq::setPlayObserver(nullptr);
@@ -495,81 +506,7 @@ void cRoomRunner::registerTypes(std::span<const IceSetObjInfo> rows)
 
 void cRoomRunner::script(int32_t frameNumber, int32_t button, cAction action, cDevice device)
 {
-    mScript.emplace(frameNumber, cScripted{button, action, device});
-}
-
-void cRoomRunner::setCode(cDevice device, int32_t button, bool down)
-{
-    const sApplication* app = sApplication::instance();
-    ASSERT_NE(app, nullptr);
-    if (device == cDevice::kKeyboard)
-    {
-        const sApplication::cButtonCodes& codes = app->keyCodes(button);
-        ASSERT_GT(codes.count, 0);
-        const int32_t vk = IceSInputEng::virtualKeyFromKeyIndex(codes.codes[0]);
-        if (down)
-        {
-            mHostInput->keysDown.insert(vk);
-        }
-        else
-        {
-            mHostInput->keysDown.erase(vk);
-        }
-        return;
-    }
-    ASSERT_FALSE(mHostInput->pads.empty()) << "no pad connected";
-    const sApplication::cButtonCodes& codes = app->padCodes(button);
-    ASSERT_GT(codes.count, 0);
-    IceHostPadState& state = mHostInput->pads[0].state;
-    const int32_t code = codes.codes[0];
-    // Pad codes: 0-31 buttons, 32-35 the left stick (left, right, up, down), 36/37 the Z axis, 44-47 the hat.
-    constexpr int32_t kFull = 127;
-    if (code < IceHostPadState::kButtonCount)
-    {
-        state.buttons[code] = down ? IceHostPadState::kButtonDown : 0;
-    }
-    else if (code == 32 || code == 33)
-    {
-        state.x = down ? (code == 32 ? -kFull : kFull) : 0;
-    }
-    else if (code == 34 || code == 35)
-    {
-        state.y = down ? (code == 34 ? -kFull : kFull) : 0;
-    }
-    else if (code == 36 || code == 37)
-    {
-        state.z = down ? (code == 36 ? kFull : -kFull) : 0;
-    }
-    else if (code >= 44 && code <= 47)
-    {
-        state.hat[0] = down ? static_cast<uint32_t>((code - 44) * 9000) : IceHostPadState::kHatCentred;
-    }
-}
-
-void cRoomRunner::applyScript()
-{
-    for (auto it = mReleases.begin(); it != mReleases.end();)
-    {
-        if (it->first <= mFrame)
-        {
-            setCode(it->second.device, it->second.button, false);
-            it = mReleases.erase(it);
-        }
-        else
-        {
-            ++it;
-        }
-    }
-    const auto [first, last] = mScript.equal_range(mFrame);
-    for (auto it = first; it != last; ++it)
-    {
-        const cScripted& s = it->second;
-        setCode(s.device, s.button, s.action != cAction::kRelease);
-        if (s.action == cAction::kPress)
-        {
-            mReleases.emplace_back(mFrame + 1, s);
-        }
-    }
+    mScript.add(frameNumber, button, action, device);
 }
 
 void cRoomRunner::afterFrame()
@@ -613,7 +550,7 @@ void cRoomRunner::step(int32_t count)
     for (int32_t i = 0; i < count; ++i)
     {
         ++mFrame;
-        applyScript();
+        mScript.apply(mFrame, *mHostInput);
         pinCamera();
         runFrames(1);
         afterFrame();

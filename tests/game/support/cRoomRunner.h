@@ -6,6 +6,7 @@
 #include "engine/world/IceObjAdjust.h"
 #include "engine/world/IceSSetEng.h"
 #include "engine/world/IceSceneContext.h"
+#include "tests/game/support/cInputScript.h"
 #include "tests/support/IceEngineFixture.h"
 #include "tests/support/IceTempFolder.h"
 
@@ -42,19 +43,8 @@ public:
     /// The scene id the test stage scene is registered and pushed under: the stage's.
     static constexpr int32_t kStageSceneId = 9;
 
-    enum class cDevice
-    {
-        kKeyboard,
-        kPad,
-    };
-    enum class cAction
-    {
-        /// Down from this frame on.
-        kHold,
-        /// Down for this frame only.
-        kPress,
-        kRelease,
-    };
+    using cDevice = cInputScript::cDevice;
+    using cAction = cInputScript::cAction;
 
     struct cPlacement
     {
@@ -177,17 +167,8 @@ public:
     const std::string& dataFolder() const { return mDataFolder; }
 
 private:
-    struct cScripted
-    {
-        int32_t button;
-        cAction action;
-        cDevice device;
-    };
-
-    void applyScript();
     void pinCamera();
     void onPresent(IceGraDeviceGL& device);
-    void setCode(cDevice device, int32_t button, bool down);
     void afterFrame();
     void addLegendBodies(const cRoom& room);
     static void onSound(uint32_t channel, uint32_t hash, bool started);
@@ -206,8 +187,7 @@ private:
     int32_t mPictureHeight = 0;
     std::map<char, uint32_t> mTiles;
     std::vector<IceObjAdjustRoot::SPtr> mBodies;
-    std::multimap<int32_t, cScripted> mScript;
-    std::vector<std::pair<int32_t, cScripted>> mReleases;
+    cInputScript mScript;
     struct cWatch
     {
         std::string name;
