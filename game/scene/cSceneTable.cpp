@@ -1,6 +1,7 @@
 // The scenes the game has built, by scene id; an id without a row runs the placeholder.
 
 #include "game/framework/cSceneManager.h"
+#include "game/scene/cSceneAutoSave.h"
 #include "game/scene/cSceneBoot.h"
 #include "game/scene/cSceneLogo.h"
 #include "game/scene/cSceneStartup.h"
@@ -19,6 +20,7 @@ constexpr cSceneRow kScenes[] = {
     {cSceneLogo::kSceneId, &cSceneLogo::make},
     {cSceneStartup::kSceneId, &cSceneStartup::make},
     {cSceneStage::kSceneId, &cSceneStage::make},
+    {cSceneAutoSave::kSceneId, &cSceneAutoSave::make},
 };
 } // namespace
 

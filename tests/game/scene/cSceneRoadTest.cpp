@@ -30,20 +30,17 @@ double pictureShare(const cRoadRunner::cShot& shot)
     return all > 0 ? static_cast<double>(lit) / static_cast<double>(all) : 0.0;
 }
 
-TEST(cSceneRoad, TheProgramBootsIntoTheLogoWhichComesBackAfterTheStartUpScene)
+TEST(cSceneRoad, TheProgramBootsIntoTheLogoAndThenTheStartUpScene)
 {
     cRoadRunner road;
     road.waitForScene(cSceneLogo::kSceneId);
     road.waitForScene(kStartUpSceneId);
-    road.waitForScene(cSceneLogo::kSceneId);
     ASSERT_TRUE(road.run());
     EXPECT_EQ(road.exitCode(), 0);
     EXPECT_LE(road.frames(), cRoadRunner::kRunFrameLimit);
-    ASSERT_GE(road.trace().size(), 4u) << road.traceText();
-    const std::vector<int32_t> road4 = {road.trace()[0].id, road.trace()[1].id, road.trace()[2].id,
-                                        road.trace()[3].id};
-    EXPECT_EQ(road4, (std::vector<int32_t>{cSceneBoot::kSceneId, cSceneLogo::kSceneId, kStartUpSceneId,
-                                           cSceneLogo::kSceneId}))
+    ASSERT_GE(road.trace().size(), 3u) << road.traceText();
+    const std::vector<int32_t> road3 = {road.trace()[0].id, road.trace()[1].id, road.trace()[2].id};
+    EXPECT_EQ(road3, (std::vector<int32_t>{cSceneBoot::kSceneId, cSceneLogo::kSceneId, kStartUpSceneId}))
         << road.traceText();
 
     // The logo's picture: the labelled board in the middle of the screen, and a PNG file of it.

@@ -103,6 +103,8 @@ protected:
         {
             mFactories[id] = cSceneManager::findFactory(id);
         }
+        // The runner stands the boot in for a placeholder; these roads start from the real one.
+        (void)cSceneManager::registerScene(cSceneBoot::kSceneId, &cSceneBoot::make);
         (void)cSceneManager::registerScene(kLogoId, [](cSceneManager* m, IceWndView* v, cSceneParams* p,
                                                        cScene* parent) -> cScene
                                                         * { return new cJumpScene(m, v, p, parent); });
