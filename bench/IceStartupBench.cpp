@@ -1,7 +1,7 @@
 // Launch to first frame, phase by phase, as the program goes through it: the engine services in start-up
 // order (the font engine's row includes fontconfig's own start-up), the window with its OpenGL context, the
 // game's initialisation and the first frame (the OpenGL device is created in it and the renderers' shaders
-// are compiled). Run it in a fresh process: drivers and caches load once per process, and that first time is
+// are compiled), then the frames until the game's common resources have loaded. Run it in a fresh process: drivers and caches load once per process, and that first time is
 // what a player waits for. Each counter is milliseconds of wall-clock time.
 //
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/bench/bench/startup_bench
@@ -14,6 +14,7 @@
 #include "engine/platform/IceProgramMain.h"
 #include "engine/platform/IceSApplication.h"
 #include "engine/platform/IceSFrameWindow.h"
+#include "game/framework/sApplication.h"
 #include "tests/support/IceTempFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +24,8 @@
 
 namespace
 {
+constexpr int kResourceFrameLimit = 600;
+
 using Clock = std::chrono::steady_clock;
 
 double millisecondsSince(Clock::time_point& mark)
@@ -69,6 +72,22 @@ void BM_LaunchToFirstFrame(benchmark::State& state)
         state.counters["second frame"] = millisecondsSince(mark);
         Clock::time_point total = start;
         state.counters["launch to first frame"] = millisecondsSince(total) - state.counters["second frame"];
+        // The common resources (sound group, font, sprite sets, texts) load over the following frames.
+        const sApplication* game = sApplication::instance();
+        int frames = 2;
+        while (game != nullptr && !game->isCommonResourceLoaded() && !game->hasCommonResourceFailed() &&
+               frames < kResourceFrameLimit)
+        {
+            application->stepFrame();
+            ++frames;
+        }
+        Clock::time_point sinceStart = start;
+        state.counters["launch to resources loaded"] = millisecondsSince(sinceStart);
+        state.counters["frames to resources loaded"] = frames;
+        if (game == nullptr || !game->isCommonResourceLoaded())
+        {
+            state.SkipWithError("the common resources did not load: is the data set built?");
+        }
         state.PauseTiming();
         engineShutdown();
         engineServiceTableReset();

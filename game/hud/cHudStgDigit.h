@@ -29,8 +29,7 @@ class cHudStgDigit : public cHudStgParts
 {
 public:
     static constexpr const char* kSpriteSet = "GraphicText00.osb";
-    /// Flags.
-    /// Right-aligned, every cell filled.
+    /// Flags: right-aligned, every cell filled.
     static constexpr uint32_t kFlagFixedWidth = 0x1;
     /// The fixed-width form hides its leading zeros.
     static constexpr uint32_t kFlagHideZeros = 0x2;

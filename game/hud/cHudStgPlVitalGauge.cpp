@@ -22,17 +22,22 @@ cHudStgPlVitalGauge::cHudGaugeParts::cHudGaugeParts() : cHudWork(0) {}
 
 bool cHudStgPlVitalGauge::cHudGaugeParts::fadeIn(IceContext& ctx, IceContext::Stack& st)
 {
+    return endBusy(ctx, st);
+}
+
+bool cHudStgPlVitalGauge::cHudGaugeParts::fadeOut(IceContext& ctx, IceContext::Stack& st)
+{
+    return endBusy(ctx, st);
+}
+
+bool cHudStgPlVitalGauge::cHudGaugeParts::endBusy(IceContext& ctx, IceContext::Stack& st)
+{
     struct IceCoLocalImpl : IceCoLocal
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     setBusy(false);
     ICE_CO_FINISH();
-}
-
-bool cHudStgPlVitalGauge::cHudGaugeParts::fadeOut(IceContext& ctx, IceContext::Stack& st)
-{
-    return fadeIn(ctx, st);
 }
 
 void cHudStgPlVitalGauge::cHudGaugeParts::setPos(const IceVector3& pos)

@@ -33,6 +33,8 @@ public:
         void setBusy(bool busy) { mBusy = busy ? 1 : 0; }
 
     private:
+        bool endBusy(IceContext& ctx, IceContext::Stack& st);
+
         IceObjSeq::SPtr mSeq;
         uint8_t mBusy = 0;
     };

@@ -509,6 +509,13 @@ TEST_F(IceResObjSeqTest, TheTestDataSetHoldsTheCommonSpriteSetsWithTheSequencesT
         {"Fade.osb",
          {"Yoko_In", "Yoko_Out", "Tate_In", "Tate_Out", "Center_Out", "Center_In", "Tate_White_Out",
           "Tate_White_In"}},
+        {"Patch:GraphicText00.osb",
+         {"NOW_LOADING", "NOW_SAVING", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "Colon", "Mugen"}},
+        {"Parts00.osb", {"Guide_Scroll_Under"}},
+        {"Patch:Side01.osb", {"Side01"}},
+        {"BG00.osb", {"Side", "BG", "Debug"}},
+        {"LifeGauge00.osb", {"Base_Left", "Base_Right", "LifeGauge", "Base"}},
+        {"Under_InGame00.osb", {"Under_InGame_In"}},
     };
     for (const Case& c : cases)
     {

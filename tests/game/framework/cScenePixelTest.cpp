@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -103,18 +101,8 @@ protected:
         ASSERT_GT(frameWidth(), 0);
     }
 
-    /// The picture's pixel under a world point seen by a camera centred on (camX, camY): the logical
-    /// 400 × 240 screen sits at the centre of the game's view, scaled to fit it, y up.
-    uint32_t at(float x, float y, float camX, float camY)
-    {
-        const IceWndView* view = sApplication::instance()->getMainView();
-        const IceVector3 centre = view->getWorldMatrix().getTranslation();
-        const float scale = std::min(view->getWidth() / sApplication::kScreenWidth,
-                                     view->getHeight() / sApplication::kScaleHeight);
-        const float px = static_cast<float>(frameWidth()) / 2.0f + centre.x + scale * (x - camX);
-        const float py = static_cast<float>(frameHeight()) / 2.0f - centre.y - scale * (y - camY);
-        return pixel(static_cast<int32_t>(std::floor(px)), static_cast<int32_t>(std::floor(py)));
-    }
+    /// The picture's pixel under a world point seen by a camera centred on (camX, camY).
+    uint32_t at(float x, float y, float camX, float camY) { return screenPixel(x - camX, y - camY); }
 
     std::vector<IceResUpdater::SPtr> mLoaders;
     cSceneManager::cSceneFactory mSavedOverlay = nullptr;

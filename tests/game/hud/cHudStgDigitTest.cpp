@@ -209,44 +209,39 @@ TEST_F(cHudStgDigitTest, FadesStepThroughFiveColoursAndKeepStepsBelowOneFrame)
         return -1;
     };
 
+    // The step every cell shows after each of `frames` frames; labels fade with the digits.
+    const auto run = [&](int32_t frames)
+    {
+        std::vector<int32_t> steps;
+        for (int32_t frame = 0; frame < frames; ++frame)
+        {
+            step(1);
+            steps.push_back(stepOf(digits->getDigit(1)));
+            EXPECT_EQ(stepOf(digits->getDigit(0)), steps.back());
+            EXPECT_EQ(stepOf(label), steps.back());
+        }
+        return steps;
+    };
+
     // A fade in over 30 frames: black first, then four steps; the walk leads the colour by a frame.
     digits->startFadeInModColor(30.0f);
-    std::vector<int32_t> steps;
-    for (int32_t frame = 0; frame < 40; ++frame)
-    {
-        step(1);
-        steps.push_back(stepOf(digits->getDigit(1)));
-        EXPECT_EQ(stepOf(label), steps.back()) << "labels fade with the digits";
-    }
     std::vector<int32_t> want = {0};
     want.insert(want.end(), 7, 1);
     want.insert(want.end(), 7, 2);
     want.insert(want.end(), 8, 3);
     want.insert(want.end(), 40 - want.size(), 4);
-    EXPECT_EQ(steps, want);
+    EXPECT_EQ(run(40), want);
 
     // A fade out started halfway through another replaces it.
     digits->startFadeInModColor(30.0f);
     step(10);
     digits->startFadeOutModColor(8.0f);
-    steps.clear();
-    for (int32_t frame = 0; frame < 12; ++frame)
-    {
-        step(1);
-        steps.push_back(stepOf(digits->getDigit(0)));
-    }
-    EXPECT_EQ(steps, (std::vector<int32_t>{4, 3, 3, 2, 2, 1, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(run(12), (std::vector<int32_t>{4, 3, 3, 2, 2, 1, 1, 0, 0, 0, 0, 0}));
 
     // Half a frame a step: twice the frames, and the fade still ends.
     IceFrameClock::get().setTimeStep(0.5f);
     digits->startFadeInModColor(4.0f);
-    steps.clear();
-    for (int32_t frame = 0; frame < 12; ++frame)
-    {
-        step(1);
-        steps.push_back(stepOf(digits->getDigit(0)));
-    }
-    EXPECT_EQ(steps, (std::vector<int32_t>{0, 1, 2, 2, 3, 3, 4, 4, 4, 4, 4, 4}));
+    EXPECT_EQ(run(12), (std::vector<int32_t>{0, 1, 2, 2, 3, 3, 4, 4, 4, 4, 4, 4}));
 
     // A duration that is not a whole number of frames ends too.
     IceFrameClock::get().setTimeStep(1.0f);

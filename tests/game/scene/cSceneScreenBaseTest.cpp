@@ -1,7 +1,9 @@
 #include "game/scene/cSceneScreenBase.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "engine/core/IceNameHash.h"
 #include "engine/world/IcePlayer.h"
+#include "game/hud/cHudGameBg.h"
 #include "tests/game/framework/cGameSceneTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +51,23 @@ public:
         steps.push_back(std::string(what) + "@" + std::to_string(IceFrameClock::get().getFrameCounter()));
     }
     std::vector<std::string> steps;
+};
+
+/// A screen that loads the side-panel sets and makes its frame twice while building.
+class cFramedScreen : public cStepScreen
+{
+public:
+    using cStepScreen::cStepScreen;
+
+    void buildObjects() override
+    {
+        createGameBgNX();
+        first = getGameBgNX();
+        createGameBgNX(&transform);
+    }
+
+    cHudGameBgNX* first = nullptr;
+    IceObjParams transform;
 };
 
 float fadeAlpha()
@@ -159,4 +178,40 @@ TEST_F(cSceneScreenBaseTest, TheFourCuesPlayTheirSoundsOnChannelThree)
         ASSERT_FALSE(records().empty());
         EXPECT_NE(records().back().find(want), std::string::npos) << records().back();
     }
+}
+
+TEST_F(cSceneScreenBaseTest, TheSidePanelFrameIsMadeOnceUnderLayer17AndEndsWithTheScreen)
+{
+    cFramedScreen* screen = pushScene<cFramedScreen>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(runUntil([&] { return screen->getGameBgNX() != nullptr; }, 20));
+    IceWeakLink<cHudGameBgNX> frame = screen->getGameBgNX();
+    EXPECT_EQ(frame.get(), screen->first) << "the second call keeps the first frame";
+    EXPECT_EQ(frame->getLayer(), cSceneScreenBase::kGameBgLayer);
+    EXPECT_EQ(frame->getParent(), screen->getContext().getLayerTask(17));
+    EXPECT_EQ(frame->getTransformParent(), screen->getContext().getLayerParams(17));
+    const IceObjSeq* seq = frame->getSeq().getObjSeq();
+    ASSERT_NE(seq, nullptr) << "the screen loaded the patched set";
+    EXPECT_EQ(seq->getCurrentHash(), IceNameHash("Side01"));
+    EXPECT_TRUE(seq->getSetup()->hasSequence(*seq, IceNameHash("Side01")));
+    EXPECT_EQ(seq->getLayer(), 47);
+
+    IceWeakLink<cFramedScreen> alive = screen;
+    duringFrame([] { manager()->pop(1); });
+    step(2);
+    EXPECT_EQ(alive.get(), nullptr);
+    EXPECT_EQ(frame.get(), nullptr) << "the frame ended with its screen";
+}
+
+TEST_F(cSceneScreenBaseTest, TheSidePanelFrameTakesTheTransformItIsGiven)
+{
+    cStepScreen* screen = pushScene<cStepScreen>();
+    ASSERT_NE(screen, nullptr);
+    IceObjParams parent;
+    duringFrameIn(screen, [&] { screen->createGameBgNX(&parent); });
+    ASSERT_NE(screen->getGameBgNX(), nullptr);
+    EXPECT_EQ(screen->getGameBgNX()->getTransformParent(), &parent);
+    EXPECT_EQ(screen->getGameBgNX()->getParent(), screen->getContext().getLayerTask(17));
+    duringFrame([] { manager()->pop(1); });
+    step(2);
 }

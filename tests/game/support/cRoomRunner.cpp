@@ -19,6 +19,7 @@
 #include "engine/render/IceGraFrameLink.h"
 #include "engine/render/IceSFontEng.h"
 #include "engine/render/IceSGraEng.h"
+#include "engine/render/IceWndView.h"
 #include "engine/render/backend/IceGraBackEndDevice.h"
 #include "engine/render/backend/gl/IceGraDeviceGL.h"
 #include "engine/render/host/fontconfig/IceHostFontsFontconfig.h"
@@ -33,6 +34,7 @@
 #include "tools/datagen/lib/ScrollMapWriter.h"
 #include "tools/datagen/lib/SetDataWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -495,6 +497,17 @@ uint32_t cRoomRunner::pixel(int32_t x, int32_t y) const
         &mPicture[(static_cast<size_t>(y) * static_cast<size_t>(mPictureWidth) + static_cast<size_t>(x)) *
                   4u];
     return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+}
+
+uint32_t cRoomRunner::screenPixel(float x, float y) const
+{
+    const IceWndView* view = sApplication::instance()->getMainView();
+    const IceVector3 centre = view->getWorldMatrix().getTranslation();
+    const float scale = std::min(view->getWidth() / sApplication::kScreenWidth,
+                                 view->getHeight() / sApplication::kScaleHeight);
+    const float px = static_cast<float>(mPictureWidth) / 2.0f + centre.x + scale * x;
+    const float py = static_cast<float>(mPictureHeight) / 2.0f - centre.y - scale * y;
+    return pixel(static_cast<int32_t>(std::floor(px)), static_cast<int32_t>(std::floor(py)));
 }
 
 void cRoomRunner::registerTypes(std::span<const IceSetObjInfo> rows)

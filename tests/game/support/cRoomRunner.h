@@ -146,6 +146,9 @@ public:
     /// The kept picture's pixel at (x, y) from its top-left corner, as 0xAARRGGBB; 0 (and a test failure)
     /// outside it or without one.
     uint32_t pixel(int32_t x, int32_t y) const;
+    /// The kept picture's pixel under a point of the logical 400 × 240 screen (origin at its centre, y up),
+    /// which sits at the centre of the game's view, scaled to fit it.
+    uint32_t screenPixel(float x, float y) const;
     /// The kept picture's size in window pixels; 0 without one.
     int32_t frameWidth() const { return mPictureWidth; }
     int32_t frameHeight() const { return mPictureHeight; }

@@ -1,0 +1,68 @@
+// What the waiting caption draws, read back from the OpenGL device: the caption and the save icon land on
+// their screen spots in the frame they are shown and are still drawn long after their motions' last keys.
+
+#include "game/hud/cHudWaiting.h"
+
+#include "tests/game/framework/cGameSceneTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+namespace
+{
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kBlack = 0xFF000000u;
+
+std::string hex(uint32_t c)
+{
+    std::ostringstream out;
+    out << std::hex << "0x" << c;
+    return out.str();
+}
+
+class cHudWaitingPixelTest : public cGameSceneTest
+{
+protected:
+    cOptions gameOptions() override
+    {
+        cOptions options;
+        options.openGL = true;
+        return options;
+    }
+
+    void capture()
+    {
+        captureNextFrame();
+        step(1);
+        ASSERT_GT(frameWidth(), 0);
+    }
+};
+} // namespace
+
+TEST_F(cHudWaitingPixelTest, TheCaptionAndIconDrawAtTheirSpotsFromTheFirstFrameOn)
+{
+    cScene* scene = pushScene<cPlainScene>();
+    ASSERT_NE(scene, nullptr);
+    cHudWaiting* waiting = nullptr;
+    duringFrameIn(scene,
+                  [&]
+                  {
+                      waiting = place(new cHudWaiting, 18);
+                      waiting->setMode(cHudWaiting::kModeSavingWithIcon, 21);
+                  });
+    ASSERT_NE(waiting, nullptr);
+    for (int32_t frames : {0, 40})
+    {
+        step(frames);
+        capture();
+        // The caption is 80 × 8 around (103, −94); the icon 12 × 12 around (0, −88).
+        EXPECT_EQ(hex(screenPixel(103.0f, -94.0f)), hex(kWhite)) << "caption after " << frames;
+        EXPECT_EQ(hex(screenPixel(70.0f, -92.0f)), hex(kWhite)) << "caption's left part after " << frames;
+        EXPECT_EQ(hex(screenPixel(0.0f, -88.0f)), hex(kWhite)) << "icon after " << frames;
+        EXPECT_EQ(hex(screenPixel(103.0f, -84.0f)), hex(kBlack)) << "above the caption after " << frames;
+        EXPECT_EQ(hex(screenPixel(0.0f, 0.0f)), hex(kBlack)) << "the screen's centre after " << frames;
+    }
+}
