@@ -45,6 +45,7 @@ public:
 class cHeldSoulOutEvent : public cEventBase
 {
 public:
+    explicit cHeldSoulOutEvent(const cSceneStageParams& params) : cEventBase(params) {}
     void startBossDeadDemoSoulOut() override { ++soulOutStarts; }
     int32_t soulOutStarts = 0;
 };
@@ -54,7 +55,7 @@ class cBsWorkTest : public cActWorkTest
 protected:
     cHeldSoulOutEvent& heldEvent()
     {
-        auto* held = new cHeldSoulOutEvent;
+        auto* held = new cHeldSoulOutEvent(mStageParams);
         mEvent = held;
         mScene->setStageEvent(held);
         return *held;
@@ -156,6 +157,8 @@ TEST_F(cBsWorkTest, TheDefeatOfAPlainBossReportsToTheEventOnce)
 {
     auto* b = placeAt(new cBsWork(0, 0, 0, 0, 0), IceVector3());
     event().setBossState(cEventBase::kBossFight);
+    // The reward is given only once the boss has started dying outside a boss rush.
+    b->setBossStateDying();
     sGameManager::instance()->setLives(2);
     b->onKilled({});
     EXPECT_TRUE(b->isFinished());

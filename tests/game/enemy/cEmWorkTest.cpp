@@ -75,6 +75,8 @@ TEST_F(cEmWorkTest, BootCheckRemovesAnEnemyWithin128PixelsOnXWhileTheStageStarts
     const std::vector<Case> cases = {
         {128.0f, 0.0f, true}, {128.1f, 0.0f, false}, {-128.0f, 90.0f, true}, {-128.1f, 0.0f, false}};
     player(IceVector3());
+    // A party member takes over after a death: the stage is not entered afresh.
+    event().setFreshStart(false);
     event().setStageState(cEventBase::kStageStarting);
     std::vector<IceWeakLink<cEmWork>> enemies;
     for (const Case& c : cases)
@@ -101,6 +103,7 @@ TEST_F(cEmWorkTest, WithTheFreshStartFlagSetNoEnemyIsRemoved)
 TEST_F(cEmWorkTest, AnEnemyNearThePlayerIsRemovedOnceTheStageStateBecomesStarting)
 {
     player(IceVector3());
+    event().setFreshStart(false);
     event().setStageState(cEventBase::kStagePlay);
     IceWeakLink<cEmWork> e(enemy(IceVector3(60.0f, 0.0f, 0.0f)));
     runFrames(5);

@@ -31,20 +31,17 @@ double pictureShare(const cRoadRunner::cShot& shot)
     return all > 0 ? static_cast<double>(lit) / static_cast<double>(all) : 0.0;
 }
 
-TEST(cSceneRoad, TheProgramBootsIntoTheLogoWhichComesBackAfterTheStartUpScene)
+TEST(cSceneRoad, TheProgramBootsIntoTheLogoAndThenTheStartUpScene)
 {
     cRoadRunner road;
     road.waitForScene(cSceneLogo::kSceneId);
     road.waitForScene(kStartUpSceneId);
-    road.waitForScene(cSceneLogo::kSceneId);
     ASSERT_TRUE(road.run());
     EXPECT_EQ(road.exitCode(), 0);
     EXPECT_LE(road.frames(), cRoadRunner::kRunFrameLimit);
-    ASSERT_GE(road.trace().size(), 4u) << road.traceText();
-    const std::vector<int32_t> road4 = {road.trace()[0].id, road.trace()[1].id, road.trace()[2].id,
-                                        road.trace()[3].id};
-    EXPECT_EQ(road4, (std::vector<int32_t>{cSceneBoot::kSceneId, cSceneLogo::kSceneId, kStartUpSceneId,
-                                           cSceneLogo::kSceneId}))
+    ASSERT_GE(road.trace().size(), 3u) << road.traceText();
+    const std::vector<int32_t> road3 = {road.trace()[0].id, road.trace()[1].id, road.trace()[2].id};
+    EXPECT_EQ(road3, (std::vector<int32_t>{cSceneBoot::kSceneId, cSceneLogo::kSceneId, kStartUpSceneId}))
         << road.traceText();
 
     // The logo's picture: the labelled board in the middle of the screen, and a PNG file of it.
@@ -64,27 +61,23 @@ TEST(cSceneRoad, DecideOnTheKeyboardOrOnAPadCutsTheLogosHoldShort)
     constexpr int32_t kDecide = 10;
     // Well into the hold: loading, the fade-in, the In sequence and the pause take some 45 frames.
     constexpr int32_t kIntoHold = 55;
-    cRoadRunner road;
-    road.waitForScene(cSceneLogo::kSceneId);
-    road.waitFrames(kIntoHold);
-    road.press(kDecide);
-    road.waitForScene(kStartUpSceneId);
-    road.waitForScene(cSceneLogo::kSceneId);
-    road.waitFrames(kIntoHold);
-    road.press(kDecide, cRoadRunner::cDevice::kPad);
-    road.waitForScene(kStartUpSceneId);
-    cRoadRunner::cOptions options;
-    options.pads = 1;
-    ASSERT_TRUE(road.run(options));
-    ASSERT_GE(road.trace().size(), 5u) << road.traceText();
-    // A whole logo lasts more than 100 frames (hold 60, pause 30, In and Out 10 each); a cut one is over
-    // within the Out sequence after the press.
-    for (const size_t logo : {size_t{1}, size_t{3}})
+    for (const cRoadRunner::cDevice device : {cRoadRunner::cDevice::kKeyboard, cRoadRunner::cDevice::kPad})
     {
-        ASSERT_EQ(road.trace()[logo].id, cSceneLogo::kSceneId) << road.traceText();
-        const int32_t shown = road.trace()[logo + 1].frame - road.trace()[logo].frame;
-        EXPECT_GT(shown, kIntoHold) << logo;
-        EXPECT_LT(shown, kIntoHold + 20) << logo;
+        cRoadRunner road;
+        road.waitForScene(cSceneLogo::kSceneId);
+        road.waitFrames(kIntoHold);
+        road.press(kDecide, device);
+        road.waitForScene(kStartUpSceneId);
+        cRoadRunner::cOptions options;
+        options.pads = 1;
+        ASSERT_TRUE(road.run(options));
+        ASSERT_GE(road.trace().size(), 3u) << road.traceText();
+        // A whole logo lasts more than 100 frames (hold 60, pause 30, In and Out 10 each); a cut one is over
+        // within the Out sequence after the press.
+        ASSERT_EQ(road.trace()[1].id, cSceneLogo::kSceneId) << road.traceText();
+        const int32_t shown = road.trace()[2].frame - road.trace()[1].frame;
+        EXPECT_GT(shown, kIntoHold) << road.traceText();
+        EXPECT_LT(shown, kIntoHold + 20) << road.traceText();
     }
 }
 

@@ -124,6 +124,11 @@ void cRoadRunner::waitFrames(int32_t frames)
         {cStepKind::kWaitFrames, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, frames, 0});
 }
 
+void cRoadRunner::shoot()
+{
+    mSteps.push_back({cStepKind::kShoot, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, 0, 0});
+}
+
 bool cRoadRunner::run()
 {
     return run(cOptions());
@@ -285,6 +290,16 @@ bool cRoadRunner::runSteps()
         {
             ++mStepFrames;
             return true;
+        }
+        else if (step.kind == cStepKind::kShoot && !mTrace.empty())
+        {
+            if (mShotScene != 0)
+            {
+                keepShot();
+            }
+            // The next frame is read back, and kept in the one after.
+            mShotScene = mTrace.back().id;
+            mShotFrames = kShotDelay - 1;
         }
         ++mNextStep;
         mStepFrames = 0;

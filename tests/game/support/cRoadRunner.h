@@ -76,6 +76,8 @@ public:
     /// Until scene `id` is on top of the main scene stack.
     void waitForScene(int32_t id, int32_t limit = kStepFrameLimit);
     void waitFrames(int32_t frames);
+    /// Photographs the scene on top as the next frame shows it (beside the shot taken when it came on top).
+    void shoot();
 
     /// Runs the program through the script, then ends it as a quit does. False (and a test failure naming
     /// the limit and the trace) when a frame limit was reached first; the program has ended either way.
@@ -111,6 +113,7 @@ private:
         kInput,
         kWaitScene,
         kWaitFrames,
+        kShoot,
     };
     struct cStep
     {

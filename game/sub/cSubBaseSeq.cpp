@@ -1,0 +1,120 @@
+#include "game/sub/cSubBaseSeq.h"
+
+#include "engine/core/IceCoroutine.h"
+#include "engine/core/IceNameHash.h"
+
+cSubBaseSeq::cSubBaseSeq() : cSubBase(0), playerLabel(kPlayerLabel) {}
+
+void cSubBaseSeq::setupSeq(const SetupRecord& record)
+{
+    setTypeIndex(record.typeIndex);
+    seq = createObjSeq(record.spriteFile);
+    setMotions(record.stayMotion, record.hasInOut, record.inMotion, record.outMotion);
+    seq->setLayer(record.layer);
+    setPosition({record.x, record.y, record.z});
+}
+
+void cSubBaseSeq::setMotions(const char* stay, bool inOut, const char* in, const char* out)
+{
+    stayMotion = stay != nullptr ? stay : "";
+    (void)play(stayMotion);
+    hasInOut = inOut;
+    if (inOut)
+    {
+        inMotion = in != nullptr ? in : "";
+        outMotion = out != nullptr ? out : "";
+    }
+}
+
+IceObjSeq::IcePlayer* cSubBaseSeq::play(const IceVariant& motion)
+{
+    return playMotion(seq.get(), IceNameHash(motion.getText()), playerLabel);
+}
+
+void cSubBaseSeq::startFadeInModColor()
+{
+    busy = true;
+    startAction(toBody(&cSubBaseSeq::fadeInModColor));
+}
+
+void cSubBaseSeq::startFadeOutModColor()
+{
+    busy = true;
+    startAction(toBody(&cSubBaseSeq::fadeOutModColor));
+}
+
+bool cSubBaseSeq::stay(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    (void)play(stayMotion);
+    for (;;)
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cSubBaseSeq::fadeIn(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    if (hasInOut)
+    {
+        ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(remainingFrames(play(inMotion))));
+    }
+    (void)play(stayMotion);
+    busy = false;
+    ICE_CO_FINISH();
+}
+
+bool cSubBaseSeq::fadeOut(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    if (hasInOut)
+    {
+        ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(remainingFrames(play(outMotion))));
+    }
+    busy = false;
+    ICE_CO_FINISH();
+}
+
+bool cSubBaseSeq::fadeInModColor(IceContext& ctx, IceContext::Stack& st)
+{
+    return runModColorFade(ctx, st, true);
+}
+
+bool cSubBaseSeq::fadeOutModColor(IceContext& ctx, IceContext::Stack& st)
+{
+    return runModColorFade(ctx, st, false);
+}
+
+bool cSubBaseSeq::runModColorFade(IceContext& ctx, IceContext::Stack& st, bool toWhite)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        IceTSharedPointer<IceCoArgsfadeColor> stepper;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    // The stepper shares its block with this fade, never this fade's locals: a cut fade leaves nothing
+    // behind that points into it, and the stepper dies with the action group.
+    lo->stepper = new IceCoArgsfadeColor(kFadePalette[toWhite ? 0 : kPaletteSteps - 1]);
+    launchCoroutine(toWhite ? &cSubBase::fadeInColor : &cSubBase::fadeOutColor, lo->stepper, kGroupAction);
+    while (!lo->stepper->done)
+    {
+        if (seq)
+        {
+            seq->setModColor(lo->stepper->colour);
+        }
+        ICE_CO_YIELD();
+    }
+    busy = false;
+    ICE_CO_FINISH();
+}

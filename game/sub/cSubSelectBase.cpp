@@ -1,0 +1,60 @@
+#include "game/sub/cSubSelectBase.h"
+
+#include "engine/core/IceCoroutine.h"
+
+cSubSelectBase::cSubSelectBase(uint32_t value) : cSubBase(value), playerLabel(kPlayerLabel) {}
+
+void cSubSelectBase::setCurrent(int32_t index)
+{
+    current = index;
+    if (cSubMenuCursor* cursor = selectionCursor())
+    {
+        cursor->setTarget(cursorTarget);
+    }
+}
+
+void cSubSelectBase::beginPlayAnimDecide()
+{
+    animating = false;
+    if (selectionCursor() == nullptr)
+    {
+        return;
+    }
+    animating = true;
+    launchCoroutine(&cSubSelectBase::playAnimDecide, new IceCoArgs, kGroupAction);
+}
+
+bool cSubSelectBase::playAnimDecide(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        bool blink = false;
+        int32_t phase = 0;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    animating = true;
+    if (selectionCursor() != nullptr)
+    {
+        startPushMotion();
+    }
+    for (lo->phase = 0; lo->phase < kBlinkPhases; ++lo->phase)
+    {
+        lo->blink = !lo->blink;
+        if (cSubMenuCursor* cursor = selectionCursor())
+        {
+            cursor->setVisible(lo->blink);
+        }
+        ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kPaletteStepFrames));
+    }
+    if (cSubMenuCursor* cursor = selectionCursor())
+    {
+        cursor->setVisible(true);
+    }
+    animating = false;
+    if (restartsStayAfterBlink())
+    {
+        restartStay();
+        ICE_CO_GUARD();
+    }
+    ICE_CO_FINISH();
+}
