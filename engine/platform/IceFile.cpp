@@ -24,6 +24,20 @@ std::string& executableFolderValue()
     static std::string value;
     return value;
 }
+
+/// The roots initBasePaths keeps while `set` is true.
+struct IceBasePathOverride
+{
+    bool set = false;
+    std::string dataRoot;
+    std::string executableFolder;
+};
+
+IceBasePathOverride& basePathOverride()
+{
+    static IceBasePathOverride value;
+    return value;
+}
 } // namespace
 
 IceFile::~IceFile()
@@ -44,6 +58,11 @@ void IceFile::abandon()
 
 void IceFile::initBasePaths()
 {
+    if (const IceBasePathOverride& fixed = basePathOverride(); fixed.set)
+    {
+        setBasePaths(fixed.dataRoot, fixed.executableFolder);
+        return;
+    }
     const std::string current = IceHostCurrentFolder();
     std::string dataRoot;
     if (!current.empty())
@@ -57,6 +76,17 @@ void IceFile::setBasePaths(std::string dataRoot, std::string executableFolder)
 {
     dataRootValue() = std::move(dataRoot);
     executableFolderValue() = std::move(executableFolder);
+}
+
+void IceFile::setBasePathOverride(std::string dataRoot, std::string executableFolder)
+{
+    basePathOverride() = {true, dataRoot, executableFolder};
+    setBasePaths(std::move(dataRoot), std::move(executableFolder));
+}
+
+void IceFile::clearBasePathOverride()
+{
+    basePathOverride() = {};
 }
 
 const std::string& IceFile::dataRoot()

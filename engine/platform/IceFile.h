@@ -37,9 +37,13 @@ public:
     IceFile(const IceFile&) = delete;
     IceFile& operator=(const IceFile&) = delete;
 
-    /// Sets the data root (current directory + "/Data") and the executable folder. Called once at start-up,
-    /// before any worker thread reads them.
+    /// Sets the data root (current directory + "/Data") and the executable folder, or the override's roots
+    /// while one is set. Called once at start-up, before any worker thread reads them.
     static void initBasePaths();
+    /// Roots that initBasePaths takes instead of the ones it finds, until cleared: a test runs the whole
+    /// program on a data set and a save folder of its own. Sets both roots at once as well.
+    static void setBasePathOverride(std::string dataRoot, std::string executableFolder);
+    static void clearBasePathOverride();
     /// Sets both roots directly (start-up and tests); an empty root makes its area open nothing.
     static void setBasePaths(std::string dataRoot, std::string executableFolder);
     static const std::string& dataRoot();

@@ -1,26 +1,52 @@
 #pragma once
 
+#include "engine/core/IceJSONValue.h"
+#include "engine/core/IceRes.h"
 #include "engine/core/IceShared.h"
 #include "engine/core/IceTask.h"
+#include "engine/core/IceVector3.h"
 #include "engine/platform/IceSSoundEng.h"
 #include "game/framework/cDebugPrint.h"
 
+#include <array>
 #include <cstdint>
+#include <map>
 
+class IceScroll;
+class cHudScreenMask2;
+class cHudWork;
 class cScene;
+class cSceneManager;
+class cSceneParams;
+class cSceneStageParams;
+class cTaskCamera;
 class cWork;
 
-/// The stage event: the task that runs a stage's rooms, phases and boss battles. This base holds what works
-/// and scenes read and write of it; each stage's event fills in the flows.
+/// The stage event: the task that runs one stage while it is played. It holds the stage's resources, its
+/// player, HUD and scroll map, the state words the bosses, map tasks and gimmicks coordinate through, and the
+/// services they call; each stage's event (derived from it) runs the stage's own sequence.
+///
+/// What a stage's event does: its constructor launches its sequence in group 0 (so it runs before the HUD
+/// update of group 512), which loops on the phase, one turn a frame. In phase 0 it calls its init with
+/// whether the game manager's stage-entered word is set (a re-entry after a death): init locks input, starts
+/// the stage in the game manager, loads the stage and registers its rooms, and yields until no set-layer load
+/// is pending. Then the stage's start runs and its stageMain, which begins play (beginPlay) and returns once
+/// the phase is −1. A death sets the phase back to 0, so the stage is built again.
 class cEventBase : public IceTask, public cDebugPrint
 {
 public:
+    /// Task groups: the stage's sequence and flows, and the per-frame HUD update after them.
+    static constexpr uint32_t kGroupSequence = 0;
+    static constexpr uint32_t kGroupPostProc = 512;
+
     /// Play flags of a sound cue: priority in the high byte, channel in the low byte.
     static constexpr uint16_t kChannelMask = 0x00FF;
     static constexpr int32_t kPriorityShift = 8;
 
-    /// Boss-battle states shared by the bosses and the event.
+    /// The boss hand-shake (bossState). It starts at kBossIdle; kBossNone is what a work reads without an
+    /// event, and every wait on the word also ends on it.
     static constexpr int32_t kBossNone = -1;
+    static constexpr int32_t kBossIdle = 0;
     static constexpr int32_t kBossIntro = 1;
     static constexpr int32_t kBossStep2 = 2;
     static constexpr int32_t kBossStep3 = 3;
@@ -32,29 +58,139 @@ public:
     static constexpr int32_t kBossDeathDemo = 9;
     static constexpr int32_t kBossSoulOutDone = 10;
     static constexpr int32_t kBossDeathDemoDone = 11;
-    /// The phase once the stage has ended or its boss was defeated.
+    static constexpr int32_t kBossFellowSelect = 12;
+    /// Phases: set-up; the positive steps after it belong to each stage's sequence; ended.
+    static constexpr int32_t kPhaseSetUp = 0;
     static constexpr int32_t kPhaseEnded = -1;
-    /// Stage states: the start sequence runs, play, and the two steps of the stage's end.
+    /// Stage states: play, the start running, the fellow-select cut-scene, the clear running.
     static constexpr int32_t kStagePlay = 0;
     static constexpr int32_t kStageStarting = 1;
-    static constexpr int32_t kStageEnding = 2;
-    static constexpr int32_t kStageEnded = 3;
+    static constexpr int32_t kStageFellow = 2;
+    static constexpr int32_t kStageClear = 3;
+    /// The fellow-select hand-shake (fellowState); the event writes 1, 7, 9 and 10, the recruitable
+    /// character the others.
+    static constexpr int32_t kFellowNone = 0;
+    static constexpr int32_t kFellowReady = 1;
+    static constexpr int32_t kFellowActing = 2;
+    static constexpr int32_t kFellowNoChoice = 3;
+    static constexpr int32_t kFellowJoining = 4;
+    static constexpr int32_t kFellowJoinWalked = 5;
+    static constexpr int32_t kFellowRefusing = 6;
+    static constexpr int32_t kFellowRefuseSeen = 7;
+    static constexpr int32_t kFellowRefused = 8;
+    static constexpr int32_t kFellowJoinCovered = 9;
+    static constexpr int32_t kFellowRefuseCovered = 10;
+    static constexpr int32_t kFellowDone = 11;
 
-    cEventBase();
+    /// Stage indices that have a stage event.
+    static constexpr int32_t kFirstStageIndex = 0;
+    static constexpr int32_t kLastStageIndex = 9;
+    /// The stage-clear achievements: stage index i of 0..7 unlocks entry kFirstStageClearAchievement + i.
+    static constexpr int32_t kFirstStageClearAchievement = 7;
+    static constexpr int32_t kLastAchievementStageIndex = 7;
+    /// Wipes at or past this index do nothing.
+    static constexpr int32_t kWipeCount = 8;
+    /// The wipe mask's draw priority and the task layer it runs under.
+    static constexpr int32_t kWipePriority = 24;
+    static constexpr int32_t kWipeLayer = 18;
+    /// The one-frame scene fade a wipe is paired with.
+    static constexpr float kWipeSceneFadeFrames = 1.0f;
+
+    /// One set-layer grid's control; its working comes with the set-layer grids.
+    class cSetLayerControl : public IceTSharedInstance<cSetLayerControl>
+    {
+    public:
+        using SPtr = IceTSharedPointer<cSetLayerControl>;
+    };
+
+    /// Arguments of the waits and fades: frames of the scene's time.
+    struct IceCoArgsframes : IceCoArgs
+    {
+        explicit IceCoArgsframes(float f) : frames(f) {}
+        float frames;
+    };
+    /// Arguments of seqFade.
+    struct IceCoArgsseqFade : IceCoArgs
+    {
+        explicit IceCoArgsseqFade(int32_t i) : index(i) {}
+        int32_t index;
+    };
+    /// Arguments of movePlayer: the walk's target within the player's room, and the facing after it.
+    struct IceCoArgsmovePlayer : IceCoArgs
+    {
+        IceCoArgsmovePlayer(float x, uint8_t facing) : offsetX(x), faceLeft(facing) {}
+        float offsetX;
+        /// 0 right, any other value left.
+        uint8_t faceLeft;
+    };
+
+    /// `params` is the stage scene's record (borrowed: the scene's stack entry holds it for the scene's
+    /// life, which is longer than the event's). Launches main in group 0 and postProc in group 512.
+    explicit cEventBase(const cSceneStageParams& params);
     ~cEventBase() override;
 
+    /// The event of the record's stage index, unattached; null, with a log line naming stage and index, for
+    /// an index outside 0-9 and for a stage whose event is not built.
+    static cEventBase* createStageEvent(const cSceneStageParams& params);
+    /// Makes the events in place of the stage classes, for tests; null takes it out.
+    using cStageEventFactory = cEventBase* (*)(const cSceneStageParams& params);
+    static void setStageEventFactoryForTest(cStageEventFactory factory);
+
     /// Plays a cue at full volume and normal pitch on the channel and priority that `flags` packs. Null
-    /// when the channel is 16 or above, there is no sound engine, or the cue cannot start.
+    /// when the channel is 16 or above, there is no sound engine, or the cue cannot start. Needs no event.
     static IceSSoundEng::IcePlayer::SPtr playSe(uint32_t soundId, uint16_t flags);
+    /// Starts music number n and sets every music channel that plays to full volume.
+    static void playBgm(int32_t n);
+
+    /// Yields forever: the stage runs in the other coroutines.
+    bool main(IceContext& ctx, IceContext::Stack& st) override;
 
     /// Sets or clears the running scene's input lock: works read no buttons and the hit pass is restricted.
     virtual void setInputLock(bool locked);
     /// While set, the restricted hit pass still lets groups 0 and 1 hit each other.
-    void setHitsDuringPause(bool enabled);
-    /// The running scene's camera follow rate.
-    void setCameraFollowRate(float rate);
-    /// Shakes the running scene's camera on both axes; duration in frames.
-    void cameraShake(float amplitude, float duration);
+    virtual void setHitsDuringPause(bool enabled);
+    /// Play begins: input unlocked (not in a boss rush), the stage marked entered and play time counting.
+    virtual void beginPlay();
+    /// A freezing contact and a strike at a map cell (world point), reported by the cell-hit gimmick of the
+    /// flooding stages; their events act on them, the others ignore them.
+    virtual void stageRequestA(const IceVector3& point);
+    virtual void stageRequestB(const IceVector3& point);
+
+    /// The scene switches, on the running scene's manager; each does nothing (and logs) without one. An id
+    /// whose scene is not built meets the placeholder scene.
+    void pushSubScene(int32_t id, cSceneParams* params, bool keepDrawing);
+    void closeSubScene(int32_t count);
+    void changeScene(int32_t id, cSceneParams* params);
+
+    /// The flows each stage's event runs; the base does nothing.
+    virtual void startGamePause() {}
+    virtual void launchPlayerDead() {}
+    /// Launches bossDeadDemoSoulOut in group 0.
+    virtual void startBossDeadDemoSoulOut();
+
+    // Time, waits, wipes and scene fades.
+
+    /// The frame factor times the running scene's time scale; the frame factor alone without a scene.
+    static float getTimeStep();
+    /// Counts up by the time step each frame and ends once the count reaches the frames (N yields for N).
+    bool waitProc(IceContext& ctx, IceContext::Stack& st);
+    /// Plays wipe `index` (0-7) on a new mask, paired with a one-frame scene fade; 8 or more does nothing.
+    bool seqFade(IceContext& ctx, IceContext::Stack& st);
+    /// The running scene manager's fades; each yields while the manager fades.
+    bool fadeIn(IceContext& ctx, IceContext::Stack& st);
+    bool fadeOut(IceContext& ctx, IceContext::Stack& st);
+    bool fadeInWhite(IceContext& ctx, IceContext::Stack& st);
+    bool fadeOutWhite(IceContext& ctx, IceContext::Stack& st);
+    /// Ends the scene's live wipe mask, if any, and makes `mask` (may be null) the live one: a wipe left on
+    /// screen would cover the one after it.
+    void replaceWipeMask(cHudScreenMask2* mask);
+    cHudScreenMask2* getWipeMask() const { return mWipeMask.get(); }
+
+    // The player.
+
+    /// The player the event holds, null once it is gone.
+    cWork* getPlayer() const;
+    void setPlayer(cWork* player);
     /// Makes the player character of `index` (unattached; the caller attaches it under layer 4), or null
     /// while no character class exists for it.
     cWork* createPlayer(int32_t index, bool entry);
@@ -62,46 +198,117 @@ public:
     using PlayerFactory = cWork* (*)(int32_t index, bool entry);
     static void setPlayerFactory(PlayerFactory factory) { sPlayerFactory = factory; }
     static PlayerFactory getPlayerFactory() { return sPlayerFactory; }
+    void setPlayerScreenClamp(bool on);
+    /// Moves the player onto the ground at `position`, facing left for a negative `facing`, and snaps the
+    /// camera there.
+    void placePlayer(const IceVector3& position, float facing);
+    void requestCharacterChange(int32_t index);
+    /// Launches movePlayer in group 0.
+    void startMovePlayer(uint8_t faceLeft, float offsetX);
+    /// A scripted walk to `offsetX` within the player's room, then the given facing and pad control back.
+    bool movePlayer(IceContext& ctx, IceContext::Stack& st);
+    /// The left edge of the room holding world x `x`: 0 without a scroll map.
+    float roomLeftEdge(float x) const;
+
+    // The camera: each does nothing (and logs) without a scene or camera.
+
+    static cTaskCamera* getCamera();
+    void getCameraPosition(IceVector3& out) const;
+    void setCameraTarget(const IceVector3& position, bool smooth);
+    /// The running scene's camera follow rate.
+    void setCameraFollowRate(float rate);
+    void setCameraFixedMode(bool on);
+    bool isCameraCatchingUp() const;
+    /// Shakes the running scene's camera on both axes; duration in frames.
+    void cameraShake(float amplitude, float duration);
+
+    /// Unless in a boss rush, unlocks the clear achievement of stages 0..7.
+    void unlockStageClearAchievement() const;
+    /// Sets bossState to 10 and ends.
+    bool bossDeadDemoSoulOut(IceContext& ctx, IceContext::Stack& st);
+    /// Pushes the game state into the HUD every frame; its work comes with the HUD.
+    bool postProc(IceContext& ctx, IceContext::Stack& st);
+
     /// Removes every object of the running scene by rebuilding its layers.
     void setAllRemove();
 
-    /// The flows each stage's event runs; the base does nothing.
-    virtual void startGamePause() {}
-    virtual void launchPlayerDead() {}
-    virtual void startBossDeadDemoSoulOut() {}
-
+    const cSceneStageParams& getStageParams() const { return *mStageParams; }
+    int32_t getStageNo() const;
+    int32_t getStageIndex() const;
     int32_t getBossState() const { return mBossState; }
     void setBossState(int32_t state) { mBossState = state; }
+    int32_t getFellowState() const { return mFellowState; }
+    void setFellowState(int32_t state) { mFellowState = state; }
     int32_t getPhase() const { return mPhase; }
     void setPhase(int32_t phase) { mPhase = phase; }
     int32_t getStageState() const { return mStageState; }
     void setStageState(int32_t state) { mStageState = state; }
-    bool isFreshStart() const { return mFreshStart; }
-    void setFreshStart(bool fresh) { mFreshStart = fresh; }
-    /// Written only through the boss handshake of the works.
-    bool isBossRewardGiven() const { return mBossRewardGiven; }
-    bool isRemoveEnable() const { return mRemoveEnable; }
-    void setRemoveEnable(bool enable) { mRemoveEnable = enable; }
-    /// Raised by a player damaged while the boss dies; read by the event's own flows.
-    void setPlayerHitWhileDying() { mPlayerHitWhileDying = true; }
-    /// The player the event holds, null once it is gone.
-    cWork* getPlayer() const;
-    void setPlayer(cWork* player);
+    /// Written only through the boss hand-shake of the works.
+    bool isBossRewardGiven() const { return mBossRewardGiven != 0; }
+    /// 1: the stage (re)starts from its marker with a full party; 0: a survivor takes over after a death.
+    /// The only restart flag.
+    bool isFreshStart() const { return mFreshStart != 0; }
+    void setFreshStart(bool fresh) { mFreshStart = fresh ? 1 : 0; }
+    /// Works that accept removal requests may be removed all through a stage.
+    bool isRemoveEnable() const { return mRemoveEnable != 0; }
+    /// Raised when the player is damaged while the boss dies; nothing reads it.
+    void setPlayerHitWhileDying() { mPlayerHitWhileDying = 1; }
+    /// Raised while a boss-room animation of the scroll map runs: the door hides.
+    bool isBossSceneFlag() const { return mBossSceneFlag != 0; }
+    void setBossSceneFlag(bool on) { mBossSceneFlag = on ? 1 : 0; }
+    uint8_t getPendingSetLayers() const { return mPendingSetLayers; }
+    IceScroll* getScroll() const { return mScroll.get(); }
+    void setScroll(IceScroll* scroll);
+    cHudWork* getHud() const { return mHud.get(); }
+    void setHud(cHudWork* hud);
 
-protected:
-    bool wasPlayerHitWhileDying() const { return mPlayerHitWhileDying; }
+    /// The bodies the event's and the map tasks' coroutines share, run on whichever task calls them. The
+    /// wipe makes the mask under the running scene and, given an event, makes it that event's live mask.
+    static bool runWipe(IceContext& ctx, IceContext::Stack& st, cEventBase* event);
+    static bool runSceneFade(IceContext& ctx, IceContext::Stack& st, bool fadeOut, bool white);
+    /// Starts one of the running manager's four fades; false (and a log line) without a manager.
+    static bool startSceneFade(bool fadeOut, bool white, float frames);
+    static bool isSceneFading();
 
 private:
     friend class cWork;
 
+    /// The running scene; logs `what` and answers null without one.
+    static cScene* sceneFor(const char* what);
+    static cSceneManager* managerFor(const char* what);
+    // Members go in reverse order: the second value tree, the set-layer controls, the first tree, then the
+    // text tables, sound groups and sprite sets (which may free them from the pool).
+    int32_t mPhase = kPhaseSetUp;
+    const cSceneStageParams* mStageParams;
+    std::map<uint32_t, IceRes::SPtr> mSpriteSets;
+    std::map<uint32_t, IceRes::SPtr> mSoundGroups;
+    std::map<uint32_t, IceRes::SPtr> mTextTables;
+    /// Two value trees nothing reads; they live and go with the event.
+    IceTSharedPointer<IceJSONValue> mJsonA;
     static inline PlayerFactory sPlayerFactory = nullptr;
 
-    int32_t mBossState = 0;
-    int32_t mPhase = 0;
-    int32_t mStageState = kStagePlay;
-    bool mFreshStart = false;
-    bool mBossRewardGiven = false;
-    bool mRemoveEnable = true;
-    bool mPlayerHitWhileDying = false;
     IceWeakLink<cWork> mPlayer;
+    IceWeakLink<cHudWork> mHud;
+    IceWeakLink<IceScroll> mScroll;
+    std::map<uint8_t, cSetLayerControl::SPtr> mSetLayerControls;
+    int32_t mBossState = kBossIdle;
+    int32_t mFellowState = kFellowNone;
+    IceTSharedPointer<IceJSONValue> mJsonB;
+    uint8_t mBossRewardGiven = 1;
+    uint8_t mFreshStart = 1;
+    uint8_t mCheckpointPriority = 0;
+    std::array<float, 2> mCheckpointPos{};
+    float mCheckpointZ = 0.0f;
+    float mCheckpointFacing = 0.0f;
+    uint8_t mRespawnPriority = 0;
+    std::array<float, 2> mRespawnPos{};
+    float mRespawnZ = 0.0f;
+    float mRespawnFacing = 0.0f;
+    int32_t mStageState = kStagePlay;
+    uint8_t mPendingSetLayers = 0;
+    uint8_t mBossSceneFlag = 0;
+    const uint8_t mRemoveEnable = 1;
+    uint8_t mPlayerHitWhileDying = 0;
+    /// The wipe mask the last seqFade put on screen, of this event or of a map task.
+    IceWeakLink<cHudScreenMask2> mWipeMask;
 };

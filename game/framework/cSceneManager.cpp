@@ -120,7 +120,16 @@ bool cSceneManager::push(int32_t id, cSceneParams* params, bool endCurrent, bool
         }
     }
     appendScene(id, createScene(id, params, parent), params, previousId);
+    tellTop();
     return true;
+}
+
+void cSceneManager::tellTop() const
+{
+    if (sTopObserver != nullptr)
+    {
+        sTopObserver(*this, getTopId());
+    }
 }
 
 void cSceneManager::removeEntries(int32_t count)
@@ -146,6 +155,7 @@ void cSceneManager::pop(int32_t count)
     removeEntries(count);
     if (mStack.empty())
     {
+        tellTop();
         return;
     }
     cSceneStackEntry& top = mStack.back();
@@ -153,6 +163,7 @@ void cSceneManager::pop(int32_t count)
     {
         scene->setVisible(true);
         scene->setSkip(false);
+        tellTop();
         return;
     }
     // Ended by a push: it starts again from its beginning with the params it was first pushed with.
@@ -160,6 +171,7 @@ void cSceneManager::pop(int32_t count)
     scene->setPreviousSceneId(previousId);
     top.scene = scene;
     addChildTask(scene);
+    tellTop();
 }
 
 bool cSceneManager::replace(int32_t id, cSceneParams* params, int32_t count)
@@ -174,6 +186,7 @@ bool cSceneManager::replace(int32_t id, cSceneParams* params, int32_t count)
     const int32_t previousId = getTopId();
     removeEntries(count);
     appendScene(id, createScene(id, params, nullptr), params, previousId);
+    tellTop();
     return true;
 }
 

@@ -52,7 +52,15 @@ public:
     /// Ids outside the range are refused.
     static bool registerScene(int32_t id, cSceneFactory factory);
     static cSceneFactory findFactory(int32_t id);
+    /// Puts the factory of every scene the game has built into the slots that hold none, so a test that put
+    /// its own scene in a slot keeps it. The table sits with the scenes (game/scene/cSceneTable.cpp).
+    static void registerGameScenes();
     static bool isSceneId(int32_t id) { return id >= kFirstSceneId && id <= kLastSceneId; }
+
+    /// Told after every push, pop and replace with the id then on top (0 for an empty stack); null for
+    /// nobody. Lets a test follow the road of scenes, even through one that leaves in the frame it came.
+    using cTopObserver = void (*)(const cSceneManager& manager, int32_t topId);
+    static void setTopObserver(cTopObserver observer) { sTopObserver = observer; }
 
     /// `view` and `transformParent` are borrowed and outlive the manager.
     cSceneManager(IceWndView* view, IceObjParams* transformParent);
@@ -105,8 +113,10 @@ private:
     /// Ends up to `count` entries from the top.
     void removeEntries(int32_t count);
     void appendScene(int32_t id, cScene* scene, cSceneParams* params, int32_t previousId);
+    void tellTop() const;
 
     static std::array<cSceneFactory, kLastSceneId + 1> sFactories;
+    inline static cTopObserver sTopObserver = nullptr;
 
     IceWndView* mView;
     IceObjParams* mTransformParent;

@@ -1,6 +1,7 @@
 #include "game/framework/cSystemData.h"
 
 #include "engine/core/IceByteReader.h"
+#include "engine/platform/IceSFrameWindow.h"
 #include "engine/render/IceSFontEng.h"
 #include "game/framework/sApplication.h"
 
@@ -439,6 +440,26 @@ void cSystemData::apply()
         pushAction(a);
     }
     pushKeyboardKeys();
+}
+
+void cSystemData::requestDisplayMode() const
+{
+    requestDisplayMode(isWindowed(), mWindowScale);
+}
+
+void cSystemData::requestDisplayMode(bool windowed, int32_t scale)
+{
+    IceSFrameWindow::s_wantWindowed = windowed ? 1 : 0;
+    IceSFrameWindow::s_modeRequest = 1;
+    if (!windowed)
+    {
+        return;
+    }
+    // The logical screen times the scale: 400 × 240 at scale 0, 1,200 × 720 at the default 2.
+    const int32_t factor = std::clamp(scale, 0, kLastWindowScale) + 1;
+    IceSFrameWindow::s_requestWidth = static_cast<uint16_t>(factor * 400);
+    IceSFrameWindow::s_requestHeight = static_cast<uint16_t>(factor * 240);
+    IceSFrameWindow::s_sizeRequest = 1;
 }
 
 bool cSystemData::writeSaveImage(std::span<uint8_t> image) const

@@ -93,6 +93,11 @@ public:
     void applyDecideCancelSwap();
     /// Pushes every setting to the application. Window mode and size are the boot scene's.
     void apply();
+    /// Asks the frame window for this record's display: full screen, or a window of its scale.
+    void requestDisplayMode() const;
+    /// Asks the frame window, at its next loop turn, for full screen when `windowed` is false, else for a
+    /// window whose inside is (scale + 1) × 400 by (scale + 1) × 240 pixels (scale clamped to 0-3).
+    static void requestDisplayMode(bool windowed, int32_t scale);
 
     /// Fills the 248-byte image. Key entries 13 and 14 are not stored: the stored lists would overlap them.
     bool writeSaveImage(std::span<uint8_t> image) const;

@@ -369,6 +369,7 @@ void sApplication::createSceneManagers()
     {
         return;
     }
+    cSceneManager::registerGameScenes();
     auto* manager = new cSceneManager(mMainView.get(), &mMainScreen);
     mMainView->getContentRoot()->addChildTask(manager);
     mMainSceneManager = manager;

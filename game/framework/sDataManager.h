@@ -17,6 +17,11 @@ public:
     static constexpr int32_t kSlotCount = 8;
     /// Asks getGameData for the record in use.
     static constexpr int32_t kCurrentSlot = -1;
+    /// How the boot scene's load of the settings file went; the start-up scene acts on it.
+    static constexpr int32_t kBootLoaded = 0;
+    static constexpr int32_t kBootNoFile = 1;
+    static constexpr int32_t kBootDamaged = 2;
+    static constexpr int32_t kBootUnsupportedVersion = 3;
 
     sDataManager();
     ~sDataManager() override;
@@ -32,9 +37,12 @@ public:
     cGameData* getGameData(int32_t slot) const;
     cGameData& bossRushRecord() const { return *mBossRushRecord; }
     cSystemData* getSystemData() const { return mSystemData.get(); }
+    int32_t getBootLoadState() const { return mBootLoadState; }
+    void setBootLoadState(int32_t state) { mBootLoadState = state; }
 
 private:
     std::unique_ptr<cSystemData> mSystemData;
     std::array<std::unique_ptr<cGameData>, kSlotCount> mGameData;
     std::unique_ptr<cGameData> mBossRushRecord;
+    int32_t mBootLoadState = kBootLoaded;
 };

@@ -58,6 +58,8 @@ public:
     void setScore(uint32_t score) { mScore = score; }
     void setLives(uint8_t lives) { mLives = lives; }
     void setPlayTime(uint32_t frames) { mPlayTime = frames; }
+    /// Non-zero once the stage is under way: a later start of it is a restart. The stage scene clears it.
+    void setStageEntered(uint32_t entered) { mStageEntered = entered; }
     void setMisses(uint32_t misses) { mMisses = misses; }
     void setRunFlags(uint32_t flags) { mRunFlags = flags; }
     void setBossRush(bool active, bool refillWeapon, bool skipPickups);
@@ -66,10 +68,13 @@ public:
     void setBossRushPickup(int32_t id);
     bool isBossRushPickup(int32_t id) const;
 
+    /// Play time counts while set; play beginning sets it.
+    void setCounting(bool on) { mCounting = on; }
     bool isCounting() const { return mCounting; }
     uint32_t getScore() const { return mScore; }
     uint32_t getExtraLivesGiven() const { return mExtraLivesGiven; }
     uint32_t getPlayTime() const { return mPlayTime; }
+    uint32_t getStageEntered() const { return mStageEntered; }
     uint8_t getLives() const { return mLives; }
     uint32_t getMisses() const { return mMisses; }
     uint32_t getDamageTaken() const { return mDamageTaken; }
@@ -87,6 +92,7 @@ private:
     uint32_t mExtraLivesGiven = 0;
     float mFrameAccumulator = 0.0f;
     uint32_t mPlayTime = 0;
+    uint32_t mStageEntered = 0;
     uint8_t mLives = 0;
     uint32_t mMisses = 0;
     uint32_t mDamageTaken = 0;

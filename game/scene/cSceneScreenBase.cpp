@@ -5,6 +5,8 @@
 #include "game/framework/cSceneManager.h"
 #include "game/framework/sApplication.h"
 #include "game/hud/cHudGameBg.h"
+#include "game/scene/cSceneAutoSave.h"
+#include "game/scene/cSceneParams.h"
 
 #include <iterator>
 
@@ -56,6 +58,18 @@ cSceneScreenBase::~cSceneScreenBase()
         mGameBgNX->requestEnd();
         mGameBgNX = nullptr;
     }
+}
+
+void cSceneScreenBase::pushAutoSave()
+{
+    mAutoSaveParams.reset();
+    cSceneManager* manager = getOwner();
+    if (manager == nullptr)
+    {
+        return;
+    }
+    mAutoSaveParams = new cSceneAutoSaveParams(cSceneAutoSaveParams::kSaveAll, 0);
+    (void)manager->push(cSceneAutoSave::kSceneId, mAutoSaveParams.get(), false, true);
 }
 
 void cSceneScreenBase::createGameBgNX(IceObjParams* parent)

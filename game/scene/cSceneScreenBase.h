@@ -8,6 +8,7 @@
 
 class IceObjParams;
 class cHudGameBgNX;
+class cSceneAutoSaveParams;
 class cSceneManager;
 class cSceneParams;
 
@@ -62,6 +63,12 @@ public:
     /// `parent` or, when null, under that layer's; nothing when the scene has one already.
     void createGameBgNX(IceObjParams* parent = nullptr);
 
+    /// Saves what changed: drops the record of the last save this screen asked for, and pushes the automatic
+    /// save (scene 18) with a new one, saving everything changed, undimmed, this screen kept drawn under it.
+    void pushAutoSave();
+    /// The record of the last save pushed; the save writes its result into the scene, not here.
+    cSceneAutoSaveParams* getAutoSaveParams() const { return mAutoSaveParams.get(); }
+
     /// Up and down (buttons 2 and 3, repeating; up wins) move `index` within 0..count − 1, wrapping. True
     /// when the index changed.
     static bool moveCursorUpDown(int32_t& index, int32_t count);
@@ -87,4 +94,5 @@ private:
 
     cSceneParams* mParams;
     IceTSharedPointer<cHudGameBgNX> mGameBgNX;
+    IceTSharedPointer<cSceneAutoSaveParams> mAutoSaveParams;
 };

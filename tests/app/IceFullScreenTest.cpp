@@ -4,6 +4,9 @@
 #include "app/IceGameMain.h"
 
 #include "engine/core/IceTaskNode.h"
+#include "engine/platform/IceFile.h"
+#include "game/framework/cSaveFile.h"
+#include "game/framework/cSystemData.h"
 #include "engine/platform/IceGameHooks.h"
 #include "engine/platform/IceProgramMain.h"
 #include "engine/platform/IceSApplication.h"
@@ -18,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -121,15 +126,30 @@ class IceFullScreenTest : public ::testing::Test
 protected:
     void TearDown() override
     {
+        IceFile::clearBasePathOverride();
         IceGameHooks::clear();
         engineServiceTableReset();
     }
 };
 
+/// A settings file that keeps the game in a window: without one the game starts in full screen.
+void writeWindowedSettings(const IceTempFolder& folder)
+{
+    cSystemData settings;
+    settings.setWindowed(true);
+    std::vector<uint8_t> body(cSystemData::kImageSize);
+    ASSERT_TRUE(settings.writeSaveImage(body));
+    const std::vector<uint8_t> file = cSaveFile::build(cSaveFile::kSystem, body, false);
+    std::ofstream(folder.file("SystemData.bin"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    IceFile::setBasePathOverride((std::filesystem::current_path() / "Data").string(), folder.path());
+}
+
 TEST_F(IceFullScreenTest, F11CoversTheDesktopWithoutAModeChangeAndComesBackToTheSameWindow)
 {
     IceTempFolder folder;
     ASSERT_FALSE(folder.path().empty());
+    writeWindowedSettings(folder);
     iceInstallGame(folder.file("settings.txt"));
     IceGameHooks hooks = IceGameHooks::get();
     sGameInitialize = hooks.initialize;

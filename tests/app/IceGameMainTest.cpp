@@ -392,9 +392,9 @@ TEST_F(IceGameMainTest, TheGameStartsLoadsItsCommonResourcesFromTheStageAndYesTo
     const IceWindowPicture& game = sSeen.game;
     ASSERT_GT(game.width, 0);
     ASSERT_GT(game.height, 0);
-    // No scene draws yet: the game's screen is the main view's black.
+    // The road has reached the logo: its board in the middle, the main view's black around it.
     EXPECT_EQ(colourOf(game.at(0, 0)), (IceRgb{0, 0, 0}));
-    EXPECT_EQ(colourOf(game.at(game.width / 2, game.height / 2)), (IceRgb{0, 0, 0}));
+    EXPECT_NE(colourOf(game.at(game.width / 2, game.height / 2)), (IceRgb{0, 0, 0}));
 
     checkBoxShown(game);
 

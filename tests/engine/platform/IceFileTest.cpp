@@ -113,6 +113,23 @@ TEST_F(IceFileTest, InitBasePathsPutsDataUnderTheCurrentFolder)
     EXPECT_TRUE(std::filesystem::is_directory(IceFile::executableFolder()));
 }
 
+TEST_F(IceFileTest, InitBasePathsKeepsAnOverrideUntilItIsCleared)
+{
+    IceFile::setBasePathOverride("/run/Data", "/run/saves");
+    EXPECT_EQ(IceFile::dataRoot(), "/run/Data");
+    IceFile::setBasePaths({}, {});
+    IceFile::initBasePaths();
+    EXPECT_EQ(IceFile::dataRoot(), "/run/Data");
+    EXPECT_EQ(IceFile::executableFolder(), "/run/saves");
+    std::string path;
+    ASSERT_TRUE(IceFile::resolvePath("SystemData.bin", IceFile::kAreaExecutable, path));
+    EXPECT_EQ(path, "/run/saves/SystemData.bin");
+
+    IceFile::clearBasePathOverride();
+    IceFile::initBasePaths();
+    EXPECT_EQ(IceFile::dataRoot(), std::filesystem::current_path().string() + "/Data");
+}
+
 TEST_F(IceFileTest, ReadsExactlyWhatIsThereAndNoMore)
 {
     IceTempFolder folder;

@@ -8,6 +8,7 @@
 #include "game/actor/cEffVfxCmm.h"
 #include "game/actor/cEffWork.h"
 #include "game/event/cEventBase.h"
+#include "game/scene/cSceneParams.h"
 #include "game/framework/sGameManager.h"
 #include "game/framework/sParamInfo.h"
 #include "tests/game/framework/cSceneTestFixture.h"
@@ -79,7 +80,7 @@ protected:
     {
         if (!mEvent)
         {
-            mEvent = new cEventBase;
+            mEvent = new cEventBase(mStageParams);
             mScene->setStageEvent(mEvent.get());
         }
         return *mEvent;
@@ -102,6 +103,8 @@ protected:
 
     IceTempFolder mData;
     cScene* mScene = nullptr;
+    /// Stage 1; outlives the event.
+    cSceneStageParams mStageParams{1, 0};
     IceTSharedPointer<cEventBase> mEvent;
     IceResUpdaterLoadOSB::SPtr mEffects;
 };

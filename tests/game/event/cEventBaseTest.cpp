@@ -1,12 +1,14 @@
 #include "game/event/cEventBase.h"
 
 #include "engine/platform/host/IceAudioMixer.h"
+#include "game/scene/cSceneParams.h"
 #include "tests/support/IceAudioTestSupport.h"
 #include "tools/datagen/lib/SoundWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -61,4 +63,48 @@ TEST(cEventBaseNoSound, PlaysNothingWithoutASoundEngine)
 {
     ASSERT_EQ(IceSSoundEng::instance(), nullptr);
     EXPECT_FALSE(cEventBase::playSe(kCue, 0x8003));
+}
+
+namespace
+{
+cEventBase* makeTestEvent(const cSceneStageParams& params)
+{
+    return new cEventBase(params);
+}
+} // namespace
+
+TEST(cEventBaseFactory, IndicesOutsideTheStagesAndUnbuiltStagesGiveNoEventAndALogLine)
+{
+    struct Case
+    {
+        int32_t stage;
+        int32_t index;
+        bool hook;
+        bool made;
+    };
+    const Case cases[] = {
+        {1, -1, true, false}, {11, 10, true, false}, {1, 0, true, true},    {10, 9, true, true},
+        {1, 0, false, false}, {5, 4, false, false},  {10, 9, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.index << (c.hook ? " with" : " without") << " the test hook");
+        cEventBase::setStageEventFactoryForTest(c.hook ? &makeTestEvent : nullptr);
+        cSceneStageParams params(c.stage, c.index);
+        testing::internal::CaptureStderr();
+        IceTSharedPointer<cEventBase> event(cEventBase::createStageEvent(params));
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(event.get() != nullptr, c.made);
+        if (event)
+        {
+            EXPECT_EQ(&event->getStageParams(), &params);
+            EXPECT_TRUE(log.empty()) << log;
+        }
+        else
+        {
+            EXPECT_EQ(log, "game: stage " + std::to_string(c.stage) + " (index " + std::to_string(c.index) +
+                               ") has no stage event.\n");
+        }
+    }
+    cEventBase::setStageEventFactoryForTest(nullptr);
 }

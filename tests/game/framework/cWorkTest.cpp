@@ -1,6 +1,7 @@
 #include "game/framework/cWork.h"
 
 #include "game/event/cEventBase.h"
+#include "game/scene/cSceneParams.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
@@ -74,16 +75,16 @@ TEST_F(cWorkTest, RemoveRequestEndsTheKindsOfTheMaskUnlessRefused)
     {
         const char* name;
         bool event;
-        bool removeEnable;
         bool accepts;
         bool enemyGoes;
     };
     const Case cases[] = {
-        {"no stage event", false, true, true, true},
-        {"event allows removal", true, true, true, true},
-        {"event forbids removal", true, false, true, false},
-        {"work refuses", false, true, false, false},
+        {"no stage event", false, true, true},
+        {"stage event", true, true, true},
+        {"work refuses", false, false, false},
+        {"work refuses under a stage event", true, false, false},
     };
+    cSceneStageParams stage(1, 0);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -91,8 +92,7 @@ TEST_F(cWorkTest, RemoveRequestEndsTheKindsOfTheMaskUnlessRefused)
         IceTask::SPtr event;
         if (c.event)
         {
-            auto* e = new cEventBase;
-            e->setRemoveEnable(c.removeEnable);
+            auto* e = new cEventBase(stage);
             event = e;
             scene->setStageEvent(e);
         }
@@ -105,7 +105,7 @@ TEST_F(cWorkTest, RemoveRequestEndsTheKindsOfTheMaskUnlessRefused)
         runFrames(2);
         game().setRemoveMask(0);
         EXPECT_EQ(enemyLink.get() == nullptr, c.enemyGoes);
-        EXPECT_EQ(shot.get() == nullptr, c.removeEnable);
+        EXPECT_EQ(shot.get(), nullptr);
         EXPECT_NE(gimmick.get(), nullptr) << "kind 6 is not in the mask";
         scene->setStageEvent(nullptr);
         scene->createUpdateTasks();
@@ -145,7 +145,7 @@ protected:
         record->startNewGame(0, 0);
         sGameManager::instance()->setGameData(record);
         scene = startScene();
-        event = new cEventBase;
+        event = new cEventBase(stage);
         scene->setStageEvent(event.get());
     }
     void TearDown() override
@@ -159,6 +159,7 @@ protected:
 
     cGameData* record = nullptr;
     cScene* scene = nullptr;
+    cSceneStageParams stage{1, 0};
     IceTSharedPointer<cEventBase> event;
 };
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "game/actor/cHitWork.h"
 #include "game/event/cEventBase.h"
+#include "game/scene/cSceneParams.h"
 #include "game/framework/cObjectTypes.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneManager.h"
@@ -51,8 +52,6 @@
 
 namespace
 {
-/// The runner whose frames are running; the engine's observers report to it.
-cRoomRunner* sActive = nullptr;
 /// Owned by the sound engine while the game runs.
 IceAudioMixer* sMixer = nullptr;
 
@@ -66,8 +65,20 @@ std::unique_ptr<IceHostAudio> makeMixer()
     return mixer;
 }
 
-/// The stage id's factory before the runner took it over.
+/// The stage the runner's scene plays, and what makes its event (a plain event without one).
+cSceneStageParams sRunnerStage(1, 0);
+cRoomRunner::cEventFactory sEventFactory = nullptr;
+
+/// The stage id's and the boot's factories before the runner took them over.
 cSceneManager::cSceneFactory sSavedStageFactory = nullptr;
+cSceneManager::cSceneFactory sSavedBootFactory = nullptr;
+
+/// Rooms are run in a scene of their own on an empty stack: the boot scene leaves at once, as the road
+/// from boot to the title would otherwise run beneath the room.
+cScene* makeBootStandIn(cSceneManager* manager, IceWndView* view, cSceneParams* params, cScene* parent)
+{
+    return new cScenePlaceholder(manager, view, params, parent);
+}
 
 /// Reports of the test stage event's flows since the game started.
 int32_t sPlayerDeadReports = 0;
@@ -77,6 +88,7 @@ int32_t sPauseRequests = 0;
 class cRunnerEvent final : public cEventBase
 {
 public:
+    explicit cRunnerEvent(const cSceneStageParams& params) : cEventBase(params) {}
     void launchPlayerDead() override { ++sPlayerDeadReports; }
     void startGamePause() override { ++sPauseRequests; }
 };
@@ -86,9 +98,12 @@ class cRunnerStageScene final : public cScene
 {
 public:
     cRunnerStageScene(cSceneManager* manager, IceWndView* view, cScene* parent)
-        : cScene(manager, view, parent), mEvent(new cRunnerEvent)
+        : cScene(manager, view, parent),
+          mEvent(sEventFactory != nullptr ? sEventFactory(sRunnerStage) : new cRunnerEvent(sRunnerStage))
     {
+        // As the stage scene does: the event runs as the scene's child, after the scene's layers.
         setStageEvent(mEvent.get());
+        addChildTask(mEvent.get());
     }
     ~cRunnerStageScene() override { setStageEvent(nullptr); }
 
@@ -103,12 +118,6 @@ private:
     IceTSharedPointer<cEventBase> mEvent;
 };
 
-std::string hex(uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08x", value);
-    return text;
-}
 } // namespace
 
 void cRoomRunner::startGame(const cOptions& options)
@@ -138,8 +147,6 @@ void cRoomRunner::startGame(const cOptions& options)
               {kSlowTile, kAttrSlow | 16u}};
     mBodies.clear();
     mScript.clear();
-    mReleases.clear();
-    mWatches.clear();
     mRecords.clear();
     mFrame = 0;
     mDataFolder = mFolder.path();
@@ -200,9 +207,9 @@ void cRoomRunner::startGame(const cOptions& options)
     sPlayerDeadReports = 0;
     sPauseRequests = 0;
     gameInstallHooks();
-    sActive = this;
-    IceSSoundEng::setPlayObserver(&onSound);
-    IceObjSeq::setPlayObserver(&onSequence);
+    mRecords.start(&mFrame);
+    sSavedBootFactory = cSceneManager::findFactory(cSceneManager::kBootSceneId);
+    (void)cSceneManager::registerScene(cSceneManager::kBootSceneId, &makeBootStandIn);
     if (options.beforeStartup)
     {
         options.beforeStartup();
@@ -221,7 +228,7 @@ void cRoomRunner::startGame(const cOptions& options)
     {
         runFrames(1);
     }
-    mRecords.clear();
+    mRecords.clearLines();
     app->getRand() = IceRand();
     cSceneManager* manager = app->getMainSceneManager();
     ASSERT_NE(manager, nullptr);
@@ -253,13 +260,13 @@ void cRoomRunner::stopGame()
     stopEngine();
     (void)cSceneManager::registerScene(kStageSceneId, sSavedStageFactory);
     sSavedStageFactory = nullptr;
+    (void)cSceneManager::registerScene(cSceneManager::kBootSceneId, sSavedBootFactory);
+    sSavedBootFactory = nullptr;
     mGLDevice = nullptr;
-    IceSSoundEng::setPlayObserver(nullptr);
-    IceObjSeq::setPlayObserver(nullptr);
+    mRecords.stop();
     sApplication::setAudioHostFactory(nullptr);
     cEventBase::setPlayerFactory(nullptr);
     cTestCharacter::made().clear();
-    sActive = nullptr;
     sMixer = nullptr;
     IceFile::setBasePaths({}, {});
 }
@@ -295,6 +302,11 @@ cScene* cRoomRunner::scene() const
         }
     }
     return nullptr;
+}
+
+void cRoomRunner::setEventFactory(cEventFactory factory)
+{
+    sEventFactory = factory;
 }
 
 cEventBase* cRoomRunner::stageEvent() const
@@ -593,81 +605,7 @@ void cRoomRunner::registerTypes(std::span<const IceSetObjInfo> rows)
 
 void cRoomRunner::script(int32_t frameNumber, int32_t button, cAction action, cDevice device)
 {
-    mScript.emplace(frameNumber, cScripted{button, action, device});
-}
-
-void cRoomRunner::setCode(cDevice device, int32_t button, bool down)
-{
-    const sApplication* app = sApplication::instance();
-    ASSERT_NE(app, nullptr);
-    if (device == cDevice::kKeyboard)
-    {
-        const sApplication::cButtonCodes& codes = app->keyCodes(button);
-        ASSERT_GT(codes.count, 0);
-        const int32_t vk = IceSInputEng::virtualKeyFromKeyIndex(codes.codes[0]);
-        if (down)
-        {
-            mHostInput->keysDown.insert(vk);
-        }
-        else
-        {
-            mHostInput->keysDown.erase(vk);
-        }
-        return;
-    }
-    ASSERT_FALSE(mHostInput->pads.empty()) << "no pad connected";
-    const sApplication::cButtonCodes& codes = app->padCodes(button);
-    ASSERT_GT(codes.count, 0);
-    IceHostPadState& state = mHostInput->pads[0].state;
-    const int32_t code = codes.codes[0];
-    // Pad codes: 0-31 buttons, 32-35 the left stick (left, right, up, down), 36/37 the Z axis, 44-47 the hat.
-    constexpr int32_t kFull = 127;
-    if (code < IceHostPadState::kButtonCount)
-    {
-        state.buttons[code] = down ? IceHostPadState::kButtonDown : 0;
-    }
-    else if (code == 32 || code == 33)
-    {
-        state.x = down ? (code == 32 ? -kFull : kFull) : 0;
-    }
-    else if (code == 34 || code == 35)
-    {
-        state.y = down ? (code == 34 ? -kFull : kFull) : 0;
-    }
-    else if (code == 36 || code == 37)
-    {
-        state.z = down ? (code == 36 ? kFull : -kFull) : 0;
-    }
-    else if (code >= 44 && code <= 47)
-    {
-        state.hat[0] = down ? static_cast<uint32_t>((code - 44) * 9000) : IceHostPadState::kHatCentred;
-    }
-}
-
-void cRoomRunner::applyScript()
-{
-    for (auto it = mReleases.begin(); it != mReleases.end();)
-    {
-        if (it->first <= mFrame)
-        {
-            setCode(it->second.device, it->second.button, false);
-            it = mReleases.erase(it);
-        }
-        else
-        {
-            ++it;
-        }
-    }
-    const auto [first, last] = mScript.equal_range(mFrame);
-    for (auto it = first; it != last; ++it)
-    {
-        const cScripted& s = it->second;
-        setCode(s.device, s.button, s.action != cAction::kRelease);
-        if (s.action == cAction::kPress)
-        {
-            mReleases.emplace_back(mFrame + 1, s);
-        }
-    }
+    mScript.add(frameNumber, button, action, device);
 }
 
 void cRoomRunner::afterFrame()
@@ -677,18 +615,7 @@ void cRoomRunner::afterFrame()
         std::vector<float> out(kMixFramesPerFrame * IceAudioMixer::kOutputChannels);
         sMixer->mix(out.data(), kMixFramesPerFrame);
     }
-    for (cWatch& w : mWatches)
-    {
-        const double value = w.read();
-        if (!w.seen || value != w.last)
-        {
-            w.seen = true;
-            w.last = value;
-            std::ostringstream line;
-            line << mFrame << " " << w.name << " = " << value;
-            mRecords.push_back(line.str());
-        }
-    }
+    mRecords.afterFrame();
 }
 
 cGameData& cRoomRunner::startNewGame(int32_t type, int32_t mode)
@@ -755,7 +682,7 @@ void cRoomRunner::step(int32_t count)
     for (int32_t i = 0; i < count; ++i)
     {
         ++mFrame;
-        applyScript();
+        mScript.apply(mFrame, *mHostInput);
         pinCamera();
         runFrames(1);
         afterFrame();
@@ -782,23 +709,5 @@ bool cRoomRunner::runUntil(const std::function<bool()>& done, int32_t limit)
 
 void cRoomRunner::watch(const std::string& name, std::function<double()> read)
 {
-    mWatches.push_back({name, std::move(read)});
-}
-
-void cRoomRunner::onSound(uint32_t channel, uint32_t hash, bool started)
-{
-    if (sActive != nullptr)
-    {
-        sActive->mRecords.push_back(std::to_string(sActive->mFrame) + " sound " + std::to_string(channel) +
-                                    " " + hex(hash) + (started ? " started" : " refused"));
-    }
-}
-
-void cRoomRunner::onSequence(const IceObjSeq& /*sequence*/, uint32_t hash, bool started)
-{
-    if (sActive != nullptr)
-    {
-        sActive->mRecords.push_back(std::to_string(sActive->mFrame) + " seq " + hex(hash) +
-                                    (started ? " started" : " refused"));
-    }
+    mRecords.watch(name, std::move(read));
 }

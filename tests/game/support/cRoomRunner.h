@@ -6,6 +6,8 @@
 #include "engine/world/IceObjAdjust.h"
 #include "engine/world/IceSSetEng.h"
 #include "engine/world/IceSceneContext.h"
+#include "tests/game/support/cInputScript.h"
+#include "tests/game/support/cRunRecords.h"
 #include "tests/support/IceEngineFixture.h"
 #include "tests/support/IceTempFolder.h"
 
@@ -24,6 +26,7 @@ class IceGraDeviceGL;
 class IceObjSeq;
 class cEventBase;
 class cScene;
+class cSceneStageParams;
 class cWork;
 
 /// The harness game tests run rooms in. It starts the engine headless with the world and font services, a
@@ -47,19 +50,8 @@ public:
     /// The scene layer the player lives on.
     static constexpr int32_t kPlayerLayer = 4;
 
-    enum class cDevice
-    {
-        kKeyboard,
-        kPad,
-    };
-    enum class cAction
-    {
-        /// Down from this frame on.
-        kHold,
-        /// Down for this frame only.
-        kPress,
-        kRelease,
-    };
+    using cDevice = cInputScript::cDevice;
+    using cAction = cInputScript::cAction;
 
     struct cPlacement
     {
@@ -220,12 +212,16 @@ public:
     int32_t frame() const { return mFrame; }
     /// "<frame> <kind> …" lines in the order they happened: "sound <channel> <hash> started|refused",
     /// "seq <hash> started|refused", "<name> = <value>".
-    const std::vector<std::string>& records() const { return mRecords; }
+    const std::vector<std::string>& records() const { return mRecords.lines(); }
 
     /// The test stage scene's context and camera transform; valid while the game runs.
     IceSceneContext& context();
     IceObjParams& camera();
     cScene* scene() const;
+    /// Makes the test stage scene's event (stage 1, index 0) in place of a plain one; null goes back to the
+    /// plain one. Takes effect for scenes made after the call.
+    using cEventFactory = cEventBase* (*)(const cSceneStageParams& params);
+    static void setEventFactory(cEventFactory factory);
     /// The test stage scene's event; null without the scene.
     cEventBase* stageEvent() const;
     IceAudioMixer* mixer() const;
@@ -237,24 +233,13 @@ public:
     const std::string& dataFolder() const { return mDataFolder; }
 
 private:
-    struct cScripted
-    {
-        int32_t button;
-        cAction action;
-        cDevice device;
-    };
-
-    void applyScript();
     void pinCamera();
     void onPresent(IceGraDeviceGL& device);
-    void setCode(cDevice device, int32_t button, bool down);
     void afterFrame();
     void addLegendBodies(const cRoom& room);
     /// The players' sprite set, loaded once while the game runs.
     void loadPlayerSprites();
     void enterPlayer(cWork& player, float x, float y);
-    static void onSound(uint32_t channel, uint32_t hash, bool started);
-    static void onSequence(const IceObjSeq& sequence, uint32_t hash, bool started);
 
     IceTempFolder mFolder;
     std::string mDataFolder;
@@ -271,17 +256,8 @@ private:
     std::vector<IceObjAdjustRoot::SPtr> mBodies;
     /// Sprite sets the runner loaded for its players.
     std::vector<IceTSharedPointer<IceResUpdater>> mSpriteSets;
-    std::multimap<int32_t, cScripted> mScript;
-    std::vector<std::pair<int32_t, cScripted>> mReleases;
-    struct cWatch
-    {
-        std::string name;
-        std::function<double()> read;
-        bool seen = false;
-        double last = 0.0;
-    };
-    std::vector<cWatch> mWatches;
-    std::vector<std::string> mRecords;
+    cInputScript mScript;
+    cRunRecords mRecords;
     std::vector<IceSetObjInfo> mTypes;
     int32_t mFrame = 0;
     bool mGameStarted = false;

@@ -268,27 +268,42 @@ float shapeCoverage(const std::string& shape, uint32_t size, float x, float y)
     return clamp01(radius - std::sqrt(cx * cx + cy * cy) + 0.5f);
 }
 
-// The label's coverage in a size × size cell, centred; 0 outside its strokes.
-std::vector<float> labelCoverage(FT_Face face, const std::string& label, uint32_t size)
+// The label's coverage in a width × height cell, centred, its letters `pixels` high at most and narrower
+// than the cell; 0 outside its strokes.
+std::vector<float> labelCoverage(FT_Face face, const std::string& label, uint32_t width, uint32_t height,
+                                 uint32_t pixels)
 {
-    std::vector<float> cover(size_t{size} * size, 0.0f);
+    std::vector<float> cover(size_t{width} * height, 0.0f);
     if (label.empty())
     {
         return cover;
     }
-    const uint32_t pixels = std::max(1u, size * (label.size() == 1 ? 7u : 5u) / 10u);
-    FT_Set_Pixel_Sizes(face, 0, pixels);
-    int32_t width = 0;
-    for (char c : label)
+    const auto measure = [&]
     {
-        if (FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_DEFAULT) == 0)
+        int32_t advance = 0;
+        for (char c : label)
         {
-            width += static_cast<int32_t>(face->glyph->advance.x >> 6);
+            if (FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_DEFAULT) == 0)
+            {
+                advance += static_cast<int32_t>(face->glyph->advance.x >> 6);
+            }
         }
+        return advance;
+    };
+    pixels = std::max(1u, pixels);
+    FT_Set_Pixel_Sizes(face, 0, pixels);
+    // A tenth of the cell is kept free at the sides.
+    const auto room = static_cast<int32_t>(width * 9u / 10u);
+    int32_t textWidth = measure();
+    while (textWidth > room && pixels > 1)
+    {
+        --pixels;
+        FT_Set_Pixel_Sizes(face, 0, pixels);
+        textWidth = measure();
     }
     const int32_t capHeight = static_cast<int32_t>(pixels * 7 / 10);
-    int32_t penX = (static_cast<int32_t>(size) - width) / 2;
-    const int32_t baseline = (static_cast<int32_t>(size) + capHeight) / 2;
+    int32_t penX = (static_cast<int32_t>(width) - textWidth) / 2;
+    const int32_t baseline = (static_cast<int32_t>(height) + capHeight) / 2;
     for (char c : label)
     {
         if (FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_RENDER) != 0)
@@ -302,9 +317,9 @@ std::vector<float> labelCoverage(FT_Face face, const std::string& label, uint32_
             {
                 const int32_t x = penX + g->bitmap_left + static_cast<int32_t>(col);
                 const int32_t y = baseline - g->bitmap_top + static_cast<int32_t>(row);
-                if (x >= 0 && y >= 0 && x < static_cast<int32_t>(size) && y < static_cast<int32_t>(size))
+                if (x >= 0 && y >= 0 && x < static_cast<int32_t>(width) && y < static_cast<int32_t>(height))
                 {
-                    cover[static_cast<size_t>(y) * size + static_cast<size_t>(x)] =
+                    cover[static_cast<size_t>(y) * width + static_cast<size_t>(x)] =
                         g->bitmap.buffer[row * static_cast<uint32_t>(g->bitmap.pitch) + col] / 255.0f;
                 }
             }
@@ -313,7 +328,37 @@ std::vector<float> labelCoverage(FT_Face face, const std::string& label, uint32_
     }
     return cover;
 }
+
+// A face of the installed family, opened; false with `error` set when it is not installed.
+bool openFace(const std::string& family, FreeType& ft, std::string& error)
+{
+    std::string file;
+    if (!findFace(family, file))
+    {
+        error = "the face \"" + family + "\" is not installed";
+        return false;
+    }
+    if (FT_Init_FreeType(&ft.library) != 0 || FT_New_Face(ft.library, file.c_str(), 0, &ft.face) != 0)
+    {
+        error = "the face file " + file + " cannot be read";
+        return false;
+    }
+    return true;
+}
 } // namespace
+
+bool renderLabel(const std::string& family, const std::string& label, uint32_t width, uint32_t height,
+                 std::vector<float>& coverage, std::string& error)
+{
+    FreeType ft;
+    if (!openFace(family, ft, error))
+    {
+        return false;
+    }
+    // Letters six tenths of the cell high, smaller where the text would be wider than the cell.
+    coverage = labelCoverage(ft.face, label, width, height, height * 6u / 10u);
+    return true;
+}
 
 bool renderBitmapFont(std::string_view description, BitmapFontDesc& font, std::string& error)
 {
@@ -322,17 +367,14 @@ bool renderBitmapFont(std::string_view description, BitmapFontDesc& font, std::s
     {
         return false;
     }
-    std::string file;
-    if (!findFace(s.face, file))
+    FreeType ft;
+    if (!openFace(s.face, ft, error))
     {
-        error = "the face \"" + s.face + "\" is not installed";
         return false;
     }
-    FreeType ft;
-    if (FT_Init_FreeType(&ft.library) != 0 || FT_New_Face(ft.library, file.c_str(), 0, &ft.face) != 0 ||
-        FT_Set_Pixel_Sizes(ft.face, 0, s.size) != 0)
+    if (FT_Set_Pixel_Sizes(ft.face, 0, s.size) != 0)
     {
-        error = "FreeType cannot open " + file;
+        error = "the face \"" + s.face + "\" has no size " + std::to_string(s.size);
         return false;
     }
     font = {};
@@ -396,7 +438,8 @@ bool renderBitmapFont(std::string_view description, BitmapFontDesc& font, std::s
             error = overflow;
             return false;
         }
-        const std::vector<float> label = labelCoverage(ft.face, b.label, cell);
+        const std::vector<float> label =
+            labelCoverage(ft.face, b.label, cell, cell, cell * (b.label.size() == 1 ? 7u : 5u) / 10u);
         for (uint32_t y = 0; y < cell; ++y)
         {
             for (uint32_t x = 0; x < cell; ++x)

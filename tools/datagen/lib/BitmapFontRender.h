@@ -5,8 +5,10 @@
 
 #include "tools/datagen/lib/BitmapFontWriter.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace datagen
 {
@@ -20,5 +22,10 @@ namespace datagen
 ///   button <name> <circle|rect|frame> <RRGGBB> [label]   a picture glyph of one line's height
 /// False, with `error` set, on a bad line, a face that is not installed or glyphs that do not fit.
 [[nodiscard]] bool renderBitmapFont(std::string_view description, BitmapFontDesc& font, std::string& error);
+
+/// How much of each texel of a width × height picture the text `label` covers (0..1, top row first), drawn
+/// centred in the installed face `family`. False, with `error` set, when the face is not installed.
+[[nodiscard]] bool renderLabel(const std::string& family, const std::string& label, uint32_t width,
+                               uint32_t height, std::vector<float>& coverage, std::string& error);
 
 } // namespace datagen

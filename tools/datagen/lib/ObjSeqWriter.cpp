@@ -2,9 +2,11 @@
 
 #include "engine/core/IceByteWriter.h"
 #include "engine/core/IceNameHash.h"
+#include "tools/datagen/lib/BitmapFontRender.h"
 #include "tools/datagen/lib/SearchTreeWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -349,6 +351,31 @@ bool parseColour(const std::string& word, uint32_t& out)
     out = static_cast<uint32_t>(std::strtoul(word.c_str(), &end, 16));
     return word.size() == 8 && end != nullptr && *end == '\0';
 }
+
+/// The face labels are drawn in: one the tests need installed anyway.
+constexpr const char* kLabelFace = "DejaVu Sans";
+
+/// Draws `text` centred over the texture in `colour` (0xAARRGGBB), blended by the letters' coverage.
+bool paintLabel(ObjSeqDesc& desc, const std::string& text, uint32_t colour, std::string& error)
+{
+    std::vector<float> cover;
+    if (!renderLabel(kLabelFace, text, desc.width, desc.height, cover, error))
+    {
+        return false;
+    }
+    for (size_t i = 0; i < desc.colour.size() && i < cover.size(); ++i)
+    {
+        uint32_t mixed = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+        {
+            const float under = static_cast<float>(desc.colour[i] >> shift & 0xFFu);
+            const float over = static_cast<float>(colour >> shift & 0xFFu);
+            mixed |= static_cast<uint32_t>(std::lround(under + (over - under) * cover[i])) << shift;
+        }
+        desc.colour[i] = mixed;
+    }
+    return true;
+}
 } // namespace
 
 bool objSeqFromText(const std::string& text, std::vector<uint8_t>& out, std::string& error)
@@ -356,6 +383,12 @@ bool objSeqFromText(const std::string& text, std::vector<uint8_t>& out, std::str
     ObjSeqDesc desc;
     uint32_t fill = 0xFFFFFFFFu;
     uint32_t normalFill = 0xFF8080FFu;
+    struct Label
+    {
+        uint32_t colour;
+        std::string text;
+    };
+    std::vector<Label> labels;
     std::istringstream lines(text);
     std::string line;
     for (int lineNumber = 1; std::getline(lines, line); ++lineNumber)
@@ -382,6 +415,14 @@ bool objSeqFromText(const std::string& text, std::vector<uint8_t>& out, std::str
             std::string colour;
             ok = fields >> colour && parseColour(colour, normalFill);
             desc.headerBytes = kNormalMapHeaderBytes;
+        }
+        else if (word == "label")
+        {
+            Label label{0, {}};
+            std::string colour;
+            ok = fields >> colour && parseColour(colour, label.colour) &&
+                 std::getline(fields >> std::ws, label.text) && !label.text.empty();
+            labels.push_back(label);
         }
         else if (word == "quad")
         {
@@ -490,6 +531,13 @@ bool objSeqFromText(const std::string& text, std::vector<uint8_t>& out, std::str
     {
         desc.colour.assign(size_t{desc.width} * desc.height, fill);
         desc.normal.assign(size_t{desc.width} * desc.height, normalFill);
+    }
+    for (const Label& label : labels)
+    {
+        if (!paintLabel(desc, label.text, label.colour, error))
+        {
+            return false;
+        }
     }
     out = writeObjSeq(desc);
     if (out.empty())

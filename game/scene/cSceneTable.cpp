@@ -1,0 +1,34 @@
+// The scenes the game has built, by scene id; an id without a row runs the placeholder.
+
+#include "game/framework/cSceneManager.h"
+#include "game/scene/cSceneAutoSave.h"
+#include "game/scene/cSceneBoot.h"
+#include "game/scene/cSceneLogo.h"
+#include "game/scene/cSceneStage.h"
+
+namespace
+{
+struct cSceneRow
+{
+    int32_t id;
+    cSceneManager::cSceneFactory make;
+};
+
+constexpr cSceneRow kScenes[] = {
+    {cSceneBoot::kSceneId, &cSceneBoot::make},
+    {cSceneLogo::kSceneId, &cSceneLogo::make},
+    {cSceneStage::kSceneId, &cSceneStage::make},
+    {cSceneAutoSave::kSceneId, &cSceneAutoSave::make},
+};
+} // namespace
+
+void cSceneManager::registerGameScenes()
+{
+    for (const cSceneRow& row : kScenes)
+    {
+        if (findFactory(row.id) == nullptr)
+        {
+            (void)registerScene(row.id, row.make);
+        }
+    }
+}

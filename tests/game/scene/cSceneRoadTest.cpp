@@ -1,0 +1,152 @@
+#include "game/scene/cSceneBoot.h"
+#include "game/scene/cSceneLogo.h"
+#include "tests/game/support/cRoadRunner.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kStartUpSceneId = 3;
+
+/// The share of a picture's middle that is neither black nor the colour of its corner.
+double pictureShare(const cRoadRunner::cShot& shot)
+{
+    int64_t lit = 0;
+    int64_t all = 0;
+    for (int32_t y = shot.height / 3; y < shot.height * 2 / 3; ++y)
+    {
+        for (int32_t x = shot.width / 3; x < shot.width * 2 / 3; ++x)
+        {
+            ++all;
+            lit += shot.rgb(x, y) != 0 ? 1 : 0;
+        }
+    }
+    return all > 0 ? static_cast<double>(lit) / static_cast<double>(all) : 0.0;
+}
+
+TEST(cSceneRoad, TheProgramBootsIntoTheLogoWhichComesBackAfterTheStartUpScene)
+{
+    cRoadRunner road;
+    road.waitForScene(cSceneLogo::kSceneId);
+    road.waitForScene(kStartUpSceneId);
+    road.waitForScene(cSceneLogo::kSceneId);
+    ASSERT_TRUE(road.run());
+    EXPECT_EQ(road.exitCode(), 0);
+    EXPECT_LE(road.frames(), cRoadRunner::kRunFrameLimit);
+    ASSERT_GE(road.trace().size(), 4u) << road.traceText();
+    const std::vector<int32_t> road4 = {road.trace()[0].id, road.trace()[1].id, road.trace()[2].id,
+                                        road.trace()[3].id};
+    EXPECT_EQ(road4, (std::vector<int32_t>{cSceneBoot::kSceneId, cSceneLogo::kSceneId, kStartUpSceneId,
+                                           cSceneLogo::kSceneId}))
+        << road.traceText();
+
+    // The logo's picture: the labelled board in the middle of the screen, and a PNG file of it.
+    const cRoadRunner::cShot* logo = road.findShot(cSceneLogo::kSceneId);
+    ASSERT_NE(logo, nullptr);
+    ASSERT_GT(logo->width, 0);
+    EXPECT_GT(pictureShare(*logo), 0.5) << logo->file;
+    EXPECT_EQ(logo->rgb(0, 0), 0u) << "black around the board";
+    std::ifstream png(logo->file, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
+}
+
+TEST(cSceneRoad, DecideOnTheKeyboardOrOnAPadCutsTheLogosHoldShort)
+{
+    constexpr int32_t kDecide = 10;
+    // Well into the hold: loading, the fade-in, the In sequence and the pause take some 45 frames.
+    constexpr int32_t kIntoHold = 55;
+    cRoadRunner road;
+    road.waitForScene(cSceneLogo::kSceneId);
+    road.waitFrames(kIntoHold);
+    road.press(kDecide);
+    road.waitForScene(kStartUpSceneId);
+    road.waitForScene(cSceneLogo::kSceneId);
+    road.waitFrames(kIntoHold);
+    road.press(kDecide, cRoadRunner::cDevice::kPad);
+    road.waitForScene(kStartUpSceneId);
+    cRoadRunner::cOptions options;
+    options.pads = 1;
+    ASSERT_TRUE(road.run(options));
+    ASSERT_GE(road.trace().size(), 5u) << road.traceText();
+    // A whole logo lasts more than 100 frames (hold 60, pause 30, In and Out 10 each); a cut one is over
+    // within the Out sequence after the press.
+    for (const size_t logo : {size_t{1}, size_t{3}})
+    {
+        ASSERT_EQ(road.trace()[logo].id, cSceneLogo::kSceneId) << road.traceText();
+        const int32_t shown = road.trace()[logo + 1].frame - road.trace()[logo].frame;
+        EXPECT_GT(shown, kIntoHold) << logo;
+        EXPECT_LT(shown, kIntoHold + 20) << logo;
+    }
+}
+
+TEST(cSceneRoad, AStepThatNeverEndsFailsWithTheTraceOfTheScenesOnTop)
+{
+    cRoadRunner road;
+    road.waitForScene(cSceneLogo::kSceneId);
+    // The title does not exist yet: the road never gets there.
+    road.waitForScene(4, 50);
+    bool passed = true;
+    {
+        testing::TestPartResultArray failures;
+        {
+            testing::ScopedFakeTestPartResultReporter reporter(
+                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            passed = road.run();
+        }
+        ASSERT_EQ(failures.size(), 1);
+        const std::string message = failures.GetTestPartResult(0).message();
+        EXPECT_NE(message.find("scene 4 was not on top within 50 frames"), std::string::npos) << message;
+        EXPECT_NE(message.find("1 2"), std::string::npos) << message;
+    }
+    EXPECT_FALSE(passed);
+    EXPECT_LE(road.frames(), 200) << "the run ended at the step's limit";
+}
+
+TEST(cSceneRoad, ARunPastItsFrameLimitFailsAndEnds)
+{
+    cRoadRunner road;
+    road.waitForScene(4, 1000);
+    cRoadRunner::cOptions options;
+    options.frameLimit = 60;
+    testing::TestPartResultArray failures;
+    {
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        EXPECT_FALSE(road.run(options));
+    }
+    ASSERT_EQ(failures.size(), 1);
+    const std::string message = failures.GetTestPartResult(0).message();
+    EXPECT_NE(message.find("the run reached its limit of 60 frames"), std::string::npos) << message;
+    EXPECT_LE(road.frames(), 62);
+    // The records hold the road as far as it went, a line a scene, with the logo's sequence start.
+    const std::vector<std::string>& records = road.records();
+    EXPECT_NE(std::find(records.begin(), records.end(), "0 scene 1"), records.end());
+    EXPECT_NE(std::find_if(records.begin(), records.end(),
+                           [](const std::string& line)
+                           { return line.find(" scene 2") != std::string::npos; }),
+              records.end());
+}
+
+TEST(cSceneRoad, PngPicturesCarryTheirSizeAndRows)
+{
+    const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255};
+    const std::vector<uint8_t> png = cRoadRunner::encodePng(2, 1, rgba);
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(png[0], 0x89);
+    EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
+    EXPECT_EQ(png[19], 2) << "width";
+    EXPECT_EQ(png[23], 1) << "height";
+    EXPECT_EQ(png[24], 8);
+    EXPECT_EQ(png[25], 6) << "red, green, blue, alpha";
+    EXPECT_TRUE(cRoadRunner::encodePng(2, 2, rgba).empty()) << "fewer pixels than the size";
+}
+} // namespace

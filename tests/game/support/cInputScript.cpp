@@ -1,0 +1,92 @@
+#include "tests/game/support/cInputScript.h"
+
+#include "engine/platform/IceSInputEng.h"
+#include "game/framework/sApplication.h"
+#include "tests/support/FakeHostInput.h"
+
+#include <gtest/gtest.h>
+
+void cInputScript::add(int32_t frame, int32_t button, cAction action, cDevice device)
+{
+    mScript.emplace(frame, cScripted{button, action, device});
+}
+
+void cInputScript::clear()
+{
+    mScript.clear();
+    mReleases.clear();
+}
+
+void cInputScript::setCode(FakeHostInput& input, cDevice device, int32_t button, bool down)
+{
+    const sApplication* app = sApplication::instance();
+    ASSERT_NE(app, nullptr);
+    if (device == cDevice::kKeyboard)
+    {
+        const sApplication::cButtonCodes& codes = app->keyCodes(button);
+        ASSERT_GT(codes.count, 0);
+        const int32_t vk = IceSInputEng::virtualKeyFromKeyIndex(codes.codes[0]);
+        if (down)
+        {
+            input.keysDown.insert(vk);
+        }
+        else
+        {
+            input.keysDown.erase(vk);
+        }
+        return;
+    }
+    ASSERT_FALSE(input.pads.empty()) << "no pad connected";
+    const sApplication::cButtonCodes& codes = app->padCodes(button);
+    ASSERT_GT(codes.count, 0);
+    IceHostPadState& state = input.pads[0].state;
+    const int32_t code = codes.codes[0];
+    // Pad codes: 0-31 buttons, 32-35 the left stick (left, right, up, down), 36/37 the Z axis, 44-47 the hat.
+    constexpr int32_t kFull = 127;
+    if (code < IceHostPadState::kButtonCount)
+    {
+        state.buttons[code] = down ? IceHostPadState::kButtonDown : 0;
+    }
+    else if (code == 32 || code == 33)
+    {
+        state.x = down ? (code == 32 ? -kFull : kFull) : 0;
+    }
+    else if (code == 34 || code == 35)
+    {
+        state.y = down ? (code == 34 ? -kFull : kFull) : 0;
+    }
+    else if (code == 36 || code == 37)
+    {
+        state.z = down ? (code == 36 ? kFull : -kFull) : 0;
+    }
+    else if (code >= 44 && code <= 47)
+    {
+        state.hat[0] = down ? static_cast<uint32_t>((code - 44) * 9000) : IceHostPadState::kHatCentred;
+    }
+}
+
+void cInputScript::apply(int32_t frame, FakeHostInput& input)
+{
+    for (auto it = mReleases.begin(); it != mReleases.end();)
+    {
+        if (it->first <= frame)
+        {
+            setCode(input, it->second.device, it->second.button, false);
+            it = mReleases.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    const auto [first, last] = mScript.equal_range(frame);
+    for (auto it = first; it != last; ++it)
+    {
+        const cScripted& s = it->second;
+        setCode(input, s.device, s.button, s.action != cAction::kRelease);
+        if (s.action == cAction::kPress)
+        {
+            mReleases.emplace_back(frame + 1, s);
+        }
+    }
+}

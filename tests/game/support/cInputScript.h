@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+class FakeHostInput;
+
+/// Logical buttons scripted frame by frame on a fake input host, as the room and road runners drive the
+/// game: each entry puts the button's first default code down or up on the keyboard (device 0) or on the
+/// first pad (device 16).
+class cInputScript
+{
+public:
+    enum class cDevice
+    {
+        kKeyboard,
+        kPad,
+    };
+    enum class cAction
+    {
+        /// Down from this frame on.
+        kHold,
+        /// Down for this frame only.
+        kPress,
+        kRelease,
+    };
+
+    /// Scripts `button` for frame `frame`.
+    void add(int32_t frame, int32_t button, cAction action, cDevice device);
+    /// Applies what is due in `frame`: the one-frame presses of the frame before go up, then this frame's
+    /// entries. Fails the test on a button without a code or a pad entry with no pad connected.
+    void apply(int32_t frame, FakeHostInput& input);
+    void clear();
+
+private:
+    struct cScripted
+    {
+        int32_t button;
+        cAction action;
+        cDevice device;
+    };
+    static void setCode(FakeHostInput& input, cDevice device, int32_t button, bool down);
+
+    std::multimap<int32_t, cScripted> mScript;
+    std::vector<std::pair<int32_t, cScripted>> mReleases;
+};

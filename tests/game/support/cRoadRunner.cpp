@@ -1,0 +1,453 @@
+#include "tests/game/support/cRoadRunner.h"
+
+#include "app/IceGameMain.h"
+#include "game/framework/cSceneManager.h"
+#include "game/framework/sApplication.h"
+
+#include "engine/core/IceTaskNode.h"
+#include "engine/platform/IceFile.h"
+#include "engine/platform/IceGameHooks.h"
+#include "engine/platform/IceProgramMain.h"
+#include "engine/platform/IceSApplication.h"
+#include "engine/platform/IceSInputEng.h"
+#include "engine/platform/host/IceHostClock.h"
+#include "engine/platform/host/sdl/IceHostWindowSDL.h"
+#include "engine/render/IceGraFrameLink.h"
+#include "engine/render/IceSGraEng.h"
+#include "engine/render/backend/IceGraBackEndDevice.h"
+#include "engine/render/backend/gl/IceGraDeviceGL.h"
+#include "tests/support/FakeHostInput.h"
+#include "tests/support/IceProgramRun.h"
+#include "tools/datagen/lib/IceDataGen.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+/// The runner whose program is running; the program's hooks reach it through here.
+cRoadRunner* sActive = nullptr;
+void (*sGameInitialize)() = nullptr;
+
+void putU32(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+    {
+        out.push_back(static_cast<uint8_t>(value >> shift));
+    }
+}
+
+/// A PNG chunk: length, type, data, and the CRC of type and data.
+void putChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
+{
+    putU32(out, static_cast<uint32_t>(data.size()));
+    const size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    const uLong crc = crc32(0L, out.data() + typeAt, static_cast<uInt>(out.size() - typeAt));
+    putU32(out, static_cast<uint32_t>(crc));
+}
+} // namespace
+
+/// Lives in the program's task tree and hands each frame to the runner.
+class cRoadProbe final : public IceTaskNode
+{
+public:
+    bool update() override
+    {
+        if (sActive != nullptr)
+        {
+            sActive->onFrame();
+        }
+        return false;
+    }
+};
+
+uint32_t cRoadRunner::cShot::rgb(int32_t x, int32_t y) const
+{
+    if (x < 0 || y < 0 || x >= width || y >= height)
+    {
+        return 0;
+    }
+    const uint8_t* p =
+        &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4u];
+    return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+}
+
+cRoadRunner::cRoadRunner()
+{
+    mDataFolder = mFolder.file("Data");
+    mSaveFolder = mFolder.file("saves");
+    mShotFolder = mFolder.file("shots");
+    std::error_code ignored;
+    std::filesystem::create_directories(mSaveFolder, ignored);
+    std::filesystem::create_directories(mShotFolder, ignored);
+}
+
+cRoadRunner::~cRoadRunner()
+{
+    if (sActive == this)
+    {
+        sActive = nullptr;
+    }
+}
+
+void cRoadRunner::press(int32_t button, cDevice device)
+{
+    mSteps.push_back({cStepKind::kInput, button, cInputScript::cAction::kPress, device, 0, 0});
+}
+
+void cRoadRunner::hold(int32_t button, cDevice device)
+{
+    mSteps.push_back({cStepKind::kInput, button, cInputScript::cAction::kHold, device, 0, 0});
+}
+
+void cRoadRunner::release(int32_t button, cDevice device)
+{
+    mSteps.push_back({cStepKind::kInput, button, cInputScript::cAction::kRelease, device, 0, 0});
+}
+
+void cRoadRunner::waitForScene(int32_t id, int32_t limit)
+{
+    mSteps.push_back(
+        {cStepKind::kWaitScene, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, id, limit});
+}
+
+void cRoadRunner::waitFrames(int32_t frames)
+{
+    mSteps.push_back(
+        {cStepKind::kWaitFrames, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, frames, 0});
+}
+
+bool cRoadRunner::run()
+{
+    return run(cOptions());
+}
+
+bool cRoadRunner::run(const cOptions& options)
+{
+    std::string error;
+    if (!IceDataGen::buildDataSet(std::string(ICE_SOURCE_DIR) + "/tools/datagen/data/dataset.txt",
+                                  mDataFolder, error))
+    {
+        ADD_FAILURE() << error;
+        return false;
+    }
+    for (const std::string& name : options.missingFiles)
+    {
+        std::string file;
+        std::error_code ignored;
+        if (!IceFile::dataFileName(name, file) || !std::filesystem::remove(mDataFolder + "/" + file, ignored))
+        {
+            ADD_FAILURE() << "the data set has no " << name;
+            return false;
+        }
+    }
+    mFrameLimit = options.frameLimit;
+    mFrame = 0;
+    mNextStep = 0;
+    mStepFrames = 0;
+    mFailed = false;
+    mQuitting = false;
+    mTrace.clear();
+    mShots.clear();
+    mShotScene = 0;
+    mTraceCursor = 0;
+    mInput.clear();
+    mRecords.clearLines();
+
+    IceFile::setBasePathOverride(mDataFolder, mSaveFolder);
+    iceInstallGame(mFolder.file("settings.ini"));
+    const int32_t pads = options.pads;
+    engineServiceRow(IceEngineService::InputEng).create = [this, pads]
+    {
+        auto host = std::make_unique<FakeHostInput>();
+        for (int32_t i = 0; i < pads; ++i)
+        {
+            host->addPad("Test Pad " + std::to_string(i));
+        }
+        mHostInput = host.get();
+        IceSInputEng::create(std::move(host));
+    };
+    IceGraFrameLink::install(
+        [this]
+        {
+            auto device = std::make_unique<IceGraDeviceGL>([] { return iceHostSDLWindow(); });
+            device->setPresentHook([this](IceGraDeviceGL& gl) { onPresent(gl); });
+            return std::make_unique<IceGraBackEndDevice>(std::move(device));
+        });
+    IceGameHooks hooks = IceGameHooks::get();
+    sGameInitialize = hooks.initialize;
+    hooks.initialize = &cRoadRunner::onInitialize;
+    IceGameHooks::set(hooks);
+    sActive = this;
+    cSceneManager::setTopObserver(&cRoadRunner::onTopChanged);
+    mRecords.start(&mFrame);
+    IceHostSetClock(&mClock);
+
+    mExitCode = iceRunProgramMainKeepingSignals();
+
+    IceHostSetClock(nullptr);
+    cSceneManager::setTopObserver(nullptr);
+    mRecords.stop();
+    sActive = nullptr;
+    mHostInput = nullptr;
+    IceGameHooks::clear();
+    engineServiceTableReset();
+    IceFile::clearBasePathOverride();
+    IceFile::setBasePaths({}, {});
+    if (mShotScene != 0)
+    {
+        keepShot();
+    }
+    return !mFailed;
+}
+
+void cRoadRunner::onInitialize()
+{
+    if (sGameInitialize != nullptr)
+    {
+        sGameInitialize();
+    }
+    if (IceSApplication* app = IceSApplication::instance())
+    {
+        app->rootTask()->addChildTask(new cRoadProbe);
+    }
+}
+
+void cRoadRunner::onFrame()
+{
+    ++mFrame;
+    mRecords.afterFrame();
+    watchTop();
+    if (mQuitting)
+    {
+        return;
+    }
+    if (mFrame > mFrameLimit)
+    {
+        fail("the run reached its limit of " + std::to_string(mFrameLimit) + " frames");
+        return;
+    }
+    if (!runSteps())
+    {
+        return;
+    }
+    if (mHostInput != nullptr)
+    {
+        mInput.apply(mFrame, *mHostInput);
+    }
+    if (mNextStep >= mSteps.size())
+    {
+        mQuitting = true;
+        postQuitMessage(0);
+    }
+}
+
+bool cRoadRunner::sawOnTop(int32_t id)
+{
+    // A scene may come and go within one frame: every scene that was on top since the last wait counts.
+    while (mTraceCursor < mTrace.size())
+    {
+        if (mTrace[mTraceCursor++].id == id)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool cRoadRunner::runSteps()
+{
+    while (mNextStep < mSteps.size())
+    {
+        const cStep& step = mSteps[mNextStep];
+        if (step.kind == cStepKind::kInput)
+        {
+            mInput.add(mFrame, step.button, step.action, step.device);
+        }
+        else if (step.kind == cStepKind::kWaitScene && !sawOnTop(step.value))
+        {
+            if (++mStepFrames > step.limit)
+            {
+                fail("step " + std::to_string(mNextStep + 1) + ": scene " + std::to_string(step.value) +
+                     " was not on top within " + std::to_string(step.limit) + " frames");
+                return false;
+            }
+            return true;
+        }
+        else if (step.kind == cStepKind::kWaitFrames && mStepFrames < step.value)
+        {
+            ++mStepFrames;
+            return true;
+        }
+        ++mNextStep;
+        mStepFrames = 0;
+    }
+    return true;
+}
+
+void cRoadRunner::fail(const std::string& why)
+{
+    ADD_FAILURE() << why << "; the scenes on top were: " << traceText();
+    mFailed = true;
+    mQuitting = true;
+    postQuitMessage(1);
+}
+
+std::string cRoadRunner::traceText() const
+{
+    std::ostringstream text;
+    for (const cTopScene& entry : mTrace)
+    {
+        text << (text.tellp() > 0 ? " " : "") << entry.id;
+    }
+    return text.str();
+}
+
+const cRoadRunner::cShot* cRoadRunner::findShot(int32_t id) const
+{
+    for (const cShot& shot : mShots)
+    {
+        if (shot.sceneId == id)
+        {
+            return &shot;
+        }
+    }
+    return nullptr;
+}
+
+void cRoadRunner::onTopChanged(const cSceneManager& manager, int32_t top)
+{
+    const sApplication* app = sApplication::instance();
+    if (sActive == nullptr || app == nullptr || app->getMainSceneManager() != &manager)
+    {
+        return;
+    }
+    sActive->newTop(top);
+}
+
+void cRoadRunner::newTop(int32_t top)
+{
+    if (!mTrace.empty() && mTrace.back().id == top)
+    {
+        return;
+    }
+    if (mShotScene != 0)
+    {
+        // It left before its picture settled: the last frame drawn while it was on top stands for it.
+        keepShot();
+    }
+    mTrace.push_back({mFrame, top});
+    mRecords.add("scene " + std::to_string(top));
+    mShotScene = top;
+    mShotFrames = 0;
+}
+
+void cRoadRunner::watchTop()
+{
+    if (mShotScene == 0)
+    {
+        return;
+    }
+    if (++mShotFrames > kShotDelay)
+    {
+        keepShot();
+        return;
+    }
+    mCaptureArmed = true;
+}
+
+void cRoadRunner::onPresent(IceGraDeviceGL& device)
+{
+    if (!mCaptureArmed)
+    {
+        return;
+    }
+    mCaptureArmed = false;
+    IceSGraEng* graphics = IceSGraEng::instance();
+    const int32_t width =
+        graphics != nullptr ? static_cast<int32_t>(graphics->backEnd().backBufferWidth()) : 0;
+    const int32_t height =
+        graphics != nullptr ? static_cast<int32_t>(graphics->backEnd().backBufferHeight()) : 0;
+    if (width <= 0 || height <= 0 || !device.readPixels(0, 0, width, height, mLatest))
+    {
+        mLatest.clear();
+        return;
+    }
+    mLatestWidth = width;
+    mLatestHeight = height;
+    mLatestFrame = mFrame;
+}
+
+void cRoadRunner::keepShot()
+{
+    const int32_t scene = mShotScene;
+    mShotScene = 0;
+    if (mLatest.empty())
+    {
+        return;
+    }
+    cShot shot;
+    shot.frame = mLatestFrame;
+    shot.sceneId = scene;
+    shot.width = mLatestWidth;
+    shot.height = mLatestHeight;
+    // The device reads blue, green, red, alpha.
+    shot.rgba = std::move(mLatest);
+    mLatest.clear();
+    for (size_t i = 0; i + 3 < shot.rgba.size(); i += 4)
+    {
+        std::swap(shot.rgba[i], shot.rgba[i + 2]);
+    }
+    char name[48];
+    std::snprintf(name, sizeof name, "/%04d-scene%02d.png", static_cast<int>(shot.frame),
+                  static_cast<int>(scene));
+    shot.file = mShotFolder + name;
+    const std::vector<uint8_t> png = encodePng(shot.width, shot.height, shot.rgba);
+    std::ofstream(shot.file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    mShots.push_back(std::move(shot));
+}
+
+std::vector<uint8_t> cRoadRunner::encodePng(int32_t width, int32_t height, const std::vector<uint8_t>& rgba)
+{
+    const size_t rowBytes = static_cast<size_t>(width) * 4u;
+    if (width <= 0 || height <= 0 || rgba.size() < rowBytes * static_cast<size_t>(height))
+    {
+        return {};
+    }
+    // Each row starts with its filter type, 0: the bytes as they are.
+    std::vector<uint8_t> raw;
+    raw.reserve((rowBytes + 1) * static_cast<size_t>(height));
+    for (int32_t y = 0; y < height; ++y)
+    {
+        raw.push_back(0);
+        const auto row = rgba.begin() + static_cast<ptrdiff_t>(rowBytes * static_cast<size_t>(y));
+        raw.insert(raw.end(), row, row + static_cast<ptrdiff_t>(rowBytes));
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) !=
+        Z_OK)
+    {
+        return {};
+    }
+    packed.resize(packedSize);
+
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> header;
+    putU32(header, static_cast<uint32_t>(width));
+    putU32(header, static_cast<uint32_t>(height));
+    // 8 bits a channel, red-green-blue-alpha, deflate, no filtering method beyond type 0, not interlaced.
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    putChunk(png, "IHDR", header);
+    putChunk(png, "IDAT", packed);
+    putChunk(png, "IEND", {});
+    return png;
+}

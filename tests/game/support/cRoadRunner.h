@@ -1,0 +1,168 @@
+#pragma once
+
+#include "tests/game/support/cInputScript.h"
+#include "tests/game/support/cRunRecords.h"
+#include "tests/support/FakeHostClock.h"
+#include "tests/support/IceTempFolder.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class FakeHostInput;
+class IceGraDeviceGL;
+class cSceneManager;
+
+/// The whole program run headless in this process, as the player runs it (programMain with the program's
+/// own hosts: the SDL window on its offscreen driver, the OpenGL device, the dummy sound device), on the test
+/// data set built into a folder of its own and a fresh, empty save folder, with input on a fake host. A
+/// script of steps drives it from inside its frames: logical buttons pressed, held or released on the
+/// keyboard or the first pad, waits for a scene on top of the main scene stack, waits of some frames. The
+/// program's clock is a fake one, so frames follow each other without waiting. Every step and the whole run
+/// have a frame limit; reaching one fails the test with the trace of the scene ids that were on top. A
+/// screenshot (PNG) is taken of every scene that comes on top.
+class cRoadRunner
+{
+public:
+    using cDevice = cInputScript::cDevice;
+    /// Frames a step may take unless it says otherwise, and the whole run.
+    static constexpr int32_t kStepFrameLimit = 300;
+    static constexpr int32_t kRunFrameLimit = 600;
+    /// A scene is photographed this many frames after it came on top (a scene shows its picture once it has
+    /// loaded and faded in), or in its last frame on top when it leaves sooner.
+    static constexpr int32_t kShotDelay = 30;
+
+    struct cOptions
+    {
+        int32_t pads = 0;
+        /// Logical names of data files taken out of the data set before the program starts.
+        std::vector<std::string> missingFiles;
+        int32_t frameLimit = kRunFrameLimit;
+    };
+
+    /// One scene on top of the main stack from a frame on.
+    struct cTopScene
+    {
+        int32_t frame = 0;
+        int32_t id = 0;
+    };
+
+    /// The picture of one scene that came on top.
+    struct cShot
+    {
+        int32_t frame = 0;
+        int32_t sceneId = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        /// Red, green, blue, alpha bytes, top row first.
+        std::vector<uint8_t> rgba;
+        /// The PNG file written of it.
+        std::string file;
+
+        /// The pixel at (x, y) from the top-left corner as 0xRRGGBB; 0 outside the picture.
+        uint32_t rgb(int32_t x, int32_t y) const;
+    };
+
+    cRoadRunner();
+    ~cRoadRunner();
+    cRoadRunner(const cRoadRunner&) = delete;
+    cRoadRunner& operator=(const cRoadRunner&) = delete;
+
+    // The script, in order.
+    void press(int32_t button, cDevice device = cDevice::kKeyboard);
+    void hold(int32_t button, cDevice device = cDevice::kKeyboard);
+    void release(int32_t button, cDevice device = cDevice::kKeyboard);
+    /// Until scene `id` is on top of the main scene stack.
+    void waitForScene(int32_t id, int32_t limit = kStepFrameLimit);
+    void waitFrames(int32_t frames);
+
+    /// Runs the program through the script, then ends it as a quit does. False (and a test failure naming
+    /// the limit and the trace) when a frame limit was reached first; the program has ended either way.
+    bool run(const cOptions& options);
+    bool run();
+
+    /// Where the program's files lie; valid from construction on, so a test can put save files in place.
+    const std::string& dataFolder() const { return mDataFolder; }
+    const std::string& saveFolder() const { return mSaveFolder; }
+
+    int32_t exitCode() const { return mExitCode; }
+    int32_t frames() const { return mFrame; }
+    const std::vector<cTopScene>& trace() const { return mTrace; }
+    /// The run's records as the room runner keeps them, with a "<frame> scene <id>" line whenever a scene
+    /// comes on top. Watched values are read at the start of every frame.
+    const std::vector<std::string>& records() const { return mRecords.lines(); }
+    void watch(const std::string& name, std::function<double()> read)
+    {
+        mRecords.watch(name, std::move(read));
+    }
+    /// The ids of the trace in order, as "1 2 3 2".
+    std::string traceText() const;
+    const std::vector<cShot>& shots() const { return mShots; }
+    /// The first shot of scene `id`, or null.
+    const cShot* findShot(int32_t id) const;
+
+    /// The PNG bytes of an RGBA picture (8 bits a channel, zlib-compressed rows).
+    static std::vector<uint8_t> encodePng(int32_t width, int32_t height, const std::vector<uint8_t>& rgba);
+
+private:
+    enum class cStepKind
+    {
+        kInput,
+        kWaitScene,
+        kWaitFrames,
+    };
+    struct cStep
+    {
+        cStepKind kind = cStepKind::kWaitFrames;
+        int32_t button = 0;
+        cInputScript::cAction action = cInputScript::cAction::kPress;
+        cDevice device = cDevice::kKeyboard;
+        int32_t value = 0;
+        int32_t limit = kStepFrameLimit;
+    };
+
+    static void onInitialize();
+    friend class cRoadProbe;
+    /// One frame of the program, from inside its task tree.
+    void onFrame();
+    /// Runs the script's steps that are due this frame; false once a step ran past its limit.
+    bool runSteps();
+    /// Whether scene `id` came on top since the last scene a wait found.
+    bool sawOnTop(int32_t id);
+    static void onTopChanged(const cSceneManager& manager, int32_t top);
+    void newTop(int32_t top);
+    /// Counts the frames of the scene waiting for its shot and arms the next frame's capture.
+    void watchTop();
+    void onPresent(IceGraDeviceGL& device);
+    void keepShot();
+    void fail(const std::string& why);
+
+    IceTempFolder mFolder;
+    std::string mDataFolder;
+    std::string mSaveFolder;
+    std::string mShotFolder;
+    FakeHostClock mClock;
+    FakeHostInput* mHostInput = nullptr;
+    cInputScript mInput;
+    std::vector<cStep> mSteps;
+    size_t mNextStep = 0;
+    int32_t mStepFrames = 0;
+    int32_t mFrameLimit = kRunFrameLimit;
+    int32_t mFrame = 0;
+    int32_t mExitCode = -1;
+    bool mFailed = false;
+    bool mQuitting = false;
+    std::vector<cTopScene> mTrace;
+    cRunRecords mRecords;
+    size_t mTraceCursor = 0;
+    std::vector<cShot> mShots;
+    /// The scene waiting for its shot, the frames it has been on top, and the last frame read back.
+    int32_t mShotScene = 0;
+    int32_t mShotFrames = 0;
+    bool mCaptureArmed = false;
+    std::vector<uint8_t> mLatest;
+    int32_t mLatestFrame = 0;
+    int32_t mLatestWidth = 0;
+    int32_t mLatestHeight = 0;
+};
