@@ -275,3 +275,37 @@ TEST_F(cHitTest, TheAttackUpTimerAndFlagStrengthenSomeAttacks)
         EXPECT_EQ(player->modifyDamageDealt(record, 2), c.dealt) << c.id << " " << c.timer << " " << c.flag;
     }
 }
+
+TEST_F(cHitTest, ALiveSphereShieldsThePlayerFromTheWeakestAttackersUnlessTheyPierceIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool sphere;
+        int32_t attackerMaxVital;
+        uint32_t flags;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"no sphere", false, 1, 0, true},
+        {"weak attacker", true, 1, 0, false},
+        {"strong attacker", true, 10, 0, true},
+        {"weak attacker that pierces", true, 1, 0x800, true},
+    };
+    for (const Case& c : cases)
+    {
+        stopGame();
+        startGame({});
+        startRecord(0, 0);
+        cTestCharacter* player = start();
+        ASSERT_NE(player, nullptr);
+        IceTSharedPointer<cTestItem> sphere(new cTestItem(0, 0));
+        sGameManager::instance()->setShotSlot(9, c.sphere ? sphere.get() : nullptr);
+        IceTSharedPointer<cScriptedAttacker> enemy = toucher(cWork::kKindEnemy, 2, c.flags);
+        enemy->setMaxVital(c.attackerMaxVital);
+        const int32_t vital = player->getVital();
+        touch(*player, *enemy);
+        EXPECT_EQ(player->getVital() < vital, c.damaged) << c.what;
+        EXPECT_EQ((player->stateFlags & cPlBase::kStateDamaged) != 0, c.damaged) << c.what;
+    }
+}

@@ -53,11 +53,10 @@ protected:
     /// A new play-through of `type` and `mode` in slot 0, made the record in use.
     cGameData& startRecord(int32_t type, int32_t mode)
     {
-        cGameData* data = sDataManager::instance()->getGameData(0);
-        data->startNewGame(type, mode);
-        data->recalcMaxLife();
-        sGameManager::instance()->setGameData(data);
-        return *data;
+        cGameData& data = startNewGame(type, mode);
+        // Every member at full life.
+        data.recalcMaxLife();
+        return data;
     }
     cGameData& record() { return *sGameManager::instance()->getGameData(); }
 
