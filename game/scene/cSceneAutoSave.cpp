@@ -7,6 +7,7 @@
 #include "game/framework/cTaskBackup.h"
 #include "game/hud/cHudWaiting.h"
 #include "game/scene/cSceneParams.h"
+#include "game/sub/cSubMessage.h"
 
 #include <cstdio>
 
@@ -16,8 +17,8 @@ constexpr IceColor kTransparent = {0.0f, 0.0f, 0.0f, 0.0f};
 } // namespace
 
 cSceneAutoSave::cSceneAutoSave(cSceneManager* manager, IceWndView* view, cSceneParams* params, cScene* parent)
-    : cScene(manager, view, parent), mParams(dynamic_cast<cSceneAutoSaveParams*>(params)),
-      mSaveResult(cSaveFile::kResultNotRun)
+    : cSceneMessageBase(manager, view, parent, kLayer, kMessagePriority),
+      mParams(dynamic_cast<cSceneAutoSaveParams*>(params)), mSaveResult(cSaveFile::kResultNotRun)
 {
     // Drawn over the scene beneath, which shows through around the caption.
     getColourPass()->setClearColor(kTransparent);
@@ -97,6 +98,15 @@ bool cSceneAutoSave::sceneMain(IceContext& ctx, IceContext::Stack& st)
     if (cHudWaiting* caption = mCaption.get())
     {
         caption->setVisible(false);
+    }
+    if (mSaveResult != cSaveFile::kResultOk)
+    {
+        // Told, never passed over as done: the player closes the notice and play goes on.
+        ICE_CO_CALL(&cScene::loadOSBList,
+                    new IceCoArgsloadList(kMessageSpriteSets.data(),
+                                          static_cast<int32_t>(kMessageSpriteSets.size())));
+        ICE_CO_CALL(&cSceneMessageBase::callDialog,
+                    new IceCoArgscallDialog(kFailedTextTable, kFailedTextKey, cSubMessage::kKindDecide));
     }
     undimScreen();
     while (isScreenMaskFading())

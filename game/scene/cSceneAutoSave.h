@@ -1,8 +1,9 @@
 #pragma once
 
 #include "engine/core/IceShared.h"
-#include "game/framework/cScene.h"
+#include "game/scene/cSceneMessageBase.h"
 
+#include <array>
 #include <cstdint>
 
 class IceWndView;
@@ -14,8 +15,9 @@ class cTaskBackupAutoSave;
 
 /// The automatic save (scene 18), pushed over the scene that changed save data, which stays drawn: it shows
 /// the "now saving" caption, writes what is marked changed, keeps the caption up for at least 30 frames and
-/// pops itself. A save that fails leaves the records marked changed, so the next one tries again.
-class cSceneAutoSave : public cScene
+/// pops itself. A save that fails leaves the records marked changed, so the next one tries again, and is told
+/// in a message window the player closes.
+class cSceneAutoSave : public cSceneMessageBase
 {
 public:
     static constexpr int32_t kSceneId = 18;
@@ -30,6 +32,11 @@ public:
     /// The text that tells of a failed save, in the common text table.
     static constexpr const char* kFailedTextTable = "CommonText.ttb";
     static constexpr const char* kFailedTextKey = "SAVE_FAILED";
+    /// The failure notice's draw priority, over the caption's.
+    static constexpr int32_t kMessagePriority = 22;
+    /// What the message window draws with.
+    static constexpr std::array<const char*, 3> kMessageSpriteSets = {"Patch:Window00.osb", "Parts00.osb",
+                                                                      "GraphicText00.osb"};
 
     /// `params` (may be null: save everything, dimmed) is held until the scene goes.
     cSceneAutoSave(cSceneManager* manager, IceWndView* view, cSceneParams* params, cScene* parent);

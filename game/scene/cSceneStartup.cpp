@@ -45,16 +45,12 @@ void closeCaption(cHudWaiting* caption)
 } // namespace
 
 cSceneStartup::cSceneStartup(cSceneManager* manager, IceWndView* view, cSceneParams* params, cScene* parent)
-    : cScene(manager, view, parent), mParams(params), mCreateResult(cSaveFile::kResultNotRun)
+    : cSceneMessageBase(manager, view, parent, kLayer, kDrawPriority), mParams(params),
+      mCreateResult(cSaveFile::kResultNotRun)
 {
     mCalibrationSlots.fill(cSceneCalibrationParams::kNoSlot);
     mCalibrationButtons.fill(0);
     launchCoroutine(&cSceneStartup::sceneMain, new IceCoArgs, 0);
-}
-
-cSceneStartup::~cSceneStartup()
-{
-    releaseMessage();
 }
 
 cScene* cSceneStartup::make(cSceneManager* manager, IceWndView* view, cSceneParams* params, cScene* parent)
@@ -66,31 +62,6 @@ void cSceneStartup::startState(const IceCoBody& body, const IceCoArgs::SPtr& arg
 {
     killTaskGroup(kGroupState);
     launchBody(body, args, kGroupState);
-}
-
-void cSceneStartup::openMessage(const char* table, const char* key, int32_t kind)
-{
-    releaseMessage();
-    mShownKey = key;
-    const IceVariant text = cResStringTable::getText(IceNameHash(table), key);
-    mMessage = new cSubMessage;
-    cSubMessage::SetupRecord record;
-    record.kind = kind;
-    record.textKey = text.getText();
-    record.layer = kDrawPriority;
-    mMessage->setup(record);
-    mMessage->attachToLayer(kLayer, this, true);
-    mMessage->startOpen();
-}
-
-void cSceneStartup::releaseMessage()
-{
-    if (mMessage)
-    {
-        mMessage->requestEnd();
-        mMessage->setVisible(false);
-        mMessage.reset();
-    }
 }
 
 void cSceneStartup::applyCalibration() const
@@ -174,34 +145,6 @@ bool cSceneStartup::sceneMain(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
-bool cSceneStartup::callDialog(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgscallDialog);
-    openMessage(args->table, args->key, args->kind);
-    while (mMessage && mMessage->animating)
-    {
-        ICE_CO_YIELD();
-    }
-    while (mMessage && !mMessage->updateChoice(&mLastAnswer, true))
-    {
-        ICE_CO_YIELD();
-    }
-    args->answer = mLastAnswer;
-    if (mMessage)
-    {
-        mMessage->startClose();
-    }
-    while (mMessage && mMessage->animating)
-    {
-        ICE_CO_YIELD();
-    }
-    releaseMessage();
-    ICE_CO_FINISH();
-}
-
 bool cSceneStartup::stateButtonCalibration(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
@@ -255,7 +198,7 @@ bool cSceneStartup::stateInitialize(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_END();
     }
     applyCalibration();
-    ICE_CO_CALL(&cSceneStartup::callDialog, new IceCoArgscallDialog(kTextTable, kKeyCreate, cSubMessage::kKindDecide));
+    ICE_CO_CALL(&cSceneMessageBase::callDialog, new IceCoArgscallDialog(kTextTable, kKeyCreate, cSubMessage::kKindDecide));
     startState(toBody(&cSceneStartup::stateCreate), new IceCoArgsslots(lo->load->rewrite));
     ICE_CO_GUARD();
     ICE_CO_FINISH();
@@ -267,7 +210,7 @@ bool cSceneStartup::stateCorrupt(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsslots);
-    ICE_CO_CALL(&cSceneStartup::callDialog,
+    ICE_CO_CALL(&cSceneMessageBase::callDialog,
                 new IceCoArgscallDialog(kTextTable, kKeyCorrupt, cSubMessage::kKindDecide));
     ICE_CO_CALL(&cSceneStartup::stateButtonCalibration, new IceCoArgs);
     // The damaged records were reset by the loads that found them; what loaded stays as it is.
@@ -285,7 +228,7 @@ bool cSceneStartup::stateCreate(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsslots);
     openMessage(kTextTable, kKeyPreparing, cSubMessage::kKindPlain);
-    while (mMessage && mMessage->animating)
+    while (getMessage() != nullptr && getMessage()->animating)
     {
         ICE_CO_YIELD();
     }
@@ -295,11 +238,11 @@ bool cSceneStartup::stateCreate(IceContext& ctx, IceContext::Stack& st)
     mCreateResult = lo->run->task->getResult();
     lo->run->task->requestEnd();
     lo->run.reset();
-    if (mMessage)
+    if (cSubMessage* message = getMessage())
     {
-        mMessage->startClose();
+        message->startClose();
     }
-    while (mMessage && mMessage->animating)
+    while (getMessage() != nullptr && getMessage()->animating)
     {
         ICE_CO_YIELD();
     }
@@ -309,7 +252,7 @@ bool cSceneStartup::stateCreate(IceContext& ctx, IceContext::Stack& st)
     {
         // Not told as done: the boot-load state stays, and the next start finds the unfinished set (its
         // settings file is the unfinished-set mark, or missing) and writes again.
-        ICE_CO_CALL(&cSceneStartup::callDialog,
+        ICE_CO_CALL(&cSceneMessageBase::callDialog,
                     new IceCoArgscallDialog(kFailedTextTable, kFailedTextKey, cSubMessage::kKindDecide));
     }
     else if (sDataManager* data = sDataManager::instance())
@@ -326,7 +269,7 @@ bool cSceneStartup::stateUnsupportData(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cSceneStartup::callDialog,
+    ICE_CO_CALL(&cSceneMessageBase::callDialog,
                 new IceCoArgscallDialog(kTextTable, kKeyUnsupported, cSubMessage::kKindDecide));
     mReturnInstead = true;
     mDone = true;

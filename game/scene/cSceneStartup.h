@@ -2,9 +2,9 @@
 
 #include "engine/core/IceShared.h"
 #include "engine/core/IceVariant.h"
-#include "game/framework/cScene.h"
 #include "game/framework/cTaskBackup.h"
 #include "game/scene/cSceneCalibrationParams.h"
+#include "game/scene/cSceneMessageBase.h"
 
 #include <array>
 #include <cstdint>
@@ -24,7 +24,7 @@ class cSubMessage;
 /// only its record starts anew, and a fresh set writes the settings file and the slots that did not load,
 /// never a slot that did. A write that fails is told, and the boot-load state stays, so the next start tries
 /// again.
-class cSceneStartup : public cScene
+class cSceneStartup : public cSceneMessageBase
 {
 public:
     static constexpr int32_t kSceneId = 3;
@@ -52,15 +52,6 @@ public:
     static constexpr const char* kFailedTextTable = "CommonText.ttb";
     static constexpr const char* kFailedTextKey = "SAVE_FAILED";
 
-    /// Arguments of callDialog: the text's table and key, the message kind; the answer comes back here.
-    struct IceCoArgscallDialog : IceCoArgs
-    {
-        IceCoArgscallDialog(const char* t, const char* k, int32_t m) : table(t), key(k), kind(m) {}
-        const char* table;
-        const char* key;
-        int32_t kind;
-        int32_t answer = 0;
-    };
     /// Arguments of stateLoadGameData: whether the settings file was damaged (its record already reset).
     struct IceCoArgsstateLoadGameData : IceCoArgs
     {
@@ -92,8 +83,6 @@ public:
     };
 
     cSceneStartup(cSceneManager* manager, IceWndView* view, cSceneParams* params, cScene* parent);
-    /// Releases its message window.
-    ~cSceneStartup() override;
     static cScene* make(cSceneManager* manager, IceWndView* view, cSceneParams* params, cScene* parent);
 
     bool sceneMain(IceContext& ctx, IceContext::Stack& st);
@@ -114,18 +103,12 @@ public:
     /// Loads the eight play-through files, each on its own, under the "now loading" caption for at least
     /// kLoadingFrames (a call within the caller).
     bool loadGameFiles(IceContext& ctx, IceContext::Stack& st);
-    /// Shows a message and waits for its answer (a call within the caller).
-    bool callDialog(IceContext& ctx, IceContext::Stack& st);
     /// Runs the calibration scene over this one and keeps its results (a call within the caller).
     bool stateButtonCalibration(IceContext& ctx, IceContext::Stack& st);
 
     bool isDone() const { return mDone; }
     bool isReturnInstead() const { return mReturnInstead; }
-    cSubMessage* getMessage() const { return mMessage.get(); }
     cHudWaiting* getCaption() const { return mCaption.get(); }
-    int32_t getLastAnswer() const { return mLastAnswer; }
-    /// The key of the text of the message shown last; null before the first.
-    const char* getShownKey() const { return mShownKey; }
     /// The fresh set's result once written (cSaveFile's codes), kResultNotRun before.
     int32_t getCreateResult() const { return mCreateResult; }
     const std::array<int32_t, cSceneCalibrationParams::kEntryCount>& getCalibrationSlots() const
@@ -136,10 +119,6 @@ public:
 private:
     /// Stops the running state and starts `body` with `args` in kGroupState.
     void startState(const IceCoBody& body, const IceCoArgs::SPtr& args);
-    /// A new message window of `kind` showing the text of `key` in `table` ("ERROR" when the table lacks
-    /// it), attached under kLayer and opening.
-    void openMessage(const char* table, const char* key, int32_t kind);
-    void releaseMessage();
     /// The calibration results into the settings, then the settings applied.
     void applyCalibration() const;
 
@@ -147,9 +126,6 @@ private:
     IceWeakLink<cHudWaiting> mCaption;
     bool mDone = false;
     bool mReturnInstead = false;
-    IceTSharedPointer<cSubMessage> mMessage;
-    int32_t mLastAnswer = 0;
-    const char* mShownKey = nullptr;
     int32_t mCreateResult;
     std::array<int32_t, cSceneCalibrationParams::kEntryCount> mCalibrationSlots;
     std::array<int32_t, cSceneCalibrationParams::kEntryCount> mCalibrationButtons;

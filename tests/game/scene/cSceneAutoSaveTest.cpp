@@ -12,6 +12,7 @@
 #include "game/hud/cHudWaiting.h"
 #include "game/scene/cSceneParams.h"
 #include "game/scene/cSceneScreenBase.h"
+#include "game/sub/cSubMessage.h"
 #include "tests/game/framework/cGameSceneTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +119,7 @@ TEST_F(cSceneAutoSaveTest, WithoutARecordTheSceneBeneathIsDimmedAndEverythingCha
     EXPECT_FALSE(sDataManager::instance()->getGameData(3)->isDirty());
 }
 
-TEST_F(cSceneAutoSaveTest, AFailedSaveKeepsItsCodeAndLeavesTheRecordsMarkedChanged)
+TEST_F(cSceneAutoSaveTest, AFailedSaveIsToldKeepsItsCodeAndLeavesTheRecordsMarkedChanged)
 {
     // A save folder that cannot exist: every write fails.
     IceFile::setBasePaths(dataFolder(), dataFolder() + "/SystemData.bin.missing/saves");
@@ -128,6 +129,19 @@ TEST_F(cSceneAutoSaveTest, AFailedSaveKeepsItsCodeAndLeavesTheRecordsMarkedChang
     const IceTSharedPointer<cSceneAutoSave> save(
         pushSave(new cSceneAutoSaveParams(cSceneAutoSaveParams::kSaveAll, 0)));
     ASSERT_NE(save.get(), nullptr);
+    // The failure is told in a notice that stays until the player decides.
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            const cSubMessage* message = save->getMessage();
+            return message != nullptr && !message->animating;
+        },
+        kSaveFrameLimit));
+    EXPECT_STREQ(save->getShownKey(), cSceneAutoSave::kFailedTextKey);
+    EXPECT_EQ(save->getMessage()->kind, cSubMessage::kKindDecide);
+    step(10);
+    EXPECT_EQ(manager()->getTopId(), cSceneAutoSave::kSceneId) << "the notice waits for the player";
+    script(frame() + 1, cSubMessage::kButtonDecide, cAction::kPress);
     (void)runToPop();
     EXPECT_EQ(save->getSaveResult(), cSaveFile::kResultIoError);
     EXPECT_TRUE(sDataManager::instance()->getSystemData()->isDirty());
