@@ -254,18 +254,19 @@ TEST(IceGameProcess, WithoutADisplayItSaysSoAndFails)
     }
 }
 
-TEST(IceGameProcess, AMissingDataFolderIsNamedWithThePathSearched)
+TEST(IceGameProcess, AMissingDataFolderIsNamedWithThePathSearchedAndTheGameEndsSayingSo)
 {
     IceTempFolder folder;
     const std::string bin = folder.file("bin");
     ASSERT_TRUE(std::filesystem::create_directory(bin));
     IceGameProcess game(folder.path(), bin, {}, {{"SDL_VIDEODRIVER", "offscreen"}}, {});
-    waitUntilRunning(game);
-    game.signal(SIGTERM);
+    // Without its common resources the game cannot go past the logo: it says so and ends by itself.
     ASSERT_TRUE(game.waitForEnd(std::chrono::seconds(30)));
     EXPECT_NE(game.err().find("data folder not found: " + folder.file("Data")), std::string::npos)
         << game.err();
-    EXPECT_TRUE(game.exited());
+    EXPECT_NE(game.err().find("Data missing"), std::string::npos) << game.err();
+    ASSERT_TRUE(game.exited());
+    EXPECT_EQ(game.exitCode(), 0);
 }
 
 TEST(IceGameProcess, HelpPrintsTheUsageAndAnythingElseIsRefused)

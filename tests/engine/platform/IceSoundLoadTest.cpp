@@ -326,7 +326,8 @@ TEST_F(IceSoundLoadTest, TheDataSetSoundsLoadAndPlay)
     startSound();
     IceResUpdaterLoadSound::SPtr loader = new IceResUpdaterLoadSound("GROUP_COMMON", false);
     ASSERT_TRUE(loader->sound()->bank());
-    EXPECT_EQ(loader->sound()->bank()->entries().size(), 12u);
+    // The tones, the noise, the sine note and its instrument, the song, the music tones and the five menu cues.
+    EXPECT_EQ(loader->sound()->bank()->entries().size(), 17u);
     for (const char* name : {"SE_START", "SE_NOISE", "BGM_ARPEGGIO", "BGM_00_0"})
     {
         SCOPED_TRACE(name);
