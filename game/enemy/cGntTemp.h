@@ -18,7 +18,7 @@ struct cGntSpec
 /// The generator of enemy class `Em` with index `N` within kind 10. It lives in the enemy's own unit, beside
 /// the enemy's factory: this header knows no enemy. `Em` has the enemy constructor (position, flags, p1,
 /// p2, p3, spawn parameter) and names its sprite sets in `Em::kPreload`, which the generator's row preloads.
-template <class Em, uint16_t N, const cGntSpec& Spec> class cGntTemp : public cGntWork
+template <class Em, uint16_t N, const cGntSpec& Kind> class cGntTemp : public cGntWork
 {
 public:
     static constexpr uint32_t kType = kKindGenerator << 16 | N;
@@ -33,7 +33,7 @@ public:
                                uint32_t p3, uint32_t layerHash)
     {
         auto* generator = new cGntTemp(pos, flags, p1, p2, p3, layerHash);
-        generator->start(selectStart(Spec.starts, flags));
+        generator->start(selectStart(Kind.starts, flags));
         return generator;
     }
 
@@ -51,8 +51,8 @@ public:
 
     cWork* spawnEnemy(const SpawnRecord& record) override
     {
-        auto* enemy = new Em(record.position, Spec.enemyFlags, 0, 0, record.p3, record.spawnParam);
-        if (Spec.dieOffScreen)
+        auto* enemy = new Em(record.position, Kind.enemyFlags, 0, 0, record.p3, record.spawnParam);
+        if (Kind.dieOffScreen)
         {
             enemy->startChkDieScreenOut();
         }
