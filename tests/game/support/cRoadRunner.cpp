@@ -13,9 +13,9 @@
 #include "engine/platform/host/IceHostClock.h"
 #include "engine/platform/host/sdl/IceHostWindowSDL.h"
 #include "engine/render/IceGraFrameLink.h"
-#include "engine/render/IceSGraEng.h"
 #include "engine/render/backend/IceGraBackEndDevice.h"
 #include "engine/render/backend/gl/IceGraDeviceGL.h"
+#include "tests/game/support/cFrameReadBack.h"
 #include "tests/support/FakeHostInput.h"
 #include "tests/support/IceProgramRun.h"
 #include "tools/datagen/lib/IceDataGen.h"
@@ -385,14 +385,10 @@ void cRoadRunner::onPresent(IceGraDeviceGL& device)
         return;
     }
     mCaptureArmed = false;
-    IceSGraEng* graphics = IceSGraEng::instance();
-    const int32_t width =
-        graphics != nullptr ? static_cast<int32_t>(graphics->backEnd().backBufferWidth()) : 0;
-    const int32_t height =
-        graphics != nullptr ? static_cast<int32_t>(graphics->backEnd().backBufferHeight()) : 0;
-    if (width <= 0 || height <= 0 || !device.readPixels(0, 0, width, height, mLatest))
+    int32_t width = 0;
+    int32_t height = 0;
+    if (!readPresentedFrame(device, mLatest, width, height))
     {
-        mLatest.clear();
         return;
     }
     mLatestWidth = width;

@@ -37,6 +37,7 @@
 #include "engine/world/IceSScrollEng.h"
 #include "engine/world/IceScroll.h"
 #include "engine/world/IceWorldFrameLink.h"
+#include "tests/game/support/cFrameReadBack.h"
 #include "tests/game/support/cTestCharacter.h"
 #include "tests/support/FakeHostInput.h"
 #include "tools/datagen/lib/IceDataGen.h"
@@ -532,14 +533,11 @@ void cRoomRunner::onPresent(IceGraDeviceGL& device)
         return;
     }
     mCaptureArmed = false;
-    IceSGraEng* graphics = IceSGraEng::instance();
-    int32_t width = graphics != nullptr ? static_cast<int32_t>(graphics->backEnd().backBufferWidth()) : 0;
-    int32_t height = graphics != nullptr ? static_cast<int32_t>(graphics->backEnd().backBufferHeight()) : 0;
-    if (width <= 0 || height <= 0 || !device.readPixels(0, 0, width, height, mPicture))
+    int32_t width = 0;
+    int32_t height = 0;
+    if (!readPresentedFrame(device, mPicture, width, height))
     {
         ADD_FAILURE() << "the frame could not be read back";
-        mPicture.clear();
-        width = height = 0;
     }
     mPictureWidth = width;
     mPictureHeight = height;
