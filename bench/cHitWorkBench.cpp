@@ -14,41 +14,13 @@
 #include "game/framework/cSceneManager.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sParamInfo.h"
+#include "bench/cBenchScene.h"
 #include "tests/support/IceEngineFixture.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-class cBenchScene : public cScene
-{
-public:
-    cBenchScene(cSceneManager* manager, IceWndView* view, cSceneParams* /*params*/, cScene* parent)
-        : cScene(manager, view, parent)
-    {
-    }
-    static cScene* make(cSceneManager* manager, IceWndView* view, cSceneParams* params, cScene* parent)
-    {
-        return new cBenchScene(manager, view, params, parent);
-    }
-};
-
-/// The engine as the game tests start it, driven by hand.
-class cBenchEngine : public IceEngineFixture
-{
-public:
-    void TestBody() override {}
-    void start()
-    {
-        pickStandIns();
-        IceWorldFrameLink::install();
-        engineStartup();
-        initFrame();
-    }
-    void stop() { stopEngine(); }
-    void frames(int32_t n) { runFrames(n); }
-};
-
 /// A hittable work with one 16 × 16 box on its position, appended every frame after its post-process.
 class cBenchHitWork : public cHitWork
 {

@@ -257,32 +257,15 @@ bool cActWork::isPosInView(int32_t axis)
 
 bool cActWork::isWhollyInView(int32_t axis)
 {
-    if (mViewRect == nullptr)
-    {
-        return isPosInView(axis);
-    }
-    const cScene* scene = runningScene();
-    if (scene == nullptr || axis < 1 || axis > 3)
-    {
-        return false;
-    }
-    const IceVector3 p =
-        getPos() + IceVector3(static_cast<float>(mViewRect->x), static_cast<float>(mViewRect->y), 0.0f);
-    if (axis == 3)
-    {
-        return scene->isRectInScreen(p, mViewRect->width, mViewRect->height);
-    }
-    const IceVector3 camera = scene->getCameraPos();
-    if (axis == 1)
-    {
-        const auto half = static_cast<float>(mViewRect->width >> 1);
-        return camera.x - kViewHalfWidth <= p.x - half && p.x + half <= camera.x + kViewHalfWidth;
-    }
-    const auto half = static_cast<float>(mViewRect->height >> 1);
-    return camera.y - kViewHalfHeight <= p.y - half && p.y + half <= camera.y + kViewHalfHeight;
+    return isViewRectInView(axis, true);
 }
 
 bool cActWork::isPartlyInView(int32_t axis)
+{
+    return isViewRectInView(axis, false);
+}
+
+bool cActWork::isViewRectInView(int32_t axis, bool wholly)
 {
     if (mViewRect == nullptr)
     {
@@ -297,16 +280,19 @@ bool cActWork::isPartlyInView(int32_t axis)
         getPos() + IceVector3(static_cast<float>(mViewRect->x), static_cast<float>(mViewRect->y), 0.0f);
     if (axis == 3)
     {
-        return scene->isInView(p, mViewRect->width, mViewRect->height);
+        return wholly ? scene->isRectInScreen(p, mViewRect->width, mViewRect->height)
+                      : scene->isInView(p, mViewRect->width, mViewRect->height);
     }
     const IceVector3 camera = scene->getCameraPos();
-    if (axis == 1)
+    const float centre = axis == 1 ? p.x : p.y;
+    const float viewCentre = axis == 1 ? camera.x : camera.y;
+    const float viewHalf = axis == 1 ? kViewHalfWidth : kViewHalfHeight;
+    const auto half = static_cast<float>((axis == 1 ? mViewRect->width : mViewRect->height) >> 1);
+    if (wholly)
     {
-        const auto half = static_cast<float>(mViewRect->width >> 1);
-        return p.x + half >= camera.x - kViewHalfWidth && p.x - half <= camera.x + kViewHalfWidth;
+        return viewCentre - viewHalf <= centre - half && centre + half <= viewCentre + viewHalf;
     }
-    const auto half = static_cast<float>(mViewRect->height >> 1);
-    return p.y + half >= camera.y - kViewHalfHeight && p.y - half <= camera.y + kViewHalfHeight;
+    return centre + half >= viewCentre - viewHalf && centre - half <= viewCentre + viewHalf;
 }
 
 void cActWork::setWinceLevel(int32_t level)

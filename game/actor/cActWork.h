@@ -291,6 +291,9 @@ protected:
 private:
     struct IceCoLocalFreeze;
 
+    /// The view rectangle against the view on an axis (1 x, 2 y, 3 both): wholly inside, or touching it.
+    bool isViewRectInView(int32_t axis, bool wholly);
+
     static ItemFactory sItemFactory;
 
     /// Spawns a common effect of the actor on the actors' draw layer.
