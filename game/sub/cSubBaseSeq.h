@@ -66,6 +66,10 @@ public:
     bool hasInOut = false;
     IceVariant playerLabel;
 
+protected:
+    /// The sequence's multiplicative colour.
+    void applyFadeColour(const IceColor& colour) override;
+
 private:
     bool runModColorFade(IceContext& ctx, IceContext::Stack& st, bool toWhite);
     /// Plays a stored motion on the sequence.

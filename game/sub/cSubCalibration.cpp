@@ -83,20 +83,16 @@ bool cSubCalibration::runFade(IceContext& ctx, IceContext::Stack& st, bool in)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
-        IceTSharedPointer<IceCoArgsfadeColor> stepper;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    lo->stepper = new IceCoArgsfadeColor(kFadePalette[in ? 0 : kPaletteSteps - 1]);
     in ? controller->startFadeIn() : controller->startFadeOut();
-    launchCoroutine(in ? &cSubBase::fadeInColor : &cSubBase::fadeOutColor, lo->stepper, kGroupAction);
-    while (!lo->stepper->done)
-    {
-        buttonCaption->setModColor(lo->stepper->colour);
-        helpText->setModColor(lo->stepper->colour);
-        ICE_CO_YIELD();
-    }
-    busy = false;
-    restartStay();
-    ICE_CO_GUARD();
+    // The pad's motion is not waited for: the fade ends with the texts' colour.
+    ICE_CO_CALL(&cSubBase::runColourFade, new IceCoArgsrunColourFade(in, nullptr, true));
     ICE_CO_FINISH();
+}
+
+void cSubCalibration::applyFadeColour(const IceColor& colour)
+{
+    buttonCaption->setModColor(colour);
+    helpText->setModColor(colour);
 }

@@ -70,6 +70,10 @@ public:
     int32_t currentButton = 0;
     int32_t drawLayer = kDrawLayer;
 
+protected:
+    /// Both texts' multiplicative colour.
+    void applyFadeColour(const IceColor& colour) override;
+
 private:
     cTextSprite* makeText(const IceVector3& position);
     bool runFade(IceContext& ctx, IceContext::Stack& st, bool in);

@@ -149,22 +149,18 @@ bool cSubGuide::runFade(IceContext& ctx, IceContext::Stack& st, bool in, bool wi
 {
     struct IceCoLocalImpl : IceCoLocal
     {
-        IceTSharedPointer<IceCoArgsfadeColor> stepper;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    lo->stepper = new IceCoArgsfadeColor(kFadePalette[in ? 0 : kPaletteSteps - 1]);
     if (withStrip)
     {
         in ? window->startFadeIn() : window->startFadeOut();
     }
-    launchCoroutine(in ? &cSubBase::fadeInColor : &cSubBase::fadeOutColor, lo->stepper, kGroupAction);
-    while (!lo->stepper->done && !(withStrip && !window->busy))
-    {
-        textSprite->setModColor(lo->stepper->colour);
-        ICE_CO_YIELD();
-    }
-    busy = false;
-    restartScroller();
-    ICE_CO_GUARD();
+    ICE_CO_CALL(&cSubBase::runColourFade,
+                new IceCoArgsrunColourFade(in, withStrip ? window.get() : nullptr, true));
     ICE_CO_FINISH();
+}
+
+void cSubGuide::applyFadeColour(const IceColor& colour)
+{
+    textSprite->setModColor(colour);
 }

@@ -62,6 +62,11 @@ public:
     float textWidth = 0.0f;
     int32_t layer = 0;
 
+protected:
+    /// The text's multiplicative colour.
+    void applyFadeColour(const IceColor& colour) override;
+    void restartAfterFade() override { restartScroller(); }
+
 private:
     /// Makes the scroller the action again, with the text's position updater beside it.
     void restartScroller();
