@@ -181,6 +181,11 @@ TEST_F(cEm00TestTest, ItsDefeatPaysFiveHundredAndDropsNothing)
     step(2);
     const uint32_t score = sGameManager::instance()->getScore();
     cScriptedAttacker::deliver(*e, *hit, true);
+    // Stopped, out of the hit pass and ending, but not hidden by the stop itself.
+    EXPECT_TRUE(e->isFinished());
+    EXPECT_EQ(e->getHitFlags() & cHitWork::kHitActive, 0u);
+    EXPECT_TRUE(e->isEndRequested());
+    EXPECT_TRUE(e->IceObjParams::isVisible());
     step(3);
     EXPECT_EQ(sGameManager::instance()->getScore(), score + 500u);
     EXPECT_TRUE(link.get() == nullptr || link.get()->isEndRequested());
