@@ -153,6 +153,17 @@ protected:
         script(frame() + 1, button, cAction::kPress);
         step(1);
     }
+    bool hasRecord(const std::string& text) const
+    {
+        for (const std::string& line : records())
+        {
+            if (line.find(text) != std::string::npos)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
     void moveTo(cSubTitle* title, int32_t item)
     {
         for (int32_t i = 0; i < 5 && title->itemAt(title->getCursor()) != item; ++i)
@@ -238,6 +249,8 @@ TEST_F(cSceneTitleTest, GameStartLeavesForSaveSelectAndComesBackToANewTitleScene
     ASSERT_TRUE(runUntil([] { return cVisitScene::sBuilds == 1; }, kLimit));
     step(1);
     EXPECT_EQ(first.get(), nullptr) << "the title ended";
+    EXPECT_TRUE(hasRecord("sound 3 0xaa4b6e44 started"));
+    EXPECT_TRUE(hasRecord("sound 1 0xaa4ae51f started"));
     EXPECT_EQ(sApplication::instance()->getBgmNumber(), sApplication::kNoBgm);
     EXPECT_FALSE(sGameManager::instance()->isBossRush());
     duringFrame([] { manager()->pop(1); });
@@ -276,6 +289,7 @@ TEST_F(cSceneTitleTest, TheBossRushLeavesTheSlotsAndTheCurrentSlotAlone)
     hostInput().keysDown.clear();
     ASSERT_TRUE(runUntil([] { return cVisitScene::sBuilds == 1; }, kLimit));
     EXPECT_EQ(cVisitScene::sStage, (std::pair<int32_t, int32_t>{10, 9}));
+    EXPECT_TRUE(hasRecord("sound 2 0x9e77a1f8 started")) << "the title's own sound group is loaded";
 
     sGameManager* game = sGameManager::instance();
     EXPECT_TRUE(game->isBossRush());

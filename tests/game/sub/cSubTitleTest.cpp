@@ -253,6 +253,8 @@ TEST_F(cSubTitleTest, TheMenuRollsWithoutWrappingAndIsSilentAtItsEnds)
     const std::string helpStart = cResStringTable::getText(IceNameHash("Title.ttb"), "HELP_GAME_START").getText();
     const std::string helpOption = cResStringTable::getText(IceNameHash("Title.ttb"), "HELP_OPTION").getText();
     ASSERT_NE(helpStart, helpOption);
+    ASSERT_NE(helpStart, "ERROR") << "the title's text table has its help lines";
+    ASSERT_NE(helpOption, "ERROR");
     EXPECT_EQ(guide->getText().getText(), helpStart);
     EXPECT_FALSE(title->getArrow()->isArrowShown("Up"));
     EXPECT_TRUE(title->getArrow()->isArrowShown("Down"));
