@@ -78,32 +78,36 @@ bool cHudOptHudBase::followRequests(bool& other,
 
 bool cHudOptHudBase::actionIn(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    while (!inRequest)
-    {
-        if (stopRequest)
-        {
-            startAction(toBody(&cHudOptHudBase::actionStop));
-            ICE_CO_GUARD();
-            ICE_CO_END();
-        }
-        ICE_CO_YIELD();
-    }
-    inRequest = false;
-    mState = kStateIn;
-    setVisible(true);
-    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(playMotion(mMotions.in)));
-    inDone = true;
-    startAction(toBody(&cHudOptHudBase::actionStay));
-    ICE_CO_GUARD();
-    ICE_CO_FINISH();
+    return enter(ctx, st, false);
 }
 
 bool cHudOptHudBase::actionInColor(IceContext& ctx, IceContext::Stack& st)
 {
+    return enter(ctx, st, true);
+}
+
+bool cHudOptHudBase::actionStay(IceContext& ctx, IceContext::Stack& st)
+{
+    return rest(ctx, st, false);
+}
+
+bool cHudOptHudBase::actionLoop(IceContext& ctx, IceContext::Stack& st)
+{
+    return rest(ctx, st, true);
+}
+
+bool cHudOptHudBase::actionOut(IceContext& ctx, IceContext::Stack& st)
+{
+    return leave(ctx, st, false);
+}
+
+bool cHudOptHudBase::actionOutColor(IceContext& ctx, IceContext::Stack& st)
+{
+    return leave(ctx, st, true);
+}
+
+bool cHudOptHudBase::enter(IceContext& ctx, IceContext::Stack& st, bool byColor)
+{
     struct IceCoLocalImpl : IceCoLocal
     {
     };
@@ -121,28 +125,39 @@ bool cHudOptHudBase::actionInColor(IceContext& ctx, IceContext::Stack& st)
     inRequest = false;
     mState = kStateIn;
     setVisible(true);
-    // Nothing is played: the stay motion goes on under the colour.
-    mCurrentMotion = mMotions.in;
-    ICE_CO_CALL(&cHudOptHudBase::stepColors, new IceCoArgsstepColors(1, 4));
+    if (byColor)
+    {
+        // Nothing is played: the stay motion goes on under the colour.
+        mCurrentMotion = mMotions.in;
+        ICE_CO_CALL(&cHudOptHudBase::stepColors, new IceCoArgsstepColors(1, 4));
+    }
+    else
+    {
+        ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(playMotion(mMotions.in)));
+    }
     inDone = true;
     startAction(toBody(&cHudOptHudBase::actionStay));
     ICE_CO_GUARD();
     ICE_CO_FINISH();
 }
 
-bool cHudOptHudBase::actionStay(IceContext& ctx, IceContext::Stack& st)
+bool cHudOptHudBase::rest(IceContext& ctx, IceContext::Stack& st, bool loop)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    stayRequest = false;
-    mState = kStateStay;
-    if (mCurrentMotion != mMotions.stay)
+    (loop ? loopRequest : stayRequest) = false;
+    mState = loop ? kStateLoop : kStateStay;
     {
-        (void)playMotion(mMotions.stay);
+        const uint32_t motion = loop ? mMotions.loop : mMotions.stay;
+        if (mCurrentMotion != motion)
+        {
+            (void)playMotion(motion);
+        }
     }
-    while (!followRequests(loopRequest, &cHudOptHudBase::actionLoop))
+    while (!followRequests(loop ? stayRequest : loopRequest,
+                           loop ? &cHudOptHudBase::actionStay : &cHudOptHudBase::actionLoop))
     {
         ICE_CO_YIELD();
     }
@@ -150,27 +165,7 @@ bool cHudOptHudBase::actionStay(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
-bool cHudOptHudBase::actionLoop(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    loopRequest = false;
-    mState = kStateLoop;
-    if (mCurrentMotion != mMotions.loop)
-    {
-        (void)playMotion(mMotions.loop);
-    }
-    while (!followRequests(stayRequest, &cHudOptHudBase::actionStay))
-    {
-        ICE_CO_YIELD();
-    }
-    ICE_CO_GUARD();
-    ICE_CO_FINISH();
-}
-
-bool cHudOptHudBase::actionOut(IceContext& ctx, IceContext::Stack& st)
+bool cHudOptHudBase::leave(IceContext& ctx, IceContext::Stack& st, bool byColor)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
@@ -178,23 +173,14 @@ bool cHudOptHudBase::actionOut(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     outRequest = false;
     mState = kStateOut;
-    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(playMotion(mMotions.out)));
-    outDone = true;
-    setVisible(false);
-    startAction(toBody(&cHudOptHudBase::actionStop));
-    ICE_CO_GUARD();
-    ICE_CO_FINISH();
-}
-
-bool cHudOptHudBase::actionOutColor(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
+    if (byColor)
     {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    outRequest = false;
-    mState = kStateOut;
-    ICE_CO_CALL(&cHudOptHudBase::stepColors, new IceCoArgsstepColors(3, 0));
+        ICE_CO_CALL(&cHudOptHudBase::stepColors, new IceCoArgsstepColors(3, 0));
+    }
+    else
+    {
+        ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(playMotion(mMotions.out)));
+    }
     outDone = true;
     setVisible(false);
     startAction(toBody(&cHudOptHudBase::actionStop));

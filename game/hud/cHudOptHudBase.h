@@ -95,6 +95,10 @@ private:
         int32_t last;
     };
     bool stepColors(IceContext& ctx, IceContext::Stack& st);
+    /// The two entrances, the stay and the loop, the two exits: one body each, by the flag.
+    bool enter(IceContext& ctx, IceContext::Stack& st, bool byColor);
+    bool rest(IceContext& ctx, IceContext::Stack& st, bool loop);
+    bool leave(IceContext& ctx, IceContext::Stack& st, bool byColor);
     /// Starts the action for the highest request among die, out, stop and `other` (the loop request in the
     /// stay, the stay request in the loop), else answers false.
     bool followRequests(bool& other, bool (cHudOptHudBase::*otherAction)(IceContext&, IceContext::Stack&));

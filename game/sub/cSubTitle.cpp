@@ -193,6 +193,37 @@ void cSubTitle::playSe(uint32_t id, uint16_t flags) const
     (void)cEventBase::playSe(id, flags);
 }
 
+void cSubTitle::moveLines(bool in)
+{
+    if (cHudOptHudBase* logo = mLogo.get())
+    {
+        (in ? logo->inRequest : logo->outRequest) = true;
+    }
+    for (cHudOptHudBase* line : {mCopyright.get(), mVersion.get()})
+    {
+        if (line != nullptr && in)
+        {
+            line->startInColor();
+        }
+        else if (line != nullptr)
+        {
+            line->startOutColor();
+        }
+    }
+}
+
+void cSubTitle::confirmMenuParts()
+{
+    if (cHudTitleMenuFrame* frame = mMenuFrame.get())
+    {
+        frame->okRequest = true;
+    }
+    if (cHudTitleArrow* arrow = mArrow.get())
+    {
+        arrow->okRequest = true;
+    }
+}
+
 void cSubTitle::refreshMenu()
 {
     for (int32_t row = 0; row < kRowCount; ++row)
@@ -246,18 +277,7 @@ bool cSubTitle::actionIn(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (cHudOptHudBase* logo = mLogo.get())
-    {
-        logo->inRequest = true;
-    }
-    if (cHudOptHudBase* line = mCopyright.get())
-    {
-        line->startInColor();
-    }
-    if (cHudOptHudBase* line = mVersion.get())
-    {
-        line->startInColor();
-    }
+    moveLines(true);
     // The prompt comes with the first of the three to have finished its entrance.
     while (mLogo.get() != nullptr && mCopyright.get() != nullptr && mVersion.get() != nullptr &&
            !mLogo->inDone && !mCopyright->inDone && !mVersion->inDone)
@@ -375,14 +395,7 @@ bool cSubTitle::actionMenu(IceContext& ctx, IceContext::Stack& st)
         }
         ICE_CO_YIELD();
     }
-    if (cHudTitleMenuFrame* frame = mMenuFrame.get())
-    {
-        frame->okRequest = true;
-    }
-    if (cHudTitleArrow* arrow = mArrow.get())
-    {
-        arrow->okRequest = true;
-    }
+    confirmMenuParts();
     if (itemAt(mCursor) == kItemGameStart)
     {
         playSe(kSeGameStart, kSeFlags);
@@ -422,18 +435,7 @@ bool cSubTitle::actionOut(IceContext& ctx, IceContext::Stack& st)
     {
         row->setVisible(false);
     }
-    if (cHudOptHudBase* logo = mLogo.get())
-    {
-        logo->outRequest = true;
-    }
-    if (cHudOptHudBase* line = mCopyright.get())
-    {
-        line->startOutColor();
-    }
-    if (cHudOptHudBase* line = mVersion.get())
-    {
-        line->startOutColor();
-    }
+    moveLines(false);
     // A logo that is gone cannot report: the title goes on without it.
     while (mLogo.get() != nullptr && !mLogo->outDone)
     {
@@ -455,26 +457,8 @@ bool cSubTitle::actionDie(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (cHudOptHudBase* logo = mLogo.get())
-    {
-        logo->outRequest = true;
-    }
-    if (cHudTitleMenuFrame* frame = mMenuFrame.get())
-    {
-        frame->okRequest = true;
-    }
-    if (cHudTitleArrow* arrow = mArrow.get())
-    {
-        arrow->okRequest = true;
-    }
-    if (cHudOptHudBase* line = mCopyright.get())
-    {
-        line->startOutColor();
-    }
-    if (cHudOptHudBase* line = mVersion.get())
-    {
-        line->startOutColor();
-    }
+    moveLines(false);
+    confirmMenuParts();
     // The scene removes the title.
     for (;;)
     {

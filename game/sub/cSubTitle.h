@@ -156,6 +156,10 @@ private:
     /// The rows play their items again at their places, the middle one bright; the guide bar shows the help
     /// of the item under the cursor.
     void refreshMenu();
+    /// The logo's entrance or exit request, and the copyright and version lines' colour entrance or exit.
+    void moveLines(bool in);
+    /// Asks the frame and the arrow to confirm the entry decided.
+    void confirmMenuParts();
     /// Takes the options whose keys are held now and plays a cue for each.
     void sampleBossRushOptions();
     void playSe(uint32_t id, uint16_t flags) const;

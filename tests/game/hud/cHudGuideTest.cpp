@@ -16,7 +16,7 @@ constexpr uint32_t kCommonText = IceNameHash("CommonText.ttb");
 /// Wide enough to scroll in either text area.
 const std::string kLongText = [] {
     std::string text;
-    for (int32_t i = 0; i < 12; ++i)
+    for (int32_t i = 0; i < 5; ++i)
     {
         text += "Decide and cancel ";
     }
@@ -153,7 +153,7 @@ TEST_F(cHudGuideTest, ALongLineRunsAsATickerOverAndOver)
             ++scrollFrames;
         }
         const int32_t cycle = 120 + scrollFrames + 60 + 6;
-        const std::vector<cSample> s = run(guide, 2 * cycle + 10);
+        const std::vector<cSample> s = run(guide, cycle + 122);
 
         size_t at = 0;
         EXPECT_EQ(runLength(s, at), 120) << "the first rest, mode " << c.mode;

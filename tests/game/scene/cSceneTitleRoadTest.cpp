@@ -54,21 +54,6 @@ std::map<std::string, std::vector<uint8_t>> premadeSet()
     return files;
 }
 
-std::map<std::string, std::vector<uint8_t>> saveFiles(const std::string& folder)
-{
-    std::map<std::string, std::vector<uint8_t>> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-    {
-        if (entry.is_regular_file() && entry.path().filename().string().find(".bin") != std::string::npos)
-        {
-            std::ifstream in(entry.path(), std::ios::binary);
-            files[entry.path().filename().string()] =
-                std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-    }
-    return files;
-}
-
 /// Pixels near a point of the logical 400 × 240 screen (origin at its centre, y up) whose channels sum to
 /// more than `level`: 200 tells a dimmed word from the title's dark background, 400 a bright one.
 int32_t litNear(const cRoadRunner::cShot& shot, float x, float y, uint32_t level)
@@ -158,7 +143,7 @@ TEST(cSceneTitleRoad, EveryRoadOfTheTitleAndQuitEndsTheProgram)
     }
     // The last wait would have run 600 frames past the decide had the program not ended by itself.
     EXPECT_LT(road.frames(), road.trace().back().frame + 400) << "quit ended the program, not the runner";
-    EXPECT_EQ(saveFiles(road.saveFolder()), set) << "the save files are byte for byte as they were";
+    EXPECT_EQ(road.saveFiles(), set) << "the save files are byte for byte as they were";
 
     // The prompt shows in one of its two pictures; the menu has its middle row bright in the frame, the row
     // below dimmed and none above the first entry.
