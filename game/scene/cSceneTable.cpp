@@ -3,6 +3,7 @@
 #include "game/framework/cSceneManager.h"
 #include "game/scene/cSceneAutoSave.h"
 #include "game/scene/cSceneBoot.h"
+#include "game/scene/cSceneCalibration.h"
 #include "game/scene/cSceneLogo.h"
 #include "game/scene/cSceneStartup.h"
 #include "game/scene/cSceneStage.h"
@@ -23,6 +24,7 @@ constexpr cSceneRow kScenes[] = {
     {cSceneTitle::kSceneId, &cSceneTitle::make},
     {cSceneStage::kSceneId, &cSceneStage::make},
     {cSceneAutoSave::kSceneId, &cSceneAutoSave::make},
+    {cSceneCalibration::kSceneId, &cSceneCalibration::make},
 };
 } // namespace
 

@@ -27,6 +27,10 @@ constexpr int32_t kRoadFrameLimit = 3000;
 constexpr int32_t kStartUpSceneId = 3;
 constexpr int32_t kDecide = cSubTitle::kButtonDecide;
 constexpr int32_t kDown = cSubTitle::kButtonDown;
+/// Cancel: Escape on the keyboard.
+constexpr int32_t kCancel = 11;
+/// Frames from the calibration coming on top to its first question: its loads and its fade-in.
+constexpr int32_t kCalibrationReadyFrames = 60;
 
 /// A complete set: the settings with the boss rush open, slot 0 in play, the other slots empty.
 std::map<std::string, std::vector<uint8_t>> premadeSet()
@@ -82,6 +86,25 @@ void toMenu(cRoadRunner& road)
     road.waitFrames(10);
 }
 
+/// Puts the set in the runner's save folder.
+void putSet(cRoadRunner& road, const std::map<std::string, std::vector<uint8_t>>& set)
+{
+    for (const auto& [name, bytes] : set)
+    {
+        ASSERT_FALSE(bytes.empty()) << name;
+        ASSERT_TRUE(datagen::writeSaveFileAt(road.saveFolder() + "/" + name, bytes)) << name;
+    }
+}
+
+void expectTrace(const cRoadRunner& road, const std::vector<int32_t>& want)
+{
+    ASSERT_EQ(road.trace().size(), want.size()) << road.traceText();
+    for (size_t i = 0; i < want.size(); ++i)
+    {
+        EXPECT_EQ(road.trace()[i].id, want[i]) << road.traceText();
+    }
+}
+
 void down(cRoadRunner& road, int32_t times)
 {
     for (int32_t i = 0; i < times; ++i)
@@ -92,15 +115,11 @@ void down(cRoadRunner& road, int32_t times)
 }
 } // namespace
 
-TEST(cSceneTitleRoad, EveryRoadOfTheTitleAndQuitEndsTheProgram)
+TEST(cSceneTitleRoad, ThePromptTheMenuAndTheRoadsThatComeBack)
 {
     cRoadRunner road;
     const auto set = premadeSet();
-    for (const auto& [name, bytes] : set)
-    {
-        ASSERT_FALSE(bytes.empty()) << name;
-        ASSERT_TRUE(datagen::writeSaveFileAt(road.saveFolder() + "/" + name, bytes)) << name;
-    }
+    putSet(road, set);
     // The prompt, blinking: two pictures 21 frames apart show it once. Then the menu.
     road.waitForScene(cSceneTitle::kSceneId, 600);
     road.waitFrames(90);
@@ -115,34 +134,18 @@ TEST(cSceneTitleRoad, EveryRoadOfTheTitleAndQuitEndsTheProgram)
     // GAME_START: save select, which gives the title back.
     road.press(kDecide);
     road.waitForScene(cSceneTitle::kSaveSelectSceneId);
-    // CONTROL_SETTINGS (fourth with the boss rush open): the calibration, and back.
+    // CONTROL_SETTINGS (fourth with the boss rush open): the calibration, left with Escape, and back.
     toMenu(road);
     down(road, 3);
     road.press(kDecide);
     road.waitForScene(cSceneTitle::kCalibrationSceneId);
-    // BOSS_RUSH: the stage, which has no event yet and gives every scene up to the title.
-    toMenu(road);
-    down(road, 1);
-    road.press(kDecide);
-    road.waitForScene(cSceneStage::kSceneId);
-    // QUIT_GAME: the program ends by itself before this wait is over.
-    toMenu(road);
-    down(road, 4);
-    road.press(kDecide);
-    road.waitFrames(600);
+    road.waitFrames(kCalibrationReadyFrames);
+    road.press(kCancel);
+    road.waitForScene(cSceneTitle::kSceneId);
     ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit})) << road.traceText();
 
-    EXPECT_EQ(road.exitCode(), 0);
-    const std::vector<int32_t> want = {1, 2, kStartUpSceneId, cSceneTitle::kSceneId, cSceneTitle::kSaveSelectSceneId,
-                                        cSceneTitle::kSceneId, cSceneTitle::kCalibrationSceneId,
-                                        cSceneTitle::kSceneId, cSceneStage::kSceneId, cSceneTitle::kSceneId};
-    ASSERT_EQ(road.trace().size(), want.size()) << road.traceText();
-    for (size_t i = 0; i < want.size(); ++i)
-    {
-        EXPECT_EQ(road.trace()[i].id, want[i]) << road.traceText();
-    }
-    // The last wait would have run 600 frames past the decide had the program not ended by itself.
-    EXPECT_LT(road.frames(), road.trace().back().frame + 400) << "quit ended the program, not the runner";
+    expectTrace(road, {1, 2, kStartUpSceneId, cSceneTitle::kSceneId, cSceneTitle::kSaveSelectSceneId,
+                       cSceneTitle::kSceneId, cSceneTitle::kCalibrationSceneId, cSceneTitle::kSceneId});
     EXPECT_EQ(road.saveFiles(), set) << "the save files are byte for byte as they were";
 
     // The prompt shows in one of its two pictures; the menu has its middle row bright in the frame, the row
@@ -168,4 +171,28 @@ TEST(cSceneTitleRoad, EveryRoadOfTheTitleAndQuitEndsTheProgram)
     EXPECT_GT(litNear(menu, 0.0f, -84.0f, 200), 20) << menu.file;
     EXPECT_EQ(litNear(menu, 0.0f, -84.0f, 400), 0) << "dimmed " << menu.file;
     EXPECT_EQ(litNear(menu, 0.0f, -36.0f, 200), 0) << "nothing above the first entry " << menu.file;
+}
+
+TEST(cSceneTitleRoad, TheBossRushKeepsTheSaveFilesAndQuitEndsTheProgram)
+{
+    cRoadRunner road;
+    const auto set = premadeSet();
+    putSet(road, set);
+    // BOSS_RUSH: the stage, which has no event yet and gives every scene up to the title.
+    toMenu(road);
+    down(road, 1);
+    road.press(kDecide);
+    road.waitForScene(cSceneStage::kSceneId);
+    // QUIT_GAME: the program ends by itself before this wait is over.
+    toMenu(road);
+    down(road, 4);
+    road.press(kDecide);
+    road.waitFrames(600);
+    ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit})) << road.traceText();
+
+    EXPECT_EQ(road.exitCode(), 0);
+    expectTrace(road, {1, 2, kStartUpSceneId, cSceneTitle::kSceneId, cSceneStage::kSceneId, cSceneTitle::kSceneId});
+    // The last wait would have run 600 frames past the decide had the program not ended by itself.
+    EXPECT_LT(road.frames(), road.trace().back().frame + 400) << "quit ended the program, not the runner";
+    EXPECT_EQ(road.saveFiles(), set) << "the save files are byte for byte as they were";
 }
