@@ -85,9 +85,6 @@ protected:
     virtual void applyFadeColour(const IceColor& /*colour*/) {}
     /// The resting action after a colour fade: `stay`.
     virtual void restartAfterFade() { restartStay(); }
-    /// Stops the action groups and launches `body` as the new action. A body that calls this on itself must
-    /// not touch its frame afterwards (ICE_CO_GUARD).
-    void startAction(const IceCoBody& body);
     /// Makes `stay` the action again.
     void restartStay();
 
