@@ -196,13 +196,12 @@ bool cPshTor::move(IceContext& ctx, IceContext::Stack& st)
 {
     using IceCoLocalImpl = IceCoLocalmove;
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    // A charge thrown by a player standing against a wall starts inside it. The test is made around the
+    // charge's own start: the player's centre stops short of a wall it touches (by the resolver's margin),
+    // so its corners never reach the wall.
+    if (cPlWork::getPlayerLink().get() != nullptr)
     {
-        const cPlWork::Link link = cPlWork::getPlayerLink();
-        if (link.get() != nullptr)
-        {
-            const IceVector3 feet = cPlWork::getPositionRef(link);
-            lo->embedded = isInFullBlock({feet.x, feet.y + kThrowHeight, feet.z}) ? 1 : 0;
-        }
+        lo->embedded = isInFullBlock(getPos()) ? 1 : 0;
     }
     for (;;)
     {

@@ -43,8 +43,6 @@ public:
     /// The charge stops at full blocks: its mask lacks their shape code.
     static constexpr MoveBody kChargeBody = {6.0f, 6.0f, 1, 1, 0x20020000};
     static constexpr ViewRect kViewRect = {0, 0, 6, 6};
-    /// The player's centre the first frame's wall test starts from: this much above the feet.
-    static constexpr float kThrowHeight = 18.0f;
     static constexpr uint32_t kBurstSound = 0x09408B51;
     static constexpr uint32_t kBurstSoundFlags = 0x8001;
 
