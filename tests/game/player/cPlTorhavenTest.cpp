@@ -220,14 +220,15 @@ TEST_F(cPlTorhavenTest, TheDashNeedsItsUnlockBits)
     EXPECT_EQ(effects(cEffPlTor::kKindAfterImage).size(), 1u);
 }
 
-TEST_F(cPlTorhavenTest, OneShellPerThrowAtFullAndHalfSpeed)
+TEST_F(cPlTorhavenTest, OneShellPerThrowWhateverTheSpeed)
 {
     cPlTorhaven* player = torhavenInFlatRoom();
     ASSERT_NE(player, nullptr);
     const std::string shellStarts = " seq " + hex(cPshTor::kMotions[cPshTor::kMotionShell]) + " started";
     const uint32_t throwVoice = cPlTorhaven::kVoices[cPlTorhaven::kVoiceThrow].hash;
     int32_t throws = 0;
-    for (const float speed : {1.0f, 0.5f})
+    // At 0.7 the motion's time passes 2 without ever being 2.
+    for (const float speed : {1.0f, 0.5f, 0.7f})
     {
         player->setTimeScale(speed);
         arm(2, 9);
@@ -235,6 +236,7 @@ TEST_F(cPlTorhavenTest, OneShellPerThrowAtFullAndHalfSpeed)
         step(static_cast<int32_t>(40.0f / speed));
         ++throws;
         EXPECT_EQ(record().getWeaponPoints(), 6) << speed;
+        EXPECT_EQ(shots().size(), 1u) << speed;
         EXPECT_EQ(count(shellStarts), throws) << speed;
         EXPECT_EQ(sounds(throwVoice), throws) << speed;
         // The shell bursts on the floor and ends, which frees its slot.
