@@ -99,92 +99,24 @@ struct cPlTorhaven::cTimedAttack
 
 namespace
 {
-cPlTorhaven::cTimedAttack slashAttack()
-{
-    cPlTorhaven::cTimedAttack a;
-    a.paramId = cPlTorhaven::kParamSlash;
-    a.windUp = &cPlTorhaven::kRowSlashWindUp;
-    a.windUpTime = 6.0f;
-    a.swing = &cPlTorhaven::kRowSlash;
-    a.refresh = &cPlTorhaven::kRowSlash;
-    a.swingTime = 14.0f;
-    a.voice = cPlTorhaven::kVoiceSlash;
-    return a;
-}
-
-cPlTorhaven::cTimedAttack jumpSlashAttack()
-{
-    cPlTorhaven::cTimedAttack a;
-    a.paramId = cPlTorhaven::kParamJumpSlash;
-    a.faceFirst = true;
-    a.holdFirst = true;
-    a.windUp = &cPlTorhaven::kRowJumpSlashWindUp;
-    a.windUpTime = 6.0f;
-    a.swing = &cPlTorhaven::kRowJumpSlash;
-    a.refresh = &cPlTorhaven::kRowJumpSlash;
-    a.swingTime = 14.0f;
-    a.sound = cPlTorhaven::kSoundJumpSlash;
-    a.soundFlags = 0x8001;
-    a.slashEffect = cPlTorhaven::kCrushEffStand;
-    a.holdsInAir = true;
-    return a;
-}
-
-cPlTorhaven::cTimedAttack chargeAttack()
-{
-    cPlTorhaven::cTimedAttack a;
-    a.paramId = cPlTorhaven::kParamCharge;
-    a.faceFirst = true;
-    a.standUp = true;
-    a.holdFirst = true;
-    a.windUp = &cPlTorhaven::kRowChargeWindUp;
-    a.windUpTime = 6.0f;
-    a.swing = &cPlTorhaven::kRowCharge;
-    // A change of class mid-swing continues in the jump slash's row.
-    a.refresh = &cPlTorhaven::kRowJumpSlash;
-    a.swingTime = 22.0f;
-    a.sound = cPlTorhaven::kSoundCharge;
-    a.soundFlags = 0x8001;
-    a.sound2 = cPlTorhaven::kSoundCharge2;
-    a.sound2Flags = 0x8003;
-    a.slashEffect = cPlTorhaven::kChargeEffStand;
-    return a;
-}
-
-cPlTorhaven::cTimedAttack subAttack(const cPlTorhaven::cRow& windUp, const cPlTorhaven::cRow& swing,
-                                    float windUpTime, float swingTime)
-{
-    cPlTorhaven::cTimedAttack a;
-    a.paramId = cPlTorhaven::kParamSub;
-    a.faceFirst = true;
-    a.standUp = true;
-    a.holdFirst = true;
-    a.windUp = &windUp;
-    a.windUpEveryFrame = false;
-    a.windUpTime = windUpTime;
-    a.swing = &swing;
-    a.refresh = &swing;
-    a.swingTime = swingTime;
-    return a;
-}
-
-const cPlTorhaven::cTimedAttack kSlash = slashAttack();
-const cPlTorhaven::cTimedAttack kJumpSlash = jumpSlashAttack();
-const cPlTorhaven::cTimedAttack kCharge = chargeAttack();
-const cPlTorhaven::cTimedAttack kSub1 = []
-{
-    cPlTorhaven::cTimedAttack a =
-        subAttack(cPlTorhaven::kRowSub1WindUp, cPlTorhaven::kRowSub1, 8.0f, 22.0f);
-    a.voice = cPlTorhaven::kVoiceSub1;
-    return a;
-}();
-const cPlTorhaven::cTimedAttack kSub2 = []
-{
-    cPlTorhaven::cTimedAttack a =
-        subAttack(cPlTorhaven::kRowSub2WindUp, cPlTorhaven::kRowSub2, 6.0f, 14.0f);
-    a.throwsShell = true;
-    return a;
-}();
+using T = cPlTorhaven;
+// Fields in order: hit id; face, stand up and hold first; wind-up row, every frame, frames; swing row, refresh
+// row, frames; voice; two sounds with their flags; slash effect; held in the air; throws the charge.
+const cPlTorhaven::cTimedAttack kSlash = {T::kParamSlash, false, false, false, &T::kRowSlashWindUp, true, 6.0f,
+                                          &T::kRowSlash, &T::kRowSlash, 14.0f, T::kVoiceSlash, 0, 0, 0, 0, -1,
+                                          false, false};
+const cPlTorhaven::cTimedAttack kJumpSlash = {
+    T::kParamJumpSlash, true, false, true, &T::kRowJumpSlashWindUp, true, 6.0f, &T::kRowJumpSlash,
+    &T::kRowJumpSlash, 14.0f, -1, T::kSoundJumpSlash, 0x8001, 0, 0, T::kCrushEffStand, true, false};
+// A change of class mid-swing goes on in the jump slash's row.
+const cPlTorhaven::cTimedAttack kCharge = {
+    T::kParamCharge, true, true, true, &T::kRowChargeWindUp, true, 6.0f, &T::kRowCharge, &T::kRowJumpSlash, 22.0f,
+    -1, T::kSoundCharge, 0x8001, T::kSoundCharge2, 0x8003, T::kChargeEffStand, false, false};
+const cPlTorhaven::cTimedAttack kSub1 = {T::kParamSub, true, true, true, &T::kRowSub1WindUp, false, 8.0f,
+                                         &T::kRowSub1, &T::kRowSub1, 22.0f, T::kVoiceSub1, 0, 0, 0, 0, -1,
+                                         false, false};
+const cPlTorhaven::cTimedAttack kSub2 = {T::kParamSub, true, true, true, &T::kRowSub2WindUp, false, 6.0f,
+                                         &T::kRowSub2, &T::kRowSub2, 14.0f, -1, 0, 0, 0, 0, -1, false, true};
 
 int32_t rowAt(const cPlTorhaven::cRow& row, int32_t motionClass)
 {
@@ -582,8 +514,8 @@ bool cPlTorhaven::timedAttack(IceContext& ctx, IceContext::Stack& st, const cTim
         ICE_CO_YIELD();
     }
     stateFlags &= ~kAttackEndClear;
-    killTaskGroup(kGroupAttackPost);
-    launchCoroutine(&cPlBase::co_postAttackNone, new IceCoArgs, kGroupAttackPost);
+    // The idle coroutine takes the attack group over from this one.
+    stopAttack();
     ICE_CO_END();
     ICE_CO_FINISH();
 }
@@ -630,8 +562,8 @@ bool cPlTorhaven::co_postSubAttack3(IceContext& ctx, IceContext::Stack& st)
         lo->t -= IceWorkBase::getTimeStep();
     }
     stateFlags &= ~kAttackEndClear;
-    killTaskGroup(kGroupAttackPost);
-    launchCoroutine(&cPlBase::co_postAttackNone, new IceCoArgs, kGroupAttackPost);
+    // The idle coroutine takes the attack group over from this one.
+    stopAttack();
     ICE_CO_END();
     ICE_CO_FINISH();
 }

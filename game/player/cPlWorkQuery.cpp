@@ -61,6 +61,69 @@ IceVector3 positionAt(cPlBase& player, const IceVector3& base, float f)
     const float height = player.getBodyBox().height;
     return {base.x, base.y + (f + 1.0f) * 0.5f * height, base.z};
 }
+
+/// Whether the body placed at `p` touches a solid chip or body on the side `dx`, `dy` points to: platforms
+/// first, then the map.
+bool touchesSolid(cPlBase& player, const IceVector3& p, float dx, float dy)
+{
+    const cHitWork::MoveBody& box = player.getBodyBox();
+    if (dx < 0.0f)
+    {
+        return player.getPlatformAttrLeft(p, box) != 0 || player.getMapAttrLeft(p, box) != 0;
+    }
+    if (dx > 0.0f)
+    {
+        return player.getPlatformAttrRight(p, box) != 0 || player.getMapAttrRight(p, box) != 0;
+    }
+    if (dy > 0.0f)
+    {
+        return player.getPlatformAttrTop(p, box) != 0 || player.getMapAttrTop(p, box) != 0;
+    }
+    return player.getPlatformAttrBottom(p, box) != 0 || player.getMapAttrBottom(p, box) != 0;
+}
+
+/// The wall search from the feet to one side (`dx` −1 left, 1 right), one chip at a time. A wall to the left
+/// answers the x just right of its chip, one to the right its probe x; none within reach the player's x.
+float findWall(const cPlWork::Link& link, float dx)
+{
+    const cHold player(link.get());
+    if (!player)
+    {
+        return 0.0f;
+    }
+    const IceVector3 p = positionAt(*player, player->getPos(), -1.0f);
+    const float base = chipFloor(p.x);
+    for (float d = kChip; d <= kWallReach; d += kChip)
+    {
+        const IceVector3 probe{base + dx * d, p.y, p.z};
+        if (touchesSolid(*player, probe, dx, 0.0f))
+        {
+            return dx < 0.0f ? probe.x + kChip : probe.x;
+        }
+    }
+    return p.x;
+}
+
+/// The vertical search (`dy` 1 up from the feet, −1 down from the top of the body), one chip at a time from
+/// just under the start's chip; none within reach answers the view's top or bottom edge.
+float findFloor(const cPlWork::Link& link, float dy)
+{
+    const cHold player(link.get());
+    if (player)
+    {
+        const IceVector3 p = positionAt(*player, player->getPos(), dy > 0.0f ? -1.0f : 1.0f);
+        const float base = chipFloor(p.y) - kBelowBoundary;
+        for (float d = 0.0f; d <= kVerticalReach; d += kChip)
+        {
+            const IceVector3 probe{p.x, base + dy * d, p.z};
+            if (touchesSolid(*player, probe, 0.0f, dy))
+            {
+                return probe.y;
+            }
+        }
+    }
+    return cameraY() + dy * kHalfViewHeight;
+}
 } // namespace
 
 cPlWork::Link cPlWork::getPlayerLink()
@@ -171,85 +234,22 @@ bool cPlWork::canEnterDoor(const Link& link)
 
 float cPlWork::findWallLeft(const Link& link)
 {
-    const cHold player(link.get());
-    if (!player)
-    {
-        return 0.0f;
-    }
-    const IceVector3 p = positionAt(*player, player->getPos(), -1.0f);
-    const MoveBody& box = player->getBodyBox();
-    const float base = chipFloor(p.x);
-    for (float d = kChip; d <= kWallReach; d += kChip)
-    {
-        const IceVector3 probe{base - d, p.y, p.z};
-        if (player->getPlatformAttrLeft(probe, box) != 0 || player->getMapAttrLeft(probe, box) != 0)
-        {
-            // The x just right of the wall chip.
-            return base - d + kChip;
-        }
-    }
-    return p.x;
+    return findWall(link, -1.0f);
 }
 
 float cPlWork::findWallRight(const Link& link)
 {
-    const cHold player(link.get());
-    if (!player)
-    {
-        return 0.0f;
-    }
-    const IceVector3 p = positionAt(*player, player->getPos(), -1.0f);
-    const MoveBody& box = player->getBodyBox();
-    const float base = chipFloor(p.x);
-    for (float d = kChip; d <= kWallReach; d += kChip)
-    {
-        const IceVector3 probe{base + d, p.y, p.z};
-        if (player->getPlatformAttrRight(probe, box) != 0 || player->getMapAttrRight(probe, box) != 0)
-        {
-            return base + d;
-        }
-    }
-    return p.x;
+    return findWall(link, 1.0f);
 }
 
 float cPlWork::findCeilingAbove(const Link& link)
 {
-    const cHold player(link.get());
-    if (player)
-    {
-        const IceVector3 p = positionAt(*player, player->getPos(), -1.0f);
-        const MoveBody& box = player->getBodyBox();
-        const float base = chipFloor(p.y) - kBelowBoundary;
-        for (float d = 0.0f; d <= kVerticalReach; d += kChip)
-        {
-            const IceVector3 probe{p.x, base + d, p.z};
-            if (player->getPlatformAttrTop(probe, box) != 0 || player->getMapAttrTop(probe, box) != 0)
-            {
-                return base + d;
-            }
-        }
-    }
-    return cameraY() + kHalfViewHeight;
+    return findFloor(link, 1.0f);
 }
 
 float cPlWork::findGroundBelow(const Link& link)
 {
-    const cHold player(link.get());
-    if (player)
-    {
-        const IceVector3 p = positionAt(*player, player->getPos(), 1.0f);
-        const MoveBody& box = player->getBodyBox();
-        const float base = chipFloor(p.y) - kBelowBoundary;
-        for (float d = 0.0f; d <= kVerticalReach; d += kChip)
-        {
-            const IceVector3 probe{p.x, base - d, p.z};
-            if (player->getPlatformAttrBottom(probe, box) != 0 || player->getMapAttrBottom(probe, box) != 0)
-            {
-                return base - d;
-            }
-        }
-    }
-    return cameraY() - kHalfViewHeight;
+    return findFloor(link, -1.0f);
 }
 
 // ---- State ----

@@ -3,6 +3,7 @@
 #include "game/player/cPlTorhaven.h"
 
 #include "game/framework/sGameManager.h"
+#include "tests/game/player/cRunRoom.h"
 #include "tests/game/player/cTorhavenRoomTest.h"
 
 #include <string>
@@ -10,32 +11,6 @@
 
 namespace
 {
-/// 28 × 9 chips, the floor's top at y 16: a wall at the left (column 1, two chips high), a one-way platform
-/// (columns 6-7, its top at y 32) and a pit in the floor at column 25.
-std::vector<std::string> runRoom()
-{
-    constexpr int32_t kWidth = 28;
-    constexpr int32_t kHeight = 9;
-    std::vector<std::string> rows(kHeight, std::string(kWidth, '.'));
-    const auto at = [&](int32_t column, int32_t row) -> char& { return rows[kHeight - 1 - row][column]; };
-    for (int32_t c = 0; c < kWidth; ++c)
-    {
-        at(c, 0) = '#';
-        at(c, kHeight - 1) = '#';
-    }
-    for (int32_t r = 0; r < kHeight; ++r)
-    {
-        at(0, r) = '#';
-        at(kWidth - 1, r) = '#';
-    }
-    at(1, 1) = '#';
-    at(1, 2) = '#';
-    at(6, 1) = '-';
-    at(7, 1) = '-';
-    at(25, 0) = cRoomRunner::kPitTile;
-    return rows;
-}
-
 using cPlTorhavenRunTest = cTorhavenRoomTest;
 } // namespace
 
@@ -43,7 +18,7 @@ TEST_F(cPlTorhavenRunTest, TorhavenMeetsTheWallThePlatformATargetHisChargeHisThr
 {
     constexpr int32_t kFrameLimit = 1200;
     constexpr float kTargetX = 232.0f;
-    ASSERT_TRUE(room(runRoom(), 224.0f, 72.0f));
+    ASSERT_TRUE(room(runRoom(false), 224.0f, 72.0f));
     record().setFlag(cPlBase::kFlagCharge);
     // The stage event's own factory makes him.
     cPlTorhaven* player = torhaven(60.0f, 16.0f);

@@ -33,6 +33,19 @@ protected:
         record().setSubWeapon(cPlBase::kCharTorhaven, static_cast<uint8_t>(sub));
         record().setWeaponPoints(static_cast<uint8_t>(points));
     }
+    /// Torhaven in the flat room with his aura up; null (and a failure) without one.
+    cPshTor* startAura()
+    {
+        if (torhavenInFlatRoom() == nullptr)
+        {
+            return nullptr;
+        }
+        arm(3, 4);
+        press(kSub);
+        step(2);
+        EXPECT_EQ(shots().size(), 1u);
+        return shots().size() == 1 ? shots()[0] : nullptr;
+    }
 };
 
 TEST_F(cPshTorTest, AShotIsAPlayerShotOnLayerFiveThatNoHitLowers)
@@ -160,13 +173,9 @@ TEST_F(cPshTorTest, TheBurstHitsAnEnemyInItEveryFifteenFramesForNinetyFrames)
 
 TEST_F(cPshTorTest, TheAuraFollowsStandingAndCrouchingWithoutRestartingAndEndsAtVitalZero)
 {
-    cPlTorhaven* player = torhavenInFlatRoom();
-    ASSERT_NE(player, nullptr);
-    arm(3, 4);
-    press(kSub);
-    step(2);
-    ASSERT_EQ(shots().size(), 1u);
-    cPshTor* aura = shots()[0];
+    cPshTor* aura = startAura();
+    ASSERT_NE(aura, nullptr);
+    auto* player = static_cast<cPlTorhaven*>(cPlWork::getPlayerLink().get());
     EXPECT_EQ(aura->getMotionIndex(), cPshTor::kMotionAuraStand);
     step(40);
     EXPECT_EQ(aura->getPos().x, player->getPos().x);
@@ -200,13 +209,10 @@ TEST_F(cPshTorTest, TheAuraFollowsStandingAndCrouchingWithoutRestartingAndEndsAt
 
 TEST_F(cPshTorTest, TheAuraEndsWithThePowerUp)
 {
-    cPlTorhaven* player = torhavenInFlatRoom();
-    ASSERT_NE(player, nullptr);
-    arm(3, 4);
-    press(kSub);
-    step(2);
-    ASSERT_EQ(shots().size(), 1u);
-    IceWeakLink<cWork> link = shots()[0];
+    cPshTor* aura = startAura();
+    ASSERT_NE(aura, nullptr);
+    auto* player = static_cast<cPlTorhaven*>(cPlWork::getPlayerLink().get());
+    IceWeakLink<cWork> link = aura;
     player->attackUpTimer = 0.05f;
     step(3);
     ASSERT_TRUE(runUntil([&] { return link.get() == nullptr; }, 30));
