@@ -13,6 +13,7 @@
 #include "game/hud/cHudScreenMask2.h"
 #include "game/hud/cHudWork.h"
 #include "game/player/cPlBase.h"
+#include "game/player/cPlTorhaven.h"
 #include "game/scene/cSceneParams.h"
 
 #include <cmath>
@@ -458,8 +459,9 @@ void cEventBase::setPlayer(cWork* player)
 
 cWork* cEventBase::createPlayer(int32_t index, bool entry)
 {
-    // The characters join here as their classes come; until then only an installed factory makes one.
-    return sPlayerFactory != nullptr ? sPlayerFactory(index, entry) : nullptr;
+    // Torhaven stands in for every index until the other characters' classes come; a test may install a
+    // factory of its own.
+    return sPlayerFactory != nullptr ? sPlayerFactory(index, entry) : cPlTorhaven::create(index, entry);
 }
 
 void cEventBase::setPlayerScreenClamp(bool on)
