@@ -24,6 +24,7 @@
 #include "game/hud/cHudStart.h"
 #include "game/player/cPlBase.h"
 #include "game/scene/cSceneParams.h"
+#include "game/scene/cSceneStage.h"
 #include "tests/game/event/cCallRecorder.h"
 #include "tests/game/support/cRoomRunner.h"
 #include "tests/game/support/cTestCharacter.h"
@@ -53,6 +54,14 @@ cEventBase* makeTestEvent(const cSceneStageParams& /*params*/)
 cEventBase* makeStageOne(const cSceneStageParams& /*params*/)
 {
     return new cEvent01(sStage);
+}
+
+/// The title, as a placeholder that counts how often it was made.
+int32_t sTitlesMade = 0;
+cScene* makeTitle(cSceneManager* manager, IceWndView* view, cSceneParams* params, cScene* parent)
+{
+    ++sTitlesMade;
+    return new cScenePlaceholder(manager, view, params, parent);
 }
 
 void recordLoad(const char* kind, const char* name)
@@ -183,11 +192,6 @@ protected:
         return out;
     }
 
-    int32_t topSceneId()
-    {
-        const cSceneManager* manager = sApplication::instance()->getMainSceneManager();
-        return manager->getStack().empty() ? -1 : manager->getStack().back().id;
-    }
 };
 } // namespace
 
@@ -248,6 +252,8 @@ TEST_F(cEventStageTest, FilesThatDoNotLoadAreSkippedButAStageWithoutItsMapLeaves
         const char* missing;
         bool stageBuilt;
     };
+    const cSceneManager::cSceneFactory title = cSceneManager::findFactory(cSceneStage::kTitleSceneId);
+    (void)cSceneManager::registerScene(cSceneStage::kTitleSceneId, &makeTitle);
     for (const cCase& c : {cCase{"Gauge00.osb", true}, cCase{"GROUP_PL_OSTRIC.bigrp", true},
                            cCase{"Item.ttb", true}, cCase{"map01.scb", false}, cCase{"Patch:map01.stb", false}})
     {
@@ -268,11 +274,13 @@ TEST_F(cEventStageTest, FilesThatDoNotLoadAreSkippedButAStageWithoutItsMapLeaves
         else
         {
             // The stage scene made way for the title, taking the event along.
-            EXPECT_TRUE(runUntil([&] { return topSceneId() == 4; }, 120));
+            EXPECT_EQ(sTitlesMade, 1);
             EXPECT_EQ(stageEvent(), nullptr);
         }
         TearDown();
+        sTitlesMade = 0;
     }
+    (void)cSceneManager::registerScene(cSceneStage::kTitleSceneId, title);
 }
 
 TEST_F(cEventStageTest, TheHubReadsItsPlacementFromTheBaseDataAndAnEmptyGroupListLoadsOnlyThePlayers)
@@ -540,14 +548,19 @@ TEST_F(cEventStageTest, ARestartPassesRestartAndShowsNoBanner)
     step(2);
     sGameManager* game = sGameManager::instance();
     game->setScore(777);
-    // A death that the party survives: the phase goes back to set-up with the stage entered.
+    // A death that the party survives: play ends, everything goes, and the phase goes back to set-up with
+    // the stage entered.
+    stage->setPhase(cEventBase::kPhaseEnded);
+    step(2);
     stage->setFreshStart(false);
     stage->setAllRemove();
     stage->setPhase(cEventBase::kPhaseSetUp);
     bool bannerShown = false;
+    bool invincible = false;
     ASSERT_TRUE(runUntil(
         [&]
         {
+            invincible = invincible || (player() != nullptr && player()->invincibleTimer > 0.0f);
             for (const auto& child : context().getLayer(cHudStart::kSceneLayer)->getChildren())
             {
                 bannerShown = bannerShown || dynamic_cast<cHudStart*>(child.get()) != nullptr;
@@ -558,8 +571,8 @@ TEST_F(cEventStageTest, ARestartPassesRestartAndShowsNoBanner)
     EXPECT_FALSE(bannerShown);
     // A restart keeps the run's score instead of taking the record's.
     EXPECT_EQ(game->getScore(), 777u);
-    ASSERT_NE(player(), nullptr);
-    EXPECT_NE(player()->controlFlags & cPlBase::kControlStartInvincible, 0u);
+    // The member taking over starts invincible.
+    EXPECT_TRUE(invincible);
     EXPECT_EQ(stage->getPendingSetLayers(), 0);
 }
 
