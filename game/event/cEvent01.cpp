@@ -43,11 +43,17 @@ constexpr RoomGrid makeGrid(uint8_t fill)
 
 /// The shaft of column 1 (rows 3-7) leads down from the start to the lower corridor.
 constexpr uint8_t kCodeShaft = 0x10;
-constexpr cRoomCell kMapTaskCells[] = {
-    {2, 1, cEvent01::kCodeBoarding}, {8, 1, cEvent01::kCodeBoss},  {9, 1, cEvent01::kCodeBoss},
-    {10, 1, cEvent01::kCodeBoss},    {11, 1, cEvent01::kCodeBoss}, {1, 3, kCodeShaft},
-    {1, 4, kCodeShaft},              {1, 5, kCodeShaft},           {1, 6, kCodeShaft},
-    {1, 7, kCodeShaft},              {10, 7, cEvent01::kCodeBoarding}};
+constexpr cRoomCell kMapTaskCells[] = {{2, 1, cEvent01::kCodeBoarding},
+                                       {8, 1, cEvent01::kCodeBoss},
+                                       {9, 1, cEvent01::kCodeBoss},
+                                       {10, 1, cEvent01::kCodeBoss},
+                                       {11, 1, cEvent01::kCodeBoss},
+                                       {1, 3, kCodeShaft},
+                                       {1, 4, kCodeShaft},
+                                       {1, 5, kCodeShaft},
+                                       {1, 6, kCodeShaft},
+                                       {1, 7, kCodeShaft},
+                                       {10, 7, cEvent01::kCodeBoarding}};
 /// The boss's first room keeps the camera from going back left.
 constexpr uint8_t kLockMinX = 0x01;
 constexpr cRoomCell kCameraLockCells[] = {{10, 1, kLockMinX}};
@@ -106,7 +112,8 @@ bool cEvent01::eventSequence(IceContext& ctx, IceContext::Stack& st)
                 // the start as one that has, and its flag stays as it was.
                 setPhase(kPhaseStart);
                 const cGameData* record = currentRecord();
-                if (record != nullptr && record->getGameType() == kNightmareGameType && getScroll() != nullptr)
+                if (record != nullptr && record->getGameType() == kNightmareGameType &&
+                    getScroll() != nullptr)
                 {
                     getScroll()->playSequence(kNightmareSequence);
                 }

@@ -296,8 +296,8 @@ public:
     void registerRoomGrid(const uint8_t* table, int32_t width, int32_t height,
                           IceScroll::MapTaskFactory factory, uintptr_t user);
     /// The camera-lock factory: pins the camera's limits to the room under the camera; makes no task.
-    static IceTask* roomCameraLockFactory(IceScroll::IceMapTaskLayer& layer, IceScroll& scroll, uintptr_t user,
-                                          uint8_t flags);
+    static IceTask* roomCameraLockFactory(IceScroll::IceMapTaskLayer& layer, IceScroll& scroll,
+                                          uintptr_t user, uint8_t flags);
     /// The set-layer factory: a task for every code, `user` being the slot's control.
     static IceTask* createSetLayerTask(IceScroll::IceMapTaskLayer& layer, IceScroll& scroll, uintptr_t user,
                                        uint8_t code);

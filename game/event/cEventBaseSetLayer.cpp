@@ -105,8 +105,8 @@ void cEventBase::settlePendingSetLayer()
     }
 }
 
-IceTask* cEventBase::createSetLayerTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& scroll, uintptr_t user,
-                                        uint8_t code)
+IceTask* cEventBase::createSetLayerTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& scroll,
+                                        uintptr_t user, uint8_t code)
 {
     auto* control = reinterpret_cast<cSetLayerControl*>(user);
     if (control == nullptr)

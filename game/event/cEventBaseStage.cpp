@@ -50,7 +50,8 @@ constexpr float kLockInset = 1.0f / 256.0f;
 /// The sets every stage loads, in order; "/" joins several names.
 constexpr const char* kPlayerSets = "PlTorhaven.osb/PlCorvia.osb/PlOstric.osb/PlOstriccopy.osb/PlVekkl.osb";
 constexpr const char* kHudSets = "LifeGauge00.osb/Patch:GraphicText00.osb/IconFace00.osb/IconWeapon00.osb";
-constexpr const char* kWallpaperSets = "WallPaper00.osb/WallPaper01.osb/Patch:GraphicText00.osb/IconFace00.osb";
+constexpr const char* kWallpaperSets =
+    "WallPaper00.osb/WallPaper01.osb/Patch:GraphicText00.osb/IconFace00.osb";
 constexpr const char* kPlayerSoundGroups = "GROUP_PL_TORHAVN/GROUP_PL_OSTRIC/GROUP_PL_CORVIA/GROUP_PL_VKELLE";
 constexpr const char* kTextTables[] = {"Item.ttb", "MapCommon.ttb"};
 
@@ -284,7 +285,8 @@ bool cEventBase::initStage(IceContext& ctx, IceContext::Stack& st)
         cWork* player = createPlayer(character, entry);
         if (player == nullptr)
         {
-            std::fprintf(stderr, "game: no player could be made for character %d; the stage runs without one.\n",
+            std::fprintf(stderr,
+                         "game: no player could be made for character %d; the stage runs without one.\n",
                          static_cast<int>(character));
         }
         else
@@ -296,7 +298,8 @@ bool cEventBase::initStage(IceContext& ctx, IceContext::Stack& st)
             }
             selectStartMarker();
             player->attachToLayer(kPlayerLayer, nullptr, true);
-            if (auto* base = dynamic_cast<cPlBase*>(player); base != nullptr && !isBossRushRun() && !isFreshStart())
+            if (auto* base = dynamic_cast<cPlBase*>(player);
+                base != nullptr && !isBossRushRun() && !isFreshStart())
             {
                 // A party member taking over after a death starts invincible and blinking.
                 base->controlFlags |= cPlBase::kControlStartInvincible;
@@ -313,7 +316,8 @@ bool cEventBase::initStage(IceContext& ctx, IceContext::Stack& st)
         hud->createFrame();
         hud->createLifeGauge(hittable != nullptr ? hittable->getVital() : 0,
                              hittable != nullptr ? hittable->getMaxVital() : 0);
-        hud->createLivesCounter(kStartLivesShown, record != nullptr && record->getMode() == cGameData::kModeCasual);
+        hud->createLivesCounter(kStartLivesShown,
+                                record != nullptr && record->getMode() == cGameData::kModeCasual);
         hud->createWeaponPointCounter();
         hud->createPartyFaces();
         if (!isBossRushRun())
@@ -405,8 +409,9 @@ void cEventBase::selectStartMarker()
     }
     else if (!setPlayerStartAtMarker("Start0"))
     {
-        std::fprintf(stderr, "game: the placement file has no start marker \"Start0\"; the player stays where "
-                             "it was made.\n");
+        std::fprintf(stderr,
+                     "game: the placement file has no start marker \"Start0\"; the player stays where "
+                     "it was made.\n");
     }
 }
 
@@ -449,7 +454,8 @@ void cEventBase::registerRoomGrid(const uint8_t* table, int32_t width, int32_t h
     (void)scroll->addMapTaskLayer(grid, width, factory, user);
 }
 
-void cEventBase::setRoomCameraLockTable(int32_t /*unused*/, const uint8_t* table, int32_t width, int32_t height)
+void cEventBase::setRoomCameraLockTable(int32_t /*unused*/, const uint8_t* table, int32_t width,
+                                        int32_t height)
 {
     registerRoomGrid(table, width, height, &cEventBase::roomCameraLockFactory, 0);
 }

@@ -55,7 +55,8 @@ cHudStart* makeBanner(int32_t stageNo)
     cHudStart::cParams params{};
     params[cHudStart::kParamCharacter] =
         static_cast<uint32_t>(member >= 0 && member < cGameData::kMemberCount ? member : 0);
-    params[cHudStart::kParamStageNo] = static_cast<uint32_t>(record != nullptr ? record->getCurrentStage() : stageNo);
+    params[cHudStart::kParamStageNo] =
+        static_cast<uint32_t>(record != nullptr ? record->getCurrentStage() : stageNo);
     params[cHudStart::kParamLanguage] = static_cast<uint32_t>(system != nullptr ? system->getLanguage() : 0);
     params[cHudStart::kParamGameType] = record != nullptr && record->getGameType() != 0 ? 1u : 0u;
     return new cHudStart(params);

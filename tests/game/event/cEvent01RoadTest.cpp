@@ -1,5 +1,5 @@
-// The whole program from its first start to the first stage: a new game, the stage built, its banner, the HUD,
-// and a walk along the upper corridor with the rooms and the camera traced.
+// The whole program from its first start to the first stage: a new game, the stage built, its banner, the
+// HUD, and a walk along the upper corridor with the rooms and the camera traced.
 
 #include "game/event/cEvent01.h"
 
@@ -98,7 +98,8 @@ TEST(cEvent01Road, ANewGameReachesTheFirstStageItsBannerAndHudAndWalksTheUpperCo
             {
                 bannerSeen = bannerSeen || dynamic_cast<cHudStart*>(child.get()) != nullptr;
             }
-            return event->getPhase() == cEvent01::kPhasePlay && event->getStageState() == cEventBase::kStagePlay;
+            return event->getPhase() == cEvent01::kPhasePlay &&
+                   event->getStageState() == cEventBase::kStagePlay;
         },
         1200);
     road.shoot();
@@ -111,8 +112,9 @@ TEST(cEvent01Road, ANewGameReachesTheFirstStageItsBannerAndHudAndWalksTheUpperCo
             const cEvent01* event = stageOne();
             const auto* hud = dynamic_cast<const cHudStage*>(event->getHud());
             pendingAtPlay = event->getPendingSetLayers();
-            hudComplete = hud != nullptr && hud->getLifeGauge() != nullptr && hud->getLivesDigits() != nullptr &&
-                          hud->getScoreDigits() != nullptr && hud->getPartyIcon(0) != nullptr;
+            hudComplete = hud != nullptr && hud->getLifeGauge() != nullptr &&
+                          hud->getLivesDigits() != nullptr && hud->getScoreDigits() != nullptr &&
+                          hud->getPartyIcon(0) != nullptr;
         });
 
     road.watch("room.column",

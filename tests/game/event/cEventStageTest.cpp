@@ -191,7 +191,6 @@ protected:
         }
         return out;
     }
-
 };
 } // namespace
 
@@ -213,17 +212,36 @@ TEST_F(cEventStageTest, StageOneLoadsItsFilesInOrderAndBuildsTheStage)
 
     EXPECT_EQ(loadsOf("stb"), std::vector<std::string>{"Patch:map01.stb"});
     EXPECT_EQ(loadsOf("scb"), std::vector<std::string>{"map01.scb"});
-    const std::vector<std::string> sets = {
-        "PshWeapon.osb",      "PlTorhaven.osb",    "PlCorvia.osb",        "PlOstric.osb",
-        "PlOstriccopy.osb",   "PlVekkl.osb",       "EffCmm.osb",          "Item01.osb",
-        "Side00.osb",         "Patch:Side01.osb",  "BG00.osb",            "LifeGauge00.osb",
-        "Patch:GraphicText00.osb", "IconFace00.osb", "IconWeapon00.osb",  "WallPaper00.osb",
-        "WallPaper01.osb",    "Patch:GraphicText00.osb", "IconFace00.osb", "Gauge00.osb",
-        "StageFrame00.osb",   graphicText02(),     "Clear00.osb",         "CommonWindow00.osb",
-        "MessageWindow00.osb", "Pause00.osb"};
+    const std::vector<std::string> sets = {"PshWeapon.osb",
+                                           "PlTorhaven.osb",
+                                           "PlCorvia.osb",
+                                           "PlOstric.osb",
+                                           "PlOstriccopy.osb",
+                                           "PlVekkl.osb",
+                                           "EffCmm.osb",
+                                           "Item01.osb",
+                                           "Side00.osb",
+                                           "Patch:Side01.osb",
+                                           "BG00.osb",
+                                           "LifeGauge00.osb",
+                                           "Patch:GraphicText00.osb",
+                                           "IconFace00.osb",
+                                           "IconWeapon00.osb",
+                                           "WallPaper00.osb",
+                                           "WallPaper01.osb",
+                                           "Patch:GraphicText00.osb",
+                                           "IconFace00.osb",
+                                           "Gauge00.osb",
+                                           "StageFrame00.osb",
+                                           graphicText02(),
+                                           "Clear00.osb",
+                                           "CommonWindow00.osb",
+                                           "MessageWindow00.osb",
+                                           "Pause00.osb"};
     EXPECT_EQ(loadsOf("osb"), sets);
-    EXPECT_EQ(loadsOf("sound"), (std::vector<std::string>{"GROUP_ST_01", "GROUP_PL_TORHAVN", "GROUP_PL_OSTRIC",
-                                                          "GROUP_PL_CORVIA", "GROUP_PL_VKELLE"}));
+    EXPECT_EQ(loadsOf("sound"),
+              (std::vector<std::string>{"GROUP_ST_01", "GROUP_PL_TORHAVN", "GROUP_PL_OSTRIC",
+                                        "GROUP_PL_CORVIA", "GROUP_PL_VKELLE"}));
     EXPECT_EQ(loadsOf("ttb"), (std::vector<std::string>{"Item.ttb", "MapCommon.ttb"}));
     // What loaded is kept by name; a set listed twice is kept once.
     EXPECT_EQ(event().getSpriteSets().count(IceNameHash("Gauge00.osb")), 1u);
@@ -254,8 +272,9 @@ TEST_F(cEventStageTest, FilesThatDoNotLoadAreSkippedButAStageWithoutItsMapLeaves
     };
     const cSceneManager::cSceneFactory title = cSceneManager::findFactory(cSceneStage::kTitleSceneId);
     (void)cSceneManager::registerScene(cSceneStage::kTitleSceneId, &makeTitle);
-    for (const cCase& c : {cCase{"Gauge00.osb", true}, cCase{"GROUP_PL_OSTRIC.bigrp", true},
-                           cCase{"Item.ttb", true}, cCase{"map01.scb", false}, cCase{"Patch:map01.stb", false}})
+    for (const cCase& c :
+         {cCase{"Gauge00.osb", true}, cCase{"GROUP_PL_OSTRIC.bigrp", true}, cCase{"Item.ttb", true},
+          cCase{"map01.scb", false}, cCase{"Patch:map01.stb", false}})
     {
         SCOPED_TRACE(c.missing);
         cOptions options;
@@ -517,7 +536,8 @@ TEST_F(cEventStageTest, StageOneSetsUpShowsTheBannerAndPlays)
                     }
                 }
             }
-            return stage->getPhase() == cEvent01::kPhasePlay && stage->getStageState() == cEventBase::kStagePlay;
+            return stage->getPhase() == cEvent01::kPhasePlay &&
+                   stage->getStageState() == cEventBase::kStagePlay;
         },
         1500));
     EXPECT_TRUE(sawStarting);
@@ -565,7 +585,8 @@ TEST_F(cEventStageTest, ARestartPassesRestartAndShowsNoBanner)
             {
                 bannerShown = bannerShown || dynamic_cast<cHudStart*>(child.get()) != nullptr;
             }
-            return stage->getPhase() == cEvent01::kPhasePlay && stage->getStageState() == cEventBase::kStagePlay;
+            return stage->getPhase() == cEvent01::kPhasePlay &&
+                   stage->getStageState() == cEventBase::kStagePlay;
         },
         1500));
     EXPECT_FALSE(bannerShown);
@@ -589,4 +610,20 @@ TEST_F(cEventStageTest, PastTheNoReturnPointTheCameraCannotGoBackLeft)
     step(2);
     EXPECT_EQ(scene()->getContext().cameraMinX, cEvent01::kNoReturnX);
     EXPECT_NE(player()->controlFlags & cPlBase::kControlScreenClamp, 0u);
+}
+
+TEST_F(cEventStageTest, TheSecondGameTypeDarkensTheStageFromItsStart)
+{
+    for (const int32_t type : {0, 1})
+    {
+        SCOPED_TRACE(type);
+        start(1, &makeStageOne);
+        startNewGame(type);
+        auto* stage = dynamic_cast<cEvent01*>(stageEvent());
+        ASSERT_NE(stage, nullptr);
+        ASSERT_TRUE(runUntil([&] { return stage->getPhase() >= cEvent01::kPhaseStart; }, 1500));
+        ASSERT_NE(stage->getScroll(), nullptr);
+        EXPECT_EQ(stage->getScroll()->isSequencePlaying(IceNameHash("Nightmare")), type == 1);
+        TearDown();
+    }
 }

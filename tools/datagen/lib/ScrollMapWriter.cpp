@@ -537,7 +537,8 @@ bool parseScrollMapDescription(std::string_view description, ScrollMapDesc& map,
             continue;
         }
         std::string name;
-        if (word == "room" && roomWidth != 0 && (fields >> name) && name.size() == 1 && roomOf.count(name[0]) == 0)
+        if (word == "room" && roomWidth != 0 && (fields >> name) && name.size() == 1 &&
+            roomOf.count(name[0]) == 0)
         {
             roomOf[name[0]] = static_cast<uint16_t>(rooms.size());
             room = &rooms.emplace_back();
@@ -566,9 +567,10 @@ bool parseScrollMapDescription(std::string_view description, ScrollMapDesc& map,
             }
             continue;
         }
-        error = where +
-                "expected \"chip <power of two>\", \"tile <char> <RRGGBB> <attribute>\", \"layer <flags>\", "
-                "\"block <width> <height>\", \"room <char>\", \"area\" or \"sequence <name> <tile> <frames>\"";
+        error =
+            where +
+            "expected \"chip <power of two>\", \"tile <char> <RRGGBB> <attribute>\", \"layer <flags>\", "
+            "\"block <width> <height>\", \"room <char>\", \"area\" or \"sequence <name> <tile> <frames>\"";
         return false;
     }
     if (layer != nullptr || room != nullptr || inArea || map.layers.empty() || tiles.empty() ||
