@@ -213,12 +213,10 @@ bool cEvent01::stageMain(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
-IceTask* cEvent01::createMapTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& /*scroll*/, uintptr_t user,
-                                 uint8_t code)
+IceTask* cEvent01::createMapTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& /*scroll*/,
+                                 uintptr_t /*user*/, uint8_t /*code*/)
 {
     // The vehicle ride's boarding (kCodeBoarding) and the boss (kCodeBoss) make their tasks once those tasks
-    // exist; every other code makes none. Making a task resets the event's boss hand-shake.
-    static_cast<void>(user);
-    static_cast<void>(code);
+    // exist, each resetting the event's boss hand-shake; every other code makes none.
     return nullptr;
 }

@@ -148,6 +148,13 @@ protected:
 
     cTestEvent& event() { return *static_cast<cTestEvent*>(stageEvent()); }
 
+    /// A new game in slot 0, the slot in use.
+    void newGame(int32_t type = 0)
+    {
+        startNewGame(type);
+        sDataManager::instance()->getSystemData()->setCurrentSlot(0);
+    }
+
     /// Runs initStage on the test event with these arguments; false when it did not return in time.
     bool setUp(const char* placement, const char* groups, IceTask::IceCoArgs::SPtr* kept = nullptr)
     {
@@ -456,6 +463,25 @@ TEST_F(cEventStageTest, ARoomOfAnotherLayerRetiresTheOldLayerAndSpawnsTheNewOneO
     EXPECT_EQ(event().getPendingSetLayers(), 0);
 }
 
+TEST_F(cEventStageTest, ARoomNumberOf255MakesNoTaskUntilTheNumberChanges)
+{
+    start(10);
+    writeRooms(3, {{"Start0", 40.0f, 16.0f}});
+    ASSERT_TRUE(setUp("Rooms.stb", ""));
+    const uint8_t numbers[] = {255, 1, 1};
+    lookAt(kRoomWidth * 0.5f, 48.0f);
+    event().setRoomSetLayerTable(0, numbers, 3, 1);
+    step(3);
+    cEventBase::cSetLayerControl* control = event().findSetLayerControl(0);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(event().getPendingSetLayers(), 0);
+    EXPECT_EQ(control->getCurrentName().length(), 0);
+    EXPECT_EQ(context().getSetLayers().count(IceNameHash("Layer1")), 0u);
+    lookAt(kRoomWidth * 1.5f, 48.0f);
+    ASSERT_TRUE(runUntil([&] { return control->getCurrentLayer() != nullptr; }, 10));
+    EXPECT_TRUE(control->getCurrentName().equals("Layer1"));
+}
+
 TEST_F(cEventStageTest, ALoadWhoseTaskGoesBeforeItIsReadyIsSettled)
 {
     start(10);
@@ -511,8 +537,7 @@ TEST_F(cEventStageTest, AnUnknownCharacterIsTheFirstOneWithoutItsEntry)
 TEST_F(cEventStageTest, StageOneSetsUpShowsTheBannerAndPlays)
 {
     start(1, &makeStageOne);
-    cGameData& record = startNewGame();
-    (void)record;
+    newGame();
     auto* stage = dynamic_cast<cEvent01*>(stageEvent());
     ASSERT_NE(stage, nullptr);
     std::vector<int32_t> statuses;
@@ -561,7 +586,7 @@ TEST_F(cEventStageTest, StageOneSetsUpShowsTheBannerAndPlays)
 TEST_F(cEventStageTest, ARestartPassesRestartAndShowsNoBanner)
 {
     start(1, &makeStageOne);
-    startNewGame();
+    newGame();
     auto* stage = dynamic_cast<cEvent01*>(stageEvent());
     ASSERT_NE(stage, nullptr);
     ASSERT_TRUE(runUntil([&] { return stage->getPhase() == cEvent01::kPhasePlay; }, 1500));
@@ -600,7 +625,7 @@ TEST_F(cEventStageTest, ARestartPassesRestartAndShowsNoBanner)
 TEST_F(cEventStageTest, PastTheNoReturnPointTheCameraCannotGoBackLeft)
 {
     start(1, &makeStageOne);
-    startNewGame();
+    newGame();
     auto* stage = dynamic_cast<cEvent01*>(stageEvent());
     ASSERT_NE(stage, nullptr);
     ASSERT_TRUE(runUntil([&] { return stage->getPhase() == cEvent01::kPhasePlay; }, 1500));
@@ -618,7 +643,7 @@ TEST_F(cEventStageTest, TheSecondGameTypeDarkensTheStageFromItsStart)
     {
         SCOPED_TRACE(type);
         start(1, &makeStageOne);
-        startNewGame(type);
+        newGame(type);
         auto* stage = dynamic_cast<cEvent01*>(stageEvent());
         ASSERT_NE(stage, nullptr);
         ASSERT_TRUE(runUntil([&] { return stage->getPhase() >= cEvent01::kPhaseStart; }, 1500));
