@@ -5,6 +5,15 @@
 
 cSubBaseSeq::cSubBaseSeq() : cSubBase(0), playerLabel(kPlayerLabel) {}
 
+IceTSharedPointer<cSubBaseSeq> cSubBaseSeq::createChild(cWork& owner, const SetupRecord& record)
+{
+    IceTSharedPointer<cSubBaseSeq> part(new cSubBaseSeq);
+    part->setupSeq(record);
+    part->setVisible(true);
+    owner.addChildWork(part.get(), nullptr);
+    return part;
+}
+
 void cSubBaseSeq::setupSeq(const SetupRecord& record)
 {
     setTypeIndex(record.typeIndex);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/IceShared.h"
 #include "engine/core/IceVariant.h"
 #include "engine/world/IceObjSeq.h"
 #include "game/sub/cSubBase.h"
@@ -33,6 +34,10 @@ public:
 
     cSubBaseSeq();
     ~cSubBaseSeq() override = default;
+
+    /// A new piece set up from `record`, shown and attached to `owner` (layer, work group, task and
+    /// transform).
+    static IceTSharedPointer<cSubBaseSeq> createChild(cWork& owner, const SetupRecord& record);
 
     /// Makes the sequence from the record's sprite set, plays the stay motion, sets the draw layer and
     /// places the piece.
