@@ -182,55 +182,11 @@ void cSubMenuSave::setSlotFrameStyle(uint32_t index, int32_t style)
     }
 }
 
-bool cSubMenuSave::fadeIn(IceContext& ctx, IceContext::Stack& st)
+void cSubMenuSave::colourItemsForStep(int32_t step)
 {
-    return runFade(ctx, st, true);
-}
-
-bool cSubMenuSave::fadeOut(IceContext& ctx, IceContext::Stack& st)
-{
-    return runFade(ctx, st, false);
-}
-
-bool cSubMenuSave::runFade(IceContext& ctx, IceContext::Stack& st, bool in)
-{
-    struct IceCoLocalImpl : IceCoLocal
+    fadeColour = kFadePalette[static_cast<size_t>(step)];
+    for (const IceTSharedPointer<cSubMenuItem>& item : items)
     {
-        int32_t step = 0;
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    busy = true;
-    if (in)
-    {
-        setVisible(true);
+        item->setColor(fadeColour);
     }
-    if (cursor)
-    {
-        cursor->setVisible(false);
-    }
-    fadeColour = in ? IceColor{0.0f, 0.0f, 0.0f, 0.0f} : IceColor{1.0f, 1.0f, 1.0f, 1.0f};
-    for (lo->step = in ? 0 : kPaletteSteps - 1; lo->step >= 0 && lo->step < kPaletteSteps;
-         lo->step += in ? 1 : -1)
-    {
-        fadeColour = kFadePalette[static_cast<size_t>(lo->step)];
-        for (const IceTSharedPointer<cSubMenuItem>& item : items)
-        {
-            item->setColor(fadeColour);
-        }
-        ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kPaletteStepFrames));
-    }
-    busy = false;
-    if (in)
-    {
-        if (cursor)
-        {
-            cursor->setVisible(true);
-        }
-        selectItem(current);
-    }
-    closeIfRequested();
-    // Back to resting, so a close asked for after the fade is still honoured.
-    restartStay();
-    ICE_CO_GUARD();
-    ICE_CO_FINISH();
 }

@@ -12,7 +12,8 @@
 /// The list of save slots on the save-select screen: a framed row per slot, then a "COPY" and a "DELETE"
 /// row. A slot row shows its caption from the save texts, an empty slot "NODATA". It adds to the menu base
 /// the building and rebuilding of rows, three cursor looks (normal, copy, delete), the frame styles that
-/// mark a copy source and a fade that steps every row alike through the palette.
+/// mark a copy source and fades that step every row alike through the palette (the base's fades, which end
+/// by colouring the selection and resting in `stay`).
 class cSubMenuSave : public cSubMenuBase
 {
 public:
@@ -99,14 +100,9 @@ public:
     /// or a style outside 0-3 changes nothing.
     void setSlotFrameStyle(uint32_t index, int32_t style);
 
-    /// Every row steps from black to white alike, then the selection is coloured and the cursor shown.
-    /// Ends by honouring closeRequest and resting in `stay`.
-    bool fadeIn(IceContext& ctx, IceContext::Stack& st) override;
-    /// Every row steps from white to black alike, the cursor hidden; the menu stays visible.
-    bool fadeOut(IceContext& ctx, IceContext::Stack& st) override;
-
     cSubMenuSaveItem* getSaveItem(uint32_t index) const;
 
-private:
-    bool runFade(IceContext& ctx, IceContext::Stack& st, bool in);
+protected:
+    /// Every row takes the step's colour alike; the fade-in ends by colouring the selection.
+    void colourItemsForStep(int32_t step) override;
 };
