@@ -5,11 +5,10 @@
 
 cSubBaseSeq::cSubBaseSeq() : cSubBase(0), playerLabel(kPlayerLabel) {}
 
-IceTSharedPointer<cSubBaseSeq> cSubBaseSeq::createChild(cWork& owner, const SetupRecord& record)
+IceTSharedPointer<cSubBaseSeq> cSubBaseSeq::createChild(IceWorkBase& owner, const SetupRecord& record)
 {
     IceTSharedPointer<cSubBaseSeq> part(new cSubBaseSeq);
     part->setupSeq(record);
-    part->setVisible(true);
     owner.addChildWork(part.get(), nullptr);
     return part;
 }

@@ -35,9 +35,8 @@ public:
     cSubBaseSeq();
     ~cSubBaseSeq() override = default;
 
-    /// A new piece set up from `record`, shown and attached to `owner` (layer, work group, task and
-    /// transform).
-    static IceTSharedPointer<cSubBaseSeq> createChild(cWork& owner, const SetupRecord& record);
+    /// A piece set up from `record` as a child work of `owner`, in its scene layer and on its transform.
+    static IceTSharedPointer<cSubBaseSeq> createChild(IceWorkBase& owner, const SetupRecord& record);
 
     /// Makes the sequence from the record's sprite set, plays the stay motion, sets the draw layer and
     /// places the piece.
