@@ -4,6 +4,7 @@
 #include "game/scene/cSceneAutoSave.h"
 #include "game/scene/cSceneBoot.h"
 #include "game/scene/cSceneLogo.h"
+#include "game/scene/cSceneSaveSelect.h"
 #include "game/scene/cSceneStartup.h"
 #include "game/scene/cSceneStage.h"
 
@@ -19,6 +20,7 @@ constexpr cSceneRow kScenes[] = {
     {cSceneBoot::kSceneId, &cSceneBoot::make},
     {cSceneLogo::kSceneId, &cSceneLogo::make},
     {cSceneStartup::kSceneId, &cSceneStartup::make},
+    {cSceneSaveSelect::kSceneId, &cSceneSaveSelect::make},
     {cSceneStage::kSceneId, &cSceneStage::make},
     {cSceneAutoSave::kSceneId, &cSceneAutoSave::make},
 };
