@@ -7,6 +7,7 @@
 #include "game/scene/cSceneSaveSelect.h"
 #include "game/scene/cSceneStartup.h"
 #include "game/scene/cSceneStage.h"
+#include "game/scene/cSceneTitle.h"
 
 namespace
 {
@@ -21,6 +22,7 @@ constexpr cSceneRow kScenes[] = {
     {cSceneLogo::kSceneId, &cSceneLogo::make},
     {cSceneStartup::kSceneId, &cSceneStartup::make},
     {cSceneSaveSelect::kSceneId, &cSceneSaveSelect::make},
+    {cSceneTitle::kSceneId, &cSceneTitle::make},
     {cSceneStage::kSceneId, &cSceneStage::make},
     {cSceneAutoSave::kSceneId, &cSceneAutoSave::make},
 };
