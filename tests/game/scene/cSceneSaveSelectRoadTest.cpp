@@ -1,4 +1,3 @@
-#include "engine/core/IceCoroutine.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cSaveFile.h"
 #include "game/framework/cSceneManager.h"
@@ -7,6 +6,7 @@
 #include "game/scene/cSceneAutoSave.h"
 #include "game/scene/cSceneSaveSelect.h"
 #include "game/scene/cSceneStartup.h"
+#include "game/scene/cSceneTitle.h"
 #include "game/sub/cSubMessage.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tools/datagen/lib/SaveFileWriter.h"
@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-// The file screen on the whole program: from the first start through the title to the stage map, and on
-// save files made beforehand, with the files read back after each step.
+// The file screen on the whole program: from the first start through the title's GAME_START to the stage
+// map, and on save files made beforehand, with the files read back after each step.
 
 namespace
 {
@@ -35,50 +35,6 @@ constexpr int32_t kLeft = 0;
 constexpr int32_t kSettle = 40;
 /// Frames from a decide in one pop-up until the next pop-up has opened.
 constexpr int32_t kPopupSwitch = 100;
-
-/// Stands in for the title while it is not built: on its first frame it opens the file screen as the
-/// title's "GAME_START" does, ending itself.
-class cTitleStandIn : public cScene
-{
-public:
-    cTitleStandIn(cSceneManager* manager, IceWndView* view, cSceneParams*, cScene* parent)
-        : cScene(manager, view, parent)
-    {
-        launchCoroutine(&cTitleStandIn::start, new IceCoArgs, 0);
-    }
-    static cScene* make(cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent)
-    {
-        return new cTitleStandIn(m, v, p, parent);
-    }
-    bool start(IceContext& ctx, IceContext::Stack& st)
-    {
-        struct IceCoLocalImpl : IceCoLocal
-        {
-        };
-        ICE_CO_BEGIN(ctx, st, IceCoArgs);
-        ICE_CO_YIELD();
-        (void)getOwner()->push(cSceneSaveSelect::kSceneId, nullptr, true, false);
-        ICE_CO_GUARD();
-        ICE_CO_FINISH();
-    }
-};
-
-/// Registers the stand-in title for one road.
-class cTitleStandInScope
-{
-public:
-    cTitleStandInScope()
-        : mSaved(cSceneManager::findFactory(cSceneStartup::kTitleSceneId))
-    {
-        (void)cSceneManager::registerScene(cSceneStartup::kTitleSceneId, &cTitleStandIn::make);
-    }
-    ~cTitleStandInScope() { (void)cSceneManager::registerScene(cSceneStartup::kTitleSceneId, mSaved); }
-    cTitleStandInScope(const cTitleStandInScope&) = delete;
-    cTitleStandInScope& operator=(const cTitleStandInScope&) = delete;
-
-private:
-    cSceneManager::cSceneFactory mSaved;
-};
 
 std::string slotFile(const std::string& folder, int32_t slot)
 {
@@ -161,14 +117,15 @@ std::vector<double> watched(const cRoadRunner& road, const std::string& name)
     return values;
 }
 
-/// The first start up to the title: calibration, the notice about the new save data, then the title.
-void toTitle(cRoadRunner& road)
+/// From the title coming on top: its prompt, its menu and GAME_START, the first entry, to the file screen.
+void startGame(cRoadRunner& road, int32_t limit)
 {
-    road.waitForScene(cSceneStartup::kCalibrationSceneId, 400);
-    road.waitForScene(cSceneStartup::kSceneId);
-    road.waitFrames(90);
-    road.press(cSubMessage::kButtonDecide);
-    road.waitForScene(cSceneStartup::kTitleSceneId, 400);
+    road.waitForScene(cSceneTitle::kSceneId, limit);
+    road.waitFrames(60);
+    road.press(kDecide);
+    road.waitFrames(12);
+    road.press(kDecide);
+    road.waitForScene(cSceneSaveSelect::kSceneId);
 }
 
 void press(cRoadRunner& road, int32_t button, int32_t times = 1)
@@ -183,11 +140,14 @@ void press(cRoadRunner& road, int32_t button, int32_t times = 1)
 
 TEST(cSceneSaveSelectRoad, AFirstStartCreatesANormalVeteranGameInSlotZero)
 {
-    const cTitleStandInScope title;
     cRoadRunner road;
     road.watch("screen", &screenState);
-    toTitle(road);
-    road.waitForScene(cSceneSaveSelect::kSceneId, 400);
+    // The first start: the calibration, the notice about the new save data, then the title.
+    road.waitForScene(cSceneStartup::kCalibrationSceneId, 400);
+    road.waitForScene(cSceneStartup::kSceneId);
+    road.waitFrames(90);
+    road.press(cSubMessage::kButtonDecide);
+    startGame(road, 400);
     road.waitFrames(kSettle);
     road.shoot();
     press(road, kDecide); // slot 0, empty: a new game
@@ -228,7 +188,6 @@ TEST(cSceneSaveSelectRoad, AFirstStartCreatesANormalVeteranGameInSlotZero)
 
 TEST(cSceneSaveSelectRoad, CopyDeleteAndContinueOnSlotsMadeBeforehand)
 {
-    const cTitleStandInScope title;
     // A settings file and slot 2 holding a game of type 0, veteran, 3 lives; the start-up writes the other
     // slots as empty ones.
     cRoadRunner road;
@@ -251,7 +210,7 @@ TEST(cSceneSaveSelectRoad, CopyDeleteAndContinueOnSlotsMadeBeforehand)
         const std::string at = road.saveFolder();
         road.watch("slot" + std::to_string(slot), [at, slot] { return slotSummary(at, slot); });
     }
-    road.waitForScene(cSceneSaveSelect::kSceneId, 600);
+    startGame(road, 600);
     road.waitFrames(kSettle);
     press(road, kUp, 2); // "COPY"
     press(road, kDecide);

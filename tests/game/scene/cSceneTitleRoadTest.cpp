@@ -27,6 +27,7 @@ constexpr int32_t kRoadFrameLimit = 3000;
 constexpr int32_t kStartUpSceneId = 3;
 constexpr int32_t kDecide = cSubTitle::kButtonDecide;
 constexpr int32_t kDown = cSubTitle::kButtonDown;
+constexpr int32_t kCancel = 11;
 
 /// A complete set: the settings with the boss rush open, slot 0 in play, the other slots empty.
 std::map<std::string, std::vector<uint8_t>> premadeSet()
@@ -127,9 +128,11 @@ TEST(cSceneTitleRoad, EveryRoadOfTheTitleAndQuitEndsTheProgram)
     road.waitFrames(10);
     road.shoot();
     road.waitFrames(2);
-    // GAME_START: save select, which gives the title back.
+    // GAME_START: save select, whose cancel gives the title back.
     road.press(kDecide);
     road.waitForScene(cSceneTitle::kSaveSelectSceneId);
+    road.waitFrames(90);
+    road.press(kCancel);
     // CONTROL_SETTINGS (fourth with the boss rush open): the calibration, and back.
     toMenu(road);
     down(road, 3);
