@@ -5,6 +5,7 @@
 #include "game/scene/cSceneBoot.h"
 #include "game/scene/cSceneCalibration.h"
 #include "game/scene/cSceneLogo.h"
+#include "game/scene/cSceneSaveSelect.h"
 #include "game/scene/cSceneStartup.h"
 #include "game/scene/cSceneStage.h"
 #include "game/scene/cSceneTitle.h"
@@ -21,6 +22,7 @@ constexpr cSceneRow kScenes[] = {
     {cSceneBoot::kSceneId, &cSceneBoot::make},
     {cSceneLogo::kSceneId, &cSceneLogo::make},
     {cSceneStartup::kSceneId, &cSceneStartup::make},
+    {cSceneSaveSelect::kSceneId, &cSceneSaveSelect::make},
     {cSceneTitle::kSceneId, &cSceneTitle::make},
     {cSceneStage::kSceneId, &cSceneStage::make},
     {cSceneAutoSave::kSceneId, &cSceneAutoSave::make},

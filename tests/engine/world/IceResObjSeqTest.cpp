@@ -542,7 +542,20 @@ TEST_F(IceResObjSeqTest, TheTestDataSetHoldsTheCommonSpriteSetsWithTheSequencesT
         {"TitleLogo.osb", {"Logo_In", "Logo_Loop", "Logo_Out"}},
         {"Patch:GraphicText04.osb", {"Ver"}},
         {"Patch:GraphicText00.osb",
-         {"GAME_START", "BOSS_RUSH", "OPTIONS", "CONTROL_SETTINGS", "QUIT_GAME", "PRESS ANY BUTTON", "Copyright"}},
+         {"GAME_START", "BOSS_RUSH", "OPTIONS", "CONTROL_SETTINGS", "QUIT_GAME", "PRESS ANY BUTTON", "Copyright",
+          "MODE", "STYLE", "TIME", "STAGE", "NORMAL", "NIGHTMARE", "ULTIMATE", "VETERAN", "CASUAL", "?????",
+          "NODATA", "FILE_SELECT", "COPY", "DELETE"}},
+        {"Window00.osb",
+         {"Window_Data", "Window_Data_In", "Window_Data_Out", "File_On", "File_Off", "File_In", "File_Out",
+          "File_Copy_On", "File_Copy_Off", "File_Copy_In", "File_Copy_Out", "File_Delete_On", "File_Delete_Off",
+          "File_Delete_In", "File_Delete_Out"}},
+        {"Parts00.osb", {"Cursor_Select_Copy", "Cursor_Select_Copy_Push"}},
+        {"IconWeapon00.osb", {"HpMaxUp_On", "WpMaxUp_On", "StrUp_On", "DefUp_On"}},
+        {"MapImage00.osb",
+         {"MapImage01", "MapImage02", "MapImage03", "MapImage04", "MapImage05", "MapImage06", "MapImage07",
+          "MapImage08", "MapImage09"}},
+        {"Patch:IconClear00.osb", {"CLEAR"}},
+        {"WallPaper00.osb", {"WallPaper00", "WallPaper00_In", "WallPaper00_Out"}},
     };
     for (const Case& c : cases)
     {

@@ -2,6 +2,7 @@
 #include "game/scene/cSceneAutoSave.h"
 #include "game/scene/cSceneBoot.h"
 #include "game/scene/cSceneLogo.h"
+#include "game/scene/cSceneSaveSelect.h"
 #include "game/scene/cSceneStage.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ TEST(cSceneTable, EveryBuiltSceneIsRegisteredUnderItsIdAndASlotATestFilledIsKept
     EXPECT_EQ(cSceneManager::findFactory(cSceneLogo::kSceneId), &makeNothing);
     EXPECT_EQ(cSceneManager::findFactory(cSceneStage::kSceneId), &cSceneStage::make);
     EXPECT_EQ(cSceneManager::findFactory(cSceneAutoSave::kSceneId), &cSceneAutoSave::make);
+    EXPECT_EQ(cSceneManager::findFactory(cSceneSaveSelect::kSceneId), &cSceneSaveSelect::make);
     (void)cSceneManager::registerScene(cSceneLogo::kSceneId, nullptr);
     cSceneManager::registerGameScenes();
     EXPECT_EQ(cSceneManager::findFactory(cSceneLogo::kSceneId), &cSceneLogo::make);

@@ -131,9 +131,11 @@ TEST(cSceneTitleRoad, ThePromptTheMenuAndTheRoadsThatComeBack)
     road.waitFrames(10);
     road.shoot();
     road.waitFrames(2);
-    // GAME_START: save select, which gives the title back.
+    // GAME_START: save select, whose cancel gives the title back.
     road.press(kDecide);
     road.waitForScene(cSceneTitle::kSaveSelectSceneId);
+    road.waitFrames(90);
+    road.press(kCancel);
     // CONTROL_SETTINGS (fourth with the boss rush open): the calibration, left with Escape, and back.
     toMenu(road);
     down(road, 3);
