@@ -4,8 +4,10 @@
 #include "game/scene/cSceneAutoSave.h"
 #include "game/scene/cSceneBoot.h"
 #include "game/scene/cSceneLogo.h"
+#include "game/scene/cSceneMapDemo.h"
 #include "game/scene/cSceneStartup.h"
 #include "game/scene/cSceneStage.h"
+#include "game/scene/cSceneTwirightRegret.h"
 
 namespace
 {
@@ -19,7 +21,9 @@ constexpr cSceneRow kScenes[] = {
     {cSceneBoot::kSceneId, &cSceneBoot::make},
     {cSceneLogo::kSceneId, &cSceneLogo::make},
     {cSceneStartup::kSceneId, &cSceneStartup::make},
+    {cSceneTwirightRegret::kSceneId, &cSceneTwirightRegret::make},
     {cSceneStage::kSceneId, &cSceneStage::make},
+    {cSceneMapDemo::kSceneId, &cSceneMapDemo::make},
     {cSceneAutoSave::kSceneId, &cSceneAutoSave::make},
 };
 } // namespace

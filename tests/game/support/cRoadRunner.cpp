@@ -24,6 +24,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -79,6 +80,35 @@ uint32_t cRoadRunner::cShot::rgb(int32_t x, int32_t y) const
     return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
 }
 
+double cRoadRunner::cShot::middleLitShare() const
+{
+    int64_t lit = 0;
+    int64_t all = 0;
+    for (int32_t y = height / 3; y < height * 2 / 3; ++y)
+    {
+        for (int32_t x = width / 3; x < width * 2 / 3; ++x)
+        {
+            ++all;
+            lit += rgb(x, y) != 0 ? 1 : 0;
+        }
+    }
+    return all > 0 ? static_cast<double>(lit) / static_cast<double>(all) : 0.0;
+}
+
+bool cRoadRunner::cShot::keepFor(const std::string& name) const
+{
+    const char* folder = std::getenv("ICE_SHOT_FOLDER");
+    if (folder == nullptr || *folder == '\0')
+    {
+        return true;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::filesystem::copy_file(file, std::string(folder) + "/" + name + ".png",
+                               std::filesystem::copy_options::overwrite_existing, error);
+    return !error;
+}
+
 cRoadRunner::cRoadRunner()
 {
     mDataFolder = mFolder.file("Data");
@@ -127,6 +157,13 @@ void cRoadRunner::waitFrames(int32_t frames)
 void cRoadRunner::shoot()
 {
     mSteps.push_back({cStepKind::kShoot, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, 0, 0});
+}
+
+void cRoadRunner::call(std::function<void()> work)
+{
+    mCalls.push_back(std::move(work));
+    mSteps.push_back({cStepKind::kCall, 0, cInputScript::cAction::kPress, cDevice::kKeyboard,
+                      static_cast<int32_t>(mCalls.size() - 1), 0});
 }
 
 bool cRoadRunner::run()
@@ -300,6 +337,10 @@ bool cRoadRunner::runSteps()
             // The next frame is read back, and kept in the one after.
             mShotScene = mTrace.back().id;
             mShotFrames = kShotDelay - 1;
+        }
+        else if (step.kind == cStepKind::kCall && mCalls[static_cast<size_t>(step.value)])
+        {
+            mCalls[static_cast<size_t>(step.value)]();
         }
         ++mNextStep;
         mStepFrames = 0;

@@ -62,6 +62,11 @@ public:
 
         /// The pixel at (x, y) from the top-left corner as 0xRRGGBB; 0 outside the picture.
         uint32_t rgb(int32_t x, int32_t y) const;
+        /// The share of the picture's middle (its middle third both ways) that is not black.
+        double middleLitShare() const;
+        /// With ICE_SHOT_FOLDER set, copies the PNG there as "<name>.png" for a person to look at; false
+        /// when the copy failed.
+        bool keepFor(const std::string& name) const;
     };
 
     cRoadRunner();
@@ -78,6 +83,9 @@ public:
     void waitFrames(int32_t frames);
     /// Photographs the scene on top as the next frame shows it (beside the shot taken when it came on top).
     void shoot();
+    /// Runs `work` inside the frame the step is reached in, from the runner's place in the program's task
+    /// tree: a road can push a scene the player cannot reach yet, or set a record up as a screen would.
+    void call(std::function<void()> work);
 
     /// Runs the program through the script, then ends it as a quit does. False (and a test failure naming
     /// the limit and the trace) when a frame limit was reached first; the program has ended either way.
@@ -114,6 +122,7 @@ private:
         kWaitScene,
         kWaitFrames,
         kShoot,
+        kCall,
     };
     struct cStep
     {
@@ -149,6 +158,8 @@ private:
     FakeHostInput* mHostInput = nullptr;
     cInputScript mInput;
     std::vector<cStep> mSteps;
+    /// The works of the call steps, by the step's value.
+    std::vector<std::function<void()>> mCalls;
     size_t mNextStep = 0;
     int32_t mStepFrames = 0;
     int32_t mFrameLimit = kRunFrameLimit;
