@@ -24,39 +24,6 @@ namespace
 {
 constexpr int32_t kRoadFrameLimit = 1500;
 
-/// The program reads its language from the locale: the roads run in English, whatever the machine's, so
-/// their pictures show the data set's Latin font.
-class cEnglishLocale
-{
-public:
-    cEnglishLocale()
-    {
-        if (const char* old = std::getenv("LC_ALL"))
-        {
-            mOld = old;
-            mHadOld = true;
-        }
-        setenv("LC_ALL", "en_US.UTF-8", 1);
-    }
-    ~cEnglishLocale()
-    {
-        if (mHadOld)
-        {
-            setenv("LC_ALL", mOld.c_str(), 1);
-        }
-        else
-        {
-            unsetenv("LC_ALL");
-        }
-    }
-    cEnglishLocale(const cEnglishLocale&) = delete;
-    cEnglishLocale& operator=(const cEnglishLocale&) = delete;
-
-private:
-    std::string mOld;
-    bool mHadOld = false;
-};
-
 std::map<std::string, std::vector<uint8_t>> saveFiles(const std::string& folder)
 {
     std::map<std::string, std::vector<uint8_t>> files;

@@ -84,6 +84,7 @@ size_t findOnTop(const cRoadRunner& road, int32_t id, size_t from = 0)
 
 TEST(cSceneTwirightRegretRoad, ANewGameGoesStraightToStageOneAndAContinuedOneThroughTheMapDemo)
 {
+    const cEnglishLocale english;
     // First start: the set is made, then a new game in slot 0 leaves the save selection.
     std::map<std::string, std::vector<uint8_t>> files;
     {
@@ -97,7 +98,20 @@ TEST(cSceneTwirightRegretRoad, ANewGameGoesStraightToStageOneAndAContinuedOneThr
         road.waitForScene(kMapId);
         road.waitForScene(kStageId);
         road.shoot();
-        road.waitFrames(2);
+        road.waitFrames(5);
+        // The map as the pause menu opens it: the interactive one, left again with cancel.
+        road.call(
+            []
+            {
+                ASSERT_TRUE(sApplication::instance()->getMainSceneManager()->push(
+                    kMapId, new cSceneTwirightRegretParams(1, 12), false, false));
+            });
+        road.waitForScene(kMapId);
+        road.waitFrames(60);
+        road.shoot();
+        road.waitFrames(3);
+        road.press(cSubMessage::kButtonCancel);
+        road.waitFrames(40);
         testing::internal::CaptureStderr();
         const bool ran = road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit});
         const std::string log = testing::internal::GetCapturedStderr();
@@ -113,7 +127,12 @@ TEST(cSceneTwirightRegretRoad, ANewGameGoesStraightToStageOneAndAContinuedOneThr
         // Stage 1 has no event yet: its scene gives way to the title in the frame it came, and the picture
         // taken is of what follows it.
         ASSERT_FALSE(road.shots().empty());
-        EXPECT_TRUE(road.shots().back().keepFor("stagemap-stage1"));
+        EXPECT_TRUE(road.shots().front().keepFor("stagemap-stage1"));
+        const cRoadRunner::cShot& interactive = road.shots().back();
+        EXPECT_EQ(interactive.sceneId, kMapId);
+        EXPECT_GT(interactive.middleLitShare(), 0.9) << "the map's plate fills the screen: " << interactive.file;
+        EXPECT_TRUE(interactive.keepFor("stagemap-interactive"));
+        EXPECT_NE(road.trace().back().id, kMapId) << "cancel closed it: " << road.traceText();
         files = saveFiles(road.saveFolder());
     }
     ASSERT_EQ(files.count(cTaskBackup::gameFileName(0)), 1u);

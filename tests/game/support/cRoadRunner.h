@@ -14,6 +14,21 @@ class FakeHostInput;
 class IceGraDeviceGL;
 class cSceneManager;
 
+/// The program reads its language from the locale: a road that holds one runs in English, whatever the
+/// machine's, so its pictures show the data set's Latin font. The old setting comes back with it.
+class cEnglishLocale
+{
+public:
+    cEnglishLocale();
+    ~cEnglishLocale();
+    cEnglishLocale(const cEnglishLocale&) = delete;
+    cEnglishLocale& operator=(const cEnglishLocale&) = delete;
+
+private:
+    std::string mOld;
+    bool mHadOld = false;
+};
+
 /// The whole program run headless in this process, as the player runs it (programMain with the program's
 /// own hosts: the SDL window on its offscreen driver, the OpenGL device, the dummy sound device), on the test
 /// data set built into a folder of its own and a fresh, empty save folder, with input on a fake host. A
