@@ -396,6 +396,8 @@ TEST_F(cSceneTwirightRegretTest, AnsweringYesRewindsThePlayThroughAndHandsTheSta
 TEST_F(cSceneTwirightRegretTest, ChoosingStageOneAlsoMarksTheOpeningSeen)
 {
     cGameData& data = playThrough(0, 2);
+    // Only the stack entry holds this record: the answer is written before the map's pop lets it go (the
+    // sanitizer would see a write after it).
     cSceneTwirightRegret* map = openInteractive(new cSceneTwirightRegretParams(1, 12));
     ASSERT_NE(map, nullptr);
     press(kButtonLeft);
