@@ -9,12 +9,9 @@
 #include "game/framework/sGameManager.h"
 #include "game/scene/cSceneParams.h"
 #include "game/sub/cSubBaseSeq.h"
-#if __has_include("game/sub/cSubGuide.h") // WIP-G203
 #include "game/sub/cSubGuide.h"
-#include "game/sub/cSubTitleBar.h"
-#define WIP_HAS_GUIDE 1
-#endif
 #include "game/sub/cSubMessage.h"
+#include "game/sub/cSubTitleBar.h"
 #include "game/sub/cSubTwilightRegret.h"
 #include "game/sub/cSubTwilightRegretCursor.h"
 #include "game/sub/cSubTwilightRegretText.h"
@@ -304,12 +301,10 @@ void cSceneTwirightRegret::buildObjects()
         piece->setupSeq(record);
         (void)addSubScreen(piece);
     }
-#ifdef WIP_HAS_GUIDE
     (void)addSubScreen(new cSubTitleBar(kCaptionIndex, kCaptionPriority));
     cSubGuide* guide = addSubScreen(new cSubGuide(kTextTable, kCaptionPriority, false));
     guide->setText(kGuideKey);
     mGuide = guide;
-#endif
 
     mMap = new cSubTwilightRegret;
     mMap->drawLayer = kMapPriority;

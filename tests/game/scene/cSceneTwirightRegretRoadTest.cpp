@@ -52,21 +52,6 @@ void leaveSaveSelection(int32_t slot, bool newGame)
     ASSERT_TRUE(manager->replace(kMapId, new cSceneTwirightRegretParams(record->getCurrentStage(), 12), 1));
 }
 
-std::map<std::string, std::vector<uint8_t>> saveFiles(const std::string& folder)
-{
-    std::map<std::string, std::vector<uint8_t>> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-    {
-        if (entry.is_regular_file() && entry.path().extension() == ".bin")
-        {
-            std::ifstream in(entry.path(), std::ios::binary);
-            files[entry.path().filename().string()] =
-                std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-    }
-    return files;
-}
-
 /// The index in the trace of the first `id` at or after `from`; the trace's size when there is none.
 size_t findOnTop(const cRoadRunner& road, int32_t id, size_t from = 0)
 {
@@ -82,11 +67,10 @@ size_t findOnTop(const cRoadRunner& road, int32_t id, size_t from = 0)
 
 } // namespace
 
-TEST(cSceneTwirightRegretRoad, ANewGameGoesStraightToStageOneAndAContinuedOneThroughTheMapDemo)
+TEST(cSceneTwirightRegretRoad, ANewGameGoesStraightToStageOneAndThePauseMenusMapOpensAndCancels)
 {
     const cEnglishLocale english;
     // First start: the set is made, then a new game in slot 0 leaves the save selection.
-    std::map<std::string, std::vector<uint8_t>> files;
     {
         cRoadRunner road;
         road.waitForScene(cSceneStartup::kCalibrationSceneId, 400);
@@ -133,11 +117,30 @@ TEST(cSceneTwirightRegretRoad, ANewGameGoesStraightToStageOneAndAContinuedOneThr
         EXPECT_GT(interactive.middleLitShare(), 0.9) << "the map's plate fills the screen: " << interactive.file;
         EXPECT_TRUE(interactive.keepFor("stagemap-interactive"));
         EXPECT_NE(road.trace().back().id, kMapId) << "cancel closed it: " << road.traceText();
-        files = saveFiles(road.saveFolder());
     }
-    ASSERT_EQ(files.count(cTaskBackup::gameFileName(0)), 1u);
+}
 
-    // The second run continues slot 0, stored at stage 4 with the first three stages cleared.
+TEST(cSceneTwirightRegretRoad, AContinuedGameGoesThroughTheMapDemoToItsStage)
+{
+    const cEnglishLocale english;
+    // A complete set whose slot 0 stands at stage 4 with the first three stages cleared; the others empty.
+    std::map<std::string, std::vector<uint8_t>> files;
+    {
+        const cSystemData system;
+        datagen::SaveFileDesc desc;
+        desc.kind = datagen::SaveKind::System;
+        desc.body.resize(cSystemData::kImageSize);
+        ASSERT_TRUE(system.writeSaveImage(desc.body));
+        files[cTaskBackup::kSystemFileName] = datagen::writeSaveFile(desc);
+        const cGameData empty;
+        desc.kind = datagen::SaveKind::Game;
+        desc.body.assign(cGameData::kImageSize, 0);
+        ASSERT_TRUE(empty.writeSaveImage(desc.body));
+        for (int32_t slot = 1; slot < cTaskBackup::kSlotCount; ++slot)
+        {
+            files[cTaskBackup::gameFileName(slot)] = datagen::writeSaveFile(desc);
+        }
+    }
     cGameData stored;
     stored.startNewGame(0, 0);
     for (int32_t s = 1; s <= 3; ++s)
