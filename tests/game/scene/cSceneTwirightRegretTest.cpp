@@ -1,12 +1,15 @@
 #include "game/scene/cSceneTwirightRegret.h"
 
+#include "engine/core/IceNameHash.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cSystemData.h"
 #include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
 #include "game/scene/cSceneMapDemo.h"
 #include "game/scene/cSceneParams.h"
+#include "game/sub/cSubGuide.h"
 #include "game/sub/cSubMessage.h"
+#include "game/sub/cSubTitleBar.h"
 #include "game/sub/cSubTwilightRegret.h"
 #include "game/sub/cSubTwilightRegretCursor.h"
 #include "game/sub/cSubTwilightRegretText.h"
@@ -237,6 +240,16 @@ TEST_F(cSceneTwirightRegretTest, ClearedStagesOpenEntriesAndTheCursorStartsOnThe
     EXPECT_EQ(map->getMap()->count, 5);
     EXPECT_EQ(map->getMap()->selected, 4);
     EXPECT_EQ(map->getMap()->getPosition().x, 0.0f) << "entry 4 stands on the first page";
+    // Three plates, the caption bar, the help line, the map, the two texts and the cursor, faded together.
+    const auto& pieces = map->getSubScreens();
+    ASSERT_EQ(pieces.size(), 9u);
+    const auto* bar = dynamic_cast<const cSubTitleBar*>(pieces[3].get());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->caption->seq->getCurrentHash(), IceNameHash("TWILIGHT_REGRET"));
+    const auto* guide = dynamic_cast<const cSubGuide*>(pieces[4].get());
+    ASSERT_NE(guide, nullptr);
+    EXPECT_GT(guide->textWidth, 0.0f) << "the help line shows its text";
+    EXPECT_EQ(pieces[5].get(), static_cast<cSubBase*>(map->getMap()));
     // Stage 1's character has not joined: passed by; stage 2's item not found yet: the generic icon.
     EXPECT_EQ(map->getMap()->getMarker(1)->characterState, 2);
     EXPECT_EQ(map->getMap()->getMarker(2)->item, cSubTwilightRegret::cSubStageImage::kItemGeneric);
