@@ -3,6 +3,7 @@
 #include "game/scene/cSceneBoot.h"
 #include "game/scene/cSceneLogo.h"
 #include "game/scene/cSceneMapDemo.h"
+#include "game/scene/cSceneSaveSelect.h"
 #include "game/scene/cSceneStage.h"
 #include "game/scene/cSceneTwirightRegret.h"
 
@@ -35,6 +36,7 @@ TEST(cSceneTable, EveryBuiltSceneIsRegisteredUnderItsIdAndASlotATestFilledIsKept
     EXPECT_EQ(cSceneManager::findFactory(cSceneAutoSave::kSceneId), &cSceneAutoSave::make);
     EXPECT_EQ(cSceneManager::findFactory(cSceneTwirightRegret::kSceneId), &cSceneTwirightRegret::make);
     EXPECT_EQ(cSceneManager::findFactory(cSceneMapDemo::kSceneId), &cSceneMapDemo::make);
+    EXPECT_EQ(cSceneManager::findFactory(cSceneSaveSelect::kSceneId), &cSceneSaveSelect::make);
     (void)cSceneManager::registerScene(cSceneLogo::kSceneId, nullptr);
     cSceneManager::registerGameScenes();
     EXPECT_EQ(cSceneManager::findFactory(cSceneLogo::kSceneId), &cSceneLogo::make);
