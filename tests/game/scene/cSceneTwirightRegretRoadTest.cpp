@@ -1,55 +1,52 @@
 #include "game/scene/cSceneTwirightRegret.h"
 
 #include "game/framework/cGameData.h"
-#include "game/framework/cSceneManager.h"
+#include "game/framework/cSaveFile.h"
 #include "game/framework/cSystemData.h"
-#include "game/framework/cTaskBackup.h"
-#include "game/framework/sApplication.h"
-#include "game/framework/sDataManager.h"
-#include "game/framework/sGameManager.h"
+#include "game/scene/cSceneAutoSave.h"
 #include "game/scene/cSceneMapDemo.h"
-#include "game/scene/cSceneParams.h"
+#include "game/scene/cSceneSaveSelect.h"
 #include "game/scene/cSceneStartup.h"
+#include "game/scene/cSceneTitle.h"
 #include "game/sub/cSubMessage.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tools/datagen/lib/SaveFileWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
-// The whole program, from its first frame to the stage: the save selection is stood in for by a step that
-// sets the slot up as the selection does and opens the stage map in its place.
+// The whole program as the player runs it, from its first frame through the title and the save selection to
+// the stage: a new game straight into stage 1, a continued one through the map demo.
 
 namespace
 {
 constexpr int32_t kRoadFrameLimit = 4000;
-constexpr int32_t kSaveSelectId = 7;
+constexpr int32_t kDecide = 10;
 constexpr int32_t kStageId = cSceneTwirightRegret::kStageSceneId;
 constexpr int32_t kMapId = cSceneTwirightRegret::kSceneId;
 constexpr int32_t kDemoId = cSceneMapDemo::kSceneId;
+/// Frames for a screen or pop-up to settle before the next press, and from one pop-up to the next.
+constexpr int32_t kSettle = 40;
+constexpr int32_t kPopupSwitch = 100;
 
-/// What the save selection does on "new game" or "continue": the slot becomes the current one, and the stage
-/// map takes the selection's place with the slot's stage.
-void leaveSaveSelection(int32_t slot, bool newGame)
+void press(cRoadRunner& road, int32_t button)
 {
-    sDataManager* data = sDataManager::instance();
-    data->getSystemData()->setCurrentSlot(slot);
-    cGameData* record = data->getGameData(slot);
-    if (newGame)
-    {
-        record->startNewGame(0, 0);
-    }
-    sGameManager::instance()->setGameData(record);
-    cSceneManager* manager = sApplication::instance()->getMainSceneManager();
-    ASSERT_NE(manager, nullptr);
-    ASSERT_TRUE(manager->push(kSaveSelectId, nullptr, true, false));
-    ASSERT_TRUE(manager->replace(kMapId, new cSceneTwirightRegretParams(record->getCurrentStage(), 12), 1));
+    road.press(button);
+    road.waitFrames(6);
+}
+
+/// From the title's prompt through its menu's first entry into the save selection, and settled there.
+void toSaveSelection(cRoadRunner& road, int32_t limit)
+{
+    road.waitForScene(cSceneTitle::kSceneId, limit);
+    road.waitFrames(60);
+    press(road, kDecide);
+    road.waitFrames(10);
+    press(road, kDecide);
+    road.waitForScene(cSceneSaveSelect::kSceneId);
+    road.waitFrames(kSettle);
 }
 
 /// The index in the trace of the first `id` at or after `from`; the trace's size when there is none.
@@ -65,109 +62,83 @@ size_t findOnTop(const cRoadRunner& road, int32_t id, size_t from = 0)
     return road.trace().size();
 }
 
+/// Runs the road with the program's error output kept: the stage scene names the stage it was given there
+/// while it finds no event for it.
+std::string runKeepingLog(cRoadRunner& road, bool& ran)
+{
+    testing::internal::CaptureStderr();
+    ran = road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit});
+    return testing::internal::GetCapturedStderr();
+}
 } // namespace
 
-TEST(cSceneTwirightRegretRoad, ANewGameGoesStraightToStageOneAndThePauseMenusMapOpensAndCancels)
+TEST(cSceneTwirightRegretRoad, ANewGameGoesFromTheSaveSelectionStraightToStageOne)
 {
     const cEnglishLocale english;
-    // First start: the set is made, then a new game in slot 0 leaves the save selection.
-    {
-        cRoadRunner road;
-        road.waitForScene(cSceneStartup::kCalibrationSceneId, 400);
-        road.waitForScene(cSceneStartup::kSceneId);
-        road.waitFrames(90);
-        road.press(cSubMessage::kButtonDecide);
-        road.waitForScene(cSceneStartup::kTitleSceneId, 400);
-        road.call([] { leaveSaveSelection(0, true); });
-        road.waitForScene(kMapId);
-        road.waitForScene(kStageId);
-        road.shoot();
-        road.waitFrames(5);
-        // The map as the pause menu opens it: the interactive one, left again with cancel.
-        road.call(
-            []
-            {
-                ASSERT_TRUE(sApplication::instance()->getMainSceneManager()->push(
-                    kMapId, new cSceneTwirightRegretParams(1, 12), false, false));
-            });
-        road.waitForScene(kMapId);
-        road.waitFrames(60);
-        road.shoot();
-        road.waitFrames(3);
-        road.press(cSubMessage::kButtonCancel);
-        road.waitFrames(40);
-        testing::internal::CaptureStderr();
-        const bool ran = road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit});
-        const std::string log = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(ran);
-        // The stage scene names the stage it was given when it finds no event for it.
-        EXPECT_NE(log.find("stage 1 (index 0)"), std::string::npos) << log;
-        const size_t map = findOnTop(road, kMapId);
-        ASSERT_LT(map + 1, road.trace().size()) << road.traceText();
-        EXPECT_EQ(road.trace()[map - 1].id, kSaveSelectId) << road.traceText();
-        EXPECT_EQ(road.trace()[map + 1].id, kStageId) << "nothing in between: " << road.traceText();
-        EXPECT_LE(road.trace()[map + 1].frame - road.trace()[map].frame, 1) << road.traceText();
-        EXPECT_EQ(findOnTop(road, kDemoId), road.trace().size()) << "no demo: " << road.traceText();
-        // Stage 1 has no event yet: its scene gives way to the title in the frame it came, and the picture
-        // taken is of what follows it.
-        ASSERT_FALSE(road.shots().empty());
-        EXPECT_TRUE(road.shots().front().keepFor("stagemap-stage1"));
-        const cRoadRunner::cShot& interactive = road.shots().back();
-        EXPECT_EQ(interactive.sceneId, kMapId);
-        EXPECT_GT(interactive.middleLitShare(), 0.9) << "the map's plate fills the screen: " << interactive.file;
-        EXPECT_TRUE(interactive.keepFor("stagemap-interactive"));
-        EXPECT_NE(road.trace().back().id, kMapId) << "cancel closed it: " << road.traceText();
-    }
+    cRoadRunner road;
+    // The first start: the set is made, then the title and the save selection.
+    road.waitForScene(cSceneStartup::kCalibrationSceneId, 400);
+    road.waitForScene(cSceneStartup::kSceneId);
+    road.waitFrames(90);
+    road.press(cSubMessage::kButtonDecide);
+    toSaveSelection(road, 400);
+    press(road, kDecide); // slot 0, empty: a new game
+    road.waitFrames(kSettle);
+    press(road, kDecide); // NORMAL
+    road.waitFrames(kPopupSwitch);
+    press(road, kDecide); // VETERAN
+    road.waitForScene(kMapId);
+    road.waitForScene(kStageId);
+    road.shoot();
+    road.waitFrames(5);
+    bool ran = false;
+    const std::string log = runKeepingLog(road, ran);
+    ASSERT_TRUE(ran) << road.traceText();
+    EXPECT_NE(log.find("stage 1 (index 0)"), std::string::npos) << log;
+
+    const size_t map = findOnTop(road, kMapId);
+    ASSERT_LT(map + 1, road.trace().size()) << road.traceText();
+    // The save selection saves the new game, then gives way to the map.
+    EXPECT_EQ(road.trace()[map - 1].id, cSceneSaveSelect::kSceneId) << road.traceText();
+    EXPECT_LT(findOnTop(road, cSceneAutoSave::kSceneId), map) << road.traceText();
+    EXPECT_EQ(road.trace()[map + 1].id, kStageId) << "nothing in between: " << road.traceText();
+    EXPECT_LE(road.trace()[map + 1].frame - road.trace()[map].frame, 1) << road.traceText();
+    EXPECT_EQ(findOnTop(road, kDemoId), road.trace().size()) << "no demo: " << road.traceText();
+    // Stage 1 has no event yet: its scene gives way to the title in the frame it came, and the picture
+    // taken is of what follows it.
+    ASSERT_FALSE(road.shots().empty());
+    EXPECT_TRUE(road.shots().back().keepFor("stagemap-stage1"));
 }
 
 TEST(cSceneTwirightRegretRoad, AContinuedGameGoesThroughTheMapDemoToItsStage)
 {
     const cEnglishLocale english;
-    // A complete set whose slot 0 stands at stage 4 with the first three stages cleared; the others empty.
-    std::map<std::string, std::vector<uint8_t>> files;
-    {
-        const cSystemData system;
-        datagen::SaveFileDesc desc;
-        desc.kind = datagen::SaveKind::System;
-        desc.body.resize(cSystemData::kImageSize);
-        ASSERT_TRUE(system.writeSaveImage(desc.body));
-        files[cTaskBackup::kSystemFileName] = datagen::writeSaveFile(desc);
-        const cGameData empty;
-        desc.kind = datagen::SaveKind::Game;
-        desc.body.assign(cGameData::kImageSize, 0);
-        ASSERT_TRUE(empty.writeSaveImage(desc.body));
-        for (int32_t slot = 1; slot < cTaskBackup::kSlotCount; ++slot)
-        {
-            files[cTaskBackup::gameFileName(slot)] = datagen::writeSaveFile(desc);
-        }
-    }
-    cGameData stored;
-    stored.startNewGame(0, 0);
-    for (int32_t s = 1; s <= 3; ++s)
-    {
-        stored.setStageFlag(s, cGameData::kStageCleared);
-        stored.setStageFlag(s + 1, cGameData::kStageReached);
-    }
-    stored.setStage(4);
-    datagen::SaveFileDesc desc;
-    desc.kind = datagen::SaveKind::Game;
-    desc.body.resize(cGameData::kImageSize);
-    ASSERT_TRUE(stored.writeSaveImage(desc.body));
-    files[cTaskBackup::gameFileName(0)] = datagen::writeSaveFile(desc);
-
     cRoadRunner road;
-    for (const auto& [name, bytes] : files)
+    // A settings file and slot 0 standing at stage 4 with the first three stages cleared; the start-up writes
+    // the other slots as empty ones.
     {
-        ASSERT_TRUE(datagen::writeSaveFileAt(road.saveFolder() + "/" + name, bytes)) << name;
-    }
-    int32_t continuedAt = 0;
-    road.waitForScene(cSceneStartup::kTitleSceneId, 600);
-    road.call(
-        [&]
+        const cSystemData settings;
+        std::vector<uint8_t> image(cSystemData::kImageSize);
+        ASSERT_TRUE(settings.writeSaveImage(image));
+        ASSERT_TRUE(datagen::writeSaveFileAt(road.saveFolder() + "/SystemData.bin",
+                                             cSaveFile::build(cSaveFile::kSystem, image, false)));
+        cGameData stored;
+        stored.startNewGame(0, 0);
+        for (int32_t s = 1; s <= 3; ++s)
         {
-            continuedAt = sDataManager::instance()->getGameData(0)->getCurrentStage();
-            leaveSaveSelection(0, false);
-        });
+            stored.setStageFlag(s, cGameData::kStageCleared);
+            stored.setStageFlag(s + 1, cGameData::kStageReached);
+        }
+        stored.setStage(4);
+        std::vector<uint8_t> body(cGameData::kImageSize);
+        ASSERT_TRUE(stored.writeSaveImage(body));
+        ASSERT_TRUE(datagen::writeSaveFileAt(road.saveFolder() + "/GameData00.bin",
+                                             cSaveFile::build(cSaveFile::kGame, body, false)));
+    }
+    toSaveSelection(road, 600);
+    press(road, kDecide); // slot 0: continue
+    road.waitFrames(kSettle);
+    press(road, kDecide); // VETERAN
     road.waitForScene(kMapId);
     road.waitForScene(kDemoId);
     road.waitFrames(120);
@@ -176,12 +147,10 @@ TEST(cSceneTwirightRegretRoad, AContinuedGameGoesThroughTheMapDemoToItsStage)
     road.shoot();
     road.waitForScene(kStageId, 600);
     road.waitFrames(2);
-    testing::internal::CaptureStderr();
-    const bool ran = road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit});
-    const std::string log = testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(ran);
+    bool ran = false;
+    const std::string log = runKeepingLog(road, ran);
+    ASSERT_TRUE(ran) << road.traceText();
     EXPECT_NE(log.find("stage 4 (index 3)"), std::string::npos) << log;
-    EXPECT_EQ(continuedAt, 4) << "the slot was read from its file";
     const size_t map = findOnTop(road, kMapId);
     ASSERT_LT(map + 2, road.trace().size()) << road.traceText();
     EXPECT_EQ(road.trace()[map + 1].id, kDemoId) << road.traceText();

@@ -181,13 +181,6 @@ void cRoadRunner::shoot()
     mSteps.push_back({cStepKind::kShoot, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, 0, 0});
 }
 
-void cRoadRunner::call(std::function<void()> work)
-{
-    mCalls.push_back(std::move(work));
-    mSteps.push_back({cStepKind::kCall, 0, cInputScript::cAction::kPress, cDevice::kKeyboard,
-                      static_cast<int32_t>(mCalls.size() - 1), 0});
-}
-
 bool cRoadRunner::run()
 {
     return run(cOptions());
@@ -359,10 +352,6 @@ bool cRoadRunner::runSteps()
             // The next frame is read back, and kept in the one after.
             mShotScene = mTrace.back().id;
             mShotFrames = kShotDelay - 1;
-        }
-        else if (step.kind == cStepKind::kCall && mCalls[static_cast<size_t>(step.value)])
-        {
-            mCalls[static_cast<size_t>(step.value)]();
         }
         ++mNextStep;
         mStepFrames = 0;

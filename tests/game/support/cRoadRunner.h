@@ -98,9 +98,6 @@ public:
     void waitFrames(int32_t frames);
     /// Photographs the scene on top as the next frame shows it (beside the shot taken when it came on top).
     void shoot();
-    /// Runs `work` inside the frame the step is reached in, from the runner's place in the program's task
-    /// tree: a road can push a scene the player cannot reach yet, or set a record up as a screen would.
-    void call(std::function<void()> work);
 
     /// Runs the program through the script, then ends it as a quit does. False (and a test failure naming
     /// the limit and the trace) when a frame limit was reached first; the program has ended either way.
@@ -137,7 +134,6 @@ private:
         kWaitScene,
         kWaitFrames,
         kShoot,
-        kCall,
     };
     struct cStep
     {
@@ -173,8 +169,6 @@ private:
     FakeHostInput* mHostInput = nullptr;
     cInputScript mInput;
     std::vector<cStep> mSteps;
-    /// The works of the call steps, by the step's value.
-    std::vector<std::function<void()>> mCalls;
     size_t mNextStep = 0;
     int32_t mStepFrames = 0;
     int32_t mFrameLimit = kRunFrameLimit;
