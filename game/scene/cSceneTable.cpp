@@ -5,10 +5,12 @@
 #include "game/scene/cSceneBoot.h"
 #include "game/scene/cSceneCalibration.h"
 #include "game/scene/cSceneLogo.h"
+#include "game/scene/cSceneMapDemo.h"
 #include "game/scene/cSceneSaveSelect.h"
 #include "game/scene/cSceneStartup.h"
 #include "game/scene/cSceneStage.h"
 #include "game/scene/cSceneTitle.h"
+#include "game/scene/cSceneTwirightRegret.h"
 
 namespace
 {
@@ -22,9 +24,11 @@ constexpr cSceneRow kScenes[] = {
     {cSceneBoot::kSceneId, &cSceneBoot::make},
     {cSceneLogo::kSceneId, &cSceneLogo::make},
     {cSceneStartup::kSceneId, &cSceneStartup::make},
-    {cSceneSaveSelect::kSceneId, &cSceneSaveSelect::make},
     {cSceneTitle::kSceneId, &cSceneTitle::make},
+    {cSceneSaveSelect::kSceneId, &cSceneSaveSelect::make},
+    {cSceneTwirightRegret::kSceneId, &cSceneTwirightRegret::make},
     {cSceneStage::kSceneId, &cSceneStage::make},
+    {cSceneMapDemo::kSceneId, &cSceneMapDemo::make},
     {cSceneAutoSave::kSceneId, &cSceneAutoSave::make},
     {cSceneCalibration::kSceneId, &cSceneCalibration::make},
 };

@@ -26,38 +26,6 @@ constexpr int32_t kRoadFrameLimit = 1500;
 /// Frames from the calibration coming on top to its first question: its loads and its fade-in.
 constexpr int32_t kCalibrationReadyFrames = 60;
 
-/// The program reads its language from the locale: the roads run in English, whatever the machine's, so
-/// their pictures show the data set's Latin font.
-class cEnglishLocale
-{
-public:
-    cEnglishLocale()
-    {
-        if (const char* old = std::getenv("LC_ALL"))
-        {
-            mOld = old;
-            mHadOld = true;
-        }
-        setenv("LC_ALL", "en_US.UTF-8", 1);
-    }
-    ~cEnglishLocale()
-    {
-        if (mHadOld)
-        {
-            setenv("LC_ALL", mOld.c_str(), 1);
-        }
-        else
-        {
-            unsetenv("LC_ALL");
-        }
-    }
-    cEnglishLocale(const cEnglishLocale&) = delete;
-    cEnglishLocale& operator=(const cEnglishLocale&) = delete;
-
-private:
-    std::string mOld;
-    bool mHadOld = false;
-};
 
 /// The frame in which scene `id` came on top the `nth` time (1 the first), −1 when it did not.
 int32_t cameOnTop(const cRoadRunner& road, int32_t id, int32_t nth)
@@ -122,21 +90,6 @@ std::map<std::string, std::vector<uint8_t>> firstStartSet()
     return road.saveFiles();
 }
 
-/// With ICE_SHOT_FOLDER set, the picture is copied there as "startup-<name>.png" for a person to look at.
-void keepPicture(const cRoadRunner::cShot& shot, const char* name)
-{
-    const char* folder = std::getenv("ICE_SHOT_FOLDER");
-    if (folder == nullptr || *folder == '\0')
-    {
-        return;
-    }
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    std::filesystem::copy_file(shot.file, std::string(folder) + "/startup-" + name + ".png",
-                               std::filesystem::copy_options::overwrite_existing, error);
-    EXPECT_FALSE(error) << error.message();
-}
-
 void putFiles(const std::string& folder, const std::map<std::string, std::vector<uint8_t>>& files)
 {
     for (const auto& [name, bytes] : files)
@@ -197,8 +150,8 @@ TEST(cSceneStartupRoad, AFirstStartCalibratesCreatesTheSetAndReachesTheTitle)
     const cRoadRunner::cShot* saving = shotFrom(road, resumed + 90 + 3 + 30);
     ASSERT_NE(saving, nullptr);
     EXPECT_GT(middleLit(*saving), 0.5) << saving->file;
-    keepPicture(*notice, "create");
-    keepPicture(*saving, "saving");
+    EXPECT_TRUE(notice->keepFor("startup-create"));
+    EXPECT_TRUE(saving->keepFor("startup-saving"));
 }
 
 TEST(cSceneStartupRoad, ADamagedSlotIsToldAndStartsAnewWhileTheOthersStay)
@@ -235,7 +188,7 @@ TEST(cSceneStartupRoad, ADamagedSlotIsToldAndStartsAnewWhileTheOthersStay)
     const cRoadRunner::cShot* notice = shotFrom(road, cameOnTop(road, cSceneStartup::kSceneId, 1) + 70);
     ASSERT_NE(notice, nullptr);
     EXPECT_GT(middleLit(*notice), 0.5) << notice->file;
-    keepPicture(*notice, "corrupt");
+    EXPECT_TRUE(notice->keepFor("startup-corrupt"));
 }
 
 TEST(cSceneStartupRoad, AnUnsupportedVersionIsToldTheLogoComesBackAndNothingIsWritten)
@@ -261,7 +214,7 @@ TEST(cSceneStartupRoad, AnUnsupportedVersionIsToldTheLogoComesBackAndNothingIsWr
     const cRoadRunner::cShot* notice = shotFrom(road, cameOnTop(road, cSceneStartup::kSceneId, 1) + 40);
     ASSERT_NE(notice, nullptr);
     EXPECT_GT(middleLit(*notice), 0.5) << notice->file;
-    keepPicture(*notice, "update");
+    EXPECT_TRUE(notice->keepFor("startup-update"));
 }
 
 TEST(cSceneStartupRoad, AFirstStartThatCannotWriteSaysSoAndStillReachesTheTitle)
@@ -284,7 +237,7 @@ TEST(cSceneStartupRoad, AFirstStartThatCannotWriteSaysSoAndStillReachesTheTitle)
     const cRoadRunner::cShot* notice = shotFrom(road, cameOnTop(road, cSceneStartup::kSceneId, 2) + 90 + 230);
     ASSERT_NE(notice, nullptr);
     EXPECT_GT(middleLit(*notice), 0.5) << notice->file;
-    keepPicture(*notice, "save-failed");
+    EXPECT_TRUE(notice->keepFor("startup-save-failed"));
     const auto files = road.saveFiles();
     ASSERT_EQ(files.count(cTaskBackup::kSystemFileName), 1u);
     std::vector<uint8_t> body;
