@@ -3,7 +3,9 @@
 #include "game/framework/cSceneManager.h"
 #include "game/scene/cSceneAutoSave.h"
 #include "game/scene/cSceneBoot.h"
+#include "game/scene/cSceneGameOver.h"
 #include "game/scene/cSceneLogo.h"
+#include "game/scene/cScenePauseMenu.h"
 #include "game/scene/cSceneStartup.h"
 #include "game/scene/cSceneStage.h"
 
@@ -20,6 +22,8 @@ constexpr cSceneRow kScenes[] = {
     {cSceneLogo::kSceneId, &cSceneLogo::make},
     {cSceneStartup::kSceneId, &cSceneStartup::make},
     {cSceneStage::kSceneId, &cSceneStage::make},
+    {cScenePauseMenu::kSceneId, &cScenePauseMenu::make},
+    {cSceneGameOver::kSceneId, &cSceneGameOver::make},
     {cSceneAutoSave::kSceneId, &cSceneAutoSave::make},
 };
 } // namespace

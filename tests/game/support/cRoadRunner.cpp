@@ -99,34 +99,42 @@ cRoadRunner::~cRoadRunner()
 
 void cRoadRunner::press(int32_t button, cDevice device)
 {
-    mSteps.push_back({cStepKind::kInput, button, cInputScript::cAction::kPress, device, 0, 0});
+    mSteps.push_back({cStepKind::kInput, button, cInputScript::cAction::kPress, device, 0, 0, {}});
 }
 
 void cRoadRunner::hold(int32_t button, cDevice device)
 {
-    mSteps.push_back({cStepKind::kInput, button, cInputScript::cAction::kHold, device, 0, 0});
+    mSteps.push_back({cStepKind::kInput, button, cInputScript::cAction::kHold, device, 0, 0, {}});
 }
 
 void cRoadRunner::release(int32_t button, cDevice device)
 {
-    mSteps.push_back({cStepKind::kInput, button, cInputScript::cAction::kRelease, device, 0, 0});
+    mSteps.push_back({cStepKind::kInput, button, cInputScript::cAction::kRelease, device, 0, 0, {}});
 }
 
 void cRoadRunner::waitForScene(int32_t id, int32_t limit)
 {
     mSteps.push_back(
-        {cStepKind::kWaitScene, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, id, limit});
+        {cStepKind::kWaitScene, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, id, limit, {}});
 }
 
 void cRoadRunner::waitFrames(int32_t frames)
 {
     mSteps.push_back(
-        {cStepKind::kWaitFrames, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, frames, 0});
+        {cStepKind::kWaitFrames, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, frames, 0, {}});
 }
 
 void cRoadRunner::shoot()
 {
-    mSteps.push_back({cStepKind::kShoot, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, 0, 0});
+    mSteps.push_back({cStepKind::kShoot, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, 0, 0, {}});
+}
+
+void cRoadRunner::call(std::function<void()> work)
+{
+    cStep step;
+    step.kind = cStepKind::kCall;
+    step.work = std::move(work);
+    mSteps.push_back(std::move(step));
 }
 
 bool cRoadRunner::run()
@@ -290,6 +298,10 @@ bool cRoadRunner::runSteps()
         {
             ++mStepFrames;
             return true;
+        }
+        else if (step.kind == cStepKind::kCall && step.work)
+        {
+            step.work();
         }
         else if (step.kind == cStepKind::kShoot && !mTrace.empty())
         {

@@ -78,6 +78,8 @@ public:
     void waitFrames(int32_t frames);
     /// Photographs the scene on top as the next frame shows it (beside the shot taken when it came on top).
     void shoot();
+    /// Runs `work` inside the frame the script reaches it in (a scene pushed there starts that frame).
+    void call(std::function<void()> work);
 
     /// Runs the program through the script, then ends it as a quit does. False (and a test failure naming
     /// the limit and the trace) when a frame limit was reached first; the program has ended either way.
@@ -114,6 +116,7 @@ private:
         kWaitScene,
         kWaitFrames,
         kShoot,
+        kCall,
     };
     struct cStep
     {
@@ -123,6 +126,7 @@ private:
         cDevice device = cDevice::kKeyboard;
         int32_t value = 0;
         int32_t limit = kStepFrameLimit;
+        std::function<void()> work;
     };
 
     static void onInitialize();

@@ -1,0 +1,312 @@
+// The pause menu and the game-over screen on the program's road: a new game reaches stage 1, whose test
+// stage event pauses and ends the party. The title and the stage map are stand-ins here: the title starts a
+// new game on decide, and the map starts the play-through's stage, or, opened from the pause menu, answers
+// stage 1 as a player choosing it would.
+
+#include "engine/core/IceCoroutine.h"
+#include "game/framework/cGameData.h"
+#include "game/framework/cSaveFile.h"
+#include "game/framework/cSceneManager.h"
+#include "game/framework/cSystemData.h"
+#include "game/framework/sApplication.h"
+#include "game/framework/sDataManager.h"
+#include "game/framework/sGameManager.h"
+#include "game/scene/cSceneAutoSave.h"
+#include "game/scene/cSceneGameOver.h"
+#include "game/scene/cSceneParams.h"
+#include "game/scene/cScenePauseMenu.h"
+#include "game/scene/cSceneStage.h"
+#include "tests/game/support/cRoadRunner.h"
+#include "tests/game/support/cTestStageEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kStartupSceneId = 3;
+constexpr int32_t kTitleSceneId = 4;
+constexpr int32_t kCalibrationSceneId = 22;
+constexpr int32_t kOptionSceneId = 5;
+constexpr int32_t kStageMapSceneId = 8;
+constexpr int32_t kLeft = 0;
+constexpr int32_t kUp = 2;
+constexpr int32_t kDown = 3;
+constexpr int32_t kStart = 8;
+constexpr int32_t kDecide = 10;
+constexpr int32_t kCancel = 11;
+constexpr int32_t kRoadFrameLimit = 6000;
+/// Frames a menu takes to come up and read input, with room to spare.
+constexpr int32_t kMenuUp = 120;
+constexpr int32_t kMessageUp = 40;
+
+bool isPressed(int32_t button)
+{
+    const sApplication* app = sApplication::instance();
+    return app != nullptr && app->isButtonPressed(button);
+}
+
+/// The title as far as this road needs it: decide starts a new game in slot 0 and opens the stage map.
+class cTitleStandIn : public cScene
+{
+public:
+    cTitleStandIn(cSceneManager* manager, IceWndView* view, cSceneParams*, cScene* parent)
+        : cScene(manager, view, parent)
+    {
+        launchCoroutine(&cTitleStandIn::waitDecide, new IceCoArgs, 0);
+    }
+    bool waitDecide(IceContext& ctx, IceContext::Stack& st)
+    {
+        struct IceCoLocalImpl : IceCoLocal
+        {
+        };
+        ICE_CO_BEGIN(ctx, st, IceCoArgs);
+        while (!isPressed(kDecide))
+        {
+            ICE_CO_YIELD();
+        }
+        {
+            cGameData* record = sDataManager::instance()->getGameData(0);
+            record->startNewGame(0, 0);
+            sDataManager::instance()->getSystemData()->setCurrentSlot(0);
+            sGameManager::instance()->setGameData(record);
+        }
+        (void)getOwner()->push(kStageMapSceneId,
+                               new cSceneTwirightRegretParams(1, cSceneTwirightRegretParams::kNoStage), true,
+                               false);
+        ICE_CO_GUARD();
+        ICE_CO_FINISH();
+    }
+};
+
+/// The stage map as far as this road needs it.
+class cStageMapStandIn : public cScene
+{
+public:
+    cStageMapStandIn(cSceneManager* manager, IceWndView* view, cSceneParams* params, cScene* parent)
+        : cScene(manager, view, parent), mParams(dynamic_cast<cSceneTwirightRegretParams*>(params))
+    {
+        launchCoroutine(&cStageMapStandIn::answer, new IceCoArgs, 0);
+    }
+    bool answer(IceContext& ctx, IceContext::Stack& st)
+    {
+        struct IceCoLocalImpl : IceCoLocal
+        {
+        };
+        ICE_CO_BEGIN(ctx, st, IceCoArgs);
+        ICE_CO_YIELD();
+        if (getPreviousSceneId() == cScenePauseMenu::kSceneId)
+        {
+            if (mParams != nullptr)
+            {
+                mParams->chosenStage = 1;
+            }
+            getOwner()->pop(1);
+        }
+        else
+        {
+            const cGameData* record = sDataManager::instance()->getGameData(sDataManager::kCurrentSlot);
+            (void)getOwner()->push(cSceneStage::kSceneId,
+                                   cSceneStageParams::forStory(record != nullptr ? record->getCurrentStage() : 1),
+                                   true, false);
+        }
+        ICE_CO_GUARD();
+        ICE_CO_FINISH();
+    }
+
+private:
+    cSceneTwirightRegretParams* mParams;
+};
+
+template <class S> cScene* make(cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent)
+{
+    return new S(m, v, p, parent);
+}
+
+/// Slot 0's file as the save left it; `ok` false when it is missing or does not load.
+cGameData* readSlotZero(const std::string& folder, bool& ok)
+{
+    static cGameData record;
+    ok = false;
+    std::ifstream in(folder + "/GameData00.bin", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> body;
+    uint32_t version = 0;
+    if (cSaveFile::check(cSaveFile::kGame, bytes, body, version) == cSaveFile::kResultOk)
+    {
+        ok = record.readSaveImage(body);
+    }
+    return &record;
+}
+
+class cScenePauseRoadTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mTitle = cSceneManager::findFactory(kTitleSceneId);
+        mMap = cSceneManager::findFactory(kStageMapSceneId);
+        (void)cSceneManager::registerScene(kTitleSceneId, &make<cTitleStandIn>);
+        (void)cSceneManager::registerScene(kStageMapSceneId, &make<cStageMapStandIn>);
+        cTestStageEvent::install();
+    }
+    void TearDown() override
+    {
+        cTestStageEvent::uninstall();
+        (void)cSceneManager::registerScene(kTitleSceneId, mTitle);
+        (void)cSceneManager::registerScene(kStageMapSceneId, mMap);
+    }
+
+    /// From a first start (the pad calibration, the notice that the save files are made) through the title
+    /// to stage 1 on a new game.
+    static void newGame(cRoadRunner& road)
+    {
+        road.waitForScene(kCalibrationSceneId, 400);
+        road.waitForScene(kStartupSceneId);
+        road.waitFrames(90);
+        road.press(kDecide);
+        road.waitForScene(kTitleSceneId, 400);
+        road.waitFrames(5);
+        road.press(kDecide);
+        road.waitForScene(cSceneStage::kSceneId);
+        road.waitFrames(20);
+    }
+    /// One press and the frames after it.
+    static void press(cRoadRunner& road, int32_t button, int32_t frames = 3)
+    {
+        road.press(button);
+        road.waitFrames(frames);
+    }
+    static void openPause(cRoadRunner& road)
+    {
+        press(road, kStart);
+        road.waitForScene(cScenePauseMenu::kSceneId);
+        road.waitFrames(kMenuUp);
+    }
+    static cRoadRunner::cOptions options()
+    {
+        cRoadRunner::cOptions o;
+        o.frameLimit = kRoadFrameLimit;
+        return o;
+    }
+    /// Whether a shot's middle shows something other than black.
+    static bool showsPicture(const cRoadRunner::cShot* shot)
+    {
+        return shot != nullptr && shot->rgb(shot->width / 2, shot->height / 3) != 0;
+    }
+
+    cSceneManager::cSceneFactory mTitle = nullptr;
+    cSceneManager::cSceneFactory mMap = nullptr;
+};
+
+TEST_F(cScenePauseRoadTest, PauseResumesReturnsThroughTheMapOpensTheOptionsAndLeavesForTheTitleAfterASave)
+{
+    cRoadRunner road;
+    newGame(road);
+    openPause(road);
+    road.shoot();
+    road.waitFrames(3);
+    press(road, kCancel);
+    road.waitForScene(cSceneStage::kSceneId);
+    int32_t playBefore = 0;
+    int32_t playAfter = 0;
+    road.call([&] { playBefore = cTestStageEvent::playFrames(); });
+    road.waitFrames(10);
+    road.call([&] { playAfter = cTestStageEvent::playFrames(); });
+
+    // The map: explained first, then opened; it answers stage 1 and the stage restarts through it.
+    openPause(road);
+    press(road, kDown);
+    press(road, kDecide, kMessageUp);
+    const char* explained = nullptr;
+    road.call(
+        [&]
+        {
+            const auto* pause = dynamic_cast<cScenePauseMenu*>(
+                sApplication::instance()->getMainSceneManager()->getTopScene());
+            explained = pause != nullptr ? pause->getAskedKey() : nullptr;
+        });
+    press(road, kDecide);
+    road.waitForScene(kStageMapSceneId);
+    road.waitForScene(cSceneStage::kSceneId);
+    road.waitFrames(20);
+    int32_t eventsAfterMap = 0;
+    road.call([&] { eventsAfterMap = cTestStageEvent::eventsMade(); });
+
+    // The options come and go; the menu is back.
+    openPause(road);
+    press(road, kDecide);
+    road.waitForScene(kOptionSceneId);
+    road.waitForScene(cScenePauseMenu::kSceneId);
+    road.waitFrames(kMenuUp);
+    // Leaving: the question, "yes", the save, the title.
+    press(road, kUp);
+    press(road, kDecide, kMessageUp);
+    press(road, kLeft);
+    press(road, kDecide);
+    road.waitForScene(cSceneAutoSave::kSceneId);
+    road.waitForScene(kTitleSceneId);
+    bool saved = false;
+    int32_t savedStage = 0;
+    bool savedExplained = false;
+    road.call(
+        [&]
+        {
+            const cGameData* record = readSlotZero(road.saveFolder(), saved);
+            savedStage = record->getCurrentStage();
+            savedExplained = record->isFlag(cScenePauseMenu::kFlagMapExplained);
+        });
+    ASSERT_TRUE(road.run(options())) << road.traceText();
+
+    // The menu's picture once it stands (the first one is taken under the covering wipe).
+    bool pictured = false;
+    for (const cRoadRunner::cShot& shot : road.shots())
+    {
+        pictured = pictured || (shot.sceneId == cScenePauseMenu::kSceneId && showsPicture(&shot));
+    }
+    EXPECT_TRUE(pictured);
+    EXPECT_GT(playAfter, playBefore) << "play resumed after the pause";
+    EXPECT_STREQ(explained, cScenePauseMenu::kMapExplanationKey);
+    EXPECT_EQ(eventsAfterMap, 2) << "the stage started again";
+    const std::vector<std::string> flows = {"pause 0", "pause 1", "pause 2"};
+    EXPECT_EQ(cTestStageEvent::flows(), flows);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(savedStage, 1);
+    EXPECT_TRUE(savedExplained);
+    EXPECT_LE(road.frames(), kRoadFrameLimit);
+}
+
+TEST_F(cScenePauseRoadTest, GameOverContinuesTheStageAndEndsAtTheTitleAfterASave)
+{
+    cRoadRunner road;
+    newGame(road);
+    road.call([] { cTestStageEvent::requestGameOver(); });
+    road.waitForScene(cSceneGameOver::kSceneId);
+    road.waitFrames(kMenuUp);
+    press(road, kDecide);
+    road.waitForScene(cSceneStage::kSceneId);
+    road.waitFrames(20);
+    int32_t eventsAfterContinue = 0;
+    road.call([&] { eventsAfterContinue = cTestStageEvent::eventsMade(); });
+    road.call([] { cTestStageEvent::requestGameOver(); });
+    road.waitForScene(cSceneGameOver::kSceneId);
+    road.waitFrames(kMenuUp);
+    press(road, kUp);
+    press(road, kDecide);
+    road.waitForScene(cSceneAutoSave::kSceneId);
+    road.waitForScene(kTitleSceneId);
+    bool saved = false;
+    road.call([&] { (void)readSlotZero(road.saveFolder(), saved); });
+    ASSERT_TRUE(road.run(options())) << road.traceText();
+
+    EXPECT_TRUE(showsPicture(road.findShot(cSceneGameOver::kSceneId)));
+    EXPECT_EQ(eventsAfterContinue, 2) << "continue starts the stage again";
+    const std::vector<std::string> flows = {"gameover 0", "gameover 2"};
+    EXPECT_EQ(cTestStageEvent::flows(), flows);
+    EXPECT_TRUE(saved);
+}
+} // namespace
