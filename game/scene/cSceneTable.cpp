@@ -6,8 +6,10 @@
 #include "game/scene/cSceneGameOver.h"
 #include "game/scene/cSceneLogo.h"
 #include "game/scene/cScenePauseMenu.h"
+#include "game/scene/cSceneMapDemo.h"
 #include "game/scene/cSceneStartup.h"
 #include "game/scene/cSceneStage.h"
+#include "game/scene/cSceneTwirightRegret.h"
 
 namespace
 {
@@ -21,9 +23,11 @@ constexpr cSceneRow kScenes[] = {
     {cSceneBoot::kSceneId, &cSceneBoot::make},
     {cSceneLogo::kSceneId, &cSceneLogo::make},
     {cSceneStartup::kSceneId, &cSceneStartup::make},
+    {cSceneTwirightRegret::kSceneId, &cSceneTwirightRegret::make},
     {cSceneStage::kSceneId, &cSceneStage::make},
     {cScenePauseMenu::kSceneId, &cScenePauseMenu::make},
     {cSceneGameOver::kSceneId, &cSceneGameOver::make},
+    {cSceneMapDemo::kSceneId, &cSceneMapDemo::make},
     {cSceneAutoSave::kSceneId, &cSceneAutoSave::make},
 };
 } // namespace

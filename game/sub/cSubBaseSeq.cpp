@@ -59,6 +59,16 @@ bool cSubBaseSeq::stay(IceContext& ctx, IceContext::Stack& st)
 
 bool cSubBaseSeq::fadeIn(IceContext& ctx, IceContext::Stack& st)
 {
+    return fadeInSeq(ctx, st);
+}
+
+bool cSubBaseSeq::fadeOut(IceContext& ctx, IceContext::Stack& st)
+{
+    return fadeOutSeq(ctx, st);
+}
+
+bool cSubBaseSeq::fadeInSeq(IceContext& ctx, IceContext::Stack& st)
+{
     struct IceCoLocalImpl : IceCoLocal
     {
     };
@@ -72,7 +82,7 @@ bool cSubBaseSeq::fadeIn(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
-bool cSubBaseSeq::fadeOut(IceContext& ctx, IceContext::Stack& st)
+bool cSubBaseSeq::fadeOutSeq(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {

@@ -52,6 +52,9 @@ public:
     /// With in/out motions: play the out motion and wait its length (its last frame stays on screen);
     /// without, end in the same frame. Clears busy.
     bool fadeOut(IceContext& ctx, IceContext::Stack& st) override;
+    /// The two fades above as plain bodies, for pieces that call them within fades of their own.
+    bool fadeInSeq(IceContext& ctx, IceContext::Stack& st);
+    bool fadeOutSeq(IceContext& ctx, IceContext::Stack& st);
     bool fadeInModColor(IceContext& ctx, IceContext::Stack& st);
     bool fadeOutModColor(IceContext& ctx, IceContext::Stack& st);
 

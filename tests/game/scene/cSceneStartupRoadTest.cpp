@@ -127,21 +127,6 @@ std::map<std::string, std::vector<uint8_t>> firstStartSet()
     return saveFiles(road.saveFolder());
 }
 
-/// With ICE_SHOT_FOLDER set, the picture is copied there as "startup-<name>.png" for a person to look at.
-void keepPicture(const cRoadRunner::cShot& shot, const char* name)
-{
-    const char* folder = std::getenv("ICE_SHOT_FOLDER");
-    if (folder == nullptr || *folder == '\0')
-    {
-        return;
-    }
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    std::filesystem::copy_file(shot.file, std::string(folder) + "/startup-" + name + ".png",
-                               std::filesystem::copy_options::overwrite_existing, error);
-    EXPECT_FALSE(error) << error.message();
-}
-
 void putFiles(const std::string& folder, const std::map<std::string, std::vector<uint8_t>>& files)
 {
     for (const auto& [name, bytes] : files)
@@ -200,8 +185,8 @@ TEST(cSceneStartupRoad, AFirstStartCalibratesCreatesTheSetAndReachesTheTitle)
     const cRoadRunner::cShot* saving = shotFrom(road, resumed + 90 + 3 + 30);
     ASSERT_NE(saving, nullptr);
     EXPECT_GT(middleLit(*saving), 0.5) << saving->file;
-    keepPicture(*notice, "create");
-    keepPicture(*saving, "saving");
+    EXPECT_TRUE(notice->keepFor("startup-create"));
+    EXPECT_TRUE(saving->keepFor("startup-saving"));
 }
 
 TEST(cSceneStartupRoad, ADamagedSlotIsToldAndStartsAnewWhileTheOthersStay)
@@ -237,7 +222,7 @@ TEST(cSceneStartupRoad, ADamagedSlotIsToldAndStartsAnewWhileTheOthersStay)
     const cRoadRunner::cShot* notice = shotFrom(road, cameOnTop(road, cSceneStartup::kSceneId, 1) + 70);
     ASSERT_NE(notice, nullptr);
     EXPECT_GT(middleLit(*notice), 0.5) << notice->file;
-    keepPicture(*notice, "corrupt");
+    EXPECT_TRUE(notice->keepFor("startup-corrupt"));
 }
 
 TEST(cSceneStartupRoad, AnUnsupportedVersionIsToldTheLogoComesBackAndNothingIsWritten)
@@ -262,7 +247,7 @@ TEST(cSceneStartupRoad, AnUnsupportedVersionIsToldTheLogoComesBackAndNothingIsWr
     const cRoadRunner::cShot* notice = shotFrom(road, cameOnTop(road, cSceneStartup::kSceneId, 1) + 40);
     ASSERT_NE(notice, nullptr);
     EXPECT_GT(middleLit(*notice), 0.5) << notice->file;
-    keepPicture(*notice, "update");
+    EXPECT_TRUE(notice->keepFor("startup-update"));
 }
 
 TEST(cSceneStartupRoad, AFirstStartThatCannotWriteSaysSoAndStillReachesTheTitle)
@@ -284,7 +269,7 @@ TEST(cSceneStartupRoad, AFirstStartThatCannotWriteSaysSoAndStillReachesTheTitle)
     const cRoadRunner::cShot* notice = shotFrom(road, cameOnTop(road, cSceneStartup::kSceneId, 2) + 90 + 230);
     ASSERT_NE(notice, nullptr);
     EXPECT_GT(middleLit(*notice), 0.5) << notice->file;
-    keepPicture(*notice, "save-failed");
+    EXPECT_TRUE(notice->keepFor("startup-save-failed"));
     const auto files = saveFiles(road.saveFolder());
     ASSERT_EQ(files.count(cTaskBackup::kSystemFileName), 1u);
     std::vector<uint8_t> body;

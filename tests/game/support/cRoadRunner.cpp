@@ -24,6 +24,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -79,6 +80,35 @@ uint32_t cRoadRunner::cShot::rgb(int32_t x, int32_t y) const
     return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
 }
 
+double cRoadRunner::cShot::middleLitShare() const
+{
+    int64_t lit = 0;
+    int64_t all = 0;
+    for (int32_t y = height / 3; y < height * 2 / 3; ++y)
+    {
+        for (int32_t x = width / 3; x < width * 2 / 3; ++x)
+        {
+            ++all;
+            lit += rgb(x, y) != 0 ? 1 : 0;
+        }
+    }
+    return all > 0 ? static_cast<double>(lit) / static_cast<double>(all) : 0.0;
+}
+
+bool cRoadRunner::cShot::keepFor(const std::string& name) const
+{
+    const char* folder = std::getenv("ICE_SHOT_FOLDER");
+    if (folder == nullptr || *folder == '\0')
+    {
+        return true;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::filesystem::copy_file(file, std::string(folder) + "/" + name + ".png",
+                               std::filesystem::copy_options::overwrite_existing, error);
+    return !error;
+}
+
 cRoadRunner::cRoadRunner()
 {
     mDataFolder = mFolder.file("Data");
@@ -99,42 +129,41 @@ cRoadRunner::~cRoadRunner()
 
 void cRoadRunner::press(int32_t button, cDevice device)
 {
-    mSteps.push_back({cStepKind::kInput, button, cInputScript::cAction::kPress, device, 0, 0, {}});
+    mSteps.push_back({cStepKind::kInput, button, cInputScript::cAction::kPress, device, 0, 0});
 }
 
 void cRoadRunner::hold(int32_t button, cDevice device)
 {
-    mSteps.push_back({cStepKind::kInput, button, cInputScript::cAction::kHold, device, 0, 0, {}});
+    mSteps.push_back({cStepKind::kInput, button, cInputScript::cAction::kHold, device, 0, 0});
 }
 
 void cRoadRunner::release(int32_t button, cDevice device)
 {
-    mSteps.push_back({cStepKind::kInput, button, cInputScript::cAction::kRelease, device, 0, 0, {}});
+    mSteps.push_back({cStepKind::kInput, button, cInputScript::cAction::kRelease, device, 0, 0});
 }
 
 void cRoadRunner::waitForScene(int32_t id, int32_t limit)
 {
     mSteps.push_back(
-        {cStepKind::kWaitScene, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, id, limit, {}});
+        {cStepKind::kWaitScene, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, id, limit});
 }
 
 void cRoadRunner::waitFrames(int32_t frames)
 {
     mSteps.push_back(
-        {cStepKind::kWaitFrames, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, frames, 0, {}});
+        {cStepKind::kWaitFrames, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, frames, 0});
 }
 
 void cRoadRunner::shoot()
 {
-    mSteps.push_back({cStepKind::kShoot, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, 0, 0, {}});
+    mSteps.push_back({cStepKind::kShoot, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, 0, 0});
 }
 
 void cRoadRunner::call(std::function<void()> work)
 {
-    cStep step;
-    step.kind = cStepKind::kCall;
-    step.work = std::move(work);
-    mSteps.push_back(std::move(step));
+    mCalls.push_back(std::move(work));
+    mSteps.push_back({cStepKind::kCall, 0, cInputScript::cAction::kPress, cDevice::kKeyboard,
+                      static_cast<int32_t>(mCalls.size() - 1), 0});
 }
 
 bool cRoadRunner::run()
@@ -299,10 +328,6 @@ bool cRoadRunner::runSteps()
             ++mStepFrames;
             return true;
         }
-        else if (step.kind == cStepKind::kCall && step.work)
-        {
-            step.work();
-        }
         else if (step.kind == cStepKind::kShoot && !mTrace.empty())
         {
             if (mShotScene != 0)
@@ -312,6 +337,10 @@ bool cRoadRunner::runSteps()
             // The next frame is read back, and kept in the one after.
             mShotScene = mTrace.back().id;
             mShotFrames = kShotDelay - 1;
+        }
+        else if (step.kind == cStepKind::kCall && mCalls[static_cast<size_t>(step.value)])
+        {
+            mCalls[static_cast<size_t>(step.value)]();
         }
         ++mNextStep;
         mStepFrames = 0;

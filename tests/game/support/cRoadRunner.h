@@ -62,6 +62,11 @@ public:
 
         /// The pixel at (x, y) from the top-left corner as 0xRRGGBB; 0 outside the picture.
         uint32_t rgb(int32_t x, int32_t y) const;
+        /// The share of the picture's middle (its middle third both ways) that is not black.
+        double middleLitShare() const;
+        /// With ICE_SHOT_FOLDER set, copies the PNG there as "<name>.png" for a person to look at; false
+        /// when the copy failed.
+        bool keepFor(const std::string& name) const;
     };
 
     cRoadRunner();
@@ -78,7 +83,8 @@ public:
     void waitFrames(int32_t frames);
     /// Photographs the scene on top as the next frame shows it (beside the shot taken when it came on top).
     void shoot();
-    /// Runs `work` inside the frame the script reaches it in (a scene pushed there starts that frame).
+    /// Runs `work` inside the frame the step is reached in, from the runner's place in the program's task
+    /// tree: a road can push a scene the player cannot reach yet, or set a record up as a screen would.
     void call(std::function<void()> work);
 
     /// Runs the program through the script, then ends it as a quit does. False (and a test failure naming
@@ -126,7 +132,6 @@ private:
         cDevice device = cDevice::kKeyboard;
         int32_t value = 0;
         int32_t limit = kStepFrameLimit;
-        std::function<void()> work;
     };
 
     static void onInitialize();
@@ -153,6 +158,8 @@ private:
     FakeHostInput* mHostInput = nullptr;
     cInputScript mInput;
     std::vector<cStep> mSteps;
+    /// The works of the call steps, by the step's value.
+    std::vector<std::function<void()>> mCalls;
     size_t mNextStep = 0;
     int32_t mStepFrames = 0;
     int32_t mFrameLimit = kRunFrameLimit;
