@@ -1,7 +1,6 @@
 // The pause menu and the game-over screen on the program's road: a new game reaches stage 1, whose test
-// stage event pauses and ends the party. The title and the stage map are stand-ins here: the title starts a
-// new game on decide, and the map starts the play-through's stage, or, opened from the pause menu, answers
-// stage 1 as a player choosing it would.
+// stage event pauses and ends the party. The title is stood in for: decide starts a new game in slot 0 and
+// leaves as the save selection does, for the stage map.
 
 #include "engine/core/IceCoroutine.h"
 #include "game/framework/cGameData.h"
@@ -32,6 +31,7 @@ constexpr int32_t kStartupSceneId = 3;
 constexpr int32_t kTitleSceneId = 4;
 constexpr int32_t kCalibrationSceneId = 22;
 constexpr int32_t kOptionSceneId = 5;
+constexpr int32_t kSaveSelectSceneId = 7;
 constexpr int32_t kStageMapSceneId = 8;
 constexpr int32_t kLeft = 0;
 constexpr int32_t kUp = 2;
@@ -75,51 +75,14 @@ public:
             sDataManager::instance()->getSystemData()->setCurrentSlot(0);
             sGameManager::instance()->setGameData(record);
         }
-        (void)getOwner()->push(kStageMapSceneId,
-                               new cSceneTwirightRegretParams(1, cSceneTwirightRegretParams::kNoStage), true,
-                               false);
+        // What the save selection does once the slot is made: it takes the title's place and gives way to
+        // the map, which starts stage 1 of the new play-through.
+        (void)getOwner()->push(kSaveSelectSceneId, nullptr, true, false);
+        (void)getOwner()->replace(kStageMapSceneId,
+                                  new cSceneTwirightRegretParams(1, cSceneTwirightRegretParams::kNoStage), 1);
         ICE_CO_GUARD();
         ICE_CO_FINISH();
     }
-};
-
-/// The stage map as far as this road needs it.
-class cStageMapStandIn : public cScene
-{
-public:
-    cStageMapStandIn(cSceneManager* manager, IceWndView* view, cSceneParams* params, cScene* parent)
-        : cScene(manager, view, parent), mParams(dynamic_cast<cSceneTwirightRegretParams*>(params))
-    {
-        launchCoroutine(&cStageMapStandIn::answer, new IceCoArgs, 0);
-    }
-    bool answer(IceContext& ctx, IceContext::Stack& st)
-    {
-        struct IceCoLocalImpl : IceCoLocal
-        {
-        };
-        ICE_CO_BEGIN(ctx, st, IceCoArgs);
-        ICE_CO_YIELD();
-        if (getPreviousSceneId() == cScenePauseMenu::kSceneId)
-        {
-            if (mParams != nullptr)
-            {
-                mParams->chosenStage = 1;
-            }
-            getOwner()->pop(1);
-        }
-        else
-        {
-            const cGameData* record = sDataManager::instance()->getGameData(sDataManager::kCurrentSlot);
-            (void)getOwner()->push(cSceneStage::kSceneId,
-                                   cSceneStageParams::forStory(record != nullptr ? record->getCurrentStage() : 1),
-                                   true, false);
-        }
-        ICE_CO_GUARD();
-        ICE_CO_FINISH();
-    }
-
-private:
-    cSceneTwirightRegretParams* mParams;
 };
 
 template <class S> cScene* make(cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent)
@@ -149,16 +112,13 @@ protected:
     void SetUp() override
     {
         mTitle = cSceneManager::findFactory(kTitleSceneId);
-        mMap = cSceneManager::findFactory(kStageMapSceneId);
         (void)cSceneManager::registerScene(kTitleSceneId, &make<cTitleStandIn>);
-        (void)cSceneManager::registerScene(kStageMapSceneId, &make<cStageMapStandIn>);
         cTestStageEvent::install();
     }
     void TearDown() override
     {
         cTestStageEvent::uninstall();
         (void)cSceneManager::registerScene(kTitleSceneId, mTitle);
-        (void)cSceneManager::registerScene(kStageMapSceneId, mMap);
     }
 
     /// From a first start (the pad calibration, the notice that the save files are made) through the title
@@ -193,14 +153,21 @@ protected:
         o.frameLimit = kRoadFrameLimit;
         return o;
     }
-    /// Whether a shot's middle shows something other than black.
-    static bool showsPicture(const cRoadRunner::cShot* shot)
+    /// Whether a shot of scene `id` shows a picture over most of its middle; the first such is kept for a
+    /// person as `name`.
+    static bool keepsPicture(const cRoadRunner& road, int32_t id, const std::string& name)
     {
-        return shot != nullptr && shot->rgb(shot->width / 2, shot->height / 3) != 0;
+        for (const cRoadRunner::cShot& shot : road.shots())
+        {
+            if (shot.sceneId == id && shot.middleLitShare() > 0.5)
+            {
+                return shot.keepFor(name);
+            }
+        }
+        return false;
     }
 
     cSceneManager::cSceneFactory mTitle = nullptr;
-    cSceneManager::cSceneFactory mMap = nullptr;
 };
 
 TEST_F(cScenePauseRoadTest, PauseResumesReturnsThroughTheMapOpensTheOptionsAndLeavesForTheTitleAfterASave)
@@ -218,7 +185,8 @@ TEST_F(cScenePauseRoadTest, PauseResumesReturnsThroughTheMapOpensTheOptionsAndLe
     road.waitFrames(10);
     road.call([&] { playAfter = cTestStageEvent::playFrames(); });
 
-    // The map: explained first, then opened; it answers stage 1 and the stage restarts through it.
+    // The map: explained first, then opened; stage 1 chosen and confirmed there, the stage starts again
+    // through the map.
     openPause(road);
     press(road, kDown);
     press(road, kDecide, kMessageUp);
@@ -231,6 +199,14 @@ TEST_F(cScenePauseRoadTest, PauseResumesReturnsThroughTheMapOpensTheOptionsAndLe
             explained = pause != nullptr ? pause->getAskedKey() : nullptr;
         });
     press(road, kDecide);
+    road.waitForScene(kStageMapSceneId);
+    road.waitFrames(kMenuUp);
+    road.shoot();
+    road.waitFrames(3);
+    press(road, kDecide, kMessageUp);
+    press(road, kLeft);
+    press(road, kDecide);
+    road.waitForScene(cScenePauseMenu::kSceneId);
     road.waitForScene(kStageMapSceneId);
     road.waitForScene(cSceneStage::kSceneId);
     road.waitFrames(20);
@@ -262,13 +238,9 @@ TEST_F(cScenePauseRoadTest, PauseResumesReturnsThroughTheMapOpensTheOptionsAndLe
         });
     ASSERT_TRUE(road.run(options())) << road.traceText();
 
-    // The menu's picture once it stands (the first one is taken under the covering wipe).
-    bool pictured = false;
-    for (const cRoadRunner::cShot& shot : road.shots())
-    {
-        pictured = pictured || (shot.sceneId == cScenePauseMenu::kSceneId && showsPicture(&shot));
-    }
-    EXPECT_TRUE(pictured);
+    // The menu's and the map's pictures once they stand (the first of the menu is taken under its wipe).
+    EXPECT_TRUE(keepsPicture(road, cScenePauseMenu::kSceneId, "pause-menu"));
+    EXPECT_TRUE(keepsPicture(road, kStageMapSceneId, "pause-stagemap"));
     EXPECT_GT(playAfter, playBefore) << "play resumed after the pause";
     EXPECT_STREQ(explained, cScenePauseMenu::kMapExplanationKey);
     EXPECT_EQ(eventsAfterMap, 2) << "the stage started again";
@@ -303,7 +275,7 @@ TEST_F(cScenePauseRoadTest, GameOverContinuesTheStageAndEndsAtTheTitleAfterASave
     road.call([&] { (void)readSlotZero(road.saveFolder(), saved); });
     ASSERT_TRUE(road.run(options())) << road.traceText();
 
-    EXPECT_TRUE(showsPicture(road.findShot(cSceneGameOver::kSceneId)));
+    EXPECT_TRUE(keepsPicture(road, cSceneGameOver::kSceneId, "gameover"));
     EXPECT_EQ(eventsAfterContinue, 2) << "continue starts the stage again";
     const std::vector<std::string> flows = {"gameover 0", "gameover 2"};
     EXPECT_EQ(cTestStageEvent::flows(), flows);
