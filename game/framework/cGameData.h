@@ -65,8 +65,6 @@ public:
     /// entered with; other stages are ignored.
     void restartFromStage(int32_t stage);
     void setStage(int32_t stage);
-    /// The play mode word (kModeCasual after the game-over screen's style change); marks changed.
-    void setMode(int32_t mode) { store(mMode, mode); }
     void setStageFlag(int32_t stage, int32_t bit);
     void setFlag(int32_t bit);
 

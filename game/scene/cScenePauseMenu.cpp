@@ -12,6 +12,7 @@
 #include "game/sub/cSubBaseSeq.h"
 #include "game/sub/cSubMenuBase.h"
 #include "game/sub/cSubMessage.h"
+#include "game/sub/cSubSaveInfo.h"
 
 namespace
 {
@@ -52,6 +53,7 @@ cScenePauseMenu::~cScenePauseMenu()
         mMask.reset();
     }
     mMenu.reset();
+    mStatus.reset();
     mParams.reset();
 }
 
@@ -159,7 +161,20 @@ void cScenePauseMenu::buildObjects()
     mMenu->selectItem(0);
     mSubScreens.add(mMenu.get(), this);
 
+    if (const cGameData* record = currentRecord())
+    {
+        mStatus = new cSubSaveInfo;
+        setupStatus(*record);
+        mSubScreens.add(mStatus.get(), this);
+    }
+
     createGameBgNX(this);
+}
+
+void cScenePauseMenu::setupStatus(const cGameData& record) const
+{
+    mStatus->clear();
+    mStatus->setupPause(&record, mParams ? mParams->player : IceWeakLink<cWork>(), record.getMode());
 }
 
 void cScenePauseMenu::showGuide(const char* key)
@@ -331,10 +346,18 @@ bool cScenePauseMenu::option(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_YIELD();
     }
+    if (mStatus)
+    {
+        mStatus->startFadeOut();
+    }
     mMenu->startFadeOut();
     while (mMenu->busy)
     {
         ICE_CO_YIELD();
+    }
+    if (mStatus)
+    {
+        mStatus->setVisible(false);
     }
     if (cSceneManager* manager = getOwner())
     {
@@ -343,6 +366,16 @@ bool cScenePauseMenu::option(IceContext& ctx, IceContext::Stack& st)
     // Resumes once the options have popped themselves.
     ICE_CO_YIELD();
     showGuide(kGuideKeys[static_cast<size_t>(mResult)]);
+    if (mStatus)
+    {
+        // The window's texts are built in the language of the moment.
+        if (const cGameData* record = currentRecord(); record != nullptr && currentLanguage() != lo->language)
+        {
+            setupStatus(*record);
+        }
+        mStatus->setVisible(true);
+        mStatus->startFadeIn();
+    }
     mMenu->startFadeIn();
     while (mMenu->busy)
     {

@@ -7,11 +7,13 @@
 #include <cstdint>
 
 class IceWndView;
+class cGameData;
 class cHudScreenMask2;
 class cScenePauseMenuParams;
 class cSceneManager;
 class cSceneParams;
 class cSubMenuBase;
+class cSubSaveInfo;
 
 /// The pause menu (scene 10), pushed by the stage event over the running stage, which stays drawn beneath.
 /// In an ordinary run it offers the options, the stage map and leaving the game; in a boss rush only leaving.
@@ -110,6 +112,8 @@ public:
     int32_t getResult() const { return mResult; }
     cSubMenuBase* getMenu() const { return mMenu.get(); }
     cHudScreenMask2* getMask() const { return mMask.get(); }
+    /// Null when there is no play-through record.
+    cSubSaveInfo* getStatusWindow() const { return mStatus.get(); }
     /// The help line's table and key shown now.
     const char* getGuideTable() const { return mGuideTable; }
     const char* getGuideKey() const { return mGuideKey; }
@@ -117,12 +121,15 @@ public:
 private:
     void showGuide(const char* key);
     void showCursor(bool shown) const;
+    /// Fills the status window from the record in use (again after a change of language).
+    void setupStatus(const cGameData& record) const;
     /// Closing with cancel or pause: the two cues and the resume result.
     void closeForResume();
 
     IceTSharedPointer<cScenePauseMenuParams> mParams;
     IceTSharedPointer<cSubMenuBase> mMenu;
     IceTSharedPointer<cHudScreenMask2> mMask;
+    IceTSharedPointer<cSubSaveInfo> mStatus;
     const char* mGuideTable = kTextTable;
     const char* mGuideKey = nullptr;
     int32_t mResult = 0;
