@@ -3,6 +3,7 @@
 #include "game/framework/cSceneManager.h"
 #include "game/scene/cSceneAutoSave.h"
 #include "game/scene/cSceneBoot.h"
+#include "game/scene/cSceneCalibration.h"
 #include "game/scene/cSceneGameOver.h"
 #include "game/scene/cSceneLogo.h"
 #include "game/scene/cScenePauseMenu.h"
@@ -29,6 +30,7 @@ constexpr cSceneRow kScenes[] = {
     {cSceneGameOver::kSceneId, &cSceneGameOver::make},
     {cSceneMapDemo::kSceneId, &cSceneMapDemo::make},
     {cSceneAutoSave::kSceneId, &cSceneAutoSave::make},
+    {cSceneCalibration::kSceneId, &cSceneCalibration::make},
 };
 } // namespace
 

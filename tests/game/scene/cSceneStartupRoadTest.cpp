@@ -23,6 +23,8 @@
 namespace
 {
 constexpr int32_t kRoadFrameLimit = 1500;
+/// Frames from the calibration coming on top to its first question: its loads and its fade-in.
+constexpr int32_t kCalibrationReadyFrames = 60;
 
 /// The program reads its language from the locale: the roads run in English, whatever the machine's, so
 /// their pictures show the data set's Latin font.
@@ -114,11 +116,19 @@ const cRoadRunner::cShot* shotFrom(const cRoadRunner& road, int32_t frame)
     return nullptr;
 }
 
+/// Ends the calibration with Escape once it asks for its first input, keeping every slot.
+void leaveCalibration(cRoadRunner& road)
+{
+    road.waitFrames(kCalibrationReadyFrames);
+    road.press(cSubMessage::kButtonCancel);
+}
+
 /// A complete set written by the program itself on its first start.
 std::map<std::string, std::vector<uint8_t>> firstStartSet()
 {
     cRoadRunner road;
     road.waitForScene(cSceneStartup::kCalibrationSceneId, 400);
+    leaveCalibration(road);
     road.waitForScene(cSceneStartup::kSceneId);
     road.waitFrames(90);
     road.press(cSubMessage::kButtonDecide);
@@ -151,6 +161,7 @@ TEST(cSceneStartupRoad, AFirstStartCalibratesCreatesTheSetAndReachesTheTitle)
     road.waitForScene(cSceneLogo::kSceneId);
     road.waitForScene(cSceneStartup::kSceneId, 400);
     road.waitForScene(cSceneStartup::kCalibrationSceneId);
+    leaveCalibration(road);
     road.waitForScene(cSceneStartup::kSceneId);
     road.waitFrames(90);
     road.shoot();
@@ -160,9 +171,9 @@ TEST(cSceneStartupRoad, AFirstStartCalibratesCreatesTheSetAndReachesTheTitle)
     road.shoot();
     road.waitForScene(cSceneStartup::kTitleSceneId, 400);
     ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit}));
-    const std::vector<int32_t> want = {cSceneBoot::kSceneId, cSceneLogo::kSceneId, cSceneStartup::kSceneId,
-                                       cSceneStartup::kCalibrationSceneId, cSceneStartup::kSceneId,
-                                       cSceneStartup::kTitleSceneId};
+    const std::vector<int32_t> want = {cSceneBoot::kSceneId,    cSceneLogo::kSceneId,
+                                       cSceneStartup::kSceneId, cSceneStartup::kCalibrationSceneId,
+                                       cSceneStartup::kSceneId, cSceneStartup::kTitleSceneId};
     ASSERT_GE(road.trace().size(), want.size()) << road.traceText();
     for (size_t i = 0; i < want.size(); ++i)
     {
@@ -177,7 +188,8 @@ TEST(cSceneStartupRoad, AFirstStartCalibratesCreatesTheSetAndReachesTheTitle)
     // From the decide to the title: the window opens and closes around at least 120 frames of saving.
     const int32_t resumed = cameOnTop(road, cSceneStartup::kSceneId, 2);
     const int32_t title = cameOnTop(road, cSceneStartup::kTitleSceneId, 1);
-    EXPECT_GE(title - (resumed + 90 + 3), static_cast<int32_t>(cSceneStartup::kSavingFrames)) << road.traceText();
+    EXPECT_GE(title - (resumed + 90 + 3), static_cast<int32_t>(cSceneStartup::kSavingFrames))
+        << road.traceText();
     // The notice and then the saving message, each a lit window in the middle of the screen.
     const cRoadRunner::cShot* notice = shotFrom(road, resumed + 90);
     ASSERT_NE(notice, nullptr);
@@ -205,6 +217,7 @@ TEST(cSceneStartupRoad, ADamagedSlotIsToldAndStartsAnewWhileTheOthersStay)
     road.waitFrames(3);
     road.press(cSubMessage::kButtonDecide);
     road.waitForScene(cSceneStartup::kCalibrationSceneId);
+    leaveCalibration(road);
     road.waitForScene(cSceneStartup::kSceneId);
     road.waitForScene(cSceneStartup::kTitleSceneId, 400);
     ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit})) << road.traceText();
@@ -231,8 +244,9 @@ TEST(cSceneStartupRoad, AnUnsupportedVersionIsToldTheLogoComesBackAndNothingIsWr
     const auto set = firstStartSet();
     cRoadRunner road;
     putFiles(road.saveFolder(), set);
-    ASSERT_TRUE(datagen::writeSaveFileAt(road.saveFolder() + "/" + cTaskBackup::kSystemFileName,
-                                         brokenFile(datagen::SaveKind::System, datagen::SaveDamage::Version)));
+    ASSERT_TRUE(
+        datagen::writeSaveFileAt(road.saveFolder() + "/" + cTaskBackup::kSystemFileName,
+                                 brokenFile(datagen::SaveKind::System, datagen::SaveDamage::Version)));
     const auto before = saveFiles(road.saveFolder());
     road.waitForScene(cSceneStartup::kSceneId, 400);
     road.waitFrames(40);
@@ -257,6 +271,7 @@ TEST(cSceneStartupRoad, AFirstStartThatCannotWriteSaysSoAndStillReachesTheTitle)
     // A folder where a slot's file should be: its write cannot replace it.
     std::filesystem::create_directory(road.saveFolder() + "/" + cTaskBackup::gameFileName(5));
     road.waitForScene(cSceneStartup::kCalibrationSceneId, 400);
+    leaveCalibration(road);
     road.waitForScene(cSceneStartup::kSceneId);
     road.waitFrames(90);
     road.press(cSubMessage::kButtonDecide);
