@@ -6,6 +6,7 @@
 #include "game/framework/sApplication.h"
 #include "game/scene/cSceneParams.h"
 #include "game/sub/cSubBaseSeq.h"
+#include "game/sub/cSubGuide.h"
 #include "game/sub/cSubMenuBase.h"
 #include "game/sub/cSubMessage.h"
 
@@ -30,6 +31,7 @@ cSceneGameOver::~cSceneGameOver()
 {
     mMenu.reset();
     mCaption.reset();
+    mGuide.reset();
     mParams.reset();
 }
 
@@ -104,15 +106,13 @@ void cSceneGameOver::buildObjects()
     mCaption->setupSeq(caption);
     mSubScreens.add(mCaption.get(), this);
 
-    if (bossRush)
+    mGuideTable = bossRush ? kBossRushTextTable : kTextTable;
+    // The help line with its under-strip.
+    mGuide = new cSubGuide(mGuideTable, kGuidePriority, true);
+    mSubScreens.add(mGuide.get(), this);
+    showGuide(bossRush ? kBossRushGuideKey : kGuideKeys[kEntryContinue]);
+    if (!bossRush)
     {
-        mGuideTable = kBossRushTextTable;
-        showGuide(kBossRushGuideKey);
-    }
-    else
-    {
-        mGuideTable = kTextTable;
-        showGuide(kGuideKeys[kEntryContinue]);
         mMenu = new cSubMenuBase;
         cSubMenuBase::SetupRecord menu;
         menu.cursorWidth = kCursorWidth;
@@ -137,6 +137,10 @@ void cSceneGameOver::buildObjects()
 void cSceneGameOver::showGuide(const char* key)
 {
     mGuideKey = key;
+    if (mGuide)
+    {
+        mGuide->setText(key);
+    }
 }
 
 bool cSceneGameOver::fadeIn(IceContext& ctx, IceContext::Stack& st)

@@ -11,6 +11,7 @@ class cSceneGameOverParams;
 class cSceneManager;
 class cSceneParams;
 class cSubBaseSeq;
+class cSubGuide;
 class cSubMenuBase;
 
 /// The game-over screen (scene 11), pushed by the stage event when the party has no lives left. In an
@@ -79,6 +80,7 @@ public:
     bool isSaveBeforeExit() const { return mSaveBeforeExit != 0; }
     cSubMenuBase* getMenu() const { return mMenu.get(); }
     cSubBaseSeq* getCaption() const { return mCaption.get(); }
+    cSubGuide* getGuide() const { return mGuide.get(); }
     /// The help line's table and key shown now.
     const char* getGuideTable() const { return mGuideTable; }
     const char* getGuideKey() const { return mGuideKey; }
@@ -89,6 +91,7 @@ private:
     IceTSharedPointer<cSceneGameOverParams> mParams;
     IceTSharedPointer<cSubMenuBase> mMenu;
     IceTSharedPointer<cSubBaseSeq> mCaption;
+    IceTSharedPointer<cSubGuide> mGuide;
     const char* mGuideTable = kTextTable;
     const char* mGuideKey = nullptr;
     int32_t mResult = kEntryContinue;

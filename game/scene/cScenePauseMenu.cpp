@@ -10,9 +10,11 @@
 #include "game/hud/cHudScreenMask2.h"
 #include "game/scene/cSceneParams.h"
 #include "game/sub/cSubBaseSeq.h"
+#include "game/sub/cSubGuide.h"
 #include "game/sub/cSubMenuBase.h"
 #include "game/sub/cSubMessage.h"
 #include "game/sub/cSubSaveInfo.h"
+#include "game/sub/cSubTitleBar.h"
 
 namespace
 {
@@ -53,6 +55,8 @@ cScenePauseMenu::~cScenePauseMenu()
         mMask.reset();
     }
     mMenu.reset();
+    mTitleBar.reset();
+    mGuide.reset();
     mStatus.reset();
     mParams.reset();
 }
@@ -138,7 +142,12 @@ void cScenePauseMenu::buildObjects()
     wallpaper->setupSeq(paper);
     mSubScreens.add(wallpaper, this);
 
+    mTitleBar = new cSubTitleBar(kTitleCaption, kTitlePriority);
+    mSubScreens.add(mTitleBar.get(), this);
+
     mGuideTable = bossRush ? kBossRushTextTable : kTextTable;
+    mGuide = new cSubGuide(mGuideTable, kGuidePriority, false);
+    mSubScreens.add(mGuide.get(), this);
     showGuide(bossRush ? kBossRushGuideKey : kGuideKeys[kEntryOptions]);
 
     mMenu = new cSubMenuBase;
@@ -180,6 +189,10 @@ void cScenePauseMenu::setupStatus(const cGameData& record) const
 void cScenePauseMenu::showGuide(const char* key)
 {
     mGuideKey = key;
+    if (mGuide)
+    {
+        mGuide->setText(key);
+    }
 }
 
 void cScenePauseMenu::showCursor(bool shown) const
@@ -351,6 +364,7 @@ bool cScenePauseMenu::option(IceContext& ctx, IceContext::Stack& st)
         mStatus->startFadeOut();
     }
     mMenu->startFadeOut();
+    mGuide->startFadeOutText();
     while (mMenu->busy)
     {
         ICE_CO_YIELD();
@@ -376,7 +390,10 @@ bool cScenePauseMenu::option(IceContext& ctx, IceContext::Stack& st)
         mStatus->setVisible(true);
         mStatus->startFadeIn();
     }
+    mTitleBar->setVisible(true);
+    mGuide->setVisible(true);
     mMenu->startFadeIn();
+    mGuide->startFadeInText();
     while (mMenu->busy)
     {
         ICE_CO_YIELD();

@@ -12,8 +12,10 @@ class cHudScreenMask2;
 class cScenePauseMenuParams;
 class cSceneManager;
 class cSceneParams;
+class cSubGuide;
 class cSubMenuBase;
 class cSubSaveInfo;
+class cSubTitleBar;
 
 /// The pause menu (scene 10), pushed by the stage event over the running stage, which stays drawn beneath.
 /// In an ordinary run it offers the options, the stage map and leaving the game; in a boss rush only leaving.
@@ -67,6 +69,8 @@ public:
     /// Draw layers of the pieces.
     static constexpr int32_t kWallpaperPriority = 23;
     static constexpr int32_t kTitlePriority = 25;
+    /// The caption bar's "PAUSE".
+    static constexpr int32_t kTitleCaption = 7;
     static constexpr int32_t kGuidePriority = 25;
     static constexpr int32_t kMenuPriority = 23;
     static constexpr float kCursorWidth = 176.0f;
@@ -112,6 +116,8 @@ public:
     int32_t getResult() const { return mResult; }
     cSubMenuBase* getMenu() const { return mMenu.get(); }
     cHudScreenMask2* getMask() const { return mMask.get(); }
+    cSubTitleBar* getTitleBar() const { return mTitleBar.get(); }
+    cSubGuide* getGuide() const { return mGuide.get(); }
     /// Null when there is no play-through record.
     cSubSaveInfo* getStatusWindow() const { return mStatus.get(); }
     /// The help line's table and key shown now.
@@ -128,6 +134,8 @@ private:
 
     IceTSharedPointer<cScenePauseMenuParams> mParams;
     IceTSharedPointer<cSubMenuBase> mMenu;
+    IceTSharedPointer<cSubTitleBar> mTitleBar;
+    IceTSharedPointer<cSubGuide> mGuide;
     IceTSharedPointer<cHudScreenMask2> mMask;
     IceTSharedPointer<cSubSaveInfo> mStatus;
     const char* mGuideTable = kTextTable;

@@ -28,8 +28,8 @@ protected:
     void SetUp() override
     {
         cGameSceneTest::SetUp();
+        // On the runner's stage scene, which runs.
         betweenFrames([this] { mParts = new IceResUpdaterLoadOSB(cHudDialog::kSpriteSet, false); });
-        ASSERT_NE(pushScene<cPlainScene>(), nullptr);
     }
     void TearDown() override
     {
