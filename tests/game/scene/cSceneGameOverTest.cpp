@@ -48,8 +48,9 @@ TEST_F(cSceneGameOverTest, AnOrdinaryRunShowsTheThreeEntriesUnderTheRaisedCaptio
     EXPECT_STREQ(over->getGuideTable(), cSceneGameOver::kTextTable);
     EXPECT_STREQ(over->getGuideKey(), "GUIDE_CONTINUE");
     EXPECT_EQ(sApplication::instance()->getBgmNumber(), cSceneGameOver::kBgm);
-    // Pieces: wallpaper, caption, menu.
-    EXPECT_EQ(over->getSubScreens().size(), 3u);
+    // Pieces: wallpaper, caption, help line, menu.
+    EXPECT_EQ(over->getSubScreens().size(), 4u);
+    EXPECT_NE(over->getGuide(), nullptr);
 }
 
 TEST_F(cSceneGameOverTest, TheCursorWrapsBothWaysAndTheGuideFollowsIt)

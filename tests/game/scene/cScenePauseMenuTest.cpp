@@ -2,6 +2,7 @@
 
 #include "engine/core/IceNameHash.h"
 #include "game/hud/cHudScreenMask2.h"
+#include "game/sub/cSubSaveInfo.h"
 #include "tests/game/scene/cStageScreenTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,10 @@ TEST_F(cScenePauseMenuTest, AnOrdinaryRunListsThreeEntriesAndTheCursorWrapsWithT
         EXPECT_FLOAT_EQ(menu.items[i]->getPosition().y, cScenePauseMenu::kEntryY[i]);
     }
     EXPECT_STREQ(pause->getGuideKey(), "PAUSE_GUIDE");
+    // Pieces: wallpaper, caption bar, help line, menu, status window.
+    EXPECT_EQ(pause->getSubScreens().size(), 5u);
+    EXPECT_NE(pause->getStatusWindow(), nullptr);
+    EXPECT_EQ(pause->getSubScreens().at(4), pause->getStatusWindow());
     struct cMove
     {
         int32_t button;
@@ -254,6 +259,8 @@ TEST_F(cScenePauseMenuTest, WithoutAPlayThroughRecordTheMenuStillWorks)
     cScenePauseMenu* pause = pushPause();
     ASSERT_NE(pause, nullptr);
     ASSERT_TRUE(waitMenu(pause));
+    EXPECT_EQ(pause->getStatusWindow(), nullptr);
+    EXPECT_EQ(pause->getSubScreens().size(), 4u);
     decideEntry(cScenePauseMenu::kEntryStageMap);
     ASSERT_TRUE(waitMessage(*pause));
     press(kDecide);

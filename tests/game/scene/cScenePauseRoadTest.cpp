@@ -43,6 +43,7 @@ constexpr int32_t kRoadFrameLimit = 6000;
 /// Frames a menu takes to come up and read input, with room to spare.
 constexpr int32_t kMenuUp = 120;
 constexpr int32_t kMessageUp = 40;
+constexpr int32_t kCalibrationReadyFrames = 60;
 
 bool isPressed(int32_t button)
 {
@@ -126,6 +127,9 @@ protected:
     static void newGame(cRoadRunner& road)
     {
         road.waitForScene(kCalibrationSceneId, 400);
+        // Escape ends the calibration once it asks for its first input, keeping every slot.
+        road.waitFrames(kCalibrationReadyFrames);
+        road.press(kCancel);
         road.waitForScene(kStartupSceneId);
         road.waitFrames(90);
         road.press(kDecide);
