@@ -56,6 +56,18 @@ bool cSceneMenuScreen::ask(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
+bool cSceneMenuScreen::loadScreen(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsloadScreen);
+    ICE_CO_CALL(&cScene::loadOSBList, new IceCoArgsloadList(args->spriteSets));
+    ICE_CO_CALL(&cSceneScreenBase::loadSideBgData, new IceCoArgs);
+    ICE_CO_CALL(&cScene::loadTTBList, new IceCoArgsloadList(args->textTables));
+    ICE_CO_FINISH();
+}
+
 bool cSceneMenuScreen::waitFirstPiece(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal

@@ -5,6 +5,9 @@
 #include "game/scene/cSubScreenList.h"
 
 #include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
 
 class cSubMessage;
 
@@ -36,6 +39,17 @@ public:
         int32_t answer = 1;
     };
 
+    /// Arguments of loadScreen: the screen's sprite sets and text tables.
+    struct IceCoArgsloadScreen : IceCoArgs
+    {
+        IceCoArgsloadScreen(std::span<const char* const> sets, std::span<const char* const> tables)
+            : spriteSets(sets.begin(), sets.end()), textTables(tables.begin(), tables.end())
+        {
+        }
+        std::vector<std::string> spriteSets;
+        std::vector<std::string> textTables;
+    };
+
     cSceneMenuScreen(cSceneManager* manager, IceWndView* view, cSceneParams* params, cScene* parent);
     /// Ends the message and every listed piece.
     ~cSceneMenuScreen() override;
@@ -49,6 +63,8 @@ public:
     /// The text key of the last question asked; null before the first.
     const char* getAskedKey() const { return mAskedKey; }
 
+    /// Loads the screen's sprite sets, the side panels' and then its text tables.
+    bool loadScreen(IceContext& ctx, IceContext::Stack& st);
     /// Waits while the first listed piece fades.
     bool waitFirstPiece(IceContext& ctx, IceContext::Stack& st);
 

@@ -118,11 +118,7 @@ bool cScenePauseMenu::load(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cScene::loadOSBTable,
-                new IceCoArgsloadList(kSpriteSets.data(), static_cast<int32_t>(kSpriteSets.size())));
-    ICE_CO_CALL(&cSceneScreenBase::loadSideBgData, new IceCoArgs);
-    ICE_CO_CALL(&cScene::loadTTBTable,
-                new IceCoArgsloadList(kTextTables.data(), static_cast<int32_t>(kTextTables.size())));
+    ICE_CO_CALL(&cSceneMenuScreen::loadScreen, new IceCoArgsloadScreen(kSpriteSets, kTextTables));
     ICE_CO_FINISH();
 }
 
