@@ -1,4 +1,7 @@
 #include "game/framework/cObjectTypes.h"
+
+#include "game/enemy/cEmTypes.h"
+#include "game/gimmick/cGmkTypes.h"
 #include "game/item/cItmItem.h"
 
 #include <cstdio>
@@ -8,6 +11,8 @@ namespace
 /// Each game folder's rows, in the order their kinds are numbered. A folder that gains placeable objects
 /// adds its span here.
 const std::span<const IceSetObjInfo> kParts[] = {
+    cEmTypes::typeRows(),
+    cGmkTypes::typeRows(),
     cItmItem::typeRows(),
 };
 

@@ -23,14 +23,15 @@ template <class Em, uint16_t N, const cGntSpec& Kind> class cGntTemp : public cG
 public:
     static constexpr uint32_t kType = kKindGenerator << 16 | N;
 
-    cGntTemp(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam)
+    cGntTemp(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+             uint32_t spawnParam)
         : cGntWork(pos, flags, p1, p2, p3, spawnParam, N)
     {
     }
 
     /// The set layer's factory: the generator is built as this class and started at once.
-    static IceWorkBase* create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash)
+    static IceWorkBase* create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1,
+                               uint32_t p2, uint32_t p3, uint32_t layerHash)
     {
         auto* generator = new cGntTemp(pos, flags, p1, p2, p3, layerHash);
         generator->start(selectStart(Kind.starts, flags));

@@ -93,8 +93,8 @@ public:
     static const StartRecord& selectStart(std::span<const StartRecord> starts, uint8_t flags);
 
     /// `typeIndex` is the generator's index within kind 10.
-    cGntWork(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam,
-             int32_t typeIndex);
+    cGntWork(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+             uint32_t spawnParam, int32_t typeIndex);
     ~cGntWork() override = default;
 
     /// Takes the placement mode and move body, ends the action groups and starts generatorMainProc.

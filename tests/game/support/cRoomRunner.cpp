@@ -411,6 +411,17 @@ bool cRoomRunner::buildRoom(const cRoom& room)
         return false;
     }
 
+    return loadRoomFiles("Room.stb", "Room.scb", &room);
+}
+
+bool cRoomRunner::loadRoom(const std::string& setDataName, const std::string& scrollMapName)
+{
+    return loadRoomFiles(setDataName, scrollMapName, nullptr);
+}
+
+bool cRoomRunner::loadRoomFiles(const std::string& setDataName, const std::string& scrollMapName,
+                                const cRoom* legend)
+{
     cScene* const stage = scene();
     if (stage == nullptr)
     {
@@ -418,8 +429,8 @@ bool cRoomRunner::buildRoom(const cRoom& room)
         return false;
     }
     stage->publish();
-    IceResUpdaterLoadSTB* setLoader = IceResUpdaterLoadSTB::request("Room.stb");
-    IceResUpdaterLoadSCB* mapLoader = IceResUpdaterLoadSCB::request("Room.scb");
+    IceResUpdaterLoadSTB* setLoader = IceResUpdaterLoadSTB::request(setDataName.c_str());
+    IceResUpdaterLoadSCB* mapLoader = IceResUpdaterLoadSCB::request(scrollMapName.c_str());
     if (setLoader == nullptr || mapLoader == nullptr)
     {
         ADD_FAILURE() << "no scene slot for the room";
@@ -462,7 +473,10 @@ bool cRoomRunner::buildRoom(const cRoom& room)
             scroll->setMinFilterPoint();
             scroll->setMagFilterPoint();
             stage->getContext().getLayer(IceSceneContext::kScrollLayer)->addChildTask(scroll);
-            addLegendBodies(room);
+            if (legend != nullptr)
+            {
+                addLegendBodies(*legend);
+            }
             if (IceSSceneContext::instance()->createSetLayer("Layer1", 128.0f, 32.0f) == nullptr)
             {
                 ADD_FAILURE() << "no set layer made";

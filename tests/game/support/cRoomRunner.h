@@ -156,6 +156,8 @@ public:
     /// Writes the room's scroll map and placements, loads them through the scene's slots, makes the scroll
     /// map under layer 30 and the set layer "Layer1". False (and a test failure) when something did not load.
     [[nodiscard]] bool buildRoom(const cRoom& room);
+    /// Loads a room of the data set the same way: its placements file and the scroll map it goes with.
+    [[nodiscard]] bool loadRoom(const std::string& setDataName, const std::string& scrollMapName);
     /// Pins the scene's camera centre on (x, y), world units (y up), truncated to whole units as the
     /// camera's transform is. From then on the camera task stands still: no following, no snapping to the
     /// map's area codes, no area change and no shake, so a room looks exactly where the test says whatever
@@ -233,6 +235,9 @@ public:
     const std::string& dataFolder() const { return mDataFolder; }
 
 private:
+    /// Loads the two files through the scene's slots and makes the scroll map, the legend's bodies (when
+    /// there is a legend) and the set layer "Layer1".
+    bool loadRoomFiles(const std::string& setDataName, const std::string& scrollMapName, const cRoom* legend);
     void pinCamera();
     void onPresent(IceGraDeviceGL& device);
     void afterFrame();

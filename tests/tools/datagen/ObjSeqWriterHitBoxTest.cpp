@@ -30,3 +30,34 @@ TEST(ObjSeqWriterHitBox, HitBoxLinesNeedAQuadAndFiveValues)
         EXPECT_EQ(datagen::objSeqFromText(head + c.boxes + tail, out, error), c.ok) << error;
     }
 }
+
+// The one-line motion writes the same bytes as its long form, looping or not; bad lines are refused.
+TEST(ObjSeqWriterHitBox, AStillLineIsTheLongFormOfAOneMeshMotion)
+{
+    const std::string head = "texture 4 4 FF00FF00\nquad 8 8\nquad 4 4\n";
+    struct Case
+    {
+        const char* still;
+        const char* longForm;
+    };
+    const Case cases[] = {
+        {"still Wait 20 1\n", "sequence Wait 20\nnode Quad\ntrack mesh\nkey 0 step 1\nkey 20 step 1\n"},
+        {"still Walk 32 0 loop\n",
+         "sequence Walk 32\nnode Quad\ntrack mesh loop 0\nkey 0 step 0\nkey 32 step 0\nkey 33 step 0\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.still);
+        std::vector<uint8_t> shortBytes, longBytes;
+        std::string error;
+        ASSERT_TRUE(datagen::objSeqFromText(head + c.still, shortBytes, error)) << error;
+        ASSERT_TRUE(datagen::objSeqFromText(head + c.longForm, longBytes, error)) << error;
+        EXPECT_EQ(shortBytes, longBytes);
+    }
+    for (const char* bad : {"still Wait 20\n", "still Wait 20 1 once\n", "still Wait 20 1 loop 2\n"})
+    {
+        std::vector<uint8_t> out;
+        std::string error;
+        EXPECT_FALSE(datagen::objSeqFromText(head + bad, out, error)) << bad;
+    }
+}

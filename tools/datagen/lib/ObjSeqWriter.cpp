@@ -451,6 +451,41 @@ bool objSeqFromText(const std::string& text, std::vector<uint8_t>& out, std::str
             seq.hash = IceNameHash(name);
             desc.sequences.push_back(seq);
         }
+        else if (word == "still")
+        {
+            // The short form of a placeholder motion: one node showing one mesh for the whole length,
+            // optionally looping.
+            ObjSeqSequenceDesc seq;
+            ObjSeqNodeDesc node;
+            ObjSeqTrackDesc track;
+            ObjSeqKeyDesc key;
+            std::string loop;
+            ok = static_cast<bool>(fields >> name >> seq.length >> key.index);
+            if (ok && fields >> loop)
+            {
+                ok = loop == "loop";
+                track.loopMode = 1;
+            }
+            if (ok)
+            {
+                seq.hash = IceNameHash(name);
+                node.hash = IceNameHash("Quad");
+                key.interp = 0;
+                // A looping track ends at its last key but one, so a loop holds one key more.
+                for (const float time : {0.0f, seq.length, seq.length + 1.0f})
+                {
+                    key.time = time;
+                    track.keys.push_back(key);
+                }
+                if (track.loopMode == 0)
+                {
+                    track.keys.pop_back();
+                }
+                node.tracks.push_back(track);
+                seq.nodes.push_back(node);
+                desc.sequences.push_back(seq);
+            }
+        }
         else if (word == "node")
         {
             ObjSeqNodeDesc node;

@@ -1,0 +1,43 @@
+#include "game/gimmick/cGmkWork.h"
+
+#include "game/enemy/cEmWork.h"
+#include "game/framework/cScene.h"
+#include "game/framework/sApplication.h"
+
+namespace
+{
+void ensureTimer(uint32_t hash)
+{
+    if (cWork::hasSyncTimer(hash))
+    {
+        return;
+    }
+    const sApplication* app = sApplication::instance();
+    if (cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr)
+    {
+        scene->setSyncTimer(hash, 0.0f);
+    }
+}
+} // namespace
+
+cGmkWork::cGmkWork(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+    : cActWork(flags, p1, p2, p3)
+{
+    // Gimmick boxes meet the player's as enemy boxes do; gimmicks are no members of the enemy group.
+    cEmWork::joinEnemySide(*this, kKindGimmick, layerData, false);
+}
+
+void cGmkWork::setTypeIndex(int32_t index)
+{
+    loadParams(index, static_cast<int32_t>(kKindGimmick));
+}
+
+void cGmkWork::ensureSyncCtrlTimer()
+{
+    ensureTimer(kSyncCtrlTimer);
+}
+
+void cGmkWork::ensureSyncCtrlBoonBookTimer()
+{
+    ensureTimer(kSyncCtrlBoonBookTimer);
+}

@@ -1,0 +1,71 @@
+// The rows the test gimmick and the stationary test enemy add to the game's object-type table.
+
+#include "engine/world/IceSSetEng.h"
+#include "game/enemy/cEm00Test.h"
+#include "game/enemy/cEmTypes.h"
+#include "game/framework/cObjectTypes.h"
+#include "game/gimmick/cGmkTest.h"
+#include "game/gimmick/cGmkTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+const IceSetObjInfo* findRow(uint32_t type)
+{
+    for (const IceSetObjInfo& row : cObjectTypes::table())
+    {
+        if (row.type == type)
+        {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+TEST(cGmkTypes, TheTestGimmickAndTheTestEnemyHaveTheirRows)
+{
+    struct cCase
+    {
+        uint32_t type;
+        uint32_t layer;
+        const char* preload;
+        IceSetObjInfo::Factory create;
+    };
+    for (const cCase& c : {cCase{0x00060000u, 2, "EmRoboSec.osb", &cGmkTest::create},
+                           cCase{0x00010000u, 6, "Em_05.osb", &cEm00Test::create}})
+    {
+        const IceSetObjInfo* row = findRow(c.type);
+        ASSERT_NE(row, nullptr) << std::hex << c.type;
+        EXPECT_EQ(row->layer, c.layer);
+        EXPECT_STREQ(row->preload, c.preload);
+        EXPECT_EQ(row->create, c.create);
+        EXPECT_FLOAT_EQ(row->spawnMargin, 32.0f);
+    }
+}
+
+TEST(cGmkTypes, TheTableRunsByKindEnemiesFirstThenGimmicksThenItems)
+{
+    uint32_t lastKind = 0;
+    for (const IceSetObjInfo& row : cObjectTypes::table())
+    {
+        const uint32_t kind = row.type >> 16;
+        EXPECT_GE(kind, lastKind) << std::hex << row.type;
+        lastKind = kind;
+        // Each kind's scene layer: enemies and bosses 6, gimmicks 2, items and generators 10.
+        const uint32_t layer = kind == 6 ? 2u : kind == 1 || kind == 2 ? 6u : 10u;
+        EXPECT_EQ(row.layer, layer) << std::hex << row.type;
+    }
+    // The folders' own lists hold only their kind.
+    for (const IceSetObjInfo& row : cEmTypes::typeRows())
+    {
+        EXPECT_EQ(row.type >> 16, 1u);
+    }
+    for (const IceSetObjInfo& row : cGmkTypes::typeRows())
+    {
+        EXPECT_EQ(row.type >> 16, 6u);
+    }
+}
+} // namespace
