@@ -4,7 +4,9 @@
 #include "game/scene/cSceneAutoSave.h"
 #include "game/scene/cSceneBoot.h"
 #include "game/scene/cSceneCalibration.h"
+#include "game/scene/cSceneGameOver.h"
 #include "game/scene/cSceneLogo.h"
+#include "game/scene/cScenePauseMenu.h"
 #include "game/scene/cSceneMapDemo.h"
 #include "game/scene/cSceneSaveSelect.h"
 #include "game/scene/cSceneStartup.h"
@@ -28,6 +30,8 @@ constexpr cSceneRow kScenes[] = {
     {cSceneSaveSelect::kSceneId, &cSceneSaveSelect::make},
     {cSceneTwirightRegret::kSceneId, &cSceneTwirightRegret::make},
     {cSceneStage::kSceneId, &cSceneStage::make},
+    {cScenePauseMenu::kSceneId, &cScenePauseMenu::make},
+    {cSceneGameOver::kSceneId, &cSceneGameOver::make},
     {cSceneMapDemo::kSceneId, &cSceneMapDemo::make},
     {cSceneAutoSave::kSceneId, &cSceneAutoSave::make},
     {cSceneCalibration::kSceneId, &cSceneCalibration::make},
