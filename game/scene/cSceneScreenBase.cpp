@@ -60,7 +60,7 @@ cSceneScreenBase::~cSceneScreenBase()
     }
 }
 
-void cSceneScreenBase::pushAutoSave()
+void cSceneScreenBase::pushAutoSave(int32_t what)
 {
     mAutoSaveParams.reset();
     cSceneManager* manager = getOwner();
@@ -68,7 +68,7 @@ void cSceneScreenBase::pushAutoSave()
     {
         return;
     }
-    mAutoSaveParams = new cSceneAutoSaveParams(cSceneAutoSaveParams::kSaveAll, 0);
+    mAutoSaveParams = new cSceneAutoSaveParams(what, 0);
     (void)manager->push(cSceneAutoSave::kSceneId, mAutoSaveParams.get(), false, true);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/IceShared.h"
 #include "engine/platform/IceSSoundEng.h"
 #include "game/framework/cScene.h"
+#include "game/scene/cSceneParams.h"
 
 #include <cstdint>
 
@@ -64,8 +65,9 @@ public:
     void createGameBgNX(IceObjParams* parent = nullptr);
 
     /// Saves what changed: drops the record of the last save this screen asked for, and pushes the automatic
-    /// save (scene 18) with a new one, saving everything changed, undimmed, this screen kept drawn under it.
-    void pushAutoSave();
+    /// save (scene 18) with a new one, saving what `what` names (cSceneAutoSaveParams' kinds) where it changed,
+    /// undimmed, this screen kept drawn under it.
+    void pushAutoSave(int32_t what = cSceneAutoSaveParams::kSaveAll);
     /// The record of the last save pushed; the save writes its result into the scene, not here.
     cSceneAutoSaveParams* getAutoSaveParams() const { return mAutoSaveParams.get(); }
 
