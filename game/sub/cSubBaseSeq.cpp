@@ -5,6 +5,14 @@
 
 cSubBaseSeq::cSubBaseSeq() : cSubBase(0), playerLabel(kPlayerLabel) {}
 
+IceTSharedPointer<cSubBaseSeq> cSubBaseSeq::createChild(IceWorkBase& owner, const SetupRecord& record)
+{
+    IceTSharedPointer<cSubBaseSeq> part(new cSubBaseSeq);
+    part->setupSeq(record);
+    owner.addChildWork(part.get(), nullptr);
+    return part;
+}
+
 void cSubBaseSeq::setupSeq(const SetupRecord& record)
 {
     setTypeIndex(record.typeIndex);

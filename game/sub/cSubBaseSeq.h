@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/IceShared.h"
 #include "engine/core/IceVariant.h"
 #include "engine/world/IceObjSeq.h"
 #include "game/sub/cSubBase.h"
@@ -33,6 +34,9 @@ public:
 
     cSubBaseSeq();
     ~cSubBaseSeq() override = default;
+
+    /// A piece set up from `record` as a child work of `owner`, in its scene layer and on its transform.
+    static IceTSharedPointer<cSubBaseSeq> createChild(IceWorkBase& owner, const SetupRecord& record);
 
     /// Makes the sequence from the record's sprite set, plays the stay motion, sets the draw layer and
     /// places the piece.
