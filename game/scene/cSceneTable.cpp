@@ -4,6 +4,7 @@
 #include "game/scene/cSceneAutoSave.h"
 #include "game/scene/cSceneBoot.h"
 #include "game/scene/cSceneLogo.h"
+#include "game/scene/cSceneOption.h"
 #include "game/scene/cSceneStartup.h"
 #include "game/scene/cSceneStage.h"
 
@@ -21,6 +22,7 @@ constexpr cSceneRow kScenes[] = {
     {cSceneStartup::kSceneId, &cSceneStartup::make},
     {cSceneStage::kSceneId, &cSceneStage::make},
     {cSceneAutoSave::kSceneId, &cSceneAutoSave::make},
+    {cSceneOption::kSceneId, &cSceneOption::make},
 };
 } // namespace
 

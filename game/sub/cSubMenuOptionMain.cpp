@@ -115,7 +115,6 @@ cSubMenuOptionMain::cSubOptionButton::cSubOptionButton(uint32_t flags, const Ice
     }
     if ((flags & kShowsWord) != 0)
     {
-        valueWord = new cSubBaseSeq;
         cSubBaseSeq::SetupRecord record;
         record.spriteFile = kWordSpriteSet;
         record.stayMotion = kValues[kValueOn].word;
@@ -123,9 +122,8 @@ cSubMenuOptionMain::cSubOptionButton::cSubOptionButton(uint32_t flags, const Ice
         record.y = position.y;
         record.z = position.z;
         record.layer = drawLayer;
-        valueWord->setupSeq(record);
+        valueWord = cSubBaseSeq::createChild(*this, record);
         valueWord->setVisible(true);
-        addChildWork(valueWord.get(), nullptr);
     }
 }
 
@@ -144,7 +142,6 @@ void cSubMenuOptionMain::cSubOptionButton::createFrame(int32_t style, const IceV
     }
     endPiece(frame);
     const FrameStyle& motions = kFrameStyles[static_cast<size_t>(style)];
-    frame = new cSubBaseSeq;
     cSubBaseSeq::SetupRecord record;
     record.spriteFile = kFrameSpriteSet;
     record.stayMotion = motions.normal != nullptr ? motions.normal : motions.selected;
@@ -156,9 +153,8 @@ void cSubMenuOptionMain::cSubOptionButton::createFrame(int32_t style, const IceV
     record.hasInOut = motions.in != nullptr;
     record.inMotion = motions.in;
     record.outMotion = motions.out;
-    frame->setupSeq(record);
+    frame = cSubBaseSeq::createChild(*this, record);
     frame->setVisible(motions.normal != nullptr);
-    addChildWork(frame.get(), nullptr);
     frameStyle = style;
 }
 
@@ -289,7 +285,6 @@ cSubMenuOptionMain::~cSubMenuOptionMain()
 
 IceTSharedPointer<cSubBaseSeq> cSubMenuOptionMain::makeBaseWindow()
 {
-    IceTSharedPointer<cSubBaseSeq> window(new cSubBaseSeq);
     cSubBaseSeq::SetupRecord record;
     record.spriteFile = kFrameSpriteSet;
     record.stayMotion = "Base_KeyConfig_Off";
@@ -297,9 +292,8 @@ IceTSharedPointer<cSubBaseSeq> cSubMenuOptionMain::makeBaseWindow()
     record.hasInOut = true;
     record.inMotion = "Base_KeyConfig_In";
     record.outMotion = "Base_KeyConfig_Out";
-    window->setupSeq(record);
+    IceTSharedPointer<cSubBaseSeq> window = cSubBaseSeq::createChild(*this, record);
     window->setVisible(false);
-    addChildWork(window.get(), nullptr);
     return window;
 }
 
