@@ -7,6 +7,7 @@
 #include "game/scene/cSceneOption.h"
 #include "game/scene/cSceneStartup.h"
 #include "game/scene/cSceneStage.h"
+#include "game/scene/cSceneTitle.h"
 
 namespace
 {
@@ -20,6 +21,7 @@ constexpr cSceneRow kScenes[] = {
     {cSceneBoot::kSceneId, &cSceneBoot::make},
     {cSceneLogo::kSceneId, &cSceneLogo::make},
     {cSceneStartup::kSceneId, &cSceneStartup::make},
+    {cSceneTitle::kSceneId, &cSceneTitle::make},
     {cSceneStage::kSceneId, &cSceneStage::make},
     {cSceneAutoSave::kSceneId, &cSceneAutoSave::make},
     {cSceneOption::kSceneId, &cSceneOption::make},

@@ -9,13 +9,6 @@ cSubBase::cSubBase(uint32_t value) : cSubWork(value)
     restartStay();
 }
 
-void cSubBase::startAction(const IceCoBody& body)
-{
-    killTaskGroup(kGroupAction);
-    killTaskGroup(kGroupActionHelpers);
-    launchBody(body, new IceCoArgs, kGroupAction);
-}
-
 void cSubBase::restartStay()
 {
     startAction(toBody(&cSubBase::stay));

@@ -61,9 +61,6 @@ public:
     bool busy = false;
 
 protected:
-    /// Stops the action groups and launches `body` as the new action. A body that calls this on itself must
-    /// not touch its frame afterwards (ICE_CO_GUARD).
-    void startAction(const IceCoBody& body);
     /// Makes `stay` the action again.
     void restartStay();
 

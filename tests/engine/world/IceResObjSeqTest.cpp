@@ -537,6 +537,12 @@ TEST_F(IceResObjSeqTest, TheTestDataSetHoldsTheCommonSpriteSetsWithTheSequencesT
         {"GraphicText02_en.osb",
          {"MapName01", "MapName02", "MapName03", "MapName04", "MapName05", "MapName06", "MapName07", "MapName08_01",
           "MapName08_02", "MapName09"}},
+        {"GuideScroll00.osb", {"GuideScroll00"}},
+        {"Patch:Title00.osb", {"Bg", "Pos", "Frame_Loop", "Frame_Ok", "Cursor_Loop"}},
+        {"TitleLogo.osb", {"Logo_In", "Logo_Loop", "Logo_Out"}},
+        {"Patch:GraphicText04.osb", {"Ver"}},
+        {"Patch:GraphicText00.osb",
+         {"GAME_START", "BOSS_RUSH", "OPTIONS", "CONTROL_SETTINGS", "QUIT_GAME", "PRESS ANY BUTTON", "Copyright"}},
     };
     for (const Case& c : cases)
     {

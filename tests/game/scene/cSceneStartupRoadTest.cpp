@@ -57,21 +57,6 @@ private:
     bool mHadOld = false;
 };
 
-std::map<std::string, std::vector<uint8_t>> saveFiles(const std::string& folder)
-{
-    std::map<std::string, std::vector<uint8_t>> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-    {
-        if (entry.is_regular_file() && entry.path().filename().string().find(".bin") != std::string::npos)
-        {
-            std::ifstream in(entry.path(), std::ios::binary);
-            files[entry.path().filename().string()] =
-                std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-    }
-    return files;
-}
-
 /// The frame in which scene `id` came on top the `nth` time (1 the first), −1 when it did not.
 int32_t cameOnTop(const cRoadRunner& road, int32_t id, int32_t nth)
 {
@@ -124,7 +109,7 @@ std::map<std::string, std::vector<uint8_t>> firstStartSet()
     road.press(cSubMessage::kButtonDecide);
     road.waitForScene(cSceneStartup::kTitleSceneId, 400);
     EXPECT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit}));
-    return saveFiles(road.saveFolder());
+    return road.saveFiles();
 }
 
 /// With ICE_SHOT_FOLDER set, the picture is copied there as "startup-<name>.png" for a person to look at.
@@ -183,7 +168,7 @@ TEST(cSceneStartupRoad, AFirstStartCalibratesCreatesTheSetAndReachesTheTitle)
     {
         EXPECT_EQ(road.trace()[i].id, want[i]) << road.traceText();
     }
-    const auto files = saveFiles(road.saveFolder());
+    const auto files = road.saveFiles();
     EXPECT_EQ(files.count(cTaskBackup::kSystemFileName), 1u);
     for (int32_t slot = 0; slot < cTaskBackup::kSlotCount; ++slot)
     {
@@ -223,7 +208,7 @@ TEST(cSceneStartupRoad, ADamagedSlotIsToldAndStartsAnewWhileTheOthersStay)
     road.waitForScene(cSceneStartup::kSceneId);
     road.waitForScene(cSceneStartup::kTitleSceneId, 400);
     ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit})) << road.traceText();
-    const auto after = saveFiles(road.saveFolder());
+    const auto after = road.saveFiles();
     for (int32_t slot = 0; slot < cTaskBackup::kSlotCount; ++slot)
     {
         const std::string name = cTaskBackup::gameFileName(slot);
@@ -248,7 +233,7 @@ TEST(cSceneStartupRoad, AnUnsupportedVersionIsToldTheLogoComesBackAndNothingIsWr
     putFiles(road.saveFolder(), set);
     ASSERT_TRUE(datagen::writeSaveFileAt(road.saveFolder() + "/" + cTaskBackup::kSystemFileName,
                                          brokenFile(datagen::SaveKind::System, datagen::SaveDamage::Version)));
-    const auto before = saveFiles(road.saveFolder());
+    const auto before = road.saveFiles();
     road.waitForScene(cSceneStartup::kSceneId, 400);
     road.waitFrames(40);
     road.shoot();
@@ -258,7 +243,7 @@ TEST(cSceneStartupRoad, AnUnsupportedVersionIsToldTheLogoComesBackAndNothingIsWr
     ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit})) << road.traceText();
     ASSERT_GE(road.trace().size(), 4u);
     EXPECT_EQ(road.trace()[3].id, cSceneLogo::kSceneId) << road.traceText();
-    EXPECT_EQ(saveFiles(road.saveFolder()), before) << "nothing written";
+    EXPECT_EQ(road.saveFiles(), before) << "nothing written";
     const cRoadRunner::cShot* notice = shotFrom(road, cameOnTop(road, cSceneStartup::kSceneId, 1) + 40);
     ASSERT_NE(notice, nullptr);
     EXPECT_GT(middleLit(*notice), 0.5) << notice->file;
@@ -285,7 +270,7 @@ TEST(cSceneStartupRoad, AFirstStartThatCannotWriteSaysSoAndStillReachesTheTitle)
     ASSERT_NE(notice, nullptr);
     EXPECT_GT(middleLit(*notice), 0.5) << notice->file;
     keepPicture(*notice, "save-failed");
-    const auto files = saveFiles(road.saveFolder());
+    const auto files = road.saveFiles();
     ASSERT_EQ(files.count(cTaskBackup::kSystemFileName), 1u);
     std::vector<uint8_t> body;
     uint32_t version = 0;

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace
@@ -217,6 +218,21 @@ bool cRoadRunner::run(const cOptions& options)
         keepShot();
     }
     return !mFailed;
+}
+
+std::map<std::string, std::vector<uint8_t>> cRoadRunner::saveFiles() const
+{
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(mSaveFolder))
+    {
+        if (entry.is_regular_file() && entry.path().filename().string().find(".bin") != std::string::npos)
+        {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().filename().string()] =
+                std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    return files;
 }
 
 void cRoadRunner::onInitialize()

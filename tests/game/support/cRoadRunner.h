@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,9 @@ public:
     /// Where the program's files lie; valid from construction on, so a test can put save files in place.
     const std::string& dataFolder() const { return mDataFolder; }
     const std::string& saveFolder() const { return mSaveFolder; }
+
+    /// Every save file ("*.bin") of the save folder by name, with its bytes.
+    std::map<std::string, std::vector<uint8_t>> saveFiles() const;
 
     int32_t exitCode() const { return mExitCode; }
     int32_t frames() const { return mFrame; }
