@@ -449,12 +449,21 @@ void cSystemData::requestDisplayMode() const
 
 void cSystemData::requestDisplayMode(bool windowed, int32_t scale)
 {
+    requestWindowMode(windowed);
+    if (windowed)
+    {
+        requestWindowSize(scale);
+    }
+}
+
+void cSystemData::requestWindowMode(bool windowed)
+{
     IceSFrameWindow::s_wantWindowed = windowed ? 1 : 0;
     IceSFrameWindow::s_modeRequest = 1;
-    if (!windowed)
-    {
-        return;
-    }
+}
+
+void cSystemData::requestWindowSize(int32_t scale)
+{
     // The logical screen times the scale: 400 × 240 at scale 0, 1,200 × 720 at the default 2.
     const int32_t factor = std::clamp(scale, 0, kLastWindowScale) + 1;
     IceSFrameWindow::s_requestWidth = static_cast<uint16_t>(factor * 400);

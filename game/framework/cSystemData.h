@@ -98,6 +98,11 @@ public:
     /// Asks the frame window, at its next loop turn, for full screen when `windowed` is false, else for a
     /// window whose inside is (scale + 1) × 400 by (scale + 1) × 240 pixels (scale clamped to 0-3).
     static void requestDisplayMode(bool windowed, int32_t scale);
+    /// Asks the frame window for a window inside of (scale + 1) × 400 by (scale + 1) × 240 pixels (scale
+    /// clamped to 0-3), leaving the mode as it is.
+    static void requestWindowSize(int32_t scale);
+    /// Asks the frame window for a window (true) or full screen, leaving the size as it is.
+    static void requestWindowMode(bool windowed);
 
     /// Fills the 248-byte image. Key entries 13 and 14 are not stored: the stored lists would overlap them.
     bool writeSaveImage(std::span<uint8_t> image) const;

@@ -3,6 +3,7 @@
 #include "engine/core/IceShared.h"
 #include "engine/platform/IceSSoundEng.h"
 #include "game/framework/cScene.h"
+#include "game/scene/cSceneParams.h"
 
 #include <cstdint>
 

@@ -9,6 +9,7 @@
 #include "game/scene/cScenePauseMenu.h"
 #include "game/scene/cSceneMapDemo.h"
 #include "game/scene/cSceneSaveSelect.h"
+#include "game/scene/cSceneOption.h"
 #include "game/scene/cSceneStartup.h"
 #include "game/scene/cSceneStage.h"
 #include "game/scene/cSceneTitle.h"
@@ -35,6 +36,7 @@ constexpr cSceneRow kScenes[] = {
     {cSceneMapDemo::kSceneId, &cSceneMapDemo::make},
     {cSceneAutoSave::kSceneId, &cSceneAutoSave::make},
     {cSceneCalibration::kSceneId, &cSceneCalibration::make},
+    {cSceneOption::kSceneId, &cSceneOption::make},
 };
 } // namespace
 

@@ -16,8 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 /// A scene that does nothing of its own.
 class cPlainScene : public cScene
@@ -109,6 +112,24 @@ protected:
     {
         work->attachToLayer(layer, nullptr, true);
         return work;
+    }
+
+    /// Frames in which a record "<kind> … 0x<hash> started" was made ("seq" or "sound"), in order.
+    std::vector<int32_t> framesOf(const char* kind, uint32_t hash) const
+    {
+        char want[32];
+        std::snprintf(want, sizeof want, "0x%08x started", hash);
+        std::vector<int32_t> frames;
+        for (const std::string& line : records())
+        {
+            const size_t space = line.find(' ');
+            if (line.compare(space + 1, std::string(kind).size(), kind) == 0 &&
+                line.find(want) != std::string::npos)
+            {
+                frames.push_back(std::stoi(line.substr(0, space)));
+            }
+        }
+        return frames;
     }
 
     cSceneManager::cSceneFactory mSaved = nullptr;

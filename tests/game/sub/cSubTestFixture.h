@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,24 +57,6 @@ protected:
                 mScene->publish();
                 call();
             });
-    }
-
-    /// Frames in which a record "<kind> … 0x<hash> started" was made ("seq" or "sound"), in order.
-    std::vector<int32_t> framesOf(const char* kind, uint32_t hash) const
-    {
-        char want[32];
-        std::snprintf(want, sizeof want, "0x%08x started", hash);
-        std::vector<int32_t> frames;
-        for (const std::string& line : records())
-        {
-            const size_t space = line.find(' ');
-            if (line.compare(space + 1, std::string(kind).size(), kind) == 0 &&
-                line.find(want) != std::string::npos)
-            {
-                frames.push_back(std::stoi(line.substr(0, space)));
-            }
-        }
-        return frames;
     }
 
     cScene* mScene = nullptr;

@@ -8,7 +8,24 @@
 
 void cInputScript::add(int32_t frame, int32_t button, cAction action, cDevice device)
 {
-    mScript.emplace(frame, cScripted{button, action, device});
+    mScript.emplace(frame, cScripted{button, action, device, false});
+}
+
+void cInputScript::addCode(int32_t frame, int32_t code, cAction action, cDevice device)
+{
+    mScript.emplace(frame, cScripted{code, action, device, true});
+}
+
+void cInputScript::set(FakeHostInput& input, const cScripted& s, bool down)
+{
+    if (s.raw)
+    {
+        setCode(input, s.device, s.button, down);
+    }
+    else
+    {
+        setButton(input, s.device, s.button, down);
+    }
 }
 
 void cInputScript::clear()
@@ -17,15 +34,22 @@ void cInputScript::clear()
     mReleases.clear();
 }
 
-void cInputScript::setCode(FakeHostInput& input, cDevice device, int32_t button, bool down)
+void cInputScript::setButton(FakeHostInput& input, cDevice device, int32_t button, bool down)
 {
     const sApplication* app = sApplication::instance();
     ASSERT_NE(app, nullptr);
+    const sApplication::cButtonCodes& codes = device == cDevice::kKeyboard ? app->keyCodes(button)
+                                                                          : app->padCodes(button);
+    ASSERT_GT(codes.count, 0);
+    setCode(input, device, codes.codes[0], down);
+}
+
+void cInputScript::setCode(FakeHostInput& input, cDevice device, int32_t code, bool down)
+{
     if (device == cDevice::kKeyboard)
     {
-        const sApplication::cButtonCodes& codes = app->keyCodes(button);
-        ASSERT_GT(codes.count, 0);
-        const int32_t vk = IceSInputEng::virtualKeyFromKeyIndex(codes.codes[0]);
+        const int32_t vk = IceSInputEng::virtualKeyFromKeyIndex(code);
+        ASSERT_NE(vk, 0) << "key index " << code << " is not polled";
         if (down)
         {
             input.keysDown.insert(vk);
@@ -37,10 +61,7 @@ void cInputScript::setCode(FakeHostInput& input, cDevice device, int32_t button,
         return;
     }
     ASSERT_FALSE(input.pads.empty()) << "no pad connected";
-    const sApplication::cButtonCodes& codes = app->padCodes(button);
-    ASSERT_GT(codes.count, 0);
     IceHostPadState& state = input.pads[0].state;
-    const int32_t code = codes.codes[0];
     // Pad codes: 0-31 buttons, 32-35 the left stick (left, right, up, down), 36/37 the Z axis, 44-47 the hat.
     constexpr int32_t kFull = 127;
     if (code < IceHostPadState::kButtonCount)
@@ -71,7 +92,7 @@ void cInputScript::apply(int32_t frame, FakeHostInput& input)
     {
         if (it->first <= frame)
         {
-            setCode(input, it->second.device, it->second.button, false);
+            set(input, it->second, false);
             it = mReleases.erase(it);
         }
         else
@@ -83,7 +104,7 @@ void cInputScript::apply(int32_t frame, FakeHostInput& input)
     for (auto it = first; it != last; ++it)
     {
         const cScripted& s = it->second;
-        setCode(input, s.device, s.button, s.action != cAction::kRelease);
+        set(input, s, s.action != cAction::kRelease);
         if (s.action == cAction::kPress)
         {
             mReleases.emplace_back(frame + 1, s);

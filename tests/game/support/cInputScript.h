@@ -29,6 +29,8 @@ public:
 
     /// Scripts `button` for frame `frame`.
     void add(int32_t frame, int32_t button, cAction action, cDevice device);
+    /// Scripts a raw code for frame `frame`: an engine key index on the keyboard, a pad code on the pad.
+    void addCode(int32_t frame, int32_t code, cAction action, cDevice device);
     /// Applies what is due in `frame`: the one-frame presses of the frame before go up, then this frame's
     /// entries. Fails the test on a button without a code or a pad entry with no pad connected.
     void apply(int32_t frame, FakeHostInput& input);
@@ -40,8 +42,13 @@ private:
         int32_t button;
         cAction action;
         cDevice device;
+        /// `button` is a raw code, not a logical button.
+        bool raw = false;
     };
-    static void setCode(FakeHostInput& input, cDevice device, int32_t button, bool down);
+    /// Puts the logical button's first default code down or up.
+    static void setButton(FakeHostInput& input, cDevice device, int32_t button, bool down);
+    static void setCode(FakeHostInput& input, cDevice device, int32_t code, bool down);
+    static void set(FakeHostInput& input, const cScripted& s, bool down);
 
     std::multimap<int32_t, cScripted> mScript;
     std::vector<std::pair<int32_t, cScripted>> mReleases;

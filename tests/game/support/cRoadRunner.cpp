@@ -165,6 +165,12 @@ void cRoadRunner::release(int32_t button, cDevice device)
     mSteps.push_back({cStepKind::kInput, button, cInputScript::cAction::kRelease, device, 0, 0, {}});
 }
 
+void cRoadRunner::pressCode(int32_t code, cDevice device)
+{
+    // An input step whose value is set scripts a raw code.
+    mSteps.push_back({cStepKind::kInput, code, cInputScript::cAction::kPress, device, 1, 0});
+}
+
 void cRoadRunner::waitForScene(int32_t id, int32_t limit)
 {
     mSteps.push_back(
@@ -360,7 +366,14 @@ bool cRoadRunner::runSteps()
         const cStep& step = mSteps[mNextStep];
         if (step.kind == cStepKind::kInput)
         {
-            mInput.add(mFrame, step.button, step.action, step.device);
+            if (step.value != 0)
+            {
+                mInput.addCode(mFrame, step.button, step.action, step.device);
+            }
+            else
+            {
+                mInput.add(mFrame, step.button, step.action, step.device);
+            }
         }
         else if (step.kind == cStepKind::kWaitScene && !sawOnTop(step.value))
         {

@@ -94,6 +94,8 @@ public:
     void press(int32_t button, cDevice device = cDevice::kKeyboard);
     void hold(int32_t button, cDevice device = cDevice::kKeyboard);
     void release(int32_t button, cDevice device = cDevice::kKeyboard);
+    /// A raw code pressed for one frame: an engine key index on the keyboard, a pad code on the first pad.
+    void pressCode(int32_t code, cDevice device = cDevice::kKeyboard);
     /// Until scene `id` is on top of the main scene stack.
     void waitForScene(int32_t id, int32_t limit = kStepFrameLimit);
     void waitFrames(int32_t frames);

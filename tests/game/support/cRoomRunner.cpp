@@ -620,6 +620,11 @@ void cRoomRunner::script(int32_t frameNumber, int32_t button, cAction action, cD
     mScript.add(frameNumber, button, action, device);
 }
 
+void cRoomRunner::scriptCode(int32_t frameNumber, int32_t code, cAction action, cDevice device)
+{
+    mScript.addCode(frameNumber, code, action, device);
+}
+
 void cRoomRunner::afterFrame()
 {
     if (sMixer != nullptr)

@@ -183,6 +183,8 @@ public:
     /// Scripts logical button `button` for frame `frame` (counted as frame() counts) on one device; the
     /// button's first default code is used.
     void script(int32_t frame, int32_t button, cAction action, cDevice device = cDevice::kKeyboard);
+    /// Scripts a raw code: an engine key index on the keyboard, a pad code on the first pad.
+    void scriptCode(int32_t frame, int32_t code, cAction action, cDevice device = cDevice::kKeyboard);
 
     /// Runs `work` between frames with a graphics record buffer of its own, executed as soon as `work`
     /// returns, as a device reset between frames is: what it makes on the device (sprite sets loaded
