@@ -51,7 +51,9 @@ function(ice_test name dir)
   # entry would reach the tests.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "${CMAKE_COMMAND};-E;env;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
-  set(properties TIMEOUT 300)
+  # A hang guard only: every road has its own frame limit, and a road of the whole program takes minutes
+  # under the sanitisers on a busy machine.
+  set(properties TIMEOUT 900)
   if(ARG_SERIAL)
     list(APPEND properties RUN_SERIAL TRUE)
   endif()

@@ -86,16 +86,6 @@ public:
     int32_t result;
 };
 
-/// The options screen (scene 5) drawn over the pause menu; pushed without a record it stands alone.
-class cSceneOptionParams : public cSceneScreenBaseParams
-{
-public:
-    explicit cSceneOptionParams(uint8_t f = 0) : flag(f) {}
-
-    /// 0 over the pause menu; set, the screen stands alone as without a record.
-    uint8_t flag;
-};
-
 /// The automatic save (scene 18).
 class cSceneAutoSaveParams : public cSceneParams
 {
@@ -118,7 +108,7 @@ class cSceneOptionParams : public cSceneScreenBaseParams
 public:
     explicit cSceneOptionParams(int32_t f) : flag(f) {}
 
-    /// 0: drawn over the pause screen.
+    /// 0: drawn over the pause screen; set, the screen stands alone as without a record.
     int32_t flag;
 };
 

@@ -326,8 +326,9 @@ TEST_F(IceSoundLoadTest, TheDataSetSoundsLoadAndPlay)
     startSound();
     IceResUpdaterLoadSound::SPtr loader = new IceResUpdaterLoadSound("GROUP_COMMON", false);
     ASSERT_TRUE(loader->sound()->bank());
-    // The tones, the noise, the sine note and its instrument, the song, the music tones and the five menu cues.
-    EXPECT_EQ(loader->sound()->bank()->entries().size(), 17u);
+    // The tone and the noise, the sine note and its instrument, the song, nine music tones, the five menu cues
+    // and the two pause cues.
+    EXPECT_EQ(loader->sound()->bank()->entries().size(), 21u);
     for (const char* name : {"SE_START", "SE_NOISE", "BGM_ARPEGGIO", "BGM_00_0"})
     {
         SCOPED_TRACE(name);

@@ -64,10 +64,7 @@ TEST(cEvent01Road, ANewGameReachesTheFirstStageItsBannerAndHudAndWalksTheUpperCo
 {
     const cTestCharacters characters;
     cRoadRunner road;
-    road.waitForScene(cSceneStartup::kCalibrationSceneId, 400);
-    road.waitForScene(cSceneStartup::kSceneId);
-    road.waitFrames(90);
-    road.press(cSubMessage::kButtonDecide);
+    road.passFirstStart();
     road.waitForScene(cSceneStartup::kTitleSceneId, 400);
     // A new game in slot 0, as the title's menu starts it.
     road.call(

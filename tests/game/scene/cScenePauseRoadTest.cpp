@@ -27,9 +27,7 @@
 
 namespace
 {
-constexpr int32_t kStartupSceneId = 3;
 constexpr int32_t kTitleSceneId = 4;
-constexpr int32_t kCalibrationSceneId = 22;
 constexpr int32_t kOptionSceneId = 5;
 constexpr int32_t kSaveSelectSceneId = 7;
 constexpr int32_t kStageMapSceneId = 8;
@@ -43,7 +41,6 @@ constexpr int32_t kRoadFrameLimit = 6000;
 /// Frames a menu takes to come up and read input, with room to spare.
 constexpr int32_t kMenuUp = 120;
 constexpr int32_t kMessageUp = 40;
-constexpr int32_t kCalibrationReadyFrames = 60;
 
 bool isPressed(int32_t button)
 {
@@ -126,13 +123,7 @@ protected:
     /// to stage 1 on a new game.
     static void newGame(cRoadRunner& road)
     {
-        road.waitForScene(kCalibrationSceneId, 400);
-        // Escape ends the calibration once it asks for its first input, keeping every slot.
-        road.waitFrames(kCalibrationReadyFrames);
-        road.press(kCancel);
-        road.waitForScene(kStartupSceneId);
-        road.waitFrames(90);
-        road.press(kDecide);
+        road.passFirstStart();
         road.waitForScene(kTitleSceneId, 400);
         road.waitFrames(5);
         road.press(kDecide);

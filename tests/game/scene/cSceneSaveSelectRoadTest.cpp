@@ -143,10 +143,7 @@ TEST(cSceneSaveSelectRoad, AFirstStartCreatesANormalVeteranGameInSlotZero)
     cRoadRunner road;
     road.watch("screen", &screenState);
     // The first start: the calibration, the notice about the new save data, then the title.
-    road.waitForScene(cSceneStartup::kCalibrationSceneId, 400);
-    road.waitForScene(cSceneStartup::kSceneId);
-    road.waitFrames(90);
-    road.press(cSubMessage::kButtonDecide);
+    road.passFirstStart();
     startGame(road, 400);
     road.waitFrames(kSettle);
     road.shoot();

@@ -23,8 +23,6 @@
 namespace
 {
 constexpr int32_t kRoadFrameLimit = 1500;
-/// Frames from the calibration coming on top to its first question: its loads and its fade-in.
-constexpr int32_t kCalibrationReadyFrames = 60;
 
 
 /// The frame in which scene `id` came on top the `nth` time (1 the first), −1 when it did not.
@@ -69,19 +67,12 @@ const cRoadRunner::cShot* shotFrom(const cRoadRunner& road, int32_t frame)
     return nullptr;
 }
 
-/// Ends the calibration with Escape once it asks for its first input, keeping every slot.
-void leaveCalibration(cRoadRunner& road)
-{
-    road.waitFrames(kCalibrationReadyFrames);
-    road.press(cSubMessage::kButtonCancel);
-}
-
 /// A complete set written by the program itself on its first start.
 std::map<std::string, std::vector<uint8_t>> firstStartSet()
 {
     cRoadRunner road;
     road.waitForScene(cSceneStartup::kCalibrationSceneId, 400);
-    leaveCalibration(road);
+    road.leaveCalibration();
     road.waitForScene(cSceneStartup::kSceneId);
     road.waitFrames(90);
     road.press(cSubMessage::kButtonDecide);
@@ -114,7 +105,7 @@ TEST(cSceneStartupRoad, AFirstStartCalibratesCreatesTheSetAndReachesTheTitle)
     road.waitForScene(cSceneLogo::kSceneId);
     road.waitForScene(cSceneStartup::kSceneId, 400);
     road.waitForScene(cSceneStartup::kCalibrationSceneId);
-    leaveCalibration(road);
+    road.leaveCalibration();
     road.waitForScene(cSceneStartup::kSceneId);
     road.waitFrames(90);
     road.shoot();
@@ -170,7 +161,7 @@ TEST(cSceneStartupRoad, ADamagedSlotIsToldAndStartsAnewWhileTheOthersStay)
     road.waitFrames(3);
     road.press(cSubMessage::kButtonDecide);
     road.waitForScene(cSceneStartup::kCalibrationSceneId);
-    leaveCalibration(road);
+    road.leaveCalibration();
     road.waitForScene(cSceneStartup::kSceneId);
     road.waitForScene(cSceneStartup::kTitleSceneId, 400);
     ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit})) << road.traceText();
@@ -224,7 +215,7 @@ TEST(cSceneStartupRoad, AFirstStartThatCannotWriteSaysSoAndStillReachesTheTitle)
     // A folder where a slot's file should be: its write cannot replace it.
     std::filesystem::create_directory(road.saveFolder() + "/" + cTaskBackup::gameFileName(5));
     road.waitForScene(cSceneStartup::kCalibrationSceneId, 400);
-    leaveCalibration(road);
+    road.leaveCalibration();
     road.waitForScene(cSceneStartup::kSceneId);
     road.waitFrames(90);
     road.press(cSubMessage::kButtonDecide);

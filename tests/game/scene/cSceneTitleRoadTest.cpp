@@ -29,8 +29,6 @@ constexpr int32_t kDecide = cSubTitle::kButtonDecide;
 constexpr int32_t kDown = cSubTitle::kButtonDown;
 /// Cancel: Escape on the keyboard.
 constexpr int32_t kCancel = 11;
-/// Frames from the calibration coming on top to its first question: its loads and its fade-in.
-constexpr int32_t kCalibrationReadyFrames = 60;
 
 /// A complete set: the settings with the boss rush open, slot 0 in play, the other slots empty.
 std::map<std::string, std::vector<uint8_t>> premadeSet()
@@ -141,8 +139,7 @@ TEST(cSceneTitleRoad, ThePromptTheMenuAndTheRoadsThatComeBack)
     down(road, 3);
     road.press(kDecide);
     road.waitForScene(cSceneTitle::kCalibrationSceneId);
-    road.waitFrames(kCalibrationReadyFrames);
-    road.press(kCancel);
+    road.leaveCalibration();
     road.waitForScene(cSceneTitle::kSceneId);
     ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit})) << road.traceText();
 

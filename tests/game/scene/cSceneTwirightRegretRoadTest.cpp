@@ -77,10 +77,7 @@ TEST(cSceneTwirightRegretRoad, ANewGameGoesFromTheSaveSelectionStraightToStageOn
     const cEnglishLocale english;
     cRoadRunner road;
     // The first start: the set is made, then the title and the save selection.
-    road.waitForScene(cSceneStartup::kCalibrationSceneId, 400);
-    road.waitForScene(cSceneStartup::kSceneId);
-    road.waitFrames(90);
-    road.press(cSubMessage::kButtonDecide);
+    road.passFirstStart();
     toSaveSelection(road, 400);
     press(road, kDecide); // slot 0, empty: a new game
     road.waitFrames(kSettle);

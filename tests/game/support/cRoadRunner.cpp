@@ -168,7 +168,26 @@ void cRoadRunner::release(int32_t button, cDevice device)
 void cRoadRunner::pressCode(int32_t code, cDevice device)
 {
     // An input step whose value is set scripts a raw code.
-    mSteps.push_back({cStepKind::kInput, code, cInputScript::cAction::kPress, device, 1, 0});
+    mSteps.push_back({cStepKind::kInput, code, cInputScript::cAction::kPress, device, 1, 0, {}});
+}
+
+void cRoadRunner::leaveCalibration()
+{
+    constexpr int32_t kCancel = 11;
+    waitFrames(kCalibrationReadyFrames);
+    press(kCancel);
+}
+
+void cRoadRunner::passFirstStart()
+{
+    constexpr int32_t kStartupSceneId = 3;
+    constexpr int32_t kCalibrationSceneId = 22;
+    constexpr int32_t kDecide = 10;
+    waitForScene(kCalibrationSceneId, 400);
+    leaveCalibration();
+    waitForScene(kStartupSceneId);
+    waitFrames(kNoticeReadyFrames);
+    press(kDecide);
 }
 
 void cRoadRunner::waitForScene(int32_t id, int32_t limit)

@@ -48,6 +48,10 @@ public:
     /// A scene is photographed this many frames after it came on top (a scene shows its picture once it has
     /// loaded and faded in), or in its last frame on top when it leaves sooner.
     static constexpr int32_t kShotDelay = 30;
+    /// Frames from the calibration coming on top to its first question: its loads and its fade-in.
+    static constexpr int32_t kCalibrationReadyFrames = 60;
+    /// Frames from the start-up scene coming back on top to its notice taking the decide.
+    static constexpr int32_t kNoticeReadyFrames = 90;
 
     struct cOptions
     {
@@ -96,6 +100,11 @@ public:
     void release(int32_t button, cDevice device = cDevice::kKeyboard);
     /// A raw code pressed for one frame: an engine key index on the keyboard, a pad code on the first pad.
     void pressCode(int32_t code, cDevice device = cDevice::kKeyboard);
+    /// Once the calibration is on top: Escape when it asks for its first input, which keeps every slot.
+    void leaveCalibration();
+    /// A first start up to the title's coming: the calibration left with Escape, then the notice that the save
+    /// files are made, decided.
+    void passFirstStart();
     /// Until scene `id` is on top of the main scene stack.
     void waitForScene(int32_t id, int32_t limit = kStepFrameLimit);
     void waitFrames(int32_t frames);
