@@ -1,5 +1,6 @@
 #include "game/event/cEventBase.h"
 
+#include "game/event/cEvent01.h"
 #include "engine/core/IceCoroutine.h"
 #include "engine/platform/IceSApplication.h"
 #include "engine/world/IceScroll.h"
@@ -67,16 +68,28 @@ cEventBase::cEventBase(const cSceneStageParams& params)
     launchCoroutine(&cEventBase::postProc, new IceCoArgs, kGroupPostProc);
 }
 
-cEventBase::~cEventBase() = default;
+cEventBase::~cEventBase()
+{
+    // A scroll map that outlives the event keeps its set-layer tasks, and they their controls.
+    for (auto& [slot, control] : mSetLayerControls)
+    {
+        control->forgetOwner();
+    }
+}
 
 cEventBase* cEventBase::createStageEvent(const cSceneStageParams& params)
 {
-    // The stages' own events join here, by stage index, as their classes come.
+    // The stages' own events, by stage index; the ones still missing are null.
+    static constexpr cStageEventFactory kStageEvents[kLastStageIndex - kFirstStageIndex + 1] = {
+        &cEvent01::make,
+    };
     cEventBase* event = nullptr;
-    if (params.stageIndex >= kFirstStageIndex && params.stageIndex <= kLastStageIndex &&
-        sStageEventFactory != nullptr)
+    if (params.stageIndex >= kFirstStageIndex && params.stageIndex <= kLastStageIndex)
     {
-        event = sStageEventFactory(params);
+        const cStageEventFactory factory = sStageEventFactory != nullptr
+                                               ? sStageEventFactory
+                                               : kStageEvents[params.stageIndex - kFirstStageIndex];
+        event = factory != nullptr ? factory(params) : nullptr;
     }
     if (event == nullptr)
     {
@@ -236,6 +249,10 @@ void cEventBase::setAllRemove()
 {
     if (cScene* scene = sceneFor("setAllRemove"))
     {
+        // The scroll map goes with the objects: it hangs from the camera the rebuild replaces, and its map
+        // tasks would otherwise wait on for set layers of a stage that no longer runs.
+        scene->getContext().getScrollSlot().scroll.reset();
+        setScroll(nullptr);
         scene->createUpdateTasks();
     }
 }
@@ -458,6 +475,12 @@ void cEventBase::setPlayer(cWork* player)
 
 cWork* cEventBase::createPlayer(int32_t index, bool entry)
 {
+    if (index < 0 || index > 3)
+    {
+        // An unknown character is the first one, and it does not play the entry.
+        index = 0;
+        entry = false;
+    }
     // The characters join here as their classes come; until then only an installed factory makes one.
     return sPlayerFactory != nullptr ? sPlayerFactory(index, entry) : nullptr;
 }

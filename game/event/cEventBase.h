@@ -4,15 +4,19 @@
 #include "engine/core/IceRes.h"
 #include "engine/core/IceShared.h"
 #include "engine/core/IceTask.h"
+#include "engine/core/IceVariant.h"
 #include "engine/core/IceVector3.h"
 #include "engine/platform/IceSSoundEng.h"
+#include "engine/world/IceScroll.h"
+#include "engine/world/IceSetLayer.h"
 #include "game/framework/cDebugPrint.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
-class IceScroll;
 class cHudScreenMask2;
 class cHudWork;
 class cScene;
@@ -96,11 +100,35 @@ public:
     /// The one-frame scene fade a wipe is paired with.
     static constexpr float kWipeSceneFadeFrames = 1.0f;
 
-    /// One set-layer grid's control; its working comes with the set-layer grids.
+    /// Which placement layer one set-layer slot shows: the layer of the room the camera is in, retired and
+    /// replaced as the camera moves between rooms of different numbers.
     class cSetLayerControl : public IceTSharedInstance<cSetLayerControl>
     {
     public:
         using SPtr = IceTSharedPointer<cSetLayerControl>;
+
+        explicit cSetLayerControl(cEventBase* owner) : mOwner(owner) {}
+
+        /// Removes the layer last asked for from the scene, raises the owner's pending count and makes the
+        /// layer `name`: the new pending layer, or null when the placement data has no layer of that name.
+        IceSetLayer* load(const IceVariant& name);
+        /// Asks every object of the current layer to end, also those that left the layer's bookkeeping.
+        void retire();
+        /// The pending layer becomes the current one.
+        void commit();
+
+        cEventBase* getOwner() const { return mOwner; }
+        /// The event going away leaves its controls without an owner: counts are no longer kept.
+        void forgetOwner() { mOwner = nullptr; }
+        IceSetLayer* getCurrentLayer() const { return mCurrentLayer.get(); }
+        IceSetLayer* getPendingLayer() const { return mPendingLayer.get(); }
+        const IceVariant& getCurrentName() const { return mCurrentName; }
+
+    private:
+        cEventBase* mOwner;
+        IceTSharedPointer<IceSetLayer> mCurrentLayer;
+        IceTSharedPointer<IceSetLayer> mPendingLayer;
+        IceVariant mCurrentName{""};
     };
 
     /// Arguments of the waits and fades: frames of the scene's time.
@@ -108,6 +136,33 @@ public:
     {
         explicit IceCoArgsframes(float f) : frames(f) {}
         float frames;
+    };
+    /// Arguments of initStage: the placement file, the stage's text table (named, not loaded) and the sound
+    /// groups ("" for none, several joined by "/"). `failed` tells the caller that the stage could not be
+    /// built (no placement, no scroll map) and the event has already left for the title.
+    struct IceCoArgsinitStage : IceCoArgs
+    {
+        IceCoArgsinitStage(std::string set, std::string table, std::string groups)
+            : placement(std::move(set)), textTable(std::move(table)), soundGroups(std::move(groups))
+        {
+        }
+        std::string placement;
+        std::string textTable;
+        std::string soundGroups;
+        bool failed = false;
+    };
+    /// Arguments of loadOSB: texts each naming one sprite set or several joined by "/".
+    struct IceCoArgsloadOSB : IceCoArgs
+    {
+        explicit IceCoArgsloadOSB(std::vector<std::string> t) : texts(std::move(t)) {}
+        std::vector<std::string> texts;
+    };
+    /// Arguments of stageStart: whether the banner may show (a first entry), and the music number.
+    struct IceCoArgsstageStart : IceCoArgs
+    {
+        IceCoArgsstageStart(bool banner, int32_t music) : showBanner(banner), bgm(music) {}
+        bool showBanner;
+        int32_t bgm;
     };
     /// Arguments of seqFade.
     struct IceCoArgsseqFade : IceCoArgs
@@ -192,7 +247,7 @@ public:
     cWork* getPlayer() const;
     void setPlayer(cWork* player);
     /// Makes the player character of `index` (unattached; the caller attaches it under layer 4), or null
-    /// while no character class exists for it.
+    /// while no character class exists for it. An index outside 0-3 makes character 0 without the entry.
     cWork* createPlayer(int32_t index, bool entry);
     /// What createPlayer makes the characters with, for the whole game; null makes none.
     using PlayerFactory = cWork* (*)(int32_t index, bool entry);
@@ -209,6 +264,68 @@ public:
     bool movePlayer(IceContext& ctx, IceContext::Stack& st);
     /// The left edge of the room holding world x `x`: 0 without a scroll map.
     float roomLeftEdge(float x) const;
+
+    // Stage set-up, start point and room grids.
+
+    /// Loads the stage's placement, scroll map, sprite sets, sound groups and text tables, builds the scroll
+    /// map, the player at its start point, the side panels and the in-stage HUD (IceCoArgsinitStage).
+    bool initStage(IceContext& ctx, IceContext::Stack& st);
+    /// Loads sprite sets one after the other into the event's sets (IceCoArgsloadOSB); a set that fails is
+    /// logged by name and skipped.
+    bool loadOSB(IceContext& ctx, IceContext::Stack& st);
+    /// Records a checkpoint, and the respawn point with it, when `priority` beats the recorded one (bytes
+    /// compared unsigned, strictly greater wins); the game manager keeps the run's score for a restart.
+    /// `facing` is −1.0 left, +1.0 right.
+    void setCheckpoint(uint8_t priority, float x, float y, float z, float facing);
+    /// Records only the respawn point, on the same rule.
+    void setRespawnPoint(uint8_t priority, float x, float y, float z, float facing);
+    /// Puts the player at its start: boss rush's own marker, else the respawn point, the checkpoint, or the
+    /// marker "Start0".
+    void selectStartMarker();
+    /// Puts the player at the placement file's named position, facing right; false when there is none.
+    bool setPlayerStartAtMarker(const char* name);
+    /// Moves the player to (x, y) facing `facing` (+1.0 right, −1.0 left) and snaps the camera onto it.
+    void setPlayerStart(float x, float y, float facing);
+    /// Registers a grid of camera-lock bytes, `width` × `height` rooms (row 0 at the bottom), with the scroll
+    /// map; the first argument is not read.
+    void setRoomCameraLockTable(int32_t unused, const uint8_t* table, int32_t width, int32_t height);
+    /// Registers the grid of layer numbers for set-layer slot `slot`.
+    void setRoomSetLayerTable(uint8_t slot, const uint8_t* table, int32_t width, int32_t height);
+    /// Copies `width` × `height` bytes into a new grid and registers it with the scroll map; nothing without
+    /// a scroll map or for an empty table.
+    void registerRoomGrid(const uint8_t* table, int32_t width, int32_t height,
+                          IceScroll::MapTaskFactory factory, uintptr_t user);
+    /// The camera-lock factory: pins the camera's limits to the room under the camera; makes no task.
+    static IceTask* roomCameraLockFactory(IceScroll::IceMapTaskLayer& layer, IceScroll& scroll,
+                                          uintptr_t user, uint8_t flags);
+    /// The set-layer factory: a task for every code, `user` being the slot's control.
+    static IceTask* createSetLayerTask(IceScroll::IceMapTaskLayer& layer, IceScroll& scroll, uintptr_t user,
+                                       uint8_t code);
+    /// The stage's start: music, the wipe in, the banner on a first entry, the player's entry
+    /// (IceCoArgsstageStart).
+    bool stageStart(IceContext& ctx, IceContext::Stack& st);
+    /// Gives up the stage for the title: the stage could not be built.
+    void leaveForTitle();
+
+    /// Set-layer loads in progress; the stage's set-up waits for 0.
+    void raisePendingSetLayers();
+    /// One load settled; the count never goes below 0.
+    void settlePendingSetLayer();
+    cSetLayerControl* findSetLayerControl(uint8_t slot) const;
+
+    /// Told of every file the set-up asks for, in order ("osb", "sound", "ttb", "stb", "scb"), for tests.
+    using cLoadObserver = void (*)(const char* kind, const char* name);
+    static void setLoadObserverForTest(cLoadObserver observer);
+
+    uint8_t getCheckpointPriority() const { return mCheckpointPriority; }
+    IceVector3 getCheckpointPos() const { return {mCheckpointPos[0], mCheckpointPos[1], mCheckpointZ}; }
+    float getCheckpointFacing() const { return mCheckpointFacing; }
+    uint8_t getRespawnPriority() const { return mRespawnPriority; }
+    IceVector3 getRespawnPos() const { return {mRespawnPos[0], mRespawnPos[1], mRespawnZ}; }
+    float getRespawnFacing() const { return mRespawnFacing; }
+    const std::map<uint32_t, IceRes::SPtr>& getSpriteSets() const { return mSpriteSets; }
+    const std::map<uint32_t, IceRes::SPtr>& getSoundGroups() const { return mSoundGroups; }
+    const std::map<uint32_t, IceRes::SPtr>& getTextTables() const { return mTextTables; }
 
     // The camera: each does nothing (and logs) without a scene or camera.
 
@@ -259,7 +376,7 @@ public:
     /// Raised while a boss-room animation of the scroll map runs: the door hides.
     bool isBossSceneFlag() const { return mBossSceneFlag != 0; }
     void setBossSceneFlag(bool on) { mBossSceneFlag = on ? 1 : 0; }
-    uint8_t getPendingSetLayers() const { return mPendingSetLayers; }
+    int32_t getPendingSetLayers() const { return mPendingSetLayers; }
     IceScroll* getScroll() const { return mScroll.get(); }
     void setScroll(IceScroll* scroll);
     cHudWork* getHud() const { return mHud.get(); }
@@ -308,7 +425,7 @@ private:
     float mRespawnZ = 0.0f;
     float mRespawnFacing = 0.0f;
     int32_t mStageState = kStagePlay;
-    uint8_t mPendingSetLayers = 0;
+    int32_t mPendingSetLayers = 0;
     uint8_t mBossSceneFlag = 0;
     const uint8_t mRemoveEnable = 1;
     uint8_t mPlayerHitWhileDying = 0;

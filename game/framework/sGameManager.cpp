@@ -73,11 +73,27 @@ void sGameManager::startStage(bool restart)
         mMisses = 0;
         mDamageTaken = 0;
     }
+    if (restart)
+    {
+        mStageCounter = mCheckpointCounter;
+    }
+    else
+    {
+        mStageCounter = 0;
+        mCheckpointCounter = 0;
+        mCheckpointScore = mScore;
+    }
     for (IceWeakLink<IceWorkBase>& slot : mShotSlots)
     {
         slot.set(nullptr);
     }
     mRunFlags &= ~kRunFlagPartyWiped;
+}
+
+void sGameManager::saveCheckpoint()
+{
+    mCheckpointScore = mScore;
+    mCheckpointCounter = mStageCounter;
 }
 
 void sGameManager::pause()

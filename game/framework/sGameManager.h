@@ -49,6 +49,8 @@ public:
     /// Sets the system data's unlock bits from the current record's progress.
     void updateUnlocks();
     void addDamageTaken(uint32_t amount);
+    /// A checkpoint is reached: a restart from it takes back the score and the stage counter of now.
+    void saveCheckpoint();
 
     IceWorkBase* getShotSlot(int32_t n) const;
     void setShotSlot(int32_t n, IceWorkBase* work);
@@ -79,6 +81,10 @@ public:
     uint32_t getMisses() const { return mMisses; }
     uint32_t getDamageTaken() const { return mDamageTaken; }
     uint32_t getRunFlags() const { return mRunFlags; }
+    uint32_t getCheckpointScore() const { return mCheckpointScore; }
+    uint32_t getStageCounter() const { return mStageCounter; }
+    void setStageCounter(uint32_t counter) { mStageCounter = counter; }
+    uint32_t getCheckpointCounter() const { return mCheckpointCounter; }
     bool isBossRush() const { return mBossRushActive; }
     bool isBossRushRefillWeapon() const { return mBossRushOptions[0]; }
     bool isBossRushSkipPickups() const { return mBossRushOptions[1]; }
@@ -103,5 +109,8 @@ private:
     uint16_t mBossRushPickupsLow = 0;
     uint8_t mBossRushPickupsHigh = 0;
     uint32_t mRunFlags = 0;
+    uint32_t mCheckpointScore = 0;
+    uint32_t mStageCounter = 0;
+    uint32_t mCheckpointCounter = 0;
     IceWorkGroup mEnemyGroup;
 };

@@ -31,6 +31,14 @@ cWork* cSceneStage::getPlayer() const
     return event != nullptr ? event->getPlayer() : nullptr;
 }
 
+void cSceneStage::leaveForTitle(cSceneManager* manager)
+{
+    if (manager != nullptr)
+    {
+        (void)manager->replace(kTitleSceneId, nullptr, static_cast<int32_t>(manager->getStack().size()));
+    }
+}
+
 bool cSceneStage::sceneMain(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
@@ -56,10 +64,7 @@ bool cSceneStage::sceneMain(IceContext& ctx, IceContext::Stack& st)
         // Without an event nothing would ever end the stage: the screen would stay black. Going back to the
         // stage map would start the same stage again, so every scene makes way for the title.
         std::fprintf(stderr, "game: the stage scene has no stage event; going back to the title.\n");
-        if (cSceneManager* manager = getOwner())
-        {
-            (void)manager->replace(kTitleSceneId, nullptr, static_cast<int32_t>(manager->getStack().size()));
-        }
+        leaveForTitle(getOwner());
         ICE_CO_GUARD();
     }
     for (;;)

@@ -27,6 +27,9 @@ public:
 
     bool sceneMain(IceContext& ctx, IceContext::Stack& st);
 
+    /// Every scene of the stack makes way for the title; nothing without a manager.
+    static void leaveForTitle(cSceneManager* manager);
+
 private:
     cSceneStageParams* mParams;
 };

@@ -99,34 +99,52 @@ cRoadRunner::~cRoadRunner()
 
 void cRoadRunner::press(int32_t button, cDevice device)
 {
-    mSteps.push_back({cStepKind::kInput, button, cInputScript::cAction::kPress, device, 0, 0});
+    mSteps.push_back({cStepKind::kInput, button, cInputScript::cAction::kPress, device, 0, 0, {}});
 }
 
 void cRoadRunner::hold(int32_t button, cDevice device)
 {
-    mSteps.push_back({cStepKind::kInput, button, cInputScript::cAction::kHold, device, 0, 0});
+    mSteps.push_back({cStepKind::kInput, button, cInputScript::cAction::kHold, device, 0, 0, {}});
 }
 
 void cRoadRunner::release(int32_t button, cDevice device)
 {
-    mSteps.push_back({cStepKind::kInput, button, cInputScript::cAction::kRelease, device, 0, 0});
+    mSteps.push_back({cStepKind::kInput, button, cInputScript::cAction::kRelease, device, 0, 0, {}});
 }
 
 void cRoadRunner::waitForScene(int32_t id, int32_t limit)
 {
     mSteps.push_back(
-        {cStepKind::kWaitScene, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, id, limit});
+        {cStepKind::kWaitScene, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, id, limit, {}});
 }
 
 void cRoadRunner::waitFrames(int32_t frames)
 {
     mSteps.push_back(
-        {cStepKind::kWaitFrames, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, frames, 0});
+        {cStepKind::kWaitFrames, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, frames, 0, {}});
 }
 
 void cRoadRunner::shoot()
 {
-    mSteps.push_back({cStepKind::kShoot, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, 0, 0});
+    mSteps.push_back({cStepKind::kShoot, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, 0, 0, {}});
+}
+
+void cRoadRunner::call(std::function<void()> action)
+{
+    cStep step{cStepKind::kCall, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, 0, 0, {}};
+    step.check = [action = std::move(action)]
+    {
+        action();
+        return true;
+    };
+    mSteps.push_back(std::move(step));
+}
+
+void cRoadRunner::waitUntil(std::function<bool()> done, int32_t limit)
+{
+    cStep step{cStepKind::kWaitUntil, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, 0, limit, {}};
+    step.check = std::move(done);
+    mSteps.push_back(std::move(step));
 }
 
 bool cRoadRunner::run()
@@ -289,6 +307,20 @@ bool cRoadRunner::runSteps()
         else if (step.kind == cStepKind::kWaitFrames && mStepFrames < step.value)
         {
             ++mStepFrames;
+            return true;
+        }
+        else if (step.kind == cStepKind::kCall)
+        {
+            (void)step.check();
+        }
+        else if (step.kind == cStepKind::kWaitUntil && !step.check())
+        {
+            if (++mStepFrames > step.limit)
+            {
+                fail("step " + std::to_string(mNextStep + 1) + ": its condition did not hold within " +
+                     std::to_string(step.limit) + " frames");
+                return false;
+            }
             return true;
         }
         else if (step.kind == cStepKind::kShoot && !mTrace.empty())

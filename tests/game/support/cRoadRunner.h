@@ -78,6 +78,10 @@ public:
     void waitFrames(int32_t frames);
     /// Photographs the scene on top as the next frame shows it (beside the shot taken when it came on top).
     void shoot();
+    /// Runs `action` once, inside the frame this step is reached in (a new game started, a scene pushed).
+    void call(std::function<void()> action);
+    /// Until `done` answers true, asked once a frame.
+    void waitUntil(std::function<bool()> done, int32_t limit = kStepFrameLimit);
 
     /// Runs the program through the script, then ends it as a quit does. False (and a test failure naming
     /// the limit and the trace) when a frame limit was reached first; the program has ended either way.
@@ -114,6 +118,8 @@ private:
         kWaitScene,
         kWaitFrames,
         kShoot,
+        kCall,
+        kWaitUntil,
     };
     struct cStep
     {
@@ -123,6 +129,8 @@ private:
         cDevice device = cDevice::kKeyboard;
         int32_t value = 0;
         int32_t limit = kStepFrameLimit;
+        /// kCall: run once (its answer ignored); kWaitUntil: the condition.
+        std::function<bool()> check;
     };
 
     static void onInitialize();

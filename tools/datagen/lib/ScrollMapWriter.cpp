@@ -394,18 +394,80 @@ bool parseScrollMapDescription(std::string_view description, ScrollMapDesc& map,
         uint32_t colour;
         uint32_t attribute;
     };
+    struct Room
+    {
+        std::vector<std::string> rows;
+    };
+    struct Sequence
+    {
+        std::string name;
+        char destination = 0;
+        std::vector<std::pair<char, uint16_t>> frames;
+    };
     std::map<char, uint16_t> chipOf;
     std::vector<Tile> tiles;
     uint32_t side = 16;
+    // Room-sized blocks: 0 while every tile is a block of its own.
+    uint32_t roomWidth = 0;
+    uint32_t roomHeight = 0;
+    std::map<char, uint16_t> roomOf;
+    std::vector<Room> rooms;
+    std::vector<Sequence> sequences;
+    std::vector<std::string> areaRows;
     map = ScrollMapDesc();
     std::istringstream in{std::string(description)};
     std::string line;
     int lineNumber = 0;
     ScrollLayerDesc* layer = nullptr;
+    Room* room = nullptr;
+    bool inArea = false;
     while (std::getline(in, line))
     {
         ++lineNumber;
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
+        if (room != nullptr)
+        {
+            if (line == "end")
+            {
+                if (room->rows.size() != roomHeight)
+                {
+                    error = where + "a room needs as many rows as a block is high";
+                    return false;
+                }
+                room = nullptr;
+                continue;
+            }
+            if (line.size() != roomWidth || room->rows.size() == roomHeight)
+            {
+                error = where + "rows of a room are as wide as a block, as many as it is high";
+                return false;
+            }
+            for (const char c : line)
+            {
+                if (chipOf.count(c) == 0)
+                {
+                    error = where + "no tile '" + std::string(1, c) + "'";
+                    return false;
+                }
+            }
+            room->rows.push_back(line);
+            continue;
+        }
+        if (inArea)
+        {
+            if (line == "end")
+            {
+                inArea = false;
+                continue;
+            }
+            if (line.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos)
+            {
+                error = where + "area rows hold one hex digit a block";
+                return false;
+            }
+            areaRows.push_back(line);
+            continue;
+        }
         if (layer != nullptr)
         {
             if (line == "end")
@@ -427,12 +489,13 @@ bool parseScrollMapDescription(std::string_view description, ScrollMapDesc& map,
                 error = where + "rows of a layer are 1 to 255 tiles, all as wide, at most 255 of them";
                 return false;
             }
+            const std::map<char, uint16_t>& blockOf = roomWidth != 0 ? roomOf : chipOf;
             for (const char c : line)
             {
-                const auto found = chipOf.find(c);
-                if (found == chipOf.end())
+                const auto found = blockOf.find(c);
+                if (found == blockOf.end())
                 {
-                    error = where + "no tile '" + std::string(1, c) + "'";
+                    error = where + (roomWidth != 0 ? "no room '" : "no tile '") + std::string(1, c) + "'";
                     return false;
                 }
                 layer->blocks.push_back(found->second);
@@ -468,14 +531,97 @@ bool parseScrollMapDescription(std::string_view description, ScrollMapDesc& map,
             layer->flags = static_cast<uint8_t>(flags);
             continue;
         }
-        error = where +
-                "expected \"chip <power of two>\", \"tile <char> <RRGGBB> <attribute>\" or \"layer <flags>\"";
+        if (word == "block" && map.layers.empty() && tiles.empty() && (fields >> roomWidth >> roomHeight) &&
+            roomWidth > 0 && roomWidth <= 255 && roomHeight > 0 && roomHeight <= 255)
+        {
+            continue;
+        }
+        std::string name;
+        if (word == "room" && roomWidth != 0 && (fields >> name) && name.size() == 1 &&
+            roomOf.count(name[0]) == 0)
+        {
+            roomOf[name[0]] = static_cast<uint16_t>(rooms.size());
+            room = &rooms.emplace_back();
+            continue;
+        }
+        if (word == "area" && areaRows.empty())
+        {
+            inArea = true;
+            continue;
+        }
+        if (word == "sequence" && (fields >> name >> character) && character.size() == 1)
+        {
+            Sequence& sequence = sequences.emplace_back();
+            sequence.name = name;
+            sequence.destination = character[0];
+            std::string frame;
+            unsigned duration = 0;
+            while ((fields >> frame >> duration) && frame.size() == 1 && duration > 0 && duration <= 0xFFFF)
+            {
+                sequence.frames.emplace_back(frame[0], static_cast<uint16_t>(duration));
+            }
+            if (sequence.frames.empty() || !fields.eof())
+            {
+                error = where + "a sequence names its tile, then frames of a tile and a duration above 0";
+                return false;
+            }
+            continue;
+        }
+        error =
+            where +
+            "expected \"chip <power of two>\", \"tile <char> <RRGGBB> <attribute>\", \"layer <flags>\", "
+            "\"block <width> <height>\", \"room <char>\", \"area\" or \"sequence <name> <tile> <frames>\"";
         return false;
     }
-    if (layer != nullptr || map.layers.empty() || tiles.empty())
+    if (layer != nullptr || room != nullptr || inArea || map.layers.empty() || tiles.empty() ||
+        (roomWidth != 0 && rooms.empty()))
     {
-        error = "a map needs tiles and at least one finished layer";
+        error = "a map needs tiles, rooms when its blocks are rooms, and at least one finished layer";
         return false;
+    }
+    if (!areaRows.empty())
+    {
+        if (areaRows.size() != map.layers[0].height)
+        {
+            error = "the area has a row for every block row of the first layer";
+            return false;
+        }
+        // Area rows are written top row first; the file keeps them bottom row first.
+        for (auto row = areaRows.rbegin(); row != areaRows.rend(); ++row)
+        {
+            if (row->size() != map.layers[0].width)
+            {
+                error = "the area has a digit for every block of the first layer's rows";
+                return false;
+            }
+            for (const char digit : *row)
+            {
+                map.area.push_back(static_cast<uint8_t>(std::stoul(std::string(1, digit), nullptr, 16)));
+            }
+        }
+    }
+    for (const Sequence& sequence : sequences)
+    {
+        ScrollSequence& out = map.sequences.emplace_back();
+        out.name = sequence.name;
+        out.chipCount = 1;
+        const auto destination = chipOf.find(sequence.destination);
+        if (destination == chipOf.end())
+        {
+            error = "sequence " + sequence.name + " names no tile";
+            return false;
+        }
+        out.firstChip = destination->second;
+        for (const auto& [tileChar, duration] : sequence.frames)
+        {
+            const auto source = chipOf.find(tileChar);
+            if (source == chipOf.end())
+            {
+                error = "sequence " + sequence.name + " names no tile";
+                return false;
+            }
+            out.frames.push_back({source->second, duration});
+        }
     }
     map.chipWidthA = static_cast<uint8_t>(side);
     map.chipHeightA = static_cast<uint8_t>(side);
@@ -488,7 +634,10 @@ bool parseScrollMapDescription(std::string_view description, ScrollMapDesc& map,
     {
         map.chipDefs.emplace_back(static_cast<float>(t) / static_cast<float>(tiles.size()), 1.0f);
         map.chipAttrs.push_back(tiles[t].attribute);
-        map.blocks.push_back({static_cast<uint16_t>(t)});
+        if (roomWidth == 0)
+        {
+            map.blocks.push_back({static_cast<uint16_t>(t)});
+        }
         for (uint32_t y = 0; y < side; ++y)
         {
             for (uint32_t x = 0; x < side; ++x)
@@ -498,6 +647,22 @@ bool parseScrollMapDescription(std::string_view description, ScrollMapDesc& map,
                 texel[1] = static_cast<uint8_t>(tiles[t].colour >> 8);
                 texel[2] = static_cast<uint8_t>(tiles[t].colour >> 16);
                 texel[3] = 0xFF;
+            }
+        }
+    }
+    if (roomWidth != 0)
+    {
+        map.blockWidth = static_cast<uint8_t>(roomWidth);
+        map.blockHeight = static_cast<uint8_t>(roomHeight);
+        for (const Room& r : rooms)
+        {
+            std::vector<uint16_t>& block = map.blocks.emplace_back();
+            for (const std::string& row : r.rows)
+            {
+                for (const char c : row)
+                {
+                    block.push_back(chipOf[c]);
+                }
             }
         }
     }

@@ -172,6 +172,16 @@ struct ScrollMapLayout
 /// Each tile is one chip of one solid colour and one block; the texture holds the tiles in a row. The area
 /// grid covers the first layer with code 0. Blank lines and lines starting with "#" outside a layer are
 /// skipped.
+///
+/// A map of rooms makes its blocks room-sized instead, and may give area codes and named sequences:
+///
+///     block 25 15             first line: blocks (rooms) of 25 x 15 chips; the layers' characters name rooms
+///     room A                  a room: 15 rows of 25 tiles, top row first, until "end"
+///     area                    one hex digit (the area code) a block of the first layer, top row first, until
+///     0110                    "end"; zeros without it
+///     end
+///     sequence Dark . n 60    a named sequence writing tile "n" over tile "." for 60 frames, looping; more
+///                             "<tile> <frames>" pairs give more frames
 [[nodiscard]] bool parseScrollMapDescription(std::string_view description, ScrollMapDesc& map,
                                              std::string& error);
 

@@ -1,0 +1,222 @@
+#include "game/event/cEvent01.h"
+
+#include "engine/core/IceCoroutine.h"
+#include "engine/core/IceNameHash.h"
+#include "engine/core/IceSharedBuffer.h"
+#include "game/framework/cGameData.h"
+#include "game/framework/cScene.h"
+#include "game/framework/cSceneContext.h"
+#include "game/framework/sApplication.h"
+#include "game/framework/sDataManager.h"
+#include "game/framework/sGameManager.h"
+#include "game/player/cPlBase.h"
+
+#include <algorithm>
+
+namespace
+{
+using RoomGrid = cEvent01::RoomGrid;
+
+/// A grid of `fill` with the listed rooms (column, row) set to `value`.
+struct cRoomCell
+{
+    int32_t column;
+    int32_t row;
+    uint8_t value;
+};
+template <size_t N> constexpr RoomGrid makeGrid(uint8_t fill, const cRoomCell (&cells)[N])
+{
+    RoomGrid grid{};
+    grid.fill(fill);
+    for (const cRoomCell& cell : cells)
+    {
+        grid[static_cast<size_t>(cell.row * cEvent01::kRoomColumns + cell.column)] = cell.value;
+    }
+    return grid;
+}
+constexpr RoomGrid makeGrid(uint8_t fill)
+{
+    RoomGrid grid{};
+    grid.fill(fill);
+    return grid;
+}
+
+/// The shaft of column 1 (rows 3-7) leads down from the start to the lower corridor.
+constexpr uint8_t kCodeShaft = 0x10;
+constexpr cRoomCell kMapTaskCells[] = {{2, 1, cEvent01::kCodeBoarding},
+                                       {8, 1, cEvent01::kCodeBoss},
+                                       {9, 1, cEvent01::kCodeBoss},
+                                       {10, 1, cEvent01::kCodeBoss},
+                                       {11, 1, cEvent01::kCodeBoss},
+                                       {1, 3, kCodeShaft},
+                                       {1, 4, kCodeShaft},
+                                       {1, 5, kCodeShaft},
+                                       {1, 6, kCodeShaft},
+                                       {1, 7, kCodeShaft},
+                                       {10, 7, cEvent01::kCodeBoarding}};
+/// The boss's first room keeps the camera from going back left.
+constexpr uint8_t kLockMinX = 0x01;
+constexpr cRoomCell kCameraLockCells[] = {{10, 1, kLockMinX}};
+
+constexpr uint32_t kNightmareSequence = IceNameHash("Nightmare");
+constexpr int32_t kNightmareGameType = 1;
+constexpr float kInitFadeFrames = 1.0f;
+
+cGameData* currentRecord()
+{
+    const sDataManager* data = sDataManager::instance();
+    return data != nullptr ? data->getGameData(sDataManager::kCurrentSlot) : nullptr;
+}
+
+bool isStageEntered()
+{
+    const sGameManager* game = sGameManager::instance();
+    return game != nullptr && game->getStageEntered() != 0;
+}
+} // namespace
+
+const cEvent01::RoomGrid cEvent01::kMapTaskCodes = makeGrid(0x00, kMapTaskCells);
+const cEvent01::RoomGrid cEvent01::kCameraLocks = makeGrid(0x00, kCameraLockCells);
+const std::array<cEvent01::RoomGrid, 3> cEvent01::kSetLayerNumbers = {makeGrid(1), makeGrid(2), makeGrid(3)};
+
+cEvent01::cEvent01(const cSceneStageParams& params) : cEventBase(params)
+{
+    launchCoroutine(&cEvent01::eventSequence, new IceCoArgs, kGroupSequence);
+}
+
+cEvent01::~cEvent01()
+{
+    mHeldSpriteSets.clear();
+    mOpeningCopy = nullptr;
+}
+
+cEventBase* cEvent01::make(const cSceneStageParams& params)
+{
+    return new cEvent01(params);
+}
+
+bool cEvent01::eventSequence(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        if (getPhase() == kPhaseSetUp)
+        {
+            ICE_CO_CALL(&cEvent01::init, new IceCoArgsinit(isStageEntered()));
+            if (getPhase() == kPhaseSetUp)
+            {
+                // The opening joins here for a slot that has not seen it; until then every slot goes on to
+                // the start as one that has, and its flag stays as it was.
+                setPhase(kPhaseStart);
+                const cGameData* record = currentRecord();
+                if (record != nullptr && record->getGameType() == kNightmareGameType &&
+                    getScroll() != nullptr)
+                {
+                    getScroll()->playSequence(kNightmareSequence);
+                }
+            }
+        }
+        else if (getPhase() == kPhaseOpeningSeen)
+        {
+            if (cGameData* record = currentRecord())
+            {
+                record->setFlag(kFlagOpeningSeen);
+            }
+            setPhase(kPhaseStart);
+        }
+        else if (getPhase() == kPhaseStart)
+        {
+            ICE_CO_CALL(&cEventBase::stageStart, new IceCoArgsstageStart(!isStageEntered(), kStageBgm));
+            if (getPhase() == kPhaseStart)
+            {
+                setPhase(kPhasePlay);
+            }
+        }
+        else if (getPhase() == kPhasePlay)
+        {
+            ICE_CO_CALL(&cEvent01::stageMain, new IceCoArgs);
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEvent01::init(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        IceTSharedPointer<IceCoArgsinitStage> stage;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsinit);
+    setInputLock(true);
+    if (sGameManager* game = sGameManager::instance())
+    {
+        game->startStage(args->restart);
+    }
+    ICE_CO_CALL(&cEventBase::fadeOut, new IceCoArgsframes(kInitFadeFrames));
+    lo->stage = new IceCoArgsinitStage("map01.stb", "Map01.ttb", "GROUP_ST_01");
+    ICE_CO_CALL(&cEventBase::initStage, lo->stage);
+    if (lo->stage->failed)
+    {
+        ICE_CO_END();
+    }
+    if (IceScroll* scroll = getScroll())
+    {
+        IceSharedBuffer::SPtr grid = new IceSharedBuffer(kRoomCount, true);
+        std::copy(kMapTaskCodes.begin(), kMapTaskCodes.end(), grid->data());
+        (void)scroll->addMapTaskLayer(grid, kRoomColumns, &cEvent01::createMapTask,
+                                      reinterpret_cast<uintptr_t>(this));
+    }
+    setRoomCameraLockTable(0, kCameraLocks.data(), kRoomColumns, kRoomRows);
+    for (uint8_t slot = 0; slot < kSetLayerNumbers.size(); ++slot)
+    {
+        setRoomSetLayerTable(slot, kSetLayerNumbers[slot].data(), kRoomColumns, kRoomRows);
+    }
+    // The grids make their tasks in the scroll map's next frame: the loads are counted from then on.
+    ICE_CO_YIELD();
+    while (getPendingSetLayers() != 0)
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEvent01::stageMain(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    beginPlay();
+    for (;;)
+    {
+        if (getPhase() == kPhaseEnded)
+        {
+            ICE_CO_END();
+        }
+        if (auto* player = dynamic_cast<cPlBase*>(getPlayer()))
+        {
+            const IceVector3 middle = player->getMidPoint();
+            const sApplication* app = sApplication::instance();
+            cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr;
+            if (middle.x > kNoReturnX && middle.y < kNoReturnMaxY && scene != nullptr)
+            {
+                player->controlFlags |= cPlBase::kControlScreenClamp;
+                scene->getContext().cameraMinX = kNoReturnX;
+            }
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+IceTask* cEvent01::createMapTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& /*scroll*/,
+                                 uintptr_t /*user*/, uint8_t /*code*/)
+{
+    // The vehicle ride's boarding (kCodeBoarding) and the boss (kCodeBoss) make their tasks once those tasks
+    // exist, each resetting the event's boss hand-shake; every other code makes none.
+    return nullptr;
+}

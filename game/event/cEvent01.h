@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/core/IceRes.h"
+#include "engine/core/IceShared.h"
+#include "engine/world/IceScroll.h"
+#include "game/event/cEventBase.h"
+
+#include <array>
+#include <cstdint>
+#include <list>
+
+class cWork;
+
+/// The first stage's event: it builds the stage, registers its room grids, runs the stage's start and its
+/// main loop, and gives its rooms their map tasks. Its phase loop is the shape every story stage shares:
+/// 0 loading, 1 the opening seen, 2 the start, 3 play; −1 parks it until a death sets it back to 0.
+class cEvent01 : public cEventBase
+{
+public:
+    /// The stage's rooms: 13 columns by 11 rows, row 0 at the bottom.
+    static constexpr int32_t kRoomColumns = 13;
+    static constexpr int32_t kRoomRows = 11;
+    static constexpr int32_t kRoomCount = kRoomColumns * kRoomRows;
+    using RoomGrid = std::array<uint8_t, kRoomCount>;
+    /// The room grids: map-task codes, camera locks, and the layer numbers of set-layer slots 0, 1 and 2.
+    static const RoomGrid kMapTaskCodes;
+    static const RoomGrid kCameraLocks;
+    static const std::array<RoomGrid, 3> kSetLayerNumbers;
+
+    /// Map-task codes: the vehicle ride's boarding room and the boss's rooms.
+    static constexpr uint8_t kCodeBoarding = 0x40;
+    static constexpr uint8_t kCodeBoss = 0x80;
+    /// Phases of the loop.
+    static constexpr int32_t kPhaseOpeningSeen = 1;
+    static constexpr int32_t kPhaseStart = 2;
+    static constexpr int32_t kPhasePlay = 3;
+    /// The progress flag of a save slot that has seen the opening.
+    static constexpr int32_t kFlagOpeningSeen = 30;
+    /// Music of the stage.
+    static constexpr int32_t kStageBgm = 14;
+    /// Past this x and below this y the way back left is closed: the scroll stops at the x.
+    static constexpr float kNoReturnX = 3600.0f;
+    static constexpr float kNoReturnMaxY = 500.0f;
+
+    /// Arguments of init: whether the stage is entered again (after a death).
+    struct IceCoArgsinit : IceCoArgs
+    {
+        explicit IceCoArgsinit(bool again) : restart(again) {}
+        bool restart;
+    };
+
+    explicit cEvent01(const cSceneStageParams& params);
+    ~cEvent01() override;
+    static cEventBase* make(const cSceneStageParams& params);
+
+    /// The phase loop; never ends while the event lives.
+    bool eventSequence(IceContext& ctx, IceContext::Stack& st);
+    /// Loads the stage and registers its rooms; returns once the first set layers are ready, or at once
+    /// when the stage could not be built (the event then leaves for the title).
+    bool init(IceContext& ctx, IceContext::Stack& st);
+    /// Play: returns once the phase is −1.
+    bool stageMain(IceContext& ctx, IceContext::Stack& st);
+
+    /// The stage's map-task factory; `user` is the event.
+    static IceTask* createMapTask(IceScroll::IceMapTaskLayer& layer, IceScroll& scroll, uintptr_t user,
+                                  uint8_t code);
+
+    bool isOpeningDone() const { return mOpeningDone != 0; }
+
+private:
+    /// The scripted copy of the character the opening makes.
+    IceWeakLink<cWork> mOpeningCopy;
+    std::list<IceRes::SPtr> mHeldSpriteSets;
+    uint8_t mOpeningDone = 0;
+};

@@ -1,0 +1,99 @@
+// The text form of scroll maps made of rooms: room-sized blocks, area codes and named sequences.
+
+#include "tools/datagen/lib/ScrollMapWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+/// Two rooms of 3 × 2 chips side by side over one room; areas 1 2 over 3; a sequence on the empty chip.
+const char* const kRooms = "block 3 2\n"
+                           "chip 16\n"
+                           "tile . 000000 0\n"
+                           "tile # 808080 16\n"
+                           "tile n 400000 0\n"
+                           "room A\n"
+                           "#..\n"
+                           "###\n"
+                           "end\n"
+                           "room B\n"
+                           "...\n"
+                           "..#\n"
+                           "end\n"
+                           "layer 0\n"
+                           "AB\n"
+                           "BA\n"
+                           "end\n"
+                           "area\n"
+                           "12\n"
+                           "3F\n"
+                           "end\n"
+                           "sequence Dark . n 60 # 30\n";
+} // namespace
+
+TEST(ScrollMapDescription, RoomsBecomeBlocksWithTheirAreasAndSequences)
+{
+    datagen::ScrollMapDesc map;
+    std::string error;
+    ASSERT_TRUE(datagen::parseScrollMapDescription(kRooms, map, error)) << error;
+    EXPECT_EQ(map.blockWidth, 3);
+    EXPECT_EQ(map.blockHeight, 2);
+    ASSERT_EQ(map.blocks.size(), 2u);
+    // Chips of a block top row first: tile numbers in legend order.
+    EXPECT_EQ(map.blocks[0], (std::vector<uint16_t>{1, 0, 0, 1, 1, 1}));
+    EXPECT_EQ(map.blocks[1], (std::vector<uint16_t>{0, 0, 0, 0, 0, 1}));
+    ASSERT_EQ(map.layers.size(), 1u);
+    EXPECT_EQ(map.layers[0].blocks, (std::vector<uint16_t>{0, 1, 1, 0}));
+    EXPECT_EQ(map.areaWidth, 2);
+    EXPECT_EQ(map.areaHeight, 2);
+    // The file keeps areas bottom row first.
+    EXPECT_EQ(map.area, (std::vector<uint8_t>{3, 15, 1, 2}));
+    ASSERT_EQ(map.sequences.size(), 1u);
+    EXPECT_EQ(map.sequences[0].name, "Dark");
+    EXPECT_EQ(map.sequences[0].firstChip, 0);
+    EXPECT_EQ(map.sequences[0].chipCount, 1);
+    ASSERT_EQ(map.sequences[0].frames.size(), 2u);
+    EXPECT_EQ(map.sequences[0].frames[0].value, 2);
+    EXPECT_EQ(map.sequences[0].frames[1].duration, 30);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(datagen::writeScrollMap(map, bytes, error)) << error;
+}
+
+TEST(ScrollMapDescription, BrokenRoomMapsAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        std::string from;
+        std::string to;
+    };
+    const std::string rooms = kRooms;
+    const Case cases[] = {
+        {"a room row too short", "#..\n###\n", "#.\n###\n"},
+        {"a room with a row too many", "#..\n###\nend\n", "#..\n###\n...\nend\n"},
+        {"a room of an unknown tile", "...\n..#\n", "...\n..?\n"},
+        {"a layer naming no room", "AB\nBA\n", "AB\nBC\n"},
+        {"an area row too few", "12\n3F\n", "12\n"},
+        {"an area row too narrow", "12\n3F\n", "12\n3\n"},
+        {"an area digit that is not hex", "12\n3F\n", "12\n3G\n"},
+        {"a sequence without frames", "sequence Dark . n 60 # 30\n", "sequence Dark .\n"},
+        {"a sequence of no tile", "sequence Dark . n 60 # 30\n", "sequence Dark ? n 60\n"},
+        {"a frame of no length", "sequence Dark . n 60 # 30\n", "sequence Dark . n 0\n"},
+        {"blocks after the tiles", "block 3 2\nchip 16\n", "chip 16\ntile x 000000 0\nblock 3 2\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string text = rooms;
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, c.from.size(), c.to);
+        datagen::ScrollMapDesc map;
+        std::string error;
+        EXPECT_FALSE(datagen::parseScrollMapDescription(text, map, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
