@@ -7,7 +7,13 @@
 
 std::span<const IceSetObjInfo> cEmTypes::typeRows()
 {
-    static const std::array<IceSetObjInfo, 5> rows = {cEm00Test::typeRow(), cEm01::typeRow(), cEm01a::typeRow(),
-                                                      cEm01g::typeRow(), cGnt01Temp::row()};
+    static const std::array<IceSetObjInfo, 4> rows = {cEm00Test::typeRow(), cEm01::typeRow(), cEm01a::typeRow(),
+                                                      cEm01g::typeRow()};
+    return rows;
+}
+
+std::span<const IceSetObjInfo> cEmTypes::generatorRows()
+{
+    static const std::array<IceSetObjInfo, 1> rows = {cGnt01Temp::row()};
     return rows;
 }
