@@ -14,6 +14,7 @@
 #include "game/hud/cHudScreenMask2.h"
 #include "game/hud/cHudWork.h"
 #include "game/player/cPlBase.h"
+#include "game/player/cPlTorhaven.h"
 #include "game/scene/cSceneParams.h"
 
 #include <cmath>
@@ -481,8 +482,9 @@ cWork* cEventBase::createPlayer(int32_t index, bool entry)
         index = 0;
         entry = false;
     }
-    // The characters join here as their classes come; until then only an installed factory makes one.
-    return sPlayerFactory != nullptr ? sPlayerFactory(index, entry) : nullptr;
+    // Torhaven stands in for every index until the other characters' classes come; a test may install a
+    // factory of its own.
+    return sPlayerFactory != nullptr ? sPlayerFactory(index, entry) : cPlTorhaven::create(index, entry);
 }
 
 void cEventBase::setPlayerScreenClamp(bool on)

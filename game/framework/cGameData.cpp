@@ -320,6 +320,11 @@ void cGameData::setMemberMaxLife(int32_t member, uint8_t maxLife)
     }
 }
 
+void cGameData::setMode(int32_t mode)
+{
+    store(mMode, mode == kModeCasual ? kModeCasual : 0);
+}
+
 void cGameData::setSubWeapon(int32_t member, uint8_t subWeapon)
 {
     if (member >= 0 && member < kMemberCount && subWeapon <= kMaxSubWeapon[member])

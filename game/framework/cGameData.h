@@ -68,6 +68,8 @@ public:
     void setStageFlag(int32_t stage, int32_t bit);
     void setFlag(int32_t bit);
 
+    /// The style of play: casual (1) or the rules with a stock of lives (anything else reads 0).
+    void setMode(int32_t mode);
     void setScore(uint32_t score);
     void setPlayTime(uint32_t frames);
     void setLives(uint8_t lives);

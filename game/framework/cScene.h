@@ -19,6 +19,7 @@
 class IceObjSeq;
 class IceWndView;
 class cEventBase;
+class cHudGuide;
 class cHudScreenMask;
 class cHudScreenMask2;
 class cSceneManager;
@@ -64,6 +65,9 @@ public:
     /// The dimming helpers: black at this opacity, over these frames unless given.
     static constexpr float kDimAlpha = 0.75f;
     static constexpr float kDimFrames = 16.0f;
+    /// The guide bar runs on this layer and draws its bar and its text in kGuideDrawLayer.
+    static constexpr int32_t kGuideLayer = 19;
+    static constexpr int32_t kGuideDrawLayer = 1;
 
     /// A named timer gimmicks keep their cycles in phase with, counted in frames of the scene's time.
     struct cSyncTimer
@@ -186,6 +190,15 @@ public:
     cHudScreenMask* getScreenMask() const { return mScreenMask.get(); }
     cHudScreenMask2* getScreenMask2() const { return mScreenMask2.get(); }
 
+    /// Makes the guide bar on layer kGuideLayer under the scene's transform, unless one is alive.
+    void createGuide();
+    /// Shows a line in the guide bar; nothing without one.
+    void setGuideText(const char* text);
+    /// Shows the text of `key` in the text table of that name hash, or "NotFound[key]" when the table
+    /// has no text for it; nothing without a guide bar.
+    void setGuideTextByKey(uint32_t tableHash, const char* key);
+    cHudGuide* getGuide() const { return mGuide.get(); }
+
     const std::vector<IceRes::SPtr>& getLoadedSpriteSets() const { return mResources; }
     const std::vector<IceRes::SPtr>& getLoadedTextTables() const { return mLoadedTextTables; }
 
@@ -226,6 +239,7 @@ private:
     std::map<uint32_t, cSyncTimer> mSyncTimers;
     IceWeakLink<cHudScreenMask> mScreenMask;
     IceWeakLink<cHudScreenMask2> mScreenMask2;
+    IceWeakLink<cHudGuide> mGuide;
     int32_t mExtraViewWidth = 0;
     bool mEndRequest = false;
 };

@@ -1,5 +1,5 @@
 // The services every scene offers itself, its subclasses and its works: view tests, the camera position,
-// the scene's time step, sync timers, waits, resident resource lists and the screen masks.
+// the scene's time step, sync timers, waits, resident resource lists, the guide bar and the screen masks.
 
 #include "game/framework/cScene.h"
 
@@ -12,9 +12,11 @@
 #include "engine/world/cResStringTable.h"
 #include "game/framework/cTaskCamera.h"
 #include "game/framework/sApplication.h"
+#include "game/hud/cHudGuide.h"
 #include "game/hud/cHudScreenMask.h"
 #include "game/hud/cHudScreenMask2.h"
 
+#include <string>
 #include <string_view>
 
 namespace
@@ -258,6 +260,42 @@ bool cScene::loadNames(IceContext& ctx, IceContext::Stack& st)
     }
     lo->loader.reset();
     ICE_CO_FINISH();
+}
+
+void cScene::createGuide()
+{
+    if (mGuide.get() != nullptr)
+    {
+        return;
+    }
+    cHudGuide* guide = new cHudGuide(cHudGuide::kModeNormal, nullptr, kGuideDrawLayer, kGuideDrawLayer);
+    mGuide = guide;
+    guide->attachToLayer(kGuideLayer, this, true);
+}
+
+void cScene::setGuideText(const char* text)
+{
+    if (cHudGuide* guide = mGuide.get())
+    {
+        guide->startOpen(text);
+    }
+}
+
+void cScene::setGuideTextByKey(uint32_t tableHash, const char* key)
+{
+    if (mGuide.get() == nullptr)
+    {
+        return;
+    }
+    IceVariant text;
+    if (key == nullptr || !cResStringTable::findText(text, tableHash, key))
+    {
+        // The key in the bar tells the writer of the texts what is missing.
+        const std::string missing = std::string("NotFound[") + (key != nullptr ? key : "") + "]";
+        setGuideText(missing.c_str());
+        return;
+    }
+    setGuideText(text.getText());
 }
 
 void cScene::createScreenMask(int32_t priority, int32_t layer)

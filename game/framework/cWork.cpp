@@ -14,6 +14,7 @@
 #include "game/framework/cTextSprite.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sGameManager.h"
+#include "game/hud/cHudGuide.h"
 
 #include <string_view>
 
@@ -53,6 +54,13 @@ cWork::cWork(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3)
 cWork::~cWork()
 {
     mColorCycle.clear();
+}
+
+void cWork::startAction(const IceCoBody& body)
+{
+    killTaskGroup(kGroupAction);
+    killTaskGroup(kGroupActionHelpers);
+    launchBody(body, new IceCoArgs, kGroupAction);
 }
 
 bool cWork::postProc(IceContext& ctx, IceContext::Stack& st)
@@ -210,6 +218,15 @@ float cWork::getSyncTimer(uint32_t hash)
     cScene* scene = runningScene();
     const cScene::cSyncTimer* timer = scene != nullptr ? scene->findSyncTimer(hash) : nullptr;
     return timer != nullptr ? timer->value : 0.0f;
+}
+
+void cWork::showSceneGuide()
+{
+    const cScene* scene = runningScene();
+    if (cHudGuide* guide = scene != nullptr ? scene->getGuide() : nullptr)
+    {
+        guide->setVisible(true);
+    }
 }
 
 bool cWork::isSceneMaskFading()

@@ -122,6 +122,8 @@ public:
     static float getSyncTimer(uint32_t hash);
     /// Whether the running scene's dimming mask is fading; false without one.
     static bool isSceneMaskFading();
+    /// Makes the running scene's guide bar visible; nothing without a scene or a bar.
+    static void showSceneGuide();
 
     /// The running scene's stage event; null without a scene or event.
     static cEventBase* getStageEvent();
@@ -148,6 +150,11 @@ public:
     bool postProc(IceContext& ctx, IceContext::Stack& st);
     bool reqRemove(IceContext& ctx, IceContext::Stack& st);
     bool playSoundProc(IceContext& ctx, IceContext::Stack& st);
+
+protected:
+    /// Stops the action groups (kGroupAction and kGroupActionHelpers) and launches `body` as the new action
+    /// in kGroupAction. A body that calls this on itself must not touch its frame afterwards (ICE_CO_GUARD).
+    void startAction(const IceCoBody& body);
 
 private:
     /// Layer, transform, the current scene's graphs, the sprite set and point filtering of a new sequence.

@@ -251,6 +251,14 @@ void sGameManager::setBossRush(bool active, bool refillWeapon, bool skipPickups)
     mBossRushOptions = {refillWeapon, skipPickups};
 }
 
+void sGameManager::clearBossRush()
+{
+    setBossRush(false, false, false);
+    mBossRushPickupsLow = 0;
+    mBossRushPickupsHigh = 0;
+    mBossRushBossNumber = 1;
+}
+
 void sGameManager::setBossRushPickup(int32_t id)
 {
     if (id >= 0 && id < kLowPickupBits)

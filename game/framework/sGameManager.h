@@ -65,6 +65,8 @@ public:
     void setMisses(uint32_t misses) { mMisses = misses; }
     void setRunFlags(uint32_t flags) { mRunFlags = flags; }
     void setBossRush(bool active, bool refillWeapon, bool skipPickups);
+    /// No boss rush: flag and options off, no pickup taken, the first round.
+    void clearBossRush();
     void setBossRushBossNumber(int32_t n) { mBossRushBossNumber = n; }
     /// Marks boss-rush pickup `id` (0-19) taken; other ids are ignored.
     void setBossRushPickup(int32_t id);

@@ -5,8 +5,10 @@
 #include "engine/core/IceObjMotion.h"
 #include "engine/world/IceResSetData.h"
 #include "engine/world/IceSSetEng.h"
+#include "game/actor/cEffPlTor.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/sGameManager.h"
+#include "game/player/cPshWork.h"
 
 #include <algorithm>
 #include <string>
@@ -208,6 +210,18 @@ bool cPlBase::updateFrame()
         {
             dashTimer = dt;
         }
+    }
+    if (dashTimer > 0.0f &&
+        (dashEffect.get() == nullptr || (dashEffect.get() != nullptr && dashEffect2.get() == nullptr)))
+    {
+        // Two after-images stand where the dash passed; new ones follow once they are gone.
+        cEffPlTor::cCreate image;
+        image.owner = cPshWork::kPlayerOwner;
+        image.position = getPos();
+        image.kind = cEffPlTor::kKindAfterImage;
+        dashEffect = cEffPlTor::create(image);
+        image.kind = cEffPlTor::kKindAfterImage2;
+        dashEffect2 = cEffPlTor::create(image);
     }
     return true;
 }

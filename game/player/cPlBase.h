@@ -43,6 +43,13 @@ public:
     static constexpr int32_t kCharOstric = 2;
     static constexpr int32_t kCharVekkel = 3;
 
+    // ---- Shot slots of the game manager the player reads ----
+
+    /// Torhaven's thrown charge.
+    static constexpr int32_t kShotSlotCharge = 0;
+    /// Ostric's sphere, which shields the player.
+    static constexpr int32_t kShotSlotSphere = 9;
+
     // ---- stateFlags ----
 
     static constexpr uint32_t kStateCrouch = 0x1;
@@ -304,6 +311,9 @@ public:
     virtual float getFullChargeTime() { return kFullChargeTime; }
     virtual int32_t getSubWeapon() { return 0; }
     virtual int32_t getWeaponPoints() { return 0; }
+    /// The character's form: 0 for every character but Vekkel, whose bat form is kFormBat.
+    virtual int32_t getForm() { return 0; }
+    static constexpr int32_t kFormBat = 1;
 
     // Motion control: the common logic asks for motions by an index into the character's table.
 

@@ -5,8 +5,10 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceObjMotion.h"
+#include "game/actor/cEffPlTor.h"
 #include "game/event/cEventBase.h"
 #include "game/framework/cGameData.h"
+#include "game/player/cPshWork.h"
 
 #include <algorithm>
 #include <array>
@@ -412,4 +414,12 @@ void cPlBase::updateAttackInput()
         return;
     }
     chargeTimer = std::min(chargeTimer + dt, kChargeCap);
+    if (chargeTimer >= getChargeStartTime() && getFullChargeTime() > chargeTimer && chargeEffect.get() == nullptr)
+    {
+        cEffPlTor::cCreate aura;
+        aura.owner = cPshWork::kPlayerOwner;
+        aura.position = getPos();
+        aura.kind = cEffPlTor::kKindCharge;
+        chargeEffect = cEffPlTor::create(aura);
+    }
 }

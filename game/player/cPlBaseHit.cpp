@@ -21,8 +21,6 @@ constexpr uint32_t kAttackPiercesSphere = 0x800;
 /// Without it, a hit of no damage still starts the reaction.
 constexpr uint32_t kAttackNoForce = 0x4000;
 
-/// The shot slot of the sub-weapon that shields its owner.
-constexpr int32_t kSphereSlot = 9;
 /// What the sphere stops: enemy shots of this type index and attacks of these hit-parameter ids.
 constexpr int32_t kSphereStoppedShotType = 18;
 constexpr std::array<int32_t, 3> kSphereStoppedIds = {152, 163, 193};
@@ -241,7 +239,7 @@ bool cPlBase::isDamageIgnored(const IceHitRecord& record)
     }
     const sGameManager* game = sGameManager::instance();
     const cHitParams* attack = attackOf(record);
-    if (game == nullptr || game->getShotSlot(kSphereSlot) == nullptr ||
+    if (game == nullptr || game->getShotSlot(cPlBase::kShotSlotSphere) == nullptr ||
         (attack != nullptr && (attack->attackFlags & kAttackPiercesSphere) != 0))
     {
         return false;

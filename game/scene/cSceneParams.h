@@ -102,6 +102,16 @@ public:
     uint8_t dim;
 };
 
+/// The options screen (scene 5) when the pause menu opens it; without a record it stands alone.
+class cSceneOptionParams : public cSceneScreenBaseParams
+{
+public:
+    explicit cSceneOptionParams(int32_t f) : flag(f) {}
+
+    /// 0: drawn over the pause screen.
+    int32_t flag;
+};
+
 /// The stage map (scene 8).
 class cSceneTwirightRegretParams : public cSceneScreenBaseParams
 {

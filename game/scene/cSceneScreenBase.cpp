@@ -62,13 +62,18 @@ cSceneScreenBase::~cSceneScreenBase()
 
 void cSceneScreenBase::pushAutoSave()
 {
+    pushAutoSave(cSceneAutoSaveParams::kSaveAll);
+}
+
+void cSceneScreenBase::pushAutoSave(int32_t what)
+{
     mAutoSaveParams.reset();
     cSceneManager* manager = getOwner();
     if (manager == nullptr)
     {
         return;
     }
-    mAutoSaveParams = new cSceneAutoSaveParams(cSceneAutoSaveParams::kSaveAll, 0);
+    mAutoSaveParams = new cSceneAutoSaveParams(what, 0);
     (void)manager->push(cSceneAutoSave::kSceneId, mAutoSaveParams.get(), false, true);
 }
 

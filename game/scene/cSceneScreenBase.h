@@ -66,6 +66,8 @@ public:
     /// Saves what changed: drops the record of the last save this screen asked for, and pushes the automatic
     /// save (scene 18) with a new one, saving everything changed, undimmed, this screen kept drawn under it.
     void pushAutoSave();
+    /// The same saving only what `what` names (cSceneAutoSaveParams's kinds).
+    void pushAutoSave(int32_t what);
     /// The record of the last save pushed; the save writes its result into the scene, not here.
     cSceneAutoSaveParams* getAutoSaveParams() const { return mAutoSaveParams.get(); }
 

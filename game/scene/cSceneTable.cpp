@@ -3,9 +3,16 @@
 #include "game/framework/cSceneManager.h"
 #include "game/scene/cSceneAutoSave.h"
 #include "game/scene/cSceneBoot.h"
+#include "game/scene/cSceneCalibration.h"
+#include "game/scene/cSceneGameOver.h"
 #include "game/scene/cSceneLogo.h"
+#include "game/scene/cScenePauseMenu.h"
+#include "game/scene/cSceneMapDemo.h"
+#include "game/scene/cSceneSaveSelect.h"
 #include "game/scene/cSceneStartup.h"
 #include "game/scene/cSceneStage.h"
+#include "game/scene/cSceneTitle.h"
+#include "game/scene/cSceneTwirightRegret.h"
 
 namespace
 {
@@ -19,8 +26,15 @@ constexpr cSceneRow kScenes[] = {
     {cSceneBoot::kSceneId, &cSceneBoot::make},
     {cSceneLogo::kSceneId, &cSceneLogo::make},
     {cSceneStartup::kSceneId, &cSceneStartup::make},
+    {cSceneTitle::kSceneId, &cSceneTitle::make},
+    {cSceneSaveSelect::kSceneId, &cSceneSaveSelect::make},
+    {cSceneTwirightRegret::kSceneId, &cSceneTwirightRegret::make},
     {cSceneStage::kSceneId, &cSceneStage::make},
+    {cScenePauseMenu::kSceneId, &cScenePauseMenu::make},
+    {cSceneGameOver::kSceneId, &cSceneGameOver::make},
+    {cSceneMapDemo::kSceneId, &cSceneMapDemo::make},
     {cSceneAutoSave::kSceneId, &cSceneAutoSave::make},
+    {cSceneCalibration::kSceneId, &cSceneCalibration::make},
 };
 } // namespace
 

@@ -9,13 +9,6 @@ cSubBase::cSubBase(uint32_t value) : cSubWork(value)
     restartStay();
 }
 
-void cSubBase::startAction(const IceCoBody& body)
-{
-    killTaskGroup(kGroupAction);
-    killTaskGroup(kGroupActionHelpers);
-    launchBody(body, new IceCoArgs, kGroupAction);
-}
-
 void cSubBase::restartStay()
 {
     startAction(toBody(&cSubBase::stay));
@@ -86,5 +79,31 @@ bool cSubBase::stepPalette(IceContext& ctx, IceContext::Stack& st, bool toWhite)
         ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kPaletteStepFrames));
     }
     args->done = true;
+    ICE_CO_FINISH();
+}
+
+bool cSubBase::runColourFade(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        IceTSharedPointer<IceCoArgsfadeColor> stepper;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsrunColourFade);
+    // The stepper shares its block with this fade, never this fade's locals: a cut fade leaves nothing
+    // behind that points into it, and the stepper dies with the action group.
+    lo->stepper = new IceCoArgsfadeColor(kFadePalette[args->toWhite ? 0 : kPaletteSteps - 1]);
+    launchCoroutine(args->toWhite ? &cSubBase::fadeInColor : &cSubBase::fadeOutColor, lo->stepper,
+                    kGroupAction);
+    while (!lo->stepper->done && !(args->until && !args->until->busy))
+    {
+        applyFadeColour(lo->stepper->colour);
+        ICE_CO_YIELD();
+    }
+    busy = false;
+    if (args->restartAfter)
+    {
+        restartAfterFade();
+        ICE_CO_GUARD();
+    }
     ICE_CO_FINISH();
 }

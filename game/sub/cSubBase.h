@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/IceColor.h"
+#include "engine/core/IceShared.h"
 #include "game/sub/cSubWork.h"
 
 #include <array>
@@ -58,12 +59,32 @@ public:
     bool fadeInColor(IceContext& ctx, IceContext::Stack& st);
     bool fadeOutColor(IceContext& ctx, IceContext::Stack& st);
 
+    /// A colour fade of the piece's own, called from a fade action: the palette steps to white (from black)
+    /// or to black (from white) beside it, every colour going to applyFadeColour in the frame it is reached,
+    /// until the steps are done or `until` is no longer busy. Then busy clears and, when asked, the resting
+    /// action runs again (restartAfterFade), which ends the calling action too.
+    bool runColourFade(IceContext& ctx, IceContext::Stack& st);
+
     bool busy = false;
 
 protected:
-    /// Stops the action groups and launches `body` as the new action. A body that calls this on itself must
-    /// not touch its frame afterwards (ICE_CO_GUARD).
-    void startAction(const IceCoBody& body);
+    /// Arguments of runColourFade.
+    struct IceCoArgsrunColourFade : IceCoArgs
+    {
+        IceCoArgsrunColourFade(bool white, cSubBase* piece, bool restart)
+            : toWhite(white), until(piece), restartAfter(restart)
+        {
+        }
+        bool toWhite;
+        /// A piece whose own fade ending (busy clearing) ends this one too; null for none.
+        IceTSharedPointer<cSubBase> until;
+        /// Whether the resting action runs again at the end.
+        bool restartAfter;
+    };
+    /// Where a colour fade's colours go; nowhere by default.
+    virtual void applyFadeColour(const IceColor& /*colour*/) {}
+    /// The resting action after a colour fade: `stay`.
+    virtual void restartAfterFade() { restartStay(); }
     /// Makes `stay` the action again.
     void restartStay();
 

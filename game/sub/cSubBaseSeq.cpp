@@ -5,6 +5,14 @@
 
 cSubBaseSeq::cSubBaseSeq() : cSubBase(0), playerLabel(kPlayerLabel) {}
 
+IceTSharedPointer<cSubBaseSeq> cSubBaseSeq::createChild(IceWorkBase& owner, const SetupRecord& record)
+{
+    IceTSharedPointer<cSubBaseSeq> part(new cSubBaseSeq);
+    part->setupSeq(record);
+    owner.addChildWork(part.get(), nullptr);
+    return part;
+}
+
 void cSubBaseSeq::setupSeq(const SetupRecord& record)
 {
     setTypeIndex(record.typeIndex);
@@ -59,6 +67,16 @@ bool cSubBaseSeq::stay(IceContext& ctx, IceContext::Stack& st)
 
 bool cSubBaseSeq::fadeIn(IceContext& ctx, IceContext::Stack& st)
 {
+    return fadeInSeq(ctx, st);
+}
+
+bool cSubBaseSeq::fadeOut(IceContext& ctx, IceContext::Stack& st)
+{
+    return fadeOutSeq(ctx, st);
+}
+
+bool cSubBaseSeq::fadeInSeq(IceContext& ctx, IceContext::Stack& st)
+{
     struct IceCoLocalImpl : IceCoLocal
     {
     };
@@ -72,7 +90,7 @@ bool cSubBaseSeq::fadeIn(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
-bool cSubBaseSeq::fadeOut(IceContext& ctx, IceContext::Stack& st)
+bool cSubBaseSeq::fadeOutSeq(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
@@ -100,21 +118,16 @@ bool cSubBaseSeq::runModColorFade(IceContext& ctx, IceContext::Stack& st, bool t
 {
     struct IceCoLocalImpl : IceCoLocal
     {
-        IceTSharedPointer<IceCoArgsfadeColor> stepper;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    // The stepper shares its block with this fade, never this fade's locals: a cut fade leaves nothing
-    // behind that points into it, and the stepper dies with the action group.
-    lo->stepper = new IceCoArgsfadeColor(kFadePalette[toWhite ? 0 : kPaletteSteps - 1]);
-    launchCoroutine(toWhite ? &cSubBase::fadeInColor : &cSubBase::fadeOutColor, lo->stepper, kGroupAction);
-    while (!lo->stepper->done)
-    {
-        if (seq)
-        {
-            seq->setModColor(lo->stepper->colour);
-        }
-        ICE_CO_YIELD();
-    }
-    busy = false;
+    ICE_CO_CALL(&cSubBase::runColourFade, new IceCoArgsrunColourFade(toWhite, nullptr, false));
     ICE_CO_FINISH();
+}
+
+void cSubBaseSeq::applyFadeColour(const IceColor& colour)
+{
+    if (seq)
+    {
+        seq->setModColor(colour);
+    }
 }

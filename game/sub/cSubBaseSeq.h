@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/IceShared.h"
 #include "engine/core/IceVariant.h"
 #include "engine/world/IceObjSeq.h"
 #include "game/sub/cSubBase.h"
@@ -34,6 +35,9 @@ public:
     cSubBaseSeq();
     ~cSubBaseSeq() override = default;
 
+    /// A piece set up from `record` as a child work of `owner`, in its scene layer and on its transform.
+    static IceTSharedPointer<cSubBaseSeq> createChild(IceWorkBase& owner, const SetupRecord& record);
+
     /// Makes the sequence from the record's sprite set, plays the stay motion, sets the draw layer and
     /// places the piece.
     void setupSeq(const SetupRecord& record);
@@ -52,6 +56,9 @@ public:
     /// With in/out motions: play the out motion and wait its length (its last frame stays on screen);
     /// without, end in the same frame. Clears busy.
     bool fadeOut(IceContext& ctx, IceContext::Stack& st) override;
+    /// The two fades above as plain bodies, for pieces that call them within fades of their own.
+    bool fadeInSeq(IceContext& ctx, IceContext::Stack& st);
+    bool fadeOutSeq(IceContext& ctx, IceContext::Stack& st);
     bool fadeInModColor(IceContext& ctx, IceContext::Stack& st);
     bool fadeOutModColor(IceContext& ctx, IceContext::Stack& st);
 
@@ -61,6 +68,10 @@ public:
     IceVariant outMotion;
     bool hasInOut = false;
     IceVariant playerLabel;
+
+protected:
+    /// The sequence's multiplicative colour.
+    void applyFadeColour(const IceColor& colour) override;
 
 private:
     bool runModColorFade(IceContext& ctx, IceContext::Stack& st, bool toWhite);

@@ -96,11 +96,11 @@ protected:
     cSubMenuCursor* selectionCursor() const override { return cursor.get(); }
     void startPushMotion() override;
     bool restartsStayAfterBlink() const override { return true; }
+    /// Every entry coloured for palette step `step` of a fade; fadeColour takes the step's colour.
+    virtual void colourItemsForStep(int32_t step);
 
 private:
     bool runFade(IceContext& ctx, IceContext::Stack& st, bool in);
-    /// Every entry coloured for palette step `step`.
-    void colourItemsForStep(int32_t step);
     /// Clears the entries and ends the menu when the owner asked it to close.
     void closeIfRequested();
     const char* cursorMotion() const;

@@ -34,9 +34,9 @@ cSubMessage::~cSubMessage()
 }
 
 IceTSharedPointer<cSubBaseSeq> cSubMessage::makePart(const char* spriteFile, const char* motion,
-                                                    const IceVector3& position, int32_t drawLayer, bool inOut)
+                                                     const IceVector3& position, int32_t drawLayer,
+                                                     bool inOut)
 {
-    IceTSharedPointer<cSubBaseSeq> part(new cSubBaseSeq);
     cSubBaseSeq::SetupRecord record;
     record.spriteFile = spriteFile;
     record.stayMotion = motion;
@@ -47,9 +47,8 @@ IceTSharedPointer<cSubBaseSeq> cSubMessage::makePart(const char* spriteFile, con
     record.hasInOut = inOut;
     record.inMotion = kWindowInMotion;
     record.outMotion = kWindowOutMotion;
-    part->setupSeq(record);
+    IceTSharedPointer<cSubBaseSeq> part = cSubBaseSeq::createChild(*this, record);
     part->setVisible(false);
-    addChildWork(part.get(), nullptr);
     return part;
 }
 
@@ -89,7 +88,8 @@ void cSubMessage::setup(const SetupRecord& record)
     }
     else
     {
-        (void)text->setText(kAlignCentre, kAlignCentre, record.textTable == nullptr ? record.textKey : nullptr);
+        (void)text->setText(kAlignCentre, kAlignCentre,
+                            record.textTable == nullptr ? record.textKey : nullptr);
     }
     if (kind == kKindDecide)
     {
@@ -102,16 +102,12 @@ void cSubMessage::setup(const SetupRecord& record)
 
 void cSubMessage::startOpen()
 {
-    animating = true;
-    IceSSoundEng::IcePlayer::SPtr dropped;
-    playSound(dropped, kSeOpen, kSeOpenFlags, 0.0f, static_cast<int32_t>(kGroupAction));
-    startAction(toBody(&cSubMessage::open));
+    startOpenAction(toBody(&cSubMessage::open));
 }
 
 void cSubMessage::startClose()
 {
-    animating = true;
-    startAction(toBody(&cSubMessage::close));
+    startCloseAction(toBody(&cSubMessage::close));
 }
 
 void cSubMessage::moveChoice(int32_t step, bool withSound)
@@ -188,7 +184,8 @@ void cSubMessage::selectItem(int32_t index)
         const size_t i = static_cast<size_t>(c);
         if (choiceFrames[i])
         {
-            choiceFrames[i]->setMotions(c == index ? kChoiceOnMotion : kChoiceOffMotion, false, nullptr, nullptr);
+            choiceFrames[i]->setMotions(c == index ? kChoiceOnMotion : kChoiceOffMotion, false, nullptr,
+                                        nullptr);
         }
         if (choiceLabels[i])
         {
@@ -265,43 +262,6 @@ bool cSubMessage::open(IceContext& ctx, IceContext::Stack& st)
 bool cSubMessage::close(IceContext& ctx, IceContext::Stack& st)
 {
     return runWindow(ctx, st, false);
-}
-
-bool cSubMessage::runWindow(IceContext& ctx, IceContext::Stack& st, bool opening)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    showParts(false);
-    if (window)
-    {
-        if (opening)
-        {
-            window->setVisible(true);
-            window->startFadeIn();
-        }
-        else
-        {
-            window->startFadeOut();
-        }
-        while (window && window->busy)
-        {
-            ICE_CO_YIELD();
-        }
-    }
-    if (opening)
-    {
-        showParts(true);
-    }
-    else if (window)
-    {
-        window->setVisible(false);
-    }
-    animating = false;
-    restartStay();
-    ICE_CO_GUARD();
-    ICE_CO_FINISH();
 }
 
 void cSubMessage::startPushMotion()

@@ -45,7 +45,8 @@ public:
     static constexpr const char* kChoiceOnMotion = "Window_YesNo_On";
     static constexpr const char* kChoiceOffMotion = "Window_YesNo_Off";
     static constexpr std::array<const char*, 2> kChoiceWords = {"YES", "NO"};
-    static inline const std::array<IceVector3, 2> kChoicePositions = {{{-88.0f, -64.0f, 0.0f}, {88.0f, -64.0f, 0.0f}}};
+    static inline const std::array<IceVector3, 2> kChoicePositions = {
+        {{-88.0f, -64.0f, 0.0f}, {88.0f, -64.0f, 0.0f}}};
     static constexpr float kCursorWidth = 128.0f;
     static inline const IceVector3 kTextPosition = {0.0f, 8.0f, 0.0f};
     static inline const IceVector3 kDecideIconPosition = {152.0f, -60.0f, 0.0f};
@@ -64,8 +65,6 @@ public:
     static constexpr uint32_t kSeDecide = 0xEF22C3A2u;
     static constexpr uint32_t kSeCancel = 0x41D0AFD8u;
     static constexpr uint16_t kSeAnswerFlags = 0x8003;
-    static constexpr uint32_t kSeOpen = 0xA7AB2EF2u;
-    static constexpr uint32_t kSeOpenFlags = 0x8002;
 
     struct SetupRecord
     {
@@ -120,15 +119,14 @@ public:
 protected:
     cSubMenuCursor* selectionCursor() const override { return cursor.get(); }
     void startPushMotion() override;
+    cSubBaseSeq* framedWindow() const override { return window.get(); }
+    /// Shows or hides the cursor, the choices, the text and the decide icon.
+    void showParts(bool visible) override;
 
 private:
-    /// The window's in or out motion with the parts shown after it or hidden before it.
-    bool runWindow(IceContext& ctx, IceContext::Stack& st, bool opening);
-    /// Shows or hides the cursor, the choices, the text and the decide icon.
-    void showParts(bool visible);
     /// A part of `spriteFile` playing `motion` at `position`, hidden, attached to the message.
-    IceTSharedPointer<cSubBaseSeq> makePart(const char* spriteFile, const char* motion, const IceVector3& position,
-                                            int32_t drawLayer, bool inOut);
+    IceTSharedPointer<cSubBaseSeq> makePart(const char* spriteFile, const char* motion,
+                                            const IceVector3& position, int32_t drawLayer, bool inOut);
     /// A hidden text sprite at `position` attached to the message.
     cTextSprite* makeText(const char* textTable, const IceVector3& position);
     void moveChoice(int32_t step, bool withSound);

@@ -4,6 +4,7 @@
 
 #include "game/framework/IceSAchievement.h"
 #include "game/framework/sGameManager.h"
+#include "game/player/cPlTorhaven.h"
 #include "game/scene/cSceneParams.h"
 #include "tests/game/event/cCallRecorder.h"
 #include "tests/game/framework/cSceneTestFixture.h"
@@ -332,7 +333,13 @@ TEST_F(cEventBaseSceneTest, ReachesTheSceneItRunsIn)
     runFrames(1);
     EXPECT_NE(mScene->getCamera()->getShakeOffset().x, 0.0f);
     EXPECT_NE(mScene->getCamera()->getShakeOffset().y, 0.0f);
-    EXPECT_EQ(event.createPlayer(2, true), nullptr);
+    {
+        // Without a factory of a test's own every index is Torhaven for now.
+        const IceTSharedPointer<cWork> made(event.createPlayer(2, true));
+        const auto* torhaven = dynamic_cast<const cPlTorhaven*>(made.get());
+        ASSERT_NE(torhaven, nullptr);
+        EXPECT_NE(torhaven->controlFlags & cPlBase::kControlEntry, 0u);
+    }
 
     IceWeakLink<cWork> work = place(new cTestWork, 6);
     event.setAllRemove();

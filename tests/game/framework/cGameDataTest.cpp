@@ -280,6 +280,18 @@ TEST(cGameData, StageSettersIgnoreStagesOutsideOneToTen)
     EXPECT_EQ(data.getStageWord(11), 0u);
 }
 
+TEST(cGameData, TheStyleIsCasualOrTheRulesWithAStockAndMarksTheRecordOnlyWhenItChanges)
+{
+    cGameData data;
+    data.setMode(0);
+    EXPECT_FALSE(data.isDirty());
+    data.setMode(cGameData::kModeCasual);
+    EXPECT_TRUE(data.isDirty());
+    EXPECT_EQ(data.getMode(), 1);
+    data.setMode(7);
+    EXPECT_EQ(data.getMode(), 0) << "any other value reads the rules with a stock";
+}
+
 TEST(cGameData, CopyTakesEveryFieldButDirtyThenMarksDirty)
 {
     cGameData source;

@@ -58,7 +58,7 @@ public:
 
 protected:
     /// The id the tests push their scenes under: one no scene of the game is registered for yet.
-    static constexpr int32_t kSceneId = 22;
+    static constexpr int32_t kSceneId = 21;
 
     void SetUp() override
     {

@@ -1,53 +1,17 @@
 #include "tests/game/player/cPlayerRoomTest.h"
+#include "tests/game/player/cRunRoom.h"
 
 #include <string>
 
 namespace
 {
-/// The room of the run, 28 × 9 chips, the floor's top at y 16: a wall at the left (column 1, two chips
-/// high), a one-way platform (columns 6-7, its top at y 32), stairs rising to the right from a foot in
-/// column 12 to an upper floor (top at y 80, columns 16-21) and a pit in the floor at column 25.
-std::vector<std::string> runRoom()
-{
-    constexpr int32_t kWidth = 28;
-    constexpr int32_t kHeight = 9;
-    std::vector<std::string> rows(kHeight, std::string(kWidth, '.'));
-    const auto at = [&](int32_t column, int32_t row) -> char& { return rows[kHeight - 1 - row][column]; };
-    for (int32_t c = 0; c < kWidth; ++c)
-    {
-        at(c, 0) = '#';
-        at(c, kHeight - 1) = '#';
-    }
-    for (int32_t r = 0; r < kHeight; ++r)
-    {
-        at(0, r) = '#';
-        at(kWidth - 1, r) = '#';
-    }
-    at(1, 1) = '#';
-    at(1, 2) = '#';
-    at(6, 1) = '-';
-    at(7, 1) = '-';
-    at(12, 0) = cRoomRunner::kStairsFootRightTile;
-    for (int32_t k = 0; k < 4; ++k)
-    {
-        at(12 + k, 1 + k) = cRoomRunner::kStairsRightTile;
-    }
-    at(16, 4) = cRoomRunner::kStairsTopTile;
-    for (int32_t c = 17; c <= 21; ++c)
-    {
-        at(c, 4) = '#';
-    }
-    at(25, 0) = cRoomRunner::kPitTile;
-    return rows;
-}
-
 using cPlayerRunTest = cPlayerRoomTest;
 } // namespace
 
 TEST_F(cPlayerRunTest, AScriptedRunMeetsTheWallThePlatformTheStairsAndThePit)
 {
     constexpr int32_t kFrameLimit = 900;
-    ASSERT_TRUE(room(runRoom(), 224.0f, 72.0f));
+    ASSERT_TRUE(room(runRoom(true), 224.0f, 72.0f));
     cTestCharacter* player = spawn(0, 60.0f, 16.0f);
     ASSERT_NE(player, nullptr);
     const int32_t start = frame();

@@ -15,22 +15,6 @@ namespace
 {
 constexpr int32_t kStartUpSceneId = 3;
 
-/// The share of a picture's middle that is neither black nor the colour of its corner.
-double pictureShare(const cRoadRunner::cShot& shot)
-{
-    int64_t lit = 0;
-    int64_t all = 0;
-    for (int32_t y = shot.height / 3; y < shot.height * 2 / 3; ++y)
-    {
-        for (int32_t x = shot.width / 3; x < shot.width * 2 / 3; ++x)
-        {
-            ++all;
-            lit += shot.rgb(x, y) != 0 ? 1 : 0;
-        }
-    }
-    return all > 0 ? static_cast<double>(lit) / static_cast<double>(all) : 0.0;
-}
-
 TEST(cSceneRoad, TheProgramBootsIntoTheLogoAndThenTheStartUpScene)
 {
     cRoadRunner road;
@@ -48,7 +32,7 @@ TEST(cSceneRoad, TheProgramBootsIntoTheLogoAndThenTheStartUpScene)
     const cRoadRunner::cShot* logo = road.findShot(cSceneLogo::kSceneId);
     ASSERT_NE(logo, nullptr);
     ASSERT_GT(logo->width, 0);
-    EXPECT_GT(pictureShare(*logo), 0.5) << logo->file;
+    EXPECT_GT(logo->middleLitShare(), 0.5) << logo->file;
     EXPECT_EQ(logo->rgb(0, 0), 0u) << "black around the board";
     std::ifstream png(logo->file, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());

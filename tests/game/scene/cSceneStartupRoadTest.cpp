@@ -23,54 +23,9 @@
 namespace
 {
 constexpr int32_t kRoadFrameLimit = 1500;
+/// Frames from the calibration coming on top to its first question: its loads and its fade-in.
+constexpr int32_t kCalibrationReadyFrames = 60;
 
-/// The program reads its language from the locale: the roads run in English, whatever the machine's, so
-/// their pictures show the data set's Latin font.
-class cEnglishLocale
-{
-public:
-    cEnglishLocale()
-    {
-        if (const char* old = std::getenv("LC_ALL"))
-        {
-            mOld = old;
-            mHadOld = true;
-        }
-        setenv("LC_ALL", "en_US.UTF-8", 1);
-    }
-    ~cEnglishLocale()
-    {
-        if (mHadOld)
-        {
-            setenv("LC_ALL", mOld.c_str(), 1);
-        }
-        else
-        {
-            unsetenv("LC_ALL");
-        }
-    }
-    cEnglishLocale(const cEnglishLocale&) = delete;
-    cEnglishLocale& operator=(const cEnglishLocale&) = delete;
-
-private:
-    std::string mOld;
-    bool mHadOld = false;
-};
-
-std::map<std::string, std::vector<uint8_t>> saveFiles(const std::string& folder)
-{
-    std::map<std::string, std::vector<uint8_t>> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-    {
-        if (entry.is_regular_file() && entry.path().filename().string().find(".bin") != std::string::npos)
-        {
-            std::ifstream in(entry.path(), std::ios::binary);
-            files[entry.path().filename().string()] =
-                std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-    }
-    return files;
-}
 
 /// The frame in which scene `id` came on top the `nth` time (1 the first), −1 when it did not.
 int32_t cameOnTop(const cRoadRunner& road, int32_t id, int32_t nth)
@@ -114,32 +69,25 @@ const cRoadRunner::cShot* shotFrom(const cRoadRunner& road, int32_t frame)
     return nullptr;
 }
 
+/// Ends the calibration with Escape once it asks for its first input, keeping every slot.
+void leaveCalibration(cRoadRunner& road)
+{
+    road.waitFrames(kCalibrationReadyFrames);
+    road.press(cSubMessage::kButtonCancel);
+}
+
 /// A complete set written by the program itself on its first start.
 std::map<std::string, std::vector<uint8_t>> firstStartSet()
 {
     cRoadRunner road;
     road.waitForScene(cSceneStartup::kCalibrationSceneId, 400);
+    leaveCalibration(road);
     road.waitForScene(cSceneStartup::kSceneId);
     road.waitFrames(90);
     road.press(cSubMessage::kButtonDecide);
     road.waitForScene(cSceneStartup::kTitleSceneId, 400);
     EXPECT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit}));
-    return saveFiles(road.saveFolder());
-}
-
-/// With ICE_SHOT_FOLDER set, the picture is copied there as "startup-<name>.png" for a person to look at.
-void keepPicture(const cRoadRunner::cShot& shot, const char* name)
-{
-    const char* folder = std::getenv("ICE_SHOT_FOLDER");
-    if (folder == nullptr || *folder == '\0')
-    {
-        return;
-    }
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    std::filesystem::copy_file(shot.file, std::string(folder) + "/startup-" + name + ".png",
-                               std::filesystem::copy_options::overwrite_existing, error);
-    EXPECT_FALSE(error) << error.message();
+    return road.saveFiles();
 }
 
 void putFiles(const std::string& folder, const std::map<std::string, std::vector<uint8_t>>& files)
@@ -166,6 +114,7 @@ TEST(cSceneStartupRoad, AFirstStartCalibratesCreatesTheSetAndReachesTheTitle)
     road.waitForScene(cSceneLogo::kSceneId);
     road.waitForScene(cSceneStartup::kSceneId, 400);
     road.waitForScene(cSceneStartup::kCalibrationSceneId);
+    leaveCalibration(road);
     road.waitForScene(cSceneStartup::kSceneId);
     road.waitFrames(90);
     road.shoot();
@@ -175,15 +124,15 @@ TEST(cSceneStartupRoad, AFirstStartCalibratesCreatesTheSetAndReachesTheTitle)
     road.shoot();
     road.waitForScene(cSceneStartup::kTitleSceneId, 400);
     ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit}));
-    const std::vector<int32_t> want = {cSceneBoot::kSceneId, cSceneLogo::kSceneId, cSceneStartup::kSceneId,
-                                       cSceneStartup::kCalibrationSceneId, cSceneStartup::kSceneId,
-                                       cSceneStartup::kTitleSceneId};
+    const std::vector<int32_t> want = {cSceneBoot::kSceneId,    cSceneLogo::kSceneId,
+                                       cSceneStartup::kSceneId, cSceneStartup::kCalibrationSceneId,
+                                       cSceneStartup::kSceneId, cSceneStartup::kTitleSceneId};
     ASSERT_GE(road.trace().size(), want.size()) << road.traceText();
     for (size_t i = 0; i < want.size(); ++i)
     {
         EXPECT_EQ(road.trace()[i].id, want[i]) << road.traceText();
     }
-    const auto files = saveFiles(road.saveFolder());
+    const auto files = road.saveFiles();
     EXPECT_EQ(files.count(cTaskBackup::kSystemFileName), 1u);
     for (int32_t slot = 0; slot < cTaskBackup::kSlotCount; ++slot)
     {
@@ -192,7 +141,8 @@ TEST(cSceneStartupRoad, AFirstStartCalibratesCreatesTheSetAndReachesTheTitle)
     // From the decide to the title: the window opens and closes around at least 120 frames of saving.
     const int32_t resumed = cameOnTop(road, cSceneStartup::kSceneId, 2);
     const int32_t title = cameOnTop(road, cSceneStartup::kTitleSceneId, 1);
-    EXPECT_GE(title - (resumed + 90 + 3), static_cast<int32_t>(cSceneStartup::kSavingFrames)) << road.traceText();
+    EXPECT_GE(title - (resumed + 90 + 3), static_cast<int32_t>(cSceneStartup::kSavingFrames))
+        << road.traceText();
     // The notice and then the saving message, each a lit window in the middle of the screen.
     const cRoadRunner::cShot* notice = shotFrom(road, resumed + 90);
     ASSERT_NE(notice, nullptr);
@@ -200,8 +150,8 @@ TEST(cSceneStartupRoad, AFirstStartCalibratesCreatesTheSetAndReachesTheTitle)
     const cRoadRunner::cShot* saving = shotFrom(road, resumed + 90 + 3 + 30);
     ASSERT_NE(saving, nullptr);
     EXPECT_GT(middleLit(*saving), 0.5) << saving->file;
-    keepPicture(*notice, "create");
-    keepPicture(*saving, "saving");
+    EXPECT_TRUE(notice->keepFor("startup-create"));
+    EXPECT_TRUE(saving->keepFor("startup-saving"));
 }
 
 TEST(cSceneStartupRoad, ADamagedSlotIsToldAndStartsAnewWhileTheOthersStay)
@@ -220,10 +170,11 @@ TEST(cSceneStartupRoad, ADamagedSlotIsToldAndStartsAnewWhileTheOthersStay)
     road.waitFrames(3);
     road.press(cSubMessage::kButtonDecide);
     road.waitForScene(cSceneStartup::kCalibrationSceneId);
+    leaveCalibration(road);
     road.waitForScene(cSceneStartup::kSceneId);
     road.waitForScene(cSceneStartup::kTitleSceneId, 400);
     ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit})) << road.traceText();
-    const auto after = saveFiles(road.saveFolder());
+    const auto after = road.saveFiles();
     for (int32_t slot = 0; slot < cTaskBackup::kSlotCount; ++slot)
     {
         const std::string name = cTaskBackup::gameFileName(slot);
@@ -237,7 +188,7 @@ TEST(cSceneStartupRoad, ADamagedSlotIsToldAndStartsAnewWhileTheOthersStay)
     const cRoadRunner::cShot* notice = shotFrom(road, cameOnTop(road, cSceneStartup::kSceneId, 1) + 70);
     ASSERT_NE(notice, nullptr);
     EXPECT_GT(middleLit(*notice), 0.5) << notice->file;
-    keepPicture(*notice, "corrupt");
+    EXPECT_TRUE(notice->keepFor("startup-corrupt"));
 }
 
 TEST(cSceneStartupRoad, AnUnsupportedVersionIsToldTheLogoComesBackAndNothingIsWritten)
@@ -246,9 +197,10 @@ TEST(cSceneStartupRoad, AnUnsupportedVersionIsToldTheLogoComesBackAndNothingIsWr
     const auto set = firstStartSet();
     cRoadRunner road;
     putFiles(road.saveFolder(), set);
-    ASSERT_TRUE(datagen::writeSaveFileAt(road.saveFolder() + "/" + cTaskBackup::kSystemFileName,
-                                         brokenFile(datagen::SaveKind::System, datagen::SaveDamage::Version)));
-    const auto before = saveFiles(road.saveFolder());
+    ASSERT_TRUE(
+        datagen::writeSaveFileAt(road.saveFolder() + "/" + cTaskBackup::kSystemFileName,
+                                 brokenFile(datagen::SaveKind::System, datagen::SaveDamage::Version)));
+    const auto before = road.saveFiles();
     road.waitForScene(cSceneStartup::kSceneId, 400);
     road.waitFrames(40);
     road.shoot();
@@ -258,11 +210,11 @@ TEST(cSceneStartupRoad, AnUnsupportedVersionIsToldTheLogoComesBackAndNothingIsWr
     ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit})) << road.traceText();
     ASSERT_GE(road.trace().size(), 4u);
     EXPECT_EQ(road.trace()[3].id, cSceneLogo::kSceneId) << road.traceText();
-    EXPECT_EQ(saveFiles(road.saveFolder()), before) << "nothing written";
+    EXPECT_EQ(road.saveFiles(), before) << "nothing written";
     const cRoadRunner::cShot* notice = shotFrom(road, cameOnTop(road, cSceneStartup::kSceneId, 1) + 40);
     ASSERT_NE(notice, nullptr);
     EXPECT_GT(middleLit(*notice), 0.5) << notice->file;
-    keepPicture(*notice, "update");
+    EXPECT_TRUE(notice->keepFor("startup-update"));
 }
 
 TEST(cSceneStartupRoad, AFirstStartThatCannotWriteSaysSoAndStillReachesTheTitle)
@@ -272,6 +224,7 @@ TEST(cSceneStartupRoad, AFirstStartThatCannotWriteSaysSoAndStillReachesTheTitle)
     // A folder where a slot's file should be: its write cannot replace it.
     std::filesystem::create_directory(road.saveFolder() + "/" + cTaskBackup::gameFileName(5));
     road.waitForScene(cSceneStartup::kCalibrationSceneId, 400);
+    leaveCalibration(road);
     road.waitForScene(cSceneStartup::kSceneId);
     road.waitFrames(90);
     road.press(cSubMessage::kButtonDecide);
@@ -284,8 +237,8 @@ TEST(cSceneStartupRoad, AFirstStartThatCannotWriteSaysSoAndStillReachesTheTitle)
     const cRoadRunner::cShot* notice = shotFrom(road, cameOnTop(road, cSceneStartup::kSceneId, 2) + 90 + 230);
     ASSERT_NE(notice, nullptr);
     EXPECT_GT(middleLit(*notice), 0.5) << notice->file;
-    keepPicture(*notice, "save-failed");
-    const auto files = saveFiles(road.saveFolder());
+    EXPECT_TRUE(notice->keepFor("startup-save-failed"));
+    const auto files = road.saveFiles();
     ASSERT_EQ(files.count(cTaskBackup::kSystemFileName), 1u);
     std::vector<uint8_t> body;
     uint32_t version = 0;

@@ -24,8 +24,10 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace
@@ -77,6 +79,57 @@ uint32_t cRoadRunner::cShot::rgb(int32_t x, int32_t y) const
     const uint8_t* p =
         &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4u];
     return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+}
+
+cEnglishLocale::cEnglishLocale()
+{
+    if (const char* old = std::getenv("LC_ALL"))
+    {
+        mOld = old;
+        mHadOld = true;
+    }
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+}
+
+cEnglishLocale::~cEnglishLocale()
+{
+    if (mHadOld)
+    {
+        setenv("LC_ALL", mOld.c_str(), 1);
+    }
+    else
+    {
+        unsetenv("LC_ALL");
+    }
+}
+
+double cRoadRunner::cShot::middleLitShare() const
+{
+    int64_t lit = 0;
+    int64_t all = 0;
+    for (int32_t y = height / 3; y < height * 2 / 3; ++y)
+    {
+        for (int32_t x = width / 3; x < width * 2 / 3; ++x)
+        {
+            ++all;
+            lit += rgb(x, y) != 0 ? 1 : 0;
+        }
+    }
+    return all > 0 ? static_cast<double>(lit) / static_cast<double>(all) : 0.0;
+}
+
+bool cRoadRunner::cShot::keepFor(const std::string& name) const
+{
+    const char* folder = std::getenv("ICE_SHOT_FOLDER");
+    if (folder == nullptr || *folder == '\0')
+    {
+        return true;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::filesystem::copy_file(file, std::string(folder) + "/" + name + ".png",
+                               std::filesystem::copy_options::overwrite_existing, error);
+    return !error;
 }
 
 cRoadRunner::cRoadRunner()
@@ -229,6 +282,21 @@ bool cRoadRunner::run(const cOptions& options)
         keepShot();
     }
     return !mFailed;
+}
+
+std::map<std::string, std::vector<uint8_t>> cRoadRunner::saveFiles() const
+{
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(mSaveFolder))
+    {
+        if (entry.is_regular_file() && entry.path().filename().string().find(".bin") != std::string::npos)
+        {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().filename().string()] =
+                std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    return files;
 }
 
 void cRoadRunner::onInitialize()

@@ -7,12 +7,28 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 class FakeHostInput;
 class IceGraDeviceGL;
 class cSceneManager;
+
+/// The program reads its language from the locale: a road that holds one runs in English, whatever the
+/// machine's, so its pictures show the data set's Latin font. The old setting comes back with it.
+class cEnglishLocale
+{
+public:
+    cEnglishLocale();
+    ~cEnglishLocale();
+    cEnglishLocale(const cEnglishLocale&) = delete;
+    cEnglishLocale& operator=(const cEnglishLocale&) = delete;
+
+private:
+    std::string mOld;
+    bool mHadOld = false;
+};
 
 /// The whole program run headless in this process, as the player runs it (programMain with the program's
 /// own hosts: the SDL window on its offscreen driver, the OpenGL device, the dummy sound device), on the test
@@ -62,6 +78,11 @@ public:
 
         /// The pixel at (x, y) from the top-left corner as 0xRRGGBB; 0 outside the picture.
         uint32_t rgb(int32_t x, int32_t y) const;
+        /// The share of the picture's middle (its middle third both ways) that is not black.
+        double middleLitShare() const;
+        /// With ICE_SHOT_FOLDER set, copies the PNG there as "<name>.png" for a person to look at; false
+        /// when the copy failed.
+        bool keepFor(const std::string& name) const;
     };
 
     cRoadRunner();
@@ -91,6 +112,9 @@ public:
     /// Where the program's files lie; valid from construction on, so a test can put save files in place.
     const std::string& dataFolder() const { return mDataFolder; }
     const std::string& saveFolder() const { return mSaveFolder; }
+
+    /// Every save file ("*.bin") of the save folder by name, with its bytes.
+    std::map<std::string, std::vector<uint8_t>> saveFiles() const;
 
     int32_t exitCode() const { return mExitCode; }
     int32_t frames() const { return mFrame; }

@@ -1,4 +1,5 @@
 #include "tools/datagen/lib/BitmapFontRender.h"
+#include "engine/core/IceNameHash.h"
 #include "tools/datagen/lib/ObjSeqWriter.h"
 
 #include <gtest/gtest.h>
@@ -62,5 +63,31 @@ TEST(ObjSeqWriter, TheTextFormTakesALabelLineAndRefusesOneWithoutText)
         std::vector<uint8_t> out;
         EXPECT_FALSE(datagen::objSeqFromText(std::string(kPlainSet) + bad, out, error)) << bad;
         EXPECT_NE(error.find("line 7"), std::string::npos) << error;
+    }
+}
+
+TEST(ObjSeqWriter, ASequenceNameWithSpacesStandsBetweenQuotes)
+{
+    const auto written = [](const std::string& name, std::vector<uint8_t>& out, std::string& error)
+    {
+        return datagen::objSeqFromText("texture 4 4 FFFFFFFF\nquad 8 8\nsequence " + name +
+                                           " 1\nnode Quad\ntrack mesh\nkey 0 step 0\n",
+                                       out, error);
+    };
+    const auto holds = [](const std::vector<uint8_t>& bytes, uint32_t hash)
+    {
+        const uint8_t le[4] = {static_cast<uint8_t>(hash), static_cast<uint8_t>(hash >> 8),
+                               static_cast<uint8_t>(hash >> 16), static_cast<uint8_t>(hash >> 24)};
+        return std::search(bytes.begin(), bytes.end(), le, le + 4) != bytes.end();
+    };
+    std::vector<uint8_t> out;
+    std::string error;
+    ASSERT_TRUE(written("\"PRESS ANY BUTTON\"", out, error)) << error;
+    EXPECT_TRUE(holds(out, IceNameHash("PRESS ANY BUTTON")));
+    ASSERT_TRUE(written("\"Word\"", out, error)) << error;
+    EXPECT_TRUE(holds(out, IceNameHash("Word")));
+    for (const char* bad : {"\"PRESS ANY", "\"\""})
+    {
+        EXPECT_FALSE(written(bad, out, error)) << bad;
     }
 }

@@ -378,6 +378,34 @@ bool paintLabel(ObjSeqDesc& desc, const std::string& text, uint32_t colour, std:
 }
 } // namespace
 
+namespace
+{
+/// Reads a sequence name: one word, or words between double quotes (a name with spaces, quotes not kept).
+bool readSequenceName(std::istringstream& fields, std::string& name)
+{
+    if (!(fields >> name))
+    {
+        return false;
+    }
+    if (!name.starts_with('"'))
+    {
+        return true;
+    }
+    name.erase(0, 1);
+    while (!name.ends_with('"'))
+    {
+        std::string more;
+        if (!(fields >> more))
+        {
+            return false;
+        }
+        name += ' ' + more;
+    }
+    name.pop_back();
+    return !name.empty();
+}
+} // namespace
+
 bool objSeqFromText(const std::string& text, std::vector<uint8_t>& out, std::string& error)
 {
     ObjSeqDesc desc;
@@ -447,7 +475,7 @@ bool objSeqFromText(const std::string& text, std::vector<uint8_t>& out, std::str
         else if (word == "sequence")
         {
             ObjSeqSequenceDesc seq;
-            ok = static_cast<bool>(fields >> name >> seq.length);
+            ok = readSequenceName(fields, name) && fields >> seq.length;
             seq.hash = IceNameHash(name);
             desc.sequences.push_back(seq);
         }
@@ -460,7 +488,7 @@ bool objSeqFromText(const std::string& text, std::vector<uint8_t>& out, std::str
             ObjSeqTrackDesc track;
             ObjSeqKeyDesc key;
             std::string loop;
-            ok = static_cast<bool>(fields >> name >> seq.length >> key.index);
+            ok = readSequenceName(fields, name) && fields >> seq.length >> key.index;
             if (ok && fields >> loop)
             {
                 ok = loop == "loop";

@@ -1,0 +1,657 @@
+#include "game/player/cPlTorhaven.h"
+
+#include "engine/core/IceCoroutine.h"
+#include "engine/core/IceNameHash.h"
+#include "engine/core/IceObjMotion.h"
+#include "engine/world/IceObjSeq.h"
+#include "engine/world/IceSceneContext.h"
+#include "game/framework/TitleUtil.h"
+#include "game/framework/cGameData.h"
+#include "game/framework/sGameManager.h"
+#include "game/player/cPshTor.h"
+
+#include <algorithm>
+
+// The names are data keys of the sprite set, spelt as the set spells them.
+const std::array<const char*, cPlTorhaven::kMotionCount> cPlTorhaven::kMotionNames = {
+    "stay0",          "stay1",          "walk",           "jump0",          "jump1",
+    "squat",          "stairs_up",      "stairs_down",    "attack_stand0",  "attack_stand1",
+    "attack_jump0",   "attack_jump1",   "attack_squat0",  "attack_squat1",  "attack_up0",
+    "attack_up1",     "attack_down0",   "attack_down1",   "weapon1_stand0", "weapon1_stand1",
+    "weapon1_jump0",  "weapon1_jump1",  "weapon1_up0",    "weapon1_up1",    "weapon1_down0",
+    "weapon1_down1",  "weapon2_stand0", "weapon2_stand1", "weapon2_jump0",  "weapon2_jump1",
+    "weapon2_up0",    "weapon2_up1",    "weapon2_down0",  "weapon2_down1",  "weapon3_pose",
+    "damage",         "dead",           "pose1",          "pose2",          "pose3",
+    "pose4",          "reconciliation", "charge_stand0",  "charge_stand1",  "charge_jump0",
+    "charge_jump1",   "charge_up0",     "charge_up1",     "charge_down0",   "charge_down1",
+    "crush0",         "crush1",         "crush_stand1",   "crush_squat1",   "crush_up1",
+    "crush_down1",    "Wjump_forward",  "Wjump_behind",   "dash",           "soulget0",
+    "soulget1",       "intodoor",       "weapon2_shell",  "weapon2_bomb",   "weapon2_bombend",
+    "oni_aura0",      "oni_aura1",      "charge_eff0",    "charge_eff1",    "chargefin_eff0",
+    "chargefin_eff1", "demo_standby",   "demo_charge1",   "demo_charge2",   "demo_charge3",
+    "demo_chargefull", "demo_slash",    "demo_backstand", "demo_down",      "demo_dead",
+    "demo_guard",     "demo_guard2",    "demo_stand_back", "demo_stand_naname", "crush_eff_stand",
+    "crush_eff_jump", "crush_eff_squat", "charge_eff_stand", "charge_eff_jump", "charge_eff_squat",
+    "soulget0",       "soulget1",
+};
+
+namespace
+{
+std::array<uint32_t, cPlTorhaven::kMotionCount> hashNames()
+{
+    std::array<uint32_t, cPlTorhaven::kMotionCount> hashes{};
+    for (size_t i = 0; i < hashes.size(); ++i)
+    {
+        hashes[i] = IceNameHash(cPlTorhaven::kMotionNames[i]);
+    }
+    return hashes;
+}
+
+constexpr int32_t kSoundGroup = static_cast<int32_t>(cWork::kGroupAction);
+constexpr uint32_t kShellNode = IceNameHash("shellpos");
+/// State bits the end of a timed attack clears: the attack motion, the hold, held ground and no jump.
+constexpr uint32_t kAttackEndClear = 0x30A;
+} // namespace
+
+const std::array<uint32_t, cPlTorhaven::kMotionCount> cPlTorhaven::kMotionHashes = hashNames();
+
+const std::array<cPlBase::cVoice, cPlBase::kVoiceCount> cPlTorhaven::kVoices = {{
+    {0x27C43420, 0x8001},
+    {0x97158FF7, 0x8000},
+    {0x1B4DBC54, 0x8001},
+    {0x1C73E5F4, 0x8001},
+    {0x12C10EEE, 0x8003},
+    {0x12C10EEE, 0x8003},
+    {0x12C10EEE, 0x8003},
+    {0x3F29BEE1, 0x8001},
+    {0xAF8340F9, 0x8001},
+    {0x4C1DBEC3, 0x8001},
+}};
+
+/// One timed attack: its hit parameters, its wind-up and swing rows and times (frames), what the swing
+/// plays and what it does beyond refreshing its row.
+struct cPlTorhaven::cTimedAttack
+{
+    int32_t paramId = 0;
+    /// Turn to the input, stand up from a crouch and hold the attack before the wind-up.
+    bool faceFirst = false;
+    bool standUp = false;
+    bool holdFirst = false;
+    const cRow* windUp = nullptr;
+    /// The wind-up row is played every frame (so it follows the motion class) or once.
+    bool windUpEveryFrame = true;
+    float windUpTime = 0.0f;
+    const cRow* swing = nullptr;
+    /// The row a change of motion class during the swing switches to.
+    const cRow* refresh = nullptr;
+    float swingTime = 0.0f;
+    int32_t voice = -1;
+    uint32_t sound = 0;
+    uint32_t soundFlags = 0;
+    uint32_t sound2 = 0;
+    uint32_t sound2Flags = 0;
+    /// The slash effect's motion index, −1 for none.
+    int32_t slashEffect = -1;
+    /// Down held in the air keeps the attack going.
+    bool holdsInAir = false;
+    bool throwsShell = false;
+};
+
+namespace
+{
+using T = cPlTorhaven;
+// Fields in order: hit id; face, stand up and hold first; wind-up row, every frame, frames; swing row, refresh
+// row, frames; voice; two sounds with their flags; slash effect; held in the air; throws the charge.
+const cPlTorhaven::cTimedAttack kSlash = {T::kParamSlash, false, false, false, &T::kRowSlashWindUp, true, 6.0f,
+                                          &T::kRowSlash, &T::kRowSlash, 14.0f, T::kVoiceSlash, 0, 0, 0, 0, -1,
+                                          false, false};
+const cPlTorhaven::cTimedAttack kJumpSlash = {
+    T::kParamJumpSlash, true, false, true, &T::kRowJumpSlashWindUp, true, 6.0f, &T::kRowJumpSlash,
+    &T::kRowJumpSlash, 14.0f, -1, T::kSoundJumpSlash, 0x8001, 0, 0, T::kCrushEffStand, true, false};
+// A change of class mid-swing goes on in the jump slash's row.
+const cPlTorhaven::cTimedAttack kCharge = {
+    T::kParamCharge, true, true, true, &T::kRowChargeWindUp, true, 6.0f, &T::kRowCharge, &T::kRowJumpSlash, 22.0f,
+    -1, T::kSoundCharge, 0x8001, T::kSoundCharge2, 0x8003, T::kChargeEffStand, false, false};
+const cPlTorhaven::cTimedAttack kSub1 = {T::kParamSub, true, true, true, &T::kRowSub1WindUp, false, 8.0f,
+                                         &T::kRowSub1, &T::kRowSub1, 22.0f, T::kVoiceSub1, 0, 0, 0, 0, -1,
+                                         false, false};
+const cPlTorhaven::cTimedAttack kSub2 = {T::kParamSub, true, true, true, &T::kRowSub2WindUp, false, 6.0f,
+                                         &T::kRowSub2, &T::kRowSub2, 14.0f, -1, 0, 0, 0, 0, -1, false, true};
+
+int32_t rowAt(const cPlTorhaven::cRow& row, int32_t motionClass)
+{
+    return row[static_cast<size_t>(std::clamp(motionClass, 0, 2))];
+}
+} // namespace
+
+cPlTorhaven::cPlTorhaven(bool entry)
+    : cPlMotionBase(0, 0, 0, 0, kSpriteSet, std::span<const uint32_t>(kMotionHashes))
+{
+    cPlWork::setTypeIndex(kCharTorhaven);
+    if (entry)
+    {
+        controlFlags |= kControlEntry;
+    }
+}
+
+cPlTorhaven::~cPlTorhaven() = default;
+
+cWork* cPlTorhaven::create(int32_t /*index*/, bool entry)
+{
+    return new cPlTorhaven(entry);
+}
+
+// ---- Rules and constants ----
+
+bool cPlTorhaven::canAttack()
+{
+    return canAttackUnlessAttacking();
+}
+
+bool cPlTorhaven::canUseSubWeapon()
+{
+    if (getSubWeapon() == 0 || getWeaponPoints() < getSubWeaponCost())
+    {
+        return false;
+    }
+    // The aura needs the ground and no power-up running.
+    if (getSubWeapon() == 3 && (attackUpTimer > 0.0f || !isOnGround()))
+    {
+        return false;
+    }
+    return canUseSubWeaponWithPoints();
+}
+
+int32_t cPlTorhaven::getSubWeaponCost()
+{
+    const int32_t sub = getSubWeapon();
+    return sub >= 0 && sub < static_cast<int32_t>(kSubWeaponCosts.size()) ? kSubWeaponCosts[static_cast<size_t>(sub)]
+                                                                           : 0;
+}
+
+bool cPlTorhaven::getShellPosition(IceVector3& out)
+{
+    IceObjSeq* seq = getSeq();
+    const IceObjSeq::IceNode* node = seq != nullptr ? seq->findNode(kShellNode) : nullptr;
+    if (node == nullptr)
+    {
+        return false;
+    }
+    const IceSceneContext* context = IceSSceneContext::current();
+    IceMatrix matrix;
+    node->accumulateMatrix(context != nullptr ? context->getRootTransform() : nullptr, matrix);
+    out = matrix.getTranslation();
+    return true;
+}
+
+float cPlTorhaven::getWalkSpeed()
+{
+    return (moveFlags & kMoveDashing) != 0 ? kDashSpeed : kWalkSpeed;
+}
+
+void cPlTorhaven::stopAttack()
+{
+    killTaskGroup(kGroupAttackPost);
+    launchCoroutine(&cPlBase::co_postAttackNone, new IceCoArgs, kGroupAttackPost);
+}
+
+void cPlTorhaven::onLanded()
+{
+    mAirActionCount = 0;
+}
+
+bool cPlTorhaven::canStartAirAction()
+{
+    return mAirActionCount < getAirActionLimit() && cPlMotionBase::canStartAirAction();
+}
+
+bool cPlTorhaven::startAirAction()
+{
+    ++mAirActionCount;
+    return cPlMotionBase::startAirAction();
+}
+
+int32_t cPlTorhaven::getMotionEntry(int32_t index)
+{
+    return index >= 0 && index < kMotionCount ? static_cast<int32_t>(kMotionHashes[static_cast<size_t>(index)])
+                                              : 0;
+}
+
+int32_t cPlTorhaven::getStandMotion()
+{
+    if ((controlFlags & kControlFinishingBlow) != 0)
+    {
+        return kDemoStandby;
+    }
+    if ((controlFlags & kControlDemoPose1) != 0)
+    {
+        return kDemoStandNaname;
+    }
+    if ((controlFlags & kControlDemoPose2) != 0)
+    {
+        return kDemoPose2;
+    }
+    if ((controlFlags & kControlDemoPose3) != 0)
+    {
+        return kDemoPose3;
+    }
+    return kStay;
+}
+
+int32_t cPlTorhaven::getWalkMotion()
+{
+    return (moveFlags & kMoveDashing) != 0 ? kDash : kWalk;
+}
+
+cPlBase::cVoice cPlTorhaven::getVoice(int32_t n)
+{
+    return n >= 0 && n < kVoiceCount ? kVoices[static_cast<size_t>(n)] : cVoice{};
+}
+
+bool cPlTorhaven::isJumpSlashUnlocked() const
+{
+    const cGameData* data = currentGameData();
+    return data != nullptr && (data->isFlag(kFlagJumpSlash) || data->isFlag(kFlagJumpSlash2));
+}
+
+bool cPlTorhaven::isDashUnlocked() const
+{
+    const cGameData* data = currentGameData();
+    return data != nullptr && (data->isFlag(kFlagDash) || data->isFlag(kFlagDash2));
+}
+
+// ---- Dash and attack selection ----
+
+void cPlTorhaven::onCommonAction()
+{
+    if ((stateFlags & kStateAttackMotion) != 0 || !isOnGround() || !isDashUnlocked() ||
+        (dashRequested == 0 && inputCurrent.dashPressed == 0))
+    {
+        return;
+    }
+    if ((moveFlags & kMoveDashInAir) == 0 && (stateFlags & kStateCrouch) != 0)
+    {
+        stateFlags &= ~kStateCrouch;
+        moveFlags |= kMoveDashInAir;
+    }
+    if ((moveFlags & kMoveDashing) == 0)
+    {
+        faceInputDirection();
+        moveFlags |= kMoveDashing;
+        velocityX = getMotion().getValue(IceObjMotion::kScaleX) * kDashSpeed;
+    }
+    // A dash that runs already is extended.
+    dashTimer = kDashTime;
+}
+
+void cPlTorhaven::startAttack(cAttackBody body)
+{
+    killTaskGroup(kGroupAttackPost);
+    launchCoroutine(body, new IceCoArgs, kGroupAttackPost);
+}
+
+void cPlTorhaven::updateAttackInput()
+{
+    cPlMotionBase::updateAttackInput();
+    if (!canAttack())
+    {
+        return;
+    }
+    if (chargeTimer >= getFullChargeTime() && inputCurrent.attackHeld == 0)
+    {
+        if (isOnGround())
+        {
+            endDash();
+        }
+        startAttack(&cPlTorhaven::co_postMainCharge);
+        return;
+    }
+    if (canUseSubWeapon())
+    {
+        const int32_t sub = getSubWeapon();
+        const sGameManager* game = sGameManager::instance();
+        // While the thrown charge lives, its request becomes a plain attack and costs nothing.
+        const bool chargeOut = game != nullptr && game->getShotSlot(kShotSlotCharge) != nullptr;
+        cAttackBody body = sub == 1   ? &cPlTorhaven::co_postSubAttack1
+                           : sub == 2 ? (chargeOut ? nullptr : &cPlTorhaven::co_postSubAttack2)
+                           : sub == 3 ? &cPlTorhaven::co_postSubAttack3
+                                      : nullptr;
+        if (body != nullptr)
+        {
+            startAttack(body);
+            if (isOnGround())
+            {
+                endDash();
+            }
+            consumeWeaponPoints(getSubWeaponCost());
+            return;
+        }
+        if (sub != 2)
+        {
+            return;
+        }
+    }
+    if (!isAttackPressed())
+    {
+        return;
+    }
+    if (isJumpSlashUnlocked() && (!isOnGround() || (stateFlags & kStateJumpStarted) != 0))
+    {
+        startAttack(&cPlTorhaven::co_postMainJumpSlash);
+        return;
+    }
+    if (isOnGround())
+    {
+        endDash();
+    }
+    startAttack((controlFlags & kControlFinishingBlow) != 0 ? &cPlTorhaven::co_postMainLastAtk
+                                                             : &cPlTorhaven::co_postMainAttack);
+}
+
+// ---- The attacks ----
+
+bool cPlTorhaven::co_postMainAttack(IceContext& ctx, IceContext::Stack& st)
+{
+    return timedAttack(ctx, st, kSlash);
+}
+
+bool cPlTorhaven::co_postMainJumpSlash(IceContext& ctx, IceContext::Stack& st)
+{
+    return timedAttack(ctx, st, kJumpSlash);
+}
+
+bool cPlTorhaven::co_postMainCharge(IceContext& ctx, IceContext::Stack& st)
+{
+    return timedAttack(ctx, st, kCharge);
+}
+
+bool cPlTorhaven::co_postSubAttack1(IceContext& ctx, IceContext::Stack& st)
+{
+    return timedAttack(ctx, st, kSub1);
+}
+
+bool cPlTorhaven::co_postSubAttack2(IceContext& ctx, IceContext::Stack& st)
+{
+    return timedAttack(ctx, st, kSub2);
+}
+
+void cPlTorhaven::throwShell()
+{
+    const float forward = getDirection() == 0 ? kShellOffsetX : -kShellOffsetX;
+    const IceVector3 p = getPos();
+    cPshTor::cCreate record;
+    record.owner = cPshWork::kPlayerOwner;
+    record.position = {p.x + forward, p.y + kShellOffsetY, p.z};
+    record.kind = cPshTor::kKindCharge;
+    record.direction = getDirection();
+    cPshTor* shell = cPshTor::create(record);
+    if (sGameManager* game = sGameManager::instance())
+    {
+        game->setShotSlot(kShotSlotCharge, shell);
+    }
+    (void)playVoice(kVoiceThrow);
+}
+
+bool cPlTorhaven::timedAttack(IceContext& ctx, IceContext::Stack& st, const cTimedAttack& attack)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        /// Frames.
+        float t = 0.0f;
+        uint8_t swinging = 0;
+        int32_t swingClass = 0;
+        TitleUtil::cObjSeq effect;
+        /// The throw's motion time of the last frame; −1 before the throw's motion runs.
+        float throwTime = -1.0f;
+        uint8_t thrown = 0;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    stateFlags |= kStateAttackMotion | kStateGroundHeld;
+    setParamId(attack.paramId);
+    if (attack.faceFirst)
+    {
+        faceInputDirection();
+    }
+    if (attack.standUp && motionClass == 1)
+    {
+        motionClass = 0;
+    }
+    if (attack.holdFirst)
+    {
+        stateFlags |= kStateAttackHold;
+    }
+    if (!attack.windUpEveryFrame)
+    {
+        playMotion(rowAt(*attack.windUp, motionClass), 0, 0.0f, 0);
+    }
+    lo->t = attack.windUpTime;
+    for (;;)
+    {
+        if (isOnGround())
+        {
+            stateFlags |= kStateNoJump;
+        }
+        if (lo->swinging == 0)
+        {
+            if (lo->t > 0.0f)
+            {
+                if (attack.windUpEveryFrame)
+                {
+                    playMotion(rowAt(*attack.windUp, motionClass), 0, 0.0f, 0);
+                }
+            }
+            else
+            {
+                lo->swinging = 1;
+                if (attack.voice >= 0)
+                {
+                    (void)playVoice(attack.voice);
+                }
+                faceInputDirection();
+                stateFlags |= kStateAttackHold;
+                lo->swingClass = motionClass;
+                playMotion(rowAt(*attack.swing, motionClass), 0, 0.0f, 0);
+                IceSSoundEng::IcePlayer::SPtr released;
+                if (attack.sound != 0)
+                {
+                    playSound(released, attack.sound, attack.soundFlags, 0.0f, kSoundGroup);
+                }
+                if (attack.sound2 != 0)
+                {
+                    playSound(released, attack.sound2, attack.sound2Flags, 0.0f, kSoundGroup);
+                }
+                lo->t = attack.swingTime;
+                if (attack.slashEffect >= 0)
+                {
+                    TitleUtil::cObjSeq::cSetArgs set;
+                    set.osbName = kSpriteSet;
+                    set.owner = this;
+                    set.layer = kSlashEffectLayer;
+                    set.bindHits = true;
+                    if (lo->effect.setWithHit(set))
+                    {
+                        (void)lo->effect.play(kMotionHashes[static_cast<size_t>(attack.slashEffect)], true);
+                    }
+                }
+            }
+        }
+        else
+        {
+            if (lo->effect.getObjSeq() != nullptr && !lo->effect.isPlaying())
+            {
+                lo->effect.release();
+            }
+            if (attack.throwsShell && lo->thrown == 0 &&
+                getCurrentMotion() == kMotionHashes[static_cast<size_t>(rowAt(*attack.swing, lo->swingClass))])
+            {
+                // Thrown in the frame whose motion time reaches the throw time, whatever the speed.
+                const float now = getMotionTime();
+                if (lo->throwTime < kThrowTime && now >= kThrowTime)
+                {
+                    lo->thrown = 1;
+                    throwShell();
+                }
+                lo->throwTime = now;
+            }
+            if (motionClass != lo->swingClass)
+            {
+                playMotion(rowAt(*attack.refresh, motionClass), 0, getMotionTime(), 0);
+                lo->swingClass = motionClass;
+            }
+            if (lo->t <= 0.0f)
+            {
+                const bool held =
+                    attack.holdsInAir && !isOnGround() && inputCurrent.y == -1.0f &&
+                    getCurrentMotion() == kMotionHashes[static_cast<size_t>(rowAt(kRowJumpSlash, motionClass))];
+                if (!held)
+                {
+                    break;
+                }
+                lo->t = 1.0f;
+            }
+        }
+        lo->t -= IceWorkBase::getTimeStep();
+        ICE_CO_YIELD();
+    }
+    stateFlags &= ~kAttackEndClear;
+    // The idle coroutine takes the attack group over from this one.
+    stopAttack();
+    ICE_CO_END();
+    ICE_CO_FINISH();
+}
+
+bool cPlTorhaven::co_postSubAttack3(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        float t = 0.0f;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    stateFlags |= kStateAttackMotion | kStateGroundHeld;
+    if (isOnGround())
+    {
+        stateFlags |= kStateNoJump;
+    }
+    if (motionClass == 1)
+    {
+        motionClass = 0;
+    }
+    stateFlags |= kStateAttackHold;
+    playMotion(kWeapon3Pose, 0, 0.0f, 0);
+    {
+        const float forward = getDirection() == 0 ? kAuraOffsetX : -kAuraOffsetX;
+        const IceVector3 p = getPos();
+        cPshTor::cCreate record;
+        record.position = {p.x + forward, p.y + kAuraOffsetY, p.z};
+        record.kind = cPshTor::kKindAura;
+        record.direction = getDirection();
+        (void)cPshTor::create(record);
+        attackUpTimer = kAttackUpTime;
+        IceSSoundEng::IcePlayer::SPtr released;
+        playSound(released, kSoundAura, 0x8001, 0.0f, kSoundGroup);
+        playSound(released, kSoundAura2, 0x8003, 0.0f, kSoundGroup);
+    }
+    lo->t = 30.0f - IceWorkBase::getTimeStep();
+    while (lo->t > 0.0f)
+    {
+        ICE_CO_YIELD();
+        if (isOnGround())
+        {
+            stateFlags |= kStateNoJump;
+        }
+        lo->t -= IceWorkBase::getTimeStep();
+    }
+    stateFlags &= ~kAttackEndClear;
+    // The idle coroutine takes the attack group over from this one.
+    stopAttack();
+    ICE_CO_END();
+    ICE_CO_FINISH();
+}
+
+bool cPlTorhaven::co_postMainLastAtk(IceContext& ctx, IceContext::Stack& st)
+{
+    /// The three charge phases: motion, frames, frames between hums, and whether the hum doubles.
+    struct cPhase
+    {
+        int32_t motion;
+        float time;
+        float humInterval;
+        bool doubleHum;
+    };
+    static constexpr std::array<cPhase, 3> kPhases = {{
+        {kDemoCharge1, 116.0f, 29.0f, false},
+        {kDemoCharge2, 112.0f, 28.0f, false},
+        {kDemoCharge3, 120.0f, 30.0f, true},
+    }};
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        size_t phase = 0;
+        float t = 0.0f;
+        float r = 0.0f;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    stateFlags |= kStateAttackMotion | kStateGroundHeld;
+    setParamId(kParamCharge);
+    stateFlags |= kStateNoJump | kStateAttackHold;
+    controlFlags |= kControlNoCharge;
+    for (lo->phase = 0; lo->phase < kPhases.size(); ++lo->phase)
+    {
+        playMotion(kPhases[lo->phase].motion, 0, 0.0f, 0);
+        if (lo->phase > 0)
+        {
+            IceSSoundEng::IcePlayer::SPtr released;
+            playSound(released, kSoundFinishing, 0x8004, 0.0f, kSoundGroup);
+        }
+        lo->t = kPhases[lo->phase].time;
+        lo->r = 0.0f;
+        for (;;)
+        {
+            lo->t -= IceWorkBase::getTimeStep();
+            if (lo->t <= 0.0f)
+            {
+                break;
+            }
+            lo->r -= IceWorkBase::getTimeStep();
+            if (lo->r <= 0.0f)
+            {
+                IceSSoundEng::IcePlayer::SPtr released;
+                playSound(released, kSoundFinishing, 0x8004, 0.0f, kSoundGroup);
+                if (kPhases[lo->phase].doubleHum)
+                {
+                    playSound(released, kSoundFinishing2, 0x8003, 0.0f, kSoundGroup);
+                }
+                lo->r = kPhases[lo->phase].humInterval;
+            }
+            ICE_CO_YIELD();
+        }
+        ICE_CO_YIELD();
+    }
+    playMotion(kDemoChargeFull, 0, 0.0f, 0);
+    while (inputCurrent.attackPressed == 0 &&
+           !(inputCurrent.attackHeld == 0 && inputPrevious.attackHeld != 0))
+    {
+        ICE_CO_YIELD();
+    }
+    playMotion(kDemoSlash, 0, 0.0f, 0);
+    // The boss's death scene waits for this bit.
+    moveFlags |= kMoveFinishingSlash;
+    for (;;)
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cPlTorhaven::co_postAttackNone(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    stateFlags &= ~kAttackEndClear;
+    for (;;)
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}

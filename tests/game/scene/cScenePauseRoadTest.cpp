@@ -1,0 +1,295 @@
+// The pause menu and the game-over screen on the program's road: a new game reaches stage 1, whose test
+// stage event pauses and ends the party. The title is stood in for: decide starts a new game in slot 0 and
+// leaves as the save selection does, for the stage map.
+
+#include "engine/core/IceCoroutine.h"
+#include "game/framework/cGameData.h"
+#include "game/framework/cSaveFile.h"
+#include "game/framework/cSceneManager.h"
+#include "game/framework/cSystemData.h"
+#include "game/framework/sApplication.h"
+#include "game/framework/sDataManager.h"
+#include "game/framework/sGameManager.h"
+#include "game/scene/cSceneAutoSave.h"
+#include "game/scene/cSceneGameOver.h"
+#include "game/scene/cSceneParams.h"
+#include "game/scene/cScenePauseMenu.h"
+#include "game/scene/cSceneStage.h"
+#include "tests/game/support/cRoadRunner.h"
+#include "tests/game/support/cTestStageEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kStartupSceneId = 3;
+constexpr int32_t kTitleSceneId = 4;
+constexpr int32_t kCalibrationSceneId = 22;
+constexpr int32_t kOptionSceneId = 5;
+constexpr int32_t kSaveSelectSceneId = 7;
+constexpr int32_t kStageMapSceneId = 8;
+constexpr int32_t kLeft = 0;
+constexpr int32_t kUp = 2;
+constexpr int32_t kDown = 3;
+constexpr int32_t kStart = 8;
+constexpr int32_t kDecide = 10;
+constexpr int32_t kCancel = 11;
+constexpr int32_t kRoadFrameLimit = 6000;
+/// Frames a menu takes to come up and read input, with room to spare.
+constexpr int32_t kMenuUp = 120;
+constexpr int32_t kMessageUp = 40;
+constexpr int32_t kCalibrationReadyFrames = 60;
+
+bool isPressed(int32_t button)
+{
+    const sApplication* app = sApplication::instance();
+    return app != nullptr && app->isButtonPressed(button);
+}
+
+/// The title as far as this road needs it: decide starts a new game in slot 0 and opens the stage map.
+class cTitleStandIn : public cScene
+{
+public:
+    cTitleStandIn(cSceneManager* manager, IceWndView* view, cSceneParams*, cScene* parent)
+        : cScene(manager, view, parent)
+    {
+        launchCoroutine(&cTitleStandIn::waitDecide, new IceCoArgs, 0);
+    }
+    bool waitDecide(IceContext& ctx, IceContext::Stack& st)
+    {
+        struct IceCoLocalImpl : IceCoLocal
+        {
+        };
+        ICE_CO_BEGIN(ctx, st, IceCoArgs);
+        while (!isPressed(kDecide))
+        {
+            ICE_CO_YIELD();
+        }
+        {
+            cGameData* record = sDataManager::instance()->getGameData(0);
+            record->startNewGame(0, 0);
+            sDataManager::instance()->getSystemData()->setCurrentSlot(0);
+            sGameManager::instance()->setGameData(record);
+        }
+        // What the save selection does once the slot is made: it takes the title's place and gives way to
+        // the map, which starts stage 1 of the new play-through.
+        (void)getOwner()->push(kSaveSelectSceneId, nullptr, true, false);
+        (void)getOwner()->replace(kStageMapSceneId,
+                                  new cSceneTwirightRegretParams(1, cSceneTwirightRegretParams::kNoStage), 1);
+        ICE_CO_GUARD();
+        ICE_CO_FINISH();
+    }
+};
+
+template <class S> cScene* make(cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent)
+{
+    return new S(m, v, p, parent);
+}
+
+/// Slot 0's file as the save left it; `ok` false when it is missing or does not load.
+cGameData* readSlotZero(const std::string& folder, bool& ok)
+{
+    static cGameData record;
+    ok = false;
+    std::ifstream in(folder + "/GameData00.bin", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> body;
+    uint32_t version = 0;
+    if (cSaveFile::check(cSaveFile::kGame, bytes, body, version) == cSaveFile::kResultOk)
+    {
+        ok = record.readSaveImage(body);
+    }
+    return &record;
+}
+
+class cScenePauseRoadTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mTitle = cSceneManager::findFactory(kTitleSceneId);
+        (void)cSceneManager::registerScene(kTitleSceneId, &make<cTitleStandIn>);
+        cTestStageEvent::install();
+    }
+    void TearDown() override
+    {
+        cTestStageEvent::uninstall();
+        (void)cSceneManager::registerScene(kTitleSceneId, mTitle);
+    }
+
+    /// From a first start (the pad calibration, the notice that the save files are made) through the title
+    /// to stage 1 on a new game.
+    static void newGame(cRoadRunner& road)
+    {
+        road.waitForScene(kCalibrationSceneId, 400);
+        // Escape ends the calibration once it asks for its first input, keeping every slot.
+        road.waitFrames(kCalibrationReadyFrames);
+        road.press(kCancel);
+        road.waitForScene(kStartupSceneId);
+        road.waitFrames(90);
+        road.press(kDecide);
+        road.waitForScene(kTitleSceneId, 400);
+        road.waitFrames(5);
+        road.press(kDecide);
+        road.waitForScene(cSceneStage::kSceneId);
+        road.waitFrames(20);
+    }
+    /// One press and the frames after it.
+    static void press(cRoadRunner& road, int32_t button, int32_t frames = 3)
+    {
+        road.press(button);
+        road.waitFrames(frames);
+    }
+    static void openPause(cRoadRunner& road)
+    {
+        press(road, kStart);
+        road.waitForScene(cScenePauseMenu::kSceneId);
+        road.waitFrames(kMenuUp);
+    }
+    static cRoadRunner::cOptions options()
+    {
+        cRoadRunner::cOptions o;
+        o.frameLimit = kRoadFrameLimit;
+        return o;
+    }
+    /// Whether a shot of scene `id` shows a picture over most of its middle; the first such is kept for a
+    /// person as `name`.
+    static bool keepsPicture(const cRoadRunner& road, int32_t id, const std::string& name)
+    {
+        for (const cRoadRunner::cShot& shot : road.shots())
+        {
+            if (shot.sceneId == id && shot.middleLitShare() > 0.5)
+            {
+                return shot.keepFor(name);
+            }
+        }
+        return false;
+    }
+
+    cSceneManager::cSceneFactory mTitle = nullptr;
+};
+
+TEST_F(cScenePauseRoadTest, PauseResumesReturnsThroughTheMapOpensTheOptionsAndLeavesForTheTitleAfterASave)
+{
+    cRoadRunner road;
+    newGame(road);
+    openPause(road);
+    road.shoot();
+    road.waitFrames(3);
+    press(road, kCancel);
+    road.waitForScene(cSceneStage::kSceneId);
+    int32_t playBefore = 0;
+    int32_t playAfter = 0;
+    road.call([&] { playBefore = cTestStageEvent::playFrames(); });
+    road.waitFrames(10);
+    road.call([&] { playAfter = cTestStageEvent::playFrames(); });
+
+    // The map: explained first, then opened; stage 1 chosen and confirmed there, the stage starts again
+    // through the map.
+    openPause(road);
+    press(road, kDown);
+    press(road, kDecide, kMessageUp);
+    const char* explained = nullptr;
+    road.call(
+        [&]
+        {
+            const auto* pause = dynamic_cast<cScenePauseMenu*>(
+                sApplication::instance()->getMainSceneManager()->getTopScene());
+            explained = pause != nullptr ? pause->getAskedKey() : nullptr;
+        });
+    press(road, kDecide);
+    road.waitForScene(kStageMapSceneId);
+    road.waitFrames(kMenuUp);
+    road.shoot();
+    road.waitFrames(3);
+    press(road, kDecide, kMessageUp);
+    press(road, kLeft);
+    press(road, kDecide);
+    road.waitForScene(cScenePauseMenu::kSceneId);
+    road.waitForScene(kStageMapSceneId);
+    road.waitForScene(cSceneStage::kSceneId);
+    road.waitFrames(20);
+    int32_t eventsAfterMap = 0;
+    road.call([&] { eventsAfterMap = cTestStageEvent::eventsMade(); });
+
+    // The options come and go; the menu is back.
+    openPause(road);
+    press(road, kDecide);
+    road.waitForScene(kOptionSceneId);
+    road.waitForScene(cScenePauseMenu::kSceneId);
+    road.waitFrames(kMenuUp);
+    // Leaving: the question, "yes", the save, the title.
+    press(road, kUp);
+    press(road, kDecide, kMessageUp);
+    press(road, kLeft);
+    press(road, kDecide);
+    road.waitForScene(cSceneAutoSave::kSceneId);
+    road.waitForScene(kTitleSceneId);
+    bool saved = false;
+    int32_t savedStage = 0;
+    bool savedExplained = false;
+    road.call(
+        [&]
+        {
+            const cGameData* record = readSlotZero(road.saveFolder(), saved);
+            savedStage = record->getCurrentStage();
+            savedExplained = record->isFlag(cScenePauseMenu::kFlagMapExplained);
+        });
+    ASSERT_TRUE(road.run(options())) << road.traceText();
+
+    // The map's picture over the menu. The menu's own shots (kept for a person) come out black over the
+    // stage it keeps drawn; the game-over screen, which does not keep the stage drawn, shows its picture.
+    EXPECT_TRUE(keepsPicture(road, kStageMapSceneId, "pause-stagemap"));
+    for (const cRoadRunner::cShot& shot : road.shots())
+    {
+        if (shot.sceneId == cScenePauseMenu::kSceneId)
+        {
+            (void)shot.keepFor("pause-menu");
+        }
+    }
+    EXPECT_GT(playAfter, playBefore) << "play resumed after the pause";
+    EXPECT_STREQ(explained, cScenePauseMenu::kMapExplanationKey);
+    EXPECT_EQ(eventsAfterMap, 2) << "the stage started again";
+    const std::vector<std::string> flows = {"pause 0", "pause 1", "pause 2"};
+    EXPECT_EQ(cTestStageEvent::flows(), flows);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(savedStage, 1);
+    EXPECT_TRUE(savedExplained);
+    EXPECT_LE(road.frames(), kRoadFrameLimit);
+}
+
+TEST_F(cScenePauseRoadTest, GameOverContinuesTheStageAndEndsAtTheTitleAfterASave)
+{
+    cRoadRunner road;
+    newGame(road);
+    road.call([] { cTestStageEvent::requestGameOver(); });
+    road.waitForScene(cSceneGameOver::kSceneId);
+    road.waitFrames(kMenuUp);
+    press(road, kDecide);
+    road.waitForScene(cSceneStage::kSceneId);
+    road.waitFrames(20);
+    int32_t eventsAfterContinue = 0;
+    road.call([&] { eventsAfterContinue = cTestStageEvent::eventsMade(); });
+    road.call([] { cTestStageEvent::requestGameOver(); });
+    road.waitForScene(cSceneGameOver::kSceneId);
+    road.waitFrames(kMenuUp);
+    press(road, kUp);
+    press(road, kDecide);
+    road.waitForScene(cSceneAutoSave::kSceneId);
+    road.waitForScene(kTitleSceneId);
+    bool saved = false;
+    road.call([&] { (void)readSlotZero(road.saveFolder(), saved); });
+    ASSERT_TRUE(road.run(options())) << road.traceText();
+
+    EXPECT_TRUE(keepsPicture(road, cSceneGameOver::kSceneId, "gameover"));
+    EXPECT_EQ(eventsAfterContinue, 2) << "continue starts the stage again";
+    const std::vector<std::string> flows = {"gameover 0", "gameover 2"};
+    EXPECT_EQ(cTestStageEvent::flows(), flows);
+    EXPECT_TRUE(saved);
+}
+} // namespace

@@ -1,0 +1,200 @@
+#include "game/framework/cGameData.h"
+#include "game/framework/cSaveFile.h"
+#include "game/framework/cSystemData.h"
+#include "game/framework/cTaskBackup.h"
+#include "game/scene/cSceneStage.h"
+#include "game/scene/cSceneTitle.h"
+#include "game/sub/cSubTitle.h"
+#include "tests/game/support/cRoadRunner.h"
+#include "tools/datagen/lib/SaveFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+// The whole program from its first frame on a save set made beforehand, with the boss rush open: the start-up
+// scene loads it and the title's roads run as the player takes them.
+
+namespace
+{
+constexpr int32_t kRoadFrameLimit = 3000;
+constexpr int32_t kStartUpSceneId = 3;
+constexpr int32_t kDecide = cSubTitle::kButtonDecide;
+constexpr int32_t kDown = cSubTitle::kButtonDown;
+/// Cancel: Escape on the keyboard.
+constexpr int32_t kCancel = 11;
+/// Frames from the calibration coming on top to its first question: its loads and its fade-in.
+constexpr int32_t kCalibrationReadyFrames = 60;
+
+/// A complete set: the settings with the boss rush open, slot 0 in play, the other slots empty.
+std::map<std::string, std::vector<uint8_t>> premadeSet()
+{
+    std::map<std::string, std::vector<uint8_t>> files;
+    cSystemData system;
+    system.setFlagBit(cSystemData::kFlagUnlockAll);
+    system.setCurrentSlot(0);
+    std::vector<uint8_t> image(cSystemData::kImageSize);
+    EXPECT_TRUE(system.writeSaveImage(image));
+    files[cTaskBackup::kSystemFileName] = cSaveFile::build(cSaveFile::kSystem, image, false);
+    for (int32_t slot = 0; slot < cTaskBackup::kSlotCount; ++slot)
+    {
+        cGameData record;
+        record.reset();
+        if (slot == 0)
+        {
+            record.startNewGame(0, 0);
+            record.setPlayTime(12345);
+        }
+        std::vector<uint8_t> body(cGameData::kImageSize);
+        EXPECT_TRUE(record.writeSaveImage(body));
+        files[cTaskBackup::gameFileName(slot)] = cSaveFile::build(cSaveFile::kGame, body, false);
+    }
+    return files;
+}
+
+/// Pixels near a point of the logical 400 × 240 screen (origin at its centre, y up) whose channels sum to
+/// more than `level`: 200 tells a dimmed word from the title's dark background, 400 a bright one.
+int32_t litNear(const cRoadRunner::cShot& shot, float x, float y, uint32_t level)
+{
+    const float scale = std::min(static_cast<float>(shot.width) / 400.0f, static_cast<float>(shot.height) / 240.0f);
+    const int32_t cx = shot.width / 2 + static_cast<int32_t>(x * scale);
+    const int32_t cy = shot.height / 2 - static_cast<int32_t>(y * scale);
+    int32_t bright = 0;
+    for (int32_t py = cy - 3; py <= cy + 3; ++py)
+    {
+        for (int32_t px = cx - 20; px <= cx + 20; ++px)
+        {
+            const uint32_t rgb = shot.rgb(px, py);
+            bright += (rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF) > level ? 1 : 0;
+        }
+    }
+    return bright;
+}
+
+/// From the title coming on top to its menu reading input.
+void toMenu(cRoadRunner& road)
+{
+    road.waitForScene(cSceneTitle::kSceneId, 400);
+    road.waitFrames(60);
+    road.press(kDecide);
+    road.waitFrames(10);
+}
+
+/// Puts the set in the runner's save folder.
+void putSet(cRoadRunner& road, const std::map<std::string, std::vector<uint8_t>>& set)
+{
+    for (const auto& [name, bytes] : set)
+    {
+        ASSERT_FALSE(bytes.empty()) << name;
+        ASSERT_TRUE(datagen::writeSaveFileAt(road.saveFolder() + "/" + name, bytes)) << name;
+    }
+}
+
+void expectTrace(const cRoadRunner& road, const std::vector<int32_t>& want)
+{
+    ASSERT_EQ(road.trace().size(), want.size()) << road.traceText();
+    for (size_t i = 0; i < want.size(); ++i)
+    {
+        EXPECT_EQ(road.trace()[i].id, want[i]) << road.traceText();
+    }
+}
+
+void down(cRoadRunner& road, int32_t times)
+{
+    for (int32_t i = 0; i < times; ++i)
+    {
+        road.press(kDown);
+        road.waitFrames(3);
+    }
+}
+} // namespace
+
+TEST(cSceneTitleRoad, ThePromptTheMenuAndTheRoadsThatComeBack)
+{
+    cRoadRunner road;
+    const auto set = premadeSet();
+    putSet(road, set);
+    // The prompt, blinking: two pictures 21 frames apart show it once. Then the menu.
+    road.waitForScene(cSceneTitle::kSceneId, 600);
+    road.waitFrames(90);
+    road.shoot();
+    road.waitFrames(21);
+    road.shoot();
+    road.waitFrames(3);
+    road.press(kDecide);
+    road.waitFrames(10);
+    road.shoot();
+    road.waitFrames(2);
+    // GAME_START: save select, whose cancel gives the title back.
+    road.press(kDecide);
+    road.waitForScene(cSceneTitle::kSaveSelectSceneId);
+    road.waitFrames(90);
+    road.press(kCancel);
+    // CONTROL_SETTINGS (fourth with the boss rush open): the calibration, left with Escape, and back.
+    toMenu(road);
+    down(road, 3);
+    road.press(kDecide);
+    road.waitForScene(cSceneTitle::kCalibrationSceneId);
+    road.waitFrames(kCalibrationReadyFrames);
+    road.press(kCancel);
+    road.waitForScene(cSceneTitle::kSceneId);
+    ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit})) << road.traceText();
+
+    expectTrace(road, {1, 2, kStartUpSceneId, cSceneTitle::kSceneId, cSceneTitle::kSaveSelectSceneId,
+                       cSceneTitle::kSceneId, cSceneTitle::kCalibrationSceneId, cSceneTitle::kSceneId});
+    EXPECT_EQ(road.saveFiles(), set) << "the save files are byte for byte as they were";
+
+    // The prompt shows in one of its two pictures; the menu has its middle row bright in the frame, the row
+    // below dimmed and none above the first entry.
+    std::vector<const cRoadRunner::cShot*> title;
+    for (const cRoadRunner::cShot& shot : road.shots())
+    {
+        if (shot.sceneId == cSceneTitle::kSceneId && shot.frame > road.trace()[3].frame + 60)
+        {
+            title.push_back(&shot);
+        }
+    }
+    ASSERT_GE(title.size(), 3u);
+    const bool first = litNear(*title[0], 0.0f, -60.0f, 400) > 20;
+    const bool second = litNear(*title[1], 0.0f, -60.0f, 400) > 20;
+    EXPECT_NE(first, second) << title[0]->file << " " << title[1]->file;
+    for (const cRoadRunner::cShot* prompt : {title[0], title[1]})
+    {
+        EXPECT_EQ(litNear(*prompt, 0.0f, -84.0f, 200), 0) << "no rows before the menu " << prompt->file;
+    }
+    const cRoadRunner::cShot& menu = *title[2];
+    EXPECT_GT(litNear(menu, 0.0f, -60.0f, 400), 20) << menu.file;
+    EXPECT_GT(litNear(menu, 0.0f, -84.0f, 200), 20) << menu.file;
+    EXPECT_EQ(litNear(menu, 0.0f, -84.0f, 400), 0) << "dimmed " << menu.file;
+    EXPECT_EQ(litNear(menu, 0.0f, -36.0f, 200), 0) << "nothing above the first entry " << menu.file;
+}
+
+TEST(cSceneTitleRoad, TheBossRushKeepsTheSaveFilesAndQuitEndsTheProgram)
+{
+    cRoadRunner road;
+    const auto set = premadeSet();
+    putSet(road, set);
+    // BOSS_RUSH: the stage, which has no event yet and gives every scene up to the title.
+    toMenu(road);
+    down(road, 1);
+    road.press(kDecide);
+    road.waitForScene(cSceneStage::kSceneId);
+    // QUIT_GAME: the program ends by itself before this wait is over.
+    toMenu(road);
+    down(road, 4);
+    road.press(kDecide);
+    road.waitFrames(600);
+    ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit})) << road.traceText();
+
+    EXPECT_EQ(road.exitCode(), 0);
+    expectTrace(road, {1, 2, kStartUpSceneId, cSceneTitle::kSceneId, cSceneStage::kSceneId, cSceneTitle::kSceneId});
+    // The last wait would have run 600 frames past the decide had the program not ended by itself.
+    EXPECT_LT(road.frames(), road.trace().back().frame + 400) << "quit ended the program, not the runner";
+    EXPECT_EQ(road.saveFiles(), set) << "the save files are byte for byte as they were";
+}
