@@ -14,6 +14,7 @@ const std::span<const IceSetObjInfo> kParts[] = {
     cEmTypes::typeRows(),
     cGmkTypes::typeRows(),
     cItmItem::typeRows(),
+    cEmTypes::generatorRows(),
 };
 
 std::vector<IceSetObjInfo> checkedTable()

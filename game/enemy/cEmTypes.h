@@ -8,4 +8,6 @@
 namespace cEmTypes
 {
 std::span<const IceSetObjInfo> typeRows();
+/// The rows of the enemies' generators (kind 10), which come last in the table.
+std::span<const IceSetObjInfo> generatorRows();
 } // namespace cEmTypes

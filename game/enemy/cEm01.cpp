@@ -1,0 +1,654 @@
+#include "game/enemy/cEm01.h"
+
+#include "engine/core/IceCoroutine.h"
+#include "game/enemy/cEmPlayerView.h"
+#include "game/framework/sApplication.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+const IceVector3 kCentreOffset(0.0f, 16.0f, 0.0f);
+/// Chips and bodies with this attribute bit are ground.
+constexpr uint32_t kGroundAttribute = 0x10;
+/// How far under the feet the ledge probe looks, pixels.
+constexpr float kProbeDepth = 1.0f / 256.0f;
+
+const cEm01Base::Variant& em01Variant()
+{
+    static const cEm01Base::Variant v = []
+    {
+        cEm01Base::Variant out;
+        out.spriteSet = cEm01::kSpriteSet;
+        out.paramIndex = cEm01::kIndex;
+        out.hitParamId = 24;
+        out.ranges = {128.0f, 208.0f, 216.0f, 128.0f};
+        out.wideFlags = 2;
+        out.speed = 90.0f;
+        out.turnsAtWalls = true;
+        return out;
+    }();
+    return v;
+}
+
+const cEm01Base::Variant& em01aVariant()
+{
+    static const cEm01Base::Variant v = []
+    {
+        cEm01Base::Variant out;
+        out.spriteSet = cEm01a::kSpriteSet;
+        out.paramIndex = cEm01a::kIndex;
+        out.hitParamId = 75;
+        out.ranges = {128.0f, 208.0f, 128.0f, 192.0f};
+        out.wideFlags = 1;
+        out.speed = 30.0f;
+        out.flags3AtOnce = true;
+        return out;
+    }();
+    return v;
+}
+
+const cEm01Base::Variant& em01gVariant()
+{
+    static const cEm01Base::Variant v = []
+    {
+        cEm01Base::Variant out;
+        out.spriteSet = cEm01g::kSpriteSet;
+        out.paramIndex = cEm01g::kIndex;
+        out.hitParamId = 76;
+        out.speed = 50.0f;
+        out.dropsIn = true;
+        out.hitEffectKind = cActWork::kEffectSpark;
+        return out;
+    }();
+    return v;
+}
+
+const std::array<cGntWork::StartRecord, 1> kEm01Starts = []
+{
+    std::array<cGntWork::StartRecord, 1> out{};
+    out[0].placementMode = cGntWork::kPlaceOnGround;
+    out[0].moveBody = cEm01Base::kMoveBody;
+    return out;
+}();
+
+template <class T> IceSetObjInfo walkerRow()
+{
+    IceSetObjInfo info;
+    info.type = T::kType;
+    info.layer = cEm01Base::kLayer;
+    info.preload = T::kSpriteSet;
+    info.create = &T::create;
+    info.spawnMargin = cEm01Base::kSpawnMargin;
+    return info;
+}
+} // namespace
+
+const cGntSpec kEm01GeneratorSpec = {kEm01Starts, 1, true};
+
+// ---- cEm01Base ----
+
+cEm01Base::cEm01Base(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+    : cEmWork(flags, p1, p2, p3, layerData)
+{
+}
+
+cEm01Base::~cEm01Base()
+{
+    mSeq.release();
+}
+
+void cEm01Base::setup(const IceVector3& pos, uint32_t flags)
+{
+    const Variant& v = variant();
+    setTypeIndex(v.paramIndex);
+    setParamId(v.hitParamId);
+    TitleUtil::cObjSeq::cSetArgs seq;
+    seq.osbName = v.spriteSet;
+    seq.owner = this;
+    seq.layer = kDrawPriority;
+    seq.bindHits = true;
+    if (!mSeq.setWithHit(seq))
+    {
+        // Without its sprites it could neither be seen nor hit: it leaves at once instead of lurking.
+        std::fprintf(stderr, "cEm01: sprite set %s is not loaded; the walker is removed.\n", v.spriteSet);
+        setVisible(false);
+        clearHitFlags(kHitActive);
+        requestEnd();
+        return;
+    }
+    (void)playMotion(cEm01Names::kWalk);
+    setPos(pos);
+    setPrevPos(pos);
+    setCenterOffset(kCentreOffset);
+    if (!v.dropsIn)
+    {
+        bool found = false;
+        const float ground = findGroundUnderBox(pos, kMoveBody, found);
+        if (found)
+        {
+            setPos(IceVector3(pos.x, ground, pos.z));
+            setPrevPos(getPos());
+        }
+    }
+    setFlipOnTurn(true);
+    IceObjMotion& motion = getMotion();
+    const float scale = std::fabs(motion.getValue(IceObjMotion::kScaleX));
+    motion.setValue(IceObjMotion::kScaleX, getDirection() == 1 ? -scale : scale);
+    motion.apply();
+    {
+        cEmPlayerView::cView player;
+        const bool left = cEmPlayerView::look(player) && player.bodyCenter.x < getPos().x;
+        setDirection(left ? 1 : 0);
+    }
+    if (!v.dropsIn)
+    {
+        setAppearRange(flags);
+        changeState(kStateWait);
+        setVisible(false);
+        clearHitFlags(kHitActive);
+    }
+    else
+    {
+        changeState(kStateFall);
+    }
+    setMoveBody(kMoveBody);
+    getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveAccelerate + IceObjMotion::kMoveEndless,
+                          kWalkFallDistance, kFallFrames);
+    setObjAdjust(kBodyShape, 0);
+    enableObjAdjust(false);
+    if (v.wideFlags >= 0 && flags == static_cast<uint32_t>(v.wideFlags))
+    {
+        setViewMargins(kWideViewMargin, getViewMarginY());
+    }
+    setViewRect(&kViewRect);
+    setHitEffectKind(v.hitEffectKind);
+}
+
+void cEm01Base::setAppearRange(uint32_t flags)
+{
+    if (flags < variant().ranges.size())
+    {
+        mAppearRange = variant().ranges[flags];
+        return;
+    }
+    // A flags value past the table has no range: such a walker never appears.
+    std::fprintf(stderr, "cEm01: appear flags %u are not known; the walker never appears.\n", flags);
+    mAppearRange = 0.0f;
+}
+
+bool cEm01Base::shouldAppear()
+{
+    const uint32_t flags = getFlags();
+    if (flags == 3)
+    {
+        return true;
+    }
+    if (flags > 3)
+    {
+        return false;
+    }
+    cEmPlayerView::cView player;
+    if (!cEmPlayerView::look(player))
+    {
+        return false;
+    }
+    const float x = getCenterPos().x;
+    const float r = mAppearRange;
+    const float p = player.bodyCenter.x;
+    const bool left = getDirection() == 1;
+    if (flags == 2)
+    {
+        const bool behind = left ? p > x + r : p < x - r;
+        if (behind)
+        {
+            setDirection(getDirectionToPlayer());
+        }
+        return behind;
+    }
+    return left ? (x - r < p && p < x) : (x < p && p < x + r);
+}
+
+void cEm01Base::changeState(uint8_t state)
+{
+    mState = state;
+    bool (cEm01Base::*body)(IceContext&, IceContext::Stack&) = nullptr;
+    switch (state)
+    {
+    case kStateWait:
+        body = &cEm01Base::wait;
+        break;
+    case kStateApp:
+        body = &cEm01Base::app;
+        break;
+    case kStateMove:
+        body = &cEm01Base::move;
+        break;
+    case kStateDead:
+        body = &cEm01Base::actionDead;
+        break;
+    case kStateFall:
+        body = &cEm01Base::fall;
+        break;
+    default:
+        return;
+    }
+    killTaskGroup(kGroupAction);
+    killTaskGroup(kGroupActionHelpers);
+    launchCoroutine(body, new IceCoArgs, kGroupAction);
+}
+
+IceObjSeq::IcePlayer* cEm01Base::playMotion(uint32_t hash)
+{
+    mMotionName = hash;
+    return mSeq.play(hash, true);
+}
+
+void cEm01Base::startWalking()
+{
+    setVisible(true);
+    addHitFlags(kHitActive);
+    (void)playMotion(cEm01Names::kWalk);
+    getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveAccelerate + IceObjMotion::kMoveEndless,
+                          kWalkFallDistance, kFallFrames);
+    changeState(kStateMove);
+}
+
+bool cEm01Base::removeIfFarFromCamera()
+{
+    const sApplication* application = sApplication::instance();
+    IceVector3 camera;
+    if (application == nullptr || !application->findCameraPos(camera))
+    {
+        return false;
+    }
+    const IceVector3 pos = getPos();
+    if (std::fabs(pos.x - camera.x) > kRemoveDistanceX || std::fabs(pos.y - camera.y) > kRemoveDistanceY)
+    {
+        requestEnd();
+        return true;
+    }
+    return false;
+}
+
+void cEm01Base::walkStep()
+{
+    const float dx = getTimeStep() / 60.0f * variant().speed * (getDirection() == 1 ? -1.0f : 1.0f);
+    movePosWithParams(IceVector3(dx, 0.0f, 0.0f), kMoveBody, isOnGroundFlag() != 0, true);
+    afterWalkStep();
+}
+
+void cEm01Base::makeFreezeInfo(FreezeParams& record)
+{
+    FreezeBlock request;
+    request.seq = mSeq.getObjSeq();
+    request.label = mSeq.getLabel();
+    request.freezeMotion = cEm01Names::kFrozen0;
+    request.thawMotion = cEm01Names::kFrozen1;
+    request.iceShape = kBodyShape;
+    captureFreezeState(record, request);
+}
+
+bool cEm01Base::main(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_YIELD();
+    ICE_CO_FINISH();
+}
+
+bool cEm01Base::wait(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    if (variant().flags3AtOnce && getFlags() == 3)
+    {
+        startWalking();
+        ICE_CO_GUARD();
+        ICE_CO_END();
+    }
+    while (!shouldAppear())
+    {
+        ICE_CO_YIELD();
+    }
+    if (getFlags() == 2)
+    {
+        startWalking();
+        ICE_CO_GUARD();
+        ICE_CO_END();
+    }
+    ICE_CO_CALL(&cEm01Base::emerge, new IceCoArgs);
+    ICE_CO_FINISH();
+}
+
+bool cEm01Base::app(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEm01Base::emerge, new IceCoArgs);
+    ICE_CO_FINISH();
+}
+
+bool cEm01Base::emerge(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        float length = 0.0f;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    setVisible(true);
+    addHitFlags(kHitActive);
+    {
+        // A sprite set without the appear motion emerges at once.
+        const IceObjSeq::IcePlayer* player = playMotion(cEm01Names::kAppear);
+        lo->length = player != nullptr ? player->getLength() : 0.0f;
+        IceSSoundEng::IcePlayer::SPtr sound;
+        playSound(sound, kSoundAppear, kSoundAppearFlags, 0.0f, kGroupAction);
+    }
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(lo->length));
+    startWalking();
+    ICE_CO_GUARD();
+    ICE_CO_FINISH();
+}
+
+bool cEm01Base::move(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        if (removeIfFarFromCamera())
+        {
+            ICE_CO_END();
+        }
+        if (isOnGroundFlag() == 0)
+        {
+            changeState(kStateFall);
+            ICE_CO_GUARD();
+            ICE_CO_END();
+        }
+        if (variant().turnsAtWalls && isBlockedSideways())
+        {
+            turnBack();
+        }
+        walkStep();
+        if (getState() != kStateMove)
+        {
+            ICE_CO_GUARD();
+            ICE_CO_END();
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEm01Base::fall(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveAccelerate + IceObjMotion::kMoveEndless,
+                          kFallDistance, kFallFrames);
+    setOnGroundFlag(0);
+    for (;;)
+    {
+        if (removeIfFarFromCamera())
+        {
+            ICE_CO_END();
+        }
+        if (isOnGroundFlag() != 0)
+        {
+            if (variant().dropsIn)
+            {
+                IceSSoundEng::IcePlayer::SPtr sound;
+                playSound(sound, cEm01g::kSoundLand, cEm01g::kSoundFlags, 0.0f, kGroupAction);
+            }
+            changeState(kStateMove);
+            ICE_CO_GUARD();
+            ICE_CO_END();
+        }
+        if (variant().turnsAtWalls && isBlockedSideways())
+        {
+            turnBack();
+        }
+        {
+            // Straight down: the work's post-process advances the fall channel once a frame.
+            const IceVector3 d(0.0f, getMotion().getDelta().y, 0.0f);
+            movePosWithParams(d, kMoveBody, false, true);
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEm01Base::actionDead(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    {
+        cEffVfxCmm::Spawn request;
+        request.kind = cEffVfxCmm::kDeadBlood;
+        request.owner = getPlacement();
+        request.position = getPos() + IceVector3(0.0f, 16.0f, 0.0f);
+        request.facing = getDirection() == 1 ? -1.0f : 1.0f;
+        request.drawLayer = cEm01g::kDeathEffectLayer;
+        (void)cEffVfxCmm::spawn(request);
+    }
+    getMotion().stopMove();
+    clearHitFlags(kHitActive);
+    setFinished();
+    requestEnd();
+    ICE_CO_YIELD();
+    ICE_CO_FINISH();
+}
+
+// ---- cEm01 ----
+
+cEm01::cEm01(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+    : cEm01Base(flags, p1, p2, p3, layerData)
+{
+    setup(pos, flags);
+}
+
+IceWorkBase* cEm01::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
+                           uint32_t p3, uint32_t layerHash)
+{
+    return new cEm01(pos, flags, p1, p2, p3, layerHash);
+}
+
+IceSetObjInfo cEm01::typeRow()
+{
+    return walkerRow<cEm01>();
+}
+
+const cEm01Base::Variant& cEm01::variant() const
+{
+    return em01Variant();
+}
+
+// ---- cEm01a ----
+
+cEm01a::cEm01a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
+    : cEm01Base(flags, p1, p2, p3, layerData)
+{
+    setup(pos, flags);
+}
+
+IceWorkBase* cEm01a::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
+                            uint32_t p3, uint32_t layerHash)
+{
+    return new cEm01a(pos, flags, p1, p2, p3, layerHash);
+}
+
+IceSetObjInfo cEm01a::typeRow()
+{
+    return walkerRow<cEm01a>();
+}
+
+const cEm01Base::Variant& cEm01a::variant() const
+{
+    return em01aVariant();
+}
+
+void cEm01a::afterWalkStep()
+{
+    const float step = getTimeStep() / 60.0f * variant().speed;
+    mPatrolDistance += mReturning == 0 ? step : -step;
+    updatePatrol();
+}
+
+void cEm01a::updatePatrol()
+{
+    if (isBlockedSideways() || isEdgeAhead() || std::fabs(mPatrolDistance) >= kPatrolAhead ||
+        mPatrolDistance <= kPatrolBehind)
+    {
+        mReturning = mReturning == 0 ? 1 : 0;
+        turnBack();
+    }
+}
+
+bool cEm01a::isEdgeAhead()
+{
+    const IceVector3 pos = getPos();
+    const float ahead = getDirection() == 1 ? -kEdgeProbe : kEdgeProbe;
+    const IceVector3 probe(pos.x + ahead, pos.y - kProbeDepth, pos.z);
+    MoveBody point;
+    point.width = 0.0f;
+    point.height = 0.0f;
+    point.horizontalSamples = 1;
+    point.verticalSamples = 1;
+    const uint32_t attribute = getPlatformAttrInBox(probe, point) | getMapAttrInBox(probe, point);
+    return (attribute & kGroundAttribute) == 0;
+}
+
+// ---- cEm01g ----
+
+cEm01g::cEm01g(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
+    : cEm01Base(flags, p1, p2, p3, layerData)
+{
+    setup(pos, flags);
+}
+
+IceWorkBase* cEm01g::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
+                            uint32_t p3, uint32_t layerHash)
+{
+    return new cEm01g(pos, flags, p1, p2, p3, layerHash);
+}
+
+IceSetObjInfo cEm01g::typeRow()
+{
+    return walkerRow<cEm01g>();
+}
+
+const cEm01Base::Variant& cEm01g::variant() const
+{
+    return em01gVariant();
+}
+
+void cEm01g::afterWalkStep()
+{
+    if (isBlockedSideways())
+    {
+        mBroken = 1;
+    }
+}
+
+bool cEm01g::main(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    while (mBroken == 0)
+    {
+        ICE_CO_YIELD();
+    }
+    changeState(kStateDead);
+    ICE_CO_FINISH();
+}
+
+void cEm01g::burst()
+{
+    (void)cBrokenPiece::spawn(getPos(), getPlacement());
+    IceSSoundEng::IcePlayer::SPtr sound;
+    playSound(sound, kSoundBreak, kSoundFlags, 0.0f, kGroupAction);
+}
+
+bool cEm01g::actionDead(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    {
+        cEffVfxCmm::Spawn request;
+        request.kind = cEffVfxCmm::kDeadSpark;
+        request.owner = getPlacement();
+        request.position = getPos() + IceVector3(0.0f, 16.0f, 0.0f);
+        request.facing = getDirection() == 1 ? -1.0f : 1.0f;
+        request.drawLayer = kDeathEffectLayer;
+        (void)cEffVfxCmm::spawn(request);
+    }
+    burst();
+    getMotion().stopMove();
+    clearHitFlags(kHitActive);
+    setFinished();
+    requestEnd();
+    ICE_CO_YIELD();
+    ICE_CO_FINISH();
+}
+
+void cEm01g::onKilled(const LastHit& /*lastHit*/)
+{
+    stop(0);
+    onDefeated(makeRewardBlock());
+    burst();
+}
+
+void cEm01g::onDefeated(const RewardBlock& /*block*/)
+{
+    if (!shatterIceIfFrozen())
+    {
+        spawnDeadEffect(getHitEffectKind(), getCenterPos());
+    }
+    requestEnd();
+}
+
+cEffBrokenPiece* cEm01g::cBrokenPiece::spawn(const IceVector3& position, uint32_t owner)
+{
+    static const std::array<uint32_t, kCoinCount> motions = {cEm01Names::kCoinEff, cEm01Names::kCoinEff,
+                                                             cEm01Names::kCoinEff, cEm01Names::kCoinEff,
+                                                             cEm01Names::kCoinEff};
+    cEffBrokenPiece::Desc desc;
+    desc.count = kCoinCount;
+    desc.spriteSet = kSpriteSet;
+    desc.motions = motions;
+    desc.position = position;
+    desc.jitterX = 16.0f;
+    desc.jitterY = 16.0f;
+    desc.gravity = IceVector3(0.0f, -200.0f / 441.0f, 0.0f);
+    desc.cullDistance = 32.0f;
+    desc.mode = cEffBrokenPiece::kModeBounceOnce;
+    desc.mirrorX = 1;
+    desc.bounceSpeed = 3.0f;
+    cEffBrokenPiece::Scatter scatter;
+    scatter.direction = IceVector3(0.0f, 1.0f, 0.0f);
+    scatter.speed = 8.0f;
+    scatter.spread = 0.4f;
+    scatter.speedVariance = 0.6f;
+    return cEffBrokenPiece::create(desc, scatter, owner);
+}
