@@ -637,6 +637,28 @@ TEST_F(cEventStageTest, PastTheNoReturnPointTheCameraCannotGoBackLeft)
     EXPECT_NE(player()->controlFlags & cPlBase::kControlScreenClamp, 0u);
 }
 
+TEST_F(cEventStageTest, ALostLifeInStageOneGoesBackToTheTitleOnce)
+{
+    const cSceneManager::cSceneFactory title = cSceneManager::findFactory(cSceneStage::kTitleSceneId);
+    (void)cSceneManager::registerScene(cSceneStage::kTitleSceneId, &makeTitle);
+    start(1, &makeStageOne);
+    newGame();
+    auto* stage = dynamic_cast<cEvent01*>(stageEvent());
+    ASSERT_NE(stage, nullptr);
+    ASSERT_TRUE(runUntil([&] { return stage->getPhase() == cEvent01::kPhasePlay; }, 1500));
+    betweenFrames(
+        [&]
+        {
+            stage->launchPlayerDead();
+            stage->launchPlayerDead();
+        });
+    step(2);
+    EXPECT_EQ(sTitlesMade, 1) << "one way out, however many reports";
+    EXPECT_EQ(stageEvent(), nullptr);
+    (void)cSceneManager::registerScene(cSceneStage::kTitleSceneId, title);
+    sTitlesMade = 0;
+}
+
 TEST_F(cEventStageTest, TheSecondGameTypeDarkensTheStageFromItsStart)
 {
     for (const int32_t type : {0, 1})
