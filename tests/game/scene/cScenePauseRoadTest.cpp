@@ -29,6 +29,8 @@ namespace
 {
 constexpr int32_t kTitleSceneId = 4;
 constexpr int32_t kOptionSceneId = 5;
+/// Frames from the options coming on top to their main page taking input: loads and the menu's fade-in.
+constexpr int32_t kOptionsReadyFrames = 60;
 constexpr int32_t kSaveSelectSceneId = 7;
 constexpr int32_t kStageMapSceneId = 8;
 constexpr int32_t kLeft = 0;
@@ -208,10 +210,12 @@ TEST_F(cScenePauseRoadTest, PauseResumesReturnsThroughTheMapOpensTheOptionsAndLe
     int32_t eventsAfterMap = 0;
     road.call([&] { eventsAfterMap = cTestStageEvent::eventsMade(); });
 
-    // The options come and go; the menu is back.
+    // The options open over the menu and are left at once with cancel; the menu is back.
     openPause(road);
     press(road, kDecide);
     road.waitForScene(kOptionSceneId);
+    road.waitFrames(kOptionsReadyFrames);
+    press(road, kCancel);
     road.waitForScene(cScenePauseMenu::kSceneId);
     road.waitFrames(kMenuUp);
     // Leaving: the question, "yes", the save, the title.
