@@ -1,0 +1,126 @@
+#include "game/framework/cSaveFile.h"
+#include "game/framework/cSystemData.h"
+#include "game/framework/cTaskBackup.h"
+#include "game/framework/sApplication.h"
+#include "game/scene/cSceneAutoSave.h"
+#include "game/scene/cSceneOption.h"
+#include "game/scene/cSceneTitle.h"
+#include "game/sub/cSubMenuOptionMain.h"
+#include "game/sub/cSubTitle.h"
+#include "tests/game/support/cRoadRunner.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int32_t kDecide = 10;
+constexpr int32_t kCancel = 11;
+constexpr int32_t kUp = 2;
+constexpr int32_t kDown = 3;
+constexpr int32_t kLeft = 0;
+constexpr int32_t kKeyI = 9;
+
+void press(cRoadRunner& road, int32_t button, int32_t times = 1)
+{
+    for (int32_t i = 0; i < times; ++i)
+    {
+        road.press(button);
+        road.waitFrames(3);
+    }
+}
+
+/// Until the options show page `page` with its menu standing still, and the page reads buttons.
+void waitPage(cRoadRunner& road, int32_t page)
+{
+    road.waitUntil(
+        [page]
+        {
+            const auto* options =
+                dynamic_cast<const cSceneOption*>(sApplication::instance()->getMainSceneManager()->getTopScene());
+            const cSubMenuOptionMain* menu = options != nullptr ? options->getPageMenu() : nullptr;
+            return menu != nullptr && options->getPage() == page && !menu->busy && menu->cursor &&
+                   menu->cursor->getOwnVisible();
+        });
+    road.waitFrames(3);
+}
+
+/// From the title coming on top to its menu reading input.
+void toTitleMenu(cRoadRunner& road)
+{
+    road.waitForScene(cSceneTitle::kSceneId, 400);
+    road.waitFrames(60);
+    road.press(kDecide);
+    road.waitFrames(10);
+}
+} // namespace
+
+// The options from the title: the size x1 confirmed, UP bound to I, the settings saved on leaving; back on the
+// title, I moves its cursor up.
+TEST(cSceneOptionRoad, TheWindowSizeAndANewKeyAreSavedAndTheKeyIsUsedOnTheTitle)
+{
+    const cEnglishLocale english;
+    cRoadRunner road;
+    road.passFirstStart();
+    toTitleMenu(road);
+    press(road, kDown); // OPTIONS, the second item without the boss rush
+    road.press(kDecide);
+    road.waitForScene(cSceneOption::kSceneId);
+    waitPage(road, cSceneOption::kPageMain);
+    road.shoot();
+    // RESOLUTION: x3 (the default) to x1, confirmed.
+    press(road, kDown, 3);
+    press(road, kDecide);
+    press(road, kLeft, 2);
+    press(road, kDecide);
+    road.waitFrames(10);
+    // KEYBOARD_AND_MOUSE: UP takes I.
+    press(road, kUp, 3);
+    road.press(kDecide);
+    waitPage(road, cSceneOption::kPageKeyboard);
+    road.shoot();
+    press(road, kDecide);
+    road.pressCode(kKeyI);
+    road.waitFrames(3);
+    // Back to the main page, then out: the save, then the title again.
+    road.press(kCancel);
+    waitPage(road, cSceneOption::kPageMain);
+    road.press(kCancel);
+    road.waitForScene(cSceneAutoSave::kSceneId);
+    toTitleMenu(road);
+    press(road, kDown);
+    int32_t cursorAfterDown = -1;
+    road.call(
+        [&]
+        {
+            const auto* title = dynamic_cast<const cSceneTitle*>(
+                sApplication::instance()->getMainSceneManager()->getTopScene());
+            cursorAfterDown = title != nullptr && title->getTitle() != nullptr ? title->getTitle()->getCursor() : -1;
+        });
+    road.pressCode(kKeyI);
+    road.waitFrames(3);
+    int32_t cursorAfterI = -1;
+    road.call(
+        [&]
+        {
+            const auto* title = dynamic_cast<const cSceneTitle*>(
+                sApplication::instance()->getMainSceneManager()->getTopScene());
+            cursorAfterI = title != nullptr && title->getTitle() != nullptr ? title->getTitle()->getCursor() : -1;
+        });
+    cRoadRunner::cOptions options;
+    options.frameLimit = 4000;
+    ASSERT_TRUE(road.run(options)) << road.traceText();
+
+    const auto files = road.saveFiles();
+    ASSERT_EQ(files.count(cTaskBackup::kSystemFileName), 1u);
+    std::vector<uint8_t> body;
+    uint32_t version = 0;
+    ASSERT_EQ(cSaveFile::check(cSaveFile::kSystem, files.at(cTaskBackup::kSystemFileName), body, version),
+              cSaveFile::kResultOk);
+    cSystemData saved;
+    ASSERT_TRUE(saved.readSaveImage(body));
+    EXPECT_EQ(saved.getWindowScale(), 0);
+    EXPECT_EQ(saved.getPrimaryKey(0), kKeyI) << "UP's key";
+
+    EXPECT_EQ(cursorAfterDown, 1);
+    EXPECT_EQ(cursorAfterI, 0) << "I is UP now";
+}
