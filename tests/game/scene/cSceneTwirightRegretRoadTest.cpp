@@ -91,7 +91,7 @@ TEST(cSceneTwirightRegretRoad, ANewGameGoesFromTheSaveSelectionStraightToStageOn
     bool ran = false;
     const std::string log = runKeepingLog(road, ran);
     ASSERT_TRUE(ran) << road.traceText();
-    EXPECT_NE(log.find("stage 1 (index 0)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("has no stage event"), std::string::npos) << "stage 1 has its event: " << log;
 
     const size_t map = findOnTop(road, kMapId);
     ASSERT_LT(map + 1, road.trace().size()) << road.traceText();
@@ -101,8 +101,8 @@ TEST(cSceneTwirightRegretRoad, ANewGameGoesFromTheSaveSelectionStraightToStageOn
     EXPECT_EQ(road.trace()[map + 1].id, kStageId) << "nothing in between: " << road.traceText();
     EXPECT_LE(road.trace()[map + 1].frame - road.trace()[map].frame, 1) << road.traceText();
     EXPECT_EQ(findOnTop(road, kDemoId), road.trace().size()) << "no demo: " << road.traceText();
-    // Stage 1 has no event yet: its scene gives way to the title in the frame it came, and the picture
-    // taken is of what follows it.
+    // Stage 1 has its event: the stage stays on top.
+    EXPECT_EQ(road.trace().back().id, kStageId) << road.traceText();
     ASSERT_FALSE(road.shots().empty());
     EXPECT_TRUE(road.shots().back().keepFor("stagemap-stage1"));
 }
