@@ -1016,61 +1016,61 @@ bool cSceneOption::keyConfigMenu(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
-bool cSceneOption::fadeIn(IceContext& ctx, IceContext::Stack& st)
+bool cSceneOption::fadeParts(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
+        bool screen = false;
     };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (isStandalone())
+    ICE_CO_BEGIN(ctx, st, IceCoArgsfadeParts);
+    // The whole screen fades only when it stands alone; over the pause menu, and for a page, only the guide's
+    // text and the page menu fade.
+    lo->screen = args->whole && isStandalone();
+    if (lo->screen)
     {
-        getOwner()->startFadeIn(1.0f);
+        if (args->in)
+        {
+            getOwner()->startFadeIn(1.0f);
+        }
         for (const IceTSharedPointer<cSubBase>& screen : mSubScreens)
         {
-            screen->startFadeIn();
+            if (args->in)
+            {
+                screen->startFadeIn();
+            }
+            else
+            {
+                screen->startFadeOut();
+            }
         }
     }
     else if (mGuide)
     {
-        mGuide->startFadeInText();
+        if (args->in)
+        {
+            mGuide->startFadeInText();
+        }
+        else
+        {
+            mGuide->startFadeOutText();
+        }
     }
     if (mPageMenu)
     {
-        mPageMenu->startFadeIn();
+        if (args->in)
+        {
+            mPageMenu->startFadeIn();
+        }
+        else
+        {
+            mPageMenu->startFadeOut();
+        }
     }
     while (mPageMenu && mPageMenu->busy)
     {
         ICE_CO_YIELD();
     }
-    ICE_CO_FINISH();
-}
-
-bool cSceneOption::fadeOut(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (isStandalone())
-    {
-        for (const IceTSharedPointer<cSubBase>& screen : mSubScreens)
-        {
-            screen->startFadeOut();
-        }
-    }
-    else if (mGuide)
-    {
-        mGuide->startFadeOutText();
-    }
-    if (mPageMenu)
-    {
-        mPageMenu->startFadeOut();
-    }
-    while (mPageMenu && mPageMenu->busy)
-    {
-        ICE_CO_YIELD();
-    }
-    if (isStandalone())
+    if (lo->screen && !args->in)
     {
         getOwner()->startFadeOut(1.0f);
         while (getOwner()->isFading())
@@ -1081,45 +1081,33 @@ bool cSceneOption::fadeOut(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
+bool cSceneOption::fadeIn(IceContext& ctx, IceContext::Stack& st)
+{
+    return callFadeParts(ctx, st, true, true);
+}
+
+bool cSceneOption::fadeOut(IceContext& ctx, IceContext::Stack& st)
+{
+    return callFadeParts(ctx, st, false, true);
+}
+
 bool cSceneOption::fadeInMenu(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (mGuide)
-    {
-        mGuide->startFadeInText();
-    }
-    if (mPageMenu)
-    {
-        mPageMenu->startFadeIn();
-    }
-    while (mPageMenu && mPageMenu->busy)
-    {
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return callFadeParts(ctx, st, true, false);
 }
 
 bool cSceneOption::fadeOutMenu(IceContext& ctx, IceContext::Stack& st)
 {
+    return callFadeParts(ctx, st, false, false);
+}
+
+bool cSceneOption::callFadeParts(IceContext& ctx, IceContext::Stack& st, bool in, bool whole)
+{
     struct IceCoLocalImpl : IceCoLocal
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (mGuide)
-    {
-        mGuide->startFadeOutText();
-    }
-    if (mPageMenu)
-    {
-        mPageMenu->startFadeOut();
-    }
-    while (mPageMenu && mPageMenu->busy)
-    {
-        ICE_CO_YIELD();
-    }
+    ICE_CO_CALL(&cSceneOption::fadeParts, new IceCoArgsfadeParts(in, whole));
     ICE_CO_FINISH();
 }
 

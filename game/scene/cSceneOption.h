@@ -138,6 +138,18 @@ public:
     cSubGuide* getGuide() const { return mGuide.get(); }
 
 private:
+    /// Arguments of fadeParts: which way, and whether the whole screen fades (else the guide's text and the
+    /// page menu only).
+    struct IceCoArgsfadeParts : IceCoArgs
+    {
+        IceCoArgsfadeParts(bool fadeIn, bool wholeScreen) : in(fadeIn), whole(wholeScreen) {}
+        bool in;
+        bool whole;
+    };
+    /// The one fade of the screen's parts, waited for until the page menu stands still.
+    bool fadeParts(IceContext& ctx, IceContext::Stack& st);
+    /// Runs fadeParts as a call within the caller's frame.
+    bool callFadeParts(IceContext& ctx, IceContext::Stack& st, bool in, bool whole);
     /// Builds the main page's menu with its five rows and shows the current values.
     void buildMainMenu();
     /// Builds a key page's menu with its ten rows and shows them.
