@@ -96,6 +96,11 @@ IceSStorageEng::~IceSStorageEng()
 {
     // Requests are waited for, not stopped: a stop could end a request before it has run, and a save that
     // never happens must not look like one that did.
+    waitForRequests();
+}
+
+void IceSStorageEng::waitForRequests()
+{
     for (IceThread::SPtr& thread : mThreads)
     {
         thread->wait();

@@ -113,6 +113,10 @@ public:
     /// Starts writing `count` bytes to a file of a storage area. The bytes are copied before this returns.
     IceWriter::SPtr requestWrite(int32_t area, std::string_view path, const uint8_t* bytes, uint32_t count);
 
+    /// Waits until every request started so far has ended (a test harness that steps frames on a fake clock
+    /// uses it, so that a file takes the same number of frames however busy the machine is).
+    void waitForRequests();
+
 private:
     void startRequest(IceRequest& request);
 

@@ -424,10 +424,7 @@ void cSceneSaveSelect::onExit()
         manager->pop(1);
         return;
     }
-    if (cSystemData* system = systemData())
-    {
-        system->setCurrentSlot(mCursor);
-    }
+    rememberSlot();
     cGameData* record = slotRecord(mCursor);
     if (record == nullptr)
     {
@@ -616,6 +613,27 @@ bool cSceneSaveSelect::selectSlot(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
+void cSceneSaveSelect::dimForChoice()
+{
+    mTitleBar->setCaptionColor(kCaptionGrey);
+    showMenuCursor(false);
+}
+
+void cSceneSaveSelect::backToSelect()
+{
+    mMode = kModeSelect;
+    mTitleBar->setCaptionColor(kCaptionWhite);
+    showMenuCursor(true);
+}
+
+void cSceneSaveSelect::rememberSlot()
+{
+    if (cSystemData* system = systemData())
+    {
+        system->setCurrentSlot(mCursor);
+    }
+}
+
 bool cSceneSaveSelect::createData(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
@@ -623,17 +641,14 @@ bool cSceneSaveSelect::createData(IceContext& ctx, IceContext::Stack& st)
         IceTSharedPointer<IceCoArgschoose> choice;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    mTitleBar->setCaptionColor(kCaptionGrey);
-    showMenuCursor(false);
+    dimForChoice();
     for (;;)
     {
         lo->choice = new IceCoArgschoose(kPopupTypes, 0);
         ICE_CO_CALL(&cSceneSaveSelect::choose, lo->choice);
         if (!lo->choice->decided)
         {
-            mMode = kModeSelect;
-            mTitleBar->setCaptionColor(kCaptionWhite);
-            showMenuCursor(true);
+            backToSelect();
             ICE_CO_END();
         }
         mGameType = lo->choice->cursor;
@@ -650,10 +665,7 @@ bool cSceneSaveSelect::createData(IceContext& ctx, IceContext::Stack& st)
     {
         record->startNewGame(mGameType, mStyle);
     }
-    if (cSystemData* system = systemData())
-    {
-        system->setCurrentSlot(mCursor);
-    }
+    rememberSlot();
     ICE_CO_CALL(&cSceneSaveSelect::save, new IceCoArgs);
     refreshSlotItems();
     mExitCode = kExitCreated;
@@ -667,8 +679,7 @@ bool cSceneSaveSelect::continueData(IceContext& ctx, IceContext::Stack& st)
         IceTSharedPointer<IceCoArgschoose> choice;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    mTitleBar->setCaptionColor(kCaptionGrey);
-    showMenuCursor(false);
+    dimForChoice();
     {
         const cGameData* record = slotRecord(mCursor);
         lo->choice = new IceCoArgschoose(kPopupStyles, record != nullptr && record->getMode() == 1 ? 1 : 0);
@@ -676,9 +687,7 @@ bool cSceneSaveSelect::continueData(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cSceneSaveSelect::choose, lo->choice);
     if (!lo->choice->decided)
     {
-        mMode = kModeSelect;
-        mTitleBar->setCaptionColor(kCaptionWhite);
-        showMenuCursor(true);
+        backToSelect();
         ICE_CO_END();
     }
     mStyle = lo->choice->cursor;
@@ -691,10 +700,7 @@ bool cSceneSaveSelect::continueData(IceContext& ctx, IceContext::Stack& st)
         record->setMode(mStyle);
         record->setDirty(true);
     }
-    if (cSystemData* system = systemData())
-    {
-        system->setCurrentSlot(mCursor);
-    }
+    rememberSlot();
     ICE_CO_CALL(&cSceneSaveSelect::save, new IceCoArgs);
     refreshSlotItems();
     mExitCode = kExitContinued;

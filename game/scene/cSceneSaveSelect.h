@@ -185,6 +185,12 @@ private:
     void addSubScreen(cSubBase* piece);
     void setGuide(const char* key);
     void showMenuCursor(bool visible);
+    /// A pop-up is open over the slots: the caption greyed and the slot cursor hidden.
+    void dimForChoice();
+    /// Back to choosing a slot, caption and cursor as they were.
+    void backToSelect();
+    /// The settings remember the slot under the cursor as the current one.
+    void rememberSlot();
     /// A pop-up of `words` titled `title`, its entries from y 12 down.
     void createPopup(const char* title, const std::vector<const char*>& words);
     /// Ends the pop-up in place.

@@ -134,3 +134,26 @@ TEST_F(IceSStorageEngTest, RequestsOutliveTheirOwnersAndShutdownWaitsForThem)
         EXPECT_EQ(readAll("Save" + std::to_string(i) + ".bin").size(), bytes.size()) << i;
     }
 }
+
+TEST_F(IceSStorageEngTest, WaitingForRequestsLeavesEveryStartedOneDoneAndTheEngineUsable)
+{
+    const std::vector<uint8_t> bytes(64 * 1024, 0x17);
+    std::vector<IceSStorageEng::IceWriter::SPtr> writes;
+    for (int i = 0; i < 6; ++i)
+    {
+        writes.push_back(storage().requestWrite(IceFile::kAreaExecutable, "Part" + std::to_string(i) + ".bin",
+                                                bytes.data(), static_cast<uint32_t>(bytes.size())));
+    }
+    storage().waitForRequests();
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_TRUE(writes[i]->isDone()) << i;
+        EXPECT_EQ(readAll("Part" + std::to_string(i) + ".bin").size(), bytes.size()) << i;
+    }
+    // Nothing left to wait for: a second wait returns, and new requests still run.
+    storage().waitForRequests();
+    IceSStorageEng::IceReader::SPtr reader = storage().requestRead(IceFile::kAreaExecutable, "Part0.bin");
+    storage().waitForRequests();
+    ASSERT_TRUE(reader->isDone());
+    EXPECT_FALSE(reader->isError());
+}

@@ -1,3 +1,4 @@
+#include "engine/platform/host/sdl/IceHostWindowSDL.h"
 #include "game/framework/cSaveFile.h"
 #include "game/framework/cSystemData.h"
 #include "game/framework/cTaskBackup.h"
@@ -9,6 +10,8 @@
 #include "game/sub/cSubTitle.h"
 #include "tests/game/support/cRoadRunner.h"
 
+#include <SDL.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace
@@ -54,8 +57,8 @@ void toTitleMenu(cRoadRunner& road)
 }
 } // namespace
 
-// The options from the title: the size x1 confirmed, UP bound to I, the settings saved on leaving; back on the
-// title, I moves its cursor up.
+// The options from the title: the window mode and the size x1 confirmed, UP bound to I, the settings saved on
+// leaving; back on the title, I moves its cursor up.
 TEST(cSceneOptionRoad, TheWindowSizeAndANewKeyAreSavedAndTheKeyIsUsedOnTheTitle)
 {
     const cEnglishLocale english;
@@ -67,12 +70,21 @@ TEST(cSceneOptionRoad, TheWindowSizeAndANewKeyAreSavedAndTheKeyIsUsedOnTheTitle)
     road.waitForScene(cSceneOption::kSceneId);
     waitPage(road, cSceneOption::kPageMain);
     road.shoot();
-    // RESOLUTION: x3 (the default) to x1, confirmed.
-    press(road, kDown, 3);
+    // A first start runs full screen: VIEWING_MODE to the window first, confirmed, so that a size can apply.
+    press(road, kDown, 4);
+    press(road, kDecide);
+    press(road, kLeft);
+    press(road, kDecide);
+    road.waitFrames(10);
+    // RESOLUTION: x3 (the default) to x1, confirmed: the window's client area becomes the logical screen.
+    press(road, kUp);
     press(road, kDecide);
     press(road, kLeft, 2);
     press(road, kDecide);
     road.waitFrames(10);
+    int32_t clientWidth = 0;
+    int32_t clientHeight = 0;
+    road.call([&] { SDL_GetWindowSize(iceHostSDLWindow(), &clientWidth, &clientHeight); });
     // KEYBOARD_AND_MOUSE: UP takes I.
     press(road, kUp, 3);
     road.press(kDecide);
@@ -119,8 +131,32 @@ TEST(cSceneOptionRoad, TheWindowSizeAndANewKeyAreSavedAndTheKeyIsUsedOnTheTitle)
     cSystemData saved;
     ASSERT_TRUE(saved.readSaveImage(body));
     EXPECT_EQ(saved.getWindowScale(), 0);
+    EXPECT_TRUE(saved.isWindowed());
     EXPECT_EQ(saved.getPrimaryKey(0), kKeyI) << "UP's key";
 
+    // The pictures of the options while they are in use (after the save they fade out to the title) show
+    // their menu in the middle of the screen.
+    int32_t saveFrame = road.frames();
+    for (const cRoadRunner::cTopScene& top : road.trace())
+    {
+        if (top.id == cSceneAutoSave::kSceneId)
+        {
+            saveFrame = std::min(saveFrame, top.frame);
+        }
+    }
+    int32_t optionShots = 0;
+    for (const cRoadRunner::cShot& shot : road.shots())
+    {
+        if (shot.sceneId == cSceneOption::kSceneId && shot.frame < saveFrame)
+        {
+            ++optionShots;
+            EXPECT_TRUE(shot.keepFor("options" + std::to_string(optionShots)));
+            EXPECT_GT(shot.middleLitShare(), 0.5) << shot.file;
+        }
+    }
+    EXPECT_GE(optionShots, 3);
+    EXPECT_EQ(clientWidth, 400);
+    EXPECT_EQ(clientHeight, 240);
     EXPECT_EQ(cursorAfterDown, 1);
     EXPECT_EQ(cursorAfterI, 0) << "I is UP now";
 }

@@ -38,22 +38,6 @@ int32_t cameOnTop(const cRoadRunner& road, int32_t id, int32_t nth)
     return -1;
 }
 
-/// The share of the middle of the picture that is lit: the message window stands there.
-double middleLit(const cRoadRunner::cShot& shot)
-{
-    int64_t lit = 0;
-    int64_t all = 0;
-    for (int32_t y = shot.height * 2 / 5; y < shot.height * 3 / 5; ++y)
-    {
-        for (int32_t x = shot.width * 2 / 5; x < shot.width * 3 / 5; ++x)
-        {
-            ++all;
-            lit += shot.rgb(x, y) != 0 ? 1 : 0;
-        }
-    }
-    return all > 0 ? static_cast<double>(lit) / static_cast<double>(all) : 0.0;
-}
-
 /// The shot taken at frame `frame` or the first after it.
 const cRoadRunner::cShot* shotFrom(const cRoadRunner& road, int32_t frame)
 {
@@ -137,10 +121,10 @@ TEST(cSceneStartupRoad, AFirstStartCalibratesCreatesTheSetAndReachesTheTitle)
     // The notice and then the saving message, each a lit window in the middle of the screen.
     const cRoadRunner::cShot* notice = shotFrom(road, resumed + 90);
     ASSERT_NE(notice, nullptr);
-    EXPECT_GT(middleLit(*notice), 0.5) << notice->file;
+    EXPECT_GT(notice->middleLitShare(), 0.5) << notice->file;
     const cRoadRunner::cShot* saving = shotFrom(road, resumed + 90 + 3 + 30);
     ASSERT_NE(saving, nullptr);
-    EXPECT_GT(middleLit(*saving), 0.5) << saving->file;
+    EXPECT_GT(saving->middleLitShare(), 0.5) << saving->file;
     EXPECT_TRUE(notice->keepFor("startup-create"));
     EXPECT_TRUE(saving->keepFor("startup-saving"));
 }
@@ -178,7 +162,7 @@ TEST(cSceneStartupRoad, ADamagedSlotIsToldAndStartsAnewWhileTheOthersStay)
     EXPECT_NE(after.at(damaged), broken);
     const cRoadRunner::cShot* notice = shotFrom(road, cameOnTop(road, cSceneStartup::kSceneId, 1) + 70);
     ASSERT_NE(notice, nullptr);
-    EXPECT_GT(middleLit(*notice), 0.5) << notice->file;
+    EXPECT_GT(notice->middleLitShare(), 0.5) << notice->file;
     EXPECT_TRUE(notice->keepFor("startup-corrupt"));
 }
 
@@ -204,7 +188,7 @@ TEST(cSceneStartupRoad, AnUnsupportedVersionIsToldTheLogoComesBackAndNothingIsWr
     EXPECT_EQ(road.saveFiles(), before) << "nothing written";
     const cRoadRunner::cShot* notice = shotFrom(road, cameOnTop(road, cSceneStartup::kSceneId, 1) + 40);
     ASSERT_NE(notice, nullptr);
-    EXPECT_GT(middleLit(*notice), 0.5) << notice->file;
+    EXPECT_GT(notice->middleLitShare(), 0.5) << notice->file;
     EXPECT_TRUE(notice->keepFor("startup-update"));
 }
 
@@ -227,7 +211,7 @@ TEST(cSceneStartupRoad, AFirstStartThatCannotWriteSaysSoAndStillReachesTheTitle)
     ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit})) << road.traceText();
     const cRoadRunner::cShot* notice = shotFrom(road, cameOnTop(road, cSceneStartup::kSceneId, 2) + 90 + 230);
     ASSERT_NE(notice, nullptr);
-    EXPECT_GT(middleLit(*notice), 0.5) << notice->file;
+    EXPECT_GT(notice->middleLitShare(), 0.5) << notice->file;
     EXPECT_TRUE(notice->keepFor("startup-save-failed"));
     const auto files = road.saveFiles();
     ASSERT_EQ(files.count(cTaskBackup::kSystemFileName), 1u);

@@ -10,6 +10,7 @@
 #include "engine/platform/IceProgramMain.h"
 #include "engine/platform/IceSApplication.h"
 #include "engine/platform/IceSInputEng.h"
+#include "engine/platform/IceSStorageEng.h"
 #include "engine/platform/host/IceHostClock.h"
 #include "engine/platform/host/sdl/IceHostWindowSDL.h"
 #include "engine/render/IceGraFrameLink.h"
@@ -338,6 +339,12 @@ void cRoadRunner::onInitialize()
 
 void cRoadRunner::onFrame()
 {
+    // The clock is a fake one, so a file read or written on its own thread would take more frames the busier
+    // the machine is: each frame waits for the files asked for before it, and the road runs the same anywhere.
+    if (IceSStorageEng* storage = IceSStorageEng::instance())
+    {
+        storage->waitForRequests();
+    }
     ++mFrame;
     mRecords.afterFrame();
     watchTop();
