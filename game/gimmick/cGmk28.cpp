@@ -45,13 +45,7 @@ IceWorkBase* cGmk28::create(const IceVector3& pos, uint32_t /*type*/, uint8_t fl
 
 IceSetObjInfo cGmk28::typeRow()
 {
-    IceSetObjInfo info;
-    info.type = kType;
-    info.layer = kLayer;
-    info.preload = kSpriteSet;
-    info.create = &create;
-    info.spawnMargin = kSpawnMargin;
-    return info;
+    return makeRow(kType, kSpriteSet, &create, kSpawnMargin);
 }
 
 void cGmk28::playMotion(Motion motion)

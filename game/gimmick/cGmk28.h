@@ -47,8 +47,8 @@ public:
         uint32_t hash;
         uint32_t flags;
     };
-    static constexpr std::array<Cue, 3> kStartCues = {{{0x2D94DD29u, 0x8002u}, {0x2D94DDB6u, 0x8003u},
-                                                       {0x2D945491u, 0x8001u}}};
+    static constexpr std::array<Cue, 3> kStartCues = {
+        {{0x2D94DD29u, 0x8002u}, {0x2D94DDB6u, 0x8003u}, {0x2D945491u, 0x8001u}}};
 
     /// The pillar: a work that only owns the second body. It follows every move of the ride, whose child
     /// it is, and ends with it.

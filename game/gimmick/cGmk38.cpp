@@ -56,13 +56,7 @@ IceWorkBase* cGmk38::createFromSet(const IceVector3& pos, uint32_t /*type*/, uin
 
 IceSetObjInfo cGmk38::typeRow()
 {
-    IceSetObjInfo info;
-    info.type = kType;
-    info.layer = kLayer;
-    info.preload = kSpriteSet;
-    info.create = &createFromSet;
-    info.spawnMargin = kSpawnMargin;
-    return info;
+    return makeRow(kType, kSpriteSet, &createFromSet, kSpawnMargin);
 }
 
 float cGmk38::playMotion(uint32_t hash)

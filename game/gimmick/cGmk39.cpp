@@ -26,13 +26,7 @@ IceWorkBase* cGmk39::create(const IceVector3& pos, uint32_t /*type*/, uint8_t fl
 
 IceSetObjInfo cGmk39::typeRow()
 {
-    IceSetObjInfo info;
-    info.type = kType;
-    info.layer = kLayer;
-    info.preload = kSpriteSet;
-    info.create = &create;
-    info.spawnMargin = kSpawnMargin;
-    return info;
+    return makeRow(kType, kSpriteSet, &create, kSpawnMargin);
 }
 
 bool cGmk39::isAlwaysHit(const IceHitRecord& record)
@@ -63,12 +57,8 @@ bool cGmk39::main(IceContext& ctx, IceContext::Stack& st)
         {
             (void)mFront.play(kWait, true);
         }
-        TitleUtil::cObjSeq::cSetArgs back;
-        back.osbName = kSpriteSet;
-        back.owner = this;
-        back.layer = kBackDrawLayer;
-        back.bindHits = true;
-        if (mBack.setWithHit(back))
+        if (mBack.setWithHit(
+                {.osbName = kSpriteSet, .owner = this, .layer = kBackDrawLayer, .bindHits = true}))
         {
             (void)mBack.play(kWaitBack, true);
         }

@@ -25,13 +25,7 @@ IceWorkBase* cGmk51::create(const IceVector3& pos, uint32_t /*type*/, uint8_t fl
 
 IceSetObjInfo cGmk51::typeRow()
 {
-    IceSetObjInfo info;
-    info.type = kType;
-    info.layer = kLayer;
-    info.preload = nullptr;
-    info.create = &create;
-    info.spawnMargin = kSpawnMargin;
-    return info;
+    return makeRow(kType, nullptr, &create, kSpawnMargin);
 }
 
 float cGmk51::columnHeight()

@@ -11,7 +11,8 @@
 
 std::span<const IceSetObjInfo> cGmkTypes::typeRows()
 {
-    static const std::array<IceSetObjInfo, 6> rows = {cGmkTest::typeRow(), cGmk28::typeRow(), cGmk50::typeRow(),
-                                                      cGmk38::typeRow(), cGmk39::typeRow(), cGmk51::typeRow()};
+    static const std::array<IceSetObjInfo, 6> rows = {cGmkTest::typeRow(), cGmk28::typeRow(),
+                                                      cGmk50::typeRow(),   cGmk38::typeRow(),
+                                                      cGmk39::typeRow(),   cGmk51::typeRow()};
     return rows;
 }

@@ -66,37 +66,13 @@ protected:
         cRoomRunner::TearDown();
     }
 
-    cTestActor* player(float x, float y = kGroundTop)
-    {
-        if (mPlayer == nullptr)
-        {
-            mPlayer = new cTestActor(cWork::kKindPlayer, 0);
-            mPlayer->setVital(12);
-            mPlayer->attachToLayer(4, nullptr, true);
-            stageEvent()->setPlayer(mPlayer);
-        }
-        mPlayer->setPos(IceVector3(x, y, 0.0f));
-        return mPlayer;
-    }
+    cTestActor* player(float x, float y = kGroundTop) { return standInPlayer(x, y); }
 
     template <class T> T* walker(float x, uint8_t flags, float y = kGroundTop + 40.0f)
     {
         auto* e = static_cast<T*>(T::create(IceVector3(x, y, 0.0f), T::kType, flags, 0, 0, 0, 0));
         e->attachToLayer(cEm01Base::kLayer, nullptr, true);
         return e;
-    }
-
-    template <class F> bool stepUntil(F done, int32_t limit)
-    {
-        for (int32_t i = 0; i < limit; ++i)
-        {
-            if (done())
-            {
-                return true;
-            }
-            step(1);
-        }
-        return done();
     }
 
     int32_t soundRequests(uint32_t hash) const
@@ -111,7 +87,6 @@ protected:
     }
     static bool emerged(cEm01Base* e) { return e->getState() == cEm01Base::kStateMove; }
 
-    cTestActor* mPlayer = nullptr;
     std::vector<IceResUpdaterLoadOSB::SPtr> mSprites;
 };
 
@@ -533,11 +508,7 @@ TEST_F(cEm01StageTest, TheFirstStagesGeneratorMakesWaitingWalkersOfRangeTwoHundr
     registerTypes({});
     lookAt(2450.0f, 1800.0f);
     ASSERT_TRUE(loadRoom("Patch:map01.stb", "map01.scb"));
-    auto* p = new cTestActor(cWork::kKindPlayer, 0);
-    p->setVital(12);
-    p->setPos(IceVector3(2300.0f, 1712.0f, 0.0f));
-    p->attachToLayer(4, nullptr, true);
-    stageEvent()->setPlayer(p);
+    (void)standInPlayer(2300.0f, 1712.0f);
     std::vector<cEm01*> made;
     ASSERT_TRUE(runUntil(
         [&]

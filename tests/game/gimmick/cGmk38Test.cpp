@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 namespace
@@ -24,9 +23,7 @@ protected:
     void SetUp() override
     {
         cGmkPlayerRoomTest::SetUp();
-        std::vector<std::string> rows(13, std::string(30, '.'));
-        rows.push_back(std::string(30, '#'));
-        ASSERT_TRUE(room(rows, 240.0f, 112.0f));
+        ASSERT_TRUE(openRoom());
     }
 
     /// Runs from the intro until state 3; the frames after the intro on which the state became 4 and 3.

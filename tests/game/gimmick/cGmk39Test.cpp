@@ -10,12 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 namespace
 {
-constexpr float kFloorY = 16.0f;
 constexpr float kTriggerX = 200.0f;
 
 class cGmk39Test : public cGmkPlayerRoomTest
@@ -25,9 +21,7 @@ protected:
     {
         cGmkPlayerRoomTest::SetUp();
         cEventBase::setPlayerFactory(&cTestPlayer::create);
-        std::vector<std::string> rows(13, std::string(30, '.'));
-        rows.push_back(std::string(30, '#'));
-        ASSERT_TRUE(room(rows, 240.0f, 112.0f));
+        ASSERT_TRUE(openRoom());
     }
 };
 

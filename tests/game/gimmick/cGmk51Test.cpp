@@ -8,12 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 namespace
 {
-constexpr float kFloorY = 16.0f;
 /// The ceiling's underside over columns 0-9 (x 0-160); the rest of the room is open to the sky.
 constexpr float kCeilingY = 208.0f;
 constexpr float kCoveredGateX = 104.0f;
@@ -25,10 +21,7 @@ protected:
     void SetUp() override
     {
         cGmkPlayerRoomTest::SetUp();
-        std::vector<std::string> rows(14, std::string(30, '.'));
-        rows.front() = std::string(10, '#') + std::string(20, '.');
-        rows.back() = std::string(30, '#');
-        ASSERT_TRUE(room(rows, 240.0f, 112.0f));
+        ASSERT_TRUE(openRoom(10));
     }
 
     cGmk51* gate(float x, uint8_t direction) { return place<cGmk51>({x, kFloorY, 0.0f}, direction); }
@@ -144,7 +137,8 @@ TEST_F(cGmk51Test, APlayerAlreadyAtOrPastTheTargetGetsNoWalk)
         p->setPos({c.x, kFloorY, 0.0f});
         p->demoTargetX = -1.0f;
         EXPECT_EQ(g->walkPlayerThrough(), c.walked) << c.x;
-        EXPECT_FLOAT_EQ(p->demoTargetX, c.walked ? kCoveredGateX + (c.direction == 0 ? 12.0f : -12.0f) : -1.0f);
+        EXPECT_FLOAT_EQ(p->demoTargetX,
+                        c.walked ? kCoveredGateX + (c.direction == 0 ? 12.0f : -12.0f) : -1.0f);
         g->requestEnd();
         step(1);
     }

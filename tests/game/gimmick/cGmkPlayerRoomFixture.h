@@ -43,26 +43,25 @@ protected:
         cPlayerRoomTest::TearDown();
     }
 
+    /// The floor's top in the rooms of openRoom.
+    static constexpr float kFloorY = 16.0f;
+
+    /// A room 30 chips wide and 14 high over a solid floor, its top row solid over the first `ceiling`
+    /// columns only, seen from (240, 112).
+    bool openRoom(int32_t ceiling = 0)
+    {
+        std::vector<std::string> rows(14, std::string(30, '.'));
+        rows.front().replace(0, static_cast<size_t>(ceiling), static_cast<size_t>(ceiling), '#');
+        rows.back() = std::string(30, '#');
+        return room(rows, 240.0f, 112.0f);
+    }
+
     /// A gimmick made through its row's create function and attached under its scene layer.
     template <class T> T* place(const IceVector3& at, uint8_t flags = 0)
     {
         auto* g = static_cast<T*>(T::typeRow().create(at, T::kType, flags, 0, 0, 0, 0));
         g->attachToLayer(T::kLayer, nullptr, true);
         return g;
-    }
-
-    /// Steps up to `limit` frames until `done` answers true, without failing when it never does.
-    template <class F> bool stepUntil(F done, int32_t limit)
-    {
-        for (int32_t i = 0; i < limit; ++i)
-        {
-            if (done())
-            {
-                return true;
-            }
-            step(1);
-        }
-        return done();
     }
 
     /// The frames of the sound requests of `hash`, in order.
