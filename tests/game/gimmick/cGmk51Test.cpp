@@ -144,3 +144,33 @@ TEST_F(cGmk51Test, APlayerAlreadyAtOrPastTheTargetGetsNoWalk)
     }
 }
 } // namespace
+
+namespace
+{
+class cGmk51StageTest : public cRoomRunner
+{
+};
+
+TEST_F(cGmk51StageTest, TheFirstStagesGateStandsOnTheLowerCorridorsFloorUnderItsCeiling)
+{
+    registerTypes({});
+    lookAt(3616.0f, 360.0f);
+    ASSERT_TRUE(loadRoom("Patch:map01.stb", "map01.scb"));
+    cGmk51* gate = nullptr;
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            for (const auto& child : context().getLayer(cGmk51::kLayer)->getChildren())
+            {
+                gate = gate != nullptr ? gate : dynamic_cast<cGmk51*>(child.get());
+            }
+            return gate != nullptr;
+        },
+        60));
+    EXPECT_EQ(gate->getDirection(), cGmk51::kDirectionRight);
+    // The corridor's floor is at y 272 and its ceiling's underside at 464.
+    EXPECT_FLOAT_EQ(gate->getPos().y, 272.0f);
+    EXPECT_NEAR(gate->columnHeight(), 192.0f, 0.01f);
+    EXPECT_FALSE(gate->isClosed());
+}
+} // namespace
