@@ -486,6 +486,21 @@ TEST_F(cEm01Test, TheCoinWalkerLandsSilentlyOutOfView)
     EXPECT_EQ(soundRequests(cEm01g::kSoundLand), 0);
 }
 
+TEST_F(cEm01Test, WithoutItsSpriteSetAWalkerEndsAtOnceWithoutCountingAsDefeated)
+{
+    player(500.0f);
+    mSprites.clear();
+    step(2);
+    ASSERT_FALSE(cWork::isResourceLoaded(cEm01::kSpriteSet));
+    auto* e = walker<cEm01>(200.0f, 3);
+    EXPECT_TRUE(e->isEndRequested());
+    EXPECT_FALSE(e->isFinished()) << "its placement may make it again";
+    EXPECT_FALSE(e->getOwnVisible());
+    EXPECT_EQ(e->getHitFlags() & cHitWork::kHitActive, 0u);
+    step(3);
+    EXPECT_EQ(soundRequests(cEm01Base::kSoundAppear), 0);
+}
+
 TEST_F(cEm01Test, NoPlayerFacesRightAndNeverAppearsButFlagsThree)
 {
     auto* e = walker<cEm01>(200.0f, 0);
