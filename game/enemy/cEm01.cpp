@@ -15,55 +15,39 @@ constexpr uint32_t kGroundAttribute = 0x10;
 /// How far under the feet the ledge probe looks, pixels.
 constexpr float kProbeDepth = 1.0f / 256.0f;
 
-const cEm01Base::Variant& em01Variant()
-{
-    static const cEm01Base::Variant v = []
-    {
-        cEm01Base::Variant out;
-        out.spriteSet = cEm01::kSpriteSet;
-        out.paramIndex = cEm01::kIndex;
-        out.hitParamId = 24;
-        out.ranges = {128.0f, 208.0f, 216.0f, 128.0f};
-        out.wideFlags = 2;
-        out.speed = 90.0f;
-        out.turnsAtWalls = true;
-        return out;
-    }();
-    return v;
-}
-
-const cEm01Base::Variant& em01aVariant()
-{
-    static const cEm01Base::Variant v = []
-    {
-        cEm01Base::Variant out;
-        out.spriteSet = cEm01a::kSpriteSet;
-        out.paramIndex = cEm01a::kIndex;
-        out.hitParamId = 75;
-        out.ranges = {128.0f, 208.0f, 128.0f, 192.0f};
-        out.wideFlags = 1;
-        out.speed = 30.0f;
-        out.flags3AtOnce = true;
-        return out;
-    }();
-    return v;
-}
-
-const cEm01Base::Variant& em01gVariant()
-{
-    static const cEm01Base::Variant v = []
-    {
-        cEm01Base::Variant out;
-        out.spriteSet = cEm01g::kSpriteSet;
-        out.paramIndex = cEm01g::kIndex;
-        out.hitParamId = 76;
-        out.speed = 50.0f;
-        out.dropsIn = true;
-        out.hitEffectKind = cActWork::kEffectSpark;
-        return out;
-    }();
-    return v;
-}
+/// What sets the three walkers apart, in the order cEm01, cEm01a, cEm01g.
+const cEm01Base::Variant kVariants[] = {
+    {.spriteSet = cEm01::kSpriteSet,
+     .paramIndex = cEm01::kIndex,
+     .hitParamId = 24,
+     .ranges = {128.0f, 208.0f, 216.0f, 128.0f},
+     .wideFlags = 2,
+     .speed = 90.0f,
+     .turnsAtWalls = true,
+     .flags3AtOnce = false,
+     .dropsIn = false,
+     .hitEffectKind = cActWork::kEffectBlood},
+    {.spriteSet = cEm01a::kSpriteSet,
+     .paramIndex = cEm01a::kIndex,
+     .hitParamId = 75,
+     .ranges = {128.0f, 208.0f, 128.0f, 192.0f},
+     .wideFlags = 1,
+     .speed = 30.0f,
+     .turnsAtWalls = false,
+     .flags3AtOnce = true,
+     .dropsIn = false,
+     .hitEffectKind = cActWork::kEffectBlood},
+    {.spriteSet = cEm01g::kSpriteSet,
+     .paramIndex = cEm01g::kIndex,
+     .hitParamId = 76,
+     .ranges = {},
+     .wideFlags = -1,
+     .speed = 50.0f,
+     .turnsAtWalls = false,
+     .flags3AtOnce = false,
+     .dropsIn = true,
+     .hitEffectKind = cActWork::kEffectSpark},
+};
 
 const std::array<cGntWork::StartRecord, 1> kEm01Starts = []
 {
@@ -216,23 +200,23 @@ void cEm01Base::changeState(uint8_t state)
     bool (cEm01Base::*body)(IceContext&, IceContext::Stack&) = nullptr;
     switch (state)
     {
-    case kStateWait:
-        body = &cEm01Base::wait;
-        break;
-    case kStateApp:
-        body = &cEm01Base::app;
-        break;
-    case kStateMove:
-        body = &cEm01Base::move;
-        break;
-    case kStateDead:
-        body = &cEm01Base::actionDead;
-        break;
-    case kStateFall:
-        body = &cEm01Base::fall;
-        break;
-    default:
-        return;
+        case kStateWait:
+            body = &cEm01Base::wait;
+            break;
+        case kStateApp:
+            body = &cEm01Base::app;
+            break;
+        case kStateMove:
+            body = &cEm01Base::move;
+            break;
+        case kStateDead:
+            body = &cEm01Base::actionDead;
+            break;
+        case kStateFall:
+            body = &cEm01Base::fall;
+            break;
+        default:
+            return;
     }
     killTaskGroup(kGroupAction);
     killTaskGroup(kGroupActionHelpers);
@@ -475,7 +459,7 @@ IceSetObjInfo cEm01::typeRow()
 
 const cEm01Base::Variant& cEm01::variant() const
 {
-    return em01Variant();
+    return kVariants[0];
 }
 
 // ---- cEm01a ----
@@ -500,7 +484,7 @@ IceSetObjInfo cEm01a::typeRow()
 
 const cEm01Base::Variant& cEm01a::variant() const
 {
-    return em01aVariant();
+    return kVariants[1];
 }
 
 void cEm01a::afterWalkStep()
@@ -556,7 +540,7 @@ IceSetObjInfo cEm01g::typeRow()
 
 const cEm01Base::Variant& cEm01g::variant() const
 {
-    return em01gVariant();
+    return kVariants[2];
 }
 
 void cEm01g::afterWalkStep()

@@ -24,13 +24,7 @@ IceWorkBase* cGmk50::create(const IceVector3& pos, uint32_t /*type*/, uint8_t fl
 
 IceSetObjInfo cGmk50::typeRow()
 {
-    IceSetObjInfo info;
-    info.type = kType;
-    info.layer = kLayer;
-    info.preload = nullptr;
-    info.create = &create;
-    info.spawnMargin = kSpawnMargin;
-    return info;
+    return makeRow(kType, nullptr, &create, kSpawnMargin);
 }
 
 bool cGmk50::isPlayerNear() const

@@ -41,3 +41,15 @@ void cGmkWork::ensureSyncCtrlBoonBookTimer()
 {
     ensureTimer(kSyncCtrlBoonBookTimer);
 }
+
+IceSetObjInfo cGmkWork::makeRow(uint32_t type, const char* preload, IceSetObjInfo::Factory create,
+                                float spawnMargin)
+{
+    IceSetObjInfo info;
+    info.type = type;
+    info.layer = kLayer;
+    info.preload = preload;
+    info.create = create;
+    info.spawnMargin = spawnMargin;
+    return info;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/IceNameHash.h"
+#include "engine/world/IceSSetEng.h"
 #include "game/actor/cActWork.h"
 
 #include <cstdint>
@@ -26,6 +27,10 @@ public:
     /// reads the one running clock. Nothing without a running scene.
     static void ensureSyncCtrlTimer();
     static void ensureSyncCtrlBoonBookTimer();
+
+    /// A gimmick's row of the object-type table, under scene layer kLayer; `preload` null for none.
+    static IceSetObjInfo makeRow(uint32_t type, const char* preload, IceSetObjInfo::Factory create,
+                                 float spawnMargin);
 
 protected:
     /// The steps every gimmick constructor runs first. `flags` and p1-p3 are the creation values, read as

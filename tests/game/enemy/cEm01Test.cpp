@@ -6,6 +6,8 @@
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceResObjSeq.h"
 #include "game/event/cEventBase.h"
+#include "game/framework/sApplication.h"
+#include "game/framework/sGameManager.h"
 #include "tests/game/support/cRoomRunner.h"
 #include "tests/game/support/cTestActor.h"
 
@@ -64,37 +66,13 @@ protected:
         cRoomRunner::TearDown();
     }
 
-    cTestActor* player(float x, float y = kGroundTop)
-    {
-        if (mPlayer == nullptr)
-        {
-            mPlayer = new cTestActor(cWork::kKindPlayer, 0);
-            mPlayer->setVital(12);
-            mPlayer->attachToLayer(4, nullptr, true);
-            stageEvent()->setPlayer(mPlayer);
-        }
-        mPlayer->setPos(IceVector3(x, y, 0.0f));
-        return mPlayer;
-    }
+    cTestActor* player(float x, float y = kGroundTop) { return standInPlayer(x, y); }
 
     template <class T> T* walker(float x, uint8_t flags, float y = kGroundTop + 40.0f)
     {
         auto* e = static_cast<T*>(T::create(IceVector3(x, y, 0.0f), T::kType, flags, 0, 0, 0, 0));
         e->attachToLayer(cEm01Base::kLayer, nullptr, true);
         return e;
-    }
-
-    template <class F> bool stepUntil(F done, int32_t limit)
-    {
-        for (int32_t i = 0; i < limit; ++i)
-        {
-            if (done())
-            {
-                return true;
-            }
-            step(1);
-        }
-        return done();
     }
 
     int32_t soundRequests(uint32_t hash) const
@@ -109,7 +87,6 @@ protected:
     }
     static bool emerged(cEm01Base* e) { return e->getState() == cEm01Base::kStateMove; }
 
-    cTestActor* mPlayer = nullptr;
     std::vector<IceResUpdaterLoadOSB::SPtr> mSprites;
 };
 
@@ -390,6 +367,140 @@ TEST_F(cEm01Test, GeneratorWalkerUsesFlagsOne)
     EXPECT_STREQ(cGnt01Temp::row().preload, "Em_01.osb");
 }
 
+TEST_F(cEm01Test, AWaitingWalkerNeitherHurtsNorIsHurtUntilItEmerges)
+{
+    // In view, so that blows on it count.
+    cTestActor* p = player(450.0f);
+    auto* hidden = walker<cEm01>(240.0f, 4);
+    auto* shown = walker<cEm01>(300.0f, 3);
+    auto* attacker = new cScriptedAttacker(23);
+    attacker->setPos(IceVector3(240.0f, kGroundTop, 0.0f));
+    attacker->attachToLayer(7, nullptr, true);
+    ASSERT_TRUE(stepUntil([&] { return emerged(shown); }, 40));
+    const int32_t vital = p->getVital();
+    cScriptedAttacker::deliver(*hidden, *attacker, true);
+    EXPECT_EQ(hidden->getVital(), 2) << "a waiting walker is not hit";
+    cScriptedAttacker::deliver(*p, *hidden, true);
+    EXPECT_EQ(p->getVital(), vital) << "nor does it hurt";
+    // A victim takes one delivery of records a frame.
+    step(1);
+    cScriptedAttacker::deliver(*p, *shown, true);
+    EXPECT_EQ(p->getVital(), vital - 2) << "an emerged one hurts with its attack value";
+    step(1);
+    attacker->setPos(shown->getPos());
+    cScriptedAttacker::deliver(*shown, *attacker, true);
+    EXPECT_TRUE(shown->isEndRequested()) << "and is hit";
+}
+
+TEST_F(cEm01Test, DefeatPaysTheScoreAndRollsDropTableSixtyThreeButTheCoinWalkerBurstsForNothing)
+{
+    player(600.0f, 200.0f);
+    sApplication* app = sApplication::instance();
+    ASSERT_NE(app, nullptr);
+    auto* attacker = new cScriptedAttacker(23);
+    attacker->attachToLayer(7, nullptr, true);
+    struct cCase
+    {
+        int32_t kind; // 0 cEm01, 1 cEm01a, 2 cEm01g
+        uint32_t seed;
+        uint32_t score;
+    };
+    // Table 63 gives nothing for 76 in 100, item 3 for 12 and item 8 for 12; the seeds roll all three.
+    std::vector<int32_t> rolled;
+    for (const cCase& c : {cCase{0, 1, 150}, cCase{0, 2, 150}, cCase{0, 3, 150}, cCase{0, 4, 150},
+                           cCase{0, 5, 150}, cCase{0, 6, 150}, cCase{0, 7, 150}, cCase{0, 8, 150},
+                           cCase{1, 1, 200}, cCase{2, 1, 0}})
+    {
+        cEm01Base* e = c.kind == 0   ? static_cast<cEm01Base*>(walker<cEm01>(200.0f, 3))
+                       : c.kind == 1 ? static_cast<cEm01Base*>(walker<cEm01a>(200.0f, 3))
+                                     : static_cast<cEm01Base*>(walker<cEm01g>(200.0f, 0));
+        ASSERT_TRUE(stepUntil([&] { return emerged(e); }, 60));
+        attacker->setPos(e->getPos());
+        app->getRand().seed(c.seed);
+        IceRand roll = app->getRand();
+        const uint32_t r = roll.random(100);
+        const int32_t expected = c.kind == 2 ? -1 : r < 76 ? -1 : r < 88 ? 3 : 8;
+        rolled.push_back(expected);
+        const uint32_t score = sGameManager::instance()->getScore();
+        const size_t items = context().getLayer(cActWork::kItemLayer)->getChildren().size();
+        const int32_t breaks = soundRequests(cEm01g::kSoundBreak);
+        cScriptedAttacker::deliver(*e, *attacker, true);
+        EXPECT_TRUE(e->isEndRequested());
+        EXPECT_EQ(sGameManager::instance()->getScore(), score + c.score) << c.kind;
+        const auto& children = context().getLayer(cActWork::kItemLayer)->getChildren();
+        if (expected < 0)
+        {
+            EXPECT_EQ(children.size(), items) << c.kind << " seed " << c.seed;
+        }
+        else
+        {
+            ASSERT_EQ(children.size(), items + 1) << "seed " << c.seed;
+            auto* item = dynamic_cast<cWork*>(children.back().get());
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->getTypeIndex(), expected) << "seed " << c.seed;
+            item->requestEnd();
+        }
+        EXPECT_EQ(soundRequests(cEm01g::kSoundBreak), breaks + (c.kind == 2 ? 1 : 0));
+        step(2);
+    }
+    EXPECT_NE(std::find(rolled.begin(), rolled.end(), -1), rolled.end());
+    EXPECT_NE(std::find(rolled.begin(), rolled.end(), 3), rolled.end());
+    EXPECT_NE(std::find(rolled.begin(), rolled.end(), 8), rolled.end());
+}
+
+TEST_F(cEm01Test, OnlyThePlainWalkerTurnsAtAWallWhileFalling)
+{
+    player(600.0f, 200.0f);
+    struct cCase
+    {
+        int32_t kind; // 0 cEm01, 1 cEm01a, 2 cEm01g
+        bool turns;
+    };
+    for (const cCase& c : {cCase{0, true}, cCase{1, false}, cCase{2, false}})
+    {
+        cEm01Base* e = c.kind == 0   ? static_cast<cEm01Base*>(walker<cEm01>(kWallLeft + 8.0f, 3))
+                       : c.kind == 1 ? static_cast<cEm01Base*>(walker<cEm01a>(kWallLeft + 8.0f, 3))
+                                     : static_cast<cEm01Base*>(walker<cEm01g>(kWallLeft + 8.0f, 0));
+        ASSERT_TRUE(stepUntil([&] { return emerged(e); }, 60));
+        // Pressed against the left wall, then falling: the fall reads the wall of that last move.
+        e->setDirection(1);
+        e->setPos(IceVector3(kWallLeft + 8.0f, kGroundTop + 48.0f, 0.0f));
+        e->movePosWithParams(IceVector3(-2.0f, 0.0f, 0.0f), cEm01Base::kMoveBody, false, true);
+        ASSERT_NE(e->isWallLeft(), 0);
+        e->changeState(cEm01Base::kStateFall);
+        step(1);
+        EXPECT_EQ(e->getDirection(), c.turns ? 0 : 1) << c.kind;
+        EXPECT_FLOAT_EQ(e->getPos().x, kWallLeft + 8.0f) << "straight down";
+        e->requestEnd();
+        step(1);
+    }
+}
+
+TEST_F(cEm01Test, TheCoinWalkerLandsSilentlyOutOfView)
+{
+    lookAt(100.0f, 112.0f);
+    player(40.0f, 200.0f);
+    auto* g = walker<cEm01g>(480.0f, 0, 100.0f);
+    ASSERT_TRUE(stepUntil([&] { return g->getState() == cEm01Base::kStateMove; }, 120));
+    EXPECT_FALSE(g->isVisible());
+    EXPECT_EQ(soundRequests(cEm01g::kSoundLand), 0);
+}
+
+TEST_F(cEm01Test, WithoutItsSpriteSetAWalkerEndsAtOnceWithoutCountingAsDefeated)
+{
+    player(500.0f);
+    mSprites.clear();
+    step(2);
+    ASSERT_FALSE(cWork::isResourceLoaded(cEm01::kSpriteSet));
+    auto* e = walker<cEm01>(200.0f, 3);
+    EXPECT_TRUE(e->isEndRequested());
+    EXPECT_FALSE(e->isFinished()) << "its placement may make it again";
+    EXPECT_FALSE(e->getOwnVisible());
+    EXPECT_EQ(e->getHitFlags() & cHitWork::kHitActive, 0u);
+    step(3);
+    EXPECT_EQ(soundRequests(cEm01Base::kSoundAppear), 0);
+}
+
 TEST_F(cEm01Test, NoPlayerFacesRightAndNeverAppearsButFlagsThree)
 {
     auto* e = walker<cEm01>(200.0f, 0);
@@ -398,5 +509,43 @@ TEST_F(cEm01Test, NoPlayerFacesRightAndNeverAppearsButFlagsThree)
     EXPECT_EQ(e->getDirection(), 0);
     EXPECT_FALSE(e->getOwnVisible());
     EXPECT_TRUE(t->getOwnVisible());
+}
+} // namespace
+
+namespace
+{
+class cEm01StageTest : public cRoomRunner
+{
+};
+
+TEST_F(cEm01StageTest, TheFirstStagesGeneratorMakesWaitingWalkersOfRangeTwoHundredAndEight)
+{
+    registerTypes({});
+    lookAt(2450.0f, 1800.0f);
+    ASSERT_TRUE(loadRoom("Patch:map01.stb", "map01.scb"));
+    (void)standInPlayer(2300.0f, 1712.0f);
+    std::vector<cEm01*> made;
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            made.clear();
+            for (const auto& child : context().getLayer(cEm01Base::kLayer)->getChildren())
+            {
+                // The placed walkers near here have flags 2 and 3; the generator's have flags 1.
+                if (auto* e = dynamic_cast<cEm01*>(child.get()); e != nullptr && e->getFlags() == 1)
+                {
+                    made.push_back(e);
+                }
+            }
+            return !made.empty();
+        },
+        400));
+    for (cEm01* e : made)
+    {
+        EXPECT_FLOAT_EQ(e->getAppearRange(), 208.0f);
+        EXPECT_EQ(e->getState(), cEm01Base::kStateWait);
+        EXPECT_NEAR(e->getPos().x, 2450.0f, 48.0f);
+        EXPECT_FLOAT_EQ(e->getPos().y, 1712.0f) << "set on the corridor's floor";
+    }
 }
 } // namespace

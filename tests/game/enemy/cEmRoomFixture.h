@@ -45,18 +45,7 @@ protected:
     }
 
     /// The player stand-in (kind 0, vital 12) standing at (x, y), made on first use.
-    cTestActor* player(float x, float y = kGroundTop)
-    {
-        if (mPlayer == nullptr)
-        {
-            mPlayer = new cTestActor(cWork::kKindPlayer, 0);
-            mPlayer->setVital(12);
-            mPlayer->attachToLayer(4, nullptr, true);
-            stageEvent()->setPlayer(mPlayer);
-        }
-        mPlayer->setPos(IceVector3(x, y, 0.0f));
-        return mPlayer;
-    }
+    cTestActor* player(float x, float y = kGroundTop) { return standInPlayer(x, y); }
 
     /// The test enemies under the enemy layer.
     std::vector<cTestEnemy*> enemies()
@@ -72,6 +61,5 @@ protected:
         return out;
     }
 
-    cTestActor* mPlayer = nullptr;
     IceResUpdaterLoadOSB::SPtr mSprites;
 };

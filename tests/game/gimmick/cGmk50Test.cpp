@@ -21,8 +21,8 @@ class cGmk50Test : public cGmkRoomTest
 protected:
     cGmk50* marker(uint8_t flags, uint32_t priority, uint32_t facing = 0)
     {
-        auto* m = static_cast<cGmk50*>(
-            cGmk50::create(IceVector3(kMarkerX, kGroundTop, 0.0f), cGmk50::kType, flags, priority, facing, 0, 0));
+        auto* m = static_cast<cGmk50*>(cGmk50::create(IceVector3(kMarkerX, kGroundTop, 0.0f), cGmk50::kType,
+                                                      flags, priority, facing, 0, 0));
         m->attachToLayer(cGmk50::kLayer, nullptr, true);
         return m;
     }

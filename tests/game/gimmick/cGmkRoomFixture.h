@@ -54,20 +54,6 @@ protected:
         return e;
     }
 
-    /// Steps up to `limit` frames until `done` answers true, without failing when it never does.
-    template <class F> bool stepUntil(F done, int32_t limit)
-    {
-        for (int32_t i = 0; i < limit; ++i)
-        {
-            if (done())
-            {
-                return true;
-            }
-            step(1);
-        }
-        return done();
-    }
-
     /// The frames on which a sequence started the motion `name`, from the runner's records.
     std::vector<int32_t> playsOf(const char* name) const
     {

@@ -38,6 +38,7 @@
 #include "engine/world/IceScroll.h"
 #include "engine/world/IceWorldFrameLink.h"
 #include "tests/game/support/cFrameReadBack.h"
+#include "tests/game/support/cTestActor.h"
 #include "tests/game/support/cTestCharacter.h"
 #include "tests/support/FakeHostInput.h"
 #include "tools/datagen/lib/IceDataGen.h"
@@ -665,6 +666,21 @@ cPlBase* cRoomRunner::placePlayer(const std::function<cPlBase*()>& make, float x
     return player;
 }
 
+cTestActor* cRoomRunner::standInPlayer(float x, float y)
+{
+    auto* player = dynamic_cast<cTestActor*>(mStandIn.get());
+    if (player == nullptr)
+    {
+        player = new cTestActor(cWork::kKindPlayer, 0);
+        player->setVital(12);
+        player->attachToLayer(kPlayerLayer, nullptr, true);
+        stageEvent()->setPlayer(player);
+        mStandIn = player;
+    }
+    player->setPos(IceVector3(x, y, 0.0f));
+    return player;
+}
+
 void cRoomRunner::enterPlayer(cWork& player, float x, float y)
 {
     if (auto* hittable = dynamic_cast<cHitWork*>(&player))
@@ -704,6 +720,19 @@ void cRoomRunner::step(int32_t count)
         runFrames(1);
         afterFrame();
     }
+}
+
+bool cRoomRunner::stepUntil(const std::function<bool()>& done, int32_t limit)
+{
+    for (int32_t i = 0; i < limit; ++i)
+    {
+        if (done())
+        {
+            return true;
+        }
+        step(1);
+    }
+    return done();
 }
 
 bool cRoomRunner::runUntil(const std::function<bool()>& done, int32_t limit)

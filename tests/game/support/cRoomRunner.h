@@ -21,6 +21,7 @@
 class FakeHostInput;
 class IceAudioMixer;
 class cGameData;
+class cTestActor;
 class cPlBase;
 class IceGraDeviceGL;
 class IceObjSeq;
@@ -176,6 +177,10 @@ public:
     cWork* addPlayer(int32_t index, float x, float y, bool entry = false);
     /// The same for the player `make` builds: a class of the test's own.
     cPlBase* placePlayer(const std::function<cPlBase*()>& make, float x, float y);
+    /// A stand-in for the player where no player logic is wanted: an actor of the player's kind with vital
+    /// 12 under layer 4, made the event's player on first use (again after it is gone) and moved to (x, y)
+    /// on every call.
+    cTestActor* standInPlayer(float x, float y);
 
     /// Registers the game's object types plus `rows` with the set engine.
     void registerTypes(std::span<const IceSetObjInfo> rows);
@@ -196,6 +201,8 @@ public:
     void step(int32_t count);
     /// Runs frames until `done` answers true; reaching `limit` frames first fails the test.
     bool runUntil(const std::function<bool()>& done, int32_t limit);
+    /// Runs frames until `done` answers true, at most `limit`; false, without failing, when it never did.
+    bool stepUntil(const std::function<bool()>& done, int32_t limit);
 
     /// Records `read()` after every frame, as one line each time it changes.
     void watch(const std::string& name, std::function<double()> read);
@@ -266,6 +273,7 @@ private:
     cInputScript mScript;
     cRunRecords mRecords;
     std::vector<IceSetObjInfo> mTypes;
+    IceWeakLink<cWork> mStandIn;
     int32_t mFrame = 0;
     bool mGameStarted = false;
 };
