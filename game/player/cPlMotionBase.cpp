@@ -1,7 +1,9 @@
 #include "game/player/cPlMotionBase.h"
 
+#include "engine/core/IceNameHash.h"
 #include "engine/world/IceObjSeq.h"
 #include "engine/world/IcePlayer.h"
+#include "engine/world/IceSceneContext.h"
 #include "game/framework/cGameData.h"
 
 #include <algorithm>
@@ -174,4 +176,20 @@ bool cPlMotionBase::canUseSubWeaponWithPoints()
 {
     return getSubWeapon() != 0 && getWeaponPoints() >= getSubWeaponCost() &&
            (controlFlags & kControlNoSubWeapon) == 0 && inputCurrent.subPressed != 0;
+}
+
+bool cPlMotionBase::findShellPosition(IceVector3& out)
+{
+    static constexpr uint32_t kShellNode = IceNameHash("shellpos");
+    IceObjSeq* seq = mSeq.get();
+    const IceObjSeq::IceNode* node = seq != nullptr ? seq->findNode(kShellNode) : nullptr;
+    if (node == nullptr)
+    {
+        return false;
+    }
+    const IceSceneContext* context = IceSSceneContext::current();
+    IceMatrix matrix;
+    node->accumulateMatrix(context != nullptr ? context->getRootTransform() : nullptr, matrix);
+    out = matrix.getTranslation();
+    return true;
 }

@@ -58,6 +58,8 @@ public:
     bool canAttackUnlessAttacking();
     /// The sub-weapon rule of the characters whose sub-weapons cost weapon points.
     bool canUseSubWeaponWithPoints();
+    /// Where the hand lets a shot go: the sprite node "shellpos" of the running motion; false without it.
+    bool findShellPosition(IceVector3& out);
 
     IceObjSeq* getSeq() const { return mSeq.get(); }
     int32_t getMotionCount() const { return static_cast<int32_t>(mMotionTable.size()); }

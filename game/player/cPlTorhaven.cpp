@@ -4,7 +4,6 @@
 #include "engine/core/IceNameHash.h"
 #include "engine/core/IceObjMotion.h"
 #include "engine/world/IceObjSeq.h"
-#include "engine/world/IceSceneContext.h"
 #include "game/framework/TitleUtil.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/sGameManager.h"
@@ -48,7 +47,6 @@ std::array<uint32_t, cPlTorhaven::kMotionCount> hashNames()
 }
 
 constexpr int32_t kSoundGroup = static_cast<int32_t>(cWork::kGroupAction);
-constexpr uint32_t kShellNode = IceNameHash("shellpos");
 /// State bits the end of a timed attack clears: the attack motion, the hold, held ground and no jump.
 constexpr uint32_t kAttackEndClear = 0x30A;
 } // namespace
@@ -171,17 +169,7 @@ int32_t cPlTorhaven::getSubWeaponCost()
 
 bool cPlTorhaven::getShellPosition(IceVector3& out)
 {
-    IceObjSeq* seq = getSeq();
-    const IceObjSeq::IceNode* node = seq != nullptr ? seq->findNode(kShellNode) : nullptr;
-    if (node == nullptr)
-    {
-        return false;
-    }
-    const IceSceneContext* context = IceSSceneContext::current();
-    IceMatrix matrix;
-    node->accumulateMatrix(context != nullptr ? context->getRootTransform() : nullptr, matrix);
-    out = matrix.getTranslation();
-    return true;
+    return findShellPosition(out);
 }
 
 float cPlTorhaven::getWalkSpeed()
