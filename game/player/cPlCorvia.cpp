@@ -31,22 +31,8 @@ const std::array<const char*, cPlCorvia::kMotionCount> cPlCorvia::kMotionNames =
 
 namespace
 {
-std::array<uint32_t, cPlCorvia::kMotionCount> hashNames()
-{
-    std::array<uint32_t, cPlCorvia::kMotionCount> hashes{};
-    for (size_t i = 0; i < hashes.size(); ++i)
-    {
-        hashes[i] = IceNameHash(cPlCorvia::kMotionNames[i]);
-    }
-    return hashes;
-}
-
 constexpr int32_t kSoundGroup = static_cast<int32_t>(cWork::kGroupAction);
-/// State bits an attack sets on its first run (the attack motion, the ground held) and clears at its end
-/// (those, the hold and no jump).
-constexpr uint32_t kAttackStart = cPlBase::kStateAttackMotion | cPlBase::kStateGroundHeld;
-constexpr uint32_t kAttackEndClear = kAttackStart | cPlBase::kStateAttackHold | cPlBase::kStateNoJump;
-static_assert(kAttackEndClear == 0x30A);
+static_assert(cPlMotionBase::kAttackStateEnd == 0x30A);
 
 /// What a throw makes.
 enum class cThrow : uint8_t
@@ -58,7 +44,12 @@ enum class cThrow : uint8_t
 };
 } // namespace
 
-const std::array<uint32_t, cPlCorvia::kMotionCount> cPlCorvia::kMotionHashes = hashNames();
+const std::array<uint32_t, cPlCorvia::kMotionCount> cPlCorvia::kMotionHashes = []
+{
+    std::array<uint32_t, kMotionCount> hashes{};
+    hashNames(kMotionNames, hashes);
+    return hashes;
+}();
 
 const std::array<uint32_t, 5> cPlCorvia::kStoneMotions = {
     IceNameHash("corvia_w4_stone1"), IceNameHash("corvia_w4_stone2"), IceNameHash("corvia_w4_stone3"),
@@ -113,11 +104,6 @@ const cPlCorvia::cTimedAttack kSub2 = {-1, true, &C::kRowSub2WindUp, false, fals
 const cPlCorvia::cTimedAttack kSub4 = {-1,  true, &C::kRowSub4WindUp, false, true, 6.0f, &C::kRowThrow, 14.0f,
                                        -1, C::kSoundSub4, C::kSoundSub4b, cThrow::kReturn};
 
-int32_t rowAt(const cPlCorvia::cRow& row, int32_t motionClass)
-{
-    return row[static_cast<size_t>(std::clamp(motionClass, 0, 2))];
-}
-
 bool isSlotLive(int32_t slot)
 {
     const sGameManager* game = sGameManager::instance();
@@ -162,9 +148,7 @@ bool cPlCorvia::canUseSubWeapon()
 
 int32_t cPlCorvia::getSubWeaponCost()
 {
-    const int32_t sub = getSubWeapon();
-    return sub >= 0 && sub < static_cast<int32_t>(kSubWeaponCosts.size()) ? kSubWeaponCosts[static_cast<size_t>(sub)]
-                                                                           : 0;
+    return subWeaponCostIn(kSubWeaponCosts);
 }
 
 bool cPlCorvia::getShellPosition(IceVector3& out)
@@ -174,24 +158,22 @@ bool cPlCorvia::getShellPosition(IceVector3& out)
 
 void cPlCorvia::stopAttack()
 {
-    killTaskGroup(kGroupAttackPost);
-    launchCoroutine(&cPlBase::co_postAttackNone, new IceCoArgs, kGroupAttackPost);
+    restartIdleAttack();
 }
 
 void cPlCorvia::onLanded()
 {
-    mAirActionCount = 0;
+    resetAirActions();
 }
 
 bool cPlCorvia::canStartAirAction()
 {
-    return mAirActionCount < getAirActionLimit() && cPlMotionBase::canStartAirAction();
+    return canStartCountedAirAction();
 }
 
 bool cPlCorvia::startAirAction()
 {
-    ++mAirActionCount;
-    return cPlMotionBase::startAirAction();
+    return startCountedAirAction();
 }
 
 int32_t cPlCorvia::getStandMotion()
@@ -201,7 +183,7 @@ int32_t cPlCorvia::getStandMotion()
 
 cPlBase::cVoice cPlCorvia::getVoice(int32_t n)
 {
-    return n >= 0 && n < kVoiceCount ? kVoices[static_cast<size_t>(n)] : cVoice{};
+    return voiceAt(kVoices, n);
 }
 
 // ---- Slide and attack selection ----
@@ -223,8 +205,7 @@ void cPlCorvia::onCommonAction()
 
 void cPlCorvia::startAttack(cAttackBody body)
 {
-    killTaskGroup(kGroupAttackPost);
-    launchCoroutine(body, new IceCoArgs, kGroupAttackPost);
+    startAttackBody(toBody(body));
 }
 
 void cPlCorvia::updateAttackInput()
@@ -353,7 +334,7 @@ bool cPlCorvia::timedAttack(IceContext& ctx, IceContext::Stack& st, const cTimed
         int32_t savedClass = 0;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    stateFlags |= kAttackStart;
+    stateFlags |= kAttackStateStart;
     if (attack.paramId >= 0)
     {
         setParamId(attack.paramId);
@@ -432,7 +413,7 @@ bool cPlCorvia::timedAttack(IceContext& ctx, IceContext::Stack& st, const cTimed
         lo->t -= IceWorkBase::getTimeStep();
         ICE_CO_YIELD();
     }
-    stateFlags &= ~kAttackEndClear;
+    stateFlags &= ~kAttackStateEnd;
     // The idle coroutine takes the attack group over from this one.
     stopAttack();
     ICE_CO_END();
@@ -479,7 +460,7 @@ bool cPlCorvia::co_postSubAttack3(IceContext& ctx, IceContext::Stack& st)
         uint8_t burst = 0;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    stateFlags |= kAttackStart;
+    stateFlags |= kAttackStateStart;
     setParamId(kParamStone);
     faceInputDirection();
     if (motionClass == 1)
@@ -532,7 +513,7 @@ bool cPlCorvia::co_postSubAttack3(IceContext& ctx, IceContext::Stack& st)
         }
         ICE_CO_YIELD();
     }
-    stateFlags &= ~kAttackEndClear;
+    stateFlags &= ~kAttackStateEnd;
     stopAttack();
     ICE_CO_END();
     ICE_CO_FINISH();
@@ -540,14 +521,5 @@ bool cPlCorvia::co_postSubAttack3(IceContext& ctx, IceContext::Stack& st)
 
 bool cPlCorvia::co_postAttackNone(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    stateFlags &= ~kAttackEndClear;
-    for (;;)
-    {
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return idleAttack(ctx, st);
 }

@@ -41,8 +41,6 @@ public:
         kDemoBackstand = 72,
     };
 
-    /// A row of attack motions by the player's motion class (0 standing, 1 crouching, 2 airborne).
-    using cRow = std::array<int32_t, 3>;
     static constexpr cRow kRowAttackWindUp = {8, 13, 11};
     static constexpr cRow kRowAttack = {9, 14, 12};
     static constexpr cRow kRowSub1WindUp = {22, 22, 27};
@@ -142,8 +140,6 @@ public:
     bool co_postSubAttack3(IceContext& ctx, IceContext::Stack& st);
     bool co_postSubAttack4(IceContext& ctx, IceContext::Stack& st);
 
-    int32_t getAirActionCount() const { return mAirActionCount; }
-
     /// What differs between the timed attacks; one body runs them all.
     struct cTimedAttack;
 
@@ -159,6 +155,4 @@ private:
     void burstStones();
     /// Plays `row` for the motion class now, going on from the running motion's time.
     void refreshRow(const cRow& row, int32_t& savedClass);
-
-    int32_t mAirActionCount = 0;
 };

@@ -74,19 +74,6 @@ protected:
         return shot;
     }
 
-    cTestEnemy* enemyAt(float x)
-    {
-        cTestEnemy* enemy = nullptr;
-        betweenFrames(
-            [&]
-            {
-                enemy = new cTestEnemy({x, kFloorY, 0.0f}, 0, 0, 0, 0, 0);
-                enemy->attachToLayer(6, nullptr, true);
-            });
-        step(1);
-        return enemy;
-    }
-
     std::vector<cPshCorvia*> corviaShots() { return live<cPshCorvia>(cPshWork::kLayer); }
     static IceWorkBase* slot(int32_t n) { return sGameManager::instance()->getShotSlot(n); }
 
