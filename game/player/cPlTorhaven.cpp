@@ -4,7 +4,6 @@
 #include "engine/core/IceNameHash.h"
 #include "engine/core/IceObjMotion.h"
 #include "engine/world/IceObjSeq.h"
-#include "engine/world/IceSceneContext.h"
 #include "game/framework/TitleUtil.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/sGameManager.h"
@@ -37,23 +36,15 @@ const std::array<const char*, cPlTorhaven::kMotionCount> cPlTorhaven::kMotionNam
 
 namespace
 {
-std::array<uint32_t, cPlTorhaven::kMotionCount> hashNames()
-{
-    std::array<uint32_t, cPlTorhaven::kMotionCount> hashes{};
-    for (size_t i = 0; i < hashes.size(); ++i)
-    {
-        hashes[i] = IceNameHash(cPlTorhaven::kMotionNames[i]);
-    }
-    return hashes;
-}
-
 constexpr int32_t kSoundGroup = static_cast<int32_t>(cWork::kGroupAction);
-constexpr uint32_t kShellNode = IceNameHash("shellpos");
-/// State bits the end of a timed attack clears: the attack motion, the hold, held ground and no jump.
-constexpr uint32_t kAttackEndClear = 0x30A;
 } // namespace
 
-const std::array<uint32_t, cPlTorhaven::kMotionCount> cPlTorhaven::kMotionHashes = hashNames();
+const std::array<uint32_t, cPlTorhaven::kMotionCount> cPlTorhaven::kMotionHashes = []
+{
+    std::array<uint32_t, kMotionCount> hashes{};
+    hashNames(kMotionNames, hashes);
+    return hashes;
+}();
 
 const std::array<cPlBase::cVoice, cPlBase::kVoiceCount> cPlTorhaven::kVoices = {{
     {0x27C43420, 0x8001},
@@ -117,11 +108,6 @@ const cPlTorhaven::cTimedAttack kSub1 = {T::kParamSub, true, true, true, &T::kRo
                                          false, false};
 const cPlTorhaven::cTimedAttack kSub2 = {T::kParamSub, true, true, true, &T::kRowSub2WindUp, false, 6.0f,
                                          &T::kRowSub2, &T::kRowSub2, 14.0f, -1, 0, 0, 0, 0, -1, false, true};
-
-int32_t rowAt(const cPlTorhaven::cRow& row, int32_t motionClass)
-{
-    return row[static_cast<size_t>(std::clamp(motionClass, 0, 2))];
-}
 } // namespace
 
 cPlTorhaven::cPlTorhaven(bool entry)
@@ -164,24 +150,12 @@ bool cPlTorhaven::canUseSubWeapon()
 
 int32_t cPlTorhaven::getSubWeaponCost()
 {
-    const int32_t sub = getSubWeapon();
-    return sub >= 0 && sub < static_cast<int32_t>(kSubWeaponCosts.size()) ? kSubWeaponCosts[static_cast<size_t>(sub)]
-                                                                           : 0;
+    return subWeaponCostIn(kSubWeaponCosts);
 }
 
 bool cPlTorhaven::getShellPosition(IceVector3& out)
 {
-    IceObjSeq* seq = getSeq();
-    const IceObjSeq::IceNode* node = seq != nullptr ? seq->findNode(kShellNode) : nullptr;
-    if (node == nullptr)
-    {
-        return false;
-    }
-    const IceSceneContext* context = IceSSceneContext::current();
-    IceMatrix matrix;
-    node->accumulateMatrix(context != nullptr ? context->getRootTransform() : nullptr, matrix);
-    out = matrix.getTranslation();
-    return true;
+    return findShellPosition(out);
 }
 
 float cPlTorhaven::getWalkSpeed()
@@ -191,24 +165,22 @@ float cPlTorhaven::getWalkSpeed()
 
 void cPlTorhaven::stopAttack()
 {
-    killTaskGroup(kGroupAttackPost);
-    launchCoroutine(&cPlBase::co_postAttackNone, new IceCoArgs, kGroupAttackPost);
+    restartIdleAttack();
 }
 
 void cPlTorhaven::onLanded()
 {
-    mAirActionCount = 0;
+    resetAirActions();
 }
 
 bool cPlTorhaven::canStartAirAction()
 {
-    return mAirActionCount < getAirActionLimit() && cPlMotionBase::canStartAirAction();
+    return canStartCountedAirAction();
 }
 
 bool cPlTorhaven::startAirAction()
 {
-    ++mAirActionCount;
-    return cPlMotionBase::startAirAction();
+    return startCountedAirAction();
 }
 
 int32_t cPlTorhaven::getMotionEntry(int32_t index)
@@ -245,7 +217,7 @@ int32_t cPlTorhaven::getWalkMotion()
 
 cPlBase::cVoice cPlTorhaven::getVoice(int32_t n)
 {
-    return n >= 0 && n < kVoiceCount ? kVoices[static_cast<size_t>(n)] : cVoice{};
+    return voiceAt(kVoices, n);
 }
 
 bool cPlTorhaven::isJumpSlashUnlocked() const
@@ -286,8 +258,7 @@ void cPlTorhaven::onCommonAction()
 
 void cPlTorhaven::startAttack(cAttackBody body)
 {
-    killTaskGroup(kGroupAttackPost);
-    launchCoroutine(body, new IceCoArgs, kGroupAttackPost);
+    startAttackBody(toBody(body));
 }
 
 void cPlTorhaven::updateAttackInput()
@@ -406,7 +377,7 @@ bool cPlTorhaven::timedAttack(IceContext& ctx, IceContext::Stack& st, const cTim
         uint8_t thrown = 0;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    stateFlags |= kStateAttackMotion | kStateGroundHeld;
+    stateFlags |= kAttackStateStart;
     setParamId(attack.paramId);
     if (attack.faceFirst)
     {
@@ -513,7 +484,7 @@ bool cPlTorhaven::timedAttack(IceContext& ctx, IceContext::Stack& st, const cTim
         lo->t -= IceWorkBase::getTimeStep();
         ICE_CO_YIELD();
     }
-    stateFlags &= ~kAttackEndClear;
+    stateFlags &= ~kAttackStateEnd;
     // The idle coroutine takes the attack group over from this one.
     stopAttack();
     ICE_CO_END();
@@ -527,7 +498,7 @@ bool cPlTorhaven::co_postSubAttack3(IceContext& ctx, IceContext::Stack& st)
         float t = 0.0f;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    stateFlags |= kStateAttackMotion | kStateGroundHeld;
+    stateFlags |= kAttackStateStart;
     if (isOnGround())
     {
         stateFlags |= kStateNoJump;
@@ -561,7 +532,7 @@ bool cPlTorhaven::co_postSubAttack3(IceContext& ctx, IceContext::Stack& st)
         }
         lo->t -= IceWorkBase::getTimeStep();
     }
-    stateFlags &= ~kAttackEndClear;
+    stateFlags &= ~kAttackStateEnd;
     // The idle coroutine takes the attack group over from this one.
     stopAttack();
     ICE_CO_END();
@@ -590,7 +561,7 @@ bool cPlTorhaven::co_postMainLastAtk(IceContext& ctx, IceContext::Stack& st)
         float r = 0.0f;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    stateFlags |= kStateAttackMotion | kStateGroundHeld;
+    stateFlags |= kAttackStateStart;
     setParamId(kParamCharge);
     stateFlags |= kStateNoJump | kStateAttackHold;
     controlFlags |= kControlNoCharge;
@@ -644,14 +615,5 @@ bool cPlTorhaven::co_postMainLastAtk(IceContext& ctx, IceContext::Stack& st)
 
 bool cPlTorhaven::co_postAttackNone(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    stateFlags &= ~kAttackEndClear;
-    for (;;)
-    {
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return idleAttack(ctx, st);
 }

@@ -36,7 +36,7 @@ void cPshWork::endShot()
     requestEnd();
 }
 
-bool cPshWork::attachToShotLayer(cPshWork* shot)
+bool cPshWork::attachToShotLayer(cWork* shot)
 {
     if (shot == nullptr)
     {
@@ -45,7 +45,7 @@ bool cPshWork::attachToShotLayer(cPshWork* shot)
     if (IceWorkBase::getLayerHost() == nullptr)
     {
         // Unattached, nothing would ever run or free the shot.
-        IceTSharedPointer<cPshWork> release(shot);
+        IceTSharedPointer<cWork> release(shot);
         return false;
     }
     shot->attachToLayer(kLayer, nullptr, true);

@@ -48,9 +48,9 @@ public:
     uint8_t getMotionIndex() const { return mMotionIndex; }
     const IceVariant& getLabel() const { return mLabel; }
 
-    /// Attaches `shot` under the shot layer of the current scene, following its transform. False (the shot
-    /// is freed) without a current scene.
-    static bool attachToShotLayer(cPshWork* shot);
+    /// Attaches `shot` (a shot or a volley's controller) under the shot layer of the current scene,
+    /// following its transform. False (the work is freed) without a current scene.
+    static bool attachToShotLayer(cWork* shot);
 
 protected:
     /// The steps every family's construction shares: the sprite sequence of `spriteSet` on kDrawLayer

@@ -70,6 +70,20 @@ protected:
         return player;
     }
 
+    /// A test enemy standing on the floor at x, after its first frame.
+    cTestEnemy* enemyAt(float x)
+    {
+        cTestEnemy* enemy = nullptr;
+        betweenFrames(
+            [&]
+            {
+                enemy = new cTestEnemy({x, kFloorY, 0.0f}, 0, 0, 0, 0, 0);
+                enemy->attachToLayer(6, nullptr, true);
+            });
+        step(1);
+        return enemy;
+    }
+
     /// Live works of type T under scene layer `layer`.
     template <class T> std::vector<T*> live(int32_t layer)
     {
