@@ -15,6 +15,7 @@
 #include "game/hud/cHudWork.h"
 #include "game/player/cPlBase.h"
 #include "game/player/cPlTorhaven.h"
+#include "game/player/cPlVekkel.h"
 #include "game/scene/cSceneParams.h"
 
 #include <cmath>
@@ -482,9 +483,17 @@ cWork* cEventBase::createPlayer(int32_t index, bool entry)
         index = 0;
         entry = false;
     }
-    // Torhaven stands in for every index until the other characters' classes come; a test may install a
+    // Torhaven stands in for the characters whose classes have not come yet; a test may install a
     // factory of its own.
-    return sPlayerFactory != nullptr ? sPlayerFactory(index, entry) : cPlTorhaven::create(index, entry);
+    if (sPlayerFactory != nullptr)
+    {
+        return sPlayerFactory(index, entry);
+    }
+    if (index == cPlBase::kCharVekkel)
+    {
+        return cPlVekkel::create(index, entry);
+    }
+    return cPlTorhaven::create(index, entry);
 }
 
 void cEventBase::setPlayerScreenClamp(bool on)

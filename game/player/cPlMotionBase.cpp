@@ -175,3 +175,23 @@ bool cPlMotionBase::canUseSubWeaponWithPoints()
     return getSubWeapon() != 0 && getWeaponPoints() >= getSubWeaponCost() &&
            (controlFlags & kControlNoSubWeapon) == 0 && inputCurrent.subPressed != 0;
 }
+
+int32_t cPlMotionBase::getMotionEntry(int32_t index)
+{
+    return index >= 0 && index < getMotionCount() ? static_cast<int32_t>(mMotionTable[static_cast<size_t>(index)])
+                                                  : 0;
+}
+
+cPlBase::cVoice cPlMotionBase::voiceAt(std::span<const cVoice> table, int32_t n)
+{
+    return n >= 0 && static_cast<size_t>(n) < table.size() ? table[static_cast<size_t>(n)] : cVoice{};
+}
+
+void cPlMotionBase::startAsCharacter(int32_t character, bool entry)
+{
+    cPlWork::setTypeIndex(character);
+    if (entry)
+    {
+        controlFlags |= kControlEntry;
+    }
+}

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "engine/core/IceNameHash.h"
 #include "engine/core/IceShared.h"
 #include "game/player/cPlBase.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -54,10 +57,33 @@ public:
     /// The party's weapon points in the current game data; 0 without one.
     int32_t getWeaponPoints() override;
 
+    /// The hash of motion `index` of the table; 0 outside it.
+    int32_t getMotionEntry(int32_t index) override;
+
+    /// The name hashes of a character's motion table, in table order.
+    template <size_t N> static std::array<uint32_t, N> hashMotionNames(const std::array<const char*, N>& names)
+    {
+        std::array<uint32_t, N> hashes{};
+        for (size_t i = 0; i < N; ++i)
+        {
+            hashes[i] = IceNameHash(names[i]);
+        }
+        return hashes;
+    }
+    /// Entry `n` of a character's voice table; an empty entry outside it.
+    static cVoice voiceAt(std::span<const cVoice> table, int32_t n);
+
     /// The attack rule of the characters that also refuse while an attack motion owns the sprite.
     bool canAttackUnlessAttacking();
     /// The sub-weapon rule of the characters whose sub-weapons cost weapon points.
     bool canUseSubWeaponWithPoints();
+
+    /// Stops the attack group and starts `body` in it: attacks run one at a time.
+    template <class T> void startAttack(bool (T::*body)(IceContext&, IceContext::Stack&))
+    {
+        killTaskGroup(kGroupAttackPost);
+        launchCoroutine(body, new IceCoArgs, kGroupAttackPost);
+    }
 
     IceObjSeq* getSeq() const { return mSeq.get(); }
     int32_t getMotionCount() const { return static_cast<int32_t>(mMotionTable.size()); }
@@ -67,6 +93,10 @@ public:
     uint8_t getRestartFlag() const { return mRestart; }
     float getStartTime() const { return mStartTime; }
     float getSeekTime() const { return mSeekTime; }
+
+protected:
+    /// Makes the work character `character`, starting in the entry action with `entry`.
+    void startAsCharacter(int32_t character, bool entry);
 
 private:
     const char* mSpriteFile;

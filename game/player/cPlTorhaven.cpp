@@ -37,23 +37,13 @@ const std::array<const char*, cPlTorhaven::kMotionCount> cPlTorhaven::kMotionNam
 
 namespace
 {
-std::array<uint32_t, cPlTorhaven::kMotionCount> hashNames()
-{
-    std::array<uint32_t, cPlTorhaven::kMotionCount> hashes{};
-    for (size_t i = 0; i < hashes.size(); ++i)
-    {
-        hashes[i] = IceNameHash(cPlTorhaven::kMotionNames[i]);
-    }
-    return hashes;
-}
-
 constexpr int32_t kSoundGroup = static_cast<int32_t>(cWork::kGroupAction);
 constexpr uint32_t kShellNode = IceNameHash("shellpos");
 /// State bits the end of a timed attack clears: the attack motion, the hold, held ground and no jump.
 constexpr uint32_t kAttackEndClear = 0x30A;
 } // namespace
 
-const std::array<uint32_t, cPlTorhaven::kMotionCount> cPlTorhaven::kMotionHashes = hashNames();
+const std::array<uint32_t, cPlTorhaven::kMotionCount> cPlTorhaven::kMotionHashes = hashMotionNames(kMotionNames);
 
 const std::array<cPlBase::cVoice, cPlBase::kVoiceCount> cPlTorhaven::kVoices = {{
     {0x27C43420, 0x8001},
@@ -127,11 +117,7 @@ int32_t rowAt(const cPlTorhaven::cRow& row, int32_t motionClass)
 cPlTorhaven::cPlTorhaven(bool entry)
     : cPlMotionBase(0, 0, 0, 0, kSpriteSet, std::span<const uint32_t>(kMotionHashes))
 {
-    cPlWork::setTypeIndex(kCharTorhaven);
-    if (entry)
-    {
-        controlFlags |= kControlEntry;
-    }
+    startAsCharacter(kCharTorhaven, entry);
 }
 
 cPlTorhaven::~cPlTorhaven() = default;
@@ -191,8 +177,7 @@ float cPlTorhaven::getWalkSpeed()
 
 void cPlTorhaven::stopAttack()
 {
-    killTaskGroup(kGroupAttackPost);
-    launchCoroutine(&cPlBase::co_postAttackNone, new IceCoArgs, kGroupAttackPost);
+    startAttack(&cPlBase::co_postAttackNone);
 }
 
 void cPlTorhaven::onLanded()
@@ -209,12 +194,6 @@ bool cPlTorhaven::startAirAction()
 {
     ++mAirActionCount;
     return cPlMotionBase::startAirAction();
-}
-
-int32_t cPlTorhaven::getMotionEntry(int32_t index)
-{
-    return index >= 0 && index < kMotionCount ? static_cast<int32_t>(kMotionHashes[static_cast<size_t>(index)])
-                                              : 0;
 }
 
 int32_t cPlTorhaven::getStandMotion()
@@ -245,7 +224,7 @@ int32_t cPlTorhaven::getWalkMotion()
 
 cPlBase::cVoice cPlTorhaven::getVoice(int32_t n)
 {
-    return n >= 0 && n < kVoiceCount ? kVoices[static_cast<size_t>(n)] : cVoice{};
+    return voiceAt(kVoices, n);
 }
 
 bool cPlTorhaven::isJumpSlashUnlocked() const
@@ -282,12 +261,6 @@ void cPlTorhaven::onCommonAction()
     }
     // A dash that runs already is extended.
     dashTimer = kDashTime;
-}
-
-void cPlTorhaven::startAttack(cAttackBody body)
-{
-    killTaskGroup(kGroupAttackPost);
-    launchCoroutine(body, new IceCoArgs, kGroupAttackPost);
 }
 
 void cPlTorhaven::updateAttackInput()

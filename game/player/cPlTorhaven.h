@@ -125,7 +125,6 @@ public:
     void onLanded() override;
     bool canStartAirAction() override;
     bool startAirAction() override;
-    int32_t getMotionEntry(int32_t index) override;
     int32_t getEntryMotion() override { return kPose1; }
     int32_t getChangeMotion() override { return kPose2; }
     int32_t getChangeMotionAlt() override { return kPose2; }
@@ -168,8 +167,6 @@ public:
 
 private:
     using cAttackBody = bool (cPlTorhaven::*)(IceContext&, IceContext::Stack&);
-    /// Stops the attack group and starts `body` in it.
-    void startAttack(cAttackBody body);
     /// The shared body of the timed attacks.
     bool timedAttack(IceContext& ctx, IceContext::Stack& st, const cTimedAttack& attack);
     /// Throws the charge from the hand and keeps it in its shot slot.
