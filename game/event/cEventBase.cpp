@@ -14,6 +14,7 @@
 #include "game/hud/cHudScreenMask2.h"
 #include "game/hud/cHudWork.h"
 #include "game/player/cPlBase.h"
+#include "game/player/cPlCorvia.h"
 #include "game/player/cPlTorhaven.h"
 #include "game/player/cPlVekkel.h"
 #include "game/scene/cSceneParams.h"
@@ -483,16 +484,20 @@ cWork* cEventBase::createPlayer(int32_t index, bool entry)
         index = 0;
         entry = false;
     }
-    // Torhaven stands in for the characters whose classes have not come yet; a test may install a
-    // factory of its own.
+    // A test may install a factory of its own.
     if (sPlayerFactory != nullptr)
     {
         return sPlayerFactory(index, entry);
+    }
+    if (index == cPlBase::kCharCorvia)
+    {
+        return cPlCorvia::create(index, entry);
     }
     if (index == cPlBase::kCharVekkel)
     {
         return cPlVekkel::create(index, entry);
     }
+    // Torhaven stands in for the characters whose classes are still to come.
     return cPlTorhaven::create(index, entry);
 }
 

@@ -1,7 +1,10 @@
 #include "game/player/cPlMotionBase.h"
 
+#include "engine/core/IceCoroutine.h"
+#include "engine/core/IceNameHash.h"
 #include "engine/world/IceObjSeq.h"
 #include "engine/world/IcePlayer.h"
+#include "engine/world/IceSceneContext.h"
 #include "game/framework/cGameData.h"
 
 #include <algorithm>
@@ -176,22 +179,86 @@ bool cPlMotionBase::canUseSubWeaponWithPoints()
            (controlFlags & kControlNoSubWeapon) == 0 && inputCurrent.subPressed != 0;
 }
 
+bool cPlMotionBase::findShellPosition(IceVector3& out)
+{
+    static constexpr uint32_t kShellNode = IceNameHash("shellpos");
+    IceObjSeq* seq = mSeq.get();
+    const IceObjSeq::IceNode* node = seq != nullptr ? seq->findNode(kShellNode) : nullptr;
+    if (node == nullptr)
+    {
+        return false;
+    }
+    const IceSceneContext* context = IceSSceneContext::current();
+    IceMatrix matrix;
+    node->accumulateMatrix(context != nullptr ? context->getRootTransform() : nullptr, matrix);
+    out = matrix.getTranslation();
+    return true;
+}
+
+// ---- What the characters with timed attacks share ----
+
+int32_t cPlMotionBase::rowAt(const cRow& row, int32_t motionClass)
+{
+    return row[static_cast<size_t>(std::clamp(motionClass, 0, 2))];
+}
+
+void cPlMotionBase::hashNames(std::span<const char* const> names, std::span<uint32_t> hashes)
+{
+    for (size_t i = 0; i < names.size() && i < hashes.size(); ++i)
+    {
+        hashes[i] = IceNameHash(names[i]);
+    }
+}
+
+cPlBase::cVoice cPlMotionBase::voiceAt(std::span<const cVoice> voices, int32_t n)
+{
+    return n >= 0 && static_cast<size_t>(n) < voices.size() ? voices[static_cast<size_t>(n)] : cVoice{};
+}
+
+int32_t cPlMotionBase::subWeaponCostIn(std::span<const int32_t> costs)
+{
+    const int32_t sub = getSubWeapon();
+    return sub >= 0 && static_cast<size_t>(sub) < costs.size() ? costs[static_cast<size_t>(sub)] : 0;
+}
+
+void cPlMotionBase::startAttackBody(const IceCoBody& body)
+{
+    killTaskGroup(kGroupAttackPost);
+    launchBody(body, new IceCoArgs, kGroupAttackPost);
+}
+
+void cPlMotionBase::restartIdleAttack()
+{
+    startAttackBody(toBody(&cPlBase::co_postAttackNone));
+}
+
+bool cPlMotionBase::idleAttack(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    stateFlags &= ~kAttackStateEnd;
+    for (;;)
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cPlMotionBase::canStartCountedAirAction()
+{
+    return mAirActionCount < getAirActionLimit() && cPlBase::canStartAirAction();
+}
+
+bool cPlMotionBase::startCountedAirAction()
+{
+    ++mAirActionCount;
+    return cPlBase::startAirAction();
+}
+
 int32_t cPlMotionBase::getMotionEntry(int32_t index)
 {
     return index >= 0 && index < getMotionCount() ? static_cast<int32_t>(mMotionTable[static_cast<size_t>(index)])
                                                   : 0;
-}
-
-cPlBase::cVoice cPlMotionBase::voiceAt(std::span<const cVoice> table, int32_t n)
-{
-    return n >= 0 && static_cast<size_t>(n) < table.size() ? table[static_cast<size_t>(n)] : cVoice{};
-}
-
-void cPlMotionBase::startAsCharacter(int32_t character, bool entry)
-{
-    cPlWork::setTypeIndex(character);
-    if (entry)
-    {
-        controlFlags |= kControlEntry;
-    }
 }

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "engine/core/IceNameHash.h"
 #include "engine/core/IceShared.h"
 #include "game/player/cPlBase.h"
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -60,30 +58,31 @@ public:
     /// The hash of motion `index` of the table; 0 outside it.
     int32_t getMotionEntry(int32_t index) override;
 
-    /// The name hashes of a character's motion table, in table order.
-    template <size_t N> static std::array<uint32_t, N> hashMotionNames(const std::array<const char*, N>& names)
-    {
-        std::array<uint32_t, N> hashes{};
-        for (size_t i = 0; i < N; ++i)
-        {
-            hashes[i] = IceNameHash(names[i]);
-        }
-        return hashes;
-    }
-    /// Entry `n` of a character's voice table; an empty entry outside it.
-    static cVoice voiceAt(std::span<const cVoice> table, int32_t n);
-
     /// The attack rule of the characters that also refuse while an attack motion owns the sprite.
     bool canAttackUnlessAttacking();
     /// The sub-weapon rule of the characters whose sub-weapons cost weapon points.
     bool canUseSubWeaponWithPoints();
+    /// Where the hand lets a shot go: the sprite node "shellpos" of the running motion; false without it.
+    bool findShellPosition(IceVector3& out);
 
-    /// Stops the attack group and starts `body` in it: attacks run one at a time.
-    template <class T> void startAttack(bool (T::*body)(IceContext&, IceContext::Stack&))
-    {
-        killTaskGroup(kGroupAttackPost);
-        launchCoroutine(body, new IceCoArgs, kGroupAttackPost);
-    }
+    // ---- What the characters with timed attacks share ----
+
+    /// A row of attack motions by the player's motion class (0 standing, 1 crouching, 2 airborne).
+    using cRow = std::array<int32_t, 3>;
+    /// The row's motion for `motionClass`, clamped to 0-2.
+    static int32_t rowAt(const cRow& row, int32_t motionClass);
+    /// Hashes the motion names into `hashes`, as many as both hold.
+    static void hashNames(std::span<const char* const> names, std::span<uint32_t> hashes);
+    /// Entry `n` of a character's voice table; none outside it.
+    static cVoice voiceAt(std::span<const cVoice> voices, int32_t n);
+    /// The weapon points of the current sub-weapon in a character's cost table; 0 outside it.
+    int32_t subWeaponCostIn(std::span<const int32_t> costs);
+    /// State bits an attack sets on its first run (the attack motion, the ground held) and clears at its end
+    /// (those, the hold and no jump).
+    static constexpr uint32_t kAttackStateStart = kStateAttackMotion | kStateGroundHeld;
+    static constexpr uint32_t kAttackStateEnd = kAttackStateStart | kStateAttackHold | kStateNoJump;
+    /// Air actions started since the last landing.
+    int32_t getAirActionCount() const { return mAirActionCount; }
 
     IceObjSeq* getSeq() const { return mSeq.get(); }
     int32_t getMotionCount() const { return static_cast<int32_t>(mMotionTable.size()); }
@@ -95,8 +94,16 @@ public:
     float getSeekTime() const { return mSeekTime; }
 
 protected:
-    /// Makes the work character `character`, starting in the entry action with `entry`.
-    void startAsCharacter(int32_t character, bool entry);
+    /// Stops the attack group and starts `body` in it.
+    void startAttackBody(const IceCoBody& body);
+    /// Puts the idle coroutine back into the attack group.
+    void restartIdleAttack();
+    /// The idle attack coroutine: clears kAttackStateEnd on its first run, then holds the attack group.
+    bool idleAttack(IceContext& ctx, IceContext::Stack& st);
+    /// The air-action rule of the characters that count air actions up to getAirActionLimit.
+    void resetAirActions() { mAirActionCount = 0; }
+    bool canStartCountedAirAction();
+    bool startCountedAirAction();
 
 private:
     const char* mSpriteFile;
@@ -113,4 +120,5 @@ private:
     uint8_t mMotionFlag = 0;
     /// Frames; kNoSeek for none.
     float mSeekTime = kNoSeek;
+    int32_t mAirActionCount = 0;
 };

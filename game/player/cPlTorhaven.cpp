@@ -4,7 +4,6 @@
 #include "engine/core/IceNameHash.h"
 #include "engine/core/IceObjMotion.h"
 #include "engine/world/IceObjSeq.h"
-#include "engine/world/IceSceneContext.h"
 #include "game/framework/TitleUtil.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/sGameManager.h"
@@ -38,12 +37,14 @@ const std::array<const char*, cPlTorhaven::kMotionCount> cPlTorhaven::kMotionNam
 namespace
 {
 constexpr int32_t kSoundGroup = static_cast<int32_t>(cWork::kGroupAction);
-constexpr uint32_t kShellNode = IceNameHash("shellpos");
-/// State bits the end of a timed attack clears: the attack motion, the hold, held ground and no jump.
-constexpr uint32_t kAttackEndClear = 0x30A;
 } // namespace
 
-const std::array<uint32_t, cPlTorhaven::kMotionCount> cPlTorhaven::kMotionHashes = hashMotionNames(kMotionNames);
+const std::array<uint32_t, cPlTorhaven::kMotionCount> cPlTorhaven::kMotionHashes = []
+{
+    std::array<uint32_t, kMotionCount> hashes{};
+    hashNames(kMotionNames, hashes);
+    return hashes;
+}();
 
 const std::array<cPlBase::cVoice, cPlBase::kVoiceCount> cPlTorhaven::kVoices = {{
     {0x27C43420, 0x8001},
@@ -107,17 +108,16 @@ const cPlTorhaven::cTimedAttack kSub1 = {T::kParamSub, true, true, true, &T::kRo
                                          false, false};
 const cPlTorhaven::cTimedAttack kSub2 = {T::kParamSub, true, true, true, &T::kRowSub2WindUp, false, 6.0f,
                                          &T::kRowSub2, &T::kRowSub2, 14.0f, -1, 0, 0, 0, 0, -1, false, true};
-
-int32_t rowAt(const cPlTorhaven::cRow& row, int32_t motionClass)
-{
-    return row[static_cast<size_t>(std::clamp(motionClass, 0, 2))];
-}
 } // namespace
 
 cPlTorhaven::cPlTorhaven(bool entry)
     : cPlMotionBase(0, 0, 0, 0, kSpriteSet, std::span<const uint32_t>(kMotionHashes))
 {
-    startAsCharacter(kCharTorhaven, entry);
+    cPlWork::setTypeIndex(kCharTorhaven);
+    if (entry)
+    {
+        controlFlags |= kControlEntry;
+    }
 }
 
 cPlTorhaven::~cPlTorhaven() = default;
@@ -150,24 +150,12 @@ bool cPlTorhaven::canUseSubWeapon()
 
 int32_t cPlTorhaven::getSubWeaponCost()
 {
-    const int32_t sub = getSubWeapon();
-    return sub >= 0 && sub < static_cast<int32_t>(kSubWeaponCosts.size()) ? kSubWeaponCosts[static_cast<size_t>(sub)]
-                                                                           : 0;
+    return subWeaponCostIn(kSubWeaponCosts);
 }
 
 bool cPlTorhaven::getShellPosition(IceVector3& out)
 {
-    IceObjSeq* seq = getSeq();
-    const IceObjSeq::IceNode* node = seq != nullptr ? seq->findNode(kShellNode) : nullptr;
-    if (node == nullptr)
-    {
-        return false;
-    }
-    const IceSceneContext* context = IceSSceneContext::current();
-    IceMatrix matrix;
-    node->accumulateMatrix(context != nullptr ? context->getRootTransform() : nullptr, matrix);
-    out = matrix.getTranslation();
-    return true;
+    return findShellPosition(out);
 }
 
 float cPlTorhaven::getWalkSpeed()
@@ -177,23 +165,22 @@ float cPlTorhaven::getWalkSpeed()
 
 void cPlTorhaven::stopAttack()
 {
-    startAttack(&cPlBase::co_postAttackNone);
+    restartIdleAttack();
 }
 
 void cPlTorhaven::onLanded()
 {
-    mAirActionCount = 0;
+    resetAirActions();
 }
 
 bool cPlTorhaven::canStartAirAction()
 {
-    return mAirActionCount < getAirActionLimit() && cPlMotionBase::canStartAirAction();
+    return canStartCountedAirAction();
 }
 
 bool cPlTorhaven::startAirAction()
 {
-    ++mAirActionCount;
-    return cPlMotionBase::startAirAction();
+    return startCountedAirAction();
 }
 
 int32_t cPlTorhaven::getStandMotion()
@@ -261,6 +248,11 @@ void cPlTorhaven::onCommonAction()
     }
     // A dash that runs already is extended.
     dashTimer = kDashTime;
+}
+
+void cPlTorhaven::startAttack(cAttackBody body)
+{
+    startAttackBody(toBody(body));
 }
 
 void cPlTorhaven::updateAttackInput()
@@ -379,7 +371,7 @@ bool cPlTorhaven::timedAttack(IceContext& ctx, IceContext::Stack& st, const cTim
         uint8_t thrown = 0;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    stateFlags |= kStateAttackMotion | kStateGroundHeld;
+    stateFlags |= kAttackStateStart;
     setParamId(attack.paramId);
     if (attack.faceFirst)
     {
@@ -486,7 +478,7 @@ bool cPlTorhaven::timedAttack(IceContext& ctx, IceContext::Stack& st, const cTim
         lo->t -= IceWorkBase::getTimeStep();
         ICE_CO_YIELD();
     }
-    stateFlags &= ~kAttackEndClear;
+    stateFlags &= ~kAttackStateEnd;
     // The idle coroutine takes the attack group over from this one.
     stopAttack();
     ICE_CO_END();
@@ -500,7 +492,7 @@ bool cPlTorhaven::co_postSubAttack3(IceContext& ctx, IceContext::Stack& st)
         float t = 0.0f;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    stateFlags |= kStateAttackMotion | kStateGroundHeld;
+    stateFlags |= kAttackStateStart;
     if (isOnGround())
     {
         stateFlags |= kStateNoJump;
@@ -534,7 +526,7 @@ bool cPlTorhaven::co_postSubAttack3(IceContext& ctx, IceContext::Stack& st)
         }
         lo->t -= IceWorkBase::getTimeStep();
     }
-    stateFlags &= ~kAttackEndClear;
+    stateFlags &= ~kAttackStateEnd;
     // The idle coroutine takes the attack group over from this one.
     stopAttack();
     ICE_CO_END();
@@ -563,7 +555,7 @@ bool cPlTorhaven::co_postMainLastAtk(IceContext& ctx, IceContext::Stack& st)
         float r = 0.0f;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    stateFlags |= kStateAttackMotion | kStateGroundHeld;
+    stateFlags |= kAttackStateStart;
     setParamId(kParamCharge);
     stateFlags |= kStateNoJump | kStateAttackHold;
     controlFlags |= kControlNoCharge;
@@ -617,14 +609,5 @@ bool cPlTorhaven::co_postMainLastAtk(IceContext& ctx, IceContext::Stack& st)
 
 bool cPlTorhaven::co_postAttackNone(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    stateFlags &= ~kAttackEndClear;
-    for (;;)
-    {
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return idleAttack(ctx, st);
 }

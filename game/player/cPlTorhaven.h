@@ -52,8 +52,6 @@ public:
         kDemoPose3 = 91,
     };
 
-    /// A row of attack motions by the player's motion class (0 standing, 1 crouching, 2 airborne).
-    using cRow = std::array<int32_t, 3>;
     static constexpr cRow kRowSlashWindUp = {8, 12, 10};
     static constexpr cRow kRowSlash = {9, 13, 11};
     static constexpr cRow kRowJumpSlashWindUp = {42, 42, 50};
@@ -160,19 +158,17 @@ public:
     bool co_postSubAttack2(IceContext& ctx, IceContext::Stack& st);
     bool co_postSubAttack3(IceContext& ctx, IceContext::Stack& st);
 
-    int32_t getAirActionCount() const { return mAirActionCount; }
-
     /// What differs between the timed attacks; one body runs them all.
     struct cTimedAttack;
 
 private:
     using cAttackBody = bool (cPlTorhaven::*)(IceContext&, IceContext::Stack&);
+    /// Stops the attack group and starts `body` in it.
+    void startAttack(cAttackBody body);
     /// The shared body of the timed attacks.
     bool timedAttack(IceContext& ctx, IceContext::Stack& st, const cTimedAttack& attack);
     /// Throws the charge from the hand and keeps it in its shot slot.
     void throwShell();
     bool isJumpSlashUnlocked() const;
     bool isDashUnlocked() const;
-
-    int32_t mAirActionCount = 0;
 };

@@ -32,10 +32,8 @@ const std::array<const char*, cPlVekkel::kMotionCount> cPlVekkel::kMotionNames =
 namespace
 {
 constexpr int32_t kSoundGroup = static_cast<int32_t>(cWork::kGroupAction);
-/// State bits the end of an attack clears: the attack motion, the hold, held ground and no jump.
-constexpr uint32_t kAttackEndClear = 0x30A;
-/// The same, and the stairs bit the transformation leaves.
-constexpr uint32_t kTransformEndClear = 0x31A;
+/// The attack's end bits, and the stairs bit the transformation leaves.
+constexpr uint32_t kTransformEndClear = cPlMotionBase::kAttackStateEnd | cPlBase::kStateOnStairs;
 constexpr float kChip = 16.0f;
 /// Chips the headroom test reads, and how many free ones in a row it needs.
 constexpr int32_t kHeadroomChips = 4;
@@ -53,13 +51,14 @@ constexpr float kThrowHeightCrouching = 20.0f;
 /// Frames the transformation waits after its picture has gone.
 constexpr float kTransformRest = 2.0f;
 
-int32_t rowAt(const cPlVekkel::cRow& row, int32_t motionClass)
-{
-    return row[static_cast<size_t>(std::clamp(motionClass, 0, 2))];
-}
 } // namespace
 
-const std::array<uint32_t, cPlVekkel::kMotionCount> cPlVekkel::kMotionHashes = hashMotionNames(kMotionNames);
+const std::array<uint32_t, cPlVekkel::kMotionCount> cPlVekkel::kMotionHashes = []
+{
+    std::array<uint32_t, kMotionCount> hashes{};
+    hashNames(kMotionNames, hashes);
+    return hashes;
+}();
 
 // Voices 3 to 6 share the throw's entry and are never played.
 const std::array<cPlBase::cVoice, cPlBase::kVoiceCount> cPlVekkel::kVoices = {{
@@ -78,7 +77,11 @@ const std::array<cPlBase::cVoice, cPlBase::kVoiceCount> cPlVekkel::kVoices = {{
 cPlVekkel::cPlVekkel(bool entry)
     : cPlMotionBase(0, 0, 0, 0, kSpriteSet, std::span<const uint32_t>(kMotionHashes))
 {
-    startAsCharacter(kCharVekkel, entry);
+    cPlWork::setTypeIndex(kCharVekkel);
+    if (entry)
+    {
+        controlFlags |= kControlEntry;
+    }
 }
 
 cPlVekkel::~cPlVekkel() = default;
@@ -289,7 +292,7 @@ void cPlVekkel::updateMovement()
 
 void cPlVekkel::stopAttack()
 {
-    startAttack(&cPlBase::co_postAttackNone);
+    restartIdleAttack();
 }
 
 void cPlVekkel::endAttack(uint32_t stateBits)
@@ -305,7 +308,7 @@ void cPlVekkel::updateAttackInput()
     cPlMotionBase::updateAttackInput();
     if ((stateFlags & kStateAttackMotion) == 0 && canUseSubWeapon())
     {
-        startAttack(&cPlVekkel::co_postSubAttack);
+        startAttackBody(toBody(&cPlVekkel::co_postSubAttack));
         return;
     }
     if (!canAttack() || !isAttackPressed())
@@ -316,7 +319,7 @@ void cPlVekkel::updateAttackInput()
     {
         if (attackCooldown <= 0.0f)
         {
-            startAttack(&cPlVekkel::co_postMainAttack);
+            startAttackBody(toBody(&cPlVekkel::co_postMainAttack));
         }
         return;
     }
@@ -328,11 +331,11 @@ void cPlVekkel::updateAttackInput()
     if (upAlone)
     {
         // The rise has no cool-down.
-        startAttack(&cPlVekkel::co_postFormBatRising);
+        startAttackBody(toBody(&cPlVekkel::co_postFormBatRising));
     }
     else if (attackCooldown <= 0.0f)
     {
-        startAttack(&cPlVekkel::co_postFormBatMainAttack);
+        startAttackBody(toBody(&cPlVekkel::co_postFormBatMainAttack));
     }
 }
 
@@ -342,7 +345,7 @@ bool cPlVekkel::co_postAttackNone(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    stateFlags &= ~kAttackEndClear;
+    stateFlags &= ~kAttackStateEnd;
     formFlags &= ~(kFormTransforming | kFormBatAttack);
     for (;;)
     {
@@ -362,7 +365,7 @@ bool cPlVekkel::co_postMainAttack(IceContext& ctx, IceContext::Stack& st)
         int32_t throwClass = 0;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    stateFlags |= kStateAttackMotion | kStateGroundHeld;
+    stateFlags |= kAttackStateStart;
     lo->t = kThrowWindUp;
     while (lo->t > 0.0f)
     {
@@ -406,7 +409,7 @@ bool cPlVekkel::co_postMainAttack(IceContext& ctx, IceContext::Stack& st)
         lo->t -= IceWorkBase::getTimeStep();
         ICE_CO_YIELD();
     }
-    endAttack(kAttackEndClear);
+    endAttack(kAttackStateEnd);
     ICE_CO_END();
     ICE_CO_FINISH();
 }
@@ -466,7 +469,7 @@ bool cPlVekkel::co_postSubAttack(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_YIELD();
 
     lo->step = 0;
-    stateFlags |= kStateAttackMotion | kStateGroundHeld;
+    stateFlags |= kAttackStateStart;
     stateFlags &= ~kStateCrouch;
     stateFlags |= kStateNoGravity;
     jumping = 0;

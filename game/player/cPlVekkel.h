@@ -44,8 +44,6 @@ public:
         kDemoBackstand = 55,
     };
 
-    /// A row of motions by the player's motion class (0 standing, 1 crouching, 2 airborne).
-    using cRow = std::array<int32_t, 3>;
     static constexpr cRow kRowThrowWindUp = {8, 13, 11};
     static constexpr cRow kRowThrow = {9, 14, 12};
     /// The transformation's two motions, also played by its picture.

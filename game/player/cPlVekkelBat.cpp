@@ -16,7 +16,6 @@
 namespace
 {
 constexpr int32_t kSoundGroup = static_cast<int32_t>(cWork::kGroupAction);
-constexpr uint32_t kAttackEndClear = 0x30A;
 /// The frame step the dash's timer assumes when the player's own step is 0 (held in place).
 constexpr float kNominalStep = 1.0f / 60.0f;
 /// Game-data mode whose damage reaction keeps the jump instead of knocking back.
@@ -129,7 +128,7 @@ bool cPlVekkel::co_updateFormBat(IceContext& ctx, IceContext::Stack& st)
                 }
                 if (back)
                 {
-                    startAttack(&cPlVekkel::co_postSubAttack);
+                    startAttackBody(toBody(&cPlVekkel::co_postSubAttack));
                     ICE_CO_END();
                 }
             }
@@ -144,7 +143,7 @@ bool cPlVekkel::co_updateFormBat(IceContext& ctx, IceContext::Stack& st)
 void cPlVekkel::beginBatAttack(int32_t paramId, bool hits)
 {
     formFlags |= kFormBatAttack;
-    stateFlags |= kStateAttackMotion | kStateGroundHeld;
+    stateFlags |= kAttackStateStart;
     setParamId(paramId);
     getHitParams().attackActive = hits ? 1 : 0;
     playMotion(kBat2, 0, 0.0f, 0);
@@ -187,7 +186,7 @@ bool cPlVekkel::co_postFormBatMainAttack(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_YIELD();
     }
     ICE_CO_YIELD();
-    endAttack(kAttackEndClear);
+    endAttack(kAttackStateEnd);
     ICE_CO_END();
     ICE_CO_FINISH();
 }
@@ -226,7 +225,7 @@ bool cPlVekkel::co_postFormBatRising(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_YIELD();
     }
     ICE_CO_YIELD();
-    endAttack(kAttackEndClear);
+    endAttack(kAttackStateEnd);
     ICE_CO_END();
     ICE_CO_FINISH();
 }
@@ -286,7 +285,7 @@ bool cPlVekkel::co_updateFormBatDamageAction(IceContext& ctx, IceContext::Stack&
     stateFlags |= kStateKeepJump;
     resetActionState();
     stopAttack();
-    stateFlags &= ~kAttackEndClear;
+    stateFlags &= ~kAttackStateEnd;
     (void)playVoice(kVoiceDamage);
     damageTimer = kBatDamageTime;
     actionTimer = kBatDamageTime;

@@ -48,8 +48,8 @@ TEST_F(cPlVekkelRunTest, VekkelTransformsFliesATunnelDashesThroughTwoEnemiesAndT
     EXPECT_EQ(player->currentForm, cPlBase::kFormBat);
 
     // Two enemies in the dash's way: it costs two points and wins two back.
-    cTestEnemy* first = enemyAt(252.0f, kFloorY);
-    cTestEnemy* second = enemyAt(280.0f, kFloorY);
+    cTestEnemy* first = enemyAt(252.0f);
+    cTestEnemy* second = enemyAt(280.0f);
     step(2);
     const int32_t before = record().getWeaponPoints();
     ASSERT_GE(before, 2);

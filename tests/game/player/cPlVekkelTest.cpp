@@ -331,8 +331,8 @@ TEST_F(cPlVekkelTest, ADashThroughTwoEnemiesGivesTwoPointsNeverAboveTheMaximum)
         hold(kDown);
         ASSERT_TRUE(runUntil([&] { return player->isFloor() != 0; }, 120));
         release(kDown);
-        cTestEnemy* first = enemyAt(player->getPos().x + 24.0f, kFloorY);
-        cTestEnemy* second = enemyAt(player->getPos().x + 48.0f, kFloorY);
+        cTestEnemy* first = enemyAt(player->getPos().x + 24.0f);
+        cTestEnemy* second = enemyAt(player->getPos().x + 48.0f);
         step(1);
         record().setWeaponPoints(10);
         hold(kRight);

@@ -22,19 +22,6 @@ protected:
         return control;
     }
     std::vector<cPshVekkel*> volleyShots() { return live<cPshVekkel>(cPshWork::kLayer); }
-
-    cTestEnemy* enemyAt(float x)
-    {
-        cTestEnemy* enemy = nullptr;
-        betweenFrames(
-            [&]
-            {
-                enemy = new cTestEnemy({x, kFloorY, 0.0f}, 0, 0, 0, 0, 0);
-                enemy->attachToLayer(6, nullptr, true);
-            });
-        step(1);
-        return enemy;
-    }
 };
 
 TEST_F(cPshVekkelTest, ATargetTouchedByAllThreeShotsLosesTheFullDamageOnceAndOneTwice)

@@ -1,29 +1,36 @@
 #pragma once
 
-// Rooms for Vekkel: the character rooms with his sprite set (the stage event's own factory makes him for
-// index 3), and helpers to turn him into a bat and to read his forms.
+// Rooms for Vekkel: the rooms of Torhaven's tests with his sprite set loaded too (the stage event's own
+// factory makes him for index 3), and helpers to turn him into a bat and to read his forms.
 
 #include "game/framework/cGameData.h"
 #include "game/player/cPlVekkel.h"
-#include "tests/game/player/cCharacterRoomTest.h"
+#include "engine/world/IceResObjSeq.h"
+#include "tests/game/player/cTorhavenRoomTest.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-class cVekkelRoomTest : public cCharacterRoomTest
+class cVekkelRoomTest : public cTorhavenRoomTest
 {
 protected:
-    cVekkelRoomTest() : cCharacterRoomTest(cPlVekkel::kSpriteSet) {}
-
     /// Frames a transformation takes, with room to spare.
     static constexpr int32_t kTransformLimit = 60;
 
     void SetUp() override
     {
-        cCharacterRoomTest::SetUp();
+        cTorhavenRoomTest::SetUp();
+        betweenFrames([&] { mVekkelSprites = new IceResUpdaterLoadOSB(cPlVekkel::kSpriteSet, false); });
+        ASSERT_EQ(mVekkelSprites->failed(), 0);
         arm(1);
+    }
+
+    void TearDown() override
+    {
+        mVekkelSprites = nullptr;
+        cTorhavenRoomTest::TearDown();
     }
 
     /// His sub-weapon selected, with `points` weapon points.
@@ -88,20 +95,9 @@ protected:
         return player;
     }
 
-    /// A test enemy standing at (x, y) from the next frame on.
-    cTestEnemy* enemyAt(float x, float y)
-    {
-        cTestEnemy* enemy = nullptr;
-        betweenFrames(
-            [&]
-            {
-                enemy = new cTestEnemy({x, y, 0.0f}, 0, 0, 0, 0, 0);
-                enemy->attachToLayer(6, nullptr, true);
-            });
-        return enemy;
-    }
-
     static uint32_t motion(int32_t index) { return cPlVekkel::kMotionHashes[static_cast<size_t>(index)]; }
 
     int32_t starts(int32_t index) const { return count(" seq " + hex(motion(index)) + " started"); }
+
+    IceResUpdaterLoadOSB::SPtr mVekkelSprites;
 };
