@@ -258,6 +258,14 @@ public:
     uint8_t isCeiling() const { return mCeiling; }
     uint8_t isOnGroundFlag() const { return mOnGround; }
     void setOnGroundFlag(uint8_t onGround) { mOnGround = onGround; }
+    /// The four map-contact bytes, for a work that resolves its moves with a resolver of its own.
+    void setMapContacts(uint8_t wallRight, uint8_t wallLeft, uint8_t floor, uint8_t ceiling)
+    {
+        mWallRight = wallRight;
+        mWallLeft = wallLeft;
+        mFloor = floor;
+        mCeiling = ceiling;
+    }
     uint32_t getGroundAttribute() const { return mGroundAttribute; }
 
     void setObjAdjust(const IceObjAdjust::Shape& shape, uint32_t attribute);

@@ -16,6 +16,7 @@
 #include "game/player/cPlBase.h"
 #include "game/player/cPlCorvia.h"
 #include "game/player/cPlTorhaven.h"
+#include "game/player/cPlVekkel.h"
 #include "game/scene/cSceneParams.h"
 
 #include <cmath>
@@ -491,6 +492,10 @@ cWork* cEventBase::createPlayer(int32_t index, bool entry)
     if (index == cPlBase::kCharCorvia)
     {
         return cPlCorvia::create(index, entry);
+    }
+    if (index == cPlBase::kCharVekkel)
+    {
+        return cPlVekkel::create(index, entry);
     }
     // Torhaven stands in for the characters whose classes are still to come.
     return cPlTorhaven::create(index, entry);

@@ -513,9 +513,9 @@ bool cPlBase::startAirAction()
     return true;
 }
 
-bool cPlBase::isCrouching()
+int32_t cPlBase::isCrouching()
 {
-    return (stateFlags & kStateCrouch) != 0;
+    return (stateFlags & kStateCrouch) != 0 ? 1 : 0;
 }
 
 bool cPlBase::canMove()

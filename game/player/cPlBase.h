@@ -380,7 +380,9 @@ public:
     virtual void moveBody();
     virtual void resolveContacts();
     virtual void applyFriction(bool on, float step);
-    virtual bool isCrouching();
+    /// 0 standing, 1 crouching; a character with another body may answer more. The body box is set again
+    /// whenever the answer changes.
+    virtual int32_t isCrouching();
     virtual bool co_adjustNormal(IceContext& ctx, IceContext::Stack& st);
     virtual bool co_postAttackNone(IceContext& ctx, IceContext::Stack& st);
     virtual bool co_updateSeq(IceContext& ctx, IceContext::Stack& st);
@@ -407,7 +409,8 @@ public:
     void setWorldPaused(bool on);
 
     // Movement and common action.
-    void updateCommonStep();
+    /// One step of the common action; a character with a second body steps that body its own way.
+    virtual void updateCommonStep();
     void tryJump();
     void updateCrouch();
     void updateGroundWalk();

@@ -627,14 +627,14 @@ bool cPlBase::co_adjustNormal(IceContext& ctx, IceContext::Stack& st)
     struct IceCoLocalImpl : IceCoLocal
     {
         bool first = true;
-        bool crouching = false;
+        int32_t crouching = 0;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     for (;;)
     {
         if ((controlFlags & kControlFrozen) == 0)
         {
-            const bool crouching = isCrouching();
+            const int32_t crouching = isCrouching();
             if (lo->first || crouching != lo->crouching)
             {
                 setMoveBody(getBodyBox());

@@ -256,3 +256,9 @@ bool cPlMotionBase::startCountedAirAction()
     ++mAirActionCount;
     return cPlBase::startAirAction();
 }
+
+int32_t cPlMotionBase::getMotionEntry(int32_t index)
+{
+    return index >= 0 && index < getMotionCount() ? static_cast<int32_t>(mMotionTable[static_cast<size_t>(index)])
+                                                  : 0;
+}

@@ -55,6 +55,9 @@ public:
     /// The party's weapon points in the current game data; 0 without one.
     int32_t getWeaponPoints() override;
 
+    /// The hash of motion `index` of the table; 0 outside it.
+    int32_t getMotionEntry(int32_t index) override;
+
     /// The attack rule of the characters that also refuse while an attack motion owns the sprite.
     bool canAttackUnlessAttacking();
     /// The sub-weapon rule of the characters whose sub-weapons cost weapon points.

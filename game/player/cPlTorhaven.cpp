@@ -183,12 +183,6 @@ bool cPlTorhaven::startAirAction()
     return startCountedAirAction();
 }
 
-int32_t cPlTorhaven::getMotionEntry(int32_t index)
-{
-    return index >= 0 && index < kMotionCount ? static_cast<int32_t>(kMotionHashes[static_cast<size_t>(index)])
-                                              : 0;
-}
-
 int32_t cPlTorhaven::getStandMotion()
 {
     if ((controlFlags & kControlFinishingBlow) != 0)

@@ -123,7 +123,6 @@ public:
     void onLanded() override;
     bool canStartAirAction() override;
     bool startAirAction() override;
-    int32_t getMotionEntry(int32_t index) override;
     int32_t getEntryMotion() override { return kPose1; }
     int32_t getChangeMotion() override { return kPose2; }
     int32_t getChangeMotionAlt() override { return kPose2; }
