@@ -14,9 +14,11 @@
 #include "game/hud/cHudScreenMask2.h"
 #include "game/hud/cHudWork.h"
 #include "game/player/cPlBase.h"
+#include "game/player/cPlOstric.h"
 #include "game/player/cPlTorhaven.h"
 #include "game/scene/cSceneParams.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -482,9 +484,16 @@ cWork* cEventBase::createPlayer(int32_t index, bool entry)
         index = 0;
         entry = false;
     }
-    // Torhaven stands in for every index until the other characters' classes come; a test may install a
-    // factory of its own.
-    return sPlayerFactory != nullptr ? sPlayerFactory(index, entry) : cPlTorhaven::create(index, entry);
+    if (sPlayerFactory != nullptr)
+    {
+        // A test's factory of its own.
+        return sPlayerFactory(index, entry);
+    }
+    // By character index; Torhaven stands in for the characters whose classes have not come yet.
+    using cFactory = cWork* (*)(int32_t, bool);
+    static constexpr std::array<cFactory, 4> kFactories = {&cPlTorhaven::create, &cPlTorhaven::create,
+                                                           &cPlOstric::create, &cPlTorhaven::create};
+    return kFactories[static_cast<size_t>(index)](index, entry);
 }
 
 void cEventBase::setPlayerScreenClamp(bool on)

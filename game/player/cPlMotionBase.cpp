@@ -1,5 +1,6 @@
 #include "game/player/cPlMotionBase.h"
 
+#include "engine/core/IceCoroutine.h"
 #include "engine/world/IceObjSeq.h"
 #include "engine/world/IcePlayer.h"
 #include "game/framework/cGameData.h"
@@ -174,4 +175,75 @@ bool cPlMotionBase::canUseSubWeaponWithPoints()
 {
     return getSubWeapon() != 0 && getWeaponPoints() >= getSubWeaponCost() &&
            (controlFlags & kControlNoSubWeapon) == 0 && inputCurrent.subPressed != 0;
+}
+
+// ---- The attack group and the air action ----
+
+void cPlMotionBase::setCharacter(int32_t character, bool entry)
+{
+    cPlWork::setTypeIndex(character);
+    if (entry)
+    {
+        controlFlags |= kControlEntry;
+    }
+}
+
+int32_t cPlMotionBase::getMotionEntry(int32_t index)
+{
+    return index >= 0 && index < getMotionCount()
+               ? static_cast<int32_t>(mMotionTable[static_cast<size_t>(index)])
+               : 0;
+}
+
+cPlBase::cVoice cPlMotionBase::voiceAt(std::span<const cVoice> voices, int32_t n)
+{
+    return n >= 0 && static_cast<size_t>(n) < voices.size() ? voices[static_cast<size_t>(n)] : cVoice{};
+}
+
+int32_t cPlMotionBase::costOf(std::span<const int32_t> costs)
+{
+    const int32_t sub = getSubWeapon();
+    return sub >= 0 && static_cast<size_t>(sub) < costs.size() ? costs[static_cast<size_t>(sub)] : 0;
+}
+
+void cPlMotionBase::stopAttack()
+{
+    killTaskGroup(kGroupAttackPost);
+    launchCoroutine(&cPlBase::co_postAttackNone, new IceCoArgs, kGroupAttackPost);
+}
+
+void cPlMotionBase::endAttack()
+{
+    stateFlags &= ~kAttackStateBits;
+    stopAttack();
+}
+
+bool cPlMotionBase::attackIdle(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    stateFlags &= ~kAttackStateBits;
+    for (;;)
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+void cPlMotionBase::onLanded()
+{
+    mAirActionCount = 0;
+}
+
+bool cPlMotionBase::canStartAirAction()
+{
+    return mAirActionCount < getAirActionLimit() && cPlBase::canStartAirAction();
+}
+
+bool cPlMotionBase::startAirAction()
+{
+    ++mAirActionCount;
+    return cPlBase::startAirAction();
 }

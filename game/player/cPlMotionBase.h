@@ -59,6 +59,23 @@ public:
     /// The sub-weapon rule of the characters whose sub-weapons cost weapon points.
     bool canUseSubWeaponWithPoints();
 
+    // ---- The attack group and the air action ----
+
+    /// The state bits an attack owns, which its end and the idle attack coroutine clear: the attack motion,
+    /// the hold, held ground and no jump.
+    static constexpr uint32_t kAttackStateBits =
+        kStateAttackMotion | kStateAttackHold | kStateGroundHeld | kStateNoJump;
+
+    /// The hash of entry `index` of the motion table; 0 outside it.
+    int32_t getMotionEntry(int32_t index) override;
+    /// Restarts the attack group with the idle attack coroutine.
+    void stopAttack() override;
+    void onLanded() override;
+    /// Below the character's air-action limit since the last landing, and the common rule.
+    bool canStartAirAction() override;
+    bool startAirAction() override;
+    int32_t getAirActionCount() const { return mAirActionCount; }
+
     IceObjSeq* getSeq() const { return mSeq.get(); }
     int32_t getMotionCount() const { return static_cast<int32_t>(mMotionTable.size()); }
     const std::vector<uint32_t>& getMotionTable() const { return mMotionTable; }
@@ -68,7 +85,23 @@ public:
     float getStartTime() const { return mStartTime; }
     float getSeekTime() const { return mSeekTime; }
 
+protected:
+    /// Makes this the character of index `character`, starting in the entry action with `entry`.
+    void setCharacter(int32_t character, bool entry);
+    /// Entry `n` of a character's voice table; none outside it.
+    static cVoice voiceAt(std::span<const cVoice> voices, int32_t n);
+    /// The equipped sub-weapon's entry of a character's cost table; 0 outside it.
+    int32_t costOf(std::span<const int32_t> costs);
+    /// The idle attack coroutine of the characters: clears kAttackStateBits on its first frame, then idles
+    /// until its group is stopped.
+    bool attackIdle(IceContext& ctx, IceContext::Stack& st);
+    /// The end of an attack: its state bits cleared and the idle coroutine started in the attack group, which
+    /// ends the calling attack coroutine.
+    void endAttack();
+
 private:
+    /// Air actions since the last landing.
+    int32_t mAirActionCount = 0;
     const char* mSpriteFile;
     /// A child task of the work, so it lives as long as the work does.
     IceWeakLink<IceObjSeq> mSeq;

@@ -49,8 +49,6 @@ std::array<uint32_t, cPlTorhaven::kMotionCount> hashNames()
 
 constexpr int32_t kSoundGroup = static_cast<int32_t>(cWork::kGroupAction);
 constexpr uint32_t kShellNode = IceNameHash("shellpos");
-/// State bits the end of a timed attack clears: the attack motion, the hold, held ground and no jump.
-constexpr uint32_t kAttackEndClear = 0x30A;
 } // namespace
 
 const std::array<uint32_t, cPlTorhaven::kMotionCount> cPlTorhaven::kMotionHashes = hashNames();
@@ -127,11 +125,7 @@ int32_t rowAt(const cPlTorhaven::cRow& row, int32_t motionClass)
 cPlTorhaven::cPlTorhaven(bool entry)
     : cPlMotionBase(0, 0, 0, 0, kSpriteSet, std::span<const uint32_t>(kMotionHashes))
 {
-    cPlWork::setTypeIndex(kCharTorhaven);
-    if (entry)
-    {
-        controlFlags |= kControlEntry;
-    }
+    setCharacter(kCharTorhaven, entry);
 }
 
 cPlTorhaven::~cPlTorhaven() = default;
@@ -164,9 +158,7 @@ bool cPlTorhaven::canUseSubWeapon()
 
 int32_t cPlTorhaven::getSubWeaponCost()
 {
-    const int32_t sub = getSubWeapon();
-    return sub >= 0 && sub < static_cast<int32_t>(kSubWeaponCosts.size()) ? kSubWeaponCosts[static_cast<size_t>(sub)]
-                                                                           : 0;
+    return costOf(kSubWeaponCosts);
 }
 
 bool cPlTorhaven::getShellPosition(IceVector3& out)
@@ -187,34 +179,6 @@ bool cPlTorhaven::getShellPosition(IceVector3& out)
 float cPlTorhaven::getWalkSpeed()
 {
     return (moveFlags & kMoveDashing) != 0 ? kDashSpeed : kWalkSpeed;
-}
-
-void cPlTorhaven::stopAttack()
-{
-    killTaskGroup(kGroupAttackPost);
-    launchCoroutine(&cPlBase::co_postAttackNone, new IceCoArgs, kGroupAttackPost);
-}
-
-void cPlTorhaven::onLanded()
-{
-    mAirActionCount = 0;
-}
-
-bool cPlTorhaven::canStartAirAction()
-{
-    return mAirActionCount < getAirActionLimit() && cPlMotionBase::canStartAirAction();
-}
-
-bool cPlTorhaven::startAirAction()
-{
-    ++mAirActionCount;
-    return cPlMotionBase::startAirAction();
-}
-
-int32_t cPlTorhaven::getMotionEntry(int32_t index)
-{
-    return index >= 0 && index < kMotionCount ? static_cast<int32_t>(kMotionHashes[static_cast<size_t>(index)])
-                                              : 0;
 }
 
 int32_t cPlTorhaven::getStandMotion()
@@ -245,7 +209,7 @@ int32_t cPlTorhaven::getWalkMotion()
 
 cPlBase::cVoice cPlTorhaven::getVoice(int32_t n)
 {
-    return n >= 0 && n < kVoiceCount ? kVoices[static_cast<size_t>(n)] : cVoice{};
+    return voiceAt(kVoices, n);
 }
 
 bool cPlTorhaven::isJumpSlashUnlocked() const
@@ -513,9 +477,8 @@ bool cPlTorhaven::timedAttack(IceContext& ctx, IceContext::Stack& st, const cTim
         lo->t -= IceWorkBase::getTimeStep();
         ICE_CO_YIELD();
     }
-    stateFlags &= ~kAttackEndClear;
     // The idle coroutine takes the attack group over from this one.
-    stopAttack();
+    endAttack();
     ICE_CO_END();
     ICE_CO_FINISH();
 }
@@ -561,9 +524,8 @@ bool cPlTorhaven::co_postSubAttack3(IceContext& ctx, IceContext::Stack& st)
         }
         lo->t -= IceWorkBase::getTimeStep();
     }
-    stateFlags &= ~kAttackEndClear;
     // The idle coroutine takes the attack group over from this one.
-    stopAttack();
+    endAttack();
     ICE_CO_END();
     ICE_CO_FINISH();
 }
@@ -644,14 +606,5 @@ bool cPlTorhaven::co_postMainLastAtk(IceContext& ctx, IceContext::Stack& st)
 
 bool cPlTorhaven::co_postAttackNone(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    stateFlags &= ~kAttackEndClear;
-    for (;;)
-    {
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return attackIdle(ctx, st);
 }

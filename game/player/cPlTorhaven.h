@@ -121,11 +121,6 @@ public:
     int32_t getSubWeaponCost() override;
     bool getShellPosition(IceVector3& out) override;
     float getWalkSpeed() override;
-    void stopAttack() override;
-    void onLanded() override;
-    bool canStartAirAction() override;
-    bool startAirAction() override;
-    int32_t getMotionEntry(int32_t index) override;
     int32_t getEntryMotion() override { return kPose1; }
     int32_t getChangeMotion() override { return kPose2; }
     int32_t getChangeMotionAlt() override { return kPose2; }
@@ -161,8 +156,6 @@ public:
     bool co_postSubAttack2(IceContext& ctx, IceContext::Stack& st);
     bool co_postSubAttack3(IceContext& ctx, IceContext::Stack& st);
 
-    int32_t getAirActionCount() const { return mAirActionCount; }
-
     /// What differs between the timed attacks; one body runs them all.
     struct cTimedAttack;
 
@@ -176,6 +169,4 @@ private:
     void throwShell();
     bool isJumpSlashUnlocked() const;
     bool isDashUnlocked() const;
-
-    int32_t mAirActionCount = 0;
 };
