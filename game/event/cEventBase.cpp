@@ -15,10 +15,12 @@
 #include "game/hud/cHudWork.h"
 #include "game/player/cPlBase.h"
 #include "game/player/cPlCorvia.h"
+#include "game/player/cPlOstric.h"
 #include "game/player/cPlTorhaven.h"
 #include "game/player/cPlVekkel.h"
 #include "game/scene/cSceneParams.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -484,21 +486,16 @@ cWork* cEventBase::createPlayer(int32_t index, bool entry)
         index = 0;
         entry = false;
     }
-    // A test may install a factory of its own.
     if (sPlayerFactory != nullptr)
     {
+        // A test's factory of its own.
         return sPlayerFactory(index, entry);
     }
-    if (index == cPlBase::kCharCorvia)
-    {
-        return cPlCorvia::create(index, entry);
-    }
-    if (index == cPlBase::kCharVekkel)
-    {
-        return cPlVekkel::create(index, entry);
-    }
-    // Torhaven stands in for the characters whose classes are still to come.
-    return cPlTorhaven::create(index, entry);
+    // By character index.
+    using cFactory = cWork* (*)(int32_t, bool);
+    static constexpr std::array<cFactory, 4> kFactories = {&cPlTorhaven::create, &cPlCorvia::create,
+                                                           &cPlOstric::create, &cPlVekkel::create};
+    return kFactories[static_cast<size_t>(index)](index, entry);
 }
 
 void cEventBase::setPlayerScreenClamp(bool on)

@@ -4,6 +4,7 @@
 
 #include "game/framework/IceSAchievement.h"
 #include "game/framework/sGameManager.h"
+#include "game/player/cPlOstric.h"
 #include "game/player/cPlTorhaven.h"
 #include "game/scene/cSceneParams.h"
 #include "tests/game/event/cCallRecorder.h"
@@ -334,11 +335,16 @@ TEST_F(cEventBaseSceneTest, ReachesTheSceneItRunsIn)
     EXPECT_NE(mScene->getCamera()->getShakeOffset().x, 0.0f);
     EXPECT_NE(mScene->getCamera()->getShakeOffset().y, 0.0f);
     {
-        // Without a factory of a test's own every index is Torhaven for now.
-        const IceTSharedPointer<cWork> made(event.createPlayer(2, true));
+        // Without a factory of a test's own the index picks the character.
+        const IceTSharedPointer<cWork> made(event.createPlayer(0, true));
         const auto* torhaven = dynamic_cast<const cPlTorhaven*>(made.get());
         ASSERT_NE(torhaven, nullptr);
         EXPECT_NE(torhaven->controlFlags & cPlBase::kControlEntry, 0u);
+        const IceTSharedPointer<cWork> ostric(event.createPlayer(2, false));
+        const auto* caster = dynamic_cast<const cPlOstric*>(ostric.get());
+        ASSERT_NE(caster, nullptr);
+        EXPECT_EQ(caster->controlFlags & cPlBase::kControlEntry, 0u);
+        EXPECT_EQ(caster->getCharacter(), cPlBase::kCharOstric);
     }
 
     IceWeakLink<cWork> work = place(new cTestWork, 6);
