@@ -1,5 +1,9 @@
 #include "game/gimmick/cGmkTypes.h"
 
+#include "game/gimmick/cGmk02.h"
+#include "game/gimmick/cGmk05.h"
+#include "game/gimmick/cGmk08.h"
+#include "game/gimmick/cGmk27.h"
 #include "game/gimmick/cGmk50.h"
 #include "game/gimmick/cGmkTest.h"
 
@@ -7,6 +11,11 @@
 
 std::span<const IceSetObjInfo> cGmkTypes::typeRows()
 {
-    static const std::array<IceSetObjInfo, 2> rows = {cGmkTest::typeRow(), cGmk50::typeRow()};
+    // By type identifier.
+    static const std::array<IceSetObjInfo, 13> rows = {
+        cGmkTest::typeRow(),      cGmk02Stage01::typeRow(), cGmk02Stage02::typeRow(), cGmk02Stage03::typeRow(),
+        cGmk02Stage04::typeRow(), cGmk02Stage05::typeRow(), cGmk02Stage06::typeRow(), cGmk02Stage07::typeRow(),
+        cGmk02Stage08::typeRow(), cGmk50::typeRow(),        cGmk08::typeRow(),        cGmk05::typeRow(),
+        cGmk27::typeRow()};
     return rows;
 }

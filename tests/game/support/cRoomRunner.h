@@ -62,6 +62,8 @@ public:
         uint32_t p1 = 0;
         uint32_t p2 = 0;
         uint32_t p3 = 0;
+        /// What the set layer does with the entry once its work reported its end (SetPlacementDesc).
+        uint8_t respawn = 0;
     };
 
     struct cNamedPosition
@@ -75,6 +77,8 @@ public:
     {
         /// One character a chip, top row first, every row as long; characters from the tile legend.
         std::vector<std::string> rows;
+        /// The map's layers after the first (1, 2, …), each in the same form; any size.
+        std::vector<std::vector<std::string>> moreLayers;
         /// Optional area codes: one character '0'-'9' a cell, top row first, each cell areaSize × areaSize
         /// chips.
         std::vector<std::string> areas;
@@ -110,6 +114,9 @@ public:
     /// and '\\' one falling to the right (45 degrees), '-' a one-way block, and the terrain of the player's
     /// rooms below (kStairs... to kSlowTile); tests add their own.
     void tile(char c, uint32_t attribute);
+    /// A tile at chip number `chip` of the map. Once a test gives one, the tiles without a number take the
+    /// lowest numbers no tile was given, in the order of their characters.
+    void tile(char c, uint32_t attribute, uint16_t chip);
 
     /// Terrain bits of the map's attribute word as the player reads them.
     static constexpr uint32_t kAttrStairsBody = 0x20000u;
@@ -260,6 +267,7 @@ private:
     int32_t mPictureWidth = 0;
     int32_t mPictureHeight = 0;
     std::map<char, uint32_t> mTiles;
+    std::map<char, uint16_t> mTileChips;
     std::vector<IceObjAdjustRoot::SPtr> mBodies;
     /// Sprite sets the runner loaded for its players.
     std::vector<IceTSharedPointer<IceResUpdater>> mSpriteSets;
