@@ -16,7 +16,8 @@ constexpr float kJitter = 16.0f;
 constexpr float kSpread = 0.5f;
 } // namespace
 
-cGmk05::cGmk05(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cGmk05::cGmk05(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cGmkWork(flags, p1, p2, p3, layerData), mMotionLabel("main")
 {
     setTypeIndex(kIndex);

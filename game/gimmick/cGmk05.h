@@ -32,10 +32,9 @@ public:
     static constexpr int32_t kBroken = 4;
     static constexpr std::array<uint32_t, 4> kCracks = {IceNameHash("Break00"), IceNameHash("Break01"),
                                                         IceNameHash("Break02"), IceNameHash("Break03")};
-    static constexpr std::array<uint32_t, 7> kPieces = {IceNameHash("Hahen00"), IceNameHash("Hahen00"),
-                                                        IceNameHash("Hahen01"), IceNameHash("Hahen01"),
-                                                        IceNameHash("Hahen02"), IceNameHash("Hahen02"),
-                                                        IceNameHash("Hahen02")};
+    static constexpr std::array<uint32_t, 7> kPieces = {
+        IceNameHash("Hahen00"), IceNameHash("Hahen00"), IceNameHash("Hahen01"), IceNameHash("Hahen01"),
+        IceNameHash("Hahen02"), IceNameHash("Hahen02"), IceNameHash("Hahen02")};
     static constexpr std::array<uint32_t, 2> kCrumbs = {IceNameHash("Hahen03"), IceNameHash("Hahen04")};
 
     class cBrokenPiece : public cGmkBrokenPiece

@@ -6,19 +6,13 @@ namespace
 bool sMissingLogged = false;
 } // namespace
 
-cGmk08::cGmk08(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cGmk08::cGmk08(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cGmkBreakable(pos, flags, p1, p2, p3, layerData, kSpriteSet)
 {
     setTypeIndex(kIndex);
     setBreakSound(kBreakSound);
-    if (!hasSequence())
-    {
-        // A door it cannot show cannot be struck either: it makes no body to block the way.
-        logMissingSprites("cGmk08", kSpriteSet, sMissingLogged);
-        return;
-    }
-    (void)mSeq.play(kDoor, true);
-    setObjAdjust(kBody, kBodyAttribute);
+    standSolid("cGmk08", kDoor, kBody, sMissingLogged);
 }
 
 IceWorkBase* cGmk08::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
@@ -34,8 +28,5 @@ IceSetObjInfo cGmk08::typeRow()
 
 void cGmk08::createBrokenPiece()
 {
-    cGmkDebris debris(kSpriteSet, kPieces, static_cast<uint32_t>(kPieces.size()), cGmkDebris::kUp,
-                      getPos() + IceVector3(0.0f, kBody.offsetY, 0.0f), 5.0f);
-    debris.setJitter(kBody.width, kBody.height).setSpread(0.25f);
-    (void)cGmkBrokenPiece::launch<cBrokenPiece>(debris, getPlacement());
+    burstFromBody<cBrokenPiece>(kPieces, kBody, 5.0f, 0.25f);
 }

@@ -4,7 +4,6 @@
 #include "engine/world/IceObjAdjust.h"
 #include "engine/world/IceSSetEng.h"
 #include "game/gimmick/cGmkBreakable.h"
-#include "game/gimmick/cGmkDebris.h"
 
 #include <array>
 #include <cstdint>
@@ -22,7 +21,6 @@ public:
     static constexpr uint32_t kBreakSound = 0x0E0F9CD1u;
     /// Solid from every side; the position is the middle of its bottom edge.
     static constexpr IceObjAdjust::Shape kBody = {0.0f, 24.0f, 32.0f, 48.0f};
-    static constexpr uint32_t kBodyAttribute = 0x10;
     static constexpr std::array<uint32_t, 8> kPieces = {
         IceNameHash("Hahen01"), IceNameHash("Hahen01"), IceNameHash("Hahen02"), IceNameHash("Hahen02"),
         IceNameHash("Hahen02"), IceNameHash("Hahen03"), IceNameHash("Hahen03"), IceNameHash("Hahen03")};

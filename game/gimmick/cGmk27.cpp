@@ -5,18 +5,12 @@ namespace
 bool sMissingLogged = false;
 } // namespace
 
-cGmk27::cGmk27(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cGmk27::cGmk27(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cGmkBreakable(pos, flags, p1, p2, p3, layerData, kSpriteSet)
 {
     setTypeIndex(kIndex);
-    if (!hasSequence())
-    {
-        // A block it cannot show cannot be struck either: it makes no body to block the way.
-        logMissingSprites("cGmk27", kSpriteSet, sMissingLogged);
-        return;
-    }
-    (void)mSeq.play(flags == 0 ? kBlock07 : kBlock01, true);
-    setObjAdjust(kBody, kBodyAttribute);
+    standSolid("cGmk27", flags == 0 ? kBlock07 : kBlock01, kBody, sMissingLogged);
 }
 
 IceWorkBase* cGmk27::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
@@ -37,8 +31,5 @@ bool cGmk27::canHitTarget(cHitWork* attacker, const IceHitRecord& record)
 
 void cGmk27::createBrokenPiece()
 {
-    cGmkDebris debris(kSpriteSet, kPieces, static_cast<uint32_t>(kPieces.size()), cGmkDebris::kUp,
-                      getPos() + IceVector3(0.0f, kBody.offsetY, 0.0f), 8.0f);
-    debris.setJitter(kBody.width, kBody.height).setSpread(0.5f);
-    (void)cGmkBrokenPiece::launch<cBrokenPiece>(debris, getPlacement());
+    burstFromBody<cBrokenPiece>(kPieces, kBody, 8.0f, 0.5f);
 }

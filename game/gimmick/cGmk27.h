@@ -4,7 +4,6 @@
 #include "engine/world/IceObjAdjust.h"
 #include "engine/world/IceSSetEng.h"
 #include "game/gimmick/cGmkBreakable.h"
-#include "game/gimmick/cGmkDebris.h"
 
 #include <array>
 #include <cstdint>
@@ -23,7 +22,6 @@ public:
     /// The attack flag of the heavy-impact attacks.
     static constexpr uint32_t kHeavyImpact = 0x1000;
     static constexpr IceObjAdjust::Shape kBody = {0.0f, 24.0f, 32.0f, 48.0f};
-    static constexpr uint32_t kBodyAttribute = 0x10;
     static constexpr std::array<uint32_t, 6> kPieces = {IceNameHash("Hahen_01"), IceNameHash("Hahen_01"),
                                                         IceNameHash("Hahen_02"), IceNameHash("Hahen_02"),
                                                         IceNameHash("Hahen_03"), IceNameHash("Hahen_03")};

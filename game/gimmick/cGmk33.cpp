@@ -60,10 +60,10 @@ void cGmk33::breakMapChips()
             {
                 if (cGmkChips::replaceCell(*map, layer, column, row, chips) != nullptr)
                 {
-                    createBrokenPiece(variant,
-                                      IceVector3(kChip * static_cast<float>(column),
-                                                 kChip * static_cast<float>(row), 0.0f),
-                                      getPlacement());
+                    createBrokenPiece(
+                        variant,
+                        IceVector3(kChip * static_cast<float>(column), kChip * static_cast<float>(row), 0.0f),
+                        getPlacement());
                 }
             }
         }

@@ -24,12 +24,13 @@ public:
     static constexpr int32_t kLayers = 2;
     static constexpr float kChip = 16.0f;
     static constexpr std::array<cGmkChipRecord, 5> kChips0 = {
-        cGmkChipRecord{0, 48, 5}, cGmkChipRecord{0, 49, 0}, cGmkChipRecord{0, 50, 0}, cGmkChipRecord{0, 51, 2},
-        cGmkChipRecord{0, 52, 2}};
+        cGmkChipRecord{0, 48, 5}, cGmkChipRecord{0, 49, 0}, cGmkChipRecord{0, 50, 0},
+        cGmkChipRecord{0, 51, 2}, cGmkChipRecord{0, 52, 2}};
     static constexpr std::array<cGmkChipRecord, 11> kChips1 = {
-        cGmkChipRecord{1, 48, 5}, cGmkChipRecord{1, 49, 5}, cGmkChipRecord{1, 50, 5}, cGmkChipRecord{1, 51, 6},
-        cGmkChipRecord{1, 52, 6}, cGmkChipRecord{1, 53, 6}, cGmkChipRecord{1, 54, 2}, cGmkChipRecord{1, 55, 2},
-        cGmkChipRecord{1, 56, 2}, cGmkChipRecord{1, 57, 0}, cGmkChipRecord{1, 58, 0}};
+        cGmkChipRecord{1, 48, 5}, cGmkChipRecord{1, 49, 5}, cGmkChipRecord{1, 50, 5},
+        cGmkChipRecord{1, 51, 6}, cGmkChipRecord{1, 52, 6}, cGmkChipRecord{1, 53, 6},
+        cGmkChipRecord{1, 54, 2}, cGmkChipRecord{1, 55, 2}, cGmkChipRecord{1, 56, 2},
+        cGmkChipRecord{1, 57, 0}, cGmkChipRecord{1, 58, 0}};
     static constexpr std::array<uint32_t, 10> kPieces = {
         IceNameHash("Hahen01"), IceNameHash("Hahen01"), IceNameHash("Hahen01"), IceNameHash("Hahen01"),
         IceNameHash("Hahen02"), IceNameHash("Hahen02"), IceNameHash("Hahen02"), IceNameHash("Hahen03"),

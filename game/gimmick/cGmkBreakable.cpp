@@ -6,7 +6,7 @@
 
 cGmkBreakable::cGmkBreakable(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
                              uint32_t layerData, const char* spriteSet)
-    : cGmkWork(flags, p1, p2, p3, layerData), mMotionLabel("main")
+    : cGmkWork(flags, p1, p2, p3, layerData), mMotionLabel("main"), mSpriteSet(spriteSet)
 {
     setHitEffectKind(kEffectSpark);
     TitleUtil::cObjSeq::cSetArgs seq;
@@ -21,6 +21,18 @@ cGmkBreakable::cGmkBreakable(const IceVector3& pos, uint32_t flags, uint32_t p1,
 cGmkBreakable::~cGmkBreakable()
 {
     mSeq.release();
+}
+
+void cGmkBreakable::standSolid(const char* who, uint32_t motion, const IceObjAdjust::Shape& body,
+                               bool& logged)
+{
+    if (!hasSequence())
+    {
+        logMissingSprites(who, mSpriteSet, logged);
+        return;
+    }
+    (void)mSeq.play(motion, true);
+    setObjAdjust(body, kSolidAttribute);
 }
 
 bool cGmkBreakable::prepare()

@@ -2,10 +2,13 @@
 
 #include "engine/core/IceVariant.h"
 #include "engine/core/IceVector3.h"
+#include "engine/world/IceObjAdjust.h"
 #include "game/framework/TitleUtil.h"
+#include "game/gimmick/cGmkDebris.h"
 #include "game/gimmick/cGmkWork.h"
 
 #include <cstdint>
+#include <span>
 
 /// The base of the obstacles the player strikes away: a sprite sequence whose boxes take part in the hit
 /// pass, and the mark a new contact leaves. Its `main` waits for the mark; in the next frame the obstacle
@@ -19,6 +22,8 @@ public:
     /// Voice and task group of the break sounds.
     static constexpr uint32_t kSoundFlags = 0x8001;
     static constexpr int32_t kSoundGroup = 128;
+    /// The body of a solid obstacle: it stops movers from every side.
+    static constexpr uint32_t kSolidAttribute = 0x10;
 
     ~cGmkBreakable() override;
 
@@ -56,6 +61,19 @@ protected:
     virtual void onBroken() {}
 
     void setBreakSound(uint32_t hash) { mBreakSound = hash; }
+    /// A solid obstacle (attribute 0x10) of `body` showing `motion`. Without its sprite set it cannot be
+    /// struck, so it logs (once, through `logged`) and makes no body to block a way it cannot open.
+    void standSolid(const char* who, uint32_t motion, const IceObjAdjust::Shape& body, bool& logged);
+    /// A burst of piece class `P` thrown straight up from the middle of `body`, as wide and high as it.
+    template <class P>
+    void burstFromBody(std::span<const uint32_t> pieces, const IceObjAdjust::Shape& body, float speed,
+                       float spread)
+    {
+        cGmkDebris debris(mSpriteSet, pieces, static_cast<uint32_t>(pieces.size()), cGmkDebris::kUp,
+                          getPos() + IceVector3(body.offsetX, body.offsetY, 0.0f), speed);
+        debris.setJitter(body.width, body.height).setSpread(spread);
+        (void)cGmkBrokenPiece::launch<P>(debris, getPlacement());
+    }
     bool hasSequence() const { return mSeq.getObjSeq() != nullptr; }
 
     TitleUtil::cObjSeq mSeq;
@@ -64,5 +82,6 @@ protected:
     IceVector3 mContactPoint;
 
 private:
+    const char* mSpriteSet;
     uint32_t mBreakSound = 0;
 };

@@ -13,9 +13,10 @@ std::span<const IceSetObjInfo> cGmkTypes::typeRows()
 {
     // By type identifier.
     static const std::array<IceSetObjInfo, 13> rows = {
-        cGmkTest::typeRow(),      cGmk02Stage01::typeRow(), cGmk02Stage02::typeRow(), cGmk02Stage03::typeRow(),
-        cGmk02Stage04::typeRow(), cGmk02Stage05::typeRow(), cGmk02Stage06::typeRow(), cGmk02Stage07::typeRow(),
-        cGmk02Stage08::typeRow(), cGmk50::typeRow(),        cGmk08::typeRow(),        cGmk05::typeRow(),
+        cGmkTest::typeRow(),      cGmk02Stage01::typeRow(), cGmk02Stage02::typeRow(),
+        cGmk02Stage03::typeRow(), cGmk02Stage04::typeRow(), cGmk02Stage05::typeRow(),
+        cGmk02Stage06::typeRow(), cGmk02Stage07::typeRow(), cGmk02Stage08::typeRow(),
+        cGmk50::typeRow(),        cGmk08::typeRow(),        cGmk05::typeRow(),
         cGmk27::typeRow()};
     return rows;
 }

@@ -17,10 +17,6 @@
 
 namespace
 {
-/// Hit-parameter records: 6 breaks walls (0x500), 8 breaks walls and blocks (0x1500), 2 breaks nothing.
-constexpr int32_t kWallBreaker = 6;
-constexpr int32_t kHeavy = 8;
-constexpr int32_t kOrdinary = 2;
 /// An empty chip no stage lists.
 constexpr uint16_t kFiller = 1599;
 /// The ground.
@@ -52,10 +48,10 @@ protected:
         tile('c', 0, 18);
         tile('d', 0, 19);
         tile('Z', 0, 1600);
-        cRoom room = cGmkBreakTest::makeRoom();
-        room.moreLayers.assign(static_cast<size_t>(layerCount() - 1),
-                               std::vector<std::string>(kHeight, std::string(kWidth, '.')));
-        return room;
+        moreLayers(std::vector<std::vector<std::string>>(
+            static_cast<size_t>(layerCount() - 1),
+            std::vector<std::string>(kHeight, std::string(kWidth, '.'))));
+        return cGmkBreakTest::makeRoom();
     }
 
     static IceScroll& map() { return *cGmkChips::currentMap(); }
@@ -121,10 +117,10 @@ TEST(cGmk02Tables, TheStagesTablesHoldWhatTheWallsOfEachStageAreMadeOf)
         int32_t secondLayer;
     };
     const std::array<cStageCase, cGmk02::kStageCount> stages = {
-        cStageCase{"Set02_01.osb", 9, 5, 3, 0},   cStageCase{"Set02_02.osb", 12, 3, 3, 0},
-        cStageCase{"Set02_03.osb", 18, 6, 3, 7},  cStageCase{"Set02_04.osb", 16, 6, 3, 0},
-        cStageCase{"Set02_05.osb", 20, 8, 3, 3},  cStageCase{"Set02_06.osb", 15, 6, 4, 0},
-        cStageCase{"Set02_07.osb", 24, 4, 4, 7},  cStageCase{"Set02_08.osb", 6, 3, 3, 0}};
+        cStageCase{"Set02_01.osb", 9, 5, 3, 0},  cStageCase{"Set02_02.osb", 12, 3, 3, 0},
+        cStageCase{"Set02_03.osb", 18, 6, 3, 7}, cStageCase{"Set02_04.osb", 16, 6, 3, 0},
+        cStageCase{"Set02_05.osb", 20, 8, 3, 3}, cStageCase{"Set02_06.osb", 15, 6, 4, 0},
+        cStageCase{"Set02_07.osb", 24, 4, 4, 7}, cStageCase{"Set02_08.osb", 6, 3, 3, 0}};
     for (int32_t s = 1; s <= cGmk02::kStageCount; ++s)
     {
         const cGmk02::cStage& stage = cGmk02::stage(s);
@@ -161,10 +157,10 @@ TEST(cGmk02Tables, TheStagesTablesHoldWhatTheWallsOfEachStageAreMadeOf)
         uint16_t broken;
         uint8_t variant;
     };
-    for (const cRecordCase& c : {cRecordCase{1, 32, 33, 4}, cRecordCase{2, 44, 45, 3}, cRecordCase{3, 25, 26, 0},
-                                 cRecordCase{4, 46, 47, 2}, cRecordCase{5, 840, 839, 4}, cRecordCase{5, 842, 832, 7},
-                                 cRecordCase{6, 443, 445, 5}, cRecordCase{7, 1525, 1531, 3},
-                                 cRecordCase{8, 25, 27, 2}})
+    for (const cRecordCase& c :
+         {cRecordCase{1, 32, 33, 4}, cRecordCase{2, 44, 45, 3}, cRecordCase{3, 25, 26, 0},
+          cRecordCase{4, 46, 47, 2}, cRecordCase{5, 840, 839, 4}, cRecordCase{5, 842, 832, 7},
+          cRecordCase{6, 443, 445, 5}, cRecordCase{7, 1525, 1531, 3}, cRecordCase{8, 25, 27, 2}})
     {
         const cGmkChipRecord* record = cGmkChips::find(cGmk02::stage(c.stage).chips, c.intact);
         ASSERT_NE(record, nullptr) << c.stage << " " << c.intact;

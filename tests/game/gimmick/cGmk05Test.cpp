@@ -20,10 +20,7 @@ constexpr int32_t kJumpButton = 4;
 class cGmk05Test : public cGmkBreakTest
 {
 protected:
-    cGmk05* block(float x, float top)
-    {
-        return place<cGmk05>(&cGmk05::create, x, top);
-    }
+    cGmk05* block(float x, float top) { return place<cGmk05>(&cGmk05::create, x, top); }
 
     cPlBase* character(float x, float y = kGroundTop)
     {
@@ -137,7 +134,7 @@ TEST_F(cGmk05Test, JumpingIntoItFromBelowAndAttacksDoNothing)
     EXPECT_FLOAT_EQ(p->getPos().y, kGroundTop);
     EXPECT_FLOAT_EQ(b->getStandingTime(), 0.0f);
 
-    cScriptedAttacker* a = attacker(8);
+    cScriptedAttacker* a = attacker(kHeavy);
     step(1);
     for (int32_t i = 0; i < 3; ++i)
     {

@@ -8,15 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace
 {
 constexpr float kX = 200.0f;
-/// Hit-parameter records: 2 an ordinary attack (1 damage), 9 a harder one (7), 8 a heavy impact (12,
-/// attack flags 0x1500), 5 an attack of no damage.
-constexpr int32_t kOrdinary = 2;
-constexpr int32_t kHard = 9;
-constexpr int32_t kHeavy = 8;
-constexpr int32_t kNoDamage = 5;
 
 class cGmk08Test : public cGmkBreakTest
 {
@@ -225,5 +221,37 @@ TEST_F(cGmk08Test, ADoorOrBlockWithoutItsSpriteSetLogsOnceAndLeavesAtOnceUnrepor
     };
     EXPECT_EQ(count("Set08_01.osb"), 1u) << log;
     EXPECT_EQ(count("Set27_07.osb"), 1u) << log;
+}
+} // namespace
+
+namespace
+{
+TEST_F(cGmk08Test, ABurstLeavesOutAPieceWhoseMotionItsSpriteSetLacksAndSharesTheBreakablesDefaults)
+{
+    const std::array<uint32_t, 4> motions = {IceNameHash("Hahen01"), IceNameHash("NoSuchPiece"),
+                                             IceNameHash("Hahen03"), IceNameHash("Hahen02")};
+    cGmkDebris debris(cGmk08::kSpriteSet, motions, 4, cGmkDebris::kUp, IceVector3(100.0f, 50.0f, 0.0f), 5.0f);
+    debris.setJitter(32.0f, 48.0f).setSpread(0.25f);
+    cGmk08::cBrokenPiece* burst = cGmkBrokenPiece::launch<cGmk08::cBrokenPiece>(debris, 7);
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->getPieces().size(), 3u);
+    EXPECT_EQ(burst->getPlacement(), 7u);
+    EXPECT_EQ(burst->getMode(), cEffBrokenPiece::kModeLand);
+    EXPECT_FLOAT_EQ(burst->getLife(), cGmkDebris::kLife);
+    // Straight up: the shift along the direction is below a thousandth of a pixel.
+    EXPECT_NEAR(burst->getHome().x, 100.0f, 0.001f);
+    const cEffBrokenPiece::Scatter& scatter = debris.getScatter();
+    EXPECT_NEAR(scatter.direction.x, 0.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(scatter.direction.y, 1.0f);
+    EXPECT_FLOAT_EQ(scatter.speed, 5.0f);
+    EXPECT_FLOAT_EQ(scatter.speedVariance, 1.0f);
+    EXPECT_FLOAT_EQ(debris.getDesc().gravity.y, cGmkDebris::kGravity);
+    EXPECT_FLOAT_EQ(debris.getDesc().bounceSpeed, 3.0f);
+    EXPECT_EQ(debris.getDesc().mirrorX, 1);
+    EXPECT_EQ(debris.getDesc().mirrorY, 0);
+    // Thrown down, the base speed is negative: 3 · sin(3π/2).
+    const cGmkDebris down(cGmk08::kSpriteSet, motions, 1, cGmkDebris::kDown, IceVector3(), 3.0f);
+    EXPECT_FLOAT_EQ(down.getScatter().speed, -3.0f);
+    EXPECT_FLOAT_EQ(down.getScatter().direction.y, -1.0f);
 }
 } // namespace

@@ -28,10 +28,10 @@ protected:
     {
         tile('.', 0, 0);
         tile('Z', 0, 60);
-        cRoom room = cGmkBreakTest::makeRoom();
-        room.moreLayers.assign(static_cast<size_t>(layerCount() - 1),
-                               std::vector<std::string>(kHeight, std::string(kWidth, '.')));
-        return room;
+        moreLayers(std::vector<std::vector<std::string>>(
+            static_cast<size_t>(layerCount() - 1),
+            std::vector<std::string>(kHeight, std::string(kWidth, '.'))));
+        return cGmkBreakTest::makeRoom();
     }
 
     static IceScroll& map() { return *cGmkChips::currentMap(); }
@@ -44,6 +44,17 @@ protected:
     {
         auto* b = new cGmk33(variant, 0x1234u);
         b->attachToLayer(cGmkWork::kLayer, nullptr, true);
+        return b;
+    }
+
+    /// A breaker of `variant` whose owner raises the trigger on its second frame; returned after the frame
+    /// it acted in.
+    cGmk33* breakNow(uint32_t variant)
+    {
+        cGmk33* b = breaker(variant);
+        step(1);
+        b->setTrigger(1);
+        step(1);
         return b;
     }
 };
@@ -60,9 +71,9 @@ TEST_F(cGmk33Test, ItBreaksTheListedChipsOfTheScreensBottomFiveRowsOnLayersZeroA
         int32_t row;
         bool scanned;
     };
-    const cCell cells[] = {{7, 0, true},   {31, 3, true},  {20, 2, true},  {8, 1, true},   {30, 0, true},
-                           {12, 3, true},  {6, 0, false},  {32, 2, false}, {10, 4, false}, {25, 11, false},
-                           {9, 2, true},   {10, 0, true},  {11, 1, true}};
+    const cCell cells[] = {{7, 0, true},  {31, 3, true}, {20, 2, true},  {8, 1, true},   {30, 0, true},
+                           {12, 3, true}, {6, 0, false}, {32, 2, false}, {10, 4, false}, {25, 11, false},
+                           {9, 2, true},  {10, 0, true}, {11, 1, true}};
     struct cVariantCase
     {
         uint32_t variant;
@@ -149,17 +160,11 @@ TEST_F(cGmk33Test, ChipsTurnedIntoZeroVanish)
     step(1);
     paint(0, 10, 1, 49);
     paint(0, 11, 1, 57);
-    cGmk33* zero = breaker(0);
-    step(1);
-    zero->setTrigger(1);
-    step(1);
+    breakNow(0);
     EXPECT_EQ(map().getChipIndex(0, 10, 1), 0);
     EXPECT_EQ(map().getChipAttr(IceVector3(168.0f, 24.0f, 0.0f)), 0u);
     EXPECT_EQ(map().getChipIndex(0, 11, 1), 57) << "not listed for variant 0";
-    cGmk33* one = breaker(1);
-    step(1);
-    one->setTrigger(1);
-    step(1);
+    breakNow(1);
     EXPECT_EQ(map().getChipIndex(0, 11, 1), 0);
 }
 
@@ -167,10 +172,7 @@ TEST_F(cGmk33Test, ARoomWithNothingListedLosesNothingAndTheBreakerStillEnds)
 {
     player(300.0f);
     step(1);
-    cGmk33* b = breaker(1);
-    step(1);
-    b->setTrigger(1);
-    step(1);
+    cGmk33* b = breakNow(1);
     EXPECT_TRUE(b->isEndRequested());
     EXPECT_TRUE(b->isFinished());
     EXPECT_TRUE(bursts<cGmk33::cBrokenPiece>().empty());
@@ -192,10 +194,7 @@ TEST_F(cGmk33OneLayerTest, OnAMapOfOneLayerOnlyLayerZeroBreaks)
     // The camera (320, 112): the screen's bottom edge at y -8 scans rows -1 to 3 from column 7.
     paint(0, 8, 1, 48);
     paint(0, 9, 2, 52);
-    cGmk33* b = breaker(0);
-    step(1);
-    b->setTrigger(1);
-    step(1);
+    breakNow(0);
     EXPECT_EQ(map().getChipIndex(0, 8, 1), 5);
     EXPECT_EQ(map().getChipIndex(0, 9, 2), 2);
     EXPECT_EQ(bursts<cGmk33::cBrokenPiece>().size(), 2u);

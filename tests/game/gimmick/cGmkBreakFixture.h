@@ -51,16 +51,24 @@ private:
 class cGmkBreakTest : public cGmkRoomTest
 {
 protected:
+    /// Hit-parameter records: 2 an ordinary attack (1 damage), 5 one of no damage, 6 breaks walls (attack
+    /// flags 0x500), 8 a heavy impact that breaks walls too (12 damage, 0x1500), 9 a harder attack (7).
+    static constexpr int32_t kOrdinary = 2;
+    static constexpr int32_t kNoDamage = 5;
+    static constexpr int32_t kWallBreaker = 6;
+    static constexpr int32_t kHeavy = 8;
+    static constexpr int32_t kHard = 9;
+
     void SetUp() override
     {
         cGmkRoomTest::SetUp();
         betweenFrames(
             [&]
             {
-                for (const char* name :
-                     {cEffVfxCmm::kSpriteSet, cStriker::kSpriteSet, "Set08_01.osb", "Set27_07.osb", "Set02_01.osb",
-                      "Set02_02.osb", "Set02_03.osb", "Set02_04.osb", "Set02_05.osb", "Set02_06.osb",
-                      "Set02_07.osb", "Set02_08.osb", "Set05_01.osb", "Set33_04.osb", "Set33_05.osb"})
+                for (const char* name : {cEffVfxCmm::kSpriteSet, cStriker::kSpriteSet, "Set08_01.osb",
+                                         "Set27_07.osb", "Set02_01.osb", "Set02_02.osb", "Set02_03.osb",
+                                         "Set02_04.osb", "Set02_05.osb", "Set02_06.osb", "Set02_07.osb",
+                                         "Set02_08.osb", "Set05_01.osb", "Set33_04.osb", "Set33_05.osb"})
                 {
                     mSets[name] = new IceResUpdaterLoadOSB(name, false);
                 }

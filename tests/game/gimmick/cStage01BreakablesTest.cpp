@@ -49,7 +49,8 @@ TEST_F(cStage01BreakablesTest, TheEastEndOfTheUpperCorridorHoldsItsBreakablesAnd
         EXPECT_FLOAT_EQ(b->getPos().y, 1712.0f);
     }
     lookAt(5000.0f, 1800.0f);
-    ASSERT_TRUE(runUntil([&] { return standing<cGmk02>().size() == 3 && standing<cGmk27>().size() == 1; }, 60));
+    ASSERT_TRUE(
+        runUntil([&] { return standing<cGmk02>().size() == 3 && standing<cGmk27>().size() == 1; }, 60));
     step(2);
     const std::vector<cGmk27*> blocks = standing<cGmk27>();
     ASSERT_EQ(blocks.size(), 1u);

@@ -147,6 +147,7 @@ void cRoomRunner::startGame(const cOptions& options)
               {kFastConveyorRightTile, kAttrCurrentRight | kAttrFastCurrent | 16u},
               {kSlowTile, kAttrSlow | 16u}};
     mTileChips.clear();
+    mMoreLayers.clear();
     mBodies.clear();
     mScript.clear();
     mRecords.clear();
@@ -379,7 +380,7 @@ bool cRoomRunner::buildRoom(const cRoom& room)
         text << "end\n";
     };
     writeLayer(room.rows);
-    for (const std::vector<std::string>& layer : room.moreLayers)
+    for (const std::vector<std::string>& layer : mMoreLayers)
     {
         writeLayer(layer);
     }

@@ -16,6 +16,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FakeHostInput;
@@ -77,8 +78,6 @@ public:
     {
         /// One character a chip, top row first, every row as long; characters from the tile legend.
         std::vector<std::string> rows;
-        /// The map's layers after the first (1, 2, …), each in the same form; any size.
-        std::vector<std::vector<std::string>> moreLayers;
         /// Optional area codes: one character '0'-'9' a cell, top row first, each cell areaSize × areaSize
         /// chips.
         std::vector<std::string> areas;
@@ -117,6 +116,9 @@ public:
     /// A tile at chip number `chip` of the map. Once a test gives one, the tiles without a number take the
     /// lowest numbers no tile was given, in the order of their characters.
     void tile(char c, uint32_t attribute, uint16_t chip);
+    /// The map layers after the first (1, 2, …) of the rooms built from now on, each in the form of
+    /// cRoom::rows, any size; none at start.
+    void moreLayers(std::vector<std::vector<std::string>> layers) { mMoreLayers = std::move(layers); }
 
     /// Terrain bits of the map's attribute word as the player reads them.
     static constexpr uint32_t kAttrStairsBody = 0x20000u;
@@ -268,6 +270,7 @@ private:
     int32_t mPictureHeight = 0;
     std::map<char, uint32_t> mTiles;
     std::map<char, uint16_t> mTileChips;
+    std::vector<std::vector<std::string>> mMoreLayers;
     std::vector<IceObjAdjustRoot::SPtr> mBodies;
     /// Sprite sets the runner loaded for its players.
     std::vector<IceTSharedPointer<IceResUpdater>> mSpriteSets;
