@@ -28,11 +28,8 @@ protected:
         cRoomRunner::SetUp();
         const std::vector<IceSetObjInfo> rows = {cTestEnemy::typeRow(), cTestGenerator::row(), cTestBoss::typeRow()};
         registerTypes(rows);
-        cRoom room;
-        room.rows.assign(11, std::string(40, '.'));
-        room.rows.push_back(std::string(30, '#') + "...." + std::string(6, '#'));
         lookAt(kCameraX, kCameraY);
-        ASSERT_TRUE(buildRoom(room));
+        ASSERT_TRUE(buildRoom(makeRoom()));
         betweenFrames([&] { mSprites = new IceResUpdaterLoadOSB(cTestEnemy::kSpriteFile, false); });
         ASSERT_EQ(mSprites->failed(), 0);
         step(1);
@@ -42,6 +39,15 @@ protected:
     {
         mSprites.reset();
         cRoomRunner::TearDown();
+    }
+
+    /// The room the fixture builds; a fixture may change it (its tiles, layers or placements).
+    virtual cRoom makeRoom()
+    {
+        cRoom room;
+        room.rows.assign(11, std::string(40, '.'));
+        room.rows.push_back(std::string(30, '#') + "...." + std::string(6, '#'));
+        return room;
     }
 
     /// The player stand-in (kind 0, vital 12) standing at (x, y), made on first use.

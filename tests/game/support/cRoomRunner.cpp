@@ -147,6 +147,8 @@ void cRoomRunner::startGame(const cOptions& options)
               {kConveyorRightTile, kAttrCurrentRight | 16u},
               {kFastConveyorRightTile, kAttrCurrentRight | kAttrFastCurrent | 16u},
               {kSlowTile, kAttrSlow | 16u}};
+    mTileChips.clear();
+    mMoreLayers.clear();
     mBodies.clear();
     mScript.clear();
     mRecords.clear();
@@ -332,24 +334,57 @@ void cRoomRunner::tile(char c, uint32_t attribute)
     mTiles[c] = attribute;
 }
 
+void cRoomRunner::tile(char c, uint32_t attribute, uint16_t chip)
+{
+    mTiles[c] = attribute;
+    mTileChips[c] = chip;
+}
+
 bool cRoomRunner::buildRoom(const cRoom& room)
 {
     // The map: each legend character one plain tile, its colour made from its character so the tiles differ.
     std::ostringstream text;
     text << "chip " << static_cast<int>(kChip) << "\n";
+    // Chip numbers: the tiles given one keep it; the others fill the lowest free numbers.
+    std::map<uint32_t, char> byChip;
+    for (const auto& [c, chip] : mTileChips)
+    {
+        byChip[chip] = c;
+    }
+    uint32_t next = 0;
     for (const auto& [c, attribute] : mTiles)
+    {
+        if (mTileChips.count(c) != 0)
+        {
+            continue;
+        }
+        while (byChip.count(next) != 0)
+        {
+            ++next;
+        }
+        byChip[next] = c;
+    }
+    for (const auto& [chip, c] : byChip)
     {
         char colour[8];
         std::snprintf(colour, sizeof colour, "%02X%02X%02X", static_cast<unsigned>(c) * 2u % 256u, 0x60u,
                       0x80u);
-        text << "tile " << c << " " << colour << " " << attribute << "\n";
+        text << "tile " << c << " " << colour << " " << mTiles[c] << " " << chip << "\n";
     }
-    text << "layer 0\n";
-    for (const std::string& row : room.rows)
+    const auto writeLayer = [&text](const std::vector<std::string>& rows)
     {
-        text << row << "\n";
+        text << "layer 0\n";
+        for (const std::string& row : rows)
+        {
+            text << row << "\n";
+        }
+        text << "end\n";
+    };
+    writeLayer(room.rows);
+    for (const std::vector<std::string>& layer : mMoreLayers)
+    {
+        writeLayer(layer);
     }
-    text << "end\n";
     datagen::ScrollMapDesc map;
     std::string error;
     if (!datagen::parseScrollMapDescription(text.str(), map, error))
@@ -397,6 +432,7 @@ bool cRoomRunner::buildRoom(const cRoom& room)
         d.p1 = p.p1;
         d.p2 = p.p2;
         d.p3 = p.p3;
+        d.respawn = p.respawn;
         layer.placements.push_back(d);
     }
     placements.layers.push_back(layer);

@@ -16,6 +16,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FakeHostInput;
@@ -63,6 +64,8 @@ public:
         uint32_t p1 = 0;
         uint32_t p2 = 0;
         uint32_t p3 = 0;
+        /// What the set layer does with the entry once its work reported its end (SetPlacementDesc).
+        uint8_t respawn = 0;
     };
 
     struct cNamedPosition
@@ -111,6 +114,12 @@ public:
     /// and '\\' one falling to the right (45 degrees), '-' a one-way block, and the terrain of the player's
     /// rooms below (kStairs... to kSlowTile); tests add their own.
     void tile(char c, uint32_t attribute);
+    /// A tile at chip number `chip` of the map. Once a test gives one, the tiles without a number take the
+    /// lowest numbers no tile was given, in the order of their characters.
+    void tile(char c, uint32_t attribute, uint16_t chip);
+    /// The map layers after the first (1, 2, …) of the rooms built from now on, each in the form of
+    /// cRoom::rows, any size; none at start.
+    void moreLayers(std::vector<std::vector<std::string>> layers) { mMoreLayers = std::move(layers); }
 
     /// Terrain bits of the map's attribute word as the player reads them.
     static constexpr uint32_t kAttrStairsBody = 0x20000u;
@@ -267,6 +276,8 @@ private:
     int32_t mPictureWidth = 0;
     int32_t mPictureHeight = 0;
     std::map<char, uint32_t> mTiles;
+    std::map<char, uint16_t> mTileChips;
+    std::vector<std::vector<std::string>> mMoreLayers;
     std::vector<IceObjAdjustRoot::SPtr> mBodies;
     /// Sprite sets the runner loaded for its players.
     std::vector<IceTSharedPointer<IceResUpdater>> mSpriteSets;

@@ -97,3 +97,35 @@ TEST(ScrollMapDescription, BrokenRoomMapsAreRefused)
         EXPECT_FALSE(error.empty());
     }
 }
+
+TEST(ScrollMapDescription, ATileMayTakeAChipNumberFurtherOnAndTheChipsBetweenAreEmpty)
+{
+    const char* const text = "chip 16\n"
+                             "tile . 000000 0\n"
+                             "tile # 808080 16 4\n"
+                             "tile w 404040 16\n"
+                             "layer 0\n"
+                             ".#w\n"
+                             "end\n";
+    datagen::ScrollMapDesc map;
+    std::string error;
+    ASSERT_TRUE(datagen::parseScrollMapDescription(text, map, error)) << error;
+    ASSERT_EQ(map.layers.size(), 1u);
+    // '#' is chip 4, the next tile follows it; chips 1-3 are empty and black.
+    EXPECT_EQ(map.layers[0].blocks, (std::vector<uint16_t>{0, 4, 5}));
+    EXPECT_EQ(map.chipAttrs, (std::vector<uint32_t>{0, 0, 0, 0, 16, 16}));
+    ASSERT_EQ(map.chipDefs.size(), 6u);
+    EXPECT_EQ(map.textureWidth, 6 * 16);
+    EXPECT_EQ(map.texels[(2 * 16) * 4 + 2], 0);
+    EXPECT_EQ(map.texels[(4 * 16) * 4 + 2], 0x80);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(datagen::writeScrollMap(map, bytes, error)) << error;
+
+    for (const char* refused : {"chip 16\ntile . 000000 0 3\ntile # 808080 16 2\nlayer 0\n.#\nend\n",
+                                "chip 16\ntile . 000000 0 1\ntile # 808080 16 1\nlayer 0\n.#\nend\n",
+                                "chip 128\ntile . 000000 0 600\nlayer 0\n.\nend\n"})
+    {
+        EXPECT_FALSE(datagen::parseScrollMapDescription(refused, map, error)) << refused;
+        EXPECT_FALSE(error.empty());
+    }
+}

@@ -389,6 +389,8 @@ bool writeScrollMap(const ScrollMapDesc& map, std::vector<uint8_t>& out, std::st
 
 bool parseScrollMapDescription(std::string_view description, ScrollMapDesc& map, std::string& error)
 {
+    // The tiles lie in one row of the texture, whose width is 16 bits.
+    constexpr uint32_t kMaxTiles = 2048;
     struct Tile
     {
         uint32_t colour;
@@ -520,7 +522,20 @@ bool parseScrollMapDescription(std::string_view description, ScrollMapDesc& map,
         if (word == "tile" && (fields >> character >> colour >> attribute) && character.size() == 1 &&
             colour.size() == 6 && chipOf.count(character[0]) == 0)
         {
-            chipOf[character[0]] = static_cast<uint16_t>(tiles.size());
+            // An optional chip number places the tile further on; the chips skipped are empty.
+            uint32_t number = static_cast<uint32_t>(tiles.size());
+            if (uint32_t given = 0; fields >> given)
+            {
+                if (given < tiles.size() || given >= kMaxTiles)
+                {
+                    error = where + "a tile's chip number comes after every earlier tile's, below " +
+                            std::to_string(kMaxTiles);
+                    return false;
+                }
+                number = given;
+            }
+            tiles.resize(number, Tile{0, 0});
+            chipOf[character[0]] = static_cast<uint16_t>(number);
             tiles.push_back({static_cast<uint32_t>(std::stoul(colour, nullptr, 16)), attribute});
             continue;
         }
@@ -625,6 +640,11 @@ bool parseScrollMapDescription(std::string_view description, ScrollMapDesc& map,
     }
     map.chipWidthA = static_cast<uint8_t>(side);
     map.chipHeightA = static_cast<uint8_t>(side);
+    if (side * tiles.size() > 0xFFFF)
+    {
+        error = "the tiles are wider together than a texture can be";
+        return false;
+    }
     map.textureWidth = static_cast<uint16_t>(side * tiles.size());
     map.textureHeight = static_cast<uint16_t>(side);
     map.areaWidth = map.layers[0].width;

@@ -163,7 +163,8 @@ struct ScrollMapLayout
 /// Reads a map description: one layer of tiles drawn as characters.
 ///
 ///     chip 16                 the chip side in pixels (a power of two)
-///     tile # 8C6A4A 16        a tile: its character, colour RRGGBB and attribute word
+///     tile # 8C6A4A 16        a tile: its character, colour RRGGBB and attribute word, and optionally
+///                             its chip number (above every earlier tile's; the chips skipped are empty)
 ///     layer 0                 a layer with its flag byte; its rows follow, top row first, until "end"
 ///     ####
 ///     #..#
