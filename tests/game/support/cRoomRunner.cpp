@@ -256,6 +256,7 @@ void cRoomRunner::stopGame()
         return;
     }
     mGameStarted = false;
+    mAfterFrame.clear();
     mBodies.clear();
     mSpriteSets.clear();
     stopEngine();
@@ -633,6 +634,10 @@ void cRoomRunner::afterFrame()
         sMixer->mix(out.data(), kMixFramesPerFrame);
     }
     mRecords.afterFrame();
+    for (const std::function<void()>& work : mAfterFrame)
+    {
+        work();
+    }
 }
 
 cGameData& cRoomRunner::startNewGame(int32_t type, int32_t mode)
