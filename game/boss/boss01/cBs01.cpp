@@ -57,8 +57,8 @@ IceWorkBase* cBs01::create(const IceVector3& pos, uint32_t /*type*/, uint8_t fla
 }
 
 cBs01::cBs01(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam)
-    : cBsCommonBaseWork(pos, flags, p1, p2, p3, spawnParam, cBs01Names::kMotions.data(),
-                        static_cast<int>(cBs01Names::kMotions.size()))
+    : cBs01PartBase(pos, flags, p1, p2, p3, spawnParam, cBs01Names::kMotions.data(),
+                    static_cast<int>(cBs01Names::kMotions.size()))
 {
 }
 
@@ -71,32 +71,32 @@ cBs01::~cBs01()
     }
 }
 
-const cHitWork::MoveBody& cBs01::getMoveBody()
+const cHitWork::MoveBody& cBs01PartBase::getMoveBody()
 {
     return kNoBody;
 }
 
-const IceObjAdjust::Shape& cBs01::getAdjustShape()
+const IceObjAdjust::Shape& cBs01PartBase::getAdjustShape()
 {
     return kNoShape;
 }
 
-const uint32_t& cBs01::getAdjustAttr()
+const uint32_t& cBs01PartBase::getAdjustAttr()
 {
     return kNoAdjust;
 }
 
-const IceVector3& cBs01::getCenterOffset()
+const IceVector3& cBs01PartBase::getCenterOffset()
 {
     return kNoOffset;
 }
 
-const cActWork::ViewRect& cBs01::getViewRect()
+const cActWork::ViewRect& cBs01PartBase::getViewRect()
 {
     return kViewRect;
 }
 
-const IceVector3& cBs01::getMoveBodyOffset()
+const IceVector3& cBs01PartBase::getMoveBodyOffset()
 {
     return kNoOffset;
 }

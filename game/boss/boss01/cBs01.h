@@ -70,10 +70,35 @@ inline constexpr int32_t kHeadSecondRunEnd = kToStay;
 inline constexpr int32_t kHeadSecondRunShift = kHeadSecondRunStart - (kHeadFirstRunEnd + 1);
 } // namespace cBs01Names
 
+/// What boss 1's body and head share: one parameter record and hit parameter, no collision or platform
+/// body, the view box and the motion hit boxes.
+class cBs01PartBase : public cBsCommonBaseWork
+{
+public:
+    /// Their parameter record (vital 120, score 3000) and their hit parameter (attack 2).
+    static constexpr int32_t kTypeIndex = 1;
+    static constexpr int32_t kHitParamId = 122;
+
+    cBs01PartBase(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam,
+                  const uint32_t* motionTable, int motionCount)
+        : cBsCommonBaseWork(pos, flags, p1, p2, p3, spawnParam, motionTable, motionCount)
+    {
+    }
+
+    int32_t getTypeIndex() override { return kTypeIndex; }
+    int32_t getHitParamId() override { return kHitParamId; }
+    const cHitWork::MoveBody& getMoveBody() override;
+    const IceObjAdjust::Shape& getAdjustShape() override;
+    const uint32_t& getAdjustAttr() override;
+    const IceVector3& getCenterOffset() override;
+    const cActWork::ViewRect& getViewRect() override;
+    const IceVector3& getMoveBodyOffset() override;
+};
+
 /// Boss 1: a large body that never leaves its spot. It fights through a head whose loss starts its last
 /// phase, and feeds itself with coal that a mechanical arm shovels into its mouth, turn after turn. The
 /// arm, the head and the boss talk through command words and flag bytes read once a frame.
-class cBs01 : public cBsCommonBaseWork
+class cBs01 : public cBs01PartBase
 {
 public:
     class cHeadWork;
@@ -88,9 +113,6 @@ public:
     static constexpr float kSpawnMargin = 1024.0f;
     /// The boss stands one screen width right of its placement point.
     static constexpr float kSpawnOffsetX = 400.0f;
-    /// Its parameter record (vital 120, score 3000) and its hit parameter (attack 2).
-    static constexpr int32_t kTypeIndex = 1;
-    static constexpr int32_t kHitParamId = 122;
     static constexpr int32_t kFirstMotion = cBs01Names::kArmShovelBody;
 
     /// Sounds: the hand landing, the roar.
@@ -149,16 +171,7 @@ public:
     /// Ends the arm that still exists; the head goes with the body as its child.
     ~cBs01() override;
 
-    // ---- Parameter getters ----
-    int32_t getTypeIndex() override { return kTypeIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
     const char* getSpriteFile() override { return kSpriteFile; }
-    const cHitWork::MoveBody& getMoveBody() override;
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const cActWork::ViewRect& getViewRect() override;
-    const IceVector3& getMoveBodyOffset() override;
     int32_t getFirstMotion() override { return kFirstMotion; }
 
     // ---- Hits ----
@@ -239,7 +252,7 @@ private:
 /// Boss 1's head: a second table-driven boss drawn over the body, playing the head motion that matches each
 /// body motion. Its death is the one that counts: it hands its kill to the body. Frozen, it shows frozen
 /// variants of its motions rather than an ice block, and blinks between the two while it thaws.
-class cBs01::cHeadWork : public cBsCommonBaseWork
+class cBs01::cHeadWork : public cBs01PartBase
 {
 public:
     static constexpr int32_t kDrawPriority = 17;
@@ -256,15 +269,7 @@ public:
     cHeadWork(cBs01* owner, uint32_t spawnParam);
     ~cHeadWork() override = default;
 
-    int32_t getTypeIndex() override { return kTypeIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
     const char* getSpriteFile() override { return kHeadSpriteFile; }
-    const cHitWork::MoveBody& getMoveBody() override;
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const cActWork::ViewRect& getViewRect() override;
-    const IceVector3& getMoveBodyOffset() override;
     int32_t getDrawPriority() override { return kDrawPriority; }
     /// The body's transform mirrors the head already.
     int32_t getInitialDirection() override { return 0; }

@@ -3,51 +3,12 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/world/IcePlayer.h"
 
-namespace
-{
-constexpr cHitWork::MoveBody kNoBody = {};
-constexpr IceObjAdjust::Shape kNoShape = {0.0f, 0.0f, 0.0f, 0.0f};
-constexpr uint32_t kNoAdjust = 0;
-const IceVector3 kNoOffset;
-constexpr cActWork::ViewRect kViewRect = {0, 0, 32, 32};
-} // namespace
-
 cBs01::cHeadWork::cHeadWork(cBs01* owner, uint32_t spawnParam)
-    : cBsCommonBaseWork(IceVector3(), 0, 0, 0, 0, spawnParam, cBs01Names::kHeadMotions.data(),
-                        static_cast<int>(cBs01Names::kHeadMotions.size())),
+    : cBs01PartBase(IceVector3(), 0, 0, 0, 0, spawnParam, cBs01Names::kHeadMotions.data(),
+                    static_cast<int>(cBs01Names::kHeadMotions.size())),
       mBossLink(owner)
 {
     setHitEffectKind(kEffectSpark);
-}
-
-const cHitWork::MoveBody& cBs01::cHeadWork::getMoveBody()
-{
-    return kNoBody;
-}
-
-const IceObjAdjust::Shape& cBs01::cHeadWork::getAdjustShape()
-{
-    return kNoShape;
-}
-
-const uint32_t& cBs01::cHeadWork::getAdjustAttr()
-{
-    return kNoAdjust;
-}
-
-const IceVector3& cBs01::cHeadWork::getCenterOffset()
-{
-    return kNoOffset;
-}
-
-const cActWork::ViewRect& cBs01::cHeadWork::getViewRect()
-{
-    return kViewRect;
-}
-
-const IceVector3& cBs01::cHeadWork::getMoveBodyOffset()
-{
-    return kNoOffset;
 }
 
 IceVector3 cBs01::cHeadWork::getPos()

@@ -63,8 +63,15 @@ TEST_F(cBs01RoomTest, ItStandsFourHundredRightOfItsPlacementFacingLeftWithThePla
     EXPECT_LT(b->getMotion().getValue(IceObjMotion::kScaleX), 0.0f);
     EXPECT_EQ(b->getHitEffectKind(), cActWork::kEffectSpark);
     EXPECT_FALSE(b->isHitActive());
+    EXPECT_EQ(b->getHitParams().paramId, 122);
+    EXPECT_EQ(b->getHitParams().attackValue, 2);
     ASSERT_NE(b->getHead(), nullptr);
     EXPECT_EQ(b->getHead()->getHitEffectKind(), cActWork::kEffectSpark);
+    // The head takes the body's facing through its transform, so it does not mirror itself again.
+    EXPECT_GT(b->getHead()->getMotion().getValue(IceObjMotion::kScaleX), 0.0f);
+    // Its centre sits in front of the body (to the left) and above its feet.
+    EXPECT_FLOAT_EQ(b->getHead()->getCenter().x, kBossX - 84.0f);
+    EXPECT_FLOAT_EQ(b->getHead()->getCenter().y, kGroundTop + 96.0f);
     // Its row, registered with the game's table.
     const auto table = cObjectTypes::table();
     const auto row = std::find_if(table.begin(), table.end(), [](const IceSetObjInfo& r) { return r.type == 0x20001u; });
