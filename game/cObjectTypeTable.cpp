@@ -1,5 +1,6 @@
 #include "game/framework/cObjectTypes.h"
 
+#include "game/boss/cBsTypes.h"
 #include "game/enemy/cEmTypes.h"
 #include "game/gimmick/cGmkTypes.h"
 #include "game/item/cItmItem.h"
@@ -12,6 +13,7 @@ namespace
 /// adds its span here.
 const std::span<const IceSetObjInfo> kParts[] = {
     cEmTypes::typeRows(),
+    cBsTypes::typeRows(),
     cGmkTypes::typeRows(),
     cItmItem::typeRows(),
     cEmTypes::generatorRows(),

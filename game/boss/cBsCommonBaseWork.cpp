@@ -1,6 +1,9 @@
 #include "game/boss/cBsCommonBaseWork.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "engine/world/IceSceneContext.h"
+#include "game/boss/cBsKit.h"
+#include "game/hud/cHudScreenMask.h"
 #include "game/enemy/cCommonBaseCoroutines.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/event/cEventBase.h"
@@ -68,8 +71,7 @@ void cBsCommonBaseWork::onKilled(const LastHit& /*lastHit*/)
     addScore(0, 0);
     for (const DefeatCue& cue : kDefeatCues)
     {
-        IceSSoundEng::IcePlayer::SPtr released;
-        playSound(released, cue.sound, cue.flags, 0.0f, static_cast<int32_t>(kGroupAction));
+        playActionSound(cue.sound, cue.flags);
     }
 }
 
@@ -163,4 +165,82 @@ bool cBsCommonBaseWork::DeadDemoFunc(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();
+}
+
+bool cBsCommonBaseWork::isMotionDone() const
+{
+    return cBsKit::isSeqEnded(getSeq());
+}
+
+bool cBsCommonBaseWork::seWait(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        float elapsed = 0.0f;
+        float sinceSound = 0.0f;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsseWait);
+    playActionSound(args->sound, args->flags);
+    while (lo->elapsed < args->duration)
+    {
+        ICE_CO_YIELD();
+        lo->elapsed += getTimeStep();
+        lo->sinceSound += getTimeStep();
+        if (lo->sinceSound >= args->interval)
+        {
+            playActionSound(args->sound, args->flags);
+            lo->sinceSound = 0.0f;
+        }
+    }
+    ICE_CO_FINISH();
+}
+
+bool cBsCommonBaseWork::flashWhite(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        IceWeakLink<cHudScreenMask> mask;
+        int32_t half = 0;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsflashWhite);
+    if (IceSSceneContext::current() == nullptr)
+    {
+        ICE_CO_END();
+    }
+    {
+        auto* mask = new cHudScreenMask(kFlashDrawLayer);
+        mask->attachToLayer(kFlashSceneLayer, nullptr, true);
+        lo->mask = mask;
+    }
+    for (lo->half = 0; lo->half < 2; ++lo->half)
+    {
+        if (cHudScreenMask* mask = lo->mask.get())
+        {
+            mask->startFade(lo->half == 0 ? kFlashClear : kFlashWhite, lo->half == 0 ? kFlashWhite : kFlashClear,
+                            args->frames);
+        }
+        // A mask whose sprite set is missing ends itself; the flash is then over.
+        while (lo->mask.get() != nullptr && lo->mask.get()->isFading())
+        {
+            ICE_CO_YIELD();
+        }
+    }
+    if (cHudScreenMask* mask = lo->mask.get())
+    {
+        mask->detach();
+    }
+    ICE_CO_END();
+    ICE_CO_CLEANUP();
+    // A flash cut off by a change of state takes its mask with it.
+    if (cHudScreenMask* mask = lo->mask.get())
+    {
+        mask->detach();
+    }
+    ICE_CO_FINISH();
+}
+
+void cBsCommonBaseWork::playActionSound(uint32_t sound, uint32_t flags)
+{
+    IceSSoundEng::IcePlayer::SPtr dropped;
+    playSound(dropped, sound, flags, 0.0f, static_cast<int32_t>(kGroupAction));
 }

@@ -1,9 +1,19 @@
 #pragma once
 
+#include "engine/core/IceColor.h"
 #include "game/boss/cBsWork.h"
 #include "game/enemy/cCommonBaseParams.h"
 
 #include <cstdint>
+
+/// Enters a boss state from a coroutine of the boss: stops the action groups, starts `body` as the new state
+/// in the action group and ends the running coroutine (which the stop may already have ended).
+#define ICE_BS_ENTER_STATE(body)                                                                             \
+    do                                                                                                       \
+    {                                                                                                        \
+        startState(body);                                                                                    \
+        ICE_CO_END();                                                                                        \
+    } while (0)
 
 /// The base of the table-driven bosses: set up from the fourteen getters like a table-driven enemy, with
 /// the boss side of the defeat hand-shake with the stage event, a wait for the player to land, and the
@@ -28,6 +38,29 @@ public:
     {
         explicit IceCoArgsDeadAt(const IceVector3& p) : position(p) {}
         IceVector3 position;
+    };
+
+    /// The white flash of a boss: a screen mask on this scene layer, drawn in this draw list.
+    static constexpr int32_t kFlashSceneLayer = 19;
+    static constexpr int32_t kFlashDrawLayer = 24;
+    static constexpr IceColor kFlashClear = {1.0f, 1.0f, 1.0f, 0.0f};
+    static constexpr IceColor kFlashWhite = {1.0f, 1.0f, 1.0f, 1.0f};
+
+    /// Arguments of seWait: plays `sound` at once and again every `interval` frames until `duration` frames
+    /// have passed.
+    struct IceCoArgsseWait : IceCoArgs
+    {
+        IceCoArgsseWait(float d, uint32_t s, uint32_t f, float i) : duration(d), sound(s), flags(f), interval(i) {}
+        float duration;
+        uint32_t sound;
+        uint32_t flags;
+        float interval;
+    };
+    /// Arguments of flashWhite: frames of each half.
+    struct IceCoArgsflashWhite : IceCoArgs
+    {
+        explicit IceCoArgsflashWhite(float f) : frames(f) {}
+        float frames;
     };
 
     /// `motionTable` (motion-name hashes, `motionCount` entries) belongs to the boss class and outlives it.
@@ -66,11 +99,30 @@ public:
     /// The soul-out at the death position, waited for.
     virtual bool DeadDemoFunc(IceContext& ctx, IceContext::Stack& st);
 
+    /// A repeating sound wait (IceCoArgsseWait); the sounds play in the action group, their handles dropped.
+    bool seWait(IceContext& ctx, IceContext::Stack& st);
+    /// Fades the screen to white and back, each half over the given frames (IceCoArgsflashWhite), on a mask
+    /// of its own that it takes out of the tree when done. Ends at once without a current scene, and early
+    /// when the mask goes (its sprite set missing).
+    bool flashWhite(IceContext& ctx, IceContext::Stack& st);
+    /// Plays a sound now in the action group and drops its handle, as the bosses play their cues.
+    void playActionSound(uint32_t sound, uint32_t flags);
+    /// The held motion has ended, or never started because the sprite set lacks it.
+    bool isMotionDone() const;
+    /// Stops the action groups and starts `body` in the action group; see ICE_BS_ENTER_STATE.
+    template <class T> void startState(bool (T::*body)(IceContext&, IceContext::Stack&))
+    {
+        startAction(toBody(body));
+    }
+
     using cCommonBaseParams::getCenterOffset;
     using cCommonBaseParams::getMoveBody;
     using cCommonBaseParams::getTypeIndex;
     using cCommonBaseParams::playMotionIndex;
     TitleUtil::cObjSeq& getObjSeq() { return getSeq(); }
+
+protected:
+    void setFrozenVulnerable(bool on) { mFrozenVulnerable = on ? 1 : 0; }
 
 private:
     uint8_t mFrozenVulnerable = 0;

@@ -59,6 +59,7 @@ protected:
     /// Plays motion-table entry `index`; null for an index outside the table or a motion that cannot play.
     IceObjSeq::IcePlayer* playMotionIndex(int32_t index, bool restart);
     TitleUtil::cObjSeq& getSeq() { return mSeq; }
+    const TitleUtil::cObjSeq& getSeq() const { return mSeq; }
     const uint32_t* getMotionTable() const { return mMotionTable; }
     uint32_t getMotionCount() const { return mMotionCount; }
 

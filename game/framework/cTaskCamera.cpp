@@ -290,6 +290,10 @@ void cTaskCamera::setPosition(const IceVector3& p, bool noRecalc)
 
 void cTaskCamera::shakeHorizontal(float amplitude, float duration)
 {
+    if (sShakeObserver != nullptr)
+    {
+        sShakeObserver(0, amplitude, duration);
+    }
     mShakeAmplitude.x = (mRand.random() & 1u) != 0 ? -amplitude : amplitude;
     mShakeElapsed.x = 0.0f;
     mShakeDuration.x = duration;
@@ -297,6 +301,10 @@ void cTaskCamera::shakeHorizontal(float amplitude, float duration)
 
 void cTaskCamera::shakeVertical(float amplitude, float duration)
 {
+    if (sShakeObserver != nullptr)
+    {
+        sShakeObserver(1, amplitude, duration);
+    }
     mShakeAmplitude.y = (mRand.random() & 1u) != 0 ? -amplitude : amplitude;
     mShakeElapsed.y = 0.0f;
     mShakeDuration.y = duration;

@@ -259,6 +259,7 @@ void cRoomRunner::stopGame()
         return;
     }
     mGameStarted = false;
+    mAfterFrame.clear();
     mBodies.clear();
     mSpriteSets.clear();
     stopEngine();
@@ -670,6 +671,10 @@ void cRoomRunner::afterFrame()
         sMixer->mix(out.data(), kMixFramesPerFrame);
     }
     mRecords.afterFrame();
+    for (const std::function<void()>& work : mAfterFrame)
+    {
+        work();
+    }
 }
 
 cGameData& cRoomRunner::startNewGame(int32_t type, int32_t mode)

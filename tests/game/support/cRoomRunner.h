@@ -215,6 +215,10 @@ public:
 
     /// Records `read()` after every frame, as one line each time it changes.
     void watch(const std::string& name, std::function<double()> read);
+    /// Runs `work` after every frame, after the watches, for as long as the game runs.
+    void afterEachFrame(std::function<void()> work) { mAfterFrame.push_back(std::move(work)); }
+    /// Appends "<frame> <text>" to the records.
+    void note(const std::string& text) { mRecords.add(text); }
 
     /// With cOptions::openGL: the next frame's picture is kept, read just before it is shown.
     void captureNextFrame();
@@ -283,6 +287,7 @@ private:
     std::vector<IceTSharedPointer<IceResUpdater>> mSpriteSets;
     cInputScript mScript;
     cRunRecords mRecords;
+    std::vector<std::function<void()>> mAfterFrame;
     std::vector<IceSetObjInfo> mTypes;
     IceWeakLink<cWork> mStandIn;
     int32_t mFrame = 0;

@@ -1,0 +1,491 @@
+#include "game/boss/boss01/cBs01.h"
+
+#include "engine/core/IceCoroutine.h"
+#include "game/enemy/cEmPlayerView.h"
+#include "game/event/cEventBase.h"
+#include "game/framework/sApplication.h"
+
+#include <cstdio>
+
+namespace
+{
+constexpr cHitWork::MoveBody kNoBody = {};
+constexpr IceObjAdjust::Shape kNoShape = {0.0f, 0.0f, 0.0f, 0.0f};
+constexpr uint32_t kNoAdjust = 0;
+const IceVector3 kNoOffset;
+constexpr cActWork::ViewRect kViewRect = {0, 0, 32, 32};
+
+IceWorkBase* makeBoss(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
+                      uint32_t p3, uint32_t layerHash)
+{
+    return cBs01::create(pos, 0, flags, p1, p2, p3, layerHash);
+}
+} // namespace
+
+cBs01::SteamCell cBs01::nextSteamCell(const SteamCell& previous, sApplication& app)
+{
+    constexpr auto kColumns = static_cast<int32_t>(kSteamColumns);
+    constexpr auto kRows = static_cast<int32_t>(kSteamRows);
+    SteamCell next;
+    next.column = static_cast<int32_t>(app.random(kSteamColumns));
+    while (previous.column >= next.column - (kSteamColumnGap - 1) && previous.column <= next.column + (kSteamColumnGap - 1))
+    {
+        next.column = (next.column + 1) % kColumns;
+    }
+    next.row = static_cast<int32_t>(app.random(kSteamRows));
+    while (next.row == previous.row)
+    {
+        next.row = (next.row + 1) % kRows;
+    }
+    return next;
+}
+
+float cBs01::nextSteamDelay(sApplication& app)
+{
+    return app.randomFloat() * kSteamRange + kSteamMin;
+}
+
+IceSetObjInfo cBs01::typeRow()
+{
+    return IceSetObjInfo{kType, kLayer, kPreload, &makeBoss, kSpawnMargin};
+}
+
+IceWorkBase* cBs01::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
+                           uint32_t p3, uint32_t layerHash)
+{
+    return new cBs01(pos + IceVector3(kSpawnOffsetX, 0.0f, 0.0f), flags, p1, p2, p3, layerHash);
+}
+
+cBs01::cBs01(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam)
+    : cBs01PartBase(pos, flags, p1, p2, p3, spawnParam, cBs01Names::kMotions.data(),
+                    static_cast<int>(cBs01Names::kMotions.size()))
+{
+}
+
+cBs01::~cBs01()
+{
+    if (cEmBs01Arm* arm = mArmLink.get())
+    {
+        arm->setArmCommand(cEmBs01Arm::kCommandRemove);
+        arm->requestEnd();
+    }
+}
+
+const cHitWork::MoveBody& cBs01PartBase::getMoveBody()
+{
+    return kNoBody;
+}
+
+const IceObjAdjust::Shape& cBs01PartBase::getAdjustShape()
+{
+    return kNoShape;
+}
+
+const uint32_t& cBs01PartBase::getAdjustAttr()
+{
+    return kNoAdjust;
+}
+
+const IceVector3& cBs01PartBase::getCenterOffset()
+{
+    return kNoOffset;
+}
+
+const cActWork::ViewRect& cBs01PartBase::getViewRect()
+{
+    return kViewRect;
+}
+
+const IceVector3& cBs01PartBase::getMoveBodyOffset()
+{
+    return kNoOffset;
+}
+
+bool cBs01::onAttackHit(const IceHitRecord& record, bool /*newContact*/)
+{
+    const auto* partnerParams = static_cast<const cHitParams*>(record.own.params);
+    const cHitWork* partner = partnerParams != nullptr ? partnerParams->getWork() : nullptr;
+    if (partner != nullptr && partner->getType() == kKindPlayer && isPlayerBehindArm())
+    {
+        markPlayerCaught();
+    }
+    return false;
+}
+
+void cBs01::onVitalDecreased()
+{
+    if (cHeadWork* head = mHeadLink.get())
+    {
+        head->cActWork::onVitalDecreased();
+    }
+}
+
+void cBs01::onKilled(const LastHit& lastHit)
+{
+    mKilled = 1;
+    cBsCommonBaseWork::onKilled(lastHit);
+}
+
+void cBs01::playMotion(int32_t index)
+{
+    (void)playMotionIndex(index, true);
+    using namespace cBs01Names;
+    if (index >= 0 && index <= kHeadFirstRunEnd)
+    {
+        playHeadMotion(index);
+    }
+    else if (index >= kHeadSecondRunStart && index <= kHeadSecondRunEnd)
+    {
+        playHeadMotion(index - kHeadSecondRunShift);
+    }
+}
+
+void cBs01::playHeadMotion(int32_t index)
+{
+    if (cHeadWork* head = mHeadLink.get())
+    {
+        head->playMotion(index, true);
+    }
+}
+
+bool cBs01::isHeadReady() const
+{
+    const cHeadWork* head = mHeadLink.get();
+    if (head == nullptr || head->hasSprite())
+    {
+        return true;
+    }
+    if (head->isInitDone())
+    {
+        // Without its sprite set the head is invisible and cannot be hit, but the intro still runs.
+        static bool told = false;
+        if (!told)
+        {
+            told = true;
+            std::fprintf(stderr, "game: boss 1's head has no sprite set \"%s\"; the boss goes on without it.\n",
+                         kHeadSpriteFile);
+        }
+        return true;
+    }
+    return false;
+}
+
+void cBs01::createHead()
+{
+    auto* head = new cHeadWork(this, getPlacement());
+    addChildWork(head, this);
+    mHeadLink = head;
+}
+
+void cBs01::releaseHead()
+{
+    if (cHeadWork* head = mHeadLink.get())
+    {
+        head->requestEnd();
+    }
+    mHeadLink = nullptr;
+}
+
+bool cBs01::createArm()
+{
+    // An arm that has asked to go is as good as gone: a turn that begins right after its removal gets a new
+    // one rather than waiting on flags nobody will raise.
+    if (!isArmGone())
+    {
+        return false;
+    }
+    cEmBs01Arm::Desc desc;
+    desc.owner = this;
+    desc.spawnParam = getPlacement();
+    desc.kind = cEmBs01Arm::kKindArm;
+    desc.direction = getDirection();
+    cEmBs01Arm* arm = cEmBs01Arm::create(desc);
+    mArmLink = arm;
+    return arm != nullptr;
+}
+
+bool cBs01::isArmGone() const
+{
+    const cEmBs01Arm* arm = mArmLink.get();
+    return arm == nullptr || arm->isEndRequested();
+}
+
+void cBs01::commandArm(int32_t command)
+{
+    if (cEmBs01Arm* arm = mArmLink.get())
+    {
+        arm->setArmCommand(command);
+    }
+}
+
+bool cBs01::isArmFlagOrGone(cEmBs01Arm::Flag flag) const
+{
+    return isArmGone() || mArmLink.get()->isFlag(flag);
+}
+
+bool cBs01::isPlayerNear()
+{
+    cEmPlayerView::cView player;
+    if (!cEmPlayerView::look(player) || !player.active)
+    {
+        return false;
+    }
+    const float x = getPos().x;
+    return player.bodyCenter.x >= x - kNearRange && player.bodyCenter.x <= x + kNearRange;
+}
+
+bool cBs01::isPlayerBehindArm()
+{
+    cEmPlayerView::cView player;
+    cEmBs01Arm* arm = mArmLink.get();
+    if (!cEmPlayerView::look(player) || !player.active || arm == nullptr)
+    {
+        return false;
+    }
+    return player.bodyCenter.x > arm->getCenterPos().x;
+}
+
+void cBs01::markPlayerCaught()
+{
+    if (mKilled == 0 && !isArmGone())
+    {
+        mArmLink.get()->setPlayerCaught(true);
+    }
+}
+
+void cBs01::landingCue()
+{
+    shakeCameraVertical(kLandingShake, kLandingShakeFrames);
+    playActionSound(kSoundLanding, kVoice1);
+}
+
+bool cBs01::main(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cBs01::init, new IceCoArgs);
+    createHead();
+    while (!isHeadReady())
+    {
+        ICE_CO_YIELD();
+    }
+    // Boss 1 always faces left, wherever the player stands.
+    setDirection(1);
+    setHitEffectKind(kEffectSpark);
+    killTaskGroup(kGroupAction);
+    killTaskGroup(kGroupActionHelpers);
+    launchCoroutine(&cBs01::app, new IceCoArgs, kGroupAction);
+    launchCoroutine(&cBs01::postProc, new IceCoArgs, kGroupTablePostProc);
+    for (;;)
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cBs01::waitArm(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgswaitArm);
+    while (!isArmFlagOrGone(args->flag))
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cBs01::waitMotionEnd(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    while (!isMotionDone())
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cBs01::app(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    (void)createArm();
+    playMotion(cBs01Names::kArmShovelBody);
+    while (isBossStateNot(cEventBase::kBossIntro))
+    {
+        ICE_CO_YIELD();
+    }
+    commandArm(cEmBs01Arm::kCommandAppear);
+    ICE_CO_CALL(&cBs01::waitArm, new IceCoArgswaitArm(cEmBs01Arm::kFlagLanded));
+    landingCue();
+    ICE_CO_CALL(&cBs01::waitArm, new IceCoArgswaitArm(cEmBs01Arm::kFlagEating));
+    playMotion(cBs01Names::kEating);
+    ICE_CO_CALL(&cBs01::waitArm, new IceCoArgswaitArm(cEmBs01Arm::kFlagAteLast));
+    playMotion(cBs01Names::kArmShovelBody);
+    ICE_CO_CALL(&cBs01::waitArm, new IceCoArgswaitArm(cEmBs01Arm::kFlagRetracted));
+    commandArm(cEmBs01Arm::kCommandRemove);
+    playMotion(cBs01Names::kStay);
+    ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(kAfterRetractWait));
+    playMotion(cBs01Names::kShout);
+    shakeCameraVertical(kShoutShake, kShoutFrames);
+    ICE_CO_CALL(&cBs01::seWait, new IceCoArgsseWait(kShoutFrames, kSoundRoar, kVoice1, kRoarInterval));
+    playMotion(cBs01Names::kShoutEnd);
+    ICE_CO_CALL(&cBs01::waitMotionEnd, new IceCoArgs);
+    playMotion(cBs01Names::kStay);
+    setBossStateAppear();
+    while (isBossStateNot(cEventBase::kBossFight))
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_BS_ENTER_STATE(&cBs01::stay);
+    ICE_CO_FINISH();
+}
+
+bool cBs01::stay(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    playMotion(cBs01Names::kStay);
+    ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(kStayWait));
+    ICE_BS_ENTER_STATE(&cBs01::coalGet);
+    ICE_CO_FINISH();
+}
+
+bool cBs01::coalGet(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    playMotion(cBs01Names::kArmShovelBody);
+    (void)createArm();
+    commandArm(cEmBs01Arm::kCommandFetch);
+    ICE_CO_CALL(&cBs01::waitArm, new IceCoArgswaitArm(cEmBs01Arm::kFlagLanded));
+    landingCue();
+    ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(kAfterLandingWait));
+    if (mKilled != 0)
+    {
+        ICE_BS_ENTER_STATE(&cBs01::meltdown);
+    }
+    ICE_BS_ENTER_STATE(&cBs01::coalEat);
+    ICE_CO_FINISH();
+}
+
+bool cBs01::coalEat(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    playMotion(cBs01Names::kStay);
+    for (;;)
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cBs01::meltdown(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    mSteamStop = 1;
+    playMotion(cBs01Names::kStay);
+    for (;;)
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cBs01::postProc(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        float timer = 0.0f;
+        SteamCell cell;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    while (mKilled == 0)
+    {
+        ICE_CO_YIELD();
+    }
+    startState(&cBs01::deadreaction);
+    ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(kSteamDelay));
+    lo->timer = kSteamFirst;
+    lo->cell = SteamCell();
+    while (mSteamStop == 0)
+    {
+        lo->timer -= getTimeStep();
+        if (sApplication* app = sApplication::instance(); app != nullptr && lo->timer <= 0.0f)
+        {
+            lo->timer = nextSteamDelay(*app);
+            lo->cell = nextSteamCell(lo->cell, *app);
+            const float s = facingSign();
+            const IceVector3 at = getPos();
+            const float x = at.x - (kSteamCell * static_cast<float>(lo->cell.column) + kSteamCell) * s;
+            const float y = at.y + kSteamCell * static_cast<float>(lo->cell.row) + kSteamBase;
+            (void)cEffect::create(IceVector3(x, y, at.z), getPlacement(), -s, 0.0f, 0.0f, 0.0f);
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cBs01::deadreaction(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    releaseHead();
+    playMotion(cBs01Names::kDeadReaction);
+    mRoarStop = 0;
+    launchCoroutine(&cBs01::seDeadreaction, new IceCoArgs, kGroupTablePostProc);
+    (void)createArm();
+    commandArm(cEmBs01Arm::kCommandBreak);
+    shakeCameraVertical(kHeadLossShake, kHeadLossShakeFrames);
+    ICE_CO_CALL(&cBs01::flashWhite, new IceCoArgsflashWhite(kFlashFrames));
+    ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(kAfterFlashWait));
+    ICE_CO_CALL(&cBs01::waitArm, new IceCoArgswaitArm(cEmBs01Arm::kFlagReady));
+    commandArm(cEmBs01Arm::kCommandRemove);
+    mRoarStop = 1;
+    playMotion(cBs01Names::kShoutEnd);
+    ICE_CO_CALL(&cBs01::waitMotionEnd, new IceCoArgs);
+    ICE_BS_ENTER_STATE(&cBs01::stay);
+    ICE_CO_CLEANUP();
+    mRoarStop = 1;
+    ICE_CO_FINISH();
+}
+
+bool cBs01::seDeadreaction(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        float timer = 0.0f;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    while (mRoarStop == 0)
+    {
+        lo->timer -= getTimeStep();
+        if (lo->timer <= 0.0f)
+        {
+            lo->timer = kRoarInterval;
+            playActionSound(kSoundRoar, kVoice1);
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}

@@ -1,0 +1,497 @@
+#include "tests/game/support/cBossTestKit.h"
+
+#include "engine/core/IceCoroutine.h"
+#include "engine/core/IceNameHash.h"
+#include "engine/world/IceSceneContext.h"
+#include "game/framework/cGameData.h"
+#include "game/framework/cSystemData.h"
+#include "game/framework/cTaskCamera.h"
+#include "game/framework/sDataManager.h"
+#include "game/framework/sGameManager.h"
+#include "game/hud/cHudScreenMask.h"
+#include "tests/game/support/cRoomRunner.h"
+#include "tests/game/support/cTestActor.h"
+
+#include <cstdio>
+#include <set>
+#include <sstream>
+
+namespace
+{
+cEventBase* makeResponder(const cSceneStageParams& params)
+{
+    return new cBossResponder(params);
+}
+
+/// The scene layers whose works the journal follows: bosses and enemies, shots, effects, the flash masks.
+constexpr int32_t kWatchedLayers[] = {6, 7, 8, 19};
+
+std::string formatted(float value)
+{
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+} // namespace
+
+// ---- cBossResponder ----
+
+cBossResponder::cBossResponder(const cSceneStageParams& params) : cEventBase(params)
+{
+    sCurrent = this;
+    launchCoroutine(&cBossResponder::respond, new IceCoArgs, kGroupSequence);
+}
+
+cBossResponder::~cBossResponder()
+{
+    if (sCurrent == this)
+    {
+        sCurrent = nullptr;
+    }
+}
+
+void cBossResponder::install()
+{
+    cRoomRunner::setEventFactory(&makeResponder);
+}
+
+void cBossResponder::uninstall()
+{
+    cRoomRunner::setEventFactory(nullptr);
+}
+
+void cBossResponder::startBossDeadDemoSoulOut()
+{
+    ++soulOuts;
+    setBossState(kBossSoulOutDone);
+}
+
+bool cBossResponder::respond(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        int32_t seen = INT32_MIN;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        if (mode == cMode::kStageEnding)
+        {
+            setPhase(kPhaseEnded);
+            setBossState(kBossNone);
+        }
+        else if (getBossState() != lo->seen)
+        {
+            // A state is answered the frame after it was first seen, so every write stays for a frame.
+            lo->seen = getBossState();
+        }
+        else
+        {
+            switch (getBossState())
+            {
+            case kBossIdle:
+                if (introAllowed)
+                {
+                    setBossState(kBossIntro);
+                }
+                break;
+            case kBossAppeared:
+                setBossState(kBossFight);
+                break;
+            case kBossDefeated:
+                setBossState(kBossDefeatHandled);
+                break;
+            case kBossDeathDemoDone:
+                setBossState(kBossFellowSelect);
+                break;
+            default:
+                break;
+            }
+            lo->seen = getBossState();
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+// ---- cBossJournal ----
+
+void cBossJournal::attach(cRoomRunner& runner, std::span<const char* const> names)
+{
+    mRunner = &runner;
+    for (const char* name : names)
+    {
+        mNames[IceNameHash(name)] = name;
+    }
+    sActive = this;
+    cTaskCamera::setShakeObserver(&cBossJournal::onShake);
+    runner.afterEachFrame(
+        [this]
+        {
+            afterFrame();
+        });
+}
+
+void cBossJournal::onShake(int32_t axis, float amplitude, float duration)
+{
+    if (sActive != nullptr && sActive->mRunner != nullptr)
+    {
+        // A shake asked during a frame belongs to that frame, which the runner counts already.
+        sActive->mOwn.push_back({sActive->mRunner->frame(), "shake",
+                                 std::string(axis == 0 ? "h " : "v ") + formatted(amplitude) + " " +
+                                     formatted(duration)});
+    }
+}
+
+void cBossJournal::afterFrame()
+{
+    const int32_t frame = mRunner->frame();
+    const cEventBase* event = mRunner->stageEvent();
+    const cScene* scene = mRunner->scene();
+    const bool eventCurrent = scene != nullptr && cWork::getStageEvent() != nullptr;
+    const int32_t state = event != nullptr && eventCurrent ? event->getBossState() : cEventBase::kBossNone;
+    if (state != mLastState)
+    {
+        mLastState = state;
+        mOwn.push_back({frame, "state", std::to_string(state)});
+    }
+    IceSceneContext* context = IceSSceneContext::current();
+    if (context == nullptr)
+    {
+        return;
+    }
+    std::set<const IceTask*> seen;
+    std::function<void(IceTask&)> visit = [&](IceTask& task)
+    {
+        if (auto* mask = dynamic_cast<cHudScreenMask*>(&task); mask != nullptr && mask->isVisible())
+        {
+            mOwn.push_back({frame, "mask", formatted(mask->getCurrentColor().a)});
+        }
+        std::string name = mDescribe ? mDescribe(task) : std::string();
+        if (!name.empty())
+        {
+            seen.insert(&task);
+            if (mLiving.find(&task) == mLiving.end() && !task.isEndRequested())
+            {
+                mLiving[&task] = name;
+                mOwn.push_back({frame, "made", name});
+            }
+        }
+        for (const auto& child : task.getChildren())
+        {
+            if (auto* t = dynamic_cast<IceTask*>(child.get()))
+            {
+                visit(*t);
+            }
+        }
+    };
+    for (int32_t layer : kWatchedLayers)
+    {
+        if (IceSceneTaskRoot* root = context->getLayer(layer))
+        {
+            for (const auto& child : root->getChildren())
+            {
+                if (auto* t = dynamic_cast<IceTask*>(child.get()))
+                {
+                    visit(*t);
+                }
+            }
+        }
+    }
+    for (auto it = mLiving.begin(); it != mLiving.end();)
+    {
+        if (seen.count(it->first) == 0 || it->first->isEndRequested())
+        {
+            mOwn.push_back({frame, "ended", it->second});
+            it = mLiving.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+}
+
+void cBossJournal::add(const std::string& kind, const std::string& text)
+{
+    mOwn.push_back({mRunner != nullptr ? mRunner->frame() : 0, kind, text});
+}
+
+std::string cBossJournal::nameOf(uint32_t hash) const
+{
+    const auto it = mNames.find(hash);
+    if (it != mNames.end())
+    {
+        return it->second;
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08x", hash);
+    return text;
+}
+
+std::vector<cBossJournal::cEntry> cBossJournal::entries() const
+{
+    std::vector<cEntry> out;
+    if (mRunner != nullptr)
+    {
+        for (const std::string& line : mRunner->records())
+        {
+            std::istringstream in(line);
+            int32_t frame = 0;
+            std::string kind;
+            in >> frame >> kind;
+            if (kind == "seq")
+            {
+                std::string hash;
+                std::string result;
+                in >> hash >> result;
+                if (result == "started")
+                {
+                    out.push_back({frame, "motion", nameOf(static_cast<uint32_t>(std::stoul(hash, nullptr, 16)))});
+                }
+            }
+            else if (kind == "sound")
+            {
+                std::string channel;
+                std::string hash;
+                std::string result;
+                in >> channel >> hash >> result;
+                out.push_back({frame, "sound", hash + (result == "started" ? "" : " refused")});
+            }
+        }
+    }
+    // Both lists are in frame order; a stable merge keeps each list's own order within a frame.
+    std::vector<cEntry> merged;
+    size_t a = 0;
+    size_t b = 0;
+    while (a < out.size() || b < mOwn.size())
+    {
+        if (b >= mOwn.size() || (a < out.size() && out[a].frame <= mOwn[b].frame))
+        {
+            merged.push_back(out[a++]);
+        }
+        else
+        {
+            merged.push_back(mOwn[b++]);
+        }
+    }
+    return merged;
+}
+
+std::vector<int32_t> cBossJournal::frames(const std::string& kind, const std::string& text) const
+{
+    std::vector<int32_t> out;
+    for (const cEntry& e : entries())
+    {
+        if (e.kind == kind && e.text == text)
+        {
+            out.push_back(e.frame);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> cBossJournal::texts(const std::string& kind) const
+{
+    std::vector<std::string> out;
+    for (const cEntry& e : entries())
+    {
+        if (e.kind == kind)
+        {
+            out.push_back(e.text);
+        }
+    }
+    return out;
+}
+
+// ---- Switches and hits ----
+
+void cBossSwitches::setGameType(int32_t type)
+{
+    const sDataManager* data = sDataManager::instance();
+    if (data == nullptr)
+    {
+        return;
+    }
+    // Without a record in use, slot 0's becomes it, as a new game in slot 0 would make it.
+    if (data->getGameData(sDataManager::kCurrentSlot) == nullptr)
+    {
+        data->getSystemData()->setCurrentSlot(0);
+    }
+    if (cGameData* record = data->getGameData(sDataManager::kCurrentSlot))
+    {
+        record->startNewGame(type, record->getMode());
+        if (sGameManager* game = sGameManager::instance())
+        {
+            game->setGameData(record);
+        }
+    }
+}
+
+void cBossSwitches::setBossRush(bool on)
+{
+    if (sGameManager* game = sGameManager::instance())
+    {
+        game->setBossRush(on, false, false);
+    }
+}
+
+void cHitInjector::hit(cHitWork& target, int32_t hitParamId, int64_t attackFlags)
+{
+    IceTSharedPointer<cScriptedAttacker> attacker(new cScriptedAttacker(hitParamId));
+    attacker->setPos(target.getPos());
+    if (attackFlags >= 0)
+    {
+        attacker->getHitParams().attackFlags = static_cast<uint32_t>(attackFlags);
+    }
+    cScriptedAttacker::deliver(target, *attacker, true);
+}
+
+void cHitInjector::touch(cHitWork& victim, cHitWork& attacker)
+{
+    cScriptedAttacker::deliver(victim, attacker, true);
+}
+
+// ---- cTestBs01Arm ----
+
+cTestBs01Arm::cTimetable cTestBs01Arm::sTimetable;
+
+void cTestBs01Arm::install()
+{
+    sMade.clear();
+    sTimetable = cTimetable();
+    setMaker(&cTestBs01Arm::make);
+}
+
+void cTestBs01Arm::uninstall()
+{
+    setMaker(nullptr);
+    sMade.clear();
+}
+
+cEmBs01Arm* cTestBs01Arm::make(const Desc& desc)
+{
+    auto* arm = new cTestBs01Arm(desc);
+    sMade.emplace_back(arm);
+    return arm;
+}
+
+cTestBs01Arm::cTestBs01Arm(const Desc& desc) : cEmBs01Arm(desc)
+{
+    // The hand's landing place in front of a boss: its base point and the farthest reach of a fetch.
+    if (auto* owner = dynamic_cast<cHitWork*>(desc.owner))
+    {
+        const float s = desc.direction == 1 ? 1.0f : -1.0f;
+        setPos(owner->getPos() - IceVector3(344.0f * s, 0.0f, 0.0f));
+    }
+}
+
+bool cTestBs01Arm::isOwnerGone() const
+{
+    const cWork* owner = getOwner();
+    return owner == nullptr || owner->isEndRequested();
+}
+
+void cTestBs01Arm::take(int32_t command)
+{
+    mTaken.emplace_back(mFrames, command);
+    setArmCommand(kCommandNone);
+}
+
+void cTestBs01Arm::startScript(std::vector<cStep> steps, cPhase after)
+{
+    mSteps = std::move(steps);
+    mNext = 0;
+    mWaited = 0;
+    mAfter = after;
+    mPhase = cPhase::kScript;
+}
+
+void cTestBs01Arm::step()
+{
+    const int32_t command = getArmCommand();
+    const cTimetable& t = sTimetable;
+    if (command == kCommandBreak)
+    {
+        take(command);
+        startScript({{kFlagAteLast, t.breakDown}, {kFlagRetracted, t.retract}}, cPhase::kIdle);
+    }
+    else if (mPhase == cPhase::kIdle && (command == kCommandAppear || command == kCommandFetch))
+    {
+        take(command);
+        clearFlags();
+        if (command == kCommandAppear)
+        {
+            startScript({{kFlagLanded, t.land}, {kFlagEating, t.eat}, {kFlagAteLast, t.ateLast},
+                         {kFlagRetracted, t.retract}},
+                        cPhase::kIdle);
+        }
+        else
+        {
+            startScript({{kFlagLanded, t.land}}, cPhase::kFetchHeld);
+        }
+    }
+    else if (mPhase == cPhase::kFetchHeld && command == kCommandEat)
+    {
+        take(command);
+        startScript({{kFlagEating, t.eat}, {kFlagAteLast, t.ateLast}, {kFlagRetracted, t.retract}}, cPhase::kIdle);
+    }
+    else if (mPhase == cPhase::kFetchHeld && command == kCommandMeltdownSet)
+    {
+        take(command);
+        startScript({{kFlagMeltReady, t.meltReady}}, cPhase::kMeltHeld);
+    }
+    else if (mPhase == cPhase::kMeltHeld && command == kCommandMeltdownHide)
+    {
+        take(command);
+    }
+    if (mPhase == cPhase::kIdle)
+    {
+        setFlag(kFlagReady, true);
+        return;
+    }
+    if (mPhase != cPhase::kScript)
+    {
+        return;
+    }
+    while (mNext < mSteps.size() && mWaited >= mSteps[mNext].delay)
+    {
+        setFlag(mSteps[mNext].flag, true);
+        ++mNext;
+        mWaited = 0;
+    }
+    ++mWaited;
+    if (mNext >= mSteps.size())
+    {
+        mPhase = mAfter;
+        if (mPhase == cPhase::kIdle)
+        {
+            setFlag(kFlagReady, true);
+        }
+    }
+}
+
+bool cTestBs01Arm::main(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        ++mFrames;
+        if (isOwnerGone() || getArmCommand() == kCommandRemove)
+        {
+            if (getArmCommand() == kCommandRemove)
+            {
+                take(kCommandRemove);
+            }
+            setVisible(false);
+            requestEnd();
+            ICE_CO_END();
+        }
+        step();
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}

@@ -1,0 +1,185 @@
+#pragma once
+
+// What boss tests run a boss with, on the room runner: a stage event that answers the boss hand-shake, a
+// journal of what the boss did frame by frame, switches for the game type and boss rush, hits delivered on
+// demand, and a stand-in for boss 1's arm that answers its commands on a timetable.
+
+#include "game/boss/boss01/cEmBs01Arm.h"
+#include "game/event/cEventBase.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+class cHitWork;
+class cRoomRunner;
+class cSceneStageParams;
+
+/// A stage event that answers a boss as the stages' events do, one step a frame: it sets 1 (the intro)
+/// once allowed, answers 4 with 5, 7 with 8, the soul-out with 10 and 11 with 12. Install it before the
+/// runner starts the game.
+class cBossResponder : public cEventBase
+{
+public:
+    enum class cMode
+    {
+        /// Answers every step.
+        kRespond,
+        /// The stage is ending: phase and boss state −1 from the first frame.
+        kStageEnding,
+    };
+
+    explicit cBossResponder(const cSceneStageParams& params);
+    ~cBossResponder() override;
+
+    /// Makes the runner's stage scenes play this event from now on; uninstall goes back to the plain one.
+    static void install();
+    static void uninstall();
+    /// The live responder; null when none.
+    static cBossResponder* current() { return sCurrent; }
+
+    /// The soul-out cut-scene is over at once: 10.
+    void startBossDeadDemoSoulOut() override;
+
+    bool respond(IceContext& ctx, IceContext::Stack& st);
+
+    cMode mode = cMode::kRespond;
+    /// While false the intro (1) is not set.
+    bool introAllowed = true;
+    /// Soul-out cut-scenes asked for.
+    int32_t soulOuts = 0;
+
+private:
+    static inline cBossResponder* sCurrent = nullptr;
+};
+
+/// What a boss did, by frame: the motions played (by name), sounds, camera shakes, the screen masks' colour,
+/// the boss-battle state as it changed, and the works made and ended under the layers watched.
+class cBossJournal
+{
+public:
+    struct cEntry
+    {
+        int32_t frame = 0;
+        std::string kind;
+        std::string text;
+    };
+
+    /// Starts the journal on `runner` (whose game runs) with the motion names to translate hashes by; the
+    /// journal lives as long as the runner's game.
+    void attach(cRoomRunner& runner, std::span<const char* const> names);
+    /// A name shown for works of a class the journal does not know.
+    using cDescribe = std::function<std::string(IceTask& work)>;
+    void setDescribe(cDescribe describe) { mDescribe = std::move(describe); }
+
+    /// Adds an entry of the fixture's own at the runner's current frame.
+    void add(const std::string& kind, const std::string& text);
+    /// The entries so far, motions and sounds taken from the runner's records.
+    std::vector<cEntry> entries() const;
+    /// Frames of entries of `kind` whose text is `text`.
+    std::vector<int32_t> frames(const std::string& kind, const std::string& text) const;
+    /// Texts of entries of `kind`, in order.
+    std::vector<std::string> texts(const std::string& kind) const;
+    /// The motion name of a hash, or its hexadecimal form.
+    std::string nameOf(uint32_t hash) const;
+
+private:
+    void afterFrame();
+    static void onShake(int32_t axis, float amplitude, float duration);
+
+    cRoomRunner* mRunner = nullptr;
+    std::map<uint32_t, std::string> mNames;
+    cDescribe mDescribe;
+    std::vector<cEntry> mOwn;
+    std::map<const IceTask*, std::string> mLiving;
+    int32_t mLastState = INT32_MIN;
+    static inline cBossJournal* sActive = nullptr;
+};
+
+/// The game type and boss rush the bosses read.
+namespace cBossSwitches
+{
+/// The record in use gets game type `type`.
+void setGameType(int32_t type);
+void setBossRush(bool on);
+} // namespace cBossSwitches
+
+/// Hits delivered through a victim's hit flow, as the hit pass would deliver them.
+namespace cHitInjector
+{
+/// `target` is hit by a fresh attacker with hit parameter `hitParamId`, its attack flags replaced by
+/// `attackFlags` unless negative; a new contact. The attacker leaves afterwards.
+void hit(cHitWork& target, int32_t hitParamId, int64_t attackFlags = -1);
+/// `attacker`'s attack box touches `victim`, through the victim's hit flow.
+void touch(cHitWork& victim, cHitWork& attacker);
+} // namespace cHitInjector
+
+/// Boss 1's arm as its protocol asks, without flight or coal: each command it takes raises its flags after
+/// the frames of its timetable, then holds or goes back to idle; it leaves on command 7 or when its owner
+/// goes, and never on an outside removal request. Install its maker before the boss makes an arm.
+class cTestBs01Arm : public cEmBs01Arm
+{
+public:
+    /// Frames before each flag of a command's answer comes up.
+    struct cTimetable
+    {
+        int32_t land = 20;
+        int32_t eat = 10;
+        int32_t ateLast = 60;
+        int32_t retract = 30;
+        int32_t meltReady = 20;
+        int32_t breakDown = 10;
+    };
+
+    /// Installs the stand-in as boss 1's arm maker (and clears the list of made arms); uninstall removes it.
+    static void install();
+    static void uninstall();
+    static cTimetable& timetable() { return sTimetable; }
+    /// Arms made since install, in order (weak: a removed arm reads null).
+    static std::vector<IceWeakLink<cTestBs01Arm>>& made() { return sMade; }
+
+    explicit cTestBs01Arm(const Desc& desc);
+    ~cTestBs01Arm() override = default;
+
+    bool acceptsRemoveRequest() override { return false; }
+    bool main(IceContext& ctx, IceContext::Stack& st) override;
+
+    /// The commands taken, each with the arm's frame.
+    const std::vector<std::pair<int32_t, int32_t>>& taken() const { return mTaken; }
+    int32_t frames() const { return mFrames; }
+
+private:
+    enum class cPhase
+    {
+        kIdle,
+        kScript,
+        kFetchHeld,
+        kMeltHeld,
+    };
+    struct cStep
+    {
+        Flag flag;
+        int32_t delay;
+    };
+
+    static cEmBs01Arm* make(const Desc& desc);
+    void take(int32_t command);
+    void startScript(std::vector<cStep> steps, cPhase after);
+    void step();
+    bool isOwnerGone() const;
+
+    static cTimetable sTimetable;
+    static inline std::vector<IceWeakLink<cTestBs01Arm>> sMade;
+
+    cPhase mPhase = cPhase::kIdle;
+    cPhase mAfter = cPhase::kIdle;
+    std::vector<cStep> mSteps;
+    size_t mNext = 0;
+    int32_t mWaited = 0;
+    int32_t mFrames = 0;
+    std::vector<std::pair<int32_t, int32_t>> mTaken;
+};
