@@ -637,26 +637,32 @@ TEST_F(cEventStageTest, PastTheNoReturnPointTheCameraCannotGoBackLeft)
     EXPECT_NE(player()->controlFlags & cPlBase::kControlScreenClamp, 0u);
 }
 
-TEST_F(cEventStageTest, ALostLifeInStageOneGoesBackToTheTitleOnce)
+TEST_F(cEventStageTest, ALostLifeInStageOneBuildsTheStageAgainOnceWithOneLifeLess)
 {
-    const cSceneManager::cSceneFactory title = cSceneManager::findFactory(cSceneStage::kTitleSceneId);
-    (void)cSceneManager::registerScene(cSceneStage::kTitleSceneId, &makeTitle);
     start(1, &makeStageOne);
     newGame();
     auto* stage = dynamic_cast<cEvent01*>(stageEvent());
     ASSERT_NE(stage, nullptr);
     ASSERT_TRUE(runUntil([&] { return stage->getPhase() == cEvent01::kPhasePlay; }, 1500));
+    sGameManager* game = sGameManager::instance();
+    game->setLives(3);
+    game->setRunFlags(sGameManager::kRunFlagPartyWiped);
     betweenFrames(
         [&]
         {
             stage->launchPlayerDead();
             stage->launchPlayerDead();
         });
-    step(2);
-    EXPECT_EQ(sTitlesMade, 1) << "one way out, however many reports";
-    EXPECT_EQ(stageEvent(), nullptr);
-    (void)cSceneManager::registerScene(cSceneStage::kTitleSceneId, title);
-    sTitlesMade = 0;
+    step(1);
+    EXPECT_EQ(stage->getPhase(), cEventBase::kPhaseEnded);
+    EXPECT_TRUE(stage->isDeathFlowRunning());
+    // The defeated screen runs its 200 frames between the fades; then the stage is built from its start.
+    ASSERT_TRUE(runUntil([&] { return !stage->isDeathFlowRunning(); }, 1200));
+    EXPECT_EQ(game->getLives(), 2) << "one life, however many reports";
+    EXPECT_TRUE(stage->isFreshStart());
+    ASSERT_TRUE(runUntil([&] { return stage->getPhase() == cEvent01::kPhasePlay; }, 1500));
+    EXPECT_NE(stage->getPlayer(), nullptr);
+    EXPECT_EQ(stageEvent(), stage);
 }
 
 TEST_F(cEventStageTest, TheSecondGameTypeDarkensTheStageFromItsStart)
