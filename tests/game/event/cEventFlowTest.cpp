@@ -4,6 +4,7 @@
 
 #include "game/event/cEventBase.h"
 
+#include "engine/core/IceCoroutine.h"
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceResObjSeq.h"
 #include "game/framework/cGameData.h"
@@ -57,6 +58,33 @@ int32_t sGameOverAnswer = 0;
 std::function<void()> sWhileOpen;
 cSceneManager::cSceneFactory sRunnerStage = nullptr;
 
+/// The stand-in of a screen over the stage: in its first frame, while the stage stands still, it runs the
+/// test's hook and pops itself.
+class cAnswerScene final : public cScene
+{
+public:
+    cAnswerScene(cSceneManager* manager, IceWndView* view, cScene* parent) : cScene(manager, view, parent)
+    {
+        launchCoroutine(&cAnswerScene::answer, new IceCoArgs, 0);
+    }
+    bool answer(IceContext& ctx, IceContext::Stack& st)
+    {
+        struct IceCoLocalImpl : IceCoLocal
+        {
+        };
+        ICE_CO_BEGIN(ctx, st, IceCoArgs);
+        if (sWhileOpen)
+        {
+            sWhileOpen();
+        }
+        if (cSceneManager* manager = getOwner(); manager != nullptr && manager->getTopScene() == this)
+        {
+            manager->pop(1);
+        }
+        ICE_CO_FINISH();
+    }
+};
+
 /// The pause menu and the game-over screen: they write their answer and pop themselves.
 cScene* makeAnswering(int32_t id, cSceneManager* manager, IceWndView* view, cSceneParams* params, cScene* parent)
 {
@@ -70,11 +98,7 @@ cScene* makeAnswering(int32_t id, cSceneManager* manager, IceWndView* view, cSce
     {
         over->result = sGameOverAnswer;
     }
-    if (sWhileOpen)
-    {
-        sWhileOpen();
-    }
-    return new cScenePlaceholder(manager, view, params, parent);
+    return new cAnswerScene(manager, view, parent);
 }
 cScene* makePause(cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent)
 {
@@ -675,14 +699,15 @@ TEST_F(cEventFlowTest, TheDefeatedScreenCountsDownAndBringsThePartyBack)
         }
         EXPECT_FALSE(screen->isDone()) << "nothing runs before the start";
         ASSERT_NE(screen->getCounter(), nullptr);
-        EXPECT_EQ(screen->getCounter()->getValue(), 3u);
+        // The infinite form shows its sign whatever the count.
+        EXPECT_EQ(screen->getCounter()->getValue(), row.infinite ? 0u : 3u);
         screen->setCommand(cHudPlayerDead::kCommandStart);
         step(61);
         EXPECT_EQ(screen->getFace(0)->getState(), cHudPlayerDead::kFaceDead);
         EXPECT_EQ(screen->getLives(), 3);
         step(50);
         EXPECT_EQ(screen->getLives(), 2);
-        EXPECT_EQ(screen->getCounter()->getValue(), 2u);
+        EXPECT_EQ(screen->getCounter()->getValue(), row.infinite ? 0u : 2u);
         EXPECT_EQ(screen->getFace(0)->getState(), cHudPlayerDead::kFaceLiving);
         const IceObjSeq* first = screen->getCounter()->getDigit(screen->getCounter()->getDigitCount() - 1);
         ASSERT_NE(first, nullptr);
