@@ -48,8 +48,10 @@ constexpr int32_t kMenuUp = 120;
 /// Over the middle of the pit in the upper corridor's column 7, above its floor.
 constexpr float kPitX = 3000.0f;
 constexpr float kAbovePitY = 1800.0f;
-/// A checkpoint of the corridor, walked past before the fall.
-constexpr float kCheckpointX = 1900.0f;
+/// The corridor's second checkpoint stands at x 1900: the walk past it starts and ends here.
+constexpr float kBeforeCheckpointX = 1700.0f;
+constexpr float kPastCheckpointX = 2000.0f;
+constexpr int32_t kRight = 1;
 constexpr float kFloorY = 1712.0f;
 
 cEvent01* stageOne()
@@ -146,15 +148,16 @@ void reachStageOne(cRoadRunner& road, const cStart& start)
     road.waitUntil(&isPlaying, 1500);
 }
 
-/// The player walks past the checkpoint, then is put over the pit and falls in.
+/// The player is put a little before the corridor's second checkpoint and walks past it, then is put over
+/// the pit and falls in.
 void fallIntoThePit(cRoadRunner& road)
 {
-    road.call(
-        []
-        {
-            stagePlayer()->setPos({kCheckpointX, kFloorY + 8.0f, 0.0f});
-        });
+    road.call([] { stagePlayer()->setPos({kBeforeCheckpointX, kFloorY + 8.0f, 0.0f}); });
     road.waitFrames(30);
+    road.hold(kRight);
+    road.waitUntil([] { return stagePlayer() != nullptr && stagePlayer()->getPos().x >= kPastCheckpointX; }, 600);
+    road.release(kRight);
+    road.waitFrames(5);
     road.call([] { stagePlayer()->setPos({kPitX, kAbovePitY, 0.0f}); });
     road.waitUntil([] { return stageOne() != nullptr && stageOne()->isDeathFlowRunning(); }, 200);
 }
