@@ -241,6 +241,13 @@ const IceSoundEntry* IceSSoundEng::IceImpl::startSound(IcePlayer& player, uint32
             }
             player.mHash = hash;
             player.mEntry = &entry;
+            if (!entry.isLooping() && entry.sampleRate != 0 && pitch > 0.0f)
+            {
+                const double seconds =
+                    (double{entry.intro.frames} + double{entry.loop.frames}) / entry.sampleRate / pitch;
+                player.mClockLength =
+                    static_cast<float>(seconds * kChunksPerSecond) + IcePlayer::kEndMarginFrames;
+            }
             if (!player.mImpl->startVoice(mHost.get(), volume, pitch, entry))
             {
                 player.mHash = 0;
@@ -333,6 +340,14 @@ void IceSSoundEng::IceImpl::updateChannels(float timeStep)
                     p->mFadeElapsed = elapsed;
                     // A fade of no duration (a delayed stop) ends silent rather than at 0/0.
                     p->mFadeFactor = duration > 0.0f ? 1.0f - elapsed / duration : 0.0f;
+                }
+            }
+            if (p->isPlaying() && p->mClockLength > 0.0f)
+            {
+                p->mClockElapsed += timeStep;
+                if (p->mClockElapsed >= p->mClockLength)
+                {
+                    p->halt();
                 }
             }
             if (p->isPlaying())

@@ -176,8 +176,15 @@ public:
     explicit IcePlayer(uint8_t priority);
     ~IcePlayer() override;
 
-    /// False once stopped, finished or its bank removed; for a song, the song's own state.
+    /// False once stopped, finished or its bank removed; for a song, the song's own state. A sampled sound
+    /// that does not loop also counts as finished once its length and the ring's queue have passed in
+    /// updates (kEndMarginFrames), so a device that plays slower than the frames run, or is never pulled,
+    /// cannot hold it playing for ever.
     bool isPlaying() const;
+    /// Updates of 1/60 s a non-looping sound may run past its length: the chunks queued ahead of the device.
+    static constexpr float kEndMarginFrames = static_cast<float>(kRingChunks);
+    /// Updates of 1/60 s from the start to the clock's end; 0 for a sound without one.
+    float clockLength() const { return mClockLength; }
 
     /// Fades out over `duration` frames after `delay` frames (the update does it); with both 0, stops now.
     void stop(float duration, float delay);
@@ -208,6 +215,9 @@ private:
     std::atomic<const IceSoundEntry*> mEntry{nullptr};
     uint32_t mHash = 0;
     float mSongVolume = 1.0f;
+    /// The clock's end and the updates counted since the start; main thread.
+    float mClockLength = 0.0f;
+    float mClockElapsed = 0.0f;
     std::atomic<float> mFadeFactor{1.0f};
     std::atomic<float> mFadeElapsed{0.0f};
     std::atomic<float> mFadeDuration{0.0f};

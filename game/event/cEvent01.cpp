@@ -12,7 +12,6 @@
 #include "game/player/cPlBase.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace
 {
@@ -220,14 +219,4 @@ IceTask* cEvent01::createMapTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScrol
     // The vehicle ride's boarding (kCodeBoarding) and the boss (kCodeBoss) make their tasks once those tasks
     // exist, each resetting the event's boss hand-shake; every other code makes none.
     return nullptr;
-}
-
-void cEvent01::launchPlayerDead()
-{
-    if (getPhase() == kPhaseEnded)
-    {
-        return;
-    }
-    std::fprintf(stderr, "game: stage 1 has no flow for a lost life yet; going back to the title.\n");
-    leaveForTitle();
 }

@@ -65,10 +65,6 @@ public:
     static IceTask* createMapTask(IceScroll::IceMapTaskLayer& layer, IceScroll& scroll, uintptr_t user,
                                   uint8_t code);
 
-    /// The stage has no death flow yet: a lost life says so and gives every scene up to the title, as a
-    /// stage without its event does, so the game never stands still on a dead player.
-    void launchPlayerDead() override;
-
     bool isOpeningDone() const { return mOpeningDone != 0; }
 
 private:

@@ -4,6 +4,8 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/platform/IceSApplication.h"
 #include "engine/world/IceScroll.h"
+#include "engine/world/IceSceneContext.h"
+#include "engine/render/IceSceneTaskRoot.h"
 #include "game/framework/IceSAchievement.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneManager.h"
@@ -23,6 +25,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -252,13 +255,84 @@ bool cEventBase::bossDeadDemoSoulOut(IceContext& ctx, IceContext::Stack& st)
 
 void cEventBase::setAllRemove()
 {
-    if (cScene* scene = sceneFor("setAllRemove"))
+    mRemoveEnable = 1;
+    cScene* scene = sceneFor("setAllRemove");
+    if (cTaskCamera* camera = scene != nullptr ? scene->getCamera() : nullptr)
     {
-        // The scroll map goes with the objects: it hangs from the camera the rebuild replaces, and its map
-        // tasks would otherwise wait on for set layers of a stage that no longer runs.
+        camera->clearOnAreaChange = false;
+    }
+    // Objects go at once, whether or not they take remove requests: the stage is built again or left.
+    for (auto& [slot, control] : mSetLayerControls)
+    {
+        if (IceSetLayer* layer = control->getCurrentLayer())
+        {
+            layer->removeAll(true);
+            removeTaggedObjects(layer->nameHash(), true);
+        }
+    }
+    mBossSceneFlag = 0;
+    // The scroll map goes with the objects: it hangs from the camera the rebuild replaces, and its map tasks
+    // would otherwise wait on for set layers of a stage that no longer runs.
+    if (IceScroll* scroll = getScroll())
+    {
+        scroll->detach();
+    }
+    if (scene != nullptr)
+    {
         scene->getContext().getScrollSlot().scroll.reset();
-        setScroll(nullptr);
+    }
+    setScroll(nullptr);
+    if (cHudWork* hud = getHud())
+    {
+        hud->requestEnd();
+    }
+    setHud(nullptr);
+    if (cWork* player = getPlayer())
+    {
+        player->requestEnd();
+    }
+    setPlayer(nullptr);
+    if (scene != nullptr)
+    {
         scene->createUpdateTasks();
+    }
+}
+
+void cEventBase::removeTaggedObjects(uint32_t tag, bool immediate)
+{
+    const IceSceneContext* context = IceSSceneContext::current();
+    if (context == nullptr)
+    {
+        return;
+    }
+    for (int32_t i = 0; i < IceSceneContext::kLayerCount; ++i)
+    {
+        const IceSceneTaskRoot* layer = context->getLayer(i);
+        if (layer == nullptr)
+        {
+            continue;
+        }
+        // Collected first: a detach changes the list being walked.
+        std::vector<IceTSharedPointer<IceTask>> tagged;
+        for (const auto& child : layer->getChildren())
+        {
+            auto* task = dynamic_cast<IceTask*>(child.get());
+            if (task != nullptr && task->getPlacement() == tag)
+            {
+                tagged.emplace_back(task);
+            }
+        }
+        for (const IceTSharedPointer<IceTask>& task : tagged)
+        {
+            if (immediate)
+            {
+                task->detach();
+            }
+            else
+            {
+                task->requestEnd();
+            }
+        }
     }
 }
 

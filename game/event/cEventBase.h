@@ -217,9 +217,71 @@ public:
     void closeSubScene(int32_t count);
     void changeScene(int32_t id, cSceneParams* params);
 
-    /// The flows each stage's event runs; the base does nothing.
-    virtual void startGamePause() {}
-    virtual void launchPlayerDead() {}
+    // The flows that carry a stage to its end. Each launcher starts its flow in group 0 and returns; the
+    // others are called as sub-coroutines.
+
+    /// The pause: refused while the phase is −1; otherwise gamePause runs and input is locked.
+    virtual void startGamePause();
+    /// The player's death. One death flow runs at a time: a report while one runs is ignored, in every
+    /// mode. In a boss rush playerDeadBossRush runs; otherwise a report while the phase is −1 is ignored
+    /// unless the boss has just been defeated, and playerDead runs with the phase set to −1. Input locks.
+    virtual void launchPlayerDead();
+    /// The clear: stageState 3, then stageClear (stageClearBossRush in a boss rush, and only with an
+    /// active player).
+    void startStageClear();
+    /// Leaves the stage for the credits with a fade of `fadeFrames`; input locks.
+    void startStageEnd(float fadeFrames);
+    /// Leaves the stage for scene `sceneId` after wipe `wipe`; input locks.
+    void startStageEndSeqFade(int32_t sceneId, int32_t wipe);
+    bool isDeathFlowRunning() const { return mDeathFlowRunning != 0; }
+
+    /// Arguments of stageEnd: the scene, its record (may be null) and the fade's frames.
+    struct IceCoArgsstageEnd : IceCoArgs
+    {
+        IceCoArgsstageEnd(int32_t id, cSceneParams* record, float frames);
+        ~IceCoArgsstageEnd() override;
+        int32_t sceneId;
+        IceTSharedPointer<cSceneParams> params;
+        float fadeFrames;
+    };
+    /// Arguments of stageEndSeqFade: the scene, the wipe and the scene's record (may be null).
+    struct IceCoArgsstageEndSeqFade : IceCoArgs
+    {
+        IceCoArgsstageEndSeqFade(int32_t id, int32_t wipeIndex, cSceneParams* record);
+        ~IceCoArgsstageEndSeqFade() override;
+        int32_t sceneId;
+        int32_t wipe;
+        IceTSharedPointer<cSceneParams> params;
+    };
+    /// Arguments of stageEndSetScene.
+    struct IceCoArgsstageEndSetScene : IceCoArgs
+    {
+        IceCoArgsstageEndSetScene(int32_t id, cSceneParams* record);
+        ~IceCoArgsstageEndSetScene() override;
+        int32_t sceneId;
+        IceTSharedPointer<cSceneParams> params;
+    };
+
+    /// The pause menu over the stage, and what its answer asks for.
+    bool gamePause(IceContext& ctx, IceContext::Stack& st);
+    /// The death: the music fades, the screen is covered and the stage cleared; a survivor of the party
+    /// takes over, or a life is lost (the defeated screen while lives remain, else the game over).
+    bool playerDead(IceContext& ctx, IceContext::Stack& st);
+    /// The death in a boss rush: back to the hub with the next member, or the game over.
+    bool playerDeadBossRush(IceContext& ctx, IceContext::Stack& st);
+    /// Music 9 to its end, the tallies of weapon points, life and lives, then the clear pose.
+    bool stageClear(IceContext& ctx, IceContext::Stack& st);
+    bool stageClearBossRush(IceContext& ctx, IceContext::Stack& st);
+    /// The player's clear pose; ends once its scripted part is over, with stageState back to play.
+    bool clearPose(IceContext& ctx, IceContext::Stack& st);
+    /// IceCoArgsstageEnd / IceCoArgsstageEndSeqFade: input locked, play time stopped, the fade or the
+    /// wipe, then stageEndSetScene.
+    bool stageEnd(IceContext& ctx, IceContext::Stack& st);
+    bool stageEndSeqFade(IceContext& ctx, IceContext::Stack& st);
+    /// IceCoArgsstageEndSetScene: the run written into the record, every object removed and the next
+    /// scene: the map demo of the next stage for the stage map (8), the given scene otherwise; in a boss
+    /// rush the hub, or the congratulations after the last boss.
+    bool stageEndSetScene(IceContext& ctx, IceContext::Stack& st);
     /// Launches bossDeadDemoSoulOut in group 0.
     virtual void startBossDeadDemoSoulOut();
 
@@ -349,8 +411,13 @@ public:
     /// the in-stage HUD; nothing while the player or the HUD is missing.
     void pushHud();
 
-    /// Removes every object of the running scene by rebuilding its layers.
+    /// Removes every stage object before a rebuild or a scene change, at once: the area-change switch off,
+    /// every current set layer's objects and every task carrying such a layer's tag, the boss-scene flag,
+    /// the scroll map, the HUD and the player; then the running scene's update tasks are made afresh.
     void setAllRemove();
+    /// Every task directly under one of the running scene's 32 layers that carries `tag` is detached at
+    /// once (`immediate`) or asked to end.
+    static void removeTaggedObjects(uint32_t tag, bool immediate);
 
     const cSceneStageParams& getStageParams() const { return *mStageParams; }
     int32_t getStageNo() const;
@@ -427,7 +494,9 @@ private:
     int32_t mStageState = kStagePlay;
     int32_t mPendingSetLayers = 0;
     uint8_t mBossSceneFlag = 0;
-    const uint8_t mRemoveEnable = 1;
+    uint8_t mRemoveEnable = 1;
+    /// Set while playerDead or playerDeadBossRush runs.
+    uint8_t mDeathFlowRunning = 0;
     uint8_t mPlayerHitWhileDying = 0;
     /// The wipe mask the last seqFade put on screen, of this event or of a map task.
     IceWeakLink<cHudScreenMask2> mWipeMask;

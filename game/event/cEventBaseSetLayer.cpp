@@ -61,28 +61,7 @@ void cEventBase::cSetLayerControl::retire()
     }
     mCurrentLayer->removeAll(false);
     // Objects a layer no longer keeps (ones that were handed on, or outlived their entry) carry its tag too.
-    const uint32_t tag = mCurrentLayer->nameHash();
-    const IceSceneContext* context = IceSSceneContext::current();
-    if (context == nullptr)
-    {
-        return;
-    }
-    for (int32_t i = 0; i < IceSceneContext::kLayerCount; ++i)
-    {
-        const IceSceneTaskRoot* layer = context->getLayer(i);
-        if (layer == nullptr)
-        {
-            continue;
-        }
-        for (const auto& child : layer->getChildren())
-        {
-            auto* task = dynamic_cast<IceTask*>(child.get());
-            if (task != nullptr && task->getPlacement() == tag)
-            {
-                task->requestEnd();
-            }
-        }
-    }
+    cEventBase::removeTaggedObjects(mCurrentLayer->nameHash(), false);
 }
 
 void cEventBase::cSetLayerControl::commit()

@@ -283,7 +283,7 @@ void cGameData::setPlayTime(uint32_t frames)
 
 void cGameData::setLives(uint8_t lives)
 {
-    store(mLives, std::min(lives, kMaxLives));
+    store(mLives, lives == kUnlimitedLives ? lives : std::min(lives, kMaxLives));
 }
 
 void cGameData::setWeaponPoints(uint8_t points)
@@ -406,7 +406,7 @@ bool cGameData::readSaveImage(std::span<const uint8_t> image)
         mMode = mode;
     }
     const uint8_t lives = in.readU8At(kAtLives);
-    if (check(lives <= kMaxLives))
+    if (check(lives <= kMaxLives || lives == kUnlimitedLives))
     {
         mLives = lives;
     }

@@ -25,6 +25,8 @@ public:
     static constexpr int32_t kTypeCount = 3;
     static constexpr int32_t kModeCasual = 1;
     static constexpr uint8_t kMaxLives = 100;
+    /// The stock of the casual style, which never loses a life; stored as it stands.
+    static constexpr uint8_t kUnlimitedLives = 255;
     static constexpr uint32_t kMaxScore = 9'999'999;
     static constexpr uint32_t kMaxPlayTime = 216'000'000;
 

@@ -115,6 +115,35 @@ TEST_F(IceSSoundEngTest, PlaysASoundThroughTheMixerToItsEnd)
     EXPECT_EQ(mMixer->voiceCount(), 0u);
 }
 
+TEST_F(IceSSoundEngTest, ASoundNobodyPullsEndsOnceItsLengthHasPassedInUpdates)
+{
+    // 0.25 s: 15 updates, plus the ring's four queued chunks; a looping sound has no such end.
+    load({sound("jingle", 10, kRate / 4, false), sound("hum", 10, kRate / 4, true)});
+    Player::SPtr once = play("jingle", 1);
+    Player::SPtr loop = play("hum", 2);
+    ASSERT_TRUE(once);
+    ASSERT_TRUE(loop);
+    EXPECT_FLOAT_EQ(once->clockLength(), 15.0f + Player::kEndMarginFrames);
+    EXPECT_EQ(loop->clockLength(), 0.0f);
+    for (int i = 0; i < 18; ++i)
+    {
+        eng().update(1.0f);
+    }
+    EXPECT_TRUE(once->isPlaying()) << "not before its length and the queue";
+    eng().update(1.0f);
+    EXPECT_FALSE(once->isPlaying());
+    for (int i = 0; i < 100; ++i)
+    {
+        eng().update(1.0f);
+    }
+    EXPECT_TRUE(loop->isPlaying());
+    // At twice the pitch it lasts half as long.
+    Player::SPtr fast;
+    eng().play(fast, 3, 128, IceNameHash("jingle"), 1.0f, 2.0f, 0);
+    ASSERT_TRUE(fast);
+    EXPECT_FLOAT_EQ(fast->clockLength(), 7.5f + Player::kEndMarginFrames);
+}
+
 // What the mixer outputs is the decoded intro followed by the decoded loop part, at volume × headroom.
 TEST_F(IceSSoundEngTest, IntroThenLoopPartComeOutSampleExact)
 {

@@ -9,6 +9,8 @@
 #include "engine/world/IceResSetData.h"
 #include "engine/world/IceSSetEng.h"
 #include "engine/world/IceScroll.h"
+#include "engine/world/IceSceneContext.h"
+#include "engine/render/IceSceneTaskRoot.h"
 #include "engine/world/IceSetLayer.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cScene.h"
@@ -463,6 +465,73 @@ TEST_F(cEventStageTest, ARoomOfAnotherLayerRetiresTheOldLayerAndSpawnsTheNewOneO
     EXPECT_EQ(event().getPendingSetLayers(), 0);
 }
 
+/// A work that never takes a remove request.
+class cStubbornWork final : public cWork
+{
+public:
+    cStubbornWork() : cWork(0, 0, 0, 0) {}
+    bool acceptsRemoveRequest() override { return false; }
+};
+
+TEST_F(cEventStageTest, SetAllRemoveLeavesNoTaggedObjectHudPlayerOrScrollMap)
+{
+    start(10);
+    writeRooms(3, {{"Start0", 40.0f, 16.0f}});
+    ASSERT_TRUE(setUp("Rooms.stb", ""));
+    const uint8_t numbers[] = {1, 2, 1};
+    lookAt(kRoomWidth * 0.5f, 48.0f);
+    event().setRoomSetLayerTable(0, numbers, 3, 1);
+    ASSERT_TRUE(runUntil([&] { return event().getPendingSetLayers() == 1; }, 3));
+    ASSERT_TRUE(runUntil([&] { return event().getPendingSetLayers() == 0; }, 60));
+    const uint32_t layer1 = IceNameHash("Layer1");
+    ASSERT_TRUE(runUntil([&] { return liveObjects(layer1) == 1; }, 10));
+    // Objects of the layer that its bookkeeping no longer holds, one of them refusing remove requests.
+    IceWeakLink<cWork> stubborn;
+    IceWeakLink<cWork> handedOn;
+    betweenFrames(
+        [&]
+        {
+            auto* work = new cStubbornWork;
+            work->setPlacement(layer1);
+            work->attachToLayer(2, nullptr, true);
+            stubborn = work;
+            auto* other = new cWork(0, 0, 0, 0);
+            other->setPlacement(layer1);
+            other->attachToLayer(8, nullptr, true);
+            handedOn = other;
+        });
+    step(1);
+    ASSERT_NE(event().getPlayer(), nullptr);
+    ASSERT_NE(event().getHud(), nullptr);
+    ASSERT_NE(event().getScroll(), nullptr);
+    IceWeakLink<cWork> player(event().getPlayer());
+    IceWeakLink<IceScroll> scroll(event().getScroll());
+    scene()->getCamera()->clearOnAreaChange = true;
+    event().setBossSceneFlag(true);
+
+    event().setAllRemove();
+    EXPECT_EQ(stubborn.get(), nullptr) << "detached at once, whatever it answers";
+    EXPECT_EQ(handedOn.get(), nullptr);
+    for (int32_t i = 0; i < IceSceneContext::kLayerCount; ++i)
+    {
+        for (const auto& child : context().getLayer(i)->getChildren())
+        {
+            const auto* task = dynamic_cast<const IceTask*>(child.get());
+            EXPECT_TRUE(task == nullptr || task->getPlacement() != layer1) << "layer " << i;
+        }
+    }
+    EXPECT_EQ(event().getPlayer(), nullptr);
+    EXPECT_EQ(event().getHud(), nullptr);
+    EXPECT_EQ(event().getScroll(), nullptr);
+    EXPECT_EQ(context().getScrollSlot().scroll, nullptr);
+    EXPECT_FALSE(event().isBossSceneFlag());
+    EXPECT_TRUE(event().isRemoveEnable());
+    EXPECT_FALSE(scene()->getCamera()->clearOnAreaChange) << "the new camera starts with the switch off";
+    step(1);
+    EXPECT_EQ(player.get(), nullptr);
+    EXPECT_EQ(scroll.get(), nullptr);
+}
+
 TEST_F(cEventStageTest, ARoomNumberOf255MakesNoTaskUntilTheNumberChanges)
 {
     start(10);
@@ -637,26 +706,32 @@ TEST_F(cEventStageTest, PastTheNoReturnPointTheCameraCannotGoBackLeft)
     EXPECT_NE(player()->controlFlags & cPlBase::kControlScreenClamp, 0u);
 }
 
-TEST_F(cEventStageTest, ALostLifeInStageOneGoesBackToTheTitleOnce)
+TEST_F(cEventStageTest, ALostLifeInStageOneBuildsTheStageAgainOnceWithOneLifeLess)
 {
-    const cSceneManager::cSceneFactory title = cSceneManager::findFactory(cSceneStage::kTitleSceneId);
-    (void)cSceneManager::registerScene(cSceneStage::kTitleSceneId, &makeTitle);
     start(1, &makeStageOne);
     newGame();
     auto* stage = dynamic_cast<cEvent01*>(stageEvent());
     ASSERT_NE(stage, nullptr);
     ASSERT_TRUE(runUntil([&] { return stage->getPhase() == cEvent01::kPhasePlay; }, 1500));
+    sGameManager* game = sGameManager::instance();
+    game->setLives(3);
+    game->setRunFlags(sGameManager::kRunFlagPartyWiped);
     betweenFrames(
         [&]
         {
             stage->launchPlayerDead();
             stage->launchPlayerDead();
         });
-    step(2);
-    EXPECT_EQ(sTitlesMade, 1) << "one way out, however many reports";
-    EXPECT_EQ(stageEvent(), nullptr);
-    (void)cSceneManager::registerScene(cSceneStage::kTitleSceneId, title);
-    sTitlesMade = 0;
+    step(1);
+    EXPECT_EQ(stage->getPhase(), cEventBase::kPhaseEnded);
+    EXPECT_TRUE(stage->isDeathFlowRunning());
+    // The defeated screen runs its 200 frames between the fades; then the stage is built from its start.
+    ASSERT_TRUE(runUntil([&] { return !stage->isDeathFlowRunning(); }, 1200));
+    EXPECT_EQ(game->getLives(), 2) << "one life, however many reports";
+    EXPECT_TRUE(stage->isFreshStart());
+    ASSERT_TRUE(runUntil([&] { return stage->getPhase() == cEvent01::kPhasePlay; }, 1500));
+    EXPECT_NE(stage->getPlayer(), nullptr);
+    EXPECT_EQ(stageEvent(), stage);
 }
 
 TEST_F(cEventStageTest, TheSecondGameTypeDarkensTheStageFromItsStart)

@@ -129,6 +129,7 @@ TEST(cGameData, EachOutOfRangeFieldTakesItsResetValue)
         {"type", 0x004, 3, &cGameData::getGameType, 2},
         {"mode", 0x005, 2, &cGameData::getMode, 0},
         {"lives", 0x006, 101, [](const cGameData& d) { return d.getLives(); }, 4},
+        {"lives 254", 0x006, 254, [](const cGameData& d) { return d.getLives(); }, 4},
         {"score", 0x008, 10'000'000, [](const cGameData& d) { return d.getScore(); }, 0},
         {"play time", 0x00C, 216'000'001, [](const cGameData& d) { return d.getPlayTime(); }, 0},
         {"Torhaven's sub-weapon", 0x010, 4, [](const cGameData& d) { return d.getMember(0).subWeapon; }, 0},
@@ -290,6 +291,20 @@ TEST(cGameData, TheStyleIsCasualOrTheRulesWithAStockAndMarksTheRecordOnlyWhenItC
     EXPECT_EQ(data.getMode(), 1);
     data.setMode(7);
     EXPECT_EQ(data.getMode(), 0) << "any other value reads the rules with a stock";
+}
+
+TEST(cGameData, TheCasualStyleStockIsKeptAsStoredAndSurvivesTheImage)
+{
+    cGameData record;
+    record.startNewGame(0, cGameData::kModeCasual);
+    record.setLives(200);
+    EXPECT_EQ(record.getLives(), cGameData::kMaxLives);
+    record.setLives(cGameData::kUnlimitedLives);
+    EXPECT_EQ(record.getLives(), cGameData::kUnlimitedLives);
+    cGameData loaded;
+    ASSERT_TRUE(loaded.readSaveImage(imageOf(record)));
+    EXPECT_EQ(loaded.getLives(), cGameData::kUnlimitedLives);
+    EXPECT_FALSE(loaded.isDirty());
 }
 
 TEST(cGameData, CopyTakesEveryFieldButDirtyThenMarksDirty)
