@@ -260,4 +260,27 @@ TEST_F(cGmk12Test, ItsRowAndItsLookByFlags)
         EXPECT_EQ(c->getVital(), 1);
     }
 }
+
+class cGmk12WithoutSetTest : public cGmk12Test
+{
+protected:
+    void SetUp() override
+    {
+        mMissing = {"Set12.osb"};
+        cGmk12Test::SetUp();
+    }
+};
+
+TEST_F(cGmk12WithoutSetTest, ACandleWithoutItsPicturesStillBreaksAndDrops)
+{
+    armed(0, 0);
+    IceWeakLink<cGmk12> c(candle(0, 2, 0, 0));
+    cScriptedAttacker* hit = attacker(kPlainHit, kCandleX - 10.0f);
+    step(2);
+    cScriptedAttacker::deliver(*c.get(), *hit, true);
+    step(2);
+    EXPECT_TRUE(c.get() == nullptr || c.get()->isEndRequested());
+    EXPECT_EQ(drops().size(), 1u);
+    EXPECT_EQ(requestsOf(cGmk12::kBreakSound), 1);
+}
 } // namespace

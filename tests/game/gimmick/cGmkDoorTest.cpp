@@ -335,4 +335,75 @@ TEST_F(cGmkDoorTest, ABlockedWalkEndsOnTheTargetInBound)
     EXPECT_FLOAT_EQ(player->getPos().x, target);
     expectRestored(player);
 }
+
+TEST_F(cGmkDoorTest, TheTallDoorsLatchSoundsFollowTheirMotionsAndTheDoorIsDrawnInFrontWhileThePlayerPasses)
+{
+    cTestCharacter* player = hero(kDoorX - 8.0f);
+    ASSERT_NE(player, nullptr);
+    cGmkDoor* door = door11();
+    ASSERT_TRUE(takenOver(door));
+    ASSERT_TRUE(stepUntil([&] { return door->getObjSeq()->getLayer() == 19; }, kFrameLimit));
+    EXPECT_TRUE(cPlWork::isDemoControl(player->selfLink));
+    ASSERT_TRUE(stepUntil([&] { return !door->isBusy(); }, kFrameLimit));
+    EXPECT_EQ(door->getObjSeq()->getLayer(), 9);
+    /// The frames of the sound's requests.
+    const auto framesOf = [&](uint32_t hash)
+    {
+        char wanted[24];
+        std::snprintf(wanted, sizeof wanted, "0x%08x ", hash);
+        std::vector<int32_t> frames;
+        for (const std::string& line : records())
+        {
+            if (line.find(" sound ") != std::string::npos && line.find(wanted) != std::string::npos)
+            {
+                frames.push_back(std::stoi(line));
+            }
+        }
+        return frames;
+    };
+    const std::vector<int32_t> opening = startsOf("seq", IceNameHash("Door_Open_Anime"));
+    const std::vector<int32_t> closing = startsOf("seq", IceNameHash("Door_Close_Anime"));
+    const std::vector<int32_t> latch = framesOf(0xD7C6B3FBu);
+    const std::vector<int32_t> heavy = framesOf(0x5FC1DFDCu);
+    ASSERT_EQ(opening.size(), 1u);
+    ASSERT_EQ(closing.size(), 1u);
+    ASSERT_EQ(latch.size(), 2u);
+    ASSERT_EQ(heavy.size(), 2u);
+    EXPECT_EQ(heavy[0], opening[0]);
+    EXPECT_NEAR(latch[0] - opening[0], 38, 1);
+    EXPECT_EQ(latch[1], closing[0]);
+    EXPECT_NEAR(heavy[1] - closing[0], 32, 1);
+}
+
+/// The doors' sprite sets left out of the room.
+class cGmkDoorWithoutSetsTest : public cGmkDoorTest
+{
+protected:
+    void SetUp() override
+    {
+        mMissing = {"Set01_01.osb", "Set11_01.osb"};
+        cGmkDoorTest::SetUp();
+    }
+};
+
+TEST_F(cGmkDoorWithoutSetsTest, ADoorWithoutItsPicturesStillTakesThePlayerThrough)
+{
+    cTestCharacter* player = hero(kDoorX - 8.0f);
+    ASSERT_NE(player, nullptr);
+    const float width = cGmkDoor::getPlayerBodyWidth();
+    for (const cMake& make : {cMake([&] { return door01(0); }), cMake([&] { return door11(); })})
+    {
+        IceVector3 start(kDoorX - 8.0f, kGroundTop, 0.0f);
+        cPlWork::setPosition(player->selfLink, &start, false, false);
+        step(2);
+        cGmkDoor* door = make();
+        // Missing motions count as ended: the walk comes at once and nothing waits for a picture.
+        ASSERT_TRUE(takenOver(door));
+        ASSERT_TRUE(stepUntil([&] { return !door->isBusy(); }, kFrameLimit));
+        EXPECT_FLOAT_EQ(player->getPos().x, kDoorX + (width + 80.0f) * 0.5f + 1.0f);
+        expectRestored(player);
+        door->requestEnd();
+        step(1);
+    }
+}
 } // namespace
