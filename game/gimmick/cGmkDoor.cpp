@@ -228,6 +228,31 @@ void cGmkDoor::onEnd()
     cGmkWork::onEnd();
 }
 
+bool cGmkDoor::swingProc(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsswingProc);
+    {
+        const bool opening = args->opening;
+        (void)playMotion(opening ? mLook.opening : mLook.closing);
+        // Open, the door is no longer in the way.
+        enableObjAdjust(!opening);
+        playSounds(opening ? mKind.openSounds : mKind.closeSounds);
+    }
+    if ((args->opening ? mKind.openCueTime : mKind.closeCueTime) > 0.0f)
+    {
+        while (!isMotionDone() && motionTime() < (args->opening ? mKind.openCueTime : mKind.closeCueTime))
+        {
+            ICE_CO_YIELD();
+        }
+        playSounds(args->opening ? mKind.openCueSounds : mKind.closeCueSounds);
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
 bool cGmkDoor::main(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
@@ -270,18 +295,7 @@ bool cGmkDoor::main(IceContext& ctx, IceContext::Stack& st)
             holdRoom();
         }
 
-        (void)playMotion(mLook.opening);
-        enableObjAdjust(false);
-        playSounds(mKind.openSounds);
-        if (mKind.openCueTime > 0.0f)
-        {
-            while (!isMotionDone() && motionTime() < mKind.openCueTime)
-            {
-                ICE_CO_YIELD();
-            }
-            playSounds(mKind.openCueSounds);
-            ICE_CO_YIELD();
-        }
+        ICE_CO_CALL(&cGmkDoor::swingProc, new IceCoArgsswingProc(true));
         while (!isMotionDone())
         {
             ICE_CO_YIELD();
@@ -318,18 +332,7 @@ bool cGmkDoor::main(IceContext& ctx, IceContext::Stack& st)
             ICE_CO_YIELD();
         }
 
-        (void)playMotion(mLook.closing);
-        enableObjAdjust(true);
-        playSounds(mKind.closeSounds);
-        if (mKind.closeCueTime > 0.0f)
-        {
-            while (!isMotionDone() && motionTime() < mKind.closeCueTime)
-            {
-                ICE_CO_YIELD();
-            }
-            playSounds(mKind.closeCueSounds);
-            ICE_CO_YIELD();
-        }
+        ICE_CO_CALL(&cGmkDoor::swingProc, new IceCoArgsswingProc(false));
         while (!isMotionDone() || !isPlayerGrounded())
         {
             ICE_CO_YIELD();

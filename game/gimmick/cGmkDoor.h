@@ -119,6 +119,14 @@ private:
     static bool isCameraScrolling();
     void release();
     static bool isPlayerGrounded();
+    struct IceCoArgsswingProc : IceCoArgs
+    {
+        explicit IceCoArgsswingProc(bool open) : opening(open) {}
+        bool opening;
+    };
+    /// Starts the opening or closing motion with its body change and sounds, and plays its cue sounds when
+    /// the motion has run its cue time (or has ended, or is missing), then yields once.
+    bool swingProc(IceContext& ctx, IceContext::Stack& st);
     /// Hides the door while the boss scene flag is raised, after the protocol every frame.
     bool visibilityProc(IceContext& ctx, IceContext::Stack& st);
 

@@ -144,16 +144,17 @@ TEST_F(cGmk12Test, SeveralHitsInOneFrameBreakItOnceIntoOneOfEverything)
     EXPECT_EQ(requestsOf(cGmk12::kBreakSound), 1);
     EXPECT_EQ(countOnLayer<cEffBrokenPiece>(8), 1);
     EXPECT_EQ(countOnLayer<cEffVfxCmm>(8) - sparks, 1);
-    EXPECT_EQ(startsOf("seq", IceNameHash("candle2_fragment1")).size(), 1u) << "the look's own fragments";
+    EXPECT_EQ(playsOf("candle2_fragment1").size(), 1u) << "the look's own fragments";
 }
 
-TEST_F(cGmk12Test, AContinuingTouchOrAFreezingHitNeverBreaksIt)
+TEST_F(cGmk12Test, AFreezingHitFreezesItAndAStruckIceBlockShattersInsteadOfBurstingAndStillDrops)
 {
     armed(0, 0);
     cGmk12* c = candle(0, 2, 0, 0);
     cScriptedAttacker* plain = attacker(kPlainHit, kCandleX - 10.0f);
     cScriptedAttacker* cold = attacker(kFreezingHit, kCandleX - 10.0f);
     step(2);
+    // A touch that goes on is no new hit; a freezing hit freezes and never breaks.
     cScriptedAttacker::deliver(*c, *plain, false);
     step(2);
     EXPECT_FALSE(c->isStruck());
@@ -161,25 +162,14 @@ TEST_F(cGmk12Test, AContinuingTouchOrAFreezingHitNeverBreaksIt)
     step(2);
     EXPECT_FALSE(c->isStruck());
     EXPECT_FALSE(c->isEndRequested());
-    EXPECT_TRUE(c->isFrozen());
-    EXPECT_TRUE(drops().empty());
-    EXPECT_FALSE(startsOf("seq", IceNameHash("frozen0")).empty());
-}
-
-TEST_F(cGmk12Test, AStruckFrozenCandleShattersItsIceInsteadOfBurstingAndStillDrops)
-{
-    armed(0, 0);
-    cGmk12* c = candle(0, 2, 0, 0);
-    cScriptedAttacker* cold = attacker(kFreezingHit, kCandleX - 10.0f);
-    cScriptedAttacker* plain = attacker(kPlainHit, kCandleX - 10.0f);
-    step(2);
-    cScriptedAttacker::deliver(*c, *cold, true);
-    step(2);
     ASSERT_TRUE(c->isFrozen());
+    EXPECT_TRUE(drops().empty());
+    EXPECT_FALSE(playsOf("frozen0").empty());
+
     cScriptedAttacker::deliver(*c, *plain, true);
     step(2);
     // Ice debris instead of the candle's fragments.
-    EXPECT_TRUE(startsOf("seq", IceNameHash("candle1_fragment1")).empty());
+    EXPECT_TRUE(playsOf("candle1_fragment1").empty());
     EXPECT_EQ(countOnLayer<cEffBrokenPiece>(8), 1);
     EXPECT_EQ(drops().size(), 1u);
     EXPECT_EQ(requestsOf(cGmk12::kBreakSound), 1);

@@ -72,19 +72,19 @@ TEST_F(cGmkDoorTest, AStillPlayerIsWalkedThroughWhileTheRoomStandsStillAndEveryt
         const char* name;
         cMake make;
         bool freezesItems;
-        uint32_t opening;
-        uint32_t closing;
+        const char* opening;
+        const char* closing;
         std::vector<uint32_t> sounds;
         /// Each sound plays once (ordinary door) or twice (tall doors: open and close share them).
         int32_t plays;
     };
     const std::vector<cCase> cases = {
-        {"cGmk01", [&] { return door01(0); }, true, IceNameHash("Door_Open_Anime_A"),
-         IceNameHash("Door_Close_Anime_A"), {0x803EF7F0u, 0x80404034u, 0x539A6B74u, 0x539BB3B8u}, 1},
-        {"cGmk11", [&] { return door11(); }, false, IceNameHash("Door_Open_Anime"), IceNameHash("Door_Close_Anime"),
+        {"cGmk01", [&] { return door01(0); }, true, "Door_Open_Anime_A",
+         "Door_Close_Anime_A", {0x803EF7F0u, 0x80404034u, 0x539A6B74u, 0x539BB3B8u}, 1},
+        {"cGmk11", [&] { return door11(); }, false, "Door_Open_Anime", "Door_Close_Anime",
          {0x5FC1DFDCu, 0xD7C6B3FBu, 0xD7C88564u}, 2},
-        {"cGmk11_02", [&] { return door11_02(); }, false, IceNameHash("Door_Open_Anime"),
-         IceNameHash("Door_Close_Anime"), {0x5FC1DFDCu, 0xD7C6B3FBu, 0xD7C88564u}, 2},
+        {"cGmk11_02", [&] { return door11_02(); }, false, "Door_Open_Anime",
+         "Door_Close_Anime", {0x5FC1DFDCu, 0xD7C6B3FBu, 0xD7C88564u}, 2},
     };
     cTestCharacter* player = hero(kDoorX - 8.0f);
     ASSERT_NE(player, nullptr);
@@ -94,8 +94,8 @@ TEST_F(cGmkDoorTest, AStillPlayerIsWalkedThroughWhileTheRoomStandsStillAndEveryt
         IceVector3 start(kDoorX - 8.0f, kGroundTop, 0.0f);
         cPlWork::setPosition(player->selfLink, &start, false, false);
         step(2);
-        const size_t opened = startsOf("seq", c.opening).size();
-        const size_t closed = startsOf("seq", c.closing).size();
+        const size_t opened = playsOf(c.opening).size();
+        const size_t closed = playsOf(c.closing).size();
         std::map<uint32_t, int32_t> soundsBefore;
         for (const uint32_t sound : c.sounds)
         {
@@ -118,8 +118,8 @@ TEST_F(cGmkDoorTest, AStillPlayerIsWalkedThroughWhileTheRoomStandsStillAndEveryt
         EXPECT_FLOAT_EQ(player->getPos().x, kDoorX + (width + 80.0f) * 0.5f + 1.0f);
         expectRestored(player);
         EXPECT_NE(door->getObjAdjust()->getNext(), door->getObjAdjust()) << "shut again";
-        EXPECT_EQ(startsOf("seq", c.opening).size(), opened + 1);
-        EXPECT_EQ(startsOf("seq", c.closing).size(), closed + 1);
+        EXPECT_EQ(playsOf(c.opening).size(), opened + 1);
+        EXPECT_EQ(playsOf(c.closing).size(), closed + 1);
         for (const uint32_t sound : c.sounds)
         {
             EXPECT_EQ(requestsOf(sound) - soundsBefore[sound], c.plays) << std::hex << sound;
@@ -361,8 +361,8 @@ TEST_F(cGmkDoorTest, TheTallDoorsLatchSoundsFollowTheirMotionsAndTheDoorIsDrawnI
         }
         return frames;
     };
-    const std::vector<int32_t> opening = startsOf("seq", IceNameHash("Door_Open_Anime"));
-    const std::vector<int32_t> closing = startsOf("seq", IceNameHash("Door_Close_Anime"));
+    const std::vector<int32_t> opening = playsOf("Door_Open_Anime");
+    const std::vector<int32_t> closing = playsOf("Door_Close_Anime");
     const std::vector<int32_t> latch = framesOf(0xD7C6B3FBu);
     const std::vector<int32_t> heavy = framesOf(0x5FC1DFDCu);
     ASSERT_EQ(opening.size(), 1u);

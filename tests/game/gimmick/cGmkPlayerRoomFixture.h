@@ -1,6 +1,6 @@
 #pragma once
 
-// The enemy tests' flat room (ground top at y 16, camera pinned over x 320) with a play-through under way, a
+// The gimmick tests' flat room (ground top at y 16, camera pinned over x 320) with a play-through under way, a
 // test character as the player, and the sprite sets of the doors, candles, posts and their windows loaded.
 
 #include "engine/platform/IceResUpdater.h"
@@ -9,7 +9,7 @@
 #include "game/framework/cSystemData.h"
 #include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
-#include "tests/game/enemy/cEmRoomFixture.h"
+#include "tests/game/gimmick/cGmkRoomFixture.h"
 #include "tests/game/support/cTestCharacter.h"
 
 #include <algorithm>
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-class cGmkPlayerRoomTest : public cEmRoomTest
+class cGmkPlayerRoomTest : public cGmkRoomTest
 {
 protected:
     /// Logical buttons.
@@ -30,7 +30,7 @@ protected:
 
     void SetUp() override
     {
-        cEmRoomTest::SetUp();
+        cGmkRoomTest::SetUp();
         startNewGame(0, 0);
         // The record in use is the current slot's, as after the save select.
         sDataManager::instance()->getSystemData()->setCurrentSlot(0);
@@ -56,7 +56,7 @@ protected:
     void TearDown() override
     {
         mSets.clear();
-        cEmRoomTest::TearDown();
+        cGmkRoomTest::TearDown();
     }
 
     /// The test character of `index` standing at (x, y) after its first frame.
@@ -74,38 +74,6 @@ protected:
     {
         work->attachToLayer(2, nullptr, true);
         return static_cast<W*>(work);
-    }
-
-    /// Steps up to `limit` frames until `done` answers true, without failing when it never does.
-    template <class F> bool stepUntil(F done, int32_t limit)
-    {
-        for (int32_t i = 0; i < limit; ++i)
-        {
-            if (done())
-            {
-                return true;
-            }
-            step(1);
-        }
-        return done();
-    }
-
-    /// The frames on which a record "<kind> … 0x<hash> started" was made.
-    std::vector<int32_t> startsOf(const char* kind, uint32_t hash) const
-    {
-        char wanted[48];
-        std::snprintf(wanted, sizeof wanted, "0x%08x started", hash);
-        std::vector<int32_t> frames;
-        for (const std::string& line : records())
-        {
-            const size_t at = line.find(wanted);
-            if (line.find(kind) != std::string::npos && at != std::string::npos &&
-                at + std::strlen(wanted) == line.size())
-            {
-                frames.push_back(std::stoi(line));
-            }
-        }
-        return frames;
     }
 
     /// How often sound `hash` was asked for, played or refused.
