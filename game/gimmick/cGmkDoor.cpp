@@ -133,8 +133,10 @@ float cGmkDoor::getPlayerBodyWidth()
 bool cGmkDoor::tryTakeOver()
 {
     const cPlWork::Link player = cPlWork::getPlayerLink();
+    // A player already under scripted control belongs to someone else (a door beside this one walking it
+    // through): starting the control again would answer yes and both would claim it.
     if (!isPlayerAtDoor() || !cPlWork::canEnterDoor(player) || !cPlWork::isOnGround(player) ||
-        !cPlWork::startDemoControl(player))
+        cPlWork::isDemoControl(player) || !cPlWork::startDemoControl(player))
     {
         return false;
     }

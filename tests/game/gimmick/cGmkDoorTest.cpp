@@ -375,6 +375,39 @@ TEST_F(cGmkDoorTest, TheTallDoorsLatchSoundsFollowTheirMotionsAndTheDoorIsDrawnI
     EXPECT_NEAR(heavy[1] - closing[0], 32, 1);
 }
 
+TEST_F(cGmkDoorTest, TwoDoorsOnOneSpotMakeATwoWayDoorwayAndNeitherTakesAPlayerTheOtherHolds)
+{
+    cTestCharacter* player = hero(kDoorX - 70.0f);
+    ASSERT_NE(player, nullptr);
+    cGmkDoor* east = door01(0);
+    cGmkDoor* west = door01(1);
+    const float d = (cGmkDoor::getPlayerBodyWidth() + 80.0f) * 0.5f + 1.0f;
+    // Walking east into the doorway: the east-going door takes the player through, once.
+    script(frame() + 1, kRight, cAction::kHold);
+    ASSERT_TRUE(stepUntil([&] { return east->isBusy(); }, kFrameLimit));
+    script(frame() + 1, kRight, cAction::kRelease);
+    ASSERT_TRUE(stepUntil(
+        [&]
+        {
+            EXPECT_FALSE(west->isBusy());
+            return !east->isBusy();
+        },
+        kFrameLimit));
+    EXPECT_FLOAT_EQ(player->getPos().x, kDoorX + d);
+    // And back west through the other one.
+    script(frame() + 1, kLeft, cAction::kHold);
+    ASSERT_TRUE(stepUntil([&] { return west->isBusy(); }, kFrameLimit));
+    script(frame() + 1, kLeft, cAction::kRelease);
+    ASSERT_TRUE(stepUntil(
+        [&]
+        {
+            EXPECT_FALSE(east->isBusy());
+            return !west->isBusy();
+        },
+        kFrameLimit));
+    EXPECT_FLOAT_EQ(player->getPos().x, kDoorX - d);
+}
+
 /// The doors' sprite sets left out of the room.
 class cGmkDoorWithoutSetsTest : public cGmkDoorTest
 {
