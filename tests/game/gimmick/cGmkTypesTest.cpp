@@ -4,6 +4,10 @@
 #include "game/enemy/cEm00Test.h"
 #include "game/enemy/cEmTypes.h"
 #include "game/framework/cObjectTypes.h"
+#include "game/gimmick/cGmk01.h"
+#include "game/gimmick/cGmk11.h"
+#include "game/gimmick/cGmk12.h"
+#include "game/gimmick/cGmk13.h"
 #include "game/gimmick/cGmkTest.h"
 #include "game/gimmick/cGmkTypes.h"
 
@@ -25,7 +29,7 @@ const IceSetObjInfo* findRow(uint32_t type)
     return nullptr;
 }
 
-TEST(cGmkTypes, TheTestGimmickAndTheTestEnemyHaveTheirRows)
+TEST(cGmkTypes, EachGimmickAndTheTestEnemyHaveTheirRows)
 {
     struct cCase
     {
@@ -34,8 +38,15 @@ TEST(cGmkTypes, TheTestGimmickAndTheTestEnemyHaveTheirRows)
         const char* preload;
         IceSetObjInfo::Factory create;
     };
-    for (const cCase& c : {cCase{0x00060000u, 2, "EmRoboSec.osb", &cGmkTest::create},
-                           cCase{0x00010000u, 6, "Em_05.osb", &cEm00Test::create}})
+    for (const cCase& c :
+         {cCase{0x00060000u, 2, "EmRoboSec.osb", &cGmkTest::create},
+          cCase{0x00010000u, 6, "Em_05.osb", &cEm00Test::create},
+          cCase{0x0006000cu, 2, "Set01_01.osb", &cGmk01::create},
+          cCase{0x00060011u, 2, "Set11_01.osb", &cGmk11::create},
+          cCase{0x0006001eu, 2, "Set11_02.osb", &cGmk11_02::create},
+          cCase{0x00060002u, 2, "Set12.osb", &cGmk12::create},
+          cCase{0x00060022u, 2, "Set13.osb/Window00.osb/TutorialText00.osb/TutorialText00_en.osb/Button_00.osb",
+                &cGmk13::create}})
     {
         const IceSetObjInfo* row = findRow(c.type);
         ASSERT_NE(row, nullptr) << std::hex << c.type;
