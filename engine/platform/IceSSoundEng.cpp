@@ -244,7 +244,7 @@ const IceSoundEntry* IceSSoundEng::IceImpl::startSound(IcePlayer& player, uint32
             if (!entry.isLooping() && entry.sampleRate != 0 && pitch > 0.0f)
             {
                 const double seconds =
-                    (double{entry.intro.frames} + double{entry.loop.frames}) / entry.sampleRate / pitch;
+                    (static_cast<double>(entry.intro.frames) + static_cast<double>(entry.loop.frames)) / entry.sampleRate / pitch;
                 player.mClockLength =
                     static_cast<float>(seconds * kChunksPerSecond) + IcePlayer::kEndMarginFrames;
             }

@@ -68,22 +68,7 @@ const std::array<const char*, cPlOstric::kMotionCount> cPlOstric::kMotionNames =
 
 namespace
 {
-std::array<uint32_t, cPlOstric::kMotionCount> hashNames()
-{
-    std::array<uint32_t, cPlOstric::kMotionCount> hashes{};
-    for (size_t i = 0; i < hashes.size(); ++i)
-    {
-        hashes[i] = IceNameHash(cPlOstric::kMotionNames[i]);
-    }
-    return hashes;
-}
-
 constexpr int32_t kSoundGroup = static_cast<int32_t>(cWork::kGroupAction);
-
-int32_t rowAt(const cPlOstric::cRow& row, int32_t motionClass)
-{
-    return row[static_cast<size_t>(std::clamp(motionClass, 0, 2))];
-}
 
 /// Whether the shot in the game manager's slot `n` is alive.
 bool isSlotBusy(int32_t n)
@@ -93,7 +78,12 @@ bool isSlotBusy(int32_t n)
 }
 } // namespace
 
-const std::array<uint32_t, cPlOstric::kMotionCount> cPlOstric::kMotionHashes = hashNames();
+const std::array<uint32_t, cPlOstric::kMotionCount> cPlOstric::kMotionHashes = []
+{
+    std::array<uint32_t, kMotionCount> hashes{};
+    hashNames(kMotionNames, hashes);
+    return hashes;
+}();
 
 const std::array<cPlBase::cVoice, cPlBase::kVoiceCount> cPlOstric::kVoices = {{
     {0x27C43420, 0x8001},

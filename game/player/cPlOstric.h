@@ -47,7 +47,6 @@ public:
     };
 
     /// A row of attack motions by the player's motion class (0 standing, 1 crouching, 2 airborne).
-    using cRow = std::array<int32_t, 3>;
     static constexpr cRow kRowWindUp = {8, 13, 11};
     static constexpr cRow kRowStrike = {9, 14, 12};
     /// A crouching cast stands up first, so it chants standing.
