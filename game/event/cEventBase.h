@@ -274,6 +274,8 @@ public:
     bool stageClearBossRush(IceContext& ctx, IceContext::Stack& st);
     /// The player's clear pose; ends once its scripted part is over, with stageState back to play.
     bool clearPose(IceContext& ctx, IceContext::Stack& st);
+    /// A stage that is ending: input locked and the play time stopped.
+    void freezeForStageEnd();
     /// IceCoArgsstageEnd / IceCoArgsstageEndSeqFade: input locked, play time stopped, the fade or the
     /// wipe, then stageEndSetScene.
     bool stageEnd(IceContext& ctx, IceContext::Stack& st);

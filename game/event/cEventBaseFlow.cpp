@@ -623,17 +623,22 @@ bool cEventBase::clearPose(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
+void cEventBase::freezeForStageEnd()
+{
+    setInputLock(true);
+    if (sGameManager* game = gameManager())
+    {
+        game->setCounting(false);
+    }
+}
+
 bool cEventBase::stageEnd(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsstageEnd);
-    setInputLock(true);
-    if (sGameManager* game = gameManager())
-    {
-        game->setCounting(false);
-    }
+    freezeForStageEnd();
     ICE_CO_CALL(&cEventBase::fadeOut, new IceCoArgsframes(args->fadeFrames));
     ICE_CO_CALL(&cEventBase::stageEndSetScene, new IceCoArgsstageEndSetScene(args->sceneId, args->params.get()));
     ICE_CO_FINISH();
@@ -645,11 +650,7 @@ bool cEventBase::stageEndSeqFade(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsstageEndSeqFade);
-    setInputLock(true);
-    if (sGameManager* game = gameManager())
-    {
-        game->setCounting(false);
-    }
+    freezeForStageEnd();
     ICE_CO_CALL(&cEventBase::seqFade, new IceCoArgsseqFade(args->wipe));
     ICE_CO_CALL(&cEventBase::stageEndSetScene, new IceCoArgsstageEndSetScene(args->sceneId, args->params.get()));
     ICE_CO_FINISH();

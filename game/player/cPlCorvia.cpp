@@ -120,11 +120,7 @@ template <size_t N> bool allLive(const std::array<int32_t, N>& slots)
 cPlCorvia::cPlCorvia(bool entry)
     : cPlMotionBase(0, 0, 0, 0, kSpriteSet, std::span<const uint32_t>(kMotionHashes))
 {
-    cPlWork::setTypeIndex(kCharCorvia);
-    if (entry)
-    {
-        controlFlags |= kControlEntry;
-    }
+    takeCharacter(kCharCorvia, entry);
 }
 
 cPlCorvia::~cPlCorvia() = default;

@@ -221,6 +221,15 @@ int32_t cPlMotionBase::subWeaponCostIn(std::span<const int32_t> costs)
     return sub >= 0 && static_cast<size_t>(sub) < costs.size() ? costs[static_cast<size_t>(sub)] : 0;
 }
 
+void cPlMotionBase::takeCharacter(int32_t character, bool entry)
+{
+    cPlWork::setTypeIndex(character);
+    if (entry)
+    {
+        controlFlags |= kControlEntry;
+    }
+}
+
 void cPlMotionBase::startAttackBody(const IceCoBody& body)
 {
     killTaskGroup(kGroupAttackPost);

@@ -94,6 +94,8 @@ public:
     float getSeekTime() const { return mSeekTime; }
 
 protected:
+    /// Makes this the character of index `character`, starting in the entry action with `entry`.
+    void takeCharacter(int32_t character, bool entry);
     /// Stops the attack group and starts `body` in it.
     void startAttackBody(const IceCoBody& body);
     /// Puts the idle coroutine back into the attack group.

@@ -122,11 +122,7 @@ const cPlOstric::cSubWeapon* cPlOstric::subWeapon(int32_t id)
 cPlOstric::cPlOstric(bool entry)
     : cPlMotionBase(0, 0, 0, 0, kSpriteSet, std::span<const uint32_t>(kMotionHashes))
 {
-    cPlWork::setTypeIndex(kCharOstric);
-    if (entry)
-    {
-        controlFlags |= kControlEntry;
-    }
+    takeCharacter(kCharOstric, entry);
 }
 
 cPlOstric::~cPlOstric() = default;

@@ -113,11 +113,7 @@ const cPlTorhaven::cTimedAttack kSub2 = {T::kParamSub, true, true, true, &T::kRo
 cPlTorhaven::cPlTorhaven(bool entry)
     : cPlMotionBase(0, 0, 0, 0, kSpriteSet, std::span<const uint32_t>(kMotionHashes))
 {
-    cPlWork::setTypeIndex(kCharTorhaven);
-    if (entry)
-    {
-        controlFlags |= kControlEntry;
-    }
+    takeCharacter(kCharTorhaven, entry);
 }
 
 cPlTorhaven::~cPlTorhaven() = default;

@@ -77,11 +77,7 @@ const std::array<cPlBase::cVoice, cPlBase::kVoiceCount> cPlVekkel::kVoices = {{
 cPlVekkel::cPlVekkel(bool entry)
     : cPlMotionBase(0, 0, 0, 0, kSpriteSet, std::span<const uint32_t>(kMotionHashes))
 {
-    cPlWork::setTypeIndex(kCharVekkel);
-    if (entry)
-    {
-        controlFlags |= kControlEntry;
-    }
+    takeCharacter(kCharVekkel, entry);
 }
 
 cPlVekkel::~cPlVekkel() = default;
