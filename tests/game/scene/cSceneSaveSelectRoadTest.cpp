@@ -241,7 +241,7 @@ TEST(cSceneSaveSelectRoad, CopyDeleteAndContinueOnSlotsMadeBeforehand)
     cRoadRunner::cOptions options;
     options.frameLimit = kRoadFrameLimit;
     ASSERT_TRUE(road.run(options)) << road.traceText();
-    // Slot 5 filled by the copy, emptied by the delete; slot 2 went on as casual with the fullest stock.
+    // Slot 5 filled by the copy, emptied by the delete; slot 2 went on as casual with a stock not counted.
     // A slot file the start-up has not written yet reads as an empty slot.
     std::vector<double> slot5;
     for (const double value : watched(road, "slot5"))
@@ -253,5 +253,5 @@ TEST(cSceneSaveSelectRoad, CopyDeleteAndContinueOnSlotsMadeBeforehand)
         }
     }
     EXPECT_EQ(slot5, (std::vector<double>{255.0, 3.0, 255.0}));
-    EXPECT_EQ(watched(road, "slot2"), (std::vector<double>{3.0, 100.0 + cGameData::kMaxLives}));
+    EXPECT_EQ(watched(road, "slot2"), (std::vector<double>{3.0, 100.0 + cGameData::kUnlimitedLives}));
 }

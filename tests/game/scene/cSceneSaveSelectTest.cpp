@@ -273,9 +273,9 @@ TEST_F(cSceneSaveSelectTest, ContinuingSetsTheStockOnlyWhenTheStyleChanges)
         int32_t wantMode;
         int32_t wantLives;
     };
-    // Casual asks for an unlimited stock; the record holds at most kMaxLives.
+    // Casual asks for a stock that is not counted, which the record keeps as it is.
     for (const Case& c :
-         {Case{0, 1, 1, cGameData::kMaxLives}, Case{1, 1, 0, 4}, Case{0, 0, 0, 3}, Case{1, 2, 1, 7}})
+         {Case{0, 1, 1, cGameData::kUnlimitedLives}, Case{1, 1, 0, 4}, Case{0, 0, 0, 3}, Case{1, 2, 1, 7}})
     {
         SCOPED_TRACE(testing::Message() << c.mode << " " << c.moves);
         useSlot(2, c.mode, c.mode == 1 ? 7 : 3);
