@@ -117,8 +117,30 @@ template <size_t N> bool allLive(const std::array<int32_t, N>& slots)
 }
 } // namespace
 
+/// The motions and waits the common player logic asks for.
+constexpr cPlMotionBase::cCommonMotions kCommonMotions = {
+    .entry = cPlCorvia::kPose1,
+    .change = cPlCorvia::kPose2,
+    .changeAlt = cPlCorvia::kPose2,
+    .clear = cPlCorvia::kPose3,
+    .walk = cPlCorvia::kWalk,
+    .stairsUp = cPlCorvia::kStairsUp,
+    .stairsDown = cPlCorvia::kStairsDown,
+    .crouch = cPlCorvia::kSquat,
+    .slide = cPlCorvia::kSliding,
+    .air = cPlCorvia::kJump1,
+    .airAlt = cPlCorvia::kJump1,
+    .airJump = cPlCorvia::kStay, // she has no air jump
+    .airJumpBack = cPlCorvia::kStay,
+    .dead = cPlCorvia::kDead,
+    .damage = cPlCorvia::kDamage,
+    .entryWait = 27,
+    .clearPoseWait = 30,
+};
+
 cPlCorvia::cPlCorvia(bool entry)
-    : cPlMotionBase(0, 0, 0, 0, kSpriteSet, std::span<const uint32_t>(kMotionHashes))
+    : cPlMotionBase(0, 0, 0, 0, kSpriteSet, std::span<const uint32_t>(kMotionHashes),
+                    kCommonMotions)
 {
     takeCharacter(kCharCorvia, entry);
 }

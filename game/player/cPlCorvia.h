@@ -106,25 +106,7 @@ public:
     void onLanded() override;
     bool canStartAirAction() override;
     bool startAirAction() override;
-    int32_t getEntryMotion() override { return kPose1; }
-    int32_t getChangeMotion() override { return kPose2; }
-    int32_t getChangeMotionAlt() override { return kPose2; }
-    int32_t getClearMotion() override { return kPose3; }
     int32_t getStandMotion() override;
-    int32_t getWalkMotion() override { return kWalk; }
-    int32_t getStairsUpMotion() override { return kStairsUp; }
-    int32_t getStairsDownMotion() override { return kStairsDown; }
-    int32_t getCrouchMotion() override { return kSquat; }
-    int32_t getSlideMotion() override { return kSliding; }
-    int32_t getAirMotion() override { return kJump1; }
-    int32_t getAirMotionAlt() override { return kJump1; }
-    /// She has no air jump.
-    int32_t getAirJumpMotion() override { return kStay; }
-    int32_t getAirJumpBackMotion() override { return kStay; }
-    int32_t getDeadMotion() override { return kDead; }
-    int32_t getDamageMotion() override { return kDamage; }
-    int32_t getEntryWait() override { return 27; }
-    int32_t getClearPoseWait() override { return 30; }
     cVoice getVoice(int32_t n) override;
     /// The slide start.
     void onCommonAction() override;

@@ -10,8 +10,8 @@
 #include <algorithm>
 
 cPlMotionBase::cPlMotionBase(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, const char* spriteFile,
-                             std::span<const uint32_t> motions)
-    : cPlBase(flags, p1, p2, p3), mSpriteFile(spriteFile), mMotionTable(motions.begin(), motions.end()),
+                             std::span<const uint32_t> motions, const cCommonMotions& common)
+    : cPlBase(flags, p1, p2, p3), mSpriteFile(spriteFile), mMotionTable(motions.begin(), motions.end()), mCommon(common),
       mCurrentIndex(static_cast<int32_t>(motions.size())), mRequestedIndex(static_cast<int32_t>(motions.size()))
 {
     IceObjSeq* seq = createObjSeq(spriteFile);

@@ -20,9 +20,32 @@ public:
     /// A seek time that asks for nothing.
     static constexpr float kNoSeek = -1.0f;
 
+    /// The motions (indices into the table) and waits the common player logic asks every character for.
+    struct cCommonMotions
+    {
+        int32_t entry = 0;
+        int32_t change = 0;
+        int32_t changeAlt = 0;
+        int32_t clear = 0;
+        int32_t walk = 0;
+        int32_t stairsUp = 0;
+        int32_t stairsDown = 0;
+        int32_t crouch = 0;
+        int32_t slide = 0;
+        int32_t air = 0;
+        int32_t airAlt = 0;
+        int32_t airJump = 0;
+        int32_t airJumpBack = 0;
+        int32_t dead = 0;
+        int32_t damage = 0;
+        /// Frames.
+        int32_t entryWait = 0;
+        int32_t clearPoseWait = 0;
+    };
+
     /// `spriteFile` names the character's sprite set (borrowed, static storage); `motions` is copied.
     cPlMotionBase(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, const char* spriteFile,
-                  std::span<const uint32_t> motions);
+                  std::span<const uint32_t> motions, const cCommonMotions& common);
     ~cPlMotionBase() override;
 
     // ---- Motion control ----
@@ -57,6 +80,23 @@ public:
 
     /// The hash of motion `index` of the table; 0 outside it.
     int32_t getMotionEntry(int32_t index) override;
+    int32_t getEntryMotion() override { return mCommon.entry; }
+    int32_t getChangeMotion() override { return mCommon.change; }
+    int32_t getChangeMotionAlt() override { return mCommon.changeAlt; }
+    int32_t getClearMotion() override { return mCommon.clear; }
+    int32_t getWalkMotion() override { return mCommon.walk; }
+    int32_t getStairsUpMotion() override { return mCommon.stairsUp; }
+    int32_t getStairsDownMotion() override { return mCommon.stairsDown; }
+    int32_t getCrouchMotion() override { return mCommon.crouch; }
+    int32_t getSlideMotion() override { return mCommon.slide; }
+    int32_t getAirMotion() override { return mCommon.air; }
+    int32_t getAirMotionAlt() override { return mCommon.airAlt; }
+    int32_t getAirJumpMotion() override { return mCommon.airJump; }
+    int32_t getAirJumpBackMotion() override { return mCommon.airJumpBack; }
+    int32_t getDeadMotion() override { return mCommon.dead; }
+    int32_t getDamageMotion() override { return mCommon.damage; }
+    int32_t getEntryWait() override { return mCommon.entryWait; }
+    int32_t getClearPoseWait() override { return mCommon.clearPoseWait; }
 
     /// The attack rule of the characters that also refuse while an attack motion owns the sprite.
     bool canAttackUnlessAttacking();
@@ -112,6 +152,7 @@ private:
     /// A child task of the work, so it lives as long as the work does.
     IceWeakLink<IceObjSeq> mSeq;
     std::vector<uint32_t> mMotionTable;
+    cCommonMotions mCommon;
     /// N (the table size) means none.
     int32_t mCurrentIndex;
     int32_t mRequestedIndex;

@@ -119,8 +119,30 @@ const cPlOstric::cSubWeapon* cPlOstric::subWeapon(int32_t id)
                : nullptr;
 }
 
+/// The motions and waits the common player logic asks for.
+constexpr cPlMotionBase::cCommonMotions kCommonMotions = {
+    .entry = cPlOstric::kPose1,
+    .change = cPlOstric::kPose2,
+    .changeAlt = 0,
+    .clear = cPlOstric::kPose3,
+    .walk = cPlOstric::kWalk,
+    .stairsUp = cPlOstric::kStairsUp,
+    .stairsDown = cPlOstric::kStairsDown,
+    .crouch = cPlOstric::kSquat,
+    .slide = cPlOstric::kStay,
+    .air = cPlOstric::kJump1,
+    .airAlt = 0,
+    .airJump = cPlOstric::kStay,
+    .airJumpBack = cPlOstric::kStay,
+    .dead = cPlOstric::kDead,
+    .damage = cPlOstric::kDamage,
+    .entryWait = 17,
+    .clearPoseWait = 12,
+};
+
 cPlOstric::cPlOstric(bool entry)
-    : cPlMotionBase(0, 0, 0, 0, kSpriteSet, std::span<const uint32_t>(kMotionHashes))
+    : cPlMotionBase(0, 0, 0, 0, kSpriteSet, std::span<const uint32_t>(kMotionHashes),
+                    kCommonMotions)
 {
     takeCharacter(kCharOstric, entry);
 }

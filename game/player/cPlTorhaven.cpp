@@ -110,8 +110,30 @@ const cPlTorhaven::cTimedAttack kSub2 = {T::kParamSub, true, true, true, &T::kRo
                                          &T::kRowSub2, &T::kRowSub2, 14.0f, -1, 0, 0, 0, 0, -1, false, true};
 } // namespace
 
+/// The motions and waits the common player logic asks for.
+constexpr cPlMotionBase::cCommonMotions kCommonMotions = {
+    .entry = cPlTorhaven::kPose1,
+    .change = cPlTorhaven::kPose2,
+    .changeAlt = cPlTorhaven::kPose2,
+    .clear = cPlTorhaven::kPose3,
+    .walk = 0, // chosen each frame, see getWalkMotion
+    .stairsUp = cPlTorhaven::kStairsUp,
+    .stairsDown = cPlTorhaven::kStairsDown,
+    .crouch = cPlTorhaven::kSquat,
+    .slide = cPlTorhaven::kStay,
+    .air = cPlTorhaven::kJump1,
+    .airAlt = cPlTorhaven::kJump1,
+    .airJump = cPlTorhaven::kWjumpForward,
+    .airJumpBack = cPlTorhaven::kWjumpForward,
+    .dead = cPlTorhaven::kDead,
+    .damage = cPlTorhaven::kDamage,
+    .entryWait = 27,
+    .clearPoseWait = 25,
+};
+
 cPlTorhaven::cPlTorhaven(bool entry)
-    : cPlMotionBase(0, 0, 0, 0, kSpriteSet, std::span<const uint32_t>(kMotionHashes))
+    : cPlMotionBase(0, 0, 0, 0, kSpriteSet, std::span<const uint32_t>(kMotionHashes),
+                    kCommonMotions)
 {
     takeCharacter(kCharTorhaven, entry);
 }

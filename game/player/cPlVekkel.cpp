@@ -74,8 +74,30 @@ const std::array<cPlBase::cVoice, cPlBase::kVoiceCount> cPlVekkel::kVoices = {{
     {0xD6523EEE, 0x8001},
 }};
 
+/// The motions and waits the common player logic asks for.
+constexpr cPlMotionBase::cCommonMotions kCommonMotions = {
+    .entry = cPlVekkel::kPose1,
+    .change = cPlVekkel::kPose2,
+    .changeAlt = 0,
+    .clear = cPlVekkel::kPose3,
+    .walk = cPlVekkel::kWalk,
+    .stairsUp = cPlVekkel::kStairsUp,
+    .stairsDown = cPlVekkel::kStairsDown,
+    .crouch = cPlVekkel::kSquat,
+    .slide = cPlVekkel::kStay,
+    .air = cPlVekkel::kJump1,
+    .airAlt = 0,
+    .airJump = cPlVekkel::kStay,
+    .airJumpBack = cPlVekkel::kStay,
+    .dead = cPlVekkel::kDead,
+    .damage = cPlVekkel::kDamage,
+    .entryWait = 13,
+    .clearPoseWait = 0,
+};
+
 cPlVekkel::cPlVekkel(bool entry)
-    : cPlMotionBase(0, 0, 0, 0, kSpriteSet, std::span<const uint32_t>(kMotionHashes))
+    : cPlMotionBase(0, 0, 0, 0, kSpriteSet, std::span<const uint32_t>(kMotionHashes),
+                    kCommonMotions)
 {
     takeCharacter(kCharVekkel, entry);
 }

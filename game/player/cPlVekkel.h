@@ -133,22 +133,7 @@ public:
     /// He has no air action.
     bool canStartAirAction() override { return false; }
     int32_t getForm() override { return currentForm; }
-    int32_t getEntryMotion() override { return kPose1; }
-    int32_t getChangeMotion() override { return kPose2; }
-    int32_t getClearMotion() override { return kPose3; }
     int32_t getStandMotion() override;
-    int32_t getWalkMotion() override { return kWalk; }
-    int32_t getStairsUpMotion() override { return kStairsUp; }
-    int32_t getStairsDownMotion() override { return kStairsDown; }
-    int32_t getCrouchMotion() override { return kSquat; }
-    int32_t getSlideMotion() override { return kStay; }
-    int32_t getAirMotion() override { return kJump1; }
-    int32_t getAirJumpMotion() override { return kStay; }
-    int32_t getAirJumpBackMotion() override { return kStay; }
-    int32_t getDeadMotion() override { return kDead; }
-    int32_t getDamageMotion() override { return kDamage; }
-    int32_t getEntryWait() override { return 13; }
-    int32_t getClearPoseWait() override { return 0; }
     cVoice getVoice(int32_t n) override;
     void resetActionState() override;
     /// In bat form the bat's steering, and its flying motion unless an attack owns the sprite.

@@ -23,8 +23,31 @@ const std::array<cPlBase::cVoice, cPlBase::kVoiceCount> cTestPlayer::kVoices = {
     {IceNameHash("SE_START"), 0x8003},
 }};
 
+namespace
+{
+constexpr cPlMotionBase::cCommonMotions kCommonMotions = {
+    .entry = cTestPlayer::kEntry,
+    .change = cTestPlayer::kChange,
+    .changeAlt = cTestPlayer::kChange,
+    .clear = cTestPlayer::kClear,
+    .walk = cTestPlayer::kWalk,
+    .stairsUp = cTestPlayer::kStairsUp,
+    .stairsDown = cTestPlayer::kStairsDown,
+    .crouch = cTestPlayer::kCrouch,
+    .slide = cTestPlayer::kSlide,
+    .air = cTestPlayer::kAir,
+    .airAlt = cTestPlayer::kAir,
+    .airJump = cTestPlayer::kAirJump,
+    .airJumpBack = cTestPlayer::kAirJump,
+    .dead = cTestPlayer::kDead,
+    .damage = cTestPlayer::kDamage,
+    .entryWait = cTestPlayer::kEntryWait,
+    .clearPoseWait = cTestPlayer::kClearPoseWait,
+};
+} // namespace
+
 cTestPlayer::cTestPlayer(int32_t character, bool entry)
-    : cPlMotionBase(0, 0, 0, 0, kSpriteSet, kMotions)
+    : cPlMotionBase(0, 0, 0, 0, kSpriteSet, kMotions, kCommonMotions)
 {
     setTypeIndex(character);
     if (entry)

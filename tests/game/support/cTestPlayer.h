@@ -48,24 +48,7 @@ public:
     /// The player factory that makes this character for every index.
     static cWork* create(int32_t character, bool entry) { return new cTestPlayer(character, entry); }
 
-    int32_t getEntryMotion() override { return kEntry; }
-    int32_t getChangeMotion() override { return kChange; }
-    int32_t getChangeMotionAlt() override { return kChange; }
-    int32_t getClearMotion() override { return kClear; }
     int32_t getStandMotion() override { return kStand; }
-    int32_t getWalkMotion() override { return kWalk; }
-    int32_t getStairsUpMotion() override { return kStairsUp; }
-    int32_t getStairsDownMotion() override { return kStairsDown; }
-    int32_t getCrouchMotion() override { return kCrouch; }
-    int32_t getSlideMotion() override { return kSlide; }
-    int32_t getAirMotion() override { return kAir; }
-    int32_t getAirMotionAlt() override { return kAir; }
-    int32_t getAirJumpMotion() override { return kAirJump; }
-    int32_t getAirJumpBackMotion() override { return kAirJump; }
-    int32_t getDeadMotion() override { return kDead; }
-    int32_t getDamageMotion() override { return kDamage; }
-    int32_t getEntryWait() override { return kEntryWait; }
-    int32_t getClearPoseWait() override { return kClearPoseWait; }
     cVoice getVoice(int32_t n) override;
 
     /// Counts the frames the player's main update ran (updateFrame calls).
