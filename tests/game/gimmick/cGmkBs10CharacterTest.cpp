@@ -450,6 +450,32 @@ TEST_F(cGmkBs10CharacterTest, TheBlinkAlternatesTheAlphaUntilStoppedAndAReleased
     EXPECT_EQ(copy->flags & cChar::kStopBlink, 0);
 }
 
+TEST_F(cGmkBs10CharacterTest, WithoutTheBossSetAHitCopyKneelsWithNoOverlayAndPlaysOnlyItsMotions)
+{
+    mSprites.clear();
+    stopGame();
+    cOptions options;
+    options.missingFiles = {"Bs_10.osb"};
+    startGame(options);
+    startRecord(0, 0);
+    betweenFrames([&] { mSprites.push_back(new IceResUpdaterLoadOSB("PlCorvia.osb", false)); });
+    ASSERT_TRUE(wallRoom());
+    cGmkBs10Corvia* copy = cGmkBs10Corvia::create({200.0f, kFloorY, 0.0f}, 1);
+    cScriptedAttacker* enemy = attacker(cWork::kKindEnemy, 180.0f);
+    step(1);
+    copy->reqDamageDown();
+    step(1);
+    hit(*copy, *enemy);
+    step(1);
+    EXPECT_EQ(shownMotion(*copy), IceNameHash("squat"));
+    EXPECT_EQ(copy->getOverlay().getObjSeq(), nullptr);
+    copy->setMotionStandUp();
+    copy->showStunOverlay();
+    EXPECT_EQ(copy->getOverlay().getObjSeq(), nullptr);
+    EXPECT_EQ(shownMotion(*copy), IceNameHash("pose1"));
+    EXPECT_EQ(copy->flags & cChar::kDamageArmed, 0);
+}
+
 TEST(cGmkBs10CharacterNoScene, CreateWithoutACurrentSceneMakesNoCopy)
 {
     ASSERT_EQ(IceWorkBase::getLayerHost(), nullptr);
