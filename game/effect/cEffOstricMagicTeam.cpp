@@ -17,6 +17,20 @@ namespace
 {
 constexpr float kEndless = std::numeric_limits<float>::max();
 
+/// Attaches a new effect under the current scene's effect layer and answers it.
+cEffWork* attachNew(cEffWork* effect)
+{
+    (void)effect->attachToEffectLayer();
+    return effect;
+}
+
+/// An effect ends itself: out of the hits, and gone at its next update.
+void endEffect(cEffWork& effect)
+{
+    effect.clearHitFlags(cHitWork::kHitActive);
+    effect.requestEnd();
+}
+
 /// Neither hits nor can be hit: the finale's effects only show.
 void keepOutOfHits(cHitWork& work)
 {
@@ -33,16 +47,13 @@ const std::array<uint32_t, 4> cEffOstricMagicTeam::kMotions = {
 cEffOstricMagicTeam* cEffOstricMagicTeam::create(cGmkBs10Ostric* creator, IceObjSeq* mimicked,
                                                  const IceVector3& position)
 {
-    if (IceWorkBase::getLayerHost() == nullptr)
-    {
-        return nullptr;
-    }
-    auto* circle = new cEffOstricMagicTeam(creator, mimicked, position);
-    (void)circle->attachToEffectLayer();
-    return circle;
+    return IceWorkBase::getLayerHost() != nullptr ? static_cast<cEffOstricMagicTeam*>(attachNew(
+                                                        new cEffOstricMagicTeam(creator, mimicked, position)))
+                                                  : nullptr;
 }
 
-cEffOstricMagicTeam::cEffOstricMagicTeam(cGmkBs10Ostric* creator, IceObjSeq* mimicked, const IceVector3& position)
+cEffOstricMagicTeam::cEffOstricMagicTeam(cGmkBs10Ostric* creator, IceObjSeq* mimicked,
+                                         const IceVector3& position)
     : cEffWork(creator != nullptr ? creator->getPlacement() : 0), mCreator(creator), mMimicked(mimicked)
 {
     keepOutOfHits(*this);
@@ -79,8 +90,7 @@ bool cEffOstricMagicTeam::main(IceContext& ctx, IceContext::Stack& st)
     {
         if ((flags & kRemove) != 0)
         {
-            clearHitFlags(kHitActive);
-            requestEnd();
+            endEffect(*this);
             ICE_CO_END();
         }
         ICE_CO_YIELD();
@@ -218,13 +228,9 @@ bool cEffOstricChantEnd::main(IceContext& ctx, IceContext::Stack& st)
 cEffOstricVolatileRay* cEffOstricVolatileRay::create(cEffOstricMagicTeam& circle, const IceVector3& start,
                                                      const IceVector3& target)
 {
-    if (IceWorkBase::getLayerHost() == nullptr)
-    {
-        return nullptr;
-    }
-    auto* ray = new cEffOstricVolatileRay(circle, start, target);
-    (void)ray->attachToEffectLayer();
-    return ray;
+    return IceWorkBase::getLayerHost() != nullptr ? static_cast<cEffOstricVolatileRay*>(attachNew(
+                                                        new cEffOstricVolatileRay(circle, start, target)))
+                                                  : nullptr;
 }
 
 cEffOstricVolatileRay::cEffOstricVolatileRay(cEffOstricMagicTeam& circle, const IceVector3& start,
@@ -263,8 +269,7 @@ bool cEffOstricVolatileRay::main(IceContext& ctx, IceContext::Stack& st)
     {
         if ((flags & kRemove) != 0)
         {
-            clearHitFlags(kHitActive);
-            requestEnd();
+            endEffect(*this);
             ICE_CO_END();
         }
         ICE_CO_YIELD();

@@ -39,7 +39,8 @@ public:
 
     /// A new circle at `position` under the current scene's effect layer, mirroring `mimicked` (the copy's
     /// sprite sequence) once it is an avatar; null without a current scene.
-    static cEffOstricMagicTeam* create(cGmkBs10Ostric* creator, IceObjSeq* mimicked, const IceVector3& position);
+    static cEffOstricMagicTeam* create(cGmkBs10Ostric* creator, IceObjSeq* mimicked,
+                                       const IceVector3& position);
 
     cEffOstricMagicTeam(cGmkBs10Ostric* creator, IceObjSeq* mimicked, const IceVector3& position);
     ~cEffOstricMagicTeam() override;

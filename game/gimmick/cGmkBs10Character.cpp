@@ -31,14 +31,102 @@ const cGmkBs10Character::cRow& cGmkBs10Character::rowOf(int32_t character)
     // dead-1, dead-2, stand-back, stand-aside, guard, dash, down, three extras, reconcile, fade, pose and
     // the hit voice.
     static const std::array<cRow, kCharacterCount> kRows = {{
-        {cPlTorhaven::kSpriteSet, cPlTorhaven::kMotionHashes, 0, 1, 2, 4, 36, 78, 35, 37, 37, 37, 37, 83, 80, 58, 78,
-         59, 60, 34, 41, 37, 37, 0},
-        {cPlCorvia::kSpriteSet, cPlCorvia::kMotionHashes, 0, 1, 2, 4, 53, 5, 52, 54, 66, 67, 68, 69, 70, 2, 71, 0, 0,
-         0, 58, 73, 54, 0},
-        {cPlOstric::kSpriteSet, cPlOstric::kMotionHashes, 0, 1, 2, 4, 30, 47, 29, 48, 43, 44, 45, 46, 51, 49, 52, 0,
-         0, 0, 35, 54, 31, 0xA7760637},
-        {cPlVekkel::kSpriteSet, cPlVekkel::kMotionHashes, 0, 1, 2, 4, 31, 51, 30, 52, 47, 48, 49, 50, 53, 2, 54, 0, 0,
-         0, 36, 56, 32, 0x214A1022},
+        {cPlTorhaven::kSpriteSet,
+         cPlTorhaven::kMotionHashes,
+         0,
+         1,
+         2,
+         4,
+         36,
+         78,
+         35,
+         37,
+         37,
+         37,
+         37,
+         83,
+         80,
+         58,
+         78,
+         59,
+         60,
+         34,
+         41,
+         37,
+         37,
+         0},
+        {cPlCorvia::kSpriteSet,
+         cPlCorvia::kMotionHashes,
+         0,
+         1,
+         2,
+         4,
+         53,
+         5,
+         52,
+         54,
+         66,
+         67,
+         68,
+         69,
+         70,
+         2,
+         71,
+         0,
+         0,
+         0,
+         58,
+         73,
+         54,
+         0},
+        {cPlOstric::kSpriteSet,
+         cPlOstric::kMotionHashes,
+         0,
+         1,
+         2,
+         4,
+         30,
+         47,
+         29,
+         48,
+         43,
+         44,
+         45,
+         46,
+         51,
+         49,
+         52,
+         0,
+         0,
+         0,
+         35,
+         54,
+         31,
+         0xA7760637},
+        {cPlVekkel::kSpriteSet,
+         cPlVekkel::kMotionHashes,
+         0,
+         1,
+         2,
+         4,
+         31,
+         51,
+         30,
+         52,
+         47,
+         48,
+         49,
+         50,
+         53,
+         2,
+         54,
+         0,
+         0,
+         0,
+         36,
+         56,
+         32,
+         0x214A1022},
     }};
     return kRows[static_cast<size_t>(std::clamp(character, 0, kCharacterCount - 1))];
 }
@@ -67,9 +155,10 @@ bool cGmkBs10Character::canCreate()
     return IceWorkBase::getLayerHost() != nullptr;
 }
 
-void cGmkBs10Character::attachToScene()
+cGmkBs10Character* cGmkBs10Character::attachToScene(cGmkBs10Character* copy)
 {
-    attachToLayer(kLayer, nullptr, true);
+    copy->attachToLayer(kLayer, nullptr, true);
+    return copy;
 }
 
 uint32_t cGmkBs10Character::getMotionHash(int32_t index) const
@@ -677,7 +766,8 @@ bool cGmkBs10Character::cancel(IceContext& ctx, IceContext::Stack& st)
     }
     {
         uint32_t attribute = 0;
-        const bool grounded = isOnGround(kMoveBody.width, kMoveBody.horizontalSamples, kMoveBody.ignoreMask, attribute);
+        const bool grounded =
+            isOnGround(kMoveBody.width, kMoveBody.horizontalSamples, kMoveBody.ignoreMask, attribute);
         if (!grounded)
         {
             setMotion(getJumpMotion(), true);
@@ -734,14 +824,13 @@ bool cGmkBs10Character::blink(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
+        int32_t half = 0;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    while ((flags & kStopBlink) == 0)
+    // Dim, then opaque, each for kBlinkHalf frames, until told to stop.
+    for (lo->half = 0; (flags & kStopBlink) == 0; lo->half ^= 1)
     {
-        getMotion().setValue(IceObjMotion::kModA, kBlinkAlpha);
-        getMotion().apply();
-        ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kBlinkHalf));
-        getMotion().setValue(IceObjMotion::kModA, 1.0f);
+        getMotion().setValue(IceObjMotion::kModA, lo->half == 0 ? kBlinkAlpha : 1.0f);
         getMotion().apply();
         ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kBlinkHalf));
     }

@@ -251,8 +251,8 @@ protected:
     /// True when a current scene can take a new copy: without one, a copy would never run nor be freed, so
     /// the create functions make none.
     static bool canCreate();
-    /// Attaches the new copy under the gimmick layer of the current scene.
-    void attachToScene();
+    /// Attaches a new copy under the gimmick layer of the current scene; answers it.
+    static cGmkBs10Character* attachToScene(cGmkBs10Character* copy);
 
     /// How a request is guarded and what it writes when accepted.
     struct cRequestRule
@@ -268,7 +268,8 @@ protected:
     static constexpr cRequestRule kMoveRequest = {kBusy, kBusy, kHit, true, true};
     static constexpr cRequestRule kNoneRequest = {0, 0, 0, false, true};
     static constexpr cRequestRule kCancelRequest = {0, kBusy, kHit, true, true};
-    static constexpr cRequestRule kDamageRequest = {kDamageArmed, kDamageArmed, kHit | kStopDamage, true, false};
+    static constexpr cRequestRule kDamageRequest = {kDamageArmed, kDamageArmed, kHit | kStopDamage, true,
+                                                    false};
     static constexpr cRequestRule kBlinkRequest = {kBlinking, kBlinking, kStopBlink, false, false};
     /// Applies `rule` and, when accepted, starts `body` with `args`. False when refused.
     bool request(const cRequestRule& rule, const IceCoBody& body, const IceCoArgs::SPtr& args);
@@ -286,7 +287,8 @@ protected:
     static IceCoArgs::SPtr makeJumpMove(const IceVector3& start, const IceCoArgsjump& jump);
     /// The quadratic arc from `start` to `target` whose middle control point lies `height` above the
     /// straight line, over `frames` frames.
-    static IceCoArgs::SPtr makeArc(const IceVector3& start, const IceVector3& target, float height, float frames);
+    static IceCoArgs::SPtr makeArc(const IceVector3& start, const IceVector3& target, float height,
+                                   float frames);
     /// Faces the side the last hit came from.
     void faceKnockDir();
     /// Starts the knock-back fall in kGroupAction without the kBusy rule.

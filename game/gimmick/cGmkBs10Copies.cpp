@@ -13,13 +13,8 @@ cGmkBs10Torhaven::cGmkBs10Torhaven(const IceVector3& position)
 
 cGmkBs10Torhaven* cGmkBs10Torhaven::create(const IceVector3& position)
 {
-    if (!canCreate())
-    {
-        return nullptr;
-    }
-    auto* copy = new cGmkBs10Torhaven(position);
-    copy->attachToScene();
-    return copy;
+    return canCreate() ? static_cast<cGmkBs10Torhaven*>(attachToScene(new cGmkBs10Torhaven(position)))
+                       : nullptr;
 }
 
 cGmkBs10Corvia::cGmkBs10Corvia(const IceVector3& position, uint32_t hitGroup)
@@ -29,11 +24,6 @@ cGmkBs10Corvia::cGmkBs10Corvia(const IceVector3& position, uint32_t hitGroup)
 
 cGmkBs10Corvia* cGmkBs10Corvia::create(const IceVector3& position, uint32_t hitGroup)
 {
-    if (!canCreate())
-    {
-        return nullptr;
-    }
-    auto* copy = new cGmkBs10Corvia(position, hitGroup);
-    copy->attachToScene();
-    return copy;
+    return canCreate() ? static_cast<cGmkBs10Corvia*>(attachToScene(new cGmkBs10Corvia(position, hitGroup)))
+                       : nullptr;
 }

@@ -43,13 +43,8 @@ const std::array<IceVector3, cGmkBs10Ostric::kCircleCount> cGmkBs10Ostric::kArc 
 
 cGmkBs10Ostric* cGmkBs10Ostric::create(const IceVector3& position, uint32_t hitGroup)
 {
-    if (!canCreate())
-    {
-        return nullptr;
-    }
-    auto* copy = new cGmkBs10Ostric(position, hitGroup);
-    copy->attachToScene();
-    return copy;
+    return canCreate() ? static_cast<cGmkBs10Ostric*>(attachToScene(new cGmkBs10Ostric(position, hitGroup)))
+                       : nullptr;
 }
 
 cGmkBs10Ostric::cGmkBs10Ostric(const IceVector3& position, uint32_t hitGroup)
@@ -293,8 +288,8 @@ bool cGmkBs10Ostric::magicChantSuccess(IceContext& ctx, IceContext::Stack& st)
         {
             if (cHudScreenMask* mask = lo->mask.get())
             {
-                mask->startFade(lo->half == 0 ? kFlashClear : kFlashWhite, lo->half == 0 ? kFlashWhite : kFlashClear,
-                                kFlashFade);
+                mask->startFade(lo->half == 0 ? kFlashClear : kFlashWhite,
+                                lo->half == 0 ? kFlashWhite : kFlashClear, kFlashFade);
             }
             while (lo->mask.get() != nullptr && lo->mask.get()->isFading())
             {

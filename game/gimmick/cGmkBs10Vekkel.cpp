@@ -9,13 +9,8 @@
 
 cGmkBs10Vekkel* cGmkBs10Vekkel::create(const IceVector3& position, uint32_t hitGroup)
 {
-    if (!canCreate())
-    {
-        return nullptr;
-    }
-    auto* copy = new cGmkBs10Vekkel(position, hitGroup);
-    copy->attachToScene();
-    return copy;
+    return canCreate() ? static_cast<cGmkBs10Vekkel*>(attachToScene(new cGmkBs10Vekkel(position, hitGroup)))
+                       : nullptr;
 }
 
 cGmkBs10Vekkel::cGmkBs10Vekkel(const IceVector3& position, uint32_t hitGroup)
@@ -91,7 +86,8 @@ bool cGmkBs10Vekkel::batFooting(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kBatsLead));
     setSpriteVisible(true);
     setMotion(kBatFootingMotion, true);
-    launchCoroutine(&cActWork::bezier2Curve, makeArc(getPos(), args->target, 0.0f, kGlideFrames), kGroupPostProc);
+    launchCoroutine(&cActWork::bezier2Curve, makeArc(getPos(), args->target, 0.0f, kGlideFrames),
+                    kGroupPostProc);
     // The bats play out where the copy left them while it glides away.
     for (;;)
     {

@@ -80,11 +80,23 @@ TEST_F(cGmkBs10CharacterTest, EachRequestIsRefusedOnlyWhileItsGuardBitIsSetAndCa
     const IceVector3 still(0.0f, 0.0f, 0.0f);
     const std::vector<cCase> cases = {
         {"reqMoveLiner", [&](cChar& c) { c.reqMoveLiner(still, 5.0f); }, cChar::kBusy, cChar::kHit},
-        {"reqJump", [](cChar& c) { c.reqJump({200.0f, kFloorY, 0.0f}, 32.0f, 20.0f); }, cChar::kBusy, cChar::kHit},
+        {"reqJump",
+         [](cChar& c) {
+             c.reqJump({200.0f, kFloorY, 0.0f}, 32.0f, 20.0f);
+         },
+         cChar::kBusy, cChar::kHit},
         {"reqWalk", [](cChar& c) { c.reqWalk(260.0f); }, cChar::kBusy, cChar::kHit},
         {"reqDash", [](cChar& c) { c.reqDash(260.0f, 3.0f); }, cChar::kBusy, cChar::kHit},
-        {"reqDamageFalling", [](cChar& c) { c.reqDamageFalling({1.0f, 4.0f, 0.0f}); }, cChar::kBusy, cChar::kHit},
-        {"reqBs10Dead", [](cChar& c) { c.reqBs10Dead({1.0f, 4.0f, 0.0f}); }, cChar::kBusy, cChar::kHit},
+        {"reqDamageFalling",
+         [](cChar& c) {
+             c.reqDamageFalling({1.0f, 4.0f, 0.0f});
+         },
+         cChar::kBusy, cChar::kHit},
+        {"reqBs10Dead",
+         [](cChar& c) {
+             c.reqBs10Dead({1.0f, 4.0f, 0.0f});
+         },
+         cChar::kBusy, cChar::kHit},
         {"reqDamageDown", [](cChar& c) { c.reqDamageDown(); }, cChar::kDamageArmed, cChar::kHit},
         {"reqDamageKnockBack", [](cChar& c) { c.reqDamageKnockBack(); }, cChar::kDamageArmed, cChar::kHit},
         {"reqBlink", [](cChar& c) { c.reqBlink(); }, cChar::kBlinking, cChar::kStopBlink},
@@ -103,9 +115,10 @@ TEST_F(cGmkBs10CharacterTest, EachRequestIsRefusedOnlyWhileItsGuardBitIsSetAndCa
             EXPECT_EQ(copy->flags, c.guard | c.mark) << "refused";
         }
         // Cancel is taken whatever is set.
-        copy->flags = static_cast<uint8_t>(c.guard != 0 ? c.mark
-                                                        : cChar::kHit | cChar::kStopDamage | cChar::kStopBlink |
-                                                              cChar::kBusy | cChar::kDamageArmed | cChar::kBlinking);
+        copy->flags =
+            static_cast<uint8_t>(c.guard != 0 ? c.mark
+                                              : cChar::kHit | cChar::kStopDamage | cChar::kStopBlink |
+                                                    cChar::kBusy | cChar::kDamageArmed | cChar::kBlinking);
         c.call(*copy);
         EXPECT_EQ(copy->flags & c.mark, 0) << "accepted";
         EXPECT_NE(copy->flags & (c.guard != 0 ? c.guard : cChar::kBusy), 0) << "its own bit set";
@@ -269,9 +282,9 @@ TEST_F(cGmkBs10CharacterTest, GroupZeroIgnoresThePlayerAndItsShotsGroupOneReacts
         bool reacts;
     };
     const std::vector<cCase> cases = {
-        {0, cWork::kKindPlayer, false},     {0, cWork::kKindPlayerShot, false}, {0, cWork::kKindEnemy, true},
-        {0, cWork::kKindBoss, true},        {0, cWork::kKindEnemyShot, true},   {1, cWork::kKindPlayer, true},
-        {1, cWork::kKindPlayerShot, true},  {1, cWork::kKindEnemyShot, true},
+        {0, cWork::kKindPlayer, false},    {0, cWork::kKindPlayerShot, false}, {0, cWork::kKindEnemy, true},
+        {0, cWork::kKindBoss, true},       {0, cWork::kKindEnemyShot, true},   {1, cWork::kKindPlayer, true},
+        {1, cWork::kKindPlayerShot, true}, {1, cWork::kKindEnemyShot, true},
     };
     for (const cCase& c : cases)
     {
@@ -496,18 +509,23 @@ TEST(cGmkBs10CharacterRows, TheGettersOfTheFourCopiesNameTheirMotionsInTheCharac
         std::vector<const char*> names;
     };
     const std::vector<cCase> cases = {
-        {0, "PlTorhaven.osb",
-         {"stay0", "stay1", "walk", "jump1", "dead", "demo_down", "damage", "pose1", "pose1", "pose1", "pose1",
-          "demo_stand_naname", "demo_guard", "dash", "demo_down", "reconciliation", "pose1", "pose1"}},
-        {1, "PlCorvia.osb",
-         {"stay0", "stay1", "walk", "jump1", "dead", "squat", "damage", "pose1", "demo_Bs10_dead1", "demo_Bs10_dead2",
-          "demo_stand_back", "demo_stand_naname", "demo_guard", "walk", "demo_down", "reconciliation", "demo_fade",
+        {0,
+         "PlTorhaven.osb",
+         {"stay0", "stay1", "walk", "jump1", "dead", "demo_down", "damage", "pose1", "pose1", "pose1",
+          "pose1", "demo_stand_naname", "demo_guard", "dash", "demo_down", "reconciliation", "pose1",
           "pose1"}},
-        {2, "PlOstric.osb",
+        {1,
+         "PlCorvia.osb",
+         {"stay0", "stay1", "walk", "jump1", "dead", "squat", "damage", "pose1", "demo_Bs10_dead1",
+          "demo_Bs10_dead2", "demo_stand_back", "demo_stand_naname", "demo_guard", "walk", "demo_down",
+          "reconciliation", "demo_fade", "pose1"}},
+        {2,
+         "PlOstric.osb",
          {"stay0", "stay1", "walk", "jump1", "dead", "demo_Bs10_down", "damage", "demo_Bs10_standup",
           "demo_Bs10_dead1", "demo_Bs10_dead2", "demo_stand_back", "demo_stand_naname", "demo_guard",
           "demo_Bs10_walk", "demo_down", "reconciliation", "demo_fade", "pose1"}},
-        {3, "PlVekkl.osb",
+        {3,
+         "PlVekkl.osb",
          {"stay0", "stay1", "walk", "jump1", "dead", "demo_Bs10_down", "damage", "demo_Bs10_standup",
           "demo_Bs10_dead1", "demo_Bs10_dead2", "demo_stand_back", "demo_stand_naname", "demo_guard", "walk",
           "demo_down", "reconciliation", "demo_fade", "pose1"}},
@@ -517,10 +535,10 @@ TEST(cGmkBs10CharacterRows, TheGettersOfTheFourCopiesNameTheirMotionsInTheCharac
         SCOPED_TRACE(c.file);
         const cChar::cRow& row = cChar::rowOf(c.character);
         EXPECT_STREQ(row.spriteFile, c.file);
-        const std::vector<int32_t> indices = {row.stay,      row.stay1,      row.walk,  row.jump,  row.dead,
-                                              row.kneel,     row.damage,     row.standUp, row.dead1, row.dead2,
-                                              row.standBack, row.standAside, row.guard, row.dash,  row.down,
-                                              row.reconcile, row.fade,       row.pose};
+        const std::vector<int32_t> indices = {
+            row.stay,   row.stay1,   row.walk,  row.jump,      row.dead,      row.kneel,
+            row.damage, row.standUp, row.dead1, row.dead2,     row.standBack, row.standAside,
+            row.guard,  row.dash,    row.down,  row.reconcile, row.fade,      row.pose};
         ASSERT_EQ(indices.size(), c.names.size());
         for (size_t i = 0; i < indices.size(); ++i)
         {
@@ -532,7 +550,8 @@ TEST(cGmkBs10CharacterRows, TheGettersOfTheFourCopiesNameTheirMotionsInTheCharac
     EXPECT_EQ(torhaven.motions[static_cast<size_t>(torhaven.extra1)], IceNameHash("soulget0"));
     EXPECT_EQ(torhaven.motions[static_cast<size_t>(torhaven.extra2)], IceNameHash("soulget1"));
     EXPECT_EQ(torhaven.motions[static_cast<size_t>(torhaven.extra3)], IceNameHash("weapon3_pose"));
-    EXPECT_EQ(torhaven.motions[static_cast<size_t>(cGmkBs10Torhaven::kGuard2Motion)], IceNameHash("demo_guard2"));
+    EXPECT_EQ(torhaven.motions[static_cast<size_t>(cGmkBs10Torhaven::kGuard2Motion)],
+              IceNameHash("demo_guard2"));
     EXPECT_EQ(cChar::rowOf(2).hitVoice, 0xA7760637u);
     EXPECT_EQ(cChar::rowOf(3).hitVoice, 0x214A1022u);
     EXPECT_EQ(cChar::rowOf(0).hitVoice, 0u);

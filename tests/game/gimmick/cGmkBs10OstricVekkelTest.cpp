@@ -109,7 +109,8 @@ TEST_F(cGmkBs10OstricVekkelTest, SixStepsMakeSixCirclesAroundTheCopyOneAFrameAnd
     EXPECT_EQ(copy->chantReleased, 0) << "the chant bytes start cleared";
     step(1);
     EXPECT_EQ(shownMotion(*copy), IceNameHash("demo_Bs10_stay"));
-    EXPECT_EQ(copy->getSeq().getObjSeq()->getHitBinding(), &copy->getHitParams()) << "chanting, it can be hit";
+    EXPECT_EQ(copy->getSeq().getObjSeq()->getHitBinding(), &copy->getHitParams())
+        << "chanting, it can be hit";
     for (int32_t i = 0; i < cGmkBs10Ostric::kCircleCount; ++i)
     {
         SCOPED_TRACE(i);
@@ -148,7 +149,8 @@ TEST_F(cGmkBs10OstricVekkelTest, SixStepsMakeSixCirclesAroundTheCopyOneAFrameAnd
     step(1);
     for (int32_t i = 0; i < cGmkBs10Ostric::kCircleCount; ++i)
     {
-        EXPECT_EQ(copy->getAvatar(i)->getSprite().getObjSeq()->getCurrentHash(), IceNameHash("demo_magicring_max"));
+        EXPECT_EQ(copy->getAvatar(i)->getSprite().getObjSeq()->getCurrentHash(),
+                  IceNameHash("demo_magicring_max"));
     }
 }
 

@@ -16,8 +16,8 @@ class cGmkBs10RoomTest : public cGmkPlayerRoomTest
 protected:
     /// The sprite sets a copy run may need.
     static inline const std::vector<const char*> kCopySpriteSets = {
-        "PlTorhaven.osb", "PlCorvia.osb", "PlOstric.osb", "PlVekkl.osb", "PshWeapon.osb", "Bs_10.osb",
-        "PlOstriccopy.osb"};
+        "PlTorhaven.osb", "PlCorvia.osb", "PlOstric.osb",    "PlVekkl.osb",
+        "PshWeapon.osb",  "Bs_10.osb",    "PlOstriccopy.osb"};
 
     /// The left face of the wall of wallRoom.
     static constexpr float kWallX = 416.0f;
