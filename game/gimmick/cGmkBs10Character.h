@@ -56,6 +56,10 @@ public:
     static constexpr uint32_t kOverlayDown = IceNameHash("staneff_down");
     static constexpr uint32_t kOverlayStand = IceNameHash("staneff_stand");
 
+    /// Sound flags: priority 0x80 on channels 1-3.
+    static constexpr uint32_t kSoundChannel1 = 0x8001;
+    static constexpr uint32_t kSoundChannel2 = 0x8002;
+    static constexpr uint32_t kSoundChannel3 = 0x8003;
     static constexpr uint32_t kSoundLanding = 0x27C43420;
     static constexpr uint32_t kSoundLandingFlags = 0x8001;
     static constexpr uint32_t kSoundDeadLanding = 0x99CA2D3E;

@@ -172,10 +172,10 @@ bool cGmkBs10Ostric::magicBurningSphiaBoot(IceContext& ctx, IceContext::Stack& s
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     setMotion(kWeaponStandMotion, true);
-    playCopySound(kSoundSphere, 0x8001);
-    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(10.0f));
+    playCopySound(kSoundSphere, kSoundChannel1);
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kSphereLead));
     (void)castSpell();
-    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(20.0f));
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kSphereRecover));
     setMotion(getStayMotion(), true);
     flags &= static_cast<uint8_t>(~kBusy);
     ICE_CO_FINISH();
@@ -204,7 +204,7 @@ bool cGmkBs10Ostric::magicChant(IceContext& ctx, IceContext::Stack& st)
         {
             chantStep = 0;
             (void)makeAvatar(lo->count);
-            playCopySound(kSoundCircle, 0x8003);
+            playCopySound(kSoundCircle, kSoundChannel3);
             if (++lo->count == kCircleCount)
             {
                 chantComplete = 1;
@@ -259,7 +259,7 @@ bool cGmkBs10Ostric::magicChantSuccess(IceContext& ctx, IceContext::Stack& st)
     setMotion(kWeaponStandMotion, true);
     while (lo->i < kCircleCount)
     {
-        playCopySound(kSoundPair, 0x8003);
+        playCopySound(kSoundPair, kSoundChannel3);
         for (int32_t k = 0; k < 2; ++k, ++lo->i)
         {
             if (cEffOstricMagicTeam* circle = mAvatars[static_cast<size_t>(lo->i)].get())
@@ -283,7 +283,7 @@ bool cGmkBs10Ostric::magicChantSuccess(IceContext& ctx, IceContext::Stack& st)
     for (lo->flash = 0; lo->flash < kFlashCount; ++lo->flash)
     {
         ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kFlashGap));
-        playCopySound(kSoundFlash, 0x8001);
+        playCopySound(kSoundFlash, kSoundChannel1);
         for (lo->half = 0; lo->half < 2; ++lo->half)
         {
             if (cHudScreenMask* mask = lo->mask.get())
@@ -305,9 +305,9 @@ bool cGmkBs10Ostric::magicChantSuccess(IceContext& ctx, IceContext::Stack& st)
     {
         mask->detach();
     }
-    playCopySound(kSoundRay1, 0x8002);
-    playCopySound(kSoundRay2, 0x8003);
-    playCopySound(kSoundRay3, 0x8001);
+    playCopySound(kSoundRay1, kSoundChannel2);
+    playCopySound(kSoundRay2, kSoundChannel3);
+    playCopySound(kSoundRay3, kSoundChannel1);
     for (const IceWeakLink<cEffOstricMagicTeam>& link : mAvatars)
     {
         if (cEffOstricMagicTeam* circle = link.get())

@@ -27,6 +27,9 @@ public:
     static constexpr float kCircleRise = 16.0f;
     static const std::array<IceVector3, kCircleCount> kRing;
     static const std::array<IceVector3, kCircleCount> kArc;
+    /// Frames of the sphere's cast: before it appears and after.
+    static constexpr float kSphereLead = 10.0f;
+    static constexpr float kSphereRecover = 20.0f;
     /// Frames of the chant's success: between two pairs of avatars, before the flashes, and of a flash.
     static constexpr float kPairWait = 30.0f;
     static constexpr float kFlashLead = 60.0f;

@@ -51,7 +51,7 @@ bool cGmkBs10Vekkel::batShot(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     setMotion(kAttackMotion0, true);
     ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kShotWindUp));
-    playCopySound(kSoundVolley, 0x8001);
+    playCopySound(kSoundVolley, kSoundChannel1);
     {
         const IceVector3 p = getPos();
         const float ahead = getDirection() == 0 ? kShotAhead : -kShotAhead;
@@ -81,8 +81,8 @@ bool cGmkBs10Vekkel::batFooting(IceContext& ctx, IceContext::Stack& st)
         (void)lo->bats.play(getMotionHash(kBatsMotion), true);
         lo->bats.setPos({0.0f, -kBatsDrop, 0.0f});
     }
-    playCopySound(kSoundBats1, 0x8003);
-    playCopySound(kSoundBats2, 0x8001);
+    playCopySound(kSoundBats1, kSoundChannel3);
+    playCopySound(kSoundBats2, kSoundChannel1);
     ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kBatsLead));
     setSpriteVisible(true);
     setMotion(kBatFootingMotion, true);
