@@ -11,6 +11,8 @@
 #include "game/framework/sApplication.h"
 #include "game/framework/sGameManager.h"
 #include "game/gimmick/cGmk38.h"
+#include "game/gimmick/cGmkBs10Character.h"
+#include "game/gimmick/cGmkBs10Copies.h"
 #include "game/player/cPlBase.h"
 
 #include <array>
@@ -36,21 +38,42 @@ constexpr float kBeforeResume = 30.0f;
 /// The covering wipe at the end of the character scene.
 constexpr int32_t kCoverWipe = 1;
 
-/// Without the game's copy the scene plays around an empty spot.
-cWork* createNoCopy(const IceVector3& /*position*/)
+cWork* createTorhaven(const IceVector3& position)
 {
-    std::fprintf(stderr, "cEvent01: no character copy can be made; the opening goes on without it.\n");
-    return nullptr;
+    cWork* copy = cGmkBs10Torhaven::create(position);
+    if (copy == nullptr)
+    {
+        std::fprintf(stderr, "cEvent01: no character copy could be made; the opening goes on without it.\n");
+    }
+    return copy;
 }
-void setNoMotion(cWork& /*copy*/, cEvent01::cCopyMotion /*motion*/) {}
-bool isNoMotionPlaying(const cWork& /*copy*/)
+void setTorhavenMotion(cWork& work, cEvent01::cCopyMotion motion)
 {
-    return false;
+    auto& copy = static_cast<cGmkBs10Character&>(work);
+    switch (motion)
+    {
+    case cEvent01::cCopyMotion::kStay:
+        copy.setMotionStay();
+        break;
+    case cEvent01::cCopyMotion::kPose:
+        copy.setMotionPose();
+        break;
+    case cEvent01::cCopyMotion::kStandAside:
+        copy.setMotionStandAside();
+        break;
+    }
 }
-void dismissNone(cWork& /*copy*/) {}
+bool isTorhavenMotionPlaying(cWork& work)
+{
+    return static_cast<cGmkBs10Character&>(work).getSeq().isPlaying();
+}
+void dismissTorhaven(cWork& work)
+{
+    static_cast<cGmkBs10Character&>(work).flags |= cGmkBs10Character::kReleaseRequest;
+}
 
-constexpr cEvent01::cOpeningCopyOps kGameCopyOps = {&createNoCopy, &setNoMotion, &isNoMotionPlaying,
-                                                    &dismissNone};
+constexpr cEvent01::cOpeningCopyOps kGameCopyOps = {&createTorhaven, &setTorhavenMotion, &isTorhavenMotionPlaying,
+                                                    &dismissTorhaven};
 const cEvent01::cOpeningCopyOps* sCopyOps = &kGameCopyOps;
 
 cScene* currentScene()
@@ -241,7 +264,7 @@ bool cEvent01::opDemo(IceContext& ctx, IceContext::Stack& st)
     for (;;)
     {
         {
-            const cWork* copy = mOpeningCopy.get();
+            cWork* copy = mOpeningCopy.get();
             if (copy == nullptr || !getOpeningCopyOps().isMotionPlaying(*copy))
             {
                 break;
