@@ -1,9 +1,14 @@
+#include "game/event/cEvent01.h"
 #include "game/framework/cSaveFile.h"
 
+#include "game/framework/cGameData.h"
 #include "tools/datagen/lib/SaveFileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace
@@ -109,4 +114,50 @@ TEST(cSaveFile, LengthIsCheckedBeforeAnyHeaderFieldAndMagicBeforeVersion)
     EXPECT_EQ(cSaveFile::check(cSaveFile::kGame, datagen::writeSaveFile({SaveKind::Game, {}, 0xFFFFFFFF}),
                                body, version),
               cSaveFile::kResultVersion);
+}
+
+// The data set's save files, written by the writer from their text form, are read by the game as the
+// play-throughs they describe, with nothing to repair.
+TEST(cSaveFile, TheDataSetsSaveFilesReadBackAsTheirDescriptionsSay)
+{
+    struct Case
+    {
+        const char* description;
+        int32_t lives;
+        int32_t mode;
+        bool secondMember;
+        bool openingSeen;
+        int32_t gameType;
+    };
+    for (const Case& c : {Case{"Casual.txt", cGameData::kUnlimitedLives, cGameData::kModeCasual, false, true, 0},
+                          Case{"TwoMembers.txt", 4, 0, true, true, 0}, Case{"OneLife.txt", 1, 0, false, true, 0},
+                          Case{"OpeningNotSeen.txt", 4, 0, false, false, 0},
+                          Case{"GameTypeOne.txt", 4, 0, false, false, 1}})
+    {
+        SCOPED_TRACE(c.description);
+        std::ifstream in(std::string(ICE_SOURCE_DIR) + "/tools/datagen/data/saves/" + c.description);
+        ASSERT_TRUE(in);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<uint8_t> file;
+        std::string error;
+        ASSERT_TRUE(datagen::gameSaveFromText(text, file, error)) << error;
+        std::vector<uint8_t> body;
+        uint32_t version = 99;
+        ASSERT_EQ(cSaveFile::check(cSaveFile::kGame, file, body, version), cSaveFile::kResultOk);
+        EXPECT_EQ(version, 0u);
+        cGameData record;
+        ASSERT_TRUE(record.readSaveImage(body));
+        EXPECT_FALSE(record.isDirty()) << "no field was out of its range";
+        EXPECT_EQ(record.getLives(), c.lives);
+        EXPECT_EQ(record.getMode(), c.mode);
+        EXPECT_EQ(record.isFlag(cGameData::kFlagFirstMember), c.secondMember);
+        EXPECT_FALSE(record.isFlag(cGameData::kFlagFirstMember + 1));
+        EXPECT_EQ(record.isFlag(cEvent01::kFlagOpeningSeen), c.openingSeen);
+        EXPECT_EQ(record.getGameType(), c.gameType);
+        EXPECT_EQ(record.getCurrentStage(), 1);
+        EXPECT_EQ(record.getCurrentMember(), 0);
+        EXPECT_EQ(record.getStageWord(1), 1u << cGameData::kStageReached);
+        EXPECT_EQ(record.getStageSnapshot(1), record.getFlags());
+        EXPECT_EQ(record.getScore(), 0u);
+    }
 }

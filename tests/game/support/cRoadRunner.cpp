@@ -250,6 +250,18 @@ bool cRoadRunner::run(const cOptions& options)
             return false;
         }
     }
+    for (const std::string& name : mStartSaves)
+    {
+        const std::filesystem::path stored = std::filesystem::path(mDataFolder) / IceDataGen::kSaveFolder / name;
+        std::error_code failed;
+        std::filesystem::copy_file(stored, std::filesystem::path(mSaveFolder) / stored.filename(),
+                                   std::filesystem::copy_options::overwrite_existing, failed);
+        if (failed)
+        {
+            ADD_FAILURE() << "the data set's save file " << name << " cannot be put in place: " << failed.message();
+            return false;
+        }
+    }
     mFrameLimit = options.frameLimit;
     mFrame = 0;
     mNextStep = 0;

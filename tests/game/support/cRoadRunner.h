@@ -115,6 +115,10 @@ public:
     /// Until `done` answers true, asked once a frame.
     void waitUntil(std::function<bool()> done, int32_t limit = kStepFrameLimit);
 
+    /// Before the program starts, puts the data set's save file `name` (a path in its save folder, such as
+    /// "OneLife/GameData00.bin") into the save folder under its file name.
+    void startWithSave(const std::string& name) { mStartSaves.push_back(name); }
+
     /// Runs the program through the script, then ends it as a quit does. False (and a test failure naming
     /// the limit and the trace) when a frame limit was reached first; the program has ended either way.
     bool run(const cOptions& options);
@@ -187,6 +191,7 @@ private:
     IceTempFolder mFolder;
     std::string mDataFolder;
     std::string mSaveFolder;
+    std::vector<std::string> mStartSaves;
     std::string mShotFolder;
     FakeHostClock mClock;
     FakeHostInput* mHostInput = nullptr;

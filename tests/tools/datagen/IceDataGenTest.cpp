@@ -6,11 +6,13 @@
 #include "engine/platform/IceSStorageEng.h"
 #include "engine/platform/IceScrambler.h"
 #include "tests/support/IceTempFolder.h"
+#include "tools/datagen/lib/SaveFileWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,35 @@ TEST_F(IceDataGenTest, BuildsADataSetFromItsDescription)
         EXPECT_NE(error.find(b.complaint), std::string::npos) << b.line << " gave: " << error;
     }
     EXPECT_FALSE(IceDataGen::buildDataSet(sources.file("none.txt"), mData.path(), error));
+}
+
+TEST_F(IceDataGenTest, ASaveFileLandsUnderItsOwnNameInTheSaveFolderAndStaysThere)
+{
+    IceTempFolder sources;
+    std::ofstream(sources.file("one.txt")) << "lives 1\n";
+    std::ofstream(sources.file("set.txt")) << "savegame OneLife/GameData00.bin one.txt\n";
+    std::string error;
+    ASSERT_TRUE(IceDataGen::buildDataSet(sources.file("set.txt"), mData.path(), error)) << error;
+    const std::filesystem::path saved =
+        std::filesystem::path(mData.path()) / IceDataGen::kSaveFolder / "OneLife" / "GameData00.bin";
+    std::ifstream in(saved, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> expected;
+    ASSERT_TRUE(datagen::gameSaveFromText("lives 1\n", expected, error)) << error;
+    EXPECT_EQ(bytes, expected) << "stored as the game writes it, neither scrambled again nor renamed";
+    EXPECT_FALSE(std::filesystem::exists(mData.file(hashDataName("OneLife/GameData00.bin"))));
+
+    // A name that leaves the save folder, and a description the writer refuses.
+    std::ofstream(sources.file("bad.txt")) << "lives 300\n";
+    for (const char* line : {"savegame ../GameData00.bin one.txt", "savegame /tmp/GameData00.bin one.txt",
+                             "savegame A/../../GameData00.bin one.txt", "savegame Bad.bin bad.txt"})
+    {
+        std::ofstream(sources.file("set.txt")) << line << "\n";
+        error.clear();
+        EXPECT_FALSE(IceDataGen::buildDataSet(sources.file("set.txt"), mData.path(), error)) << line;
+        EXPECT_NE(error.find(":1: "), std::string::npos) << line << " gave: " << error;
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(mData.path()) / "GameData00.bin"));
 }
 
 TEST_F(IceDataGenTest, TheCheckedInDataSetBuilds)

@@ -110,3 +110,56 @@ TEST(SaveFileWriter, EachDamageBreaksOnlyItsOwnPart)
         1u);
     EXPECT_TRUE(datagen::writeSaveFile({SaveKind::System, countingBody(249)}).empty());
 }
+
+// The text form of a play-through: the fields land where the game reads them, what no line sets stays as
+// a new game of type 0 has it, and a bad line is refused with its number.
+TEST(SaveFileWriter, APlayThroughFromItsTextFormFillsTheGameBody)
+{
+    struct Case
+    {
+        const char* text;
+        uint8_t type, mode, lives;
+        uint32_t score, flags;
+        uint8_t stage, member, subWeapon2;
+    };
+    const Case cases[] = {
+        {"", 0, 0, 4, 0, 0, 1, 0, 1},
+        {"# a casual play-through\nmode 1\nlives 255\n", 0, 1, 255, 0, 0, 1, 0, 1},
+        {"type 2\nscore 4096\njoined 1\njoined 3\nstage 3\nmember 3\nsubweapon 2 4\n", 2, 0, 4, 4096,
+         (1u << 6) | (1u << 8), 3, 3, 4},
+        {"flag 30\njoined 1\nflag 0\n", 0, 0, 4, 0, (1u << 30) | (1u << 6) | 1u, 1, 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        std::vector<uint8_t> file;
+        std::string error;
+        ASSERT_TRUE(datagen::gameSaveFromText(c.text, file, error)) << error;
+        ASSERT_EQ(file.size(), 4096u);
+        EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "GAME");
+        const std::vector<uint8_t> block = plainBlock(file);
+        IceByteReader body(block);
+        EXPECT_EQ(body.readU32At(0x000), 1u) << "the body's format";
+        EXPECT_EQ(body.readU8At(0x004), c.type);
+        EXPECT_EQ(body.readU8At(0x005), c.mode);
+        EXPECT_EQ(body.readU8At(0x006), c.lives);
+        EXPECT_EQ(body.readU32At(0x008), c.score);
+        EXPECT_EQ(body.readU8At(0x010), 1);
+        EXPECT_EQ(body.readU8At(0x012), c.subWeapon2);
+        EXPECT_EQ(body.readU32At(0x014), c.flags);
+        EXPECT_EQ(body.readU32At(0x020 + 16 * c.stage), 1u) << "the current stage is reached";
+        EXPECT_EQ(body.readU32At(0x228 + 16 * c.stage), c.flags) << "and its snapshot holds the flags";
+        EXPECT_EQ(body.readU8At(0x220), c.stage);
+        EXPECT_EQ(body.readU8At(0x428), c.member);
+        EXPECT_EQ(IceByteReader(file).readU16At(12), datagen::saveChecksum(std::span(block).first(1072)));
+    }
+    for (const char* bad : {"lives 256\n", "lives\n", "mode 2\n", "stage 0\n", "stage 11\n", "joined 0\n",
+                            "joined 4\n", "member 4\n", "subweapon 4 1\n", "score -1\n", "type 1 2\n", "flag 32\n",
+                            "mode 1\nparty 2\n"})
+    {
+        std::vector<uint8_t> file;
+        std::string error;
+        EXPECT_FALSE(datagen::gameSaveFromText(bad, file, error)) << bad;
+        EXPECT_NE(error.find("line "), std::string::npos) << bad << " gave: " << error;
+    }
+}

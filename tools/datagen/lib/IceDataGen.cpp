@@ -7,6 +7,7 @@
 #include "tools/datagen/lib/BitmapFontRender.h"
 #include "tools/datagen/lib/SoundDescription.h"
 #include "tools/datagen/lib/ObjSeqWriter.h"
+#include "tools/datagen/lib/SaveFileWriter.h"
 #include "tools/datagen/lib/ScrollMapWriter.h"
 #include "tools/datagen/lib/SetDataWriter.h"
 #include "tools/datagen/lib/TextTableWriter.h"
@@ -87,11 +88,19 @@ bool setDataFromDescription(const std::vector<uint8_t>& source, std::vector<uint
            datagen::writeSetData(desc, plain, error);
 }
 
+bool gameSaveFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& file, std::string& error)
+{
+    return datagen::gameSaveFromText(std::string(source.begin(), source.end()), file, error);
+}
+
 struct SourceRow
 {
     std::string_view word;
     IceDataGen::Body body;
     Converter convert;
+    /// A save file: stored as it stands under its own name in the data folder's save folder, not as a data
+    /// file.
+    bool saveFile = false;
 };
 
 constexpr SourceRow kSources[] = {
@@ -106,6 +115,7 @@ constexpr SourceRow kSources[] = {
     {"scrollmap", IceDataGen::Body::Deflated, scrollMapFromDescription},
     // Placement files are scrambled but stored plain: the engine uses their bytes in place.
     {"setdata", IceDataGen::Body::Plain, setDataFromDescription},
+    {"savegame", IceDataGen::Body::Plain, gameSaveFromDescription, true},
 };
 
 bool readSource(const std::filesystem::path& path, std::vector<uint8_t>& out)
@@ -245,7 +255,8 @@ bool IceDataGen::buildDataSet(const std::string& descriptionPath, const std::str
         {
             error = where +
                     "expected "
-                    "\"<plain|deflated|texttable|bitmapfont|soundindex|soundgroup|osb|scrollmap|setdata> "
+                    "\"<plain|deflated|texttable|bitmapfont|soundindex|soundgroup|osb|scrollmap|setdata|"
+                    "savegame> "
                     "<name> <source>\"";
             return false;
         }
@@ -266,7 +277,29 @@ bool IceDataGen::buildDataSet(const std::string& descriptionPath, const std::str
             }
             plain = std::move(converted);
         }
-        if (!writeDataFile(dataFolder, name, plain, row->body))
+        if (row->saveFile)
+        {
+            // The name stays inside the save folder.
+            const std::filesystem::path relative(name);
+            bool inside = relative.is_relative();
+            for (const std::filesystem::path& part : relative)
+            {
+                inside = inside && part != "..";
+            }
+            if (!inside)
+            {
+                error = where + "a save file's name is a path inside the save folder: " + name;
+                return false;
+            }
+            const std::filesystem::path path = std::filesystem::path(dataFolder) / IceDataGen::kSaveFolder / relative;
+            std::filesystem::create_directories(path.parent_path(), ignored);
+            if (!datagen::writeSaveFileAt(path.string(), plain))
+            {
+                error = where + "cannot write " + path.string();
+                return false;
+            }
+        }
+        else if (!writeDataFile(dataFolder, name, plain, row->body))
         {
             error = where + "cannot write " + name + " into " + dataFolder;
             return false;

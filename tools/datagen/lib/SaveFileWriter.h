@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace datagen
@@ -49,6 +50,20 @@ uint16_t saveChecksum(std::span<const uint8_t> bytes);
 
 /// The file's bytes; empty when the body is longer than the kind allows.
 std::vector<uint8_t> writeSaveFile(const SaveFileDesc& desc);
+
+/// A play-through file ("GameDataNN.bin") from its text form, one field a line; what no line sets stays as a
+/// new game of type 0 has it (4 lives, stage 1 reached and current, member 0 playing, every sub-weapon 1):
+///   type <0-2>          the game type
+///   mode <0|1>          0 normal, 1 casual
+///   lives <0-255>       the stock (255: the casual style's, not counted)
+///   score <n>
+///   stage <1-10>        the current stage, marked reached; its snapshot holds the flag word
+///   member <0-3>        the member playing
+///   joined <1-3>        a party member who has joined (one line each)
+///   subweapon <0-3> <n> a member's sub-weapon
+///   flag <0-31>         a progress flag that is set (one line each)
+/// False with `error` naming the line for an unknown word, a missing or extra value or one out of range.
+[[nodiscard]] bool gameSaveFromText(std::string_view text, std::vector<uint8_t>& file, std::string& error);
 
 /// Writes bytes to a path exactly as given (replacing only with a complete file).
 [[nodiscard]] bool writeSaveFileAt(const std::string& path, std::span<const uint8_t> bytes);
