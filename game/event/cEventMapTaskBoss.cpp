@@ -152,6 +152,7 @@ bool cEventMapTaskBoss::main(IceContext& ctx, IceContext::Stack& st)
     {
         event->startStageEndSeqFade(kStageMapScene, mEndWipe);
     }
+    mRoadDone = true;
     ICE_CO_END();
     ICE_CO_CLEANUP();
     // Cut off mid-road: what the road stopped or locked is given back, unless a death's flow holds them now.

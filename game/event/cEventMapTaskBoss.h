@@ -64,6 +64,8 @@ public:
     bool isHoldingPlay() const { return mPaused; }
     bool isHoldingInput() const { return mInputLocked; }
     int32_t getEndWipe() const { return mEndWipe; }
+    /// The stage end has been started: the road is over.
+    bool isRoadDone() const { return mRoadDone; }
     const cRoad& getRoad() const { return mRoad; }
 
 protected:
@@ -107,4 +109,5 @@ private:
     bool mWalkOffDue = false;
     bool mPaused = false;
     bool mInputLocked = false;
+    bool mRoadDone = false;
 };

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -278,4 +279,145 @@ TEST_F(cEvent01BossRoadTest, StoryRoadWithAMemberJoiningWalksOffAndEndsWithTheSi
     EXPECT_TRUE(inOrder(mFellow, {1, 2, 4, 5, 9, 11})) << text(mFellow);
     EXPECT_TRUE(inOrder(mStageStates, {3, 0, 2, 0})) << text(mStageStates);
     EXPECT_EQ(wipes().back(), "Yoko_Out") << "the stage ends with the sideways wipe after a walk-off";
+}
+
+TEST_F(cEvent01BossRoadTest, EachRoadEndsTheStageWithItsWipeAndLeavesTheFellowSceneInPlay)
+{
+    struct cCase
+    {
+        const char* name;
+        int32_t gameType;
+        bool fellow;
+        cScriptedFellow::cChoice choice;
+        /// The stage end's wipe, and whether the fellow scene ran.
+        int32_t endWipe;
+        bool walkedOff;
+    };
+    const cCase cases[] = {
+        {"a refused character", 0, true, cScriptedFellow::cChoice::kRefuse, 1, true},
+        {"no choice", 0, true, cScriptedFellow::cChoice::kNoChoice, 4, false},
+        {"game type 1", 1, false, cScriptedFellow::cChoice::kJoin, 4, false},
+    };
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mStates.clear();
+        mFellow.clear();
+        mStageStates.clear();
+        begin(c.gameType);
+        if (c.fellow)
+        {
+            cScriptedFellow::spawn({c.choice}, kFellowX, kLowerFloorY);
+        }
+        enterBossRoom();
+        // Walking right all the way: the pad counts only while the road lets it.
+        script(frame() + 1, kButtonRight, cAction::kHold);
+        cEvent01MapTaskBoss* task = bossTask();
+        ASSERT_NE(task, nullptr);
+        IceTSharedPointer<IceTask> held(task);
+        ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kRoadLimit)) << text(mStates);
+        EXPECT_EQ(task->getEndWipe(), c.endWipe);
+        step(3);
+        const std::vector<std::string> played = wipes();
+        ASSERT_FALSE(played.empty());
+        EXPECT_EQ(played.back(), c.endWipe == 1 ? "Yoko_Out" : "Center_Out");
+        const bool fellowRan =
+            std::find(mStates.begin(), mStates.end(), cEventBase::kBossFellowSelect) != mStates.end();
+        EXPECT_EQ(fellowRan, c.fellow) << text(mStates);
+        if (c.fellow)
+        {
+            // The refusal (6) is seen (7) within the frame it was written.
+            EXPECT_TRUE(inOrder(mStageStates, {cEventBase::kStageClear, cEventBase::kStagePlay,
+                                               cEventBase::kStageFellow, cEventBase::kStagePlay}))
+                << text(mStageStates);
+            EXPECT_TRUE(inOrder(mFellow, c.choice == cScriptedFellow::cChoice::kRefuse
+                                             ? std::vector<int32_t>{1, 2, 7, 8, 10, 11}
+                                             : std::vector<int32_t>{1, 2, 3}))
+                << text(mFellow);
+        }
+        else
+        {
+            EXPECT_TRUE(inOrder(mStates, {5, 8, 11})) << text(mStates);
+            EXPECT_EQ(std::find(mStates.begin(), mStates.end(), cEventBase::kBossSoulOutDone) !=
+                              mStates.end() &&
+                          mFrameOf[cEventBase::kBossSoulOutDone] > mFrameOf[cEventBase::kBossDeathDemoDone],
+                      false)
+                << "the clear waits for the death scene's end";
+        }
+        held.reset();
+        stopGame();
+    }
+}
+
+TEST_F(cEvent01BossRoadTest, FellowSelectIsEnabledInTheStoryGameTypesOutsideABossRush)
+{
+    struct cCase
+    {
+        int32_t gameType;
+        bool bossRush;
+        bool enabled;
+    };
+    setEventFactory(&makeStageOne);
+    startGame({});
+    for (const cCase c : {cCase{0, false, true}, cCase{1, false, false}, cCase{2, false, true},
+                          cCase{0, true, false}, cCase{2, true, false}})
+    {
+        startNewGame(c.gameType);
+        sDataManager::instance()->getSystemData()->setCurrentSlot(0);
+        if (c.bossRush)
+        {
+            sGameManager::instance()->setBossRush(true, false, false);
+        }
+        else
+        {
+            sGameManager::instance()->clearBossRush();
+        }
+        EXPECT_EQ(isFellowSelectEnabled(), c.enabled) << c.gameType << " " << c.bossRush;
+    }
+}
+
+TEST_F(cEvent01BossRoadTest, APlayerDyingAsTheBossFallsHoldsTheRoadAtTheDeathTrap)
+{
+    cScriptedBoss::timetable().fight = 100000;
+    begin();
+    enterBossRoom();
+    ASSERT_TRUE(runUntil([&] { return mStates.back() == cEventBase::kBossFight; }, 1500));
+    step(10);
+    cPlWork::kill(cPlWork::getPlayerLink());
+    step(2);
+    // The boss falls while the player dies.
+    cWork::setBossStateDefeated();
+    step(120);
+    EXPECT_EQ(std::find(mStates.begin(), mStates.end(), cEventBase::kBossDefeatHandled), mStates.end())
+        << text(mStates);
+}
+
+TEST_F(cEvent01BossRoadTest, ARoadCutOffMidWayGivesPlayTimeAndInputBack)
+{
+    cScriptedBoss::timetable().appears = false;
+    begin();
+    enterBossRoom();
+    ASSERT_TRUE(runUntil([&] { return mStates.back() == cEventBase::kBossIntro; }, 600));
+    ASSERT_TRUE(scene()->getContext().isInputLock());
+    ASSERT_FALSE(sGameManager::instance()->isCounting());
+    // The camera leaves the boss's rooms.
+    stage()->placePlayer({2000.0f, kLowerFloorY + 8.0f, 0.0f}, 1.0f);
+    step(3);
+    EXPECT_EQ(bossTask(), nullptr);
+    EXPECT_FALSE(scene()->getContext().isInputLock());
+    EXPECT_TRUE(sGameManager::instance()->isCounting());
+}
+
+TEST_F(cEvent01BossRoadTest, InABossRushTheRoadWaitsForTheRushStartAndRunsNoFellowScene)
+{
+    begin(0, true);
+    // The rush enters past the trigger line.
+    ASSERT_NE(player(), nullptr);
+    EXPECT_GE(player()->getPos().x, 3490.0f);
+    ASSERT_TRUE(runUntil([&] { return mStates.back() == cEventBase::kBossIntro; }, 1500));
+    EXPECT_TRUE(inOrder(mStageStates, {cEventBase::kStageStarting, cEventBase::kStagePlay}))
+        << text(mStageStates);
+    EXPECT_GT(mFrameOf[cEventBase::kBossIntro], 0);
+    ASSERT_TRUE(runUntil([&] { return bossTask() == nullptr || bossTask()->isRoadDone(); }, kRoadLimit));
+    EXPECT_EQ(std::find(mStates.begin(), mStates.end(), cEventBase::kBossFellowSelect), mStates.end());
 }
