@@ -46,6 +46,12 @@ public:
 
     /// Called when the node is being removed from its parent (also by a detach without a parent).
     virtual void onDetach() {}
+    /// Called on every node of a subtree that leaves its parent, the subtree's root first, before the links
+    /// are cut (also when the parent is being destroyed, or the subtree moves to another parent). Whatever
+    /// the node put outside the tree for as long as it runs in it (draw-list links) goes here: a node that
+    /// someone else keeps alive stops there, and its transform parent may be gone by its next use. Must not
+    /// change the tree.
+    virtual void onLeaveTree() {}
     /// Called after the node has been linked under a parent.
     virtual void onAttach() {}
 
@@ -68,5 +74,17 @@ private:
 template <class T> void IceTNode<T>::detach()
 {
     onDetach();
+    if (this->hasParent())
+    {
+        const T* const last = this->getLast();
+        for (T* node = static_cast<T*>(this);; node = node->getNext())
+        {
+            node->onLeaveTree();
+            if (node == last)
+            {
+                break;
+            }
+        }
+    }
     this->unlinkFromTree();
 }

@@ -100,6 +100,18 @@ IceObjSeq::IcePlayer* IceObjSeq::play(uint32_t hash, const IceVariant& label, fl
     return player;
 }
 
+void IceObjSeq::onLeaveTree()
+{
+    for (const auto& [hash, node] : mNodes)
+    {
+        node->mSprite->unlinkFromPass();
+        if (node->mLight)
+        {
+            node->mLight->unlinkFromPass();
+        }
+    }
+}
+
 bool IceObjSeq::update()
 {
     if (mRemoveRequest != 0)

@@ -58,6 +58,9 @@ public:
     /// relinks sprites and lights. True once the remove request is set, or for a particle whose fade-out is
     /// over.
     bool update() override;
+    /// Takes every node's sprite and light out of the draw lists: an object out of the tree is not drawn,
+    /// and its next frame in a tree links them again.
+    void onLeaveTree() override;
     /// A particle's frame: motion under its acceleration, then the fade phases; true once faded out.
     bool updateParticle();
 

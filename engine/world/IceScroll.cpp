@@ -138,6 +138,14 @@ bool IceScroll::main(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
+void IceScroll::onLeaveTree()
+{
+    for (const auto& [key, layer] : mOrderedLayers)
+    {
+        layer->getChipObject()->unlinkFromPass();
+    }
+}
+
 void IceScroll::frame()
 {
     const float dt = IceFrameClock::get().getTimeStep() * getTimeScale();

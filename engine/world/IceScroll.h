@@ -68,6 +68,8 @@ public:
 
     /// One frame of the map: camera, map-task layers, layers in their order, then the players.
     void frame();
+    /// Takes the layers' chip objects out of the draw list; the next frame in a tree links them again.
+    void onLeaveTree() override;
 
     /// Where the layers' chip objects are linked for drawing; borrowed, set before the first frame.
     void setSceneGraph(IceSceneGraph* graph) { mGraph = graph; }

@@ -19,6 +19,11 @@ cTextSprite::cTextSprite() : mSprite(new IceSFontEng::IceTextSprite)
     mSprite->setMarkup(true);
 }
 
+void cTextSprite::onLeaveTree()
+{
+    mSprite->sprite()->unlinkFromPass();
+}
+
 cTextSprite::~cTextSprite()
 {
     // Another holder of the sprite must not leave it in a scene's draw list pointing at this transform.

@@ -20,6 +20,8 @@ public:
 
     cTextSprite();
     ~cTextSprite() override;
+    /// Out of the tree the text is not drawn; its next frame in a tree links it again.
+    void onLeaveTree() override;
 
     /// Binds the pooled text table of that base-name hash; false, nothing changed, when the pool holds no
     /// such table. 0 unbinds and answers true.

@@ -148,4 +148,33 @@ TEST(IceTNode, DestroyingANodeDetachesItsChildrenFrontToBack)
     EXPECT_EQ(ringOf(keepC.get()), "CD");
     expectConsistent(keepC.get());
 }
+TEST(IceTNode, EveryNodeOfASubtreeLeavingItsParentIsToldRootFirst)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Forest&)> act;
+        const char* left;
+    };
+    const Case cases[] = {
+        {"a detach", [](Forest& f) { f["B"]->detach(); }, "BCD"},
+        {"a leaf's detach", [](Forest& f) { f["E"]->detach(); }, "E"},
+        {"a move to another parent", [](Forest& f) { f["Z"]->addChildTask(f["B"]); }, "BCD"},
+        {"a detach without a parent", [](Forest& f) { f["Z"]->detach(); }, ""},
+        {"the parent's destruction", [](Forest& f) { f.nodes.erase("A"); }, "BCDE"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string leaves;
+        Forest forest;
+        forest.build("A(B(C D) E)");
+        forest.build("Z");
+        for (auto& [name, node] : forest.nodes)
+        {
+            node->leaveLog = &leaves;
+        }
+        c.act(forest);
+        EXPECT_EQ(leaves, c.left) << c.what;
+    }
+}
 } // namespace

@@ -28,11 +28,20 @@ public:
     }
     void onDetach() override { note("-"); }
     void onAttach() override { note("+"); }
+    void onLeaveTree() override
+    {
+        if (leaveLog != nullptr)
+        {
+            *leaveLog += mName;
+        }
+    }
 
     const std::string& name() const { return mName; }
 
     bool finish = false;
     std::function<bool(Probe&)> onUpdate;
+    /// Where the node writes its name when it leaves a tree with a subtree it belongs to; null: nowhere.
+    std::string* leaveLog = nullptr;
 
 private:
     void note(const char* what)

@@ -374,3 +374,102 @@ TEST_F(IceObjSeqTest, ANodeCarriesAScrollMapThatFollowsItAndDrawsWithTheObject)
     ASSERT_NE(poolNode->getNested(), nullptr);
     EXPECT_EQ(object.getChildCount(), 1u) << "only the nested object";
 }
+
+namespace
+{
+/// A task with a transform that runs until it is taken away: a scene layer or a work.
+class IceTestHolder : public IceTaskNode, public IceObjParams
+{
+public:
+    bool update() override { return false; }
+};
+
+/// Counts what a pass hands it, whatever the slot.
+class IceCountingRenderer : public IceSceneGraph::IceSORenderer
+{
+public:
+    IceCountingRenderer(int32_t slot, int32_t& count) : IceSORenderer(slot), mCount(count) {}
+    void drawObject(IceSceneGraph::IceSOPass* /*pass*/, IceSceneGraph::IceSO& /*object*/) override { ++mCount; }
+
+private:
+    int32_t& mCount;
+};
+
+/// What walks of `graph` would draw in the colour, normal and light passes, every object kind counted.
+int32_t drawnIn(const IceSceneGraph& graph)
+{
+    int32_t count = 0;
+    for (int32_t index = 0; index < 3; ++index)
+    {
+        IceSceneGraph::IceSOPass pass(index);
+        for (int32_t slot = 0; slot < IceSceneGraph::kRendererSlotCount; ++slot)
+        {
+            pass.setRenderer(new IceCountingRenderer(slot, count));
+        }
+        graph.drawPass(pass);
+    }
+    return count;
+}
+} // namespace
+
+TEST_F(IceObjSeqTest, AnObjectWhoseWorkLeavesTheTreeOrOutlivesItsLayerIsNoLongerDrawn)
+{
+    datagen::ScrollMapDesc map = scrolltest::baseMap();
+    map.layers.push_back(scrolltest::layerOf(4, 4, 0, [](int32_t c, int32_t r) { return 1 + c + 4 * r; }));
+    const std::vector<uint8_t> bytes = scrolltest::mapBytes(map);
+    IceSharedBuffer::SPtr file(new IceSharedBuffer(static_cast<uint32_t>(bytes.size())));
+    std::memcpy(file->data(), bytes.data(), bytes.size());
+    IceResScroll::SPtr water(new IceResScroll("Water.scb"));
+    ASSERT_TRUE(water->load(file));
+    Desc desc = texturedSet();
+    desc.sequences = {{hash("Glow"),
+                       10.0f,
+                       {lit(node("Lamp", {meshTrack()}), 16.0f), mapped(node("Pool", {meshTrack()}), "Water.scb"),
+                        nesting(node("Arm", {meshTrack()}), "Fx.osb", "Spin")}}};
+    addSpriteSet("Lamp.osb", desc);
+    Desc fx = texturedSet();
+    fx.sequences = {{hash("Spin"), 5.0f, {node("Star", {meshTrack()})}}};
+    addSpriteSet("Fx.osb", fx);
+
+    // A layer, a work under it kept alive by someone else too, and the work's object hanging from both.
+    const auto run = [](IceTaskNode& root)
+    {
+        IceTaskNode::updateTree(&root);
+        IceFrameClock& clock = IceFrameClock::get();
+        clock.setFrameCounter(clock.getFrameCounter() + 1);
+    };
+    IceTSharedPointer<IceTestHolder> layer(new IceTestHolder);
+    const IceTSharedPointer<IceTestHolder> work(new IceTestHolder);
+    layer->addChildTask(work.get());
+    work->IceObjParams::setParent(layer.get());
+    IceObjSeq& object = *makeObject("Lamp.osb");
+    work->addChildTask(&object);
+    object.IceObjParams::setParent(work.get());
+    ASSERT_NE(object.play(hash("Glow"), IceObjSeq::defaultLabel()), nullptr);
+    const IceObjSeq::SPtr nested(nodeNamed(object, "Arm")->getNested());
+    ASSERT_NE(nested, nullptr);
+    run(*layer);
+    run(*layer);
+    const int32_t shown = drawnIn(mGraph);
+    EXPECT_EQ(shown, 10) << "lamp, pool, arm, the arm's star and the pool's map, each in colour and normal";
+    const int32_t lit = drawnIn(mLights);
+    EXPECT_EQ(lit, 1);
+
+    // Taken out of its layer, the work stops being drawn; back in, it is drawn again from its next frame.
+    work->detach();
+    EXPECT_EQ(drawnIn(mGraph), 0);
+    EXPECT_EQ(drawnIn(mLights), 0);
+    layer->addChildTask(work.get());
+    run(*layer);
+    EXPECT_EQ(drawnIn(mGraph), shown);
+    EXPECT_EQ(drawnIn(mLights), lit);
+
+    // The layer goes (a scene builds its layers again) while the work is still held: nothing of the work is
+    // drawn, so no walk of the next frame's draw lists reaches the layer's transform.
+    layer.reset();
+    IceFrameClock::get().setFrameCounter(IceFrameClock::get().getFrameCounter() + 1);
+    EXPECT_EQ(drawnIn(mGraph), 0);
+    EXPECT_EQ(drawnIn(mLights), 0);
+    EXPECT_FALSE(nested->getCurrentNodes().empty());
+    EXPECT_FALSE(nested->getCurrentNodes().front()->getSprite()->isLinked());
+}
