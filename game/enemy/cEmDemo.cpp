@@ -36,6 +36,13 @@ const char* const kPreloads[] = {
     "TutorialText00.osb/TutorialText00_en.osb",
 };
 
+/// What every create function does after construction.
+IceWorkBase* withBloodEffect(cEmDemoBase* work)
+{
+    work->setHitEffectKind(cActWork::kEffectBlood);
+    return work;
+}
+
 IceSetObjInfo rowOf(uint32_t type, cCharacter character, IceSetObjInfo::Factory create)
 {
     return {type, cEmDemoBase::kLayer, kPreloads[character], create, cEmDemoBase::kSpawnMargin};
@@ -63,9 +70,7 @@ cEmDemoA::cEmDemoA(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t 
 IceWorkBase* cEmDemoA::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
                               uint32_t p3, uint32_t layerHash)
 {
-    auto* work = new cEmDemoA(pos, flags, p1, p2, p3, layerHash);
-    work->setHitEffectKind(kEffectBlood);
-    return work;
+    return withBloodEffect(new cEmDemoA(pos, flags, p1, p2, p3, layerHash));
 }
 
 IceSetObjInfo cEmDemoA::typeRow()
@@ -103,9 +108,7 @@ cEmDemoB::cEmDemoB(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t 
 IceWorkBase* cEmDemoB::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
                               uint32_t p3, uint32_t layerHash)
 {
-    auto* work = new cEmDemoB(pos, flags, p1, p2, p3, layerHash);
-    work->setHitEffectKind(kEffectBlood);
-    return work;
+    return withBloodEffect(new cEmDemoB(pos, flags, p1, p2, p3, layerHash));
 }
 
 IceSetObjInfo cEmDemoB::typeRow()
@@ -121,9 +124,7 @@ cEmDemoC::cEmDemoC(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t 
 IceWorkBase* cEmDemoC::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
                               uint32_t p3, uint32_t layerHash)
 {
-    auto* work = new cEmDemoC(pos, flags, p1, p2, p3, layerHash);
-    work->setHitEffectKind(kEffectBlood);
-    return work;
+    return withBloodEffect(new cEmDemoC(pos, flags, p1, p2, p3, layerHash));
 }
 
 IceSetObjInfo cEmDemoC::typeRow()

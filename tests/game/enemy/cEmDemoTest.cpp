@@ -152,22 +152,19 @@ protected:
         ASSERT_TRUE(readThrough(c));
         ASSERT_TRUE(runUntil([&] { return fellow() == cEventBase::kFellowJoinWalked; }, 200));
     }
-    /// Four hits, the event's 7, the soul flight and the message through to 8.
-    void defeatTo8(cEmDemoBase* c)
+    /// Four hits, then the event's 7, and frames until the defeat message is open.
+    void defeatUntilMessage(cEmDemoBase* c)
     {
         cScriptedAttacker* a = attacker();
         step(1);
         for (int32_t i = 0; i < cEmDemoBase::kHitsToDefeat; ++i)
         {
             strike(c, a);
-            ASSERT_TRUE(runUntil([&] { return c->getHitCount() > i && !c->isHitPending(); }, 200));
-            step(cEmDemoBase::kDamageFrames + 2);
+            step(static_cast<int32_t>(cEmDemoBase::kDamageFrames) + 2);
         }
-        ASSERT_TRUE(runUntil([&] { return fellow() == cEventBase::kFellowRefusing; }, 200));
+        ASSERT_TRUE(runUntil([&] { return fellow() == cEventBase::kFellowRefusing; }, 100));
         setFellow(cEventBase::kFellowRefuseSeen);
-        ASSERT_TRUE(runUntil([&] { return c->getWindow() != nullptr; }, kLimit));
-        ASSERT_TRUE(readThrough(c));
-        ASSERT_TRUE(runUntil([&] { return fellow() == cEventBase::kFellowRefused; }, 200));
+        ASSERT_TRUE(runUntil([&] { return c->getWindow() != nullptr; }, 400));
     }
 
     bool mWalkStarted = false;
@@ -250,22 +247,7 @@ TEST_F(cEmDemoTest, ThePromptShowsToAGroundedPlayerWithin128)
     cTestCharacter* player = hero(kCharX - 40.0f);
     ASSERT_NE(player, nullptr);
     step(1);
-    ASSERT_NE(c->getPrompt(), nullptr);
-    script(frame() + 1, kJump, cAction::kPress);
-    ASSERT_TRUE(stepUntil([&] { return !cPlWork::isOnGround(player->selfLink); }, 10));
-    int32_t airborne = 0;
-    while (!cPlWork::isOnGround(player->selfLink) && airborne < 120)
-    {
-        step(1);
-        ++airborne;
-        if (!cPlWork::isOnGround(player->selfLink))
-        {
-            EXPECT_EQ(c->getPrompt(), nullptr) << airborne;
-        }
-    }
-    EXPECT_GT(airborne, 2);
-    step(1);
-    EXPECT_NE(c->getPrompt(), nullptr);
+    expectNoPromptInTheAir(player, [&] { return c->getPrompt() != nullptr; });
 }
 
 TEST_F(cEmDemoTest, UpOutOfRangeLockedOrOutOfTurnDoesNothing)
@@ -561,16 +543,7 @@ TEST_F(cEmDemoTest, AWindowThatGoesCountsAsRead)
     cEmDemoBase* d = make(2, kCharX + 40.0f);
     setFellow(cEventBase::kFellowReady);
     ASSERT_TRUE(runUntil([&] { return fellow() == cEventBase::kFellowActing; }, kLimit));
-    cScriptedAttacker* a = attacker();
-    step(1);
-    for (int32_t i = 0; i < 4; ++i)
-    {
-        strike(d, a);
-        step(static_cast<int32_t>(cEmDemoBase::kDamageFrames) + 2);
-    }
-    ASSERT_TRUE(runUntil([&] { return fellow() == cEventBase::kFellowRefusing; }, 100));
-    setFellow(cEventBase::kFellowRefuseSeen);
-    ASSERT_TRUE(runUntil([&] { return d->getWindow() != nullptr; }, 400));
+    defeatUntilMessage(d);
     d->getWindow()->close();
     ASSERT_TRUE(runUntil([&] { return fellow() == cEventBase::kFellowRefused; }, 100));
 }
@@ -607,15 +580,7 @@ TEST_F(cEmDemoTest, TheLanguagePicksTextSetsAndOffsets)
     ASSERT_NE(player, nullptr);
     cEmDemoBase* c = make(0);
     ASSERT_TRUE(appear());
-    cScriptedAttacker* a = attacker();
-    step(1);
-    for (int32_t i = 0; i < 4; ++i)
-    {
-        strike(c, a);
-        step(static_cast<int32_t>(cEmDemoBase::kDamageFrames) + 2);
-    }
-    setFellow(cEventBase::kFellowRefuseSeen);
-    ASSERT_TRUE(runUntil([&] { return c->getWindow() != nullptr; }, 400));
+    defeatUntilMessage(c);
     EXPECT_EQ(c->getWindow()->getTextSet(), "TutorialText00_en.osb");
 }
 
@@ -683,15 +648,7 @@ TEST_F(cEmDemoNoEffectsTest, WithoutItsSoulEffectTheEncounterStillRuns)
     cEmDemoBase* c = make(0);
     ASSERT_TRUE(appear());
     EXPECT_EQ(c->getSoul(), nullptr);
-    cScriptedAttacker* a = attacker();
-    step(1);
-    for (int32_t i = 0; i < 4; ++i)
-    {
-        strike(c, a);
-        step(static_cast<int32_t>(cEmDemoBase::kDamageFrames) + 2);
-    }
-    setFellow(cEventBase::kFellowRefuseSeen);
-    ASSERT_TRUE(runUntil([&] { return c->getWindow() != nullptr; }, 400));
+    defeatUntilMessage(c);
     const IceVector3 mid = cPlWork::getPositionAt(player->selfLink, 0.0f);
     EXPECT_LT(std::hypot(c->getSoulPos().x - mid.x, c->getSoulPos().y - mid.y), 20.0f);
 }
