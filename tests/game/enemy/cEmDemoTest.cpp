@@ -8,6 +8,7 @@
 #include "engine/world/IceObjSeq.h"
 #include "game/event/cEventBase.h"
 #include "game/framework/cGameData.h"
+#include "game/framework/cObjectTypes.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sDataManager.h"
 #include "game/gimmick/cGmk13.h"
@@ -22,8 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <span>
 
 namespace
 {
@@ -614,6 +617,10 @@ TEST_F(cEmDemoTest, TheRowsMakeTheCharacters)
         EXPECT_EQ(k.row.layer, 6);
         EXPECT_FLOAT_EQ(k.row.spawnMargin, 32.0f);
         EXPECT_EQ(std::string(k.row.preload).rfind(k.sprites, 0), 0u) << k.row.preload;
+        const std::span<const IceSetObjInfo> table = cObjectTypes::table();
+        EXPECT_EQ(std::count_if(table.begin(), table.end(), [&](const IceSetObjInfo& r) { return r.type == k.row.type; }),
+                  1)
+            << "one row in the game's table";
         auto* w = static_cast<cEmDemoBase*>(k.row.create(IceVector3(kCharX, kGroundTop, 0.0f), 0, 0, 0, 0, 0, 7));
         w->attachToLayer(6, nullptr, true);
         step(1);
