@@ -30,6 +30,14 @@ int32_t cEmCommonBaseWork::getInitialDirection()
     return getDirectionToPlayer();
 }
 
+void cEmCommonBaseWork::makeWinceInfo(FreezeParams& record)
+{
+    FreezeBlock request;
+    request.seq = getSeq().getObjSeq();
+    request.label = getSeq().getLabel();
+    captureFreezeState(record, request);
+}
+
 bool cEmCommonBaseWork::main(IceContext& ctx, IceContext::Stack& st)
 {
     return cCommonBaseCoroutines::main(*this, ctx, st);

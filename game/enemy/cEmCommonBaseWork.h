@@ -19,6 +19,8 @@ public:
 
     /// 1 when the player's body centre lies left of the position, else 0 (also without a player).
     int32_t getInitialDirection() override;
+    /// The wince holds the embedded sequence under its part label.
+    void makeWinceInfo(FreezeParams& record) override;
 
     bool main(IceContext& ctx, IceContext::Stack& st) override;
     virtual bool postProc(IceContext& ctx, IceContext::Stack& st);

@@ -124,22 +124,7 @@ TEST_F(cGmk13Test, ThePromptShowsOnlyToAGroundedPlayerInFrontOfThePost)
     cTestCharacter* player = hero(kPostX);
     ASSERT_NE(player, nullptr);
     step(1);
-    ASSERT_NE(p->getPrompt(), nullptr);
-    script(frame() + 1, kJump, cAction::kPress);
-    ASSERT_TRUE(stepUntil([&] { return !cPlWork::isOnGround(player->selfLink); }, 10));
-    int32_t airborne = 0;
-    while (!cPlWork::isOnGround(player->selfLink) && airborne < 120)
-    {
-        step(1);
-        ++airborne;
-        if (!cPlWork::isOnGround(player->selfLink))
-        {
-            EXPECT_EQ(p->getPrompt(), nullptr) << airborne;
-        }
-    }
-    EXPECT_GT(airborne, 2);
-    step(1);
-    EXPECT_NE(p->getPrompt(), nullptr);
+    expectNoPromptInTheAir(player, [&] { return p->getPrompt() != nullptr; });
 }
 
 TEST_F(cGmk13Test, TheMemberTutorialShowsOncePerPlayThroughForAMemberNotYetJoined)

@@ -9,11 +9,15 @@
 #include "game/framework/cSystemData.h"
 #include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
+#include "game/player/cPlWork.h"
 #include "tests/game/gimmick/cGmkRoomFixture.h"
 #include "tests/game/support/cTestCharacter.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -68,6 +72,28 @@ protected:
             step(1);
         }
         return p;
+    }
+
+    /// Jumps `player`, who stands where a prompt shows, and checks that `prompted` answers false on every
+    /// frame in the air and true again a frame after landing.
+    void expectNoPromptInTheAir(cTestCharacter* player, const std::function<bool()>& prompted)
+    {
+        ASSERT_TRUE(prompted());
+        script(frame() + 1, kJump, cAction::kPress);
+        ASSERT_TRUE(stepUntil([&] { return !cPlWork::isOnGround(player->selfLink); }, 10));
+        int32_t airborne = 0;
+        while (!cPlWork::isOnGround(player->selfLink) && airborne < 120)
+        {
+            step(1);
+            ++airborne;
+            if (!cPlWork::isOnGround(player->selfLink))
+            {
+                EXPECT_FALSE(prompted()) << airborne;
+            }
+        }
+        EXPECT_GT(airborne, 2);
+        step(1);
+        EXPECT_TRUE(prompted());
     }
 
     template <class W> W* place(IceWorkBase* work)
