@@ -33,6 +33,8 @@ protected:
     virtual cOptions options() { return {}; }
     /// Set before the room is built: the event runs without answering, or is taken away.
     virtual void beforeRoom() {}
+    /// Changes the room before it is built (walls, ledges).
+    virtual void editRoom(cRoom& /*room*/) {}
 
     void SetUp() override
     {
@@ -65,6 +67,7 @@ protected:
         room.rows.assign(11, std::string(60, '.'));
         room.rows.push_back(std::string(60, '#'));
         room.placements.push_back({cBs01::kType, kPlaceX, kGroundTop});
+        editRoom(room);
         lookAt(kCameraX, kCameraY);
         ASSERT_TRUE(buildRoom(room));
         player(kBossX + 120.0f);

@@ -102,7 +102,10 @@ bool cBossResponder::respond(IceContext& ctx, IceContext::Stack& st)
                 setBossState(kBossDefeatHandled);
                 break;
             case kBossDeathDemoDone:
-                setBossState(kBossFellowSelect);
+                if (answersDeathDemoDone)
+                {
+                    setBossState(kBossFellowSelect);
+                }
                 break;
             default:
                 break;

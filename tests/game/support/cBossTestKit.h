@@ -50,6 +50,8 @@ public:
     cMode mode = cMode::kRespond;
     /// While false the intro (1) is not set.
     bool introAllowed = true;
+    /// While false 11 is left unanswered, as the events of boss rush and game type 1 leave it.
+    bool answersDeathDemoDone = true;
     /// Soul-out cut-scenes asked for.
     int32_t soulOuts = 0;
 
