@@ -33,11 +33,17 @@ protected:
     virtual cOptions options() { return {}; }
     /// Set before the room is built: the event runs without answering, or is taken away.
     virtual void beforeRoom() {}
+    /// Whether the boss gets the arm stand-in; otherwise it makes the game's own arm.
+    virtual bool armStandIn() { return true; }
 
     void SetUp() override
     {
         cBossResponder::install();
-        cTestBs01Arm::install();
+        mStandIn = armStandIn();
+        if (mStandIn)
+        {
+            cTestBs01Arm::install();
+        }
         const cOptions start = options();
         startGame(start);
         registerTypes({});
@@ -76,7 +82,10 @@ protected:
         cRoomRunner::TearDown();
         mSprites.clear();
         mSounds.reset();
-        cTestBs01Arm::uninstall();
+        if (mStandIn)
+        {
+            cTestBs01Arm::uninstall();
+        }
         cBossResponder::uninstall();
     }
 
@@ -186,6 +195,7 @@ protected:
         std::array<bool, cEmBs01Arm::kFlagCount> flags{};
     };
     std::vector<cArmSeen> mArmSeen;
+    bool mStandIn = true;
     cBossJournal mJournal;
     cTestActor* mPlayer = nullptr;
     std::vector<IceResUpdaterLoadOSB::SPtr> mSprites;
