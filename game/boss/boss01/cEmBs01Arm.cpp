@@ -436,11 +436,9 @@ bool cEmBs01Arm::appear(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cEmBs01Arm::fly, new IceCoArgsfly(kAppearFrames, true));
     land(kAppearReach);
     ICE_CO_CALL(&cEmBs01Arm::waitProc, new IceCoArgswaitProc(kAfterAppearWait));
+    // From here the intro feeds as a fetch does when told to eat.
     setFlag(kFlagSlow, true);
-    mPlayerCaught = 0;
-    ICE_CO_CALL(&cEmBs01Arm::eatLoop, new IceCoArgs);
-    ICE_CO_CALL(&cEmBs01Arm::retract, new IceCoArgs);
-    enter(&cEmBs01Arm::wait);
+    enter(&cEmBs01Arm::coalEat);
     ICE_CO_END();
     ICE_CO_FINISH();
 }
