@@ -43,7 +43,7 @@ TEST(cEmBs01Arm, SegmentMotionsFollowTheAngleWithExclusiveThresholds)
     }
 }
 
-TEST_F(cEmBs01ArmHeldTest, AnIdleArmHidesNothingAndHoldsNoPlatform)
+TEST_F(cEmBs01ArmHeldTest, AnIdleArmStandsAtItsBaseHoldsNoPlatformAndHangsItsSegmentsToTheShoulder)
 {
     cEmBs01Arm* a = arm();
     step(2);
@@ -551,7 +551,6 @@ TEST_F(cEmBs01ArmBossTest, TheBossFeedsItselfAndAHeadKilledMidFeedBreaksTheCoalA
     ASSERT_NE(head, nullptr);
     head->setVital(5);
     cHitInjector::hit(*head, kFiveDamage);
-    const int32_t killed = frame();
     ASSERT_TRUE(boss()->isKilled());
     // The same arm takes the break: its coal bursts and it goes back; a new arm fetches.
     ASSERT_TRUE(runUntil([&] { return living(true).empty(); }, 20));
@@ -559,5 +558,4 @@ TEST_F(cEmBs01ArmBossTest, TheBossFeedsItselfAndAHeadKilledMidFeedBreaksTheCoalA
     ASSERT_TRUE(runUntil([&] { return mJournal.frames("flag", "landed").size() == 3; }, 1500));
     EXPECT_NE(boss()->getArm(), fed);
     EXPECT_EQ(mJournal.frames("made", "arm").size(), 3u);
-    EXPECT_GT(firstFrame("flag", "landed") + killed, 0);
 }
