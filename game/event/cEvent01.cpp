@@ -1,4 +1,5 @@
 #include "game/event/cEvent01.h"
+#include "game/event/cEvent01MapTask.h"
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceNameHash.h"
@@ -213,10 +214,23 @@ bool cEvent01::stageMain(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
-IceTask* cEvent01::createMapTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& /*scroll*/,
-                                 uintptr_t /*user*/, uint8_t /*code*/)
+IceTask* cEvent01::createMapTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& scroll, uintptr_t user,
+                                 uint8_t code)
 {
-    // The vehicle ride's boarding (kCodeBoarding) and the boss (kCodeBoss) make their tasks once those tasks
-    // exist, each resetting the event's boss hand-shake; every other code makes none.
-    return nullptr;
+    auto* event = reinterpret_cast<cEvent01*>(user);
+    IceTask* task = nullptr;
+    if (code == kCodeBoarding)
+    {
+        task = new cEvent01MapTaskBoarding(&scroll, event, code);
+    }
+    else if (code == kCodeBoss)
+    {
+        task = new cEvent01MapTaskBoss(&scroll, event, code);
+    }
+    // Every task starts its hand-shake afresh; codes without a task (the shaft's among them) leave it.
+    if (task != nullptr && event != nullptr)
+    {
+        event->setBossState(kBossIdle);
+    }
+    return task;
 }

@@ -286,6 +286,11 @@ public:
     bool stageEndSetScene(IceContext& ctx, IceContext::Stack& st);
     /// Launches bossDeadDemoSoulOut in group 0.
     virtual void startBossDeadDemoSoulOut();
+    /// The fellow-select scene: stageState 2, then fellowSelectDemo in group 0 (the boss roads start it).
+    void startFellowSelectDemo();
+    /// The frame of the scene in which a recruitable character joins the party or is refused: the character
+    /// drives fellowState from 2 on, the scene answers and ends with stageState back to play.
+    bool fellowSelectDemo(IceContext& ctx, IceContext::Stack& st);
 
     // Time, waits, wipes and scene fades.
 

@@ -62,6 +62,7 @@ bool cEventMapTask::waitProc(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, cEventBase::IceCoArgsframes);
     while (args->frames >= 0.0f)
     {
+
         args->frames -= cEventBase::getTimeStep();
         ICE_CO_YIELD();
     }
@@ -91,6 +92,33 @@ bool cEventMapTask::fadeInWhite(IceContext& ctx, IceContext::Stack& st)
 bool cEventMapTask::fadeOutWhite(IceContext& ctx, IceContext::Stack& st)
 {
     return cEventBase::runSceneFade(ctx, st, true, true);
+}
+
+bool cEventMapTask::waitBossState(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        int32_t frames = 0;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgswaitBossState);
+    for (;;)
+    {
+        if (mOwnerEvent == nullptr || mOwnerEvent->getBossState() == args->value ||
+            mOwnerEvent->getBossState() == cEventBase::kBossNone)
+        {
+            ICE_CO_END();
+        }
+        if (++lo->frames == args->logAfter)
+        {
+            // Nothing in the stage writes the value: the work that should is not placed, or not made.
+            std::fprintf(
+                stderr,
+                "game: %s has not come after %d frames (boss state %d, waiting for %d); still waiting.\n",
+                args->what, args->logAfter, mOwnerEvent->getBossState(), args->value);
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
 }
 
 bool cEventMapTask::playerDeadTrap(IceContext& ctx, IceContext::Stack& st)

@@ -25,6 +25,19 @@ public:
         std::vector<std::string> texts;
     };
 
+    /// Arguments of waitBossState: the value waited for, and the frames after which a wait still going logs
+    /// once, naming `what` (0: never).
+    struct IceCoArgswaitBossState : IceCoArgs
+    {
+        IceCoArgswaitBossState(int32_t v, int32_t frames = 0, const char* text = "")
+            : value(v), logAfter(frames), what(text)
+        {
+        }
+        int32_t value;
+        int32_t logAfter;
+        const char* what;
+    };
+
     /// `scroll` and `event` are borrowed: the scroll map owns the task, and the event outlives the map.
     cEventMapTask(IceScroll* scroll, cEventBase* event, uint8_t code);
     ~cEventMapTask() override;
@@ -41,6 +54,9 @@ public:
     bool fadeOut(IceContext& ctx, IceContext::Stack& st);
     bool fadeInWhite(IceContext& ctx, IceContext::Stack& st);
     bool fadeOutWhite(IceContext& ctx, IceContext::Stack& st);
+    /// Yields until the event's bossState is the value; also ends on −1 and without an event, so no road
+    /// waits on a stage that has gone.
+    bool waitBossState(IceContext& ctx, IceContext::Stack& st);
     /// Yields while the event's player is dying or dead; ends at once without an event or player.
     bool playerDeadTrap(IceContext& ctx, IceContext::Stack& st);
 

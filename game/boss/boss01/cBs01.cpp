@@ -328,13 +328,17 @@ bool cBs01::app(IceContext& ctx, IceContext::Stack& st)
     commandArm(cEmBs01Arm::kCommandAppear);
     ICE_CO_CALL(&cBs01::waitArm, new IceCoArgswaitArm(cEmBs01Arm::kFlagLanded));
     landingCue();
-    ICE_CO_CALL(&cBs01::waitArm, new IceCoArgswaitArm(cEmBs01Arm::kFlagEating));
-    playMotion(cBs01Names::kEating);
-    ICE_CO_CALL(&cBs01::waitArm, new IceCoArgswaitArm(cEmBs01Arm::kFlagAteLast));
-    playMotion(cBs01Names::kArmShovelBody);
-    ICE_CO_CALL(&cBs01::waitArm, new IceCoArgswaitArm(cEmBs01Arm::kFlagRetracted));
-    commandArm(cEmBs01Arm::kCommandRemove);
-    playMotion(cBs01Names::kStay);
+    ICE_BS_ENTER_STATE(&cBs01::coalEat);
+    ICE_CO_FINISH();
+}
+
+bool cBs01::introRoar(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    mIntroOver = 1;
     ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(kAfterRetractWait));
     playMotion(cBs01Names::kShout);
     shakeCameraVertical(kShoutShake, kShoutFrames);
@@ -389,7 +393,11 @@ bool cBs01::coalEat(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    commandArm(cEmBs01Arm::kCommandEat);
+    // The intro's arm feeds as soon as it has landed; a fetched one waits to be told.
+    if (mIntroOver != 0)
+    {
+        commandArm(cEmBs01Arm::kCommandEat);
+    }
     ICE_CO_CALL(&cBs01::waitArm, new IceCoArgswaitArm(cEmBs01Arm::kFlagEating));
     playMotion(cBs01Names::kEating);
     ICE_CO_CALL(&cBs01::waitArm, new IceCoArgswaitArm(cEmBs01Arm::kFlagAteLast));
@@ -397,6 +405,10 @@ bool cBs01::coalEat(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cBs01::waitArm, new IceCoArgswaitArm(cEmBs01Arm::kFlagRetracted));
     commandArm(cEmBs01Arm::kCommandRemove);
     playMotion(cBs01Names::kStay);
+    if (mIntroOver == 0)
+    {
+        ICE_BS_ENTER_STATE(&cBs01::introRoar);
+    }
     if (isPlayerNear())
     {
         ICE_BS_ENTER_STATE(&cBs01::quickBazooka);

@@ -304,8 +304,11 @@ public:
     bool postProc(IceContext& ctx, IceContext::Stack& st) override;
     bool stay(IceContext& ctx, IceContext::Stack& st);
     bool coalGet(IceContext& ctx, IceContext::Stack& st);
-    /// Eats what the arm brought, then a short shell at a near player or straight to the volcano.
+    /// Eats what the arm brought, then the intro's roar the first time, afterwards a short shell at a near
+    /// player or straight to the volcano.
     bool coalEat(IceContext& ctx, IceContext::Stack& st);
+    /// The end of the intro after its feeding: the roar, then the fight once the stage event starts it.
+    bool introRoar(IceContext& ctx, IceContext::Stack& st);
     bool quickBazooka(IceContext& ctx, IceContext::Stack& st);
     /// Thirty rising fires while the falling fires come down beside them; then the long shell outside game
     /// type 0, else stay.
@@ -354,6 +357,8 @@ private:
     IceWeakLink<cEmBs01Arm> mArmLink;
     uint8_t mKilled = 0;
     uint8_t mSteamStop = 0;
+    /// Set once the intro's feeding is over: later feedings are fetched and told to eat.
+    uint8_t mIntroOver = 0;
     uint8_t mRoarStop = 0;
 };
 

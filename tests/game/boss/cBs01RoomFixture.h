@@ -35,11 +35,17 @@ protected:
     virtual void beforeRoom() {}
     /// Changes the room before it is built (walls, ledges).
     virtual void editRoom(cRoom& /*room*/) {}
+    /// Whether the boss gets the arm stand-in; otherwise it makes the game's own arm.
+    virtual bool armStandIn() { return true; }
 
     void SetUp() override
     {
         cBossResponder::install();
-        cTestBs01Arm::install();
+        mStandIn = armStandIn();
+        if (mStandIn)
+        {
+            cTestBs01Arm::install();
+        }
         const cOptions start = options();
         startGame(start);
         registerTypes({});
@@ -79,7 +85,10 @@ protected:
         cRoomRunner::TearDown();
         mSprites.clear();
         mSounds.reset();
-        cTestBs01Arm::uninstall();
+        if (mStandIn)
+        {
+            cTestBs01Arm::uninstall();
+        }
         cBossResponder::uninstall();
     }
 
@@ -189,6 +198,7 @@ protected:
         std::array<bool, cEmBs01Arm::kFlagCount> flags{};
     };
     std::vector<cArmSeen> mArmSeen;
+    bool mStandIn = true;
     cBossJournal mJournal;
     cTestActor* mPlayer = nullptr;
     std::vector<IceResUpdaterLoadOSB::SPtr> mSprites;

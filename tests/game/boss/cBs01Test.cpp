@@ -163,7 +163,7 @@ protected:
             cBossResponder::current()->mode = cBossResponder::cMode::kStageEnding;
             break;
         case cEventCase::kNoArm:
-            cTestBs01Arm::uninstall();
+            cEmBs01Arm::setMaker(nullptr);
             break;
         }
     }

@@ -154,7 +154,7 @@ class cGmk51StageTest : public cRoomRunner
 TEST_F(cGmk51StageTest, TheFirstStagesGateStandsOnTheLowerCorridorsFloorUnderItsCeiling)
 {
     registerTypes({});
-    lookAt(3616.0f, 360.0f);
+    lookAt(3456.0f, 360.0f);
     ASSERT_TRUE(loadRoom("Patch:map01.stb", "map01.scb"));
     cGmk51* gate = nullptr;
     ASSERT_TRUE(runUntil(

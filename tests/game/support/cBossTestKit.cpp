@@ -363,12 +363,14 @@ void cTestBs01Arm::install()
 {
     sMade.clear();
     sTimetable = cTimetable();
+    sGameMaker = getMaker();
     setMaker(&cTestBs01Arm::make);
 }
 
 void cTestBs01Arm::uninstall()
 {
-    setMaker(nullptr);
+    // The game's own arm comes back for the tests that follow.
+    setMaker(sGameMaker);
     sMade.clear();
 }
 

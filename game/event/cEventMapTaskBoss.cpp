@@ -1,0 +1,370 @@
+#include "game/event/cEventMapTaskBoss.h"
+
+#include "engine/core/IceCoroutine.h"
+#include "game/event/cEventBase.h"
+#include "game/framework/cGameData.h"
+#include "game/framework/cScene.h"
+#include "game/framework/cSceneContext.h"
+#include "game/framework/sApplication.h"
+#include "game/framework/sDataManager.h"
+#include "game/framework/sGameManager.h"
+#include "game/player/cPlBase.h"
+#include "game/player/cPlWork.h"
+
+namespace
+{
+using cFrames = cEventBase::IceCoArgsframes;
+using cWipe = cEventBase::IceCoArgsseqFade;
+using cWaitState = cEventMapTask::IceCoArgswaitBossState;
+
+/// The road's waits, frames.
+constexpr float kAfterFirstWalk = 90.0f;
+constexpr float kAfterIntroStart = 90.0f;
+constexpr float kAfterSecondWalk = 180.0f;
+constexpr float kAfterAppearance = 30.0f;
+constexpr float kBeforeClear = 60.0f;
+constexpr float kBeforeFellowReveal = 30.0f;
+constexpr float kBeforeExitWalk = 30.0f;
+/// Wipes: covering and revealing from the centre.
+constexpr int32_t kWipeCover = 4;
+constexpr int32_t kWipeReveal = 5;
+/// Game types whose story stages run the fellow scene.
+constexpr int32_t kGameTypeStory = 0;
+constexpr int32_t kGameTypeStoryExtra = 2;
+
+bool isBossRush()
+{
+    const sGameManager* game = sGameManager::instance();
+    return game != nullptr && game->isBossRush();
+}
+
+void fadeOutBgmAtOnce()
+{
+    if (sApplication* app = sApplication::instance())
+    {
+        app->fadeOutBgm(0.0f);
+    }
+}
+
+cPlBase* playerOf(const cEventBase* event)
+{
+    return event != nullptr ? dynamic_cast<cPlBase*>(event->getPlayer()) : nullptr;
+}
+} // namespace
+
+bool isFellowSelectEnabled()
+{
+    if (isBossRush())
+    {
+        return false;
+    }
+    const sDataManager* data = sDataManager::instance();
+    const cGameData* record = data != nullptr ? data->getGameData(sDataManager::kCurrentSlot) : nullptr;
+    const int32_t type = record != nullptr ? record->getGameType() : kGameTypeStory;
+    return type == kGameTypeStory || type == kGameTypeStoryExtra;
+}
+
+cEventMapTaskBoss::cEventMapTaskBoss(IceScroll* scroll, cEventBase* event, uint8_t code, const cRoad& road)
+    : cEventMapTask(scroll, event, code), mRoad(road), mEventLink(event)
+{
+}
+
+cEventMapTaskBoss::~cEventMapTaskBoss() = default;
+
+void cEventMapTaskBoss::onDetach()
+{
+    // The task goes with the room code under the camera; its road must not take the play time and the
+    // input with it. (Attaching detaches first, without a parent: nothing goes then.)
+    if (hasParent())
+    {
+        killTaskGroup(0);
+    }
+    cEventMapTask::onDetach();
+}
+
+float cEventMapTaskBoss::playerX()
+{
+    return cPlWork::getPositionAt(cPlWork::getPlayerLink(), 0.0f).x;
+}
+
+void cEventMapTaskBoss::pausePlay()
+{
+    if (sGameManager* game = sGameManager::instance())
+    {
+        game->pause();
+    }
+    mPaused = true;
+}
+
+void cEventMapTaskBoss::resumePlay()
+{
+    if (sGameManager* game = sGameManager::instance())
+    {
+        game->resume();
+    }
+    mPaused = false;
+}
+
+void cEventMapTaskBoss::lockInput()
+{
+    if (cEventBase* event = getOwnerEvent())
+    {
+        event->setInputLock(true);
+    }
+    mInputLocked = true;
+}
+
+void cEventMapTaskBoss::unlockInput()
+{
+    if (cEventBase* event = getOwnerEvent())
+    {
+        event->setInputLock(false);
+    }
+    mInputLocked = false;
+}
+
+bool cEventMapTaskBoss::main(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    mEndWipe = kEndWipeCovered;
+    ICE_CO_CALL(&cEventMapTaskBoss::gate, new IceCoArgs);
+    ICE_CO_CALL(&cEventMapTaskBoss::trigger, new IceCoArgs);
+    ICE_CO_CALL(&cEventMapTaskBoss::approach, new IceCoArgs);
+    ICE_CO_CALL(&cEventMapTask::waitBossState,
+                new cWaitState(cEventBase::kBossAppeared, kMissingWorkLogFrames, "the boss's entrance"));
+    ICE_CO_CALL(&cEventMapTaskBoss::appeared, new IceCoArgs);
+    startFight();
+    ICE_CO_CALL(&cEventMapTask::waitBossState, new cWaitState(cEventBase::kBossDefeated));
+    // A defeat that comes with the player's death goes no further: the death's flow ends the stage.
+    ICE_CO_CALL(&cEventMapTask::playerDeadTrap, new IceCoArgs);
+    ICE_CO_CALL(&cEventMapTaskBoss::acknowledgeDefeat, new IceCoArgs);
+    ICE_CO_CALL(&cEventMapTaskBoss::clearAndFellow, new IceCoArgs);
+    if (mWalkOffDue)
+    {
+        ICE_CO_CALL(&cEventMapTaskBoss::walkOff, new IceCoArgs);
+    }
+    resumePlay();
+    unlockInput();
+    if (cEventBase* event = getOwnerEvent())
+    {
+        event->startStageEndSeqFade(kStageMapScene, mEndWipe);
+    }
+    mRoadDone = true;
+    ICE_CO_END();
+    ICE_CO_CLEANUP();
+    // Cut off mid-road: what the road stopped or locked is given back, unless a death's flow holds them now.
+    {
+        cEventBase* event = mEventLink.get();
+        if (event != nullptr && !event->isDeathFlowRunning())
+        {
+            if (mPaused)
+            {
+                resumePlay();
+            }
+            if (mInputLocked)
+            {
+                event->setInputLock(false);
+                mInputLocked = false;
+            }
+        }
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEventMapTaskBoss::gate(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    if (!isBossRush())
+    {
+        ICE_CO_END();
+    }
+    while (getOwnerEvent() != nullptr && getOwnerEvent()->getStageState() != cEventBase::kStageStarting)
+    {
+        ICE_CO_YIELD();
+    }
+    while (getOwnerEvent() != nullptr && getOwnerEvent()->getStageState() != cEventBase::kStagePlay)
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEventMapTaskBoss::trigger(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    while (playerX() < mRoad.triggerX)
+    {
+
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEventMapTaskBoss::approach(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    pausePlay();
+    lockInput();
+    cEventBase::playBgm(mRoad.approachBgm);
+    cPlWork::setSpeedX(cPlWork::getPlayerLink(), 0.0f);
+    if (cEventBase* event = getOwnerEvent())
+    {
+        event->startMovePlayer(0, mRoad.firstWalk);
+    }
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kAfterFirstWalk));
+    if (cEventBase* event = getOwnerEvent())
+    {
+        event->setBossState(cEventBase::kBossIntro);
+    }
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kAfterIntroStart));
+    if (cEventBase* event = getOwnerEvent())
+    {
+        event->startMovePlayer(0, mRoad.secondWalk);
+    }
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kAfterSecondWalk));
+    ICE_CO_FINISH();
+}
+
+bool cEventMapTaskBoss::appeared(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kAfterAppearance));
+    ICE_CO_FINISH();
+}
+
+void cEventMapTaskBoss::startFight()
+{
+    cEventBase::playBgm(mRoad.fightBgm);
+    cEventBase* event = getOwnerEvent();
+    if (event != nullptr)
+    {
+        event->setBossState(cEventBase::kBossFight);
+    }
+    resumePlay();
+    unlockInput();
+    if (event != nullptr)
+    {
+        event->setPlayerScreenClamp(true);
+    }
+    const sApplication* app = sApplication::instance();
+    if (cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr)
+    {
+        scene->getContext().cameraMinX = mRoad.fightMinX;
+    }
+}
+
+bool cEventMapTaskBoss::acknowledgeDefeat(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    fadeOutBgmAtOnce();
+    pausePlay();
+    lockInput();
+    if (cEventBase* event = getOwnerEvent())
+    {
+        event->setBossState(cEventBase::kBossDefeatHandled);
+        event->setPlayerScreenClamp(false);
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEventMapTaskBoss::clearAndFellow(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        bool fellow = false;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    mWalkOffDue = false;
+    lo->fellow = isFellowSelectEnabled();
+    // Without the fellow scene the road waits for the boss's death scene to end; with it, only for the
+    // soul-out, and the death scene ends under the clear.
+    ICE_CO_CALL(&cEventMapTask::waitBossState,
+                new cWaitState(lo->fellow ? cEventBase::kBossSoulOutDone : cEventBase::kBossDeathDemoDone));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kBeforeClear));
+    if (getOwnerEvent() == nullptr)
+    {
+        ICE_CO_END();
+    }
+    getOwnerEvent()->startStageClear();
+    while (getOwnerEvent() != nullptr && getOwnerEvent()->getStageState() == cEventBase::kStageClear)
+    {
+        ICE_CO_YIELD();
+    }
+    if (!lo->fellow)
+    {
+        ICE_CO_END();
+    }
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeCover));
+    if (cEventBase* event = getOwnerEvent())
+    {
+        event->placePlayer(mRoad.fellowPoint, 1.0f);
+        if (cPlBase* player = playerOf(event))
+        {
+            player->controlFlags &= ~cPlBase::kControlClearPose;
+        }
+    }
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kBeforeFellowReveal));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    ICE_CO_CALL(&cEventMapTask::waitBossState, new cWaitState(cEventBase::kBossDeathDemoDone));
+    if (getOwnerEvent() == nullptr)
+    {
+        ICE_CO_END();
+    }
+    getOwnerEvent()->setBossState(cEventBase::kBossFellowSelect);
+    getOwnerEvent()->startFellowSelectDemo();
+    while (getOwnerEvent() != nullptr && getOwnerEvent()->getStageState() == cEventBase::kStageFellow)
+    {
+        ICE_CO_YIELD();
+    }
+    if (getOwnerEvent() == nullptr || getOwnerEvent()->getFellowState() != cEventBase::kFellowDone)
+    {
+        // No one joined or was refused: the stage ends from where the scene left the player.
+        fadeOutBgmAtOnce();
+        ICE_CO_END();
+    }
+    getOwnerEvent()->placePlayer(mRoad.walkOffPoint, 1.0f);
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    mWalkOffDue = true;
+    ICE_CO_FINISH();
+}
+
+bool cEventMapTaskBoss::walkOff(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    cEventBase::playBgm(mRoad.walkOffBgm);
+    unlockInput();
+    while (playerX() < mRoad.exitX)
+    {
+        ICE_CO_YIELD();
+    }
+    lockInput();
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kBeforeExitWalk));
+    if (cEventBase* event = getOwnerEvent())
+    {
+        event->startMovePlayer(0, mRoad.exitWalk);
+    }
+    mEndWipe = kEndWipeWalkedOff;
+    fadeOutBgmAtOnce();
+    ICE_CO_FINISH();
+}

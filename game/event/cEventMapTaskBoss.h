@@ -1,0 +1,113 @@
+#pragma once
+
+#include "engine/core/IceShared.h"
+#include "engine/core/IceVector3.h"
+#include "game/event/cEventBase.h"
+#include "game/event/cEventMapTask.h"
+
+#include <cstdint>
+
+/// Whether the boss roads of every stage run the fellow-select scene: never in a boss rush; otherwise in
+/// game types 0 and 2 (a play-through without a record counts as type 0).
+bool isFellowSelectEnabled();
+
+/// The boss road a stage's boss rooms run: from a trigger line the play stops, the player is walked into
+/// place, the boss's intro is started through the event's bossState and the fight begins once the boss has
+/// appeared; after the defeat the stage is cleared and left, in the story stages with a fellow-select scene
+/// and a walk-off first. The road is written once; its blocks are virtual sub-coroutines and its numbers a
+/// row, so each stage gives only what differs. The defaults are the first stage's.
+///
+/// The hand-shake: the road writes 1 (intro), 5 (fight), 8 (defeat seen) and 12 (fellow scene); the boss
+/// writes 4 (appeared), 7 (defeated), 9 and 11 (its death scene), the soul-out 10. Every wait also ends on
+/// −1 and without an event.
+class cEventMapTaskBoss : public cEventMapTask
+{
+public:
+    /// The numbers of one stage's road.
+    struct cRoad
+    {
+        /// The trigger line: the player's x at least this.
+        float triggerX = 0.0f;
+        /// Music: the approach, the fight, the walk-off.
+        int32_t approachBgm = 0;
+        int32_t fightBgm = 0;
+        int32_t walkOffBgm = 0;
+        /// The walks into place (offsets in the player's room) and the waits around them.
+        float firstWalk = 0.0f;
+        float secondWalk = 0.0f;
+        /// The left scroll limit of the fight.
+        float fightMinX = 0.0f;
+        /// Where the fellow scene puts the player, and where the walk-off starts.
+        IceVector3 fellowPoint;
+        IceVector3 walkOffPoint;
+        /// The walk-off's exit line and the walk beyond it.
+        float exitX = 0.0f;
+        float exitWalk = 0.0f;
+    };
+
+    /// Wipes of the stage end: 4 when the road ends straight after the clear, 1 after a walk-off.
+    static constexpr int32_t kEndWipeCovered = 4;
+    static constexpr int32_t kEndWipeWalkedOff = 1;
+    /// The scene the stage end goes to: the stage map.
+    static constexpr int32_t kStageMapScene = 8;
+    /// A wait for the boss's entrance logs once after this many frames.
+    static constexpr int32_t kMissingWorkLogFrames = 1800;
+
+    /// `road` is copied.
+    cEventMapTaskBoss(IceScroll* scroll, cEventBase* event, uint8_t code, const cRoad& road);
+    ~cEventMapTaskBoss() override;
+
+    /// The road; ends itself after the stage end has been started.
+    bool main(IceContext& ctx, IceContext::Stack& st) override;
+
+    /// Whether the road has stopped play time or locked input and not given them back yet.
+    bool isHoldingPlay() const { return mPaused; }
+    bool isHoldingInput() const { return mInputLocked; }
+    int32_t getEndWipe() const { return mEndWipe; }
+    /// The stage end has been started: the road is over.
+    bool isRoadDone() const { return mRoadDone; }
+    const cRoad& getRoad() const { return mRoad; }
+
+protected:
+    /// The road's blocks, each a sub-coroutine of main.
+    /// In a boss rush, until the rush's stage start has run.
+    virtual bool gate(IceContext& ctx, IceContext::Stack& st);
+    /// Until the player crosses the trigger line.
+    virtual bool trigger(IceContext& ctx, IceContext::Stack& st);
+    /// From the trigger to the boss's intro started: play stopped, the player walked into place.
+    virtual bool approach(IceContext& ctx, IceContext::Stack& st);
+    /// After the boss has appeared, before the fight.
+    virtual bool appeared(IceContext& ctx, IceContext::Stack& st);
+    /// The fight begins: music, state 5, play and input back, the player kept on the screen.
+    virtual void startFight();
+    /// After the defeat (and the player's death trap): play stopped and the defeat acknowledged.
+    virtual bool acknowledgeDefeat(IceContext& ctx, IceContext::Stack& st);
+    /// The clear, with the fellow scene where it runs; sets whether a walk-off follows.
+    virtual bool clearAndFellow(IceContext& ctx, IceContext::Stack& st);
+    /// The walk off the boss room; sets the end wipe.
+    virtual bool walkOff(IceContext& ctx, IceContext::Stack& st);
+
+    /// Play time and input, remembered so that a road cut off gives them back.
+    void pausePlay();
+    void resumePlay();
+    void lockInput();
+    void unlockInput();
+    /// The player's x (0 without a player).
+    static float playerX();
+    void setEndWipe(int32_t wipe) { mEndWipe = wipe; }
+    void setWalkOffDue(bool due) { mWalkOffDue = due; }
+
+    /// A road cut off (the camera left the boss rooms) ends its coroutine, whose clean-up gives back what it
+    /// held.
+    void onDetach() override;
+
+private:
+    cRoad mRoad;
+    /// The event as the clean-up sees it: a road cut off while the scene goes may outlive it.
+    IceWeakLink<cEventBase> mEventLink;
+    int32_t mEndWipe = kEndWipeCovered;
+    bool mWalkOffDue = false;
+    bool mPaused = false;
+    bool mInputLocked = false;
+    bool mRoadDone = false;
+};

@@ -1,0 +1,423 @@
+// The first stage's two map tasks on the stage's own rooms, with scripted stand-ins for boss 1 and the
+// recruitable character: the ride from the upper corridor down to the lower one, and the boss road from the
+// trigger line through the fight, the clear and the fellow scene to the stage's end.
+
+#include "game/event/cEvent01.h"
+#include "game/event/cEvent01MapTask.h"
+
+#include "engine/core/IceNameHash.h"
+#include "engine/world/IceScroll.h"
+#include "game/framework/cGameData.h"
+#include "game/framework/cScene.h"
+#include "game/framework/cSceneContext.h"
+#include "game/framework/cSystemData.h"
+#include "game/framework/sApplication.h"
+#include "game/framework/sDataManager.h"
+#include "game/framework/sGameManager.h"
+#include "game/player/cPlBase.h"
+#include "game/player/cPlWork.h"
+#include "game/scene/cSceneParams.h"
+#include "tests/game/support/cRoomRunner.h"
+#include "tests/game/support/cStageOneStandIns.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+cSceneStageParams sStage(1, 0);
+
+cEventBase* makeStageOne(const cSceneStageParams& /*params*/)
+{
+    return new cEvent01(sStage);
+}
+
+/// Where the lower corridor's floor lies, and a point of the boss's first room past the trigger line.
+constexpr float kLowerFloorY = 272.0f;
+constexpr float kPastTriggerX = 3500.0f;
+/// The recruitable stands in the boss's last room.
+constexpr float kFellowX = 4700.0f;
+/// The logical button that walks right.
+constexpr int32_t kButtonRight = 1;
+/// Frames a whole road may take.
+constexpr int32_t kRoadLimit = 6000;
+
+/// What the road had made of play at one moment.
+struct cSnapshot
+{
+    int32_t bgm = 0;
+    bool locked = false;
+    bool counting = false;
+    bool clamp = false;
+    float minX = 0.0f;
+    IceVector3 player;
+    float walkTarget = 0.0f;
+};
+
+class cEvent01BossRoadTest : public cRoomRunner
+{
+protected:
+    void SetUp() override {}
+    void TearDown() override
+    {
+        stopGame();
+        setEventFactory(nullptr);
+        cScriptedBoss::timetable() = {};
+    }
+
+    /// Stage 1 in play for a new game of `type`, the stand-ins in place of the real works.
+    void begin(int32_t type = 0, bool bossRush = false)
+    {
+        setEventFactory(&makeStageOne);
+        startGame({});
+        registerTypes(cStageOneStandIns::standIns());
+        startNewGame(type);
+        sDataManager::instance()->getSystemData()->setCurrentSlot(0);
+        if (bossRush)
+        {
+            sGameManager::instance()->setBossRush(true, false, false);
+        }
+        watchRoad();
+        ASSERT_TRUE(runUntil(
+            [&] { return stage()->getPhase() == cEvent01::kPhasePlay && (bossRush || isPlaying()); }, 1500));
+        // Play begins in the frame after the start.
+        step(2);
+    }
+
+    cEvent01* stage() { return dynamic_cast<cEvent01*>(stageEvent()); }
+    cPlBase* player() { return stage() != nullptr ? dynamic_cast<cPlBase*>(stage()->getPlayer()) : nullptr; }
+    bool isPlaying() { return stage()->getStageState() == cEventBase::kStagePlay && player() != nullptr; }
+
+    IceTask* mapTask()
+    {
+        IceScroll* scroll = stage() != nullptr ? stage()->getScroll() : nullptr;
+        if (scroll == nullptr || scroll->getMapTaskLayers().empty())
+        {
+            return nullptr;
+        }
+        return scroll->getMapTaskLayers().front()->getCurrentTask();
+    }
+    cEvent01MapTaskBoss* bossTask() { return dynamic_cast<cEvent01MapTaskBoss*>(mapTask()); }
+
+    cSnapshot snapshot()
+    {
+        cSnapshot s;
+        s.bgm = sApplication::instance()->getBgmNumber();
+        s.locked = scene()->getContext().isInputLock();
+        s.counting = sGameManager::instance()->isCounting();
+        s.clamp = player() != nullptr && (player()->controlFlags & cPlBase::kControlScreenClamp) != 0;
+        s.minX = scene()->getContext().cameraMinX;
+        s.player = player() != nullptr ? player()->getPos() : IceVector3();
+        s.walkTarget = player() != nullptr ? player()->demoTargetX : 0.0f;
+        return s;
+    }
+
+    /// Every value bossState took, and what play looked like in the frame it was first seen.
+    void watchRoad()
+    {
+        afterEachFrame(
+            [this]
+            {
+                if (stage() == nullptr)
+                {
+                    return;
+                }
+                const int32_t state = stage()->getBossState();
+                if (mStates.empty() || mStates.back() != state)
+                {
+                    mStates.push_back(state);
+                    mAt[state] = snapshot();
+                    mFrameOf[state] = frame();
+                }
+                const int32_t fellow = stage()->getFellowState();
+                if (mFellow.empty() || mFellow.back() != fellow)
+                {
+                    mFellow.push_back(fellow);
+                }
+                const int32_t stageState = stage()->getStageState();
+                if (mStageStates.empty() || mStageStates.back() != stageState)
+                {
+                    mStageStates.push_back(stageState);
+                }
+            });
+    }
+
+    /// The player put in the boss's first room past the trigger line, the camera with him.
+    void enterBossRoom(float x = kPastTriggerX)
+    {
+        stage()->placePlayer({x, kLowerFloorY + 8.0f, 0.0f}, 1.0f);
+        step(2);
+    }
+
+    /// The names of the wipes played since the start, in order.
+    std::vector<std::string> wipes() const
+    {
+        static const char* const kNames[] = {"Yoko_In",    "Yoko_Out",  "Tate_In",        "Tate_Out",
+                                             "Center_Out", "Center_In", "Tate_White_Out", "Tate_White_In"};
+        std::vector<std::string> out;
+        for (const std::string& line : records())
+        {
+            for (const char* name : kNames)
+            {
+                char hash[32];
+                std::snprintf(hash, sizeof hash, "seq 0x%08x started", IceNameHash(name));
+                if (line.find(hash) != std::string::npos)
+                {
+                    out.emplace_back(name);
+                }
+            }
+        }
+        return out;
+    }
+
+    std::vector<int32_t> mStates;
+    std::vector<int32_t> mFellow;
+    std::vector<int32_t> mStageStates;
+    std::map<int32_t, cSnapshot> mAt;
+    std::map<int32_t, int32_t> mFrameOf;
+};
+
+/// Whether `wanted` appears in `seen` in its order (other values may lie between).
+bool inOrder(const std::vector<int32_t>& seen, const std::vector<int32_t>& wanted)
+{
+    size_t next = 0;
+    for (const int32_t v : seen)
+    {
+        if (next < wanted.size() && v == wanted[next])
+        {
+            ++next;
+        }
+    }
+    return next == wanted.size();
+}
+
+std::string text(const std::vector<int32_t>& values)
+{
+    std::string out;
+    for (const int32_t v : values)
+    {
+        out += std::to_string(v) + " ";
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(cEvent01BossRoadTest, TheRideCarriesThePlayerToTheLowerCorridorAndGivesPlayBack)
+{
+    begin();
+    // On the ride's deck in the upper corridor's room (10, 7).
+    stage()->placePlayer({4270.0f, 1712.0f, 0.0f}, 1.0f);
+    player()->setPos({4270.0f, 1764.0f, 0.0f});
+    step(3);
+    ASSERT_NE(dynamic_cast<cEvent01MapTaskBoarding*>(mapTask()), nullptr);
+    ASSERT_TRUE(runUntil([&] { return mStates.back() == cEventBase::kBossIntro; }, 200));
+    EXPECT_TRUE(mAt[cEventBase::kBossIntro].locked);
+    EXPECT_FALSE(mAt[cEventBase::kBossIntro].counting);
+    EXPECT_NEAR(mAt[cEventBase::kBossIntro].walkTarget, 4288.0f, 0.01f) << "walked 288 into the room";
+    ASSERT_TRUE(runUntil([&] { return mStates.back() == cEventBase::kBossAppeared; }, 600))
+        << "the ride arrives while the camera stays over its room";
+    ASSERT_TRUE(runUntil([&] { return !scene()->getContext().isInputLock(); }, 200));
+    EXPECT_TRUE(sGameManager::instance()->isCounting());
+    EXPECT_NEAR(player()->getPos().x, 848.0f, 0.01f);
+    EXPECT_NEAR(player()->getPos().y, kLowerFloorY, 0.01f);
+    const std::vector<std::string> played = wipes();
+    ASSERT_GE(played.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(played.end() - 2, played.end()),
+              (std::vector<std::string>{"Yoko_Out", "Yoko_In"}))
+        << "covered for the move, then shown again";
+    EXPECT_TRUE(stage()->isBossRewardGiven());
+    // Play goes on in the lower corridor.
+    const float x = player()->getPos().x;
+    script(frame() + 1, kButtonRight, cAction::kHold);
+    step(30);
+    EXPECT_GT(player()->getPos().x, x + 10.0f);
+}
+
+TEST_F(cEvent01BossRoadTest, StoryRoadWithAMemberJoiningWalksOffAndEndsWithTheSidewaysWipe)
+{
+    begin();
+    cScriptedFellow::spawn({cScriptedFellow::cChoice::kJoin}, kFellowX, kLowerFloorY);
+    enterBossRoom();
+    ASSERT_NE(bossTask(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return mStates.back() == cEventBase::kBossFellowSelect; }, kRoadLimit))
+        << text(mStates) << " fellow " << text(mFellow) << " stage " << text(mStageStates) << " x "
+        << player()->getPos().x << " y " << player()->getPos().y << " boss "
+        << (void*)cScriptedBoss::current();
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return stage()->getStageState() == cEventBase::kStagePlay && !scene()->getContext().isInputLock();
+        },
+        1000));
+    // The walk-off: the player walks to the exit line himself.
+    script(frame() + 1, kButtonRight, cAction::kHold);
+    ASSERT_TRUE(runUntil([&] { return bossTask() == nullptr || bossTask()->getEndWipe() == 1; }, 1000));
+    step(5);
+
+    // The defeat (7) is acknowledged (8) within the frame the boss wrote it.
+    EXPECT_TRUE(inOrder(mStates, {0, 1, 4, 5, 8, 10, 11, 12})) << text(mStates);
+    const cSnapshot& intro = mAt[cEventBase::kBossIntro];
+    EXPECT_EQ(intro.bgm, 21);
+    EXPECT_TRUE(intro.locked);
+    EXPECT_FALSE(intro.counting);
+    const cSnapshot& fight = mAt[cEventBase::kBossFight];
+    EXPECT_EQ(fight.bgm, 18);
+    EXPECT_FALSE(fight.locked);
+    EXPECT_TRUE(fight.counting);
+    EXPECT_TRUE(fight.clamp);
+    EXPECT_NEAR(fight.player.x, 3680.0f, 1.0f) << "walked to 336 and 480 in the first room";
+    const cSnapshot& defeat = mAt[cEventBase::kBossDefeatHandled];
+    EXPECT_TRUE(defeat.locked);
+    EXPECT_FALSE(defeat.counting);
+    EXPECT_FALSE(defeat.clamp);
+    EXPECT_GE(mFrameOf[cEventBase::kBossFellowSelect] - mFrameOf[cEventBase::kBossDeathDemoDone], 0);
+    EXPECT_TRUE(inOrder(mFellow, {1, 2, 4, 5, 9, 11})) << text(mFellow);
+    EXPECT_TRUE(inOrder(mStageStates, {3, 0, 2, 0})) << text(mStageStates);
+    EXPECT_EQ(wipes().back(), "Yoko_Out") << "the stage ends with the sideways wipe after a walk-off";
+}
+
+TEST_F(cEvent01BossRoadTest, EachRoadEndsTheStageWithItsWipeAndLeavesTheFellowSceneInPlay)
+{
+    struct cCase
+    {
+        const char* name;
+        int32_t gameType;
+        bool fellow;
+        cScriptedFellow::cChoice choice;
+        /// The stage end's wipe, and whether the fellow scene ran.
+        int32_t endWipe;
+        bool walkedOff;
+    };
+    const cCase cases[] = {
+        {"a refused character", 0, true, cScriptedFellow::cChoice::kRefuse, 1, true},
+        {"no choice", 0, true, cScriptedFellow::cChoice::kNoChoice, 4, false},
+        {"game type 1", 1, false, cScriptedFellow::cChoice::kJoin, 4, false},
+    };
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mStates.clear();
+        mFellow.clear();
+        mStageStates.clear();
+        begin(c.gameType);
+        if (c.fellow)
+        {
+            cScriptedFellow::spawn({c.choice}, kFellowX, kLowerFloorY);
+        }
+        enterBossRoom();
+        // Walking right all the way: the pad counts only while the road lets it.
+        script(frame() + 1, kButtonRight, cAction::kHold);
+        cEvent01MapTaskBoss* task = bossTask();
+        ASSERT_NE(task, nullptr);
+        IceTSharedPointer<IceTask> held(task);
+        ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kRoadLimit)) << text(mStates);
+        EXPECT_EQ(task->getEndWipe(), c.endWipe);
+        step(3);
+        const std::vector<std::string> played = wipes();
+        ASSERT_FALSE(played.empty());
+        EXPECT_EQ(played.back(), c.endWipe == 1 ? "Yoko_Out" : "Center_Out");
+        const bool fellowRan =
+            std::find(mStates.begin(), mStates.end(), cEventBase::kBossFellowSelect) != mStates.end();
+        EXPECT_EQ(fellowRan, c.fellow) << text(mStates);
+        if (c.fellow)
+        {
+            // The refusal (6) is seen (7) within the frame it was written.
+            EXPECT_TRUE(inOrder(mStageStates, {cEventBase::kStageClear, cEventBase::kStagePlay,
+                                               cEventBase::kStageFellow, cEventBase::kStagePlay}))
+                << text(mStageStates);
+            EXPECT_TRUE(inOrder(mFellow, c.choice == cScriptedFellow::cChoice::kRefuse
+                                             ? std::vector<int32_t>{1, 2, 7, 8, 10, 11}
+                                             : std::vector<int32_t>{1, 2, 3}))
+                << text(mFellow);
+        }
+        else
+        {
+            EXPECT_TRUE(inOrder(mStates, {5, 8, 11})) << text(mStates);
+            EXPECT_EQ(std::find(mStates.begin(), mStates.end(), cEventBase::kBossSoulOutDone) !=
+                              mStates.end() &&
+                          mFrameOf[cEventBase::kBossSoulOutDone] > mFrameOf[cEventBase::kBossDeathDemoDone],
+                      false)
+                << "the clear waits for the death scene's end";
+        }
+        held.reset();
+        stopGame();
+    }
+}
+
+TEST_F(cEvent01BossRoadTest, FellowSelectIsEnabledInTheStoryGameTypesOutsideABossRush)
+{
+    struct cCase
+    {
+        int32_t gameType;
+        bool bossRush;
+        bool enabled;
+    };
+    setEventFactory(&makeStageOne);
+    startGame({});
+    for (const cCase c : {cCase{0, false, true}, cCase{1, false, false}, cCase{2, false, true},
+                          cCase{0, true, false}, cCase{2, true, false}})
+    {
+        startNewGame(c.gameType);
+        sDataManager::instance()->getSystemData()->setCurrentSlot(0);
+        if (c.bossRush)
+        {
+            sGameManager::instance()->setBossRush(true, false, false);
+        }
+        else
+        {
+            sGameManager::instance()->clearBossRush();
+        }
+        EXPECT_EQ(isFellowSelectEnabled(), c.enabled) << c.gameType << " " << c.bossRush;
+    }
+}
+
+TEST_F(cEvent01BossRoadTest, APlayerDyingAsTheBossFallsHoldsTheRoadAtTheDeathTrap)
+{
+    cScriptedBoss::timetable().fight = 100000;
+    begin();
+    enterBossRoom();
+    ASSERT_TRUE(runUntil([&] { return mStates.back() == cEventBase::kBossFight; }, 1500));
+    step(10);
+    cPlWork::kill(cPlWork::getPlayerLink());
+    step(2);
+    // The boss falls while the player dies.
+    cWork::setBossStateDefeated();
+    step(120);
+    EXPECT_EQ(std::find(mStates.begin(), mStates.end(), cEventBase::kBossDefeatHandled), mStates.end())
+        << text(mStates);
+}
+
+TEST_F(cEvent01BossRoadTest, ARoadCutOffMidWayGivesPlayTimeAndInputBack)
+{
+    cScriptedBoss::timetable().appears = false;
+    begin();
+    enterBossRoom();
+    ASSERT_TRUE(runUntil([&] { return mStates.back() == cEventBase::kBossIntro; }, 600));
+    ASSERT_TRUE(scene()->getContext().isInputLock());
+    ASSERT_FALSE(sGameManager::instance()->isCounting());
+    // The camera leaves the boss's rooms.
+    stage()->placePlayer({2000.0f, kLowerFloorY + 8.0f, 0.0f}, 1.0f);
+    step(3);
+    EXPECT_EQ(bossTask(), nullptr);
+    EXPECT_FALSE(scene()->getContext().isInputLock());
+    EXPECT_TRUE(sGameManager::instance()->isCounting());
+}
+
+TEST_F(cEvent01BossRoadTest, InABossRushTheRoadWaitsForTheRushStartAndRunsNoFellowScene)
+{
+    begin(0, true);
+    // The rush enters past the trigger line.
+    ASSERT_NE(player(), nullptr);
+    EXPECT_GE(player()->getPos().x, 3490.0f);
+    ASSERT_TRUE(runUntil([&] { return mStates.back() == cEventBase::kBossIntro; }, 1500));
+    EXPECT_TRUE(inOrder(mStageStates, {cEventBase::kStageStarting, cEventBase::kStagePlay}))
+        << text(mStageStates);
+    EXPECT_GT(mFrameOf[cEventBase::kBossIntro], 0);
+    ASSERT_TRUE(runUntil([&] { return bossTask() == nullptr || bossTask()->isRoadDone(); }, kRoadLimit));
+    EXPECT_EQ(std::find(mStates.begin(), mStates.end(), cEventBase::kBossFellowSelect), mStates.end());
+}
