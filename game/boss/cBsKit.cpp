@@ -1,8 +1,6 @@
 #include "game/boss/cBsKit.h"
 
-#include "engine/world/IceObjSeq.h"
-#include "engine/world/IcePlayer.h"
-#include "engine/world/IceResObjSeq.h"
+#include "game/enemy/shot/cEshWork.h"
 #include "game/framework/TitleUtil.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/sDataManager.h"
@@ -16,15 +14,5 @@ int32_t cBsKit::gameType()
 
 bool cBsKit::isSeqEnded(const TitleUtil::cObjSeq& holder)
 {
-    IceObjSeq* seq = holder.getObjSeq();
-    if (seq == nullptr || seq->getPlayer() == nullptr)
-    {
-        return true;
-    }
-    // A motion the set lacks leaves the last player running, which may loop for ever.
-    if (!seq->getSetup()->hasSequence(*seq, seq->getCurrentHash()))
-    {
-        return true;
-    }
-    return seq->getPlayer()->isEnded();
+    return isShotSeqEnded(holder.getObjSeq());
 }

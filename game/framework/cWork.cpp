@@ -150,6 +150,21 @@ bool cWork::playSoundProc(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
+bool cWork::attachToLayerOrFree(cWork* work, int32_t layer)
+{
+    if (work == nullptr)
+    {
+        return false;
+    }
+    if (IceWorkBase::getLayerHost() == nullptr)
+    {
+        IceTSharedPointer<cWork> release(work);
+        return false;
+    }
+    work->attachToLayer(layer, nullptr, true);
+    return true;
+}
+
 bool cWork::isResourceLoaded(const char* name)
 {
     const IceSResPool* pool = IceSResPool::instance();

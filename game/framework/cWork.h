@@ -107,6 +107,9 @@ public:
 
     /// Whether the sprite set or text table of that name (its base name) is in the resource pool.
     static bool isResourceLoaded(const char* name);
+    /// Attaches `work` under scene layer `layer` of the current scene, following that layer's transform.
+    /// Without a current scene nothing would ever run or free the work: it is freed and the answer is false.
+    static bool attachToLayerOrFree(cWork* work, int32_t layer);
     /// A new sprite sequence on this work's layer and transform, drawn in the current scene's graphs, bound
     /// to the sprite set of that base name (none for null), point filtered, attached as a child task.
     IceObjSeq* createObjSeq(const char* name);

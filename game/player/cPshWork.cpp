@@ -38,18 +38,7 @@ void cPshWork::endShot()
 
 bool cPshWork::attachToShotLayer(cWork* shot)
 {
-    if (shot == nullptr)
-    {
-        return false;
-    }
-    if (IceWorkBase::getLayerHost() == nullptr)
-    {
-        // Unattached, nothing would ever run or free the shot.
-        IceTSharedPointer<cWork> release(shot);
-        return false;
-    }
-    shot->attachToLayer(kLayer, nullptr, true);
-    return true;
+    return attachToLayerOrFree(shot, kLayer);
 }
 
 void cPshWork::setUpShot(const char* spriteSet, uint32_t firstMotion, const IceVector3& position,

@@ -1,6 +1,8 @@
 #include "game/boss/boss01/cBs01.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "game/boss/boss01/cEshBs01.h"
+#include "game/framework/TitleUtil.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/event/cEventBase.h"
 #include "game/framework/sApplication.h"
@@ -326,13 +328,17 @@ bool cBs01::app(IceContext& ctx, IceContext::Stack& st)
     commandArm(cEmBs01Arm::kCommandAppear);
     ICE_CO_CALL(&cBs01::waitArm, new IceCoArgswaitArm(cEmBs01Arm::kFlagLanded));
     landingCue();
-    ICE_CO_CALL(&cBs01::waitArm, new IceCoArgswaitArm(cEmBs01Arm::kFlagEating));
-    playMotion(cBs01Names::kEating);
-    ICE_CO_CALL(&cBs01::waitArm, new IceCoArgswaitArm(cEmBs01Arm::kFlagAteLast));
-    playMotion(cBs01Names::kArmShovelBody);
-    ICE_CO_CALL(&cBs01::waitArm, new IceCoArgswaitArm(cEmBs01Arm::kFlagRetracted));
-    commandArm(cEmBs01Arm::kCommandRemove);
-    playMotion(cBs01Names::kStay);
+    ICE_BS_ENTER_STATE(&cBs01::coalEat);
+    ICE_CO_FINISH();
+}
+
+bool cBs01::introRoar(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    mIntroOver = 1;
     ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(kAfterRetractWait));
     playMotion(cBs01Names::kShout);
     shakeCameraVertical(kShoutShake, kShoutFrames);
@@ -387,26 +393,266 @@ bool cBs01::coalEat(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    playMotion(cBs01Names::kStay);
-    for (;;)
+    // The intro's arm feeds as soon as it has landed; a fetched one waits to be told.
+    if (mIntroOver != 0)
     {
-        ICE_CO_YIELD();
+        commandArm(cEmBs01Arm::kCommandEat);
+    }
+    ICE_CO_CALL(&cBs01::waitArm, new IceCoArgswaitArm(cEmBs01Arm::kFlagEating));
+    playMotion(cBs01Names::kEating);
+    ICE_CO_CALL(&cBs01::waitArm, new IceCoArgswaitArm(cEmBs01Arm::kFlagAteLast));
+    playMotion(cBs01Names::kArmShovelBody);
+    ICE_CO_CALL(&cBs01::waitArm, new IceCoArgswaitArm(cEmBs01Arm::kFlagRetracted));
+    commandArm(cEmBs01Arm::kCommandRemove);
+    playMotion(cBs01Names::kStay);
+    if (mIntroOver == 0)
+    {
+        ICE_BS_ENTER_STATE(&cBs01::introRoar);
+    }
+    if (isPlayerNear())
+    {
+        ICE_BS_ENTER_STATE(&cBs01::quickBazooka);
+    }
+    ICE_BS_ENTER_STATE(&cBs01::volcano);
+    ICE_CO_FINISH();
+}
+
+void cBs01::fireShot(int32_t kind, float forward, float raise, float yTravel, bool hard)
+{
+    const IceVector3 at = getPos();
+    cEshBs01::Desc desc;
+    desc.spawnParam = getPlacement();
+    desc.position = IceVector3(at.x - forward * facingSign(), at.y + raise, at.z);
+    desc.kind = kind;
+    desc.direction = getDirection();
+    desc.yTravel = yTravel;
+    desc.hardFlag = hard ? 1 : 0;
+    (void)cEshBs01::create(desc);
+}
+
+bool cBs01::shellShot(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsshellShot);
+    playMotion(args->chargeMotion);
+    ICE_CO_CALL(&cBs01::seWait, new IceCoArgsseWait(args->chargeFrames, kSoundCharge, kVoice3, kChargeSoundInterval));
+    fireShot(args->kind, kMouthForward, kShellRaise, 0.0f, false);
+    playActionSound(kSoundShot, kVoice1);
+    playMotion(cBs01Names::kShot);
+    ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(args->shotFrames));
+    playMotion(cBs01Names::kToStay);
+    ICE_CO_CALL(&cBs01::waitMotionEnd, new IceCoArgs);
+    playMotion(cBs01Names::kStay);
+    ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(kAfterShellStay));
+    ICE_CO_FINISH();
+}
+
+bool cBs01::quickBazooka(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cBs01::shellShot, new IceCoArgsshellShot(cBs01Names::kShotCharge1, kQuickChargeFrames,
+                                                          cEshBs01::kQuickShell, kQuickShotFrames));
+    ICE_BS_ENTER_STATE(&cBs01::volcano);
+    ICE_CO_FINISH();
+}
+
+bool cBs01::bazooka(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cBs01::shellShot, new IceCoArgsshellShot(cBs01Names::kShotCharge2, kLongChargeFrames,
+                                                          cEshBs01::kShell, kLongShotFrames));
+    ICE_BS_ENTER_STATE(&cBs01::stay);
+    ICE_CO_FINISH();
+}
+
+bool cBs01::volcano(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        int32_t count = 0;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    playMotion(cBs01Names::kFirefallCharge);
+    ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(kVolcanoChargeFrames));
+    killTaskGroup(kGroupVolcano);
+    launchCoroutine(&cBs01::attackVolcano, new IceCoArgs, kGroupVolcano);
+    playMotion(cBs01Names::kFirefallShot);
+    for (lo->count = 0; lo->count < kRisingFireCount;)
+    {
+        ++lo->count;
+        {
+            const auto& offset = kRisingFireOffsets[static_cast<size_t>(lo->count) % kRisingFireOffsets.size()];
+            fireShot(cEshBs01::kRisingFire, offset[0], offset[1], 0.0f, false);
+        }
+        playActionSound(kSoundRisingFire, kVoice1);
+        ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(kRisingFireInterval));
+    }
+    playMotion(cBs01Names::kToStay);
+    ICE_CO_CALL(&cBs01::waitMotionEnd, new IceCoArgs);
+    playMotion(cBs01Names::kStay);
+    ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(kAfterVolcanoStay));
+    if (cBsKit::gameType() == 0)
+    {
+        ICE_BS_ENTER_STATE(&cBs01::stay);
+    }
+    ICE_BS_ENTER_STATE(&cBs01::bazooka);
+    ICE_CO_FINISH();
+}
+
+bool cBs01::attackVolcano(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        size_t count = 0;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(kFallingFireDelay));
+    while (lo->count < kFallingFireDistances.size() && mKilled == 0)
+    {
+        fireShot(cEshBs01::kFallingFire, kFallingFireDistances[lo->count], kFallingFireHeight, 0.0f,
+                 cBsKit::gameType() != 0);
+        ++lo->count;
+        ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(kFallingFireInterval));
     }
     ICE_CO_FINISH();
+}
+
+int32_t cBs01::nextVolleyColumn(int32_t previous, uint32_t draw)
+{
+    constexpr uint32_t kColumnBits = kVolleyColumns - 1;
+    auto column = static_cast<int32_t>(draw & kColumnBits);
+    while (previous >= column - 1 && previous <= column + 1)
+    {
+        column = static_cast<int32_t>(static_cast<uint32_t>(column + 1) & kColumnBits);
+    }
+    return column;
+}
+
+float cBs01::volleyTravel(int32_t column)
+{
+    return kVolleyTravelFirst + kVolleyTravelStep * static_cast<float>(column) - kVolleyTravelDrop;
 }
 
 bool cBs01::meltdown(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
+        TitleUtil::cObjSeq overlay;
+        float volleyTimer = 0.0f;
+        float soundTimer = 0.0f;
+        int32_t shots = 0;
+        int32_t column = kNoColumn;
+        size_t wait = 0;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    releaseHead();
+    setParamId(kMeltdownHitParamId);
+    commandArm(cEmBs01Arm::kCommandMeltdownSet);
+    ICE_CO_CALL(&cBs01::waitArm, new IceCoArgswaitArm(cEmBs01Arm::kFlagMeltReady));
+    playMotion(cBs01Names::kFinalAttack0);
+    commandArm(cEmBs01Arm::kCommandMeltdownHide);
+    ICE_CO_CALL(&cBs01::seWait,
+                new IceCoArgsseWait(kMeltdownChargeFrames, kSoundCharge, kVoice3, kChargeSoundInterval));
+    setBossStateDying();
     mSteamStop = 1;
-    playMotion(cBs01Names::kStay);
+    playMotion(cBs01Names::kFinalAttack1);
+    if (lo->overlay.set(kSpriteFile, this, kOverlayDrawLayer))
+    {
+        (void)lo->overlay.play(cBs01Names::kMotions[cBs01Names::kFinalAttack1Eff], true);
+    }
+
+    // The volley: a shot whenever the timer runs out, until the last one's interval has passed.
+    lo->shots = 0;
+    lo->column = kNoColumn;
+    lo->volleyTimer = 0.0f;
+    lo->soundTimer = 0.0f;
     for (;;)
+    {
+        if (lo->volleyTimer <= 0.0f)
+        {
+            if (lo->shots >= kVolleyShots)
+            {
+                break;
+            }
+            ++lo->shots;
+            {
+                sApplication* app = sApplication::instance();
+                lo->column = nextVolleyColumn(lo->column, app != nullptr ? app->random() : 0u);
+            }
+            fireShot(cEshBs01::kLastFire, kMouthForward,
+                     kVolleyMouthRaise + kVolleyColumnRaise * static_cast<float>(lo->column), volleyTravel(lo->column),
+                     false);
+            shakeCameraVertical(kVolleyShake, kVolleyShakeFrames);
+            lo->volleyTimer = kVolleyInterval;
+        }
+        lo->volleyTimer -= getTimeStep();
+        lo->soundTimer -= getTimeStep();
+        if (lo->soundTimer <= 0.0f)
+        {
+            lo->soundTimer = kVolleySoundInterval;
+            playActionSound(kSoundVolleyHigh, kVoice3);
+            playActionSound(kSoundVolleyLow, kVoice1);
+        }
+        ICE_CO_YIELD();
+    }
+
+    // The collapse; the body leaves the hit pass before its last motion.
+    lo->overlay.release();
+    setBossStateDefeated();
+    playMotion(cBs01Names::kFinalAttack2);
+    for (lo->wait = 0; lo->wait < kCollapseWaits.size(); ++lo->wait)
+    {
+        ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(kCollapseWaits[lo->wait]));
+    }
+    setFinished();
+    clearHitFlags(kHitActive);
+    playActionSound(kSoundCollapse, kVoice1);
+    playMotion(cBs01Names::kFinalAttack3);
+    ICE_CO_CALL(&cBs01::waitMotionEnd, new IceCoArgs);
+    ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(kAfterCollapseWait));
+
+    // The hand-shake with the stage event: each wait passes at once without one.
+    if (cEventBase* event = getStageEvent())
+    {
+        event->unlockStageClearAchievement();
+    }
+    while (isBossStateNot(cEventBase::kBossDefeatHandled))
     {
         ICE_CO_YIELD();
     }
+    setBossState9();
+    while (isBossStateNot(cEventBase::kBossDeathDemo))
+    {
+        ICE_CO_YIELD();
+    }
+    {
+        const IceVector3 at = getPos();
+        startDyingSoulOut(IceVector3(at.x - kSoulForward * facingSign(), at.y + kSoulRaise, at.z));
+    }
+    while (isDying())
+    {
+        ICE_CO_YIELD();
+    }
+    if (cEventBase* event = getStageEvent())
+    {
+        event->setBossState(cEventBase::kBossDeathDemoDone);
+    }
+    while (isBossStateNot(cEventBase::kBossFellowSelect))
+    {
+        ICE_CO_YIELD();
+    }
+    requestEnd();
+    ICE_CO_END();
+    ICE_CO_CLEANUP();
+    lo->overlay.release();
     ICE_CO_FINISH();
 }
 

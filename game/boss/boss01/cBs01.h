@@ -54,13 +54,30 @@ enum Motion : int32_t
     kArmShovelBody = 3,
     kEating = 4,
     kShotCharge1 = 15,
+    kShotCharge2 = 16,
+    kShot = 17,
+    kFirefallCharge = 18,
+    kFirefallShot = 19,
     kToStay = 20,
+    kFallFire = 21,
+    kFallFireEnd = 22,
+    kGroundFire = 23,
+    kGroundFireEnd = 24,
     kFragment1 = 25,
     kFragment2 = 26,
+    kBazookaShell = 27,
+    kBazookaShellEnd = 28,
+    kLastFire = 29,
+    kLastFireEnd = 30,
     kCoalFragment1 = 37,
     kCoalFragment2 = 38,
     kSteam = 39,
     kDeadReaction = 40,
+    kFinalAttack0 = 41,
+    kFinalAttack1 = 42,
+    kFinalAttack2 = 43,
+    kFinalAttack3 = 44,
+    kFinalAttack1Eff = 54,
 };
 static_assert(kMotions.size() == 55, "the family's table has 55 motions");
 /// Body entries that drive a head entry: 0-4 drive 0-4 and 15-20 drive 5-10.
@@ -150,6 +167,73 @@ public:
     /// A player whose body centre is this close on x is near, both ends included.
     static constexpr float kNearRange = 240.0f;
 
+    /// Sounds of the attacks: the charge (voice 3, repeating), the shot, each rising fire; the volley's
+    /// pair (voices 3 and 1, repeating); the collapse.
+    static constexpr uint32_t kSoundCharge = 0x1556DD26u;
+    static constexpr uint32_t kSoundShot = 0x6CFACA78u;
+    static constexpr uint32_t kSoundRisingFire = 0x11E47D6Fu;
+    static constexpr uint32_t kSoundVolleyHigh = 0xC316A78Au;
+    static constexpr uint32_t kSoundVolleyLow = 0xC3161E65u;
+    static constexpr uint32_t kSoundCollapse = 0xAE37A552u;
+    static constexpr uint32_t kVoice3 = 0x8003;
+    static constexpr float kChargeSoundInterval = 30.0f;
+    /// The mouth, in front of and above the feet, where shells and last fires leave.
+    static constexpr float kMouthForward = 72.0f;
+    static constexpr float kShellRaise = 24.0f;
+    /// The short bazooka: charge frames, frames of "shot"; the long one's; frames of stay after either.
+    static constexpr float kQuickChargeFrames = 40.0f;
+    static constexpr float kQuickShotFrames = 60.0f;
+    static constexpr float kLongChargeFrames = 120.0f;
+    static constexpr float kLongShotFrames = 120.0f;
+    static constexpr float kAfterShellStay = 60.0f;
+    /// The volcano: charge frames, rising fires (count, frames apart, the points they leave from, in front
+    /// of and above the feet), frames of stay after it.
+    static constexpr float kVolcanoChargeFrames = 60.0f;
+    static constexpr int32_t kRisingFireCount = 30;
+    static constexpr float kRisingFireInterval = 8.0f;
+    static constexpr std::array<std::array<float, 2>, 3> kRisingFireOffsets = {
+        {{38.0f, 144.0f}, {50.0f, 152.0f}, {66.0f, 168.0f}}};
+    static constexpr float kAfterVolcanoStay = 90.0f;
+    /// The falling fires: the task group they are dropped from (it outlives the states), the first after
+    /// this many frames, then one every interval, from this high, at these distances in front.
+    static constexpr uint32_t kGroupVolcano = 144;
+    static constexpr float kFallingFireDelay = 30.0f;
+    static constexpr float kFallingFireInterval = 30.0f;
+    static constexpr float kFallingFireHeight = 200.0f;
+    static constexpr std::array<float, 9> kFallingFireDistances = {256.0f, 160.0f, 384.0f, 128.0f, 320.0f,
+                                                                    192.0f, 224.0f, 288.0f, 352.0f};
+    /// The meltdown: the body's hit parameter from then on (attack 6), the charge, the volley (shots, frames
+    /// apart, the camera's shake per shot, the sound pair's interval), the overlay's draw layer.
+    static constexpr int32_t kMeltdownHitParamId = 123;
+    static constexpr float kMeltdownChargeFrames = 120.0f;
+    static constexpr int32_t kVolleyShots = 16;
+    static constexpr float kVolleyInterval = 8.0f;
+    static constexpr float kVolleyShake = 8.0f;
+    static constexpr float kVolleyShakeFrames = 4.0f;
+    static constexpr float kVolleySoundInterval = 48.0f;
+    static constexpr int32_t kOverlayDrawLayer = 19;
+    /// The volley's eight columns: each 4 pixels higher at the mouth, each rising 16 more, from −16.
+    static constexpr int32_t kVolleyColumns = 8;
+    static constexpr float kVolleyColumnRaise = 4.0f;
+    static constexpr float kVolleyMouthRaise = 20.0f;
+    static constexpr float kVolleyTravelFirst = 8.0f;
+    static constexpr float kVolleyTravelStep = 16.0f;
+    static constexpr float kVolleyTravelDrop = 24.0f;
+    /// A previous column no draw is near.
+    static constexpr int32_t kNoColumn = 999;
+    /// The collapse: frames between its steps, then until the body leaves the hit pass; frames after the
+    /// last motion; where the soul leaves, in front of and above the feet.
+    static constexpr std::array<float, 4> kCollapseWaits = {6.0f, 10.0f, 10.0f, 60.0f};
+    static constexpr float kAfterCollapseWait = 60.0f;
+    static constexpr float kSoulForward = 64.0f;
+    static constexpr float kSoulRaise = 32.0f;
+
+    /// The volley's next column from a raw draw: its three low bits, stepped on while it is the previous
+    /// column or beside it.
+    static int32_t nextVolleyColumn(int32_t previous, uint32_t draw);
+    /// The vertical travel of a last fire from `column`.
+    static float volleyTravel(int32_t column);
+
     /// A steam puff's cell on the grid in front of the body.
     struct SteamCell
     {
@@ -220,10 +304,35 @@ public:
     bool postProc(IceContext& ctx, IceContext::Stack& st) override;
     bool stay(IceContext& ctx, IceContext::Stack& st);
     bool coalGet(IceContext& ctx, IceContext::Stack& st);
-    /// The states after a fetch: the feeding and the meltdown. They hold the boss standing with its arm on
-    /// the floor until the attack cycle and the meltdown are built.
+    /// Eats what the arm brought, then the intro's roar the first time, afterwards a short shell at a near
+    /// player or straight to the volcano.
     bool coalEat(IceContext& ctx, IceContext::Stack& st);
+    /// The end of the intro after its feeding: the roar, then the fight once the stage event starts it.
+    bool introRoar(IceContext& ctx, IceContext::Stack& st);
+    bool quickBazooka(IceContext& ctx, IceContext::Stack& st);
+    /// Thirty rising fires while the falling fires come down beside them; then the long shell outside game
+    /// type 0, else stay.
+    bool volcano(IceContext& ctx, IceContext::Stack& st);
+    /// The nine falling fires, in their own group, stopped by the head's loss.
+    bool attackVolcano(IceContext& ctx, IceContext::Stack& st);
+    bool bazooka(IceContext& ctx, IceContext::Stack& st);
+    /// The last state: the arm set, the volley of last fires, the collapse and the defeat hand-shake with the
+    /// stage event, up to the removal.
     bool meltdown(IceContext& ctx, IceContext::Stack& st);
+
+    /// Arguments of shellShot: the charge motion and frames, the shell's kind, the frames of "shot".
+    struct IceCoArgsshellShot : IceCoArgs
+    {
+        IceCoArgsshellShot(int32_t m, float c, int32_t k, float s) : chargeMotion(m), chargeFrames(c), kind(k), shotFrames(s)
+        {
+        }
+        int32_t chargeMotion;
+        float chargeFrames;
+        int32_t kind;
+        float shotFrames;
+    };
+    /// Charges, fires one shell from the mouth and goes back to stay.
+    bool shellShot(IceContext& ctx, IceContext::Stack& st);
     bool deadreaction(IceContext& ctx, IceContext::Stack& st);
     bool seDeadreaction(IceContext& ctx, IceContext::Stack& st);
 
@@ -241,11 +350,15 @@ public:
 private:
     /// Shakes the camera for the hand's landing and plays its sound.
     void landingCue();
+    /// Makes a shot of `kind` `forward` in front of the body and `raise` above its feet.
+    void fireShot(int32_t kind, float forward, float raise, float yTravel, bool hard);
 
     IceWeakLink<cHeadWork> mHeadLink;
     IceWeakLink<cEmBs01Arm> mArmLink;
     uint8_t mKilled = 0;
     uint8_t mSteamStop = 0;
+    /// Set once the intro's feeding is over: later feedings are fetched and told to eat.
+    uint8_t mIntroOver = 0;
     uint8_t mRoarStop = 0;
 };
 

@@ -33,11 +33,19 @@ protected:
     virtual cOptions options() { return {}; }
     /// Set before the room is built: the event runs without answering, or is taken away.
     virtual void beforeRoom() {}
+    /// Changes the room before it is built (walls, ledges).
+    virtual void editRoom(cRoom& /*room*/) {}
+    /// Whether the boss gets the arm stand-in; otherwise it makes the game's own arm.
+    virtual bool armStandIn() { return true; }
 
     void SetUp() override
     {
         cBossResponder::install();
-        cTestBs01Arm::install();
+        mStandIn = armStandIn();
+        if (mStandIn)
+        {
+            cTestBs01Arm::install();
+        }
         const cOptions start = options();
         startGame(start);
         registerTypes({});
@@ -65,6 +73,7 @@ protected:
         room.rows.assign(11, std::string(60, '.'));
         room.rows.push_back(std::string(60, '#'));
         room.placements.push_back({cBs01::kType, kPlaceX, kGroundTop});
+        editRoom(room);
         lookAt(kCameraX, kCameraY);
         ASSERT_TRUE(buildRoom(room));
         player(kBossX + 120.0f);
@@ -76,7 +85,10 @@ protected:
         cRoomRunner::TearDown();
         mSprites.clear();
         mSounds.reset();
-        cTestBs01Arm::uninstall();
+        if (mStandIn)
+        {
+            cTestBs01Arm::uninstall();
+        }
         cBossResponder::uninstall();
     }
 
@@ -186,6 +198,7 @@ protected:
         std::array<bool, cEmBs01Arm::kFlagCount> flags{};
     };
     std::vector<cArmSeen> mArmSeen;
+    bool mStandIn = true;
     cBossJournal mJournal;
     cTestActor* mPlayer = nullptr;
     std::vector<IceResUpdaterLoadOSB::SPtr> mSprites;

@@ -163,7 +163,7 @@ protected:
             cBossResponder::current()->mode = cBossResponder::cMode::kStageEnding;
             break;
         case cEventCase::kNoArm:
-            cTestBs01Arm::uninstall();
+            cEmBs01Arm::setMaker(nullptr);
             break;
         }
     }
@@ -414,9 +414,13 @@ TEST_F(cBs01FightTest, SteamPuffsRiseInFrontOfTheBodyAndStopWithTheMeltdown)
         EXPECT_GE(b.frame - a.frame, 4) << i;
         EXPECT_LE(b.frame - a.frame, 16) << i;
     }
-    // The hand lands: 30 frames later the meltdown starts and no puff follows.
+    // The hand lands: 30 frames later the meltdown starts; once the arm is set, its charge of 120 frames,
+    // and from the volley on no puff follows.
     lastArm()->setFlag(cEmBs01Arm::kFlagLanded, true);
-    ASSERT_TRUE(runUntil([&] { return boss()->isSteamStopped(); }, 60));
+    lastArm()->setFlag(cEmBs01Arm::kFlagMeltReady, true);
+    const int32_t landed = frame();
+    ASSERT_TRUE(runUntil([&] { return boss()->isSteamStopped(); }, 200));
+    EXPECT_GE(frame() - landed, 30 + 120);
     const size_t made = puffs.size();
     step(100);
     EXPECT_EQ(puffs.size(), made);

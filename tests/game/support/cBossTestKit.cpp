@@ -102,7 +102,10 @@ bool cBossResponder::respond(IceContext& ctx, IceContext::Stack& st)
                 setBossState(kBossDefeatHandled);
                 break;
             case kBossDeathDemoDone:
-                setBossState(kBossFellowSelect);
+                if (answersDeathDemoDone)
+                {
+                    setBossState(kBossFellowSelect);
+                }
                 break;
             default:
                 break;
@@ -360,12 +363,14 @@ void cTestBs01Arm::install()
 {
     sMade.clear();
     sTimetable = cTimetable();
+    sGameMaker = getMaker();
     setMaker(&cTestBs01Arm::make);
 }
 
 void cTestBs01Arm::uninstall()
 {
-    setMaker(nullptr);
+    // The game's own arm comes back for the tests that follow.
+    setMaker(sGameMaker);
     sMade.clear();
 }
 

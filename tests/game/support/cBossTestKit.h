@@ -50,6 +50,8 @@ public:
     cMode mode = cMode::kRespond;
     /// While false the intro (1) is not set.
     bool introAllowed = true;
+    /// While false 11 is left unanswered, as the events of boss rush and game type 1 leave it.
+    bool answersDeathDemoDone = true;
     /// Soul-out cut-scenes asked for.
     int32_t soulOuts = 0;
 
@@ -135,7 +137,8 @@ public:
         int32_t breakDown = 10;
     };
 
-    /// Installs the stand-in as boss 1's arm maker (and clears the list of made arms); uninstall removes it.
+    /// Installs the stand-in as boss 1's arm maker (and clears the list of made arms); uninstall puts back the
+    /// maker it replaced.
     static void install();
     static void uninstall();
     static cTimetable& timetable() { return sTimetable; }
@@ -174,6 +177,8 @@ private:
 
     static cTimetable sTimetable;
     static inline std::vector<IceWeakLink<cTestBs01Arm>> sMade;
+    /// The maker in place before install.
+    static inline Maker sGameMaker = nullptr;
 
     cPhase mPhase = cPhase::kIdle;
     cPhase mAfter = cPhase::kIdle;

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/core/IceVariant.h"
+#include "engine/world/IceObjSeq.h"
+#include "game/actor/cActWork.h"
+
+#include <cstdint>
+
+/// The base of every shot an enemy or a boss fires: an actor of object kind 4 on the enemies' hit groups,
+/// in the hit pass from its construction, with no attack values until the shot sets its own hit parameter.
+/// Whether a shot is used up by a hit that lands is its `vanishOnHit` byte; a shot is never knocked away,
+/// since the damage computation always hands it a record with the shot itself on the attacking side.
+class cEshWork : public cActWork
+{
+public:
+    /// The scene layer the shots run under.
+    static constexpr int32_t kLayer = 7;
+    /// The enemies' attack and body hit group.
+    static constexpr int32_t kHitGroup = 1;
+    /// A hit-parameter id the table does not hold: no attack values until the shot sets its own.
+    static constexpr int32_t kNoAttackParamId = 4;
+    /// Added to the pass-through mask of every move body a shot sets.
+    static constexpr uint32_t kShotBodyMask = 0x08000000u;
+
+    /// `flags` is the work's creation-flags word (the shot's kind for the shots that have kinds); `spawnParam`
+    /// the layer data handed on by the shooter.
+    cEshWork(uint32_t flags, uint32_t spawnParam, uint8_t knockAwayOff);
+    ~cEshWork() override = default;
+
+    /// Loads the parameter record of kind 4 and `index`; vital 1 without one.
+    void setTypeIndex(int32_t index) override;
+    /// Stores the body with kShotBodyMask added to its pass-through mask.
+    void setMoveBody(const MoveBody& body) override;
+    /// Answers the `vanishOnHit` byte.
+    bool onAttackHit(const IceHitRecord& record, bool newContact) override;
+
+    uint8_t getVanishOnHit() const { return vanishOnHit; }
+    void setVanishOnHit(uint8_t on) { vanishOnHit = on; }
+    uint8_t getKnockAwayOff() const { return knockAwayOff; }
+
+    /// Attaches `shot` under the shot layer of the current scene, following that layer's transform. Without
+    /// a current scene nothing would ever run or free the shot: it is freed and the answer is false.
+    static bool attachToShotLayer(cWork* shot);
+
+protected:
+    /// 1: the shot is used up by a hit that lands.
+    uint8_t vanishOnHit = 1;
+    uint8_t knockAwayOff = 0;
+};
+
+/// Plays motion `hash` from its start on a shot's own sprite sequence under `label`; null without a
+/// sequence or when the set has no such motion.
+IceObjSeq::IcePlayer* playShotSeq(IceObjSeq* seq, const IceVariant& label, uint32_t hash);
+
+/// Whether a sequence's current motion is over: no sequence, no player, a motion the set lacks (it never
+/// starts, and the last player may loop for ever), or a player that has ended.
+bool isShotSeqEnded(const IceObjSeq* seq);
