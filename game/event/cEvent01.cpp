@@ -68,6 +68,21 @@ cGameData* currentRecord()
     return data != nullptr ? data->getGameData(sDataManager::kCurrentSlot) : nullptr;
 }
 
+/// The opening plays for a slot that has not seen it, never in a boss rush. Without a record there is no
+/// slot to mark it seen in, so it would play again at every restart: the stage starts at once.
+bool isOpeningDue(const cGameData* record)
+{
+    const sGameManager* game = sGameManager::instance();
+    return record != nullptr && !record->isFlag(cEvent01::kFlagOpeningSeen) &&
+           (game == nullptr || !game->isBossRush());
+}
+
+bool isNightmareRun()
+{
+    const cGameData* record = currentRecord();
+    return record != nullptr && record->getGameType() == kNightmareGameType;
+}
+
 bool isStageEntered()
 {
     const sGameManager* game = sGameManager::instance();
@@ -108,12 +123,24 @@ bool cEvent01::eventSequence(IceContext& ctx, IceContext::Stack& st)
             ICE_CO_CALL(&cEvent01::init, new IceCoArgsinit(isStageEntered()));
             if (getPhase() == kPhaseSetUp)
             {
-                // The opening joins here for a slot that has not seen it; until then every slot goes on to
-                // the start as one that has, and its flag stays as it was.
-                setPhase(kPhaseStart);
-                const cGameData* record = currentRecord();
-                if (record != nullptr && record->getGameType() == kNightmareGameType &&
-                    getScroll() != nullptr)
+                if (isOpeningDue(currentRecord()))
+                {
+                    playBgm(kOpeningBgm);
+                    if (isNightmareRun())
+                    {
+                        ICE_CO_CALL(&cEvent01::nightmareDemoMain, new IceCoArgs);
+                    }
+                    else
+                    {
+                        ICE_CO_CALL(&cEvent01::demoSkip, new IceCoArgs);
+                    }
+                    setPhase(kPhaseOpeningSeen);
+                }
+                else
+                {
+                    setPhase(kPhaseStart);
+                }
+                if (isNightmareRun() && getScroll() != nullptr)
                 {
                     getScroll()->playSequence(kNightmareSequence);
                 }

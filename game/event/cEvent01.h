@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <list>
 
+class IceVector3;
 class cWork;
 
 /// The first stage's event: it builds the stage, registers its room grids, runs the stage's start and its
@@ -67,7 +68,68 @@ public:
 
     bool isOpeningDone() const { return mOpeningDone != 0; }
 
+    // The opening, played the first time a save slot enters the stage.
+
+    /// The cut-scene runs in this task group while its watcher runs in the sequence's; ending the group ends
+    /// the cut-scene.
+    static constexpr uint32_t kGroupOpening = 129;
+    /// Music of the opening; the cue the character's pose plays on channel 1 at priority 0x80.
+    static constexpr int32_t kOpeningBgm = 35;
+    static constexpr uint32_t kPoseCue = 0xAF8340F9u;
+    static constexpr uint16_t kPoseCueFlags = 0x8001;
+    /// Held, the pause button skips the opening.
+    static constexpr int32_t kButtonPause = 8;
+    /// The sprite sets of the opening, one list.
+    static constexpr const char* kOpeningSets =
+        "Openingext00.osb/Patch:Openingext00_en.osb/BG00.osb/Set38_01.osb";
+
+    /// What the opening asks of the scripted copy of the first character. The game's copy by default; a
+    /// test may put a scripted one in its place.
+    enum class cCopyMotion
+    {
+        kStay,
+        kPose,
+        kStandAside,
+    };
+    struct cOpeningCopyOps
+    {
+        /// The copy at `position`, attached under the gimmick layer; null when none could be made.
+        cWork* (*create)(const IceVector3& position);
+        /// Plays the motion from its start.
+        void (*setMotion)(cWork& copy, cCopyMotion motion);
+        /// Whether the copy's sprite holder has a motion that has not finished.
+        bool (*isMotionPlaying)(const cWork& copy);
+        /// Asks the copy to hide and end itself on its next frame.
+        void (*dismiss)(cWork& copy);
+    };
+    /// Null gives the game's copy back.
+    static void setOpeningCopyOps(const cOpeningCopyOps* ops);
+    static const cOpeningCopyOps& getOpeningCopyOps();
+
+    /// The watchers of the normal and the nightmare opening: each starts its cut-scene in kGroupOpening and
+    /// returns when it has ended or when held pause has skipped it.
+    bool demoSkip(IceContext& ctx, IceContext::Stack& st);
+    bool nightmareDemoMain(IceContext& ctx, IceContext::Stack& st);
+    /// The cut-scenes.
+    bool opDemo(IceContext& ctx, IceContext::Stack& st);
+    bool nightmareDemo(IceContext& ctx, IceContext::Stack& st);
+    /// Loads the sprite sets of cEventBase::IceCoArgsloadOSB and keeps them for the event's life; a set
+    /// that does not load is logged and passed over.
+    bool loadOSB(IceContext& ctx, IceContext::Stack& st);
+
+    cWork* getOpeningCopy() const { return mOpeningCopy.get(); }
+    const std::list<IceRes::SPtr>& getHeldSpriteSets() const { return mHeldSpriteSets; }
+
 private:
+    /// Arguments of watchOpening: which of the two cut-scenes it starts and watches.
+    struct IceCoArgswatchOpening : IceCoArgs
+    {
+        explicit IceCoArgswatchOpening(bool isNightmare) : nightmare(isNightmare) {}
+        bool nightmare;
+    };
+    /// The body both watchers share.
+    bool watchOpening(IceContext& ctx, IceContext::Stack& st);
+
     /// The scripted copy of the character the opening makes.
     IceWeakLink<cWork> mOpeningCopy;
     std::list<IceRes::SPtr> mHeldSpriteSets;

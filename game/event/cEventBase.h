@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
@@ -156,6 +157,8 @@ public:
     {
         explicit IceCoArgsloadOSB(std::vector<std::string> t) : texts(std::move(t)) {}
         std::vector<std::string> texts;
+        /// When given, the loaded sets are appended here instead of entering the event's name-keyed sets.
+        std::list<IceRes::SPtr>* keep = nullptr;
     };
     /// Arguments of stageStart: whether the banner may show (a first entry), and the music number.
     struct IceCoArgsstageStart : IceCoArgs

@@ -358,7 +358,14 @@ bool cEventBase::loadOSB(IceContext& ctx, IceContext::Stack& st)
                          lo->names[lo->next].c_str());
             continue;
         }
-        mSpriteSets[IceVariant(lo->names[lo->next].c_str()).nameHash()] = lo->loader->resource();
+        if (args->keep != nullptr)
+        {
+            args->keep->emplace_back(lo->loader->resource());
+        }
+        else
+        {
+            mSpriteSets[IceVariant(lo->names[lo->next].c_str()).nameHash()] = lo->loader->resource();
+        }
     }
     lo->loader.reset();
     ICE_CO_FINISH();

@@ -132,6 +132,7 @@ void reachStageOne(cRoadRunner& road, const cStart& start)
             data->getSystemData()->setCurrentSlot(0);
             cGameData* record = data->getGameData(0);
             record->startNewGame(0, start.mode);
+            record->setFlag(cEvent01::kFlagOpeningSeen);
             for (int32_t m = 1; m < start.members; ++m)
             {
                 record->setFlag(cGameData::kFlagFirstMember + m - 1);

@@ -74,6 +74,7 @@ TEST(cEvent01Road, ANewGameReachesTheFirstStageItsBannerAndHudAndWalksTheUpperCo
             data->getSystemData()->setCurrentSlot(0);
             cGameData* record = data->getGameData(0);
             record->startNewGame(0, 0);
+            record->setFlag(cEvent01::kFlagOpeningSeen);
             sGameManager::instance()->setGameData(record);
             cSceneManager* manager = sApplication::instance()->getMainSceneManager();
             (void)manager->replace(cSceneStage::kSceneId, cSceneStageParams::forStory(1),

@@ -150,10 +150,10 @@ protected:
 
     cTestEvent& event() { return *static_cast<cTestEvent*>(stageEvent()); }
 
-    /// A new game in slot 0, the slot in use.
+    /// A new game in slot 0, the slot in use, that has seen the stage's opening.
     void newGame(int32_t type = 0)
     {
-        startNewGame(type);
+        startNewGame(type).setFlag(cEvent01::kFlagOpeningSeen);
         sDataManager::instance()->getSystemData()->setCurrentSlot(0);
     }
 
