@@ -31,7 +31,8 @@ TEST(ObjSeqWriterHitBox, HitBoxLinesNeedAQuadAndFiveValues)
     }
 }
 
-// The one-line motion writes the same bytes as its long form, looping or not; bad lines are refused.
+// The one-line motion writes the same bytes as its long form, looping or not: a track ends at its last key
+// but one, so both hold a key past the length and last it. Bad lines are refused.
 TEST(ObjSeqWriterHitBox, AStillLineIsTheLongFormOfAOneMeshMotion)
 {
     const std::string head = "texture 4 4 FF00FF00\nquad 8 8\nquad 4 4\n";
@@ -41,7 +42,8 @@ TEST(ObjSeqWriterHitBox, AStillLineIsTheLongFormOfAOneMeshMotion)
         const char* longForm;
     };
     const Case cases[] = {
-        {"still Wait 20 1\n", "sequence Wait 20\nnode Quad\ntrack mesh\nkey 0 step 1\nkey 20 step 1\n"},
+        {"still Wait 20 1\n",
+         "sequence Wait 20\nnode Quad\ntrack mesh\nkey 0 step 1\nkey 20 step 1\nkey 21 step 1\n"},
         {"still Walk 32 0 loop\n",
          "sequence Walk 32\nnode Quad\ntrack mesh loop 0\nkey 0 step 0\nkey 32 step 0\nkey 33 step 0\n"},
     };

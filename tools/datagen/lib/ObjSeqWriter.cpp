@@ -499,15 +499,12 @@ bool objSeqFromText(const std::string& text, std::vector<uint8_t>& out, std::str
                 seq.hash = IceNameHash(name);
                 node.hash = IceNameHash("Quad");
                 key.interp = 0;
-                // A looping track ends at its last key but one, so a loop holds one key more.
+                // A track ends at its last key but one, so one key stands past the length: the motion lasts
+                // its length whether it loops or plays once.
                 for (const float time : {0.0f, seq.length, seq.length + 1.0f})
                 {
                     key.time = time;
                     track.keys.push_back(key);
-                }
-                if (track.loopMode == 0)
-                {
-                    track.keys.pop_back();
                 }
                 node.tracks.push_back(track);
                 seq.nodes.push_back(node);
