@@ -68,7 +68,7 @@ protected:
                 if (cGmkBs10Torhaven* shown = copy(); shown != nullptr && shown->getOwnTimeScale() == 0.0f)
                 {
                     const IceObjSeq::IcePlayer* player = shown->getSeq().getPlayer();
-                    frozenTimes.push_back(player != nullptr ? player->getTime() : -1.0f);
+                    frozenTimes.push_back(player != nullptr ? player->getPlayTime() : -1.0f);
                 }
             });
         return stage;
@@ -103,7 +103,7 @@ TEST_F(cEvent01OpeningCopyTest, TheCopyHoldsItsPoseThroughTheMistThenStrikesItSt
     afterEachFrame(
         [&]
         {
-            if (const cGmkBs10Torhaven* shown = copy(); shown != nullptr && !firstSeen)
+            if (cGmkBs10Torhaven* shown = copy(); shown != nullptr && !firstSeen)
             {
                 firstSeen = true;
                 EXPECT_FLOAT_EQ(shown->getPos().x, 600.0f);
@@ -116,9 +116,9 @@ TEST_F(cEvent01OpeningCopyTest, TheCopyHoldsItsPoseThroughTheMistThenStrikesItSt
     ASSERT_TRUE(firstSeen);
     EXPECT_EQ(stage->getOpeningCopy(), nullptr);
 
-    // Made once; frozen on the pose, the pose at full speed, "stay0", then stepping aside; gone.
-    EXPECT_EQ(valuesOf("copy.motion"), (std::vector<int32_t>{-1, kStay, kPose, kStay, kAside, -1}))
-        << "the motion made first is the copy's own stay; the opening then poses it";
+    // Made once, with no motion until its first frame plays its stay; frozen on the pose, the pose at full
+    // speed, "stay0", then stepping aside; gone.
+    EXPECT_EQ(valuesOf("copy.motion"), (std::vector<int32_t>{-1, 9, kStay, kPose, kStay, kAside, -1}));
     EXPECT_EQ(valuesOf("copy.scale"), (std::vector<int32_t>{-1, 1, 0, 1, -1}));
 
     const int32_t mistAppeared = frameWhen("boss", cEventBase::kBossAppeared);
@@ -135,6 +135,7 @@ TEST_F(cEvent01OpeningCopyTest, TheCopyHoldsItsPoseThroughTheMistThenStrikesItSt
 
     // The pose runs its whole length, "stay0" follows, and 60 frames on the copy steps aside.
     const int32_t stood = frameWhen("copy.motion", kStay, 1);
+    ASSERT_GT(stood, unfrozen);
     EXPECT_NEAR(stood - unfrozen, kPoseLength, 2);
     EXPECT_NEAR(frameWhen("copy.motion", kAside) - stood, 60, 1);
 
