@@ -83,7 +83,7 @@ public:
     static constexpr const char* kOpeningSets =
         "Openingext00.osb/Patch:Openingext00_en.osb/BG00.osb/Set38_01.osb";
 
-    /// What the opening asks of the scripted copy of the first character. The game's copy by default; a
+    /// What the opening asks of the scripted copy of the first character: Torhaven's copy by default; a
     /// test may put a scripted one in its place.
     enum class cCopyMotion
     {
@@ -98,7 +98,7 @@ public:
         /// Plays the motion from its start.
         void (*setMotion)(cWork& copy, cCopyMotion motion);
         /// Whether the copy's sprite holder has a motion that has not finished.
-        bool (*isMotionPlaying)(const cWork& copy);
+        bool (*isMotionPlaying)(cWork& copy);
         /// Asks the copy to hide and end itself on its next frame.
         void (*dismiss)(cWork& copy);
     };

@@ -11,6 +11,7 @@
 #include "game/framework/sApplication.h"
 #include "game/framework/sGameManager.h"
 #include "game/gimmick/cGmk38.h"
+#include "game/gimmick/cGmkBs10Character.h"
 #include "game/gimmick/cGmkBs10Copies.h"
 #include "game/player/cPlBase.h"
 
@@ -37,20 +38,18 @@ constexpr float kBeforeResume = 30.0f;
 /// The covering wipe at the end of the character scene.
 constexpr int32_t kCoverWipe = 1;
 
-/// The game's copy: Torhaven's, on the enemies' side, facing right from its first frame. Without a current
-/// scene none is made, and the scene plays around an empty spot.
 cWork* createTorhaven(const IceVector3& position)
 {
     cWork* copy = cGmkBs10Torhaven::create(position);
     if (copy == nullptr)
     {
-        std::fprintf(stderr, "cEvent01: no character copy can be made; the opening goes on without it.\n");
+        std::fprintf(stderr, "cEvent01: no character copy could be made; the opening goes on without it.\n");
     }
     return copy;
 }
 void setTorhavenMotion(cWork& work, cEvent01::cCopyMotion motion)
 {
-    auto& copy = static_cast<cGmkBs10Torhaven&>(work);
+    auto& copy = static_cast<cGmkBs10Character&>(work);
     switch (motion)
     {
     case cEvent01::cCopyMotion::kStay:
@@ -64,13 +63,13 @@ void setTorhavenMotion(cWork& work, cEvent01::cCopyMotion motion)
         break;
     }
 }
-bool isTorhavenMotionPlaying(const cWork& work)
+bool isTorhavenMotionPlaying(cWork& work)
 {
-    return static_cast<const cGmkBs10Torhaven&>(work).getSeq().isPlaying();
+    return static_cast<cGmkBs10Character&>(work).getSeq().isPlaying();
 }
 void dismissTorhaven(cWork& work)
 {
-    static_cast<cGmkBs10Torhaven&>(work).flags |= cGmkBs10Character::kReleaseRequest;
+    static_cast<cGmkBs10Character&>(work).flags |= cGmkBs10Character::kReleaseRequest;
 }
 
 constexpr cEvent01::cOpeningCopyOps kGameCopyOps = {&createTorhaven, &setTorhavenMotion, &isTorhavenMotionPlaying,
@@ -265,7 +264,7 @@ bool cEvent01::opDemo(IceContext& ctx, IceContext::Stack& st)
     for (;;)
     {
         {
-            const cWork* copy = mOpeningCopy.get();
+            cWork* copy = mOpeningCopy.get();
             if (copy == nullptr || !getOpeningCopyOps().isMotionPlaying(*copy))
             {
                 break;

@@ -190,7 +190,6 @@ public:
     int32_t getMotionIndex() const { return mMotion; }
     float getKnockDir() const { return mKnockDir; }
     TitleUtil::cObjSeq& getSeq() { return mSeq; }
-    const TitleUtil::cObjSeq& getSeq() const { return mSeq; }
     TitleUtil::cObjSeq& getOverlay() { return mOverlay; }
 
     // ---- Coroutines ----

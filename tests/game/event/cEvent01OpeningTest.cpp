@@ -18,6 +18,8 @@
 #include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
 #include "game/gimmick/cGmk38.h"
+#include "game/gimmick/cGmkBs10Character.h"
+#include "game/gimmick/cGmkBs10Copies.h"
 #include "game/player/cPlBase.h"
 #include "game/scene/cSceneParams.h"
 #include "engine/core/IceCoroutine.h"
@@ -129,7 +131,7 @@ public:
             break;
         }
     }
-    static bool isMotionPlaying(const cWork& work) { return static_cast<const cScriptedCopy&>(work).poseLeft > 0; }
+    static bool isMotionPlaying(cWork& work) { return static_cast<cScriptedCopy&>(work).poseLeft > 0; }
     static void dismiss(cWork& work)
     {
         log("dismissed");
@@ -364,6 +366,28 @@ TEST_F(cEvent01OpeningTest, ASetOfTheOpeningThatDoesNotLoadIsPassedOverAndTheOpe
     script(frame() + 1, kDecide, cAction::kHold);
     ASSERT_TRUE(runUntil([&] { return stage->isOpeningDone(); }, kOpeningLimit));
     EXPECT_EQ(stage->getHeldSpriteSets().size(), 3u);
+    expectPlayerAtTheStart();
+}
+} // namespace
+
+namespace
+{
+TEST_F(cEvent01OpeningTest, TorhavensCopyStandsFrozenInTheMistAndIsGoneAfterTheScene)
+{
+    cEvent01* stage = start(0);
+    ASSERT_NE(stage, nullptr);
+    cEvent01::setOpeningCopyOps(nullptr);
+    script(frame() + 1, kDecide, cAction::kHold);
+    ASSERT_TRUE(runUntil([&] { return stage->getBossState() == cEventBase::kBossAppeared; }, kOpeningLimit));
+    IceWeakLink<cGmkBs10Character> copy(dynamic_cast<cGmkBs10Character*>(stage->getOpeningCopy()));
+    ASSERT_NE(copy.get(), nullptr);
+    EXPECT_NE(dynamic_cast<cGmkBs10Torhaven*>(copy.get()), nullptr);
+    EXPECT_FLOAT_EQ(copy->getPos().x, 600.0f);
+    EXPECT_FLOAT_EQ(copy->getOwnTimeScale(), 0.0f);
+    ASSERT_TRUE(runUntil([&] { return copy->getOwnTimeScale() > 0.0f; }, 200));
+    ASSERT_TRUE(runUntil([&] { return stage->isOpeningDone(); }, kOpeningLimit));
+    step(2);
+    EXPECT_EQ(copy.get(), nullptr);
     expectPlayerAtTheStart();
 }
 } // namespace
