@@ -23,7 +23,7 @@
 #include "game/player/cPlBase.h"
 #include "game/scene/cSceneParams.h"
 #include "engine/core/IceCoroutine.h"
-#include "tests/game/support/cRoomRunner.h"
+#include "tests/game/event/cOpeningRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -33,19 +33,8 @@
 
 namespace
 {
-constexpr int32_t kPause = 8;
-constexpr int32_t kDecide = 10;
 /// Frames the stand-in's pose plays at time scale 1.
 constexpr int32_t kPoseFrames = 40;
-/// A run of the normal opening with decide held, with room to spare.
-constexpr int32_t kOpeningLimit = 2500;
-
-cSceneStageParams sStage(1, 0);
-cEventBase* makeStageOne(const cSceneStageParams& /*params*/)
-{
-    return new cEvent01(sStage);
-}
-
 /// The frame the test is in, for the stand-in's log.
 const cRoomRunner* sRunner = nullptr;
 
@@ -153,105 +142,22 @@ public:
 constexpr cEvent01::cOpeningCopyOps kScriptedCopyOps = {&cScriptedCopy::create, &cScriptedCopy::setMotion,
                                                         &cScriptedCopy::isMotionPlaying, &cScriptedCopy::dismiss};
 
-class cEvent01OpeningTest : public cRoomRunner
+class cEvent01OpeningTest : public cOpeningRoad
 {
 protected:
-    void SetUp() override {}
     void TearDown() override
     {
-        stopGame();
-        setEventFactory(nullptr);
-        cEvent01::setOpeningCopyOps(nullptr);
+        cOpeningRoad::TearDown();
         cScriptedCopy::sLog.clear();
         cScriptedCopy::sMade = 0;
         sRunner = nullptr;
     }
 
-    /// Stage 1 on a new game of `type` in slot 0 whose record has not seen the opening.
+    /// Stage 1 on a new game of `type` in slot 0 whose record has not seen the opening, with the stand-in.
     cEvent01* start(int32_t type, const cOptions& options = {})
     {
         sRunner = this;
-        cEvent01::setOpeningCopyOps(&kScriptedCopyOps);
-        setEventFactory(&makeStageOne);
-        startGame(options);
-        startNewGame(type);
-        sDataManager::instance()->getSystemData()->setCurrentSlot(0);
-        auto* stage = dynamic_cast<cEvent01*>(stageEvent());
-        watch("boss", [stage] { return stage->getBossState(); });
-        watch("bgm", [] { return sApplication::instance()->getBgmNumber(); });
-        watch("phase", [stage] { return stage->getPhase(); });
-        return stage;
-    }
-
-    cGameData& record() { return *sDataManager::instance()->getGameData(0); }
-    cPlBase* player() { return dynamic_cast<cPlBase*>(stageEvent()->getPlayer()); }
-
-    template <class T> std::vector<T*> worksOn(int32_t layer)
-    {
-        std::vector<T*> out;
-        for (const auto& child : context().getLayer(layer)->getChildren())
-        {
-            if (auto* work = dynamic_cast<T*>(child.get()); work != nullptr && !work->isEndRequested())
-            {
-                out.push_back(work);
-            }
-        }
-        return out;
-    }
-    cGmkDemoOp* screen()
-    {
-        const std::vector<cGmkDemoOp*> screens = worksOn<cGmkDemoOp>(cGmkDemoOp::kSceneLayer);
-        return screens.empty() ? nullptr : screens.front();
-    }
-
-    /// The values a watch took, in order.
-    std::vector<int32_t> valuesOf(const std::string& name) const
-    {
-        std::vector<int32_t> out;
-        const std::string key = " " + name + " = ";
-        for (const std::string& line : records())
-        {
-            if (const size_t at = line.find(key); at != std::string::npos)
-            {
-                out.push_back(std::stoi(line.substr(at + key.size())));
-            }
-        }
-        return out;
-    }
-    /// The first frame a watch read `value`, −1 when it never did.
-    int32_t frameWhen(const std::string& name, int32_t value) const
-    {
-        const std::string tail = " " + name + " = " + std::to_string(value);
-        for (const std::string& line : records())
-        {
-            if (line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
-            {
-                return std::stoi(line);
-            }
-        }
-        return -1;
-    }
-    int32_t frameOfSound(uint32_t hash) const
-    {
-        char text[16];
-        std::snprintf(text, sizeof text, "0x%08x", hash);
-        for (const std::string& line : records())
-        {
-            if (line.find(" sound ") != std::string::npos && line.find(text) != std::string::npos &&
-                line.find("started") != std::string::npos)
-            {
-                return std::stoi(line);
-            }
-        }
-        return -1;
-    }
-
-    void expectPlayerAtTheStart()
-    {
-        ASSERT_NE(player(), nullptr);
-        EXPECT_FLOAT_EQ(player()->getPos().x, 496.0f);
-        EXPECT_NEAR(player()->getPos().y, 1712.0f, 16.0f);
-        EXPECT_TRUE(player()->getOwnVisible());
+        return startOpening(type, options, &kScriptedCopyOps);
     }
 };
 
