@@ -6,10 +6,12 @@
 
 #include "game/boss/boss01/cBs01.h"
 #include "game/boss/boss01/cEmBs01Arm.h"
+#include "game/framework/cGameData.h"
 #include "game/framework/cSystemData.h"
 #include "game/framework/sDataManager.h"
 #include "game/player/cPlBase.h"
 #include "game/scene/cSceneParams.h"
+#include "tests/game/event/cStageOneEvent.h"
 #include "tests/game/support/cRoomRunner.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +21,6 @@
 
 namespace
 {
-cSceneStageParams sStage(1, 0);
-
-cEventBase* makeStageOne(const cSceneStageParams& /*params*/)
-{
-    return new cEvent01(sStage);
-}
-
-/// The lower corridor's floor, and a point of the boss's first room past the trigger line.
-constexpr float kLowerFloorY = 272.0f;
-constexpr float kPastTriggerX = 3500.0f;
-
 class cEvent01BossArmRoadTest : public cRoomRunner
 {
 protected:
@@ -128,9 +119,9 @@ protected:
 
 TEST_F(cEvent01BossArmRoadTest, TheBossRoadStartsTheIntroAndTheRealArmFeedsTheBossWithALumpToStandOn)
 {
-    setEventFactory(&makeStageOne);
+    setEventFactory(&makeStageOneEvent);
     startGame({});
-    startNewGame(0);
+    startNewGame(0).setFlag(cEvent01::kFlagOpeningSeen);
     sDataManager::instance()->getSystemData()->setCurrentSlot(0);
     watch();
     ASSERT_TRUE(runUntil(

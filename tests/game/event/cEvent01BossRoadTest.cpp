@@ -17,6 +17,7 @@
 #include "game/player/cPlBase.h"
 #include "game/player/cPlWork.h"
 #include "game/scene/cSceneParams.h"
+#include "tests/game/event/cStageOneEvent.h"
 #include "tests/game/support/cRoomRunner.h"
 #include "tests/game/support/cStageOneStandIns.h"
 
@@ -31,16 +32,6 @@
 
 namespace
 {
-cSceneStageParams sStage(1, 0);
-
-cEventBase* makeStageOne(const cSceneStageParams& /*params*/)
-{
-    return new cEvent01(sStage);
-}
-
-/// Where the lower corridor's floor lies, and a point of the boss's first room past the trigger line.
-constexpr float kLowerFloorY = 272.0f;
-constexpr float kPastTriggerX = 3500.0f;
 /// The recruitable stands in the boss's last room.
 constexpr float kFellowX = 4700.0f;
 /// The logical button that walks right.
@@ -74,10 +65,10 @@ protected:
     /// Stage 1 in play for a new game of `type`, the stand-ins in place of the real works.
     void begin(int32_t type = 0, bool bossRush = false)
     {
-        setEventFactory(&makeStageOne);
+        setEventFactory(&makeStageOneEvent);
         startGame({});
         registerTypes(cStageOneStandIns::standIns());
-        startNewGame(type);
+        startNewGame(type).setFlag(cEvent01::kFlagOpeningSeen);
         sDataManager::instance()->getSystemData()->setCurrentSlot(0);
         if (bossRush)
         {
@@ -357,12 +348,12 @@ TEST_F(cEvent01BossRoadTest, FellowSelectIsEnabledInTheStoryGameTypesOutsideABos
         bool bossRush;
         bool enabled;
     };
-    setEventFactory(&makeStageOne);
+    setEventFactory(&makeStageOneEvent);
     startGame({});
     for (const cCase c : {cCase{0, false, true}, cCase{1, false, false}, cCase{2, false, true},
                           cCase{0, true, false}, cCase{2, true, false}})
     {
-        startNewGame(c.gameType);
+        startNewGame(c.gameType).setFlag(cEvent01::kFlagOpeningSeen);
         sDataManager::instance()->getSystemData()->setCurrentSlot(0);
         if (c.bossRush)
         {

@@ -13,6 +13,7 @@
 #include "game/framework/sDataManager.h"
 #include "game/player/cPlBase.h"
 #include "game/scene/cSceneParams.h"
+#include "tests/game/event/cStageOneEvent.h"
 #include "tests/game/support/cRoomRunner.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ protected:
                            const cEvent01::cOpeningCopyOps* copyOps = nullptr)
     {
         cEvent01::setOpeningCopyOps(copyOps);
-        setEventFactory(&makeStageOne);
+        setEventFactory(&makeStageOneEvent);
         startGame(options);
         startNewGame(type);
         sDataManager::instance()->getSystemData()->setCurrentSlot(0);
@@ -123,12 +124,5 @@ protected:
         EXPECT_FLOAT_EQ(player()->getPos().x, 496.0f);
         EXPECT_NEAR(player()->getPos().y, 1712.0f, 16.0f);
         EXPECT_TRUE(player()->getOwnVisible());
-    }
-
-private:
-    static cEventBase* makeStageOne(const cSceneStageParams& /*params*/)
-    {
-        static cSceneStageParams stage(1, 0);
-        return new cEvent01(stage);
     }
 };

@@ -9,6 +9,7 @@
 #include "engine/world/IceScroll.h"
 #include "game/gimmick/cGmkChips.h"
 #include "tests/game/gimmick/cGmkBreakFixture.h"
+#include "tests/game/gimmick/cStage01Fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,22 +18,7 @@
 
 namespace
 {
-class cStage01BreakablesTest : public cRoomRunner
-{
-protected:
-    template <class T> std::vector<T*> standing()
-    {
-        std::vector<T*> out;
-        for (const auto& child : context().getLayer(cGmkWork::kLayer)->getChildren())
-        {
-            if (auto* w = dynamic_cast<T*>(child.get()); w != nullptr && !w->isEndRequested())
-            {
-                out.push_back(w);
-            }
-        }
-        return out;
-    }
-};
+using cStage01BreakablesTest = cStage01RoomTest;
 
 TEST_F(cStage01BreakablesTest, TheEastEndOfTheUpperCorridorHoldsItsBreakablesAndItsTunnelOpens)
 {

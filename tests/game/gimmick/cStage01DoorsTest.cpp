@@ -6,6 +6,7 @@
 #include "game/gimmick/cGmk13.h"
 
 #include "tests/game/gimmick/cGmkBreakFixture.h"
+#include "tests/game/gimmick/cStage01Fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +14,7 @@
 
 namespace
 {
-class cStage01DoorsTest : public cRoomRunner
-{
-protected:
-    template <class T> std::vector<T*> standing()
-    {
-        std::vector<T*> out;
-        for (const auto& child : context().getLayer(cGmkWork::kLayer)->getChildren())
-        {
-            if (auto* w = dynamic_cast<T*>(child.get()); w != nullptr && !w->isEndRequested())
-            {
-                out.push_back(w);
-            }
-        }
-        return out;
-    }
-};
+using cStage01DoorsTest = cStage01RoomTest;
 
 TEST_F(cStage01DoorsTest, ThePostTheCandlesAndTheDoorwaysStandAlongTheUpperCorridor)
 {
