@@ -43,6 +43,8 @@ constexpr int32_t kRoadFrameLimit = 6000;
 /// Frames a menu takes to come up and read input, with room to spare.
 constexpr int32_t kMenuUp = 120;
 constexpr int32_t kMessageUp = 40;
+/// A screen showing its picture is lit over more than this share of its middle.
+constexpr double kLitShare = 0.5;
 
 bool isPressed(int32_t button)
 {
@@ -156,12 +158,37 @@ protected:
     {
         for (const cRoadRunner::cShot& shot : road.shots())
         {
-            if (shot.sceneId == id && shot.middleLitShare() > 0.5)
+            if (shot.sceneId == id && shot.middleLitShare() > kLitShare)
             {
                 return shot.keepFor(name);
             }
         }
         return false;
+    }
+    /// Photographs the screen now; `frame` gets the frame the step is reached in, which finds the shot.
+    static void shootAt(cRoadRunner& road, int32_t& frame)
+    {
+        road.call([&road, &frame] { frame = road.frames(); });
+        road.shoot();
+        road.waitFrames(3);
+    }
+    /// The first shot of scene `id` taken from `frame` on, or null.
+    static const cRoadRunner::cShot* shotFrom(const cRoadRunner& road, int32_t id, int32_t frame)
+    {
+        for (const cRoadRunner::cShot& shot : road.shots())
+        {
+            if (shot.sceneId == id && shot.frame >= frame)
+            {
+                return &shot;
+            }
+        }
+        return nullptr;
+    }
+    /// The lit share of the middle of that shot; -1 without one.
+    static double litShareFrom(const cRoadRunner& road, int32_t id, int32_t frame)
+    {
+        const cRoadRunner::cShot* shot = shotFrom(road, id, frame);
+        return shot != nullptr ? shot->middleLitShare() : -1.0;
     }
 
     cSceneManager::cSceneFactory mTitle = nullptr;
@@ -171,9 +198,13 @@ TEST_F(cScenePauseRoadTest, PauseResumesReturnsThroughTheMapOpensTheOptionsAndLe
 {
     cRoadRunner road;
     newGame(road);
+    bool coveredInPlay = true;
+    road.call(
+        [&]
+        { coveredInPlay = sApplication::instance()->getMainSceneManager()->getFadeObject()->isVisible(); });
     openPause(road);
-    road.shoot();
-    road.waitFrames(3);
+    int32_t firstPause = 0;
+    shootAt(road, firstPause);
     press(road, kCancel);
     road.waitForScene(cSceneStage::kSceneId);
     int32_t playBefore = 0;
@@ -212,12 +243,18 @@ TEST_F(cScenePauseRoadTest, PauseResumesReturnsThroughTheMapOpensTheOptionsAndLe
 
     // The options open over the menu and are left at once with cancel; the menu is back.
     openPause(road);
+    int32_t pauseAfterMap = 0;
+    shootAt(road, pauseAfterMap);
     press(road, kDecide);
     road.waitForScene(kOptionSceneId);
     road.waitFrames(kOptionsReadyFrames);
+    int32_t optionsShown = 0;
+    shootAt(road, optionsShown);
     press(road, kCancel);
     road.waitForScene(cScenePauseMenu::kSceneId);
     road.waitFrames(kMenuUp);
+    int32_t pauseAfterOptions = 0;
+    shootAt(road, pauseAfterOptions);
     // Leaving: the question, "yes", the save, the title.
     press(road, kUp);
     press(road, kDecide, kMessageUp);
@@ -237,15 +274,24 @@ TEST_F(cScenePauseRoadTest, PauseResumesReturnsThroughTheMapOpensTheOptionsAndLe
         });
     ASSERT_TRUE(road.run(options())) << road.traceText();
 
-    // The map's picture over the menu. The menu's own shots (kept for a person) come out black over the
-    // stage it keeps drawn; the game-over screen, which does not keep the stage drawn, shows its picture.
+    // Every screen of the road shows its picture: the menu over the stage it keeps drawn (the stage as it
+    // began, and begun again through the map), the map and the options over the menu, the menu back after
+    // the options.
+    EXPECT_FALSE(coveredInPlay) << "the stage is uncovered once it plays";
+    EXPECT_GT(litShareFrom(road, cScenePauseMenu::kSceneId, firstPause), kLitShare) << "the first pause";
+    EXPECT_GT(litShareFrom(road, cScenePauseMenu::kSceneId, pauseAfterMap), kLitShare)
+        << "the pause after the stage began again through the map";
+    EXPECT_GT(litShareFrom(road, kOptionSceneId, optionsShown), kLitShare) << "the options over the menu";
+    EXPECT_GT(litShareFrom(road, cScenePauseMenu::kSceneId, pauseAfterOptions), kLitShare)
+        << "the menu back after the options";
     EXPECT_TRUE(keepsPicture(road, kStageMapSceneId, "pause-stagemap"));
-    for (const cRoadRunner::cShot& shot : road.shots())
+    if (const cRoadRunner::cShot* shot = shotFrom(road, cScenePauseMenu::kSceneId, firstPause))
     {
-        if (shot.sceneId == cScenePauseMenu::kSceneId)
-        {
-            (void)shot.keepFor("pause-menu");
-        }
+        (void)shot->keepFor("pause-menu");
+    }
+    if (const cRoadRunner::cShot* shot = shotFrom(road, kOptionSceneId, optionsShown))
+    {
+        (void)shot->keepFor("pause-options");
     }
     EXPECT_GT(playAfter, playBefore) << "play resumed after the pause";
     EXPECT_STREQ(explained, cScenePauseMenu::kMapExplanationKey);
@@ -269,7 +315,14 @@ TEST_F(cScenePauseRoadTest, GameOverContinuesTheStageAndEndsAtTheTitleAfterASave
     road.waitForScene(cSceneStage::kSceneId);
     road.waitFrames(20);
     int32_t eventsAfterContinue = 0;
-    road.call([&] { eventsAfterContinue = cTestStageEvent::eventsMade(); });
+    bool coveredAfterContinue = true;
+    road.call(
+        [&]
+        {
+            eventsAfterContinue = cTestStageEvent::eventsMade();
+            coveredAfterContinue =
+                sApplication::instance()->getMainSceneManager()->getFadeObject()->isVisible();
+        });
     road.call([] { cTestStageEvent::requestGameOver(); });
     road.waitForScene(cSceneGameOver::kSceneId);
     road.waitFrames(kMenuUp);
@@ -283,6 +336,7 @@ TEST_F(cScenePauseRoadTest, GameOverContinuesTheStageAndEndsAtTheTitleAfterASave
 
     EXPECT_TRUE(keepsPicture(road, cSceneGameOver::kSceneId, "gameover"));
     EXPECT_EQ(eventsAfterContinue, 2) << "continue starts the stage again";
+    EXPECT_FALSE(coveredAfterContinue) << "the stage begun again is uncovered once it plays";
     const std::vector<std::string> flows = {"gameover 0", "gameover 2"};
     EXPECT_EQ(cTestStageEvent::flows(), flows);
     EXPECT_TRUE(saved);

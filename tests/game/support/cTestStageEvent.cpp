@@ -65,6 +65,9 @@ bool cTestStageEvent::watch(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    // A stage comes in from a black screen (the scene before it faded out, or the game over did): it is
+    // uncovered first, as a stage's start does, or every screen pushed over it would stay black too.
+    ICE_CO_CALL(&cEventBase::fadeIn, new IceCoArgsframes(kWipeSceneFadeFrames));
     for (;;)
     {
         {

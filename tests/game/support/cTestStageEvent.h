@@ -10,11 +10,12 @@ class cSceneStageParams;
 
 /// The stage event the scene and road tests play stage 1 with (stage index 0), standing in for the stages'
 /// own events: it builds no stage, counts its frames of play and does what a stage's event does about the
-/// pause and the party's end. The start button (or startGamePause) pauses: the pause menu is pushed over
-/// the stage, which stays drawn, with the music at half volume until it pops; then play resumes, the stage
-/// is left for the stage map (a stage was chosen), or left with the scene below it. requestGameOver (or
-/// launchPlayerDead) pushes the game-over screen; then the stage starts again (after the switch to the
-/// casual style for a style change) or is left with the scene below it. Each answer is recorded.
+/// screen's cover at its start, the pause and the party's end. The start button (or startGamePause) pauses:
+/// the pause menu is pushed over the stage, which stays drawn, with the music at half volume until it pops;
+/// then play resumes, the stage is left for the stage map (a stage was chosen), or left with the scene below
+/// it. requestGameOver (or launchPlayerDead) pushes the game-over screen; then the stage starts again (after
+/// the switch to the casual style for a style change) or is left with the scene below it. Each answer is
+/// recorded.
 class cTestStageEvent : public cEventBase
 {
 public:
@@ -52,7 +53,7 @@ public:
     void startGamePause() override { mPauseRequested = true; }
     void launchPlayerDead() override { sGameOverRequested = true; }
 
-    /// Every frame: counts play, and runs the pause or the game over when asked.
+    /// Uncovers the screen, then every frame: counts play, and runs the pause or the game over when asked.
     bool watch(IceContext& ctx, IceContext::Stack& st);
     bool gamePause(IceContext& ctx, IceContext::Stack& st);
     bool playerDead(IceContext& ctx, IceContext::Stack& st);
