@@ -9,7 +9,6 @@
 #include "engine/world/IceScroll.h"
 #include "game/event/cGmkDemoOp.h"
 #include "game/framework/cGameData.h"
-#include "game/framework/cSaveFile.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneManager.h"
 #include "game/framework/sApplication.h"
@@ -23,34 +22,29 @@
 #include "game/scene/cSceneStage.h"
 #include "game/scene/cSceneStartup.h"
 #include "tests/game/support/cRoadRunner.h"
+#include "tests/game/support/cStageOneRoad.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
-#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr int32_t kLeft = 0;
-constexpr int32_t kUp = 2;
-constexpr int32_t kPause = 8;
-constexpr int32_t kDecide = 10;
+using namespace cStageOneRoad;
+
+constexpr int32_t kPause = kStart;
 /// Each road, from the first start to its end.
 constexpr int32_t kRoadFrameLimit = 6000;
 /// From the stage scene coming on top to the text screen: the stage's loads and the opening's sets.
 constexpr int32_t kToTheText = 900;
 /// The normal story with decide held, the mist scene and the banner, with room to spare.
 constexpr int32_t kThroughTheOpening = 1500;
-/// Frames for the save selection or one of its pop-ups to settle before the next press.
-constexpr int32_t kSettle = 40;
 /// Frames from a decide in one pop-up until the next pop-up has opened.
 constexpr int32_t kPopupSwitch = 100;
-/// Frames a menu takes to come up and read input, with room to spare.
-constexpr int32_t kMenuUp = 120;
 constexpr int32_t kMessageUp = 40;
 constexpr float kStartX = 496.0f;
 constexpr float kStartY = 1712.0f;
@@ -60,29 +54,10 @@ constexpr uint32_t kBackdrop = 0x303030u;
 /// The text is photographed once it has climbed this far (it starts at −210 in English).
 constexpr float kShotTextY = 0.0f;
 
-/// The data set's save files of a play-through in stage 1 that has not seen its opening.
+/// The data set's save files of a play-through in stage 1 that has not seen its opening, as stored.
 constexpr const char* kOpeningNotSeenSave = "OpeningNotSeen/GameData00.bin";
 constexpr const char* kGameTypeOneSave = "GameTypeOne/GameData00.bin";
-
-cEvent01* stageOne()
-{
-    const sApplication* app = sApplication::instance();
-    const cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr;
-    return scene != nullptr ? dynamic_cast<cEvent01*>(scene->getStageEvent()) : nullptr;
-}
-
-cPlBase* stagePlayer()
-{
-    const cEvent01* event = stageOne();
-    return event != nullptr ? dynamic_cast<cPlBase*>(event->getPlayer()) : nullptr;
-}
-
-int32_t topSceneId()
-{
-    const sApplication* app = sApplication::instance();
-    const cSceneManager* manager = app != nullptr ? app->getMainSceneManager() : nullptr;
-    return manager != nullptr ? manager->getTopId() : 0;
-}
+const cSlot kNewVeteranSlot = {4, 0, 0, 1, false};
 
 /// The live works of class W directly under scene task layer `layer` of the running scene.
 template <class W> std::vector<W*> worksOn(int32_t layer)
@@ -110,30 +85,11 @@ cGmkDemoOp* openingScreen()
     return screens.empty() ? nullptr : screens.front();
 }
 
-bool isPlaying()
-{
-    const cEvent01* event = stageOne();
-    return event != nullptr && event->getPhase() == cEvent01::kPhasePlay &&
-           event->getStageState() == cEventBase::kStagePlay && stagePlayer() != nullptr;
-}
-
 /// The record of the play-through in use; null without one.
 cGameData* currentRecord()
 {
     const sDataManager* data = sDataManager::instance();
     return data != nullptr ? data->getGameData(sDataManager::kCurrentSlot) : nullptr;
-}
-
-/// Slot 0's file read through the game's reader; false when it is missing or refused.
-bool readSlotZero(const cRoadRunner& road, cGameData& record)
-{
-    std::ifstream in(road.saveFolder() + "/GameData00.bin", std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<uint8_t> body;
-    uint32_t version = 0;
-    return !bytes.empty() &&
-           cSaveFile::check(cSaveFile::kGame, bytes, body, version) == cSaveFile::kResultOk &&
-           record.readSaveImage(body);
 }
 
 /// The share of a picture's pixels for which `match` holds of their 0xRRGGBB.
@@ -149,43 +105,6 @@ template <class F> double shareOf(const cRoadRunner::cShot& shot, F match)
     }
     const int64_t all = static_cast<int64_t>(shot.width) * shot.height;
     return all > 0 ? static_cast<double>(hits) / static_cast<double>(all) : 0.0;
-}
-
-void press(cRoadRunner& road, int32_t button, int32_t frames = 3)
-{
-    road.press(button);
-    road.waitFrames(frames);
-}
-
-/// From the title coming on top: its prompt, its menu's GAME_START, to the save selection settled.
-void toTheSaveSelection(cRoadRunner& road)
-{
-    road.waitForScene(cSceneStartup::kTitleSceneId, 400);
-    road.waitFrames(60);
-    press(road, kDecide, 12);
-    press(road, kDecide);
-    road.waitForScene(cSceneSaveSelect::kSceneId);
-    road.waitFrames(kSettle);
-}
-
-/// From a first start with slot 0's file taken from the data set's `save`, continued in the style it was
-/// saved in, to the stage scene on top.
-void continueFrom(cRoadRunner& road, const char* save)
-{
-    road.startWithSave(save);
-    road.passFirstStart();
-    toTheSaveSelection(road);
-    press(road, kDecide, kSettle);
-    press(road, kDecide);
-    road.waitForScene(cSceneAutoSave::kSceneId);
-    road.waitForScene(cSceneStage::kSceneId, 1500);
-}
-
-cRoadRunner::cOptions options()
-{
-    cRoadRunner::cOptions o;
-    o.frameLimit = kRoadFrameLimit;
-    return o;
 }
 
 /// What a road saw of the opening, looked at once a frame.
@@ -247,9 +166,10 @@ struct cAfterOpening
     }
 };
 
+/// The stage's hand-shake values with the event's phase and the music playing.
 void watchTheOpening(cRoadRunner& road)
 {
-    road.watch("boss", [] { return stageOne() != nullptr ? stageOne()->getBossState() : -99; });
+    watchStageOne(road);
     road.watch("phase", [] { return stageOne() != nullptr ? stageOne()->getPhase() : -99; });
     road.watch("bgm", [] { return sApplication::instance()->getBgmNumber(); });
 }
@@ -291,11 +211,15 @@ TEST(cEvent01OpeningRoad, ANewGameToldWithDecideHeldPlaysTheMistSceneShowsTheBan
     cRoadRunner road;
     watchTheOpening(road);
     road.passFirstStart();
+    road.waitForScene(cSceneStartup::kTitleSceneId, 400);
     toTheSaveSelection(road);
     press(road, kDecide, kSettle);      // slot 0, empty: a new game
     press(road, kDecide, kPopupSwitch); // NORMAL
     press(road, kDecide);               // VETERAN
     road.waitForScene(cSceneAutoSave::kSceneId);
+    road.waitUntil([] { return topSceneId() != cSceneAutoSave::kSceneId; });
+    std::unique_ptr<cGameData> made;
+    road.call([&] { made = readSlotZero(road); });
     road.waitForScene(cSceneStage::kSceneId, 1500);
     bool unseenAtTheStart = false;
     untilTheTextScreen(road, unseenAtTheStart);
@@ -327,11 +251,11 @@ TEST(cEvent01OpeningRoad, ANewGameToldWithDecideHeldPlaysTheMistSceneShowsTheBan
     press(road, kDecide);
     road.waitForScene(cSceneAutoSave::kSceneId);
     road.waitForScene(cSceneStartup::kTitleSceneId, 600);
-    bool read = false;
-    cGameData saved;
-    road.call([&] { read = readSlotZero(road, saved); });
+    road.waitUntil([] { return topSceneId() != cSceneAutoSave::kSceneId; });
+    std::unique_ptr<cGameData> saved;
+    road.call([&] { saved = readSlotZero(road); });
 
-    ASSERT_TRUE(road.run(options())) << road.traceText();
+    ASSERT_TRUE(runRoad(road, kRoadFrameLimit)) << road.traceText();
     EXPECT_TRUE(unseenAtTheStart) << "a new game has not seen the opening";
     EXPECT_TRUE(seen.textScreen);
     EXPECT_EQ(seen.variant, cGmkDemoOp::kVariantNormal);
@@ -339,7 +263,7 @@ TEST(cEvent01OpeningRoad, ANewGameToldWithDecideHeldPlaysTheMistSceneShowsTheBan
     EXPECT_TRUE(seen.copy);
     EXPECT_TRUE(seen.banner);
     // The hand-shake: the text scrolls at 2, the mist comes at 1 and rises with 4, and clears with 3.
-    const std::vector<int32_t> boss = valuesOf(road, "boss");
+    const std::vector<int32_t> boss = valuesOf(road, "bossState");
     const std::vector<int32_t> handShake = {0, 2, 1, 4, 3};
     EXPECT_NE(std::search(boss.begin(), boss.end(), handShake.begin(), handShake.end()), boss.end())
         << ::testing::PrintToString(boss);
@@ -355,10 +279,13 @@ TEST(cEvent01OpeningRoad, ANewGameToldWithDecideHeldPlaysTheMistSceneShowsTheBan
     EXPECT_TRUE(after.visible);
     EXPECT_TRUE(after.openingDone);
     EXPECT_TRUE(after.seenInRecord);
-    ASSERT_TRUE(read);
-    EXPECT_TRUE(saved.isFlag(cEvent01::kFlagOpeningSeen)) << "the save keeps the opening seen";
-    EXPECT_EQ(saved.getGameType(), 0);
-    EXPECT_EQ(saved.getMode(), 0) << "veteran";
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(made->isFlag(cEvent01::kFlagOpeningSeen)) << "the new game is saved before its opening";
+    EXPECT_EQ(made->getGameType(), 0);
+    EXPECT_EQ(made->getMode(), 0) << "veteran";
+    ASSERT_NE(saved, nullptr);
+    EXPECT_TRUE(saved->isFlag(cEvent01::kFlagOpeningSeen)) << "the next save keeps the opening seen";
+    EXPECT_EQ(saved->getGameType(), 0);
 
     // The text screen: the text block and its label over the backdrop, between the mask's bands.
     ASSERT_GT(road.shots().size(), textShot);
@@ -375,8 +302,9 @@ TEST(cEvent01OpeningRoad, ANewGameToldWithDecideHeldPlaysTheMistSceneShowsTheBan
 TEST(cEvent01OpeningRoad, HeldPauseSkipsTheOpeningAndTheStageStartsWithTheOpeningSeenButNotDone)
 {
     cRoadRunner road;
+    cSaveWatch saves(road);
     watchTheOpening(road);
-    continueFrom(road, kOpeningNotSeenSave);
+    continueToTheStage(road, saves, kOpeningNotSeenSave, kNewVeteranSlot);
     bool unseenAtTheStart = false;
     untilTheTextScreen(road, unseenAtTheStart);
     road.waitFrames(30);
@@ -402,7 +330,8 @@ TEST(cEvent01OpeningRoad, HeldPauseSkipsTheOpeningAndTheStageStartsWithTheOpenin
     road.waitFrames(30);
     road.call([&seen] { seen.look(); });
 
-    ASSERT_TRUE(road.run(options())) << road.traceText();
+    ASSERT_TRUE(runRoad(road, kRoadFrameLimit)) << road.traceText();
+    saves.verify();
     EXPECT_TRUE(unseenAtTheStart);
     EXPECT_TRUE(seen.textScreen);
     EXPECT_FALSE(seen.pauseMenu) << "the held pause skips the opening and opens no menu";
@@ -426,8 +355,9 @@ TEST(cEvent01OpeningRoad, HeldPauseSkipsTheOpeningAndTheStageStartsWithTheOpenin
 TEST(cEvent01OpeningRoad, TheNightmareGameTypeTellsItsOwnStoryWithTheNightmareSequenceAndNoMist)
 {
     cRoadRunner road;
+    cSaveWatch saves(road);
     watchTheOpening(road);
-    continueFrom(road, kGameTypeOneSave);
+    continueToTheStage(road, saves, kGameTypeOneSave, kNewVeteranSlot);
     bool unseenAtTheStart = false;
     untilTheTextScreen(road, unseenAtTheStart);
     cSeen seen;
@@ -446,7 +376,8 @@ TEST(cEvent01OpeningRoad, TheNightmareGameTypeTellsItsOwnStoryWithTheNightmareSe
                         stageOne()->getScroll()->isSequencePlaying(IceNameHash("Nightmare"));
         });
 
-    ASSERT_TRUE(road.run(options())) << road.traceText();
+    ASSERT_TRUE(runRoad(road, kRoadFrameLimit)) << road.traceText();
+    saves.verify();
     EXPECT_TRUE(unseenAtTheStart);
     EXPECT_TRUE(seen.textScreen);
     EXPECT_EQ(seen.variant, cGmkDemoOp::kVariantNightmare);
@@ -457,7 +388,7 @@ TEST(cEvent01OpeningRoad, TheNightmareGameTypeTellsItsOwnStoryWithTheNightmareSe
     EXPECT_TRUE(playing.seenInRecord);
     EXPECT_FLOAT_EQ(playing.x, kStartX);
     // The text's hand-shake alone: 2 while it scrolls, 3 at its end.
-    const std::vector<int32_t> boss = valuesOf(road, "boss");
+    const std::vector<int32_t> boss = valuesOf(road, "bossState");
     EXPECT_EQ(std::find(boss.begin(), boss.end(), cEventBase::kBossAppeared), boss.end())
         << ::testing::PrintToString(boss);
     const std::vector<int32_t> handShake = {2, 3};
