@@ -21,6 +21,7 @@
 #include "game/scene/cSceneSaveSelect.h"
 #include "game/scene/cSceneStage.h"
 #include "game/scene/cSceneStartup.h"
+#include "tests/game/event/cOpeningRoad.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tests/game/support/cStageOneRoad.h"
 
@@ -62,21 +63,9 @@ const cSlot kNewVeteranSlot = {4, 0, 0, 1, false};
 /// The live works of class W directly under scene task layer `layer` of the running scene.
 template <class W> std::vector<W*> worksOn(int32_t layer)
 {
-    std::vector<W*> out;
     const sApplication* app = sApplication::instance();
     const cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr;
-    if (scene == nullptr || scene->getContext().getLayer(layer) == nullptr)
-    {
-        return out;
-    }
-    for (const auto& child : scene->getContext().getLayer(layer)->getChildren())
-    {
-        if (auto* work = dynamic_cast<W*>(child.get()); work != nullptr && !work->isEndRequested())
-        {
-            out.push_back(work);
-        }
-    }
-    return out;
+    return scene != nullptr ? liveWorksOn<W>(scene->getContext(), layer) : std::vector<W*>();
 }
 
 cGmkDemoOp* openingScreen()
@@ -203,6 +192,15 @@ void untilTheTextScreen(cRoadRunner& road, bool& unseenAtTheStart)
                 currentRecord() != nullptr && !currentRecord()->isFlag(cEvent01::kFlagOpeningSeen);
         });
 }
+
+/// A play-through of the data set's `save` (a new one in the veteran style) continued from a first start
+/// to the opening's text screen, with the opening watched.
+void continueToTheText(cRoadRunner& road, cSaveWatch& saves, const char* save, bool& unseenAtTheStart)
+{
+    watchTheOpening(road);
+    continueToTheStage(road, saves, save, kNewVeteranSlot);
+    untilTheTextScreen(road, unseenAtTheStart);
+}
 } // namespace
 
 TEST(cEvent01OpeningRoad, ANewGameToldWithDecideHeldPlaysTheMistSceneShowsTheBannerAndIsSavedAsSeen)
@@ -303,10 +301,8 @@ TEST(cEvent01OpeningRoad, HeldPauseSkipsTheOpeningAndTheStageStartsWithTheOpenin
 {
     cRoadRunner road;
     cSaveWatch saves(road);
-    watchTheOpening(road);
-    continueToTheStage(road, saves, kOpeningNotSeenSave, kNewVeteranSlot);
     bool unseenAtTheStart = false;
-    untilTheTextScreen(road, unseenAtTheStart);
+    continueToTheText(road, saves, kOpeningNotSeenSave, unseenAtTheStart);
     road.waitFrames(30);
     cSeen seen;
     road.hold(kPause);
@@ -356,10 +352,8 @@ TEST(cEvent01OpeningRoad, TheNightmareGameTypeTellsItsOwnStoryWithTheNightmareSe
 {
     cRoadRunner road;
     cSaveWatch saves(road);
-    watchTheOpening(road);
-    continueToTheStage(road, saves, kGameTypeOneSave, kNewVeteranSlot);
     bool unseenAtTheStart = false;
-    untilTheTextScreen(road, unseenAtTheStart);
+    continueToTheText(road, saves, kGameTypeOneSave, unseenAtTheStart);
     cSeen seen;
     road.hold(kDecide);
     seen.until(
