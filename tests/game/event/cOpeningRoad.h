@@ -3,6 +3,7 @@
 // Roads through the first stage's opening: stage 1 on a new game whose record has not seen the opening, and
 // what the roads read off it (the watched values in order, the opening's works, the player at the start).
 
+#include "engine/world/IceSceneContext.h"
 #include "game/event/cEvent01.h"
 #include "game/event/cGmkDemoOp.h"
 #include "game/framework/cGameData.h"
@@ -21,6 +22,24 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+/// The works of class T directly under scene task layer `layer` of `context` that are not ending.
+template <class T> std::vector<T*> liveWorksOn(const IceSceneContext& context, int32_t layer)
+{
+    std::vector<T*> out;
+    if (context.getLayer(layer) == nullptr)
+    {
+        return out;
+    }
+    for (const auto& child : context.getLayer(layer)->getChildren())
+    {
+        if (auto* work = dynamic_cast<T*>(child.get()); work != nullptr && !work->isEndRequested())
+        {
+            out.push_back(work);
+        }
+    }
+    return out;
+}
 
 class cOpeningRoad : public cRoomRunner
 {
@@ -58,18 +77,7 @@ protected:
     cGameData& record() { return *sDataManager::instance()->getGameData(0); }
     cPlBase* player() { return dynamic_cast<cPlBase*>(stageEvent()->getPlayer()); }
 
-    template <class T> std::vector<T*> worksOn(int32_t layer)
-    {
-        std::vector<T*> out;
-        for (const auto& child : context().getLayer(layer)->getChildren())
-        {
-            if (auto* work = dynamic_cast<T*>(child.get()); work != nullptr && !work->isEndRequested())
-            {
-                out.push_back(work);
-            }
-        }
-        return out;
-    }
+    template <class T> std::vector<T*> worksOn(int32_t layer) { return liveWorksOn<T>(context(), layer); }
     cGmkDemoOp* screen()
     {
         const std::vector<cGmkDemoOp*> screens = worksOn<cGmkDemoOp>(cGmkDemoOp::kSceneLayer);
