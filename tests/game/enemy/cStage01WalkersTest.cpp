@@ -4,7 +4,7 @@
 
 #include "game/enemy/cEm01.h"
 
-#include "game/actor/cEffBrokenPiece.h"
+#include "tests/game/enemy/cBrokenPieceCount.h"
 #include "tests/game/gimmick/cStage01Fixture.h"
 
 #include <gtest/gtest.h>
@@ -36,26 +36,6 @@ protected:
         }
         return nullptr;
     }
-
-    int32_t coinsOut()
-    {
-        int32_t coins = 0;
-        for (int32_t layer = 0; layer < 32; ++layer)
-        {
-            if (context().getLayer(layer) == nullptr)
-            {
-                continue;
-            }
-            for (const auto& child : context().getLayer(layer)->getChildren())
-            {
-                if (auto* burst = dynamic_cast<cEffBrokenPiece*>(child.get()); burst != nullptr)
-                {
-                    coins += static_cast<int32_t>(burst->getPieces().size());
-                }
-            }
-        }
-        return coins;
-    }
 };
 
 TEST_F(cStage01WalkersTest, ThePatrollerWalksItsLedgeAndTheCoinWalkerBurstsAtTheLedgesFace)
@@ -76,7 +56,7 @@ TEST_F(cStage01WalkersTest, ThePatrollerWalksItsLedgeAndTheCoinWalkerBurstsAtThe
     ASSERT_TRUE(runUntil([&] { return coin->isBroken(); }, 300));
     EXPECT_NEAR(coin->getPos().x, kLedgeEastX + kHalfWidth, 1.0f) << "against the ledge's face";
     step(1);
-    EXPECT_EQ(coinsOut(), cEm01g::kCoinCount);
+    EXPECT_EQ(brokenPiecesIn(context()), cEm01g::kCoinCount);
     step(1);
     EXPECT_EQ(coinLink.get(), nullptr);
 
