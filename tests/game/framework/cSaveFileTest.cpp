@@ -2,6 +2,7 @@
 #include "game/framework/cSaveFile.h"
 
 #include "game/framework/cGameData.h"
+#include "game/player/cPlBase.h"
 #include "tools/datagen/lib/SaveFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -128,11 +129,16 @@ TEST(cSaveFile, TheDataSetsSaveFilesReadBackAsTheirDescriptionsSay)
         bool secondMember;
         bool openingSeen;
         int32_t gameType;
+        bool chargeLearned;
     };
-    for (const Case& c : {Case{"Casual.txt", cGameData::kUnlimitedLives, cGameData::kModeCasual, false, true, 0},
-                          Case{"TwoMembers.txt", 4, 0, true, true, 0}, Case{"OneLife.txt", 1, 0, false, true, 0},
-                          Case{"OpeningNotSeen.txt", 4, 0, false, false, 0},
-                          Case{"GameTypeOne.txt", 4, 0, false, false, 1}})
+    for (const Case& c :
+         {Case{"Casual.txt", cGameData::kUnlimitedLives, cGameData::kModeCasual, false, true, 0, false},
+          Case{"TwoMembers.txt", 4, 0, true, true, 0, false},
+          Case{"OneLife.txt", 1, 0, false, true, 0, false},
+          Case{"OpeningNotSeen.txt", 4, 0, false, false, 0, false},
+          Case{"GameTypeOne.txt", 4, 0, false, false, 1, false},
+          Case{"OpeningSeen.txt", 4, 0, false, true, 0, false},
+          Case{"ChargeLearned.txt", 4, 0, false, true, 0, true}})
     {
         SCOPED_TRACE(c.description);
         std::ifstream in(std::string(ICE_SOURCE_DIR) + "/tools/datagen/data/saves/" + c.description);
@@ -154,6 +160,7 @@ TEST(cSaveFile, TheDataSetsSaveFilesReadBackAsTheirDescriptionsSay)
         EXPECT_FALSE(record.isFlag(cGameData::kFlagFirstMember + 1));
         EXPECT_EQ(record.isFlag(cEvent01::kFlagOpeningSeen), c.openingSeen);
         EXPECT_EQ(record.getGameType(), c.gameType);
+        EXPECT_EQ(record.isFlag(cPlBase::kFlagCharge), c.chargeLearned);
         EXPECT_EQ(record.getCurrentStage(), 1);
         EXPECT_EQ(record.getCurrentMember(), 0);
         EXPECT_EQ(record.getStageWord(1), 1u << cGameData::kStageReached);
