@@ -114,8 +114,8 @@ public:
     void call(std::function<void()> action);
     /// Until `done` answers true, asked once a frame.
     void waitUntil(std::function<bool()> done, int32_t limit = kStepFrameLimit);
-    /// From inside a running step's check or action: scripts `button` for the frame the step runs in, so a
-    /// step can play by what it sees.
+    /// From inside a running step (a call or a wait's condition): `button` pressed, held or released in the
+    /// frame the step runs in, so a step can steer by what it sees.
     void inputNow(int32_t button, cInputScript::cAction action, cDevice device = cDevice::kKeyboard)
     {
         mInput.add(mFrame, button, action, device);
