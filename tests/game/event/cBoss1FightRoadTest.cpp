@@ -13,6 +13,7 @@
 #include "game/player/cPlBase.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tests/game/support/cFightScript.h"
+#include "tests/game/support/cStageOneRoad.h"
 #include "tests/game/support/cStartPoint.h"
 
 #include <gtest/gtest.h>
@@ -23,14 +24,13 @@
 
 namespace
 {
-constexpr const char* kCasualSave = "Casual/GameData00.bin";
 constexpr const char* kGameTypeOneSave = "GameTypeOneSeen/GameData00.bin";
 /// Frames the fight may take from the walk into the boss road to the boss's removal, and the whole run.
 constexpr int32_t kFightFrames = 20000;
 constexpr int32_t kRunFrames = cStartPoint::kToStageFrames + kFightFrames;
 
-using cStartPoint::stageOne;
-using cStartPoint::stagePlayer;
+using cStageOneRoad::stageOne;
+using cStageOneRoad::stagePlayer;
 
 /// What the start point had made of play.
 struct cAtStart
@@ -45,10 +45,12 @@ struct cAtStart
 
 const IceVector3 kStart(cStartPoint::kBeforeGateX, cStartPoint::kLowerFloorY + cStartPoint::kAboveFloor, 0.0f);
 
-/// Stage 1 from `save`, the player put before the gate, what the start point made of play kept in `at`.
-void startBeforeTheGate(cRoadRunner& road, const char* save, cAtStart& at)
+/// Stage 1 from `save` (its save on the way read back as `stored`), the player put before the gate, what
+/// the start point made of play kept in `at`.
+void startBeforeTheGate(cRoadRunner& road, cStageOneRoad::cSaveWatch& saves, const char* save,
+                        const cStageOneRoad::cSlot& stored, cAtStart& at)
 {
-    cStartPoint::stageOneAt(road, save, kStart);
+    cStartPoint::stageOneAt(road, saves, save, stored, kStart);
     road.call(
         [&at]
         {
@@ -87,13 +89,15 @@ TEST(cBoss1FightRoad, AScriptedTorhavenBeatsBossOneByInputAloneAndTheStageClears
 {
     const cEnglishLocale english;
     cRoadRunner road;
+    cStageOneRoad::cSaveWatch saves(road);
     cAtStart at;
-    startBeforeTheGate(road, kCasualSave, at);
+    startBeforeTheGate(road, saves, cStageOneRoad::kCasualSave, {255, 1, 0, 1, false}, at);
     cFightScript fight(road);
     fight.fightWithPicture(kFightFrames, &cFightScript::isArmLandedWithFireInAir, kFightFrames);
 
     const bool ran = road.run(runOptions());
     ASSERT_TRUE(ran) << fight.traceText();
+    saves.verify();
     // The start point: on the lower corridor's floor where he was put, the camera with him, play running.
     EXPECT_NEAR(at.player.x, kStart.x, 1.0f);
     EXPECT_NEAR(at.player.y, cStartPoint::kLowerFloorY, 1.0f);
@@ -129,13 +133,15 @@ TEST(cBoss1FightRoad, InGameTypeOneTheHeadIsToughTheFiresBurnOnTheGroundAndTheBo
 {
     const cEnglishLocale english;
     cRoadRunner road;
+    cStageOneRoad::cSaveWatch saves(road);
     cAtStart at;
-    startBeforeTheGate(road, kGameTypeOneSave, at);
+    startBeforeTheGate(road, saves, kGameTypeOneSave, {4, 0, 0, 1, false}, at);
     cFightScript fight(road);
     fight.fight(kFightFrames);
 
     const bool ran = road.run(runOptions());
     ASSERT_TRUE(ran) << fight.traceText();
+    saves.verify();
     EXPECT_EQ(fight.headVitalAtStart(), 160);
     EXPECT_GT(fight.groundFires(), 0) << "hard falling fires leave fires on the ground";
     EXPECT_GT(fight.longShells(), 0) << "the long shell follows the volcano";

@@ -10,7 +10,7 @@
 #include "engine/core/IceTaskNode.h"
 #include "game/player/cPlBase.h"
 #include "tests/game/support/cRoadRunner.h"
-#include "tests/game/support/cStartPoint.h"
+#include "tests/game/support/cStageOneRoad.h"
 
 #include <algorithm>
 #include <sstream>
@@ -19,12 +19,12 @@ namespace
 {
 using cAction = cInputScript::cAction;
 
-/// Logical buttons.
-constexpr int32_t kLeft = 0;
-constexpr int32_t kRight = 1;
-constexpr int32_t kDown = 3;
-constexpr int32_t kJump = 4;
-constexpr int32_t kAttack = 5;
+using cStageOneRoad::bossState;
+using cStageOneRoad::kAttack;
+using cStageOneRoad::kDown;
+using cStageOneRoad::kJump;
+using cStageOneRoad::kLeft;
+using cStageOneRoad::kRight;
 
 /// How close counts as there.
 constexpr float kNear = 2.0f;
@@ -82,12 +82,6 @@ bool isInputLocked()
 {
     const cSceneContext* ctx = context();
     return ctx == nullptr || ctx->isInputLock();
-}
-
-int32_t bossState()
-{
-    const cEvent01* event = cStartPoint::stageOne();
-    return event != nullptr ? event->getBossState() : cEventBase::kBossNone;
 }
 } // namespace
 
@@ -224,7 +218,7 @@ bool cFightScript::play()
     {
     case cPhase::kWalkIn:
         hold(kRight);
-        if (bossState() >= cEventBase::kBossIntro || (isInputLocked() && cStartPoint::isStageOnePlaying()))
+        if (bossState() >= cEventBase::kBossIntro || (isInputLocked() && cStageOneRoad::isPlaying()))
         {
             releaseAll();
             note("the boss road takes over");
@@ -267,7 +261,7 @@ void cFightScript::recordState(int32_t state)
 void cFightScript::record()
 {
     recordState(bossState());
-    const cEvent01* event = cStartPoint::stageOne();
+    const cEvent01* event = cStageOneRoad::stageOne();
     if (mClearFrame < 0 && event != nullptr && event->getStageState() == cEventBase::kStageClear)
     {
         mClearFrame = mRoad.frames();
@@ -295,7 +289,7 @@ void cFightScript::record()
         note("head vital " + std::to_string(headVital));
         mLastHeadVital = headVital;
     }
-    if (cPlBase* player = cStartPoint::stagePlayer())
+    if (cPlBase* player = cStageOneRoad::stagePlayer())
     {
         const int32_t life = player->getVital();
         if (mLastLife >= 0 && life < mLastLife)
@@ -323,7 +317,7 @@ void cFightScript::record()
 
 bool cFightScript::moveTo(float x, bool faceRight)
 {
-    cPlBase* player = cStartPoint::stagePlayer();
+    cPlBase* player = cStageOneRoad::stagePlayer();
     const float at = player->getPos().x;
     if (at < x - kNear)
     {
@@ -359,7 +353,7 @@ void cFightScript::startJump()
 
 void cFightScript::fightFrame()
 {
-    cPlBase* player = cStartPoint::stagePlayer();
+    cPlBase* player = cStageOneRoad::stagePlayer();
     cBs01* boss = findBoss();
     if (player == nullptr || boss == nullptr || isInputLocked())
     {

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "engine/core/IceVector3.h"
+#include "tests/game/support/cStageOneRoad.h"
 
 #include <cstdint>
 
-class cEvent01;
-class cPlBase;
 class cRoadRunner;
 
 /// A test-only way into the first stage at a chosen point, for roads that need not walk the upper corridor
@@ -29,14 +28,10 @@ inline constexpr float kAboveFloor = 8.0f;
 inline constexpr int32_t kToStageFrames = 3000;
 
 /// Scripts the road from the first start, with the data set's save file `save` (a path in its save folder,
-/// such as "Casual/GameData00.bin") in slot 0, to stage 1 in play with the player's feet at `at`, facing
-/// right.
-void stageOneAt(cRoadRunner& road, const char* save, const IceVector3& at);
+/// such as "Casual/GameData00.bin") in slot 0 and its save on the way checked against `stored`, to stage 1
+/// in play with the player's feet at `at`, facing right.
+void stageOneAt(cRoadRunner& road, cStageOneRoad::cSaveWatch& saves, const char* save,
+                const cStageOneRoad::cSlot& stored, const IceVector3& at);
 /// Scripts the placement alone, for a road already in stage 1's play.
 void placeAt(cRoadRunner& road, const IceVector3& at);
-/// Stage 1's event of the running scene and its player, or null.
-cEvent01* stageOne();
-cPlBase* stagePlayer();
-/// Whether stage 1's event is in play with a player.
-bool isStageOnePlaying();
 } // namespace cStartPoint
