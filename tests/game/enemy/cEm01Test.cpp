@@ -8,6 +8,7 @@
 #include "game/event/cEventBase.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sGameManager.h"
+#include "tests/game/enemy/cBrokenPieceCount.h"
 #include "tests/game/support/cRoomRunner.h"
 #include "tests/game/support/cTestActor.h"
 
@@ -320,22 +321,7 @@ TEST_F(cEm01Test, CoinWalkerLandsWalksAndBurstsAtTheWall)
     step(1);
     EXPECT_TRUE(g->isEndRequested());
     EXPECT_EQ(soundRequests(cEm01g::kSoundBreak), 1);
-    int32_t coins = 0;
-    for (int32_t layer = 0; layer < 16; ++layer)
-    {
-        if (context().getLayer(layer) == nullptr)
-        {
-            continue;
-        }
-        for (const auto& child : context().getLayer(layer)->getChildren())
-        {
-            if (auto* burst = dynamic_cast<cEffBrokenPiece*>(child.get()); burst != nullptr)
-            {
-                coins += static_cast<int32_t>(burst->getPieces().size());
-            }
-        }
-    }
-    EXPECT_EQ(coins, cEm01g::kCoinCount);
+    EXPECT_EQ(brokenPiecesIn(context(), 16), cEm01g::kCoinCount);
 }
 
 TEST_F(cEm01Test, RemovedFarFromTheCameraUnlessWaiting)
