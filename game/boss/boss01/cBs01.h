@@ -404,6 +404,10 @@ public:
     bool init(IceContext& ctx, IceContext::Stack& st) override;
     /// Sets the vital of the game type, and ends.
     bool app(IceContext& ctx, IceContext::Stack& st) override;
+    /// Ends at once: the head never moves by itself. It is drawn and hit under the body's transform, so its
+    /// own place stays the body's origin (a move from getPos, which answers the body's position, would set
+    /// it to the body's position a second time and put the head off the body).
+    bool postProc(IceContext& ctx, IceContext::Stack& st) override;
     bool frozenBlinkProc(IceContext& ctx, IceContext::Stack& st);
 
     cBs01* getBoss() const { return mBossLink.get(); }

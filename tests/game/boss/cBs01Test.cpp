@@ -339,6 +339,21 @@ TEST_F(cBs01FightTest, ALostHeadCutsTheStateFlashesRoarsUntilTheArmIsReadyThenSt
     EXPECT_EQ(cTestBs01Arm::made().size(), arms + 1);
 }
 
+TEST_F(cBs01RoomTest, TheHeadIsDrawnAndHitOnTheBodyFrameAfterFrame)
+{
+    // The head is placed by the body's transform: its own place stays the body's origin, so its boxes and
+    // its picture lie over the body, not a body's distance further on.
+    step(30);
+    cBs01::cHeadWork* head = boss()->getHead();
+    ASSERT_NE(head, nullptr);
+    EXPECT_FLOAT_EQ(head->getMotion().getPosition().x, 0.0f);
+    EXPECT_FLOAT_EQ(head->getMotion().getPosition().y, 0.0f);
+    const IceVector3 body = boss()->getWorldMatrix().getTranslation();
+    const IceVector3 onBody = head->getWorldMatrix().getTranslation();
+    EXPECT_FLOAT_EQ(onBody.x, body.x);
+    EXPECT_FLOAT_EQ(onBody.y, body.y);
+}
+
 TEST_F(cBs01RoomTest, SteamCellsKeepTheirDistanceOverAThousandPuffs)
 {
     sApplication& app = *sApplication::instance();
