@@ -66,6 +66,13 @@ cGmk13::cGmk13(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
 
 cGmk13::~cGmk13()
 {
+    // The prompt lives in the HUD layer but takes its place from this post: once the post is gone it must
+    // not look for it there, whatever becomes of the prompt's own end.
+    if (cHudButton* prompt = mPrompt.get())
+    {
+        prompt->setTransformParent(nullptr);
+    }
+    closePrompt();
     closeWindow();
 }
 

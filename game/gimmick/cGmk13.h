@@ -52,7 +52,8 @@ public:
     static const char* textSetFor(int32_t language);
 
     cGmk13(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    /// A post that goes while its window is open closes the window and gives the player the pad back.
+    /// A post that goes while its window is open closes the window and gives the player the pad back; its
+    /// prompt closes too and no longer hangs under the post.
     ~cGmk13() override;
 
     static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,

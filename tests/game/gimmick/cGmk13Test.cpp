@@ -211,6 +211,24 @@ TEST_F(cGmk13Test, APostThatGoesWhileReadingClosesItsWindowAndUnlocksThePlayer)
     EXPECT_FALSE(isLocked(player));
 }
 
+TEST_F(cGmk13Test, APostTakenAwayWhileItsPromptShowsTakesThePromptAlong)
+{
+    cTestCharacter* player = hero(kPostX);
+    ASSERT_NE(player, nullptr);
+    cGmk13* p = post(0);
+    step(2);
+    IceWeakLink<cHudButton> prompt(p->getPrompt());
+    ASSERT_NE(prompt.get(), nullptr);
+    ASSERT_EQ(prompt.get()->getTransformParent(), static_cast<IceObjParams*>(p));
+    // Out of its layer without an end of its own (as when its layer goes): nothing else holds the post.
+    p->detach();
+    ASSERT_NE(prompt.get(), nullptr) << "the prompt lives in the HUD layer";
+    EXPECT_EQ(prompt.get()->getTransformParent(), nullptr) << "no longer placed under the gone post";
+    EXPECT_TRUE(prompt.get()->isEndRequested());
+    step(2);
+    EXPECT_EQ(prompt.get(), nullptr);
+}
+
 TEST_F(cGmk13Test, ItsRow)
 {
     const IceSetObjInfo row = cGmk13::typeRow();

@@ -114,6 +114,12 @@ public:
     void call(std::function<void()> action);
     /// Until `done` answers true, asked once a frame.
     void waitUntil(std::function<bool()> done, int32_t limit = kStepFrameLimit);
+    /// From inside a running step (a call or a wait's condition): `button` pressed, held or released in the
+    /// frame the step runs in, so a step can steer by what it sees.
+    void inputNow(int32_t button, cInputScript::cAction action, cDevice device = cDevice::kKeyboard)
+    {
+        mInput.add(mFrame, button, action, device);
+    }
 
     /// Before the program starts, puts the data set's save file `name` (a path in its save folder, such as
     /// "OneLife/GameData00.bin") into the save folder under its file name.

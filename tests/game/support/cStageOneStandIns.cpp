@@ -208,14 +208,100 @@ std::span<const IceSetObjInfo> cStageOneStandIns::standIns()
     return kRows;
 }
 
+namespace
+{
+/// The game's rows with `extra` after them: a later row of the same type is the one the set engine keeps.
+std::vector<IceSetObjInfo> gameRowsWith(std::span<const IceSetObjInfo> extra)
+{
+    std::vector<IceSetObjInfo> all(cObjectTypes::table().begin(), cObjectTypes::table().end());
+    all.insert(all.end(), extra.begin(), extra.end());
+    return all;
+}
+
+int32_t sWeakVital = 3;
+bool sLowered = false;
+
+/// Beside a weakened boss: once its head has set its vital, lowers it to the weak vital and ends; ends too
+/// when the boss goes first.
+class cWeakBossKeeper : public cWork
+{
+public:
+    explicit cWeakBossKeeper(cBs01* boss) : cWork(0, 0, 0, 0) { mBoss = boss; }
+
+    bool main(IceContext& ctx, IceContext::Stack& st) override
+    {
+        struct IceCoLocalImpl : IceCoLocal
+        {
+        };
+        ICE_CO_BEGIN(ctx, st, IceCoArgs);
+        while (mBoss.get() != nullptr)
+        {
+            if (cBs01::cHeadWork* head = mBoss.get()->getHead();
+                head != nullptr && head->getMaxVital() > 0 && head->getVital() > sWeakVital)
+            {
+                head->setVital(sWeakVital);
+                sLowered = true;
+                break;
+            }
+            ICE_CO_YIELD();
+        }
+        requestEnd();
+        ICE_CO_FINISH();
+    }
+
+private:
+    IceWeakLink<cBs01> mBoss;
+};
+} // namespace
+
+void cWeakBoss::setVital(int32_t vital)
+{
+    sWeakVital = vital;
+    sLowered = false;
+}
+
+int32_t cWeakBoss::vital()
+{
+    return sWeakVital;
+}
+
+bool cWeakBoss::lowered()
+{
+    return sLowered;
+}
+
+IceWorkBase* cWeakBoss::make(const IceVector3& position, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
+                             uint32_t p3, uint32_t layerHash)
+{
+    IceWorkBase* made = cBs01::create(position, type, flags, p1, p2, p3, layerHash);
+    auto* boss = dynamic_cast<cBs01*>(made);
+    const sApplication* app = sApplication::instance();
+    if (boss != nullptr && app != nullptr && app->getCurrentScene() != nullptr)
+    {
+        (new cWeakBossKeeper(boss))->attachToLayer(6, nullptr, true);
+    }
+    return made;
+}
+
 std::span<const IceSetObjInfo> cStageOneStandIns::rows()
 {
-    static const std::vector<IceSetObjInfo> table = []
+    static const std::vector<IceSetObjInfo> table = gameRowsWith(standIns());
+    return table;
+}
+
+std::span<const IceSetObjInfo> cStageOneStandIns::weakBoss()
+{
+    static const std::vector<IceSetObjInfo> row = []
     {
-        std::vector<IceSetObjInfo> all(cObjectTypes::table().begin(), cObjectTypes::table().end());
-        // A later row of the same type is the one the set engine keeps.
-        all.insert(all.end(), standIns().begin(), standIns().end());
-        return all;
+        IceSetObjInfo boss = cBs01::typeRow();
+        boss.create = &cWeakBoss::make;
+        return std::vector<IceSetObjInfo>{boss};
     }();
+    return row;
+}
+
+std::span<const IceSetObjInfo> cStageOneStandIns::rowsWithWeakBoss()
+{
+    static const std::vector<IceSetObjInfo> table = gameRowsWith(weakBoss());
     return table;
 }

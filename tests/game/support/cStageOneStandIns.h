@@ -93,6 +93,21 @@ private:
     cScript mScript;
 };
 
+/// The real boss 1, as the game places it, whose head is left with a few points of vital once it has set its
+/// own: the whole fight, intro, attacks, meltdown and defeat as the game plays them, over in a few blows, so
+/// a scripted player gets past it. A keeper beside the boss lowers the head's vital once and then ends.
+namespace cWeakBoss
+{
+/// The head's vital after the lowering (3 unless set).
+void setVital(int32_t vital);
+int32_t vital();
+/// The object-type row's factory: boss 1's own, with the keeper.
+IceWorkBase* make(const IceVector3& position, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+                  uint32_t layerHash);
+/// Whether a keeper has lowered a head's vital since the last setVital.
+bool lowered();
+} // namespace cWeakBoss
+
 /// The test-only object table: the game's rows with the stand-ins in place of the real works.
 namespace cStageOneStandIns
 {
@@ -100,4 +115,7 @@ namespace cStageOneStandIns
 std::span<const IceSetObjInfo> standIns();
 /// The whole table.
 std::span<const IceSetObjInfo> rows();
+/// Only the weakened real boss's row, and the game's whole table with it.
+std::span<const IceSetObjInfo> weakBoss();
+std::span<const IceSetObjInfo> rowsWithWeakBoss();
 } // namespace cStageOneStandIns

@@ -1,0 +1,162 @@
+#pragma once
+
+// What a road of the whole program through the first stage needs: the stage's event and player as the
+// running scene has them, slot 0's file read back through the game's own reader, a walker that holds right
+// and jumps when it is stuck, and waits on the stage's hand-shake values (bossState, fellowState, the scene
+// on top) that fail with the trace and the road's watched values.
+
+#include "game/event/cEvent01.h"
+#include "game/framework/cGameData.h"
+#include "game/framework/cScene.h"
+#include "game/framework/sApplication.h"
+#include "tests/game/support/cRoadRunner.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+class cEvent01MapTaskBoss;
+class cEventMapTask;
+class cPlBase;
+
+namespace cStageOneRoad
+{
+/// Logical buttons.
+constexpr int32_t kLeft = 0;
+constexpr int32_t kRight = 1;
+constexpr int32_t kUp = 2;
+constexpr int32_t kDown = 3;
+constexpr int32_t kJump = 4;
+constexpr int32_t kAttack = 5;
+constexpr int32_t kStart = 8;
+constexpr int32_t kDecide = 10;
+constexpr int32_t kCancel = 11;
+/// Frames a menu takes to come up and read input, with room to spare.
+constexpr int32_t kMenuUp = 120;
+/// Frames for the save selection or one of its pop-ups to settle before the next press.
+constexpr int32_t kSettle = 40;
+
+/// The data set's save files the roads start from.
+constexpr const char* kCasualSave = "Casual/GameData00.bin";
+constexpr const char* kTwoMembersSave = "TwoMembers/GameData00.bin";
+constexpr const char* kOneLifeSave = "OneLife/GameData00.bin";
+/// A normal play-through in stage 1 with one member and the opening seen.
+constexpr const char* kOpeningSeenSave = "OpeningSeen/GameData00.bin";
+
+/// Stage 1's event of the running scene, or null.
+cEvent01* stageOne();
+/// Its player, or null.
+cPlBase* stagePlayer();
+/// The stage in play with its player.
+bool isPlaying();
+/// The id of the scene on top of the main stack; 0 without one.
+int32_t topSceneId();
+/// The map task the stage's scroll runs now, and the boss road when that is the one.
+cEventMapTask* stageMapTask();
+cEvent01MapTaskBoss* bossRoad();
+/// bossState and fellowState of the stage's event; −2 without one.
+int32_t bossState();
+int32_t fellowState();
+
+/// Whether a work of class W stands directly under scene task layer `layer` of the running scene.
+template <class W> bool layerHolds(int32_t layer)
+{
+    const sApplication* app = sApplication::instance();
+    const cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr;
+    if (scene == nullptr || scene->getContext().getLayer(layer) == nullptr)
+    {
+        return false;
+    }
+    for (const auto& child : scene->getContext().getLayer(layer)->getChildren())
+    {
+        if (dynamic_cast<W*>(child.get()) != nullptr)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<uint8_t> readBytes(const std::string& path);
+/// Slot 0's play-through as the game reads "GameData00.bin" of the road's save folder; empty when the file
+/// is missing or does not read (null).
+std::unique_ptr<cGameData> readSlotZero(const cRoadRunner& road);
+
+/// Until the test's own player factory is given back.
+struct cTestCharacters
+{
+    cTestCharacters();
+    ~cTestCharacters();
+};
+
+/// Slot 0's play-through as a file holds it.
+struct cSlot
+{
+    int32_t lives = -1;
+    int32_t mode = -1;
+    uint32_t score = 0;
+    int32_t stage = -1;
+    bool secondMember = false;
+
+    bool operator==(const cSlot&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const cSlot& s);
+
+/// Slot 0's file read back at each save of a road: what every save left, against what the road expects of
+/// it. The file as the data set stored it must come through the first start untouched.
+class cSaveWatch
+{
+public:
+    explicit cSaveWatch(cRoadRunner& road) : mRoad(road) {}
+
+    /// Once the first start has made the set: slot 0's file is still the data set's.
+    void checkKeptAtFirstStart(const char* save);
+    /// The next automatic save, once it has left the top: slot 0's file must read back as `expected`.
+    void checkNextSave(const cSlot& expected, int32_t limit = cRoadRunner::kStepFrameLimit);
+    /// The next automatic save, once it has left the top: slot 0's file as it was then, for the test to
+    /// look at after the run.
+    void keepNextSave(std::shared_ptr<cGameData>& into, int32_t limit = cRoadRunner::kStepFrameLimit);
+    /// After the run: the file was kept at the first start, every save was read back as expected and no
+    /// save went unchecked.
+    void verify() const;
+
+private:
+    cRoadRunner& mRoad;
+    bool mKept = false;
+    std::vector<std::pair<cSlot, cSlot>> mSeen;
+    int32_t mKeptSaves = 0;
+};
+
+/// A button pressed for one frame, then `frames` frames.
+void press(cRoadRunner& road, int32_t button, int32_t frames = 3);
+
+/// From a first start with slot 0's file taken from the data set's `save` to stage 1 in play: the title's
+/// GAME_START, slot 0 continued in the style it was saved in (a save), the stage map's fly-over, the stage.
+void continueFrom(cRoadRunner& road, cSaveWatch& saves, const char* save, const cSlot& stored);
+
+/// Records bossState, fellowState, the stage state, the map task's hold on play and input and the player's
+/// x (to 16 px) among the road's records, so a wait that fails shows how far the road came.
+void watchStageOne(cRoadRunner& road);
+/// The last `count` records, one a line.
+std::string lastRecords(const cRoadRunner& road, size_t count = 80);
+/// Runs the road with a frame limit; on a failure the last records are printed with it.
+bool runRoad(cRoadRunner& road, int32_t frameLimit);
+
+/// Walks the player right until its x is at least `x`: holds right, and jumps when it has not moved for a
+/// few frames while in play (a step, a ledge, a breakable in the way). Right is let go at the end. Frames
+/// where the stage is not in play (a wipe, a scripted walk) just wait.
+void walkRightTo(cRoadRunner& road, float x, int32_t limit);
+/// The same walk until `done` answers true (asked once a frame, before the walker steers).
+void walkRightUntil(cRoadRunner& road, std::function<bool()> done, int32_t limit);
+
+/// Until bossState is `value` (or, with `atLeast`, `value` or more).
+void waitForBossState(cRoadRunner& road, int32_t value, int32_t limit, bool atLeast = false);
+/// Until fellowState is `value`.
+void waitForFellowState(cRoadRunner& road, int32_t value, int32_t limit);
+/// Until scene `id` is on top now (not merely came on top once).
+void waitForTop(cRoadRunner& road, int32_t id, int32_t limit);
+} // namespace cStageOneRoad
