@@ -7,6 +7,8 @@
 #include "game/hud/cHudDemoWindow.h"
 #include "game/hud/cHudStgPlCharacterIcon.h"
 
+#include <array>
+
 namespace
 {
 int32_t currentLanguage()
@@ -23,6 +25,13 @@ cHudDemoWindowCtrl::cHudDemoWindowCtrl(const std::string& osbName, const IceVect
       mLastPage(lastPage)
 {
     getLocalMatrix().setTranslation(position);
+}
+
+cHudDemoWindowCtrl::~cHudDemoWindowCtrl()
+{
+    // Taken out of its layer without ending (its layer or scene went first): nothing may change the tree
+    // here, so the parts are only let go of.
+    letGoOfParts();
 }
 
 IceVector3 cHudDemoWindowCtrl::textPosition(uint32_t kind, bool faces, int32_t language)
@@ -56,14 +65,41 @@ void cHudDemoWindowCtrl::closeText()
     }
 }
 
-void cHudDemoWindowCtrl::close()
+void cHudDemoWindowCtrl::closeParts()
 {
     closeText();
     if (cHudDemoWindow* window = mWindow.get(); window != nullptr && !window->isEndRequested())
     {
         window->close();
     }
+}
+
+void cHudDemoWindowCtrl::close()
+{
+    closeParts();
     requestEnd();
+}
+
+void cHudDemoWindowCtrl::onEnd()
+{
+    closeParts();
+    letGoOfParts();
+    cHudWork::onEnd();
+}
+
+void cHudDemoWindowCtrl::letGoOfParts()
+{
+    const std::array<IceWorkBase*, 3> parts = {mText.get(), mWindow.get(), mFace.get()};
+    for (IceWorkBase* part : parts)
+    {
+        if (part == nullptr || part->getTransformParent() != static_cast<IceObjParams*>(this))
+        {
+            continue;
+        }
+        part->getLocalMatrix().multiplyBy(getLocalMatrix());
+        part->setTransformParent(getTransformParent());
+        part->requestEnd();
+    }
 }
 
 void cHudDemoWindowCtrl::showFace()

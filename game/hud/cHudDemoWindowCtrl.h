@@ -15,7 +15,8 @@ class cHudStgPlFaceIcon;
 /// Runs one tutorial or demo window from opening to closing: opens the frame, shows a range of text pages
 /// (decide skips a page's animation, then turns the page), shows the speaker's face per page when it has a
 /// face table, and closes everything after the last page. The owner attaches it, polls isDone and then
-/// calls close (or calls close earlier to cut the window short).
+/// calls close (or calls close earlier to cut the window short). However the controller goes (closed, ended
+/// or taken out of its layer), its parts go with it and none keeps it as its transform parent.
 class cHudDemoWindowCtrl : public cHudWork
 {
 public:
@@ -33,7 +34,7 @@ public:
     /// demo window, any other a tutorial window.
     cHudDemoWindowCtrl(const std::string& osbName, const IceVector3& position, std::span<const uint8_t> faces,
                        std::span<const IceVector3> offsets, int32_t firstPage, int32_t lastPage, uint32_t kind);
-    ~cHudDemoWindowCtrl() override = default;
+    ~cHudDemoWindowCtrl() override;
 
     /// The text position relative to the controller, by kind, faces and language.
     static IceVector3 textPosition(uint32_t kind, bool faces, int32_t language);
@@ -42,6 +43,8 @@ public:
     bool main(IceContext& ctx, IceContext::Stack& st) override;
     /// Closes text, window and face where they are alive, and ends the controller.
     void close();
+    /// The parts are closed however the controller was ended.
+    void onEnd() override;
 
     bool isDone() const { return (done & 1u) != 0; }
     int32_t getPage() const { return mPage; }
@@ -58,6 +61,11 @@ public:
 private:
     void showFace();
     void closeText();
+    void closeParts();
+    /// Hands every live part this controller's own transform parent, with the controller's placement folded
+    /// into the part's, and asks it to end: the parts stay where they were shown for the frames they still
+    /// live, and never read a controller that is gone.
+    void letGoOfParts();
 
     std::string mOsbName;
     std::span<const uint8_t> mFaces;

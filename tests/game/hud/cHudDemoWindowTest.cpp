@@ -173,6 +173,73 @@ TEST_F(cHudDemoWindowTest, TheOwnersCloseMidPageEndsTextWindowAndFace)
     EXPECT_EQ(link.get(), nullptr);
 }
 
+TEST_F(cHudDemoWindowTest, AControllerThatGoesAnyWayTakesItsPartsAlongAndLeavesNoneHangingOnIt)
+{
+    // The parts take the controller's place as their transform parent: whichever way the controller goes,
+    // a part still alive must neither point at it nor jump on screen.
+    enum class cEnd
+    {
+        kClose,
+        kRequestEnd,
+        kTakenOut,
+    };
+    struct cCase
+    {
+        const char* name;
+        cEnd end;
+    };
+    static constexpr std::array<uint8_t, 2> kFaces = {0, 0};
+    for (const cCase& c : {cCase{"close", cEnd::kClose}, cCase{"requestEnd", cEnd::kRequestEnd},
+                           cCase{"taken out of the tree", cEnd::kTakenOut}})
+    {
+        SCOPED_TRACE(c.name);
+        auto* ctrl = new cHudDemoWindowCtrl(kText, IceVector3(100.0f, 50.0f, 0.0f), kFaces, {}, 0, 1,
+                                            cHudDemoWindow::kKindDemo);
+        place(ctrl, 18);
+        ASSERT_TRUE(pageShown(ctrl));
+        // Held here, the parts outlive their ending for as long as the test looks at them.
+        std::array<IceWorkBase::SPtr, 3> parts = {ctrl->getText(), ctrl->getWindow(), ctrl->getFace()};
+        std::array<IceVector3, 3> shownAt;
+        for (size_t i = 0; i < parts.size(); ++i)
+        {
+            ASSERT_NE(parts[i], nullptr) << i;
+            ASSERT_EQ(parts[i]->getTransformParent(), static_cast<IceObjParams*>(ctrl)) << i;
+            shownAt[i] = parts[i]->getWorldMatrix().getTranslation();
+        }
+        const IceObjParams* gone = ctrl;
+        IceWeakLink<cHudDemoWindowCtrl> link(ctrl);
+        switch (c.end)
+        {
+        case cEnd::kClose:
+            ctrl->close();
+            break;
+        case cEnd::kRequestEnd:
+            ctrl->requestEnd();
+            break;
+        case cEnd::kTakenOut:
+            ctrl->detach();
+            break;
+        }
+        step(2);
+        ASSERT_EQ(link.get(), nullptr);
+        for (size_t i = 0; i < parts.size(); ++i)
+        {
+            EXPECT_TRUE(parts[i]->isEndRequested()) << i;
+            EXPECT_NE(parts[i]->getTransformParent(), gone) << i;
+            const IceVector3 at = parts[i]->getWorldMatrix().getTranslation();
+            EXPECT_FLOAT_EQ(at.x, shownAt[i].x) << i;
+            EXPECT_FLOAT_EQ(at.y, shownAt[i].y) << i;
+        }
+        std::array<IceWeakLink<IceWorkBase>, 3> links = {parts[0].get(), parts[1].get(), parts[2].get()};
+        parts = {};
+        step(2);
+        for (size_t i = 0; i < links.size(); ++i)
+        {
+            EXPECT_EQ(links[i].get(), nullptr) << i;
+        }
+    }
+}
+
 TEST_F(cHudDemoWindowTest, TutorialPagesShowThePadButtonsTheSystemDataAssigns)
 {
     cSystemData* system = sDataManager::instance()->getSystemData();

@@ -180,21 +180,31 @@ void press(cRoadRunner& road, int32_t button, int32_t frames)
     road.waitFrames(frames);
 }
 
-void continueFrom(cRoadRunner& road, cSaveWatch& saves, const char* save, const cSlot& stored)
+void toTheSaveSelection(cRoadRunner& road)
 {
-    road.startWithSave(save);
-    road.passFirstStart();
-    road.waitForScene(cSceneStartup::kTitleSceneId, 400);
-    saves.checkKeptAtFirstStart(save);
     road.waitFrames(60);
     press(road, kDecide, 10);
     press(road, kDecide);
     road.waitForScene(cSceneSaveSelect::kSceneId);
     road.waitFrames(kSettle);
+}
+
+void continueToTheStage(cRoadRunner& road, cSaveWatch& saves, const char* save, const cSlot& stored)
+{
+    road.startWithSave(save);
+    road.passFirstStart();
+    road.waitForScene(cSceneStartup::kTitleSceneId, 400);
+    saves.checkKeptAtFirstStart(save);
+    toTheSaveSelection(road);
     press(road, kDecide, kSettle);
     press(road, kDecide);
     saves.checkNextSave(stored);
     road.waitForScene(cSceneStage::kSceneId, 1500);
+}
+
+void continueFrom(cRoadRunner& road, cSaveWatch& saves, const char* save, const cSlot& stored)
+{
+    continueToTheStage(road, saves, save, stored);
     road.waitUntil(&isPlaying, 1500);
 }
 

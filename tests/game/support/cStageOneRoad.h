@@ -134,9 +134,13 @@ private:
 /// A button pressed for one frame, then `frames` frames.
 void press(cRoadRunner& road, int32_t button, int32_t frames = 3);
 
+/// From the title on top: its prompt and its menu's GAME_START, to the save selection settled.
+void toTheSaveSelection(cRoadRunner& road);
 /// From a first start with slot 0's file taken from the data set's `save` to stage 1 in play: the title's
 /// GAME_START, slot 0 continued in the style it was saved in (a save), the stage map's fly-over, the stage.
 void continueFrom(cRoadRunner& road, cSaveWatch& saves, const char* save, const cSlot& stored);
+/// The same road up to the stage scene coming on top, before the stage is built (and an opening plays).
+void continueToTheStage(cRoadRunner& road, cSaveWatch& saves, const char* save, const cSlot& stored);
 
 /// Records bossState, fellowState, the stage state, the map task's hold on play and input and the player's
 /// x (to 16 px) among the road's records, so a wait that fails shows how far the road came.
