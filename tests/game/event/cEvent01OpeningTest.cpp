@@ -321,6 +321,10 @@ TEST_F(cEvent01OpeningTest, TheNightmareOpeningTellsItsShortStoryAndFadesTheMusi
             }
         });
     ASSERT_TRUE(runUntil([&] { return stage->isOpeningDone(); }, kOpeningLimit));
+    // The music plays to the end of the short story: the watcher fades it when it sees the end, in the next
+    // frame.
+    EXPECT_EQ(sApplication::instance()->getBgmNumber(), cEvent01::kOpeningBgm);
+    step(1);
     EXPECT_EQ(variant, cGmkDemoOp::kVariantNightmare);
     EXPECT_EQ(cScriptedCopy::sMade, 0);
     EXPECT_EQ(valuesOf("boss"), (std::vector<int32_t>{0, 2, 3}));
