@@ -117,7 +117,8 @@ TEST(cStageOnePicturesRoad, TheBossRoomOnceBossOneHasAppeared)
     const cEnglishLocale english;
     cRoadRunner road;
     const IceVector3 start(cStartPoint::kBeforeGateX, cStartPoint::kLowerFloorY + cStartPoint::kAboveFloor, 0.0f);
-    cStartPoint::stageOneAt(road, kCasualSave, start);
+    cSaveWatch saves(road);
+    cStartPoint::stageOneAt(road, saves, kCasualSave, {255, 1, 0, 1, false}, start);
     watchStageOne(road);
     road.hold(kRight);
     waitForBossState(road, cEventBase::kBossIntro, 600);
@@ -130,6 +131,7 @@ TEST(cStageOnePicturesRoad, TheBossRoomOnceBossOneHasAppeared)
     road.waitFrames(2);
 
     ASSERT_TRUE(runRoad(road, cStartPoint::kToStageFrames + 4000));
+    saves.verify();
     const cRoadRunner::cShot* shot = kept(road, bossShot, "stage1-boss-room");
     ASSERT_NE(shot, nullptr);
     EXPECT_GT(shot->middleLitShare(), 0.3) << "the boss room is drawn, not a black screen";
