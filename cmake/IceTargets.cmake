@@ -43,14 +43,11 @@ function(ice_test name dir)
     target_link_libraries(${name} PRIVATE ice_test_support)
   endif()
   target_compile_definitions(${name} PRIVATE ICE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  # LP_NUM_THREADS=0: Mesa's software rasteriser draws on the calling thread. Its pool of worker threads
-  # otherwise comes and goes while LeakSanitizer stops the process at exit, which can crash the leak check.
-  # MESA_SHADER_CACHE_DISABLE: no test writes the driver's shader cache into the home folder.
-  # The environment reaches every test through a launcher in front of the binary: a list given as the
-  # ENVIRONMENT property is split at its semicolons on the way through test discovery, so only its first
-  # entry would reach the tests.
+  # Every test runs through a launcher in front of the binary, which sets the environment the tests need
+  # (tests/launch-test.sh says what and why). A list given as the ENVIRONMENT property would be split at its
+  # semicolons on the way through test discovery, so only its first entry would reach the tests.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    "${CMAKE_SOURCE_DIR}/tests/launch-test.sh;${CMAKE_SOURCE_DIR}/tests/lsan.supp")
   # A hang guard only: every road has its own frame limit, and a road of the whole program takes minutes
   # under the sanitisers on a busy machine.
   set(properties TIMEOUT 900)

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs one test binary with the environment every test needs: a real OpenGL context and audio device with no
+# display, the leak check's suppressions.
+#
+#   launch-test.sh <suppressions file> <test binary> [arguments...]
+#
+# LeakSanitizer checks for leaks at exit from a tracer thread that stops the process. Now and then that tracer
+# itself crashes ("Tracer caught signal 11") after every test in the run has passed, a fault of the checking
+# tool and not of the program under test. Only that case is run a second time; any other failure, a reported
+# leak included, stands as it is.
+set -u
+
+supp=$1
+shift
+export SDL_VIDEODRIVER=offscreen
+export SDL_AUDIODRIVER=dummy
+# Mesa's software rasteriser draws on the calling thread. Its pool of worker threads otherwise comes and goes
+# while LeakSanitizer stops the process at exit, which can crash the leak check.
+export LP_NUM_THREADS=0
+# No test writes the driver's shader cache into the home folder.
+export MESA_SHADER_CACHE_DISABLE=true
+export LSAN_OPTIONS="suppressions=${supp}:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+for arg in "$@"; do
+    if [[ $arg == --gtest_list_tests ]]; then
+        exec "$@"
+    fi
+done
+
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+for attempt in 1 2; do
+    "$@" 2>&1 | tee "$log"
+    rc=${PIPESTATUS[0]}
+    if ((rc != 0 && attempt == 1)) && grep -q "Tracer caught signal" "$log" &&
+        grep -q '^\[  PASSED  \]' "$log" && ! grep -q '^\[  FAILED  \]' "$log" &&
+        ! grep -q "detected memory leaks" "$log"; then
+        echo "launch-test: the leak check's tracer crashed after the tests passed; running them once more" >&2
+        continue
+    fi
+    exit "$rc"
+done
