@@ -233,7 +233,9 @@ bool cEvent01::stageMain(IceContext& ctx, IceContext::Stack& st)
             if (middle.x > kNoReturnX && middle.y < kNoReturnMaxY && scene != nullptr)
             {
                 player->controlFlags |= cPlBase::kControlScreenClamp;
-                scene->getContext().cameraMinX = kNoReturnX;
+                // Past the line the camera never goes back west of it; a tighter limit (the boss fight's) stays.
+                float& minX = scene->getContext().cameraMinX;
+                minX = std::max(minX, kNoReturnX);
             }
         }
         ICE_CO_YIELD();

@@ -88,6 +88,9 @@ bool cEvent01MapTaskBoarding::main(IceContext& ctx, IceContext::Stack& st)
     if (cEventBase* event = getOwnerEvent())
     {
         event->setInputLock(false);
+        // The ride's hand-shake is over: no boss is about, so what reads the state (the boss rooms' tall door
+        // stays shut while one is) sees none until the boss road starts its own.
+        event->setBossState(cEventBase::kBossIdle);
     }
     ICE_CO_FINISH();
 }

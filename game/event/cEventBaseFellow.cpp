@@ -97,6 +97,8 @@ bool cEventBase::fellowSelectDemo(IceContext& ctx, IceContext::Stack& st)
         hud->createPartyFaces();
     }
     cPlWork::unlockInput(playerLink(*this));
+    // The joining walk put the player under scripted control: the pad is his again for the walk-off.
+    (void)cPlWork::endDemoControl(playerLink(*this));
     setInputLock(true);
     mStageState = kStagePlay;
     ICE_CO_FINISH();

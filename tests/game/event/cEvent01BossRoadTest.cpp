@@ -19,6 +19,7 @@
 #include "game/scene/cSceneParams.h"
 #include "tests/game/event/cStageOneEvent.h"
 #include "tests/game/support/cRoomRunner.h"
+#include "tests/game/support/cStageOneRoad.h"
 #include "tests/game/support/cStageOneStandIns.h"
 
 #include <gtest/gtest.h>
@@ -27,17 +28,35 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace
 {
+using cStageOneRoad::inOrder;
+using cStageOneRoad::text;
+
 /// The recruitable stands in the boss's last room.
 constexpr float kFellowX = 4700.0f;
 /// The logical button that walks right.
 constexpr int32_t kButtonRight = 1;
 /// Frames a whole road may take.
 constexpr int32_t kRoadLimit = 6000;
+
+/// Stands in for the ride in the upper corridor: placed where the ride is, it never moves or arrives.
+class cStillRide : public cWork
+{
+public:
+    cStillRide() : cWork(0, 0, 0, 0) {}
+    static IceWorkBase* make(const IceVector3& position, uint32_t /*type*/, uint8_t /*flags*/, uint32_t /*p1*/,
+                             uint32_t /*p2*/, uint32_t /*p3*/, uint32_t /*layerHash*/)
+    {
+        auto* ride = new cStillRide;
+        ride->getLocalMatrix().setRow(3, position.x, position.y, 0.0f, 1.0f);
+        return ride;
+    }
+};
 
 /// What the road had made of play at one moment.
 struct cSnapshot
@@ -63,11 +82,14 @@ protected:
     }
 
     /// Stage 1 in play for a new game of `type`, the stand-ins in place of the real works.
-    void begin(int32_t type = 0, bool bossRush = false)
+    /// `extra` rows are registered with the stand-ins, before the stage is built.
+    void begin(int32_t type = 0, bool bossRush = false, std::span<const IceSetObjInfo> extra = {})
     {
         setEventFactory(&makeStageOneEvent);
         startGame({});
-        registerTypes(cStageOneStandIns::standIns());
+        std::vector<IceSetObjInfo> rows(cStageOneStandIns::standIns().begin(), cStageOneStandIns::standIns().end());
+        rows.insert(rows.end(), extra.begin(), extra.end());
+        registerTypes(rows);
         startNewGame(type).setFlag(cEvent01::kFlagOpeningSeen);
         sDataManager::instance()->getSystemData()->setCurrentSlot(0);
         if (bossRush)
@@ -174,29 +196,6 @@ protected:
     std::map<int32_t, int32_t> mFrameOf;
 };
 
-/// Whether `wanted` appears in `seen` in its order (other values may lie between).
-bool inOrder(const std::vector<int32_t>& seen, const std::vector<int32_t>& wanted)
-{
-    size_t next = 0;
-    for (const int32_t v : seen)
-    {
-        if (next < wanted.size() && v == wanted[next])
-        {
-            ++next;
-        }
-    }
-    return next == wanted.size();
-}
-
-std::string text(const std::vector<int32_t>& values)
-{
-    std::string out;
-    for (const int32_t v : values)
-    {
-        out += std::to_string(v) + " ";
-    }
-    return out;
-}
 } // namespace
 
 TEST_F(cEvent01BossRoadTest, TheRideCarriesThePlayerToTheLowerCorridorAndGivesPlayBack)
@@ -223,6 +222,7 @@ TEST_F(cEvent01BossRoadTest, TheRideCarriesThePlayerToTheLowerCorridorAndGivesPl
               (std::vector<std::string>{"Yoko_Out", "Yoko_In"}))
         << "covered for the move, then shown again";
     EXPECT_TRUE(stage()->isBossRewardGiven());
+    EXPECT_EQ(stage()->getBossState(), cEventBase::kBossIdle) << "no boss is about: the tall door opens";
     // Play goes on in the lower corridor.
     const float x = player()->getPos().x;
     script(frame() + 1, kButtonRight, cAction::kHold);
@@ -245,7 +245,8 @@ TEST_F(cEvent01BossRoadTest, StoryRoadWithAMemberJoiningWalksOffAndEndsWithTheSi
             return stage()->getStageState() == cEventBase::kStagePlay && !scene()->getContext().isInputLock();
         },
         1000));
-    // The walk-off: the player walks to the exit line himself.
+    // The walk-off: the player walks to the exit line himself, the joining walk's control given back.
+    EXPECT_FALSE(cPlWork::isDemoControl(cPlWork::getPlayerLink()));
     script(frame() + 1, kButtonRight, cAction::kHold);
     ASSERT_TRUE(runUntil([&] { return bossTask() == nullptr || bossTask()->getEndWipe() == 1; }, 1000));
     step(5);
@@ -411,4 +412,86 @@ TEST_F(cEvent01BossRoadTest, InABossRushTheRoadWaitsForTheRushStartAndRunsNoFell
     EXPECT_GT(mFrameOf[cEventBase::kBossIntro], 0);
     ASSERT_TRUE(runUntil([&] { return bossTask() == nullptr || bossTask()->isRoadDone(); }, kRoadLimit));
     EXPECT_EQ(std::find(mStates.begin(), mStates.end(), cEventBase::kBossFellowSelect), mStates.end());
+}
+
+TEST_F(cEvent01BossRoadTest, TheFightsLeftScrollLimitHoldsForTheWholeFight)
+{
+    cScriptedBoss::timetable().fight = 240;
+    begin();
+    float lowest = 1e9f;
+    float highest = -1e9f;
+    int32_t fightFrames = 0;
+    afterEachFrame(
+        [&]
+        {
+            if (stage() != nullptr && stage()->getBossState() == cEventBase::kBossFight)
+            {
+                lowest = std::min(lowest, scene()->getContext().cameraMinX);
+                highest = std::max(highest, scene()->getContext().cameraMinX);
+                ++fightFrames;
+            }
+        });
+    enterBossRoom();
+    ASSERT_TRUE(runUntil([&] { return mStates.back() == cEventBase::kBossFight; }, 1500));
+    // The player stands past the stage's no-return line the whole fight.
+    ASSERT_GT(player()->getMidPoint().x, cEvent01::kNoReturnX);
+    ASSERT_TRUE(runUntil([&] { return mStates.back() != cEventBase::kBossFight; }, 600));
+    EXPECT_GT(fightFrames, 200);
+    EXPECT_EQ(lowest, 3608.0f);
+    EXPECT_EQ(highest, 3608.0f);
+}
+
+TEST_F(cEvent01BossRoadTest, AWaitForAWorkThatNeverComesLogsOnceAfter1800FramesAndGoesOnWaiting)
+{
+    struct cCase
+    {
+        const char* name;
+        /// The line's words for what did not come.
+        const char* what;
+        bool ride;
+    };
+    const cCase cases[] = {
+        {"the ride never arrives", "the ride's arrival", true},
+        {"the boss never appears", "the boss's entrance", false},
+    };
+    static const IceSetObjInfo kStillRideRow[] = {{0x0006000fu, 2, "", &cStillRide::make, 64.0f}};
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mStates.clear();
+        cScriptedBoss::timetable().appears = false;
+        begin(0, false, c.ride ? std::span<const IceSetObjInfo>(kStillRideRow) : std::span<const IceSetObjInfo>());
+        if (c.ride)
+        {
+            // Where the ride's deck would be.
+            stage()->placePlayer({4270.0f, 1712.0f, 0.0f}, 1.0f);
+            player()->setPos({4270.0f, 1764.0f, 0.0f});
+        }
+        else
+        {
+            enterBossRoom();
+        }
+        ASSERT_TRUE(runUntil([&] { return mStates.back() == cEventBase::kBossIntro; }, 600));
+        // The wait begins with the intro (the ride's) or once the player has been walked into place after
+        // it (the boss's): no line before 1,800 frames from the intro, one soon after, and no second.
+        const std::string line = std::string("game: ") + c.what + " has not come after 1800 frames";
+        testing::internal::CaptureStderr();
+        step(1795);
+        const std::string before = testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        step(400);
+        const std::string at = testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        step(1200);
+        const std::string after = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(before.find(line), std::string::npos);
+        EXPECT_NE(at.find(line), std::string::npos) << at;
+        EXPECT_EQ(at.find(line, at.find(line) + 1), std::string::npos) << "once";
+        EXPECT_EQ(after.find(line), std::string::npos) << "once only";
+        // Still waiting, with the player held.
+        EXPECT_EQ(stage()->getBossState(), cEventBase::kBossIntro);
+        EXPECT_TRUE(scene()->getContext().isInputLock());
+        stopGame();
+        cScriptedBoss::timetable() = {};
+    }
 }

@@ -246,11 +246,21 @@ void watchStageOne(cRoadRunner& road)
 
 std::string lastRecords(const cRoadRunner& road, size_t count)
 {
+    // The watched values and the scenes; the sounds and sequences only in the last frames.
     const std::vector<std::string>& lines = road.records();
-    std::ostringstream text;
-    for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
+    std::vector<std::string> kept;
+    for (size_t i = 0; i < lines.size(); ++i)
     {
-        text << lines[i] << "\n";
+        if (lines[i].find(" = ") != std::string::npos || lines[i].find(" scene ") != std::string::npos ||
+            i + 20 >= lines.size())
+        {
+            kept.push_back(lines[i]);
+        }
+    }
+    std::ostringstream text;
+    for (size_t i = kept.size() > count ? kept.size() - count : 0; i < kept.size(); ++i)
+    {
+        text << kept[i] << "\n";
     }
     return text.str();
 }
@@ -262,12 +272,43 @@ bool runRoad(cRoadRunner& road, int32_t frameLimit)
     const bool ran = road.run(options);
     if (!ran)
     {
-        ADD_FAILURE() << "the road's last records:\n" << lastRecords(road);
+        ADD_FAILURE() << "the road's last records:\n" << lastRecords(road, 400);
     }
     return ran;
 }
 
-void walkRightTo(cRoadRunner& road, float x, int32_t limit)
+bool enemyAhead()
+{
+    /// The enemies' scene layer, and how far ahead and up or down a strike reaches.
+    constexpr int32_t kEnemyLayer = 6;
+    constexpr float kReachBehind = 8.0f;
+    constexpr float kReachAhead = 72.0f;
+    constexpr float kReachUpDown = 64.0f;
+    cPlBase* player = stagePlayer();
+    const sApplication* app = sApplication::instance();
+    const cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr;
+    if (player == nullptr || scene == nullptr || scene->getContext().getLayer(kEnemyLayer) == nullptr)
+    {
+        return false;
+    }
+    const IceVector3 at = player->getPos();
+    for (const auto& child : scene->getContext().getLayer(kEnemyLayer)->getChildren())
+    {
+        auto* work = dynamic_cast<cHitWork*>(child.get());
+        if (work == nullptr || work == player || work->getVital() <= 0 || !work->isHitActive())
+        {
+            continue;
+        }
+        const IceVector3 p = work->getPos();
+        if (p.x - at.x > -kReachBehind && p.x - at.x < kReachAhead && std::fabs(p.y - at.y) < kReachUpDown)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void walkRightTo(cRoadRunner& road, float x, int32_t limit, const cWalk& walk)
 {
     walkRightUntil(
         road,
@@ -276,21 +317,29 @@ void walkRightTo(cRoadRunner& road, float x, int32_t limit)
             cPlBase* player = stagePlayer();
             return player != nullptr && player->getPos().x >= x;
         },
-        limit);
+        limit, walk);
 }
 
-void walkRightUntil(cRoadRunner& road, std::function<bool()> done, int32_t limit)
+void walkRightUntil(cRoadRunner& road, std::function<bool()> done, int32_t limit, const cWalk& walk)
 {
     /// Frames without a move before a jump, and frames the jump is held.
     constexpr int32_t kStuckFrames = 6;
     constexpr int32_t kJumpHold = 18;
+    /// Frames between strikes.
+    constexpr int32_t kStrikeEvery = 16;
     struct cWalker
     {
         float lastX = 0.0f;
         int32_t stuck = 0;
         int32_t jumpLeft = 0;
+        std::vector<float> jumps;
+        size_t nextJump = 0;
+        bool strike = true;
+        int32_t sinceStrike = 0;
     };
     auto walker = std::make_shared<cWalker>();
+    walker->jumps = walk.jumps;
+    walker->strike = walk.strike;
     cRoadRunner* runner = &road;
     road.waitUntil(
         [runner, walker, done = std::move(done)]
@@ -314,8 +363,23 @@ void walkRightUntil(cRoadRunner& road, std::function<bool()> done, int32_t limit
             }
             walker->stuck = isPlaying() && std::fabs(at - walker->lastX) < 0.5f ? walker->stuck + 1 : 0;
             walker->lastX = at;
-            if (walker->stuck >= kStuckFrames && walker->jumpLeft == 0 && player->isOnGround())
+            // Gaps passed already (a respawn further on) are skipped; a gap behind the player (a respawn
+            // before it) is taken again.
+            while (walker->nextJump > 0 && at < walker->jumps[walker->nextJump - 1] - 64.0f)
             {
+                --walker->nextJump;
+            }
+            const bool atGap = walker->nextJump < walker->jumps.size() && at >= walker->jumps[walker->nextJump];
+            if (walker->strike && ++walker->sinceStrike >= kStrikeEvery && isPlaying() && enemyAhead())
+            {
+                runner->inputNow(kAttack, cInputScript::cAction::kPress);
+                walker->sinceStrike = 0;
+                // A strike stops the walk for a moment: that is not being stuck.
+                walker->stuck = -kStrikeEvery;
+            }
+            if ((atGap || walker->stuck >= kStuckFrames) && walker->jumpLeft == 0 && player->isOnGround())
+            {
+                walker->nextJump += atGap ? 1 : 0;
                 runner->inputNow(kJump, cInputScript::cAction::kHold);
                 walker->jumpLeft = kJumpHold;
                 walker->stuck = 0;
@@ -323,6 +387,29 @@ void walkRightUntil(cRoadRunner& road, std::function<bool()> done, int32_t limit
             return false;
         },
         limit);
+}
+
+bool inOrder(const std::vector<int32_t>& seen, const std::vector<int32_t>& wanted)
+{
+    size_t next = 0;
+    for (const int32_t v : seen)
+    {
+        if (next < wanted.size() && v == wanted[next])
+        {
+            ++next;
+        }
+    }
+    return next == wanted.size();
+}
+
+std::string text(const std::vector<int32_t>& values)
+{
+    std::string out;
+    for (const int32_t v : values)
+    {
+        out += std::to_string(v) + " ";
+    }
+    return out;
 }
 
 void waitForBossState(cRoadRunner& road, int32_t value, int32_t limit, bool atLeast)

@@ -145,17 +145,38 @@ void continueToTheStage(cRoadRunner& road, cSaveWatch& saves, const char* save, 
 /// Records bossState, fellowState, the stage state, the map task's hold on play and input and the player's
 /// x (to 16 px) among the road's records, so a wait that fails shows how far the road came.
 void watchStageOne(cRoadRunner& road);
-/// The last `count` records, one a line.
+/// The last `count` records of watched values and scenes (and every record of the last frames), one a
+/// line.
 std::string lastRecords(const cRoadRunner& road, size_t count = 80);
 /// Runs the road with a frame limit; on a failure the last records are printed with it.
 bool runRoad(cRoadRunner& road, int32_t frameLimit);
 
-/// Walks the player right until its x is at least `x`: holds right, and jumps when it has not moved for a
-/// few frames while in play (a step, a ledge, a breakable in the way). Right is let go at the end. Frames
-/// where the stage is not in play (a wipe, a scripted walk) just wait.
-void walkRightTo(cRoadRunner& road, float x, int32_t limit);
+/// Where the stage's floor has a gap the walk must jump: the upper corridor's pit (x 2992-3008), taken
+/// just before the feet (6 pixels each side of x) reach its edge, so that they land past it.
+inline const std::vector<float> kStageOneJumps = {2978.0f};
+
+/// How a walk goes: the gaps it jumps (x, ascending), and whether it strikes what stands in its way.
+struct cWalk
+{
+    std::vector<float> jumps = kStageOneJumps;
+    /// Strikes at a hittable work of the enemies' layer just ahead (off where a work there must not be hit,
+    /// such as the recruitable character).
+    bool strike = true;
+};
+
+/// Walks the player right until its x is at least `x`: holds right, jumps at each of the walk's gaps once it
+/// gets there, strikes at an enemy just ahead, and jumps when it has not moved for a few frames while in
+/// play (a step, a ledge, a breakable in the way). Right is let go at the end. Frames where the stage is not
+/// in play (a wipe, a scripted walk) just wait.
+void walkRightTo(cRoadRunner& road, float x, int32_t limit, const cWalk& walk = {});
 /// The same walk until `done` answers true (asked once a frame, before the walker steers).
-void walkRightUntil(cRoadRunner& road, std::function<bool()> done, int32_t limit);
+void walkRightUntil(cRoadRunner& road, std::function<bool()> done, int32_t limit, const cWalk& walk = {});
+/// Whether a hittable work of the enemies' layer stands within reach ahead of the player (right of him).
+bool enemyAhead();
+
+/// Whether `wanted` appears in `seen` in its order (other values may lie between), and values as "1 2 3 ".
+bool inOrder(const std::vector<int32_t>& seen, const std::vector<int32_t>& wanted);
+std::string text(const std::vector<int32_t>& values);
 
 /// Until bossState is `value` (or, with `atLeast`, `value` or more).
 void waitForBossState(cRoadRunner& road, int32_t value, int32_t limit, bool atLeast = false);

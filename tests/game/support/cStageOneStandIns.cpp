@@ -219,6 +219,7 @@ std::vector<IceSetObjInfo> gameRowsWith(std::span<const IceSetObjInfo> extra)
 }
 
 int32_t sWeakVital = 3;
+int32_t sFinishAfter = -1;
 bool sLowered = false;
 
 /// Beside a weakened boss: once its head has set its vital, lowers it to the weak vital and ends; ends too
@@ -245,12 +246,27 @@ public:
             }
             ICE_CO_YIELD();
         }
+        // The last blow, as a hit that empties the head's vital lands it, once the fight has gone on.
+        while (sFinishAfter >= 0 && mBoss.get() != nullptr && mFightFrames < sFinishAfter)
+        {
+            mFightFrames += getBossState() == cEventBase::kBossFight ? 1 : 0;
+            ICE_CO_YIELD();
+        }
+        if (sFinishAfter >= 0 && mBoss.get() != nullptr)
+        {
+            if (cBs01::cHeadWork* head = mBoss.get()->getHead(); head != nullptr && head->getVital() > 0)
+            {
+                head->setVital(0);
+                head->onHitDead();
+            }
+        }
         requestEnd();
         ICE_CO_FINISH();
     }
 
 private:
     IceWeakLink<cBs01> mBoss;
+    int32_t mFightFrames = 0;
 };
 } // namespace
 
@@ -258,6 +274,12 @@ void cWeakBoss::setVital(int32_t vital)
 {
     sWeakVital = vital;
     sLowered = false;
+    sFinishAfter = -1;
+}
+
+void cWeakBoss::setFinishAfter(int32_t frames)
+{
+    sFinishAfter = frames;
 }
 
 int32_t cWeakBoss::vital()

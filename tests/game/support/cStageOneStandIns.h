@@ -95,11 +95,16 @@ private:
 
 /// The real boss 1, as the game places it, whose head is left with a few points of vital once it has set its
 /// own: the whole fight, intro, attacks, meltdown and defeat as the game plays them, over in a few blows, so
-/// a scripted player gets past it. A keeper beside the boss lowers the head's vital once and then ends.
+/// a scripted player gets past it. A keeper beside the boss lowers the head's vital once (and, when asked,
+/// lands the last blow), then ends.
 namespace cWeakBoss
 {
-/// The head's vital after the lowering (3 unless set).
+/// The head's vital after the lowering (3 unless set); clears the last blow.
 void setVital(int32_t vital);
+/// With `frames` 0 or more, the keeper lands the last blow itself once the fight (bossState 5) has gone on
+/// that many frames: the head dies as a hit that empties its vital kills it, and the boss's defeat follows
+/// as the game plays it. For roads past the fight that do not fight it.
+void setFinishAfter(int32_t frames);
 int32_t vital();
 /// The object-type row's factory: boss 1's own, with the keeper.
 IceWorkBase* make(const IceVector3& position, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
