@@ -41,11 +41,6 @@ using namespace cStageOneRoad;
 constexpr int32_t kRoadLimit = 12000;
 /// Where the ride leaves the player.
 constexpr float kArrivalX = cEvent01MapTaskBoarding::kArrivalX;
-/// Where the walk along the upper corridor ends before the ride, and a point on its deck (its top at y
-/// 1760, 48 above the floor).
-constexpr float kBeforeRideX = 4250.0f;
-constexpr float kOnDeckX = 4270.0f;
-constexpr float kOnDeckY = 1764.0f;
 /// Frames of the fight before boss 1's keeper lands the last blow.
 constexpr int32_t kFightFrames = 120;
 /// Beside Corvia (she stands at x 4704): Up and the slashes reach her from here.
@@ -156,10 +151,9 @@ protected:
     /// From "Start0" to the ride's arrival in the lower corridor with play given back.
     void rideDown()
     {
-        // Along the upper corridor to the ride. Its deck stands higher than a jump reaches, so the player is
-        // put on it where a jump from the floor would leave him; the ride then starts (1) and arrives (4).
-        walkRight([] { return stagePlayer()->getPos().x >= kBeforeRideX; }, 4500);
-        mRoad.call([] { stagePlayer()->setPos({kOnDeckX, kOnDeckY, 0.0f}); });
+        // Along the upper corridor, up the step and onto the ride's deck: the ride then starts (1) and
+        // arrives (4).
+        walkRight([] { return bossState() >= cEventBase::kBossIntro; }, 4800);
         watchUntil([] { return bossState() >= cEventBase::kBossIntro; }, 300);
         watchUntil([] { return bossState() == cEventBase::kBossAppeared; }, 1500);
         watchUntil([] { return isPlaying() && !sApplication::instance()->getCurrentScene()->getContext().isInputLock(); },
