@@ -57,7 +57,6 @@ constexpr float kShotTextY = 0.0f;
 
 /// The data set's save files of a play-through in stage 1 that has not seen its opening, as stored.
 constexpr const char* kOpeningNotSeenSave = "OpeningNotSeen/GameData00.bin";
-constexpr const char* kGameTypeOneSave = "GameTypeOne/GameData00.bin";
 const cSlot kNewVeteranSlot = {4, 0, 0, 1, false};
 
 /// The live works of class W directly under scene task layer `layer` of the running scene.
@@ -163,25 +162,6 @@ void watchTheOpening(cRoadRunner& road)
     road.watch("bgm", [] { return sApplication::instance()->getBgmNumber(); });
 }
 
-/// The values a watch took, in order, each once in a row.
-std::vector<int32_t> valuesOf(const cRoadRunner& road, const std::string& name)
-{
-    std::vector<int32_t> out;
-    const std::string key = " " + name + " = ";
-    for (const std::string& line : road.records())
-    {
-        if (const size_t at = line.find(key); at != std::string::npos)
-        {
-            const int32_t value = std::stoi(line.substr(at + key.size()));
-            if (out.empty() || out.back() != value)
-            {
-                out.push_back(value);
-            }
-        }
-    }
-    return out;
-}
-
 /// Until the text screen shows, with the record in use not marked seen then.
 void untilTheTextScreen(cRoadRunner& road, bool& unseenAtTheStart)
 {
@@ -195,10 +175,11 @@ void untilTheTextScreen(cRoadRunner& road, bool& unseenAtTheStart)
 
 /// A play-through of the data set's `save` (a new one in the veteran style) continued from a first start
 /// to the opening's text screen, with the opening watched.
-void continueToTheText(cRoadRunner& road, cSaveWatch& saves, const char* save, bool& unseenAtTheStart)
+void continueToTheText(cRoadRunner& road, cSaveWatch& saves, const char* save, const cSlot& stored,
+                       bool& unseenAtTheStart)
 {
     watchTheOpening(road);
-    continueToTheStage(road, saves, save, kNewVeteranSlot);
+    continueToTheStage(road, saves, save, stored);
     untilTheTextScreen(road, unseenAtTheStart);
 }
 } // namespace
@@ -261,12 +242,12 @@ TEST(cEvent01OpeningRoad, ANewGameToldWithDecideHeldPlaysTheMistSceneShowsTheBan
     EXPECT_TRUE(seen.copy);
     EXPECT_TRUE(seen.banner);
     // The hand-shake: the text scrolls at 2, the mist comes at 1 and rises with 4, and clears with 3.
-    const std::vector<int32_t> boss = valuesOf(road, "bossState");
+    const std::vector<int32_t> boss = watchedValues(road, "bossState");
     const std::vector<int32_t> handShake = {0, 2, 1, 4, 3};
     EXPECT_NE(std::search(boss.begin(), boss.end(), handShake.begin(), handShake.end()), boss.end())
         << ::testing::PrintToString(boss);
     // The opening's music, then the stage's.
-    const std::vector<int32_t> music = valuesOf(road, "bgm");
+    const std::vector<int32_t> music = watchedValues(road, "bgm");
     const auto opening = std::find(music.begin(), music.end(), cEvent01::kOpeningBgm);
     ASSERT_NE(opening, music.end()) << ::testing::PrintToString(music);
     EXPECT_NE(std::find(opening, music.end(), cEvent01::kStageBgm), music.end())
@@ -302,7 +283,7 @@ TEST(cEvent01OpeningRoad, HeldPauseSkipsTheOpeningAndTheStageStartsWithTheOpenin
     cRoadRunner road;
     cSaveWatch saves(road);
     bool unseenAtTheStart = false;
-    continueToTheText(road, saves, kOpeningNotSeenSave, unseenAtTheStart);
+    continueToTheText(road, saves, kOpeningNotSeenSave, kNewVeteranSlot, unseenAtTheStart);
     road.waitFrames(30);
     cSeen seen;
     road.hold(kPause);
@@ -343,7 +324,7 @@ TEST(cEvent01OpeningRoad, HeldPauseSkipsTheOpeningAndTheStageStartsWithTheOpenin
     EXPECT_FALSE(playing.openingDone);
     EXPECT_FLOAT_EQ(playing.x, kStartX);
     EXPECT_TRUE(playing.visible);
-    const std::vector<int32_t> phases = valuesOf(road, "phase");
+    const std::vector<int32_t> phases = watchedValues(road, "phase");
     EXPECT_NE(std::find(phases.begin(), phases.end(), cEvent01::kPhaseOpeningSeen), phases.end())
         << ::testing::PrintToString(phases);
 }
@@ -353,7 +334,7 @@ TEST(cEvent01OpeningRoad, TheNightmareGameTypeTellsItsOwnStoryWithTheNightmareSe
     cRoadRunner road;
     cSaveWatch saves(road);
     bool unseenAtTheStart = false;
-    continueToTheText(road, saves, kGameTypeOneSave, unseenAtTheStart);
+    continueToTheText(road, saves, kNightmareSave, kNightmareSlot, unseenAtTheStart);
     cSeen seen;
     road.hold(kDecide);
     seen.until(
@@ -382,7 +363,7 @@ TEST(cEvent01OpeningRoad, TheNightmareGameTypeTellsItsOwnStoryWithTheNightmareSe
     EXPECT_TRUE(playing.seenInRecord);
     EXPECT_FLOAT_EQ(playing.x, kStartX);
     // The text's hand-shake alone: 2 while it scrolls, 3 at its end.
-    const std::vector<int32_t> boss = valuesOf(road, "bossState");
+    const std::vector<int32_t> boss = watchedValues(road, "bossState");
     EXPECT_EQ(std::find(boss.begin(), boss.end(), cEventBase::kBossAppeared), boss.end())
         << ::testing::PrintToString(boss);
     const std::vector<int32_t> handShake = {2, 3};

@@ -20,7 +20,7 @@
 #include "game/scene/cSceneStartup.h"
 #include "game/sub/cSubMessage.h"
 #include "tests/game/support/cRoadRunner.h"
-#include "tests/game/support/cTestCharacter.h"
+#include "tests/game/support/cStageOneRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,10 @@
 
 namespace
 {
+using cStageOneRoad::cTestCharacters;
+using cStageOneRoad::stageOne;
+using cStageOneRoad::stagePlayer;
+
 /// The logical button that walks right.
 constexpr int32_t kButtonRight = 1;
 /// The first stage's rooms, pixels.
@@ -39,25 +43,6 @@ constexpr float kRoomHeight = 240.0f;
 constexpr int32_t kWalkEndColumn = 5;
 constexpr int32_t kUpperCorridorRow = 7;
 
-cEvent01* stageOne()
-{
-    const sApplication* app = sApplication::instance();
-    const cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr;
-    return scene != nullptr ? dynamic_cast<cEvent01*>(scene->getStageEvent()) : nullptr;
-}
-
-cPlBase* stagePlayer()
-{
-    const cEvent01* event = stageOne();
-    return event != nullptr ? dynamic_cast<cPlBase*>(event->getPlayer()) : nullptr;
-}
-
-/// Until the test's own player factory is given back.
-struct cTestCharacters
-{
-    cTestCharacters() { cEventBase::setPlayerFactory(&cTestCharacter::create); }
-    ~cTestCharacters() { cEventBase::setPlayerFactory(nullptr); }
-};
 } // namespace
 
 TEST(cEvent01Road, ANewGameReachesTheFirstStageItsBannerAndHudAndWalksTheUpperCorridor)

@@ -1,14 +1,10 @@
 // Stage 1 through the whole program as a person sees it, read back from OpenGL: the stage's banner over the
 // upper corridor, the HUD in play a little way along it (its shown values against the game's), and the boss
-// room once boss 1 has appeared. With ICE_SHOT_FOLDER set the pictures are kept there for a person to look at.
+// room once boss 1 has appeared. With ICE_SHOT_FOLDER set the pictures are kept there for a person to look
+// at.
 
 #include "game/event/cEventBase.h"
-#include "game/framework/sGameManager.h"
-#include "game/hud/cHudStage.h"
 #include "game/hud/cHudStart.h"
-#include "game/hud/cHudStgDigit.h"
-#include "game/hud/cHudStgPlVitalGauge.h"
-#include "game/player/cPlBase.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tests/game/support/cStageOneRoad.h"
 #include "tests/game/support/cStartPoint.h"
@@ -21,41 +17,6 @@ using namespace cStageOneRoad;
 
 namespace
 {
-/// What the HUD showed at one frame, and what the game held then.
-struct cHudSeen
-{
-    bool hud = false;
-    uint32_t score = 0;
-    uint32_t gameScore = 1;
-    uint32_t lives = 0;
-    uint32_t gameLives = 1;
-    int32_t gaugeTarget = -1;
-    int32_t vital = -2;
-    uint32_t weaponPoints = 0;
-};
-
-cHudSeen readHud()
-{
-    cHudSeen seen;
-    const cEvent01* event = stageOne();
-    const auto* hud = event != nullptr ? dynamic_cast<const cHudStage*>(event->getHud()) : nullptr;
-    const cPlBase* player = stagePlayer();
-    if (hud == nullptr || player == nullptr || hud->getScoreDigits() == nullptr || hud->getLivesDigits() == nullptr ||
-        hud->getLifeGauge() == nullptr)
-    {
-        return seen;
-    }
-    seen.hud = true;
-    seen.score = hud->getScoreDigits()->getValue();
-    seen.gameScore = sGameManager::instance()->getScore();
-    seen.lives = hud->getLivesDigits()->getValue();
-    seen.gameLives = sGameManager::instance()->getLives();
-    seen.gaugeTarget = hud->getLifeGauge()->getTarget();
-    seen.vital = player->getVital();
-    seen.weaponPoints = hud->getWeaponPointDigits() != nullptr ? hud->getWeaponPointDigits()->getValue() : 0;
-    return seen;
-}
-
 /// The picture `shoot` took as the `index`-th shot of the run, kept under `name`.
 const cRoadRunner::cShot* kept(const cRoadRunner& road, size_t index, const char* name)
 {
@@ -98,11 +59,8 @@ TEST(cStageOnePicturesRoad, TheBannerOverTheUpperCorridorThenTheHudInPlayShowThe
 
     ASSERT_TRUE(runRoad(road, 6000));
     saves.verify();
-    ASSERT_TRUE(inPlay.hud);
-    EXPECT_EQ(inPlay.score, inPlay.gameScore);
+    expectShowsTheGame(inPlay, "the upper corridor");
     EXPECT_EQ(inPlay.gameLives, 4u);
-    EXPECT_EQ(inPlay.lives, inPlay.gameLives - 1) << "the counter shows the lives besides the one in play";
-    EXPECT_EQ(inPlay.gaugeTarget, inPlay.vital) << "the gauge shows the player's vital";
     for (const auto& [index, name] : {std::pair<size_t, const char*>{bannerShot, "stage1-banner"},
                                       std::pair<size_t, const char*>{playShot, "stage1-hud-upper-corridor"}})
     {
@@ -116,7 +74,8 @@ TEST(cStageOnePicturesRoad, TheBossRoomOnceBossOneHasAppeared)
 {
     const cEnglishLocale english;
     cRoadRunner road;
-    const IceVector3 start(cStartPoint::kBeforeGateX, cStartPoint::kLowerFloorY + cStartPoint::kAboveFloor, 0.0f);
+    const IceVector3 start(cStartPoint::kBeforeGateX, cStartPoint::kLowerFloorY + cStartPoint::kAboveFloor,
+                           0.0f);
     cSaveWatch saves(road);
     cStartPoint::stageOneAt(road, saves, kCasualSave, {255, 1, 0, 1, false}, start);
     watchStageOne(road);

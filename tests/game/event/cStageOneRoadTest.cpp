@@ -1,24 +1,34 @@
-// The whole program through the first stage after its opening, as a player walks it: from "Start0" along the
-// upper corridor onto the ride, down to the lower corridor, over the trigger line into the boss road, the
-// fight with boss 1 (the real boss, whose last blow its test keeper lands), the clear, the fellow scene
-// with Corvia, the walk-off and the map demo toward stage 2 with its save. The fellow scene is taken each of
-// its three ways: Corvia recruited (on the whole road), refused with four slashes, or walked past to the
-// screen's right edge (both from the lower corridor before the one-way gate).
+// The whole program through the first stage, as a player walks it: from the title's GAME_START and a new game
+// in slot 0 through the opening told with decide held, along the upper corridor onto the ride, down to the
+// lower corridor past the checkpoint, over the trigger line into the boss road, the fight with boss 1 (the
+// real boss, whose last blow its test keeper lands), the clear's tally, the fellow scene with Corvia, the
+// walk-off, the map demo toward stage 2 with its save and back to the title, with the HUD read at the road's
+// key frames. The nightmare game type walks the same road with its own story and without the fellow scene.
+// From the play-through that has seen the opening, the fellow scene is taken each of its three ways: Corvia
+// recruited, refused with four slashes, or walked past to the screen's right edge (both from the lower
+// corridor before the one-way gate).
 
 #include "game/event/cEvent01.h"
 #include "game/event/cEvent01MapTask.h"
+#include "game/event/cGmkDemoOp.h"
 
 #include "engine/world/IceSSetEng.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneContext.h"
 #include "game/framework/sApplication.h"
+#include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
+#include "game/gimmick/cGmk38.h"
 #include "game/hud/cHudStage.h"
+#include "game/hud/cHudStart.h"
 #include "game/hud/cHudStgPlCharacterIcon.h"
 #include "game/player/cPlBase.h"
+#include "game/scene/cSceneAutoSave.h"
 #include "game/scene/cSceneMapDemo.h"
+#include "game/scene/cSceneSaveSelect.h"
 #include "game/scene/cSceneStage.h"
+#include "game/scene/cSceneStartup.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tests/game/support/cStageOneRoad.h"
 #include "tests/game/support/cStageOneStandIns.h"
@@ -31,14 +41,36 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
 {
 using namespace cStageOneRoad;
 
-/// Frames the whole road may take.
+/// Frames a road from the save that has seen the opening may take, and one from the title's new game.
 constexpr int32_t kRoadLimit = 12000;
+constexpr int32_t kWholeRoadLimit = 30000;
+/// Frames from a decide in one of the save selection's pop-ups until the next pop-up has opened.
+constexpr int32_t kPopupSwitch = 100;
+/// The play-through a new game in the veteran style begins, as its first save holds it.
+const cSlot kNewVeteranSlot = {4, 0, 0, 1, false};
+/// Along the upper corridor to here before the HUD is read.
+constexpr float kUpperCorridorX = 900.0f;
+/// Into the clear before its picture is taken.
+constexpr int32_t kIntoTheTally = 30;
+/// What the clear's tally gives for each weapon point left, the lives it raises the stock to, its cue.
+constexpr uint32_t kPointsPerWeaponPoint = 100;
+constexpr uint32_t kClearLives = 4;
+constexpr const char* kTallyCue = "0x7a2b6f76";
+/// The checkpoint before the boss rooms: its priority and where it puts the player back.
+constexpr int32_t kCheckpointPriority = 4;
+constexpr float kCheckpointX = 3000.0f;
+/// The music: the opening's, the stage's, the boss road's approach and fight, the clear's and the walk-off's.
+constexpr int32_t kApproachBgm = 21;
+constexpr int32_t kFightBgm = 18;
+constexpr int32_t kClearBgm = 9;
+constexpr int32_t kWalkOffBgm = 12;
 /// Where the ride leaves the player.
 constexpr float kArrivalX = cEvent01MapTaskBoarding::kArrivalX;
 /// Frames of the fight before boss 1's keeper lands the last blow.
@@ -70,6 +102,27 @@ struct cSeen
     std::vector<int32_t> partyRow;
     uint32_t flagsAfterScene = 0;
     bool headLowered = false;
+
+    /// The character in play.
+    int32_t player = -1;
+    /// The opening: its text screen's variant, the mist, the banner.
+    uint32_t textVariant = 99;
+    bool mist = false;
+    bool banner = false;
+    /// The respawn point once the boss road had begun: the checkpoint's.
+    int32_t respawnPriority = -1;
+    float respawnX = 0.0f;
+    /// The clear's tally: the game's score and lives and the record's weapon points on the frame before it
+    /// began, and the score and lives once it was over.
+    bool inTally = false;
+    bool tallied = false;
+    uint32_t scoreBefore = 0;
+    uint32_t livesBefore = 0;
+    int32_t pointsBefore = -1;
+    uint32_t scoreAfter = 0;
+    uint32_t livesAfter = 0;
+    /// The HUD at the road's key frames.
+    std::vector<std::pair<std::string, cHudSeen>> huds;
 };
 
 void note(std::vector<int32_t>& values, int32_t v)
@@ -80,22 +133,7 @@ void note(std::vector<int32_t>& values, int32_t v)
     }
 }
 
-std::vector<int32_t> partyRow()
-{
-    std::vector<int32_t> row;
-    const cEvent01* event = stageOne();
-    const auto* hud = event != nullptr ? dynamic_cast<const cHudStage*>(event->getHud()) : nullptr;
-    for (int32_t slot = 0; hud != nullptr && slot < cHudStage::kPartySlots; ++slot)
-    {
-        if (const cHudStgPlCharacterIcon* icon = hud->getPartyIcon(slot))
-        {
-            row.push_back(icon->getCharacter());
-        }
-    }
-    return row;
-}
-
-/// A road of the whole program from slot 0's "OpeningSeen" play-through, with the weakened real boss.
+/// A road of the whole program with the weakened real boss.
 class cStageOneRoadTest : public ::testing::Test
 {
 protected:
@@ -105,7 +143,8 @@ protected:
         cWeakBoss::setFinishAfter(kFightFrames);
         mSeen = std::make_shared<cSeen>();
         // The weakened boss's row, once the program has registered its own.
-        mRoad.call([] { IceSSetEng::instance()->registerObjectTypes(cStageOneStandIns::rowsWithWeakBoss()); });
+        mRoad.call([]
+                   { IceSSetEng::instance()->registerObjectTypes(cStageOneStandIns::rowsWithWeakBoss()); });
         watchStageOne(mRoad);
         mRoad.watch("cameraMinX",
                     []
@@ -113,7 +152,139 @@ protected:
                         const cScene* scene = sApplication::instance()->getCurrentScene();
                         return scene != nullptr ? static_cast<double>(scene->getContext().cameraMinX) : 0.0;
                     });
-        continueFrom(mRoad, mSaves, kOpeningSeenSave, {4, 0, 0, 1, false});
+        mRoad.watch("bgm", [] { return static_cast<double>(sApplication::instance()->getBgmNumber()); });
+    }
+
+    /// From a first start with slot 0's "OpeningSeen" play-through to stage 1 in play.
+    void fromTheOpeningSeenSave() { continueFrom(mRoad, mSaves, kOpeningSeenSave, kNewVeteranSlot); }
+
+    /// From a first start without a play-through file: the title's GAME_START, slot 0 (empty: a new game),
+    /// NORMAL, VETERAN and the new game's save, to the stage scene.
+    void newGameFromTheTitle()
+    {
+        mRoad.passFirstStart();
+        mRoad.waitForScene(cSceneStartup::kTitleSceneId, 400);
+        mSaves.checkEmptyAtFirstStart();
+        toTheSaveSelection(mRoad);
+        press(mRoad, kDecide, kSettle);
+        press(mRoad, kDecide, kPopupSwitch);
+        press(mRoad, kDecide);
+        mSaves.checkNextSave(kNewVeteranSlot);
+        mRoad.waitForScene(cSceneStage::kSceneId, 1500);
+    }
+
+    /// The opening's text with decide held until the story has been told, then until the stage is in play.
+    void tellTheOpening()
+    {
+        watchUntil([] { return layerHolds<cGmkDemoOp>(cGmkDemoOp::kSceneLayer); }, 900);
+        mRoad.hold(kDecide);
+        watchUntil(
+            [] {
+                return stageOne()->getPhase() != cEventBase::kPhaseSetUp ||
+                       bossState() == cEventBase::kBossAppeared;
+            },
+            1500);
+        mRoad.release(kDecide);
+        watchUntil(&isPlaying, 1500);
+    }
+
+    /// The HUD now, kept as `where`.
+    void readHudAs(const std::string& where)
+    {
+        std::shared_ptr<cSeen> seen = mSeen;
+        mRoad.call([seen, where] { seen->huds.emplace_back(where, readHud()); });
+    }
+
+    /// From the title's new game (or the nightmare play-through's continue) through the opening, the upper
+    /// corridor, the ride and the lower corridor to the boss's defeat and the clear's tally.
+    void theRoadToTheClear()
+    {
+        tellTheOpening();
+        walkRight([] { return stagePlayer()->getPos().x >= kUpperCorridorX; }, 900);
+        mRoad.waitFrames(30);
+        readHudAs("the upper corridor");
+        rideDown();
+        readHudAs("the lower corridor");
+        fightTheBoss(true);
+    }
+
+    /// From the map demo's save: stage 2's scene, which has no event, gives up to the title; slot 0's file
+    /// as it is then.
+    void backToTheTitle()
+    {
+        mRoad.waitForScene(cSceneStage::kSceneId, 1500);
+        mRoad.waitForScene(cSceneStartup::kTitleSceneId, 600);
+        mRoad.waitFrames(2);
+        mRoad.call([this] { mFinal = readSlotZero(mRoad); });
+    }
+
+    /// What the whole road leaves in slot 0's file: stage 1 cleared, stage 2 reached, the score and lives as
+    /// the clear tallied them, the opening seen.
+    void expectTheWholeRoadSaved(int32_t gameType)
+    {
+        const cSeen& seen = *mSeen;
+        ASSERT_NE(mFinal, nullptr) << "slot 0 reads back at the title";
+        EXPECT_TRUE((mFinal->getStageWord(1) >> cGameData::kStageCleared & 1u) != 0) << "stage 1 cleared";
+        EXPECT_TRUE((mFinal->getStageWord(2) >> cGameData::kStageReached & 1u) != 0) << "stage 2 reached";
+        EXPECT_EQ(mFinal->getCurrentStage(), 2);
+        EXPECT_EQ(mFinal->getScore(), seen.scoreAfter) << "the score as tallied";
+        EXPECT_EQ(mFinal->getLives(), seen.livesAfter) << "the lives as tallied";
+        EXPECT_TRUE(mFinal->isFlag(cEvent01::kFlagOpeningSeen));
+        EXPECT_EQ(mFinal->getGameType(), gameType);
+        EXPECT_EQ(mFinal->getMode(), 0) << "veteran";
+        ASSERT_NE(mSaved, nullptr);
+        EXPECT_EQ(mSaved->getScore(), mFinal->getScore()) << "nothing saved after the map demo's save";
+    }
+
+    /// The scenes on top in order: the title, the save selection, the save, the stage, the map demo with its
+    /// save, stage 2's scene and the title again, where the road ends.
+    void expectTheWholeRoadsScenes() const
+    {
+        EXPECT_TRUE(inOrder(topIds(),
+                            {cSceneStartup::kTitleSceneId, cSceneSaveSelect::kSceneId,
+                             cSceneAutoSave::kSceneId, cSceneStage::kSceneId, cSceneMapDemo::kSceneId,
+                             cSceneAutoSave::kSceneId, cSceneStage::kSceneId, cSceneStartup::kTitleSceneId}))
+            << mRoad.traceText();
+        EXPECT_EQ(mRoad.trace().back().id, cSceneStartup::kTitleSceneId) << mRoad.traceText();
+    }
+
+    /// The clear's tally: every weapon point left became 100 points with its cue, and the stock was raised.
+    void expectTheTally()
+    {
+        const cSeen& seen = *mSeen;
+        ASSERT_TRUE(seen.tallied) << "the clear ran and ended";
+        ASSERT_GE(seen.pointsBefore, 0);
+        EXPECT_EQ(seen.scoreAfter,
+                  seen.scoreBefore + kPointsPerWeaponPoint * static_cast<uint32_t>(seen.pointsBefore));
+        EXPECT_EQ(seen.livesAfter, std::max(seen.livesBefore, kClearLives));
+        int32_t cues = 0;
+        for (const std::string& line : mRoad.records())
+        {
+            cues += line.find(" sound ") != std::string::npos && line.find(kTallyCue) != std::string::npos &&
+                            line.find(" started") != std::string::npos
+                        ? 1
+                        : 0;
+        }
+        EXPECT_EQ(cues, seen.pointsBefore) << "a tally cue for each weapon point";
+    }
+
+    /// The HUD showed the game's values at each key frame read; the party row had `first` at the first and
+    /// `last` at the last.
+    void expectTheHud(const std::vector<std::string>& where, const std::vector<int32_t>& first,
+                      const std::vector<int32_t>& last)
+    {
+        const cSeen& seen = *mSeen;
+        std::vector<std::string> read;
+        for (const auto& [name, hud] : seen.huds)
+        {
+            read.push_back(name);
+            expectShowsTheGame(hud, name);
+        }
+        EXPECT_EQ(read, where);
+        ASSERT_FALSE(seen.huds.empty());
+        EXPECT_EQ(seen.huds.front().second.faces, first);
+        EXPECT_EQ(seen.huds.front().second.gameLives, 4u);
+        EXPECT_EQ(seen.huds.back().second.faces, last);
     }
 
     /// Records what the road shows once a frame, inside a wait's condition: `done` ends the wait.
@@ -146,6 +317,48 @@ protected:
             seen.endWipe = boss->getEndWipe();
         }
         seen.headLowered = seen.headLowered || cWeakBoss::lowered();
+        if (const cGmkDemoOp* text = firstOn<cGmkDemoOp>(cGmkDemoOp::kSceneLayer))
+        {
+            seen.textVariant = text->getFlags();
+        }
+        seen.mist = seen.mist || layerHolds<cGmk38>(cGmk38::kLayer);
+        seen.banner = seen.banner || layerHolds<cHudStart>(cHudStart::kSceneLayer);
+        if (cPlBase* player = stagePlayer())
+        {
+            seen.player = player->getCharacter();
+        }
+        const cEvent01* event = stageOne();
+        if (event != nullptr && bossRoad() != nullptr && seen.respawnPriority < 0)
+        {
+            seen.respawnPriority = event->getRespawnPriority();
+            seen.respawnX = event->getRespawnPos().x;
+        }
+        lookAtTheTally(seen, event);
+    }
+
+    static void lookAtTheTally(cSeen& seen, const cEvent01* event)
+    {
+        const sGameManager* game = sGameManager::instance();
+        if (event == nullptr || game == nullptr || game->getGameData() == nullptr || seen.tallied)
+        {
+            return;
+        }
+        const bool clear = event->getStageState() == cEventBase::kStageClear;
+        if (!clear && !seen.inTally)
+        {
+            seen.scoreBefore = game->getScore();
+            seen.livesBefore = static_cast<uint32_t>(game->getLives());
+            seen.pointsBefore = game->getGameData()->getWeaponPoints();
+        }
+        else if (!clear)
+        {
+            seen.inTally = false;
+            seen.tallied = true;
+            seen.scoreAfter = game->getScore();
+            seen.livesAfter = static_cast<uint32_t>(game->getLives());
+            seen.huds.emplace_back("after the clear", readHud());
+        }
+        seen.inTally = seen.inTally || clear;
     }
 
     /// From "Start0" to the ride's arrival in the lower corridor with play given back.
@@ -153,25 +366,48 @@ protected:
     {
         // Along the upper corridor, up the step and onto the ride's deck: the ride then starts (1) and
         // arrives (4).
-        walkRight([] { return bossState() >= cEventBase::kBossIntro; }, 4800);
-        watchUntil([] { return bossState() >= cEventBase::kBossIntro; }, 300);
+        // (The opening leaves its own hand-shake value; the ride's room starts it afresh.)
+        walkRight([] { return bossState() == cEventBase::kBossIntro; }, 4800);
         watchUntil([] { return bossState() == cEventBase::kBossAppeared; }, 1500);
-        watchUntil([] { return isPlaying() && !sApplication::instance()->getCurrentScene()->getContext().isInputLock(); },
-                   600);
+        watchUntil(
+            [] {
+                return isPlaying() &&
+                       !sApplication::instance()->getCurrentScene()->getContext().isInputLock();
+            },
+            600);
         std::shared_ptr<cSeen> seen = mSeen;
         mRoad.call([seen] { seen->arrival = stagePlayer()->getPos(); });
     }
 
     /// Along the lower corridor over the trigger line, the boss road's walk, the intro, and the fight to the
-    /// boss's defeat and its death scene's end (11).
-    void fightTheBoss()
+    /// boss's defeat, the clear and the fellow scene's start (12), or the road's end without it. With
+    /// `keyFrames` the HUD is read in the fight and the clear's tally photographed.
+    void fightTheBoss(bool keyFrames = false)
     {
         walkRight([] { return bossRoad() != nullptr && bossState() == cEventBase::kBossIntro; }, 3000);
         watchUntil([] { return bossState() == cEventBase::kBossFight; }, 3000);
+        if (keyFrames)
+        {
+            mRoad.waitFrames(20);
+            readHudAs("the fight");
+        }
         // The fight itself is another road's: here the boss's keeper lands the last blow after a while.
-        watchUntil([] { return bossState() >= cEventBase::kBossDying || bossState() == cEventBase::kBossNone; },
+        watchUntil([]
+                   { return bossState() >= cEventBase::kBossDying || bossState() == cEventBase::kBossNone; },
                    kFightFrames + 600);
-        watchUntil([] { return bossState() == cEventBase::kBossFellowSelect || bossRoad() == nullptr; }, 2000);
+        if (keyFrames)
+        {
+            watchUntil([] { return stageOne()->getStageState() == cEventBase::kStageClear; }, 2000);
+            mRoad.waitFrames(kIntoTheTally);
+            mRoad.call([this] { mTallyShot = mRoad.shots().size(); });
+            mRoad.shoot();
+        }
+        watchUntil(
+            [] {
+                return bossState() == cEventBase::kBossFellowSelect || bossRoad() == nullptr ||
+                       bossRoad()->isRoadDone();
+            },
+            2000);
     }
 
     /// Until the fellow scene lets the player act (2).
@@ -190,7 +426,8 @@ protected:
 
     /// Presses `button` once every `every` frames (the first at once) until `done`; the presses are counted
     /// into the answer as the road runs.
-    std::shared_ptr<int32_t> pressEveryUntil(int32_t button, int32_t every, std::function<bool()> done, int32_t limit)
+    std::shared_ptr<int32_t> pressEveryUntil(int32_t button, int32_t every, std::function<bool()> done,
+                                             int32_t limit)
     {
         auto presses = std::make_shared<int32_t>(0);
         auto tick = std::make_shared<int32_t>(0);
@@ -231,14 +468,19 @@ protected:
             {
                 seen->partyRow = partyRow();
                 seen->flagsAfterScene = sGameManager::instance()->getGameData()->getFlags();
+                seen->huds.emplace_back("after the fellow scene", readHud());
             });
         untilTheMapDemo();
     }
 
     void untilTheMapDemo()
     {
-        walkRight([] { return topSceneId() != cSceneStage::kSceneId || (bossRoad() != nullptr && bossRoad()->isRoadDone()); },
-                  2000, false);
+        walkRight(
+            [] {
+                return topSceneId() != cSceneStage::kSceneId ||
+                       (bossRoad() != nullptr && bossRoad()->isRoadDone());
+            },
+            2000, false);
         watchUntil([] { return topSceneId() == cSceneMapDemo::kSceneId; }, 1500);
         mSaves.keepNextSave(mSaved, 2000);
     }
@@ -261,28 +503,50 @@ protected:
             limit, walk);
     }
 
-    /// Runs the road and checks what every road shares: the ride, the fight, the end at the map demo with a
-    /// save that has stage 1 cleared and stage 2 reached.
     /// A shorter road: from the continued save straight to the lower corridor before the one-way gate.
     void startBeforeTheGate()
     {
+        fromTheOpeningSeenSave();
         mRodeDown = false;
-        cStartPoint::placeAt(mRoad, {cStartPoint::kBeforeGateX, cStartPoint::kLowerFloorY + cStartPoint::kAboveFloor, 0.0f});
+        cStartPoint::placeAt(
+            mRoad, {cStartPoint::kBeforeGateX, cStartPoint::kLowerFloorY + cStartPoint::kAboveFloor, 0.0f});
     }
 
-    void runAndCheckTheCommonRoad()
+    /// Up beside Corvia once she waits, and her dialogue read through until she has walked into the party.
+    void recruitCorvia()
     {
-        ASSERT_TRUE(runRoad(mRoad, kRoadLimit));
+        untilCorviaWaits();
+        walkUpToCorvia();
+        press(mRoad, kUp, 10);
+        pressEveryUntil(
+            kDecide, 20, [] { return fellowState() >= cEventBase::kFellowJoinWalked; }, 2400);
+    }
+
+    /// Runs the road and checks what every road shares: the ride, the fight, the end at the map demo with a
+    /// save that has stage 1 cleared and stage 2 reached. Without `fellowScene` the road ends after the
+    /// boss's death scene.
+    void runAndCheckTheCommonRoad(int32_t limit = kRoadLimit, bool fellowScene = true)
+    {
+        ASSERT_TRUE(runRoad(mRoad, limit));
         mSaves.verify();
         const cSeen& seen = *mSeen;
+        std::vector<int32_t> boss = {0, 1, 4, 5, 8, 11};
+        if (fellowScene)
+        {
+            boss.push_back(cEventBase::kBossFellowSelect);
+        }
         if (mRodeDown)
         {
-            EXPECT_NEAR(seen.arrival.x, kArrivalX, 1.0f) << "the ride leaves the player at the lower corridor's west end";
-            EXPECT_NEAR(seen.arrival.y, cStartPoint::kLowerFloorY, 1.0f) << "put at y 288, landed on the floor";
-            EXPECT_TRUE(inOrder(seen.bossStates, {0, 1, 4, 0, 1, 4, 5, 8, 11, 12})) << text(seen.bossStates);
+            EXPECT_NEAR(seen.arrival.x, kArrivalX, 1.0f)
+                << "the ride leaves the player at the lower corridor's west end";
+            EXPECT_NEAR(seen.arrival.y, cStartPoint::kLowerFloorY, 1.0f)
+                << "put at y 288, landed on the floor";
+            std::vector<int32_t> ride = {0, 1, 4};
+            ride.insert(ride.end(), boss.begin(), boss.end());
+            EXPECT_TRUE(inOrder(seen.bossStates, ride)) << text(seen.bossStates);
         }
         EXPECT_TRUE(seen.headLowered);
-        EXPECT_TRUE(inOrder(seen.bossStates, {0, 1, 4, 5, 8, 11, 12})) << text(seen.bossStates);
+        EXPECT_TRUE(inOrder(seen.bossStates, boss)) << text(seen.bossStates);
         EXPECT_GT(seen.fightFrames, 30);
         EXPECT_EQ(seen.fightMinXLow, 3608.0f) << "the fight's left scroll limit holds while it goes on";
         EXPECT_EQ(seen.fightMinXHigh, 3608.0f);
@@ -292,23 +556,33 @@ protected:
         EXPECT_EQ(mSaved->getCurrentStage(), 2);
     }
 
+    /// The order of the scenes on top from the first start on, as the trace's ids.
+    std::vector<int32_t> topIds() const
+    {
+        std::vector<int32_t> ids;
+        for (const cRoadRunner::cTopScene& top : mRoad.trace())
+        {
+            ids.push_back(top.id);
+        }
+        return ids;
+    }
+
     cRoadRunner mRoad;
     cSaveWatch mSaves{mRoad};
     std::shared_ptr<cSeen> mSeen;
     std::shared_ptr<cGameData> mSaved;
+    std::unique_ptr<cGameData> mFinal;
+    size_t mTallyShot = 0;
     bool mRodeDown = true;
 };
 } // namespace
 
 TEST_F(cStageOneRoadTest, StageOneFromStartToTheMapDemoWithCorviaRecruited)
 {
+    fromTheOpeningSeenSave();
     rideDown();
     fightTheBoss();
-    untilCorviaWaits();
-    // Up beside her, then the dialogue read through.
-    walkUpToCorvia();
-    press(mRoad, kUp, 10);
-    pressEveryUntil(kDecide, 20, [] { return fellowState() >= cEventBase::kFellowJoinWalked; }, 2400);
+    recruitCorvia();
     walkOffToTheMapDemo();
 
     runAndCheckTheCommonRoad();
@@ -328,8 +602,8 @@ TEST_F(cStageOneRoadTest, CorviaRefusedWithFourSlashes)
     fightTheBoss();
     untilCorviaWaits();
     walkUpToCorvia();
-    const std::shared_ptr<int32_t> slashes =
-        pressEveryUntil(kAttack, 30, [] { return fellowState() >= cEventBase::kFellowRefusing; }, 900);
+    const std::shared_ptr<int32_t> slashes = pressEveryUntil(
+        kAttack, 30, [] { return fellowState() >= cEventBase::kFellowRefusing; }, 900);
     walkOffToTheMapDemo();
 
     runAndCheckTheCommonRoad();
@@ -363,4 +637,82 @@ TEST_F(cStageOneRoadTest, WalkingPastCorviaToTheRightEdgeEndsTheStageCovered)
     ASSERT_NE(mSaved, nullptr);
     EXPECT_FALSE(mSaved->isFlag(kFlagCorviaJoined));
     EXPECT_FALSE(mSaved->isFlag(kFlagCorviaRefused));
+}
+
+TEST_F(cStageOneRoadTest, TheWholeRoadFromTheTitlesNewGameThroughStageOneToTheMapDemoAndBackToTheTitle)
+{
+    const cEnglishLocale english;
+    newGameFromTheTitle();
+    theRoadToTheClear();
+    recruitCorvia();
+    walkOffToTheMapDemo();
+    backToTheTitle();
+
+    runAndCheckTheCommonRoad(kWholeRoadLimit);
+    const cSeen& seen = *mSeen;
+    expectTheWholeRoadsScenes();
+    // The opening's hand-shake (the text scrolls at 2, the mist comes at 1, rises with 4 and clears with 3),
+    // then the ride's and the boss road's.
+    EXPECT_TRUE(inOrder(seen.bossStates, {0, 2, 1, 4, 3, 0, 1, 4, 0, 1, 4, 5, 8, 11, 12}))
+        << text(seen.bossStates);
+    EXPECT_TRUE(inOrder(seen.fellowStates, {1, 2, 4, 5, 9, 11})) << text(seen.fellowStates);
+    const std::vector<int32_t> stage = watchedValues(mRoad, "stageState");
+    EXPECT_TRUE(inOrder(stage, {cEventBase::kStagePlay, cEventBase::kStageClear, cEventBase::kStagePlay,
+                                cEventBase::kStageFellow, cEventBase::kStagePlay}))
+        << text(stage);
+    const std::vector<int32_t> music = watchedValues(mRoad, "bgm");
+    EXPECT_TRUE(inOrder(
+        music, {cEvent01::kOpeningBgm, cEvent01::kStageBgm, kApproachBgm, kFightBgm, kClearBgm, kWalkOffBgm}))
+        << text(music);
+    EXPECT_EQ(seen.textVariant, cGmkDemoOp::kVariantNormal);
+    EXPECT_TRUE(seen.mist);
+    EXPECT_TRUE(seen.banner);
+    EXPECT_EQ(seen.respawnPriority, kCheckpointPriority) << "the checkpoint was passed on the way";
+    EXPECT_NEAR(seen.respawnX, kCheckpointX, 16.0f);
+    expectTheTally();
+    expectTheHud({"the upper corridor", "the lower corridor", "the fight", "after the clear",
+                  "after the fellow scene"},
+                 {kTorhaven}, {kTorhaven, kCorvia});
+    EXPECT_EQ(seen.endWipe, cEventMapTaskBoss::kEndWipeWalkedOff);
+    expectTheWholeRoadSaved(0);
+    ASSERT_NE(mFinal, nullptr);
+    EXPECT_TRUE(mFinal->isFlag(kFlagCorviaJoined));
+    ASSERT_GT(mRoad.shots().size(), mTallyShot);
+    const cRoadRunner::cShot& tally = mRoad.shots()[mTallyShot];
+    EXPECT_EQ(tally.sceneId, cSceneStage::kSceneId);
+    EXPECT_GT(tally.middleLitShare(), 0.3) << "the clear is drawn, not a black screen";
+    EXPECT_TRUE(tally.keepFor("stage1-clear-tally")) << tally.file;
+}
+
+TEST_F(cStageOneRoadTest, TheNightmareGameTypeWalksTheSameRoadWithItsOwnStoryAndNoFellowScene)
+{
+    continueToTheStage(mRoad, mSaves, kNightmareSave, kNightmareSlot);
+    theRoadToTheClear();
+    untilTheMapDemo();
+    backToTheTitle();
+
+    runAndCheckTheCommonRoad(kWholeRoadLimit, false);
+    const cSeen& seen = *mSeen;
+    expectTheWholeRoadsScenes();
+    const std::vector<int32_t> music = watchedValues(mRoad, "bgm");
+    EXPECT_TRUE(
+        inOrder(music, {cEvent01::kOpeningBgm, cEvent01::kStageBgm, kApproachBgm, kFightBgm, kClearBgm}))
+        << text(music);
+    EXPECT_EQ(seen.textVariant, cGmkDemoOp::kVariantNightmare);
+    EXPECT_FALSE(seen.mist);
+    EXPECT_EQ(std::find(seen.bossStates.begin(), seen.bossStates.end(), cEventBase::kBossFellowSelect),
+              seen.bossStates.end())
+        << text(seen.bossStates);
+    EXPECT_TRUE(std::none_of(seen.fellowStates.begin(), seen.fellowStates.end(),
+                             [](int32_t state) { return state >= cEventBase::kFellowReady; }))
+        << text(seen.fellowStates);
+    EXPECT_EQ(seen.endWipe, cEventMapTaskBoss::kEndWipeCovered);
+    expectTheTally();
+    // The party of the nightmare type: the three who joined at its start, the second in play.
+    const std::vector<int32_t> party = {1, 2, 3};
+    expectTheHud({"the upper corridor", "the lower corridor", "the fight", "after the clear"}, party, party);
+    EXPECT_EQ(seen.player, kCorvia);
+    expectTheWholeRoadSaved(1);
+    ASSERT_NE(mFinal, nullptr);
+    EXPECT_EQ(mFinal->getCurrentMember(), kCorvia);
 }

@@ -126,19 +126,23 @@ TEST(cSaveFile, TheDataSetsSaveFilesReadBackAsTheirDescriptionsSay)
         const char* description;
         int32_t lives;
         int32_t mode;
-        bool secondMember;
+        /// The members available, one bit each, and the one in play.
+        uint32_t party;
+        int32_t member;
         bool openingSeen;
         int32_t gameType;
         bool chargeLearned;
     };
     for (const Case& c :
-         {Case{"Casual.txt", cGameData::kUnlimitedLives, cGameData::kModeCasual, false, true, 0, false},
-          Case{"TwoMembers.txt", 4, 0, true, true, 0, false},
-          Case{"OneLife.txt", 1, 0, false, true, 0, false},
-          Case{"OpeningNotSeen.txt", 4, 0, false, false, 0, false},
-          Case{"GameTypeOne.txt", 4, 0, false, false, 1, false},
-          Case{"OpeningSeen.txt", 4, 0, false, true, 0, false},
-          Case{"ChargeLearned.txt", 4, 0, false, true, 0, true}})
+         {Case{"Casual.txt", cGameData::kUnlimitedLives, cGameData::kModeCasual, 0b0001, 0, true, 0, false},
+          Case{"TwoMembers.txt", 4, 0, 0b0011, 0, true, 0, false},
+          Case{"OneLife.txt", 1, 0, 0b0001, 0, true, 0, false},
+          Case{"OpeningNotSeen.txt", 4, 0, 0b0001, 0, false, 0, false},
+          // As a new game of the nightmare type begins: the first character away, the other three in the
+          // party and the second in play.
+          Case{"GameTypeOne.txt", 4, 0, 0b1110, 1, false, 1, false},
+          Case{"OpeningSeen.txt", 4, 0, 0b0001, 0, true, 0, false},
+          Case{"ChargeLearned.txt", 4, 0, 0b0001, 0, true, 0, true}})
     {
         SCOPED_TRACE(c.description);
         std::ifstream in(std::string(ICE_SOURCE_DIR) + "/tools/datagen/data/saves/" + c.description);
@@ -156,13 +160,15 @@ TEST(cSaveFile, TheDataSetsSaveFilesReadBackAsTheirDescriptionsSay)
         EXPECT_FALSE(record.isDirty()) << "no field was out of its range";
         EXPECT_EQ(record.getLives(), c.lives);
         EXPECT_EQ(record.getMode(), c.mode);
-        EXPECT_EQ(record.isFlag(cGameData::kFlagFirstMember), c.secondMember);
-        EXPECT_FALSE(record.isFlag(cGameData::kFlagFirstMember + 1));
+        for (int32_t m = 0; m < cGameData::kMemberCount; ++m)
+        {
+            EXPECT_EQ(record.isMemberAvailable(m), (c.party >> m & 1u) != 0) << "member " << m;
+        }
+        EXPECT_EQ(record.getCurrentMember(), c.member);
         EXPECT_EQ(record.isFlag(cEvent01::kFlagOpeningSeen), c.openingSeen);
         EXPECT_EQ(record.getGameType(), c.gameType);
         EXPECT_EQ(record.isFlag(cPlBase::kFlagCharge), c.chargeLearned);
         EXPECT_EQ(record.getCurrentStage(), 1);
-        EXPECT_EQ(record.getCurrentMember(), 0);
         EXPECT_EQ(record.getStageWord(1), 1u << cGameData::kStageReached);
         EXPECT_EQ(record.getStageSnapshot(1), record.getFlags());
         EXPECT_EQ(record.getScore(), 0u);

@@ -5,6 +5,12 @@
 #include "game/event/cEventMapTask.h"
 #include "game/framework/cSaveFile.h"
 #include "game/framework/cSceneManager.h"
+#include "game/framework/sDataManager.h"
+#include "game/framework/sGameManager.h"
+#include "game/hud/cHudStage.h"
+#include "game/hud/cHudStgDigit.h"
+#include "game/hud/cHudStgPlCharacterIcon.h"
+#include "game/hud/cHudStgPlVitalGauge.h"
 #include "game/player/cPlBase.h"
 #include "game/scene/cSceneAutoSave.h"
 #include "game/scene/cSceneSaveSelect.h"
@@ -15,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -109,8 +116,8 @@ cTestCharacters::~cTestCharacters()
 
 std::ostream& operator<<(std::ostream& out, const cSlot& s)
 {
-    return out << "{lives " << s.lives << ", mode " << s.mode << ", score " << s.score << ", stage " << s.stage
-               << ", second member " << s.secondMember << "}";
+    return out << "{lives " << s.lives << ", mode " << s.mode << ", score " << s.score << ", stage "
+               << s.stage << ", second member " << s.secondMember << "}";
 }
 
 void cSaveWatch::checkKeptAtFirstStart(const char* save)
@@ -118,8 +125,19 @@ void cSaveWatch::checkKeptAtFirstStart(const char* save)
     mRoad.call(
         [this, save]
         {
-            const std::string stored = mRoad.dataFolder() + "/" + std::string(IceDataGen::kSaveFolder) + "/" + save;
+            const std::string stored =
+                mRoad.dataFolder() + "/" + std::string(IceDataGen::kSaveFolder) + "/" + save;
             mKept = readBytes(mRoad.saveFolder() + "/GameData00.bin") == readBytes(stored);
+        });
+}
+
+void cSaveWatch::checkEmptyAtFirstStart()
+{
+    mRoad.call(
+        [this]
+        {
+            const std::unique_ptr<cGameData> record = readSlotZero(mRoad);
+            mKept = record == nullptr || record->isEmpty();
         });
 }
 
@@ -206,6 +224,107 @@ void continueFrom(cRoadRunner& road, cSaveWatch& saves, const char* save, const 
 {
     continueToTheStage(road, saves, save, stored);
     road.waitUntil(&isPlaying, 1500);
+}
+
+std::ostream& operator<<(std::ostream& out, const cHudSeen& s)
+{
+    out << "{score " << s.score << " (game " << s.gameScore << "), lives " << s.lives << " (game "
+        << s.gameLives << "), gauge " << s.gaugeTarget << " of " << s.gaugeCells << " (vital " << s.vital
+        << " of " << s.maxVital << "), weapon points " << s.weaponPoints << " (player " << s.gameWeaponPoints
+        << "), faces";
+    for (const int32_t face : s.faces)
+    {
+        out << " " << face;
+    }
+    out << " (party";
+    for (const int32_t member : s.party)
+    {
+        out << " " << member;
+    }
+    return out << ")}";
+}
+
+cHudSeen readHud()
+{
+    cHudSeen seen;
+    const cEvent01* event = stageOne();
+    const auto* hud = event != nullptr ? dynamic_cast<const cHudStage*>(event->getHud()) : nullptr;
+    cPlBase* player = stagePlayer();
+    const sGameManager* game = sGameManager::instance();
+    if (hud == nullptr || player == nullptr || game == nullptr || hud->getScoreDigits() == nullptr ||
+        hud->getLivesDigits() == nullptr || hud->getLifeGauge() == nullptr)
+    {
+        return seen;
+    }
+    seen.hud = true;
+    seen.score = hud->getScoreDigits()->getValue();
+    seen.gameScore = game->getScore();
+    seen.lives = hud->getLivesDigits()->getValue();
+    seen.gameLives = game->getLives();
+    seen.gaugeCells = hud->getLifeGauge()->getCellCount();
+    seen.gaugeTarget = hud->getLifeGauge()->getTarget();
+    seen.maxVital = player->getMaxVital();
+    seen.vital = player->getVital();
+    seen.weaponPoints = hud->getWeaponPointDigits() != nullptr ? hud->getWeaponPointDigits()->getValue() : 0;
+    seen.gameWeaponPoints = player->getWeaponPoints();
+    seen.faces = partyRow();
+    const sDataManager* data = sDataManager::instance();
+    const cGameData* record = data != nullptr ? data->getGameData(sDataManager::kCurrentSlot) : nullptr;
+    for (int32_t member = 0; record != nullptr && member < cHudStage::kPartySlots; ++member)
+    {
+        if (record->isMemberAvailable(member))
+        {
+            seen.party.push_back(member);
+        }
+    }
+    return seen;
+}
+
+void expectShowsTheGame(const cHudSeen& seen, const std::string& where)
+{
+    ASSERT_TRUE(seen.hud) << where << ": the HUD is up";
+    EXPECT_EQ(seen.score, seen.gameScore) << where << ": " << seen;
+    EXPECT_EQ(seen.lives, cHudStage::shownLives(static_cast<int32_t>(seen.gameLives)))
+        << where << ": " << seen;
+    EXPECT_EQ(seen.gaugeCells, std::clamp(seen.maxVital, 1, cHudStgPlVitalGauge::kMaxCells))
+        << where << ": " << seen;
+    EXPECT_EQ(seen.gaugeTarget, seen.vital) << where << ": " << seen;
+    EXPECT_EQ(seen.weaponPoints, static_cast<uint32_t>(std::max(seen.gameWeaponPoints, 0)))
+        << where << ": " << seen;
+    EXPECT_EQ(seen.faces, seen.party) << where << ": " << seen;
+}
+
+std::vector<int32_t> partyRow()
+{
+    std::vector<int32_t> row;
+    const cEvent01* event = stageOne();
+    const auto* hud = event != nullptr ? dynamic_cast<const cHudStage*>(event->getHud()) : nullptr;
+    for (int32_t slot = 0; hud != nullptr && slot < cHudStage::kPartySlots; ++slot)
+    {
+        if (const cHudStgPlCharacterIcon* icon = hud->getPartyIcon(slot))
+        {
+            row.push_back(icon->getCharacter());
+        }
+    }
+    return row;
+}
+
+std::vector<int32_t> watchedValues(const cRoadRunner& road, const std::string& name)
+{
+    std::vector<int32_t> out;
+    const std::string key = " " + name + " = ";
+    for (const std::string& line : road.records())
+    {
+        if (const size_t at = line.find(key); at != std::string::npos)
+        {
+            const int32_t value = std::stoi(line.substr(at + key.size()));
+            if (out.empty() || out.back() != value)
+            {
+                out.push_back(value);
+            }
+        }
+    }
+    return out;
 }
 
 void watchStageOne(cRoadRunner& road)
@@ -369,7 +488,8 @@ void walkRightUntil(cRoadRunner& road, std::function<bool()> done, int32_t limit
             {
                 --walker->nextJump;
             }
-            const bool atGap = walker->nextJump < walker->jumps.size() && at >= walker->jumps[walker->nextJump];
+            const bool atGap =
+                walker->nextJump < walker->jumps.size() && at >= walker->jumps[walker->nextJump];
             if (walker->strike && ++walker->sinceStrike >= kStrikeEvery && isPlaying() && enemyAhead())
             {
                 runner->inputNow(kAttack, cInputScript::cAction::kPress);

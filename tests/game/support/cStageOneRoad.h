@@ -46,6 +46,8 @@ constexpr const char* kTwoMembersSave = "TwoMembers/GameData00.bin";
 constexpr const char* kOneLifeSave = "OneLife/GameData00.bin";
 /// A normal play-through in stage 1 with one member and the opening seen.
 constexpr const char* kOpeningSeenSave = "OpeningSeen/GameData00.bin";
+/// A new play-through of the nightmare game type in stage 1 that has not seen its opening.
+constexpr const char* kNightmareSave = "GameTypeOne/GameData00.bin";
 
 /// Stage 1's event of the running scene, or null.
 cEvent01* stageOne();
@@ -62,23 +64,28 @@ cEvent01MapTaskBoss* bossRoad();
 int32_t bossState();
 int32_t fellowState();
 
-/// Whether a work of class W stands directly under scene task layer `layer` of the running scene.
-template <class W> bool layerHolds(int32_t layer)
+/// The first work of class W directly under scene task layer `layer` of the running scene, or null.
+template <class W> W* firstOn(int32_t layer)
 {
     const sApplication* app = sApplication::instance();
     const cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr;
     if (scene == nullptr || scene->getContext().getLayer(layer) == nullptr)
     {
-        return false;
+        return nullptr;
     }
     for (const auto& child : scene->getContext().getLayer(layer)->getChildren())
     {
-        if (dynamic_cast<W*>(child.get()) != nullptr)
+        if (auto* work = dynamic_cast<W*>(child.get()))
         {
-            return true;
+            return work;
         }
     }
-    return false;
+    return nullptr;
+}
+/// Whether a work of class W stands directly under scene task layer `layer` of the running scene.
+template <class W> bool layerHolds(int32_t layer)
+{
+    return firstOn<W>(layer) != nullptr;
 }
 
 std::vector<uint8_t> readBytes(const std::string& path);
@@ -105,6 +112,8 @@ struct cSlot
     bool operator==(const cSlot&) const = default;
 };
 std::ostream& operator<<(std::ostream& out, const cSlot& s);
+/// The nightmare play-through as the data set stores it: the second member (one who joined) in play.
+inline const cSlot kNightmareSlot = {4, 0, 0, 1, true};
 
 /// Slot 0's file read back at each save of a road: what every save left, against what the road expects of
 /// it. The file as the data set stored it must come through the first start untouched.
@@ -120,8 +129,10 @@ public:
     /// The next automatic save, once it has left the top: slot 0's file as it was then, for the test to
     /// look at after the run.
     void keepNextSave(std::shared_ptr<cGameData>& into, int32_t limit = cRoadRunner::kStepFrameLimit);
-    /// After the run: the file was kept at the first start, every save was read back as expected and no
-    /// save went unchecked.
+    /// Once the first start has made the set from no file: slot 0 holds no play-through.
+    void checkEmptyAtFirstStart();
+    /// After the run: the file was kept (or found empty) at the first start, every save was read back as
+    /// expected and no save went unchecked.
     void verify() const;
 
 private:
@@ -141,6 +152,36 @@ void toTheSaveSelection(cRoadRunner& road);
 void continueFrom(cRoadRunner& road, cSaveWatch& saves, const char* save, const cSlot& stored);
 /// The same road up to the stage scene coming on top, before the stage is built (and an opening plays).
 void continueToTheStage(cRoadRunner& road, cSaveWatch& saves, const char* save, const cSlot& stored);
+
+/// What the stage's HUD shows at one frame, and what the game holds then.
+struct cHudSeen
+{
+    bool hud = false;
+    uint32_t score = 0;
+    uint32_t gameScore = 1;
+    /// The lives counter shows the lives besides the one in play.
+    uint32_t lives = 0;
+    uint32_t gameLives = 1;
+    /// The life gauge: its cells (one per point of the maximum) and the value it is heading for.
+    int32_t gaugeCells = -1;
+    int32_t gaugeTarget = -1;
+    int32_t maxVital = -2;
+    int32_t vital = -2;
+    uint32_t weaponPoints = 0;
+    int32_t gameWeaponPoints = -1;
+    /// The party row's faces (their characters), and the party as the record in use has it.
+    std::vector<int32_t> faces;
+    std::vector<int32_t> party;
+};
+std::ostream& operator<<(std::ostream& out, const cHudSeen& s);
+/// The HUD of stage 1's event now; `hud` is false without the HUD's parts or a player.
+cHudSeen readHud();
+/// Checks that `seen` shows what the game held then (`where` names the frame in the failure): the score, the
+/// lives besides the one in play, one gauge cell a point of the maximum vital with the vital its target, the
+/// player's weapon points and a face for each member of the party.
+void expectShowsTheGame(const cHudSeen& seen, const std::string& where);
+/// The characters of the HUD's party row, slot by slot.
+std::vector<int32_t> partyRow();
 
 /// Records bossState, fellowState, the stage state, the map task's hold on play and input and the player's
 /// x (to 16 px) among the road's records, so a wait that fails shows how far the road came.
@@ -173,6 +214,9 @@ void walkRightTo(cRoadRunner& road, float x, int32_t limit, const cWalk& walk = 
 void walkRightUntil(cRoadRunner& road, std::function<bool()> done, int32_t limit, const cWalk& walk = {});
 /// Whether a hittable work of the enemies' layer stands within reach ahead of the player (right of him).
 bool enemyAhead();
+
+/// The values the road's watch `name` took, in order, each once in a row.
+std::vector<int32_t> watchedValues(const cRoadRunner& road, const std::string& name);
 
 /// Whether `wanted` appears in `seen` in its order (other values may lie between), and values as "1 2 3 ".
 bool inOrder(const std::vector<int32_t>& seen, const std::vector<int32_t>& wanted);
