@@ -230,7 +230,7 @@ TEST(cEvent01DeathRoad, EndAtTheGameOverSavesAndReturnsToTheTitle)
     press(road, kUp);
     press(road, kDecide);
     // A game over leaves the stock of a new start and no score.
-    saves.checkNextSave({4, 0, 0, 1, false});
+    saves.checkNextSave(kNewVeteranSlot);
     road.waitForScene(cSceneStartup::kTitleSceneId, 600);
     ASSERT_TRUE(road.run(options()));
     saves.verify();

@@ -44,8 +44,6 @@ constexpr int32_t kRoadFrameLimit = 6000;
 constexpr int32_t kToTheText = 900;
 /// The normal story with decide held, the mist scene and the banner, with room to spare.
 constexpr int32_t kThroughTheOpening = 1500;
-/// Frames from a decide in one pop-up until the next pop-up has opened.
-constexpr int32_t kPopupSwitch = 100;
 constexpr int32_t kMessageUp = 40;
 constexpr float kStartX = 496.0f;
 constexpr float kStartY = 1712.0f;
@@ -57,7 +55,6 @@ constexpr float kShotTextY = 0.0f;
 
 /// The data set's save files of a play-through in stage 1 that has not seen its opening, as stored.
 constexpr const char* kOpeningNotSeenSave = "OpeningNotSeen/GameData00.bin";
-const cSlot kNewVeteranSlot = {4, 0, 0, 1, false};
 
 /// The live works of class W directly under scene task layer `layer` of the running scene.
 template <class W> std::vector<W*> worksOn(int32_t layer)

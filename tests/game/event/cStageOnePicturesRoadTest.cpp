@@ -36,7 +36,7 @@ TEST(cStageOnePicturesRoad, TheBannerOverTheUpperCorridorThenTheHudInPlayShowThe
     cRoadRunner road;
     cSaveWatch saves(road);
     // The normal style, whose lives the HUD counts.
-    continueToTheStage(road, saves, kOpeningSeenSave, {4, 0, 0, 1, false});
+    continueToTheStage(road, saves, kOpeningSeenSave, kNewVeteranSlot);
     road.waitUntil([] { return layerHolds<cHudStart>(cHudStart::kSceneLayer); }, 1500);
     // The banner has come in over the corridor.
     road.waitFrames(45);

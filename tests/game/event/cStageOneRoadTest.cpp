@@ -51,10 +51,6 @@ using namespace cStageOneRoad;
 /// Frames a road from the save that has seen the opening may take, and one from the title's new game.
 constexpr int32_t kRoadLimit = 12000;
 constexpr int32_t kWholeRoadLimit = 30000;
-/// Frames from a decide in one of the save selection's pop-ups until the next pop-up has opened.
-constexpr int32_t kPopupSwitch = 100;
-/// The play-through a new game in the veteran style begins, as its first save holds it.
-const cSlot kNewVeteranSlot = {4, 0, 0, 1, false};
 /// Along the upper corridor to here before the HUD is read.
 constexpr float kUpperCorridorX = 900.0f;
 /// Into the clear before its picture is taken.

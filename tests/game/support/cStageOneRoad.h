@@ -39,6 +39,8 @@ constexpr int32_t kCancel = 11;
 constexpr int32_t kMenuUp = 120;
 /// Frames for the save selection or one of its pop-ups to settle before the next press.
 constexpr int32_t kSettle = 40;
+/// Frames from a decide in one of the save selection's pop-ups until the next pop-up has opened.
+constexpr int32_t kPopupSwitch = 100;
 
 /// The data set's save files the roads start from.
 constexpr const char* kCasualSave = "Casual/GameData00.bin";
@@ -112,6 +114,9 @@ struct cSlot
     bool operator==(const cSlot&) const = default;
 };
 std::ostream& operator<<(std::ostream& out, const cSlot& s);
+/// A new play-through in the veteran style as its first save holds it: four lives, no score, stage 1, one
+/// member.
+inline const cSlot kNewVeteranSlot = {4, 0, 0, 1, false};
 /// The nightmare play-through as the data set stores it: the second member (one who joined) in play.
 inline const cSlot kNightmareSlot = {4, 0, 0, 1, true};
 
