@@ -7,7 +7,7 @@ BENCHBUILD := build/bench
 FUZZBUILD  := build/fuzz
 
 
-.PHONY: all setup build run test bench fuzz clean
+.PHONY: all setup build run test test-build test-one test-costs bench fuzz clean
 
 all: build
 
@@ -22,11 +22,28 @@ build: setup
 run: build
 	cd $(RELEASE)/stage/bin && ./game
 
-test: setup
+# ctest starts the longest tests first from the times it keeps of the last run; a fresh build folder gets the
+# times checked in (tests/test-costs.txt), so the run's tail is not one long road.
+COSTS      := $(TESTBUILD)/Testing/Temporary/CTestCostData.txt
+
+test: test-build
+	@mkdir -p $(dir $(COSTS)) && [ -s $(COSTS) ] || cp tests/test-costs.txt $(COSTS)
+	ctest --test-dir $(TESTBUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+test-build: setup
 	cmake -S . -B $(TESTBUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DICE_SANITIZE=ON
 	cmake --build $(TESTBUILD) -j $(JOBS)
-	SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-	  ctest --test-dir $(TESTBUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+# One test binary, or some of its tests, without the whole suite:
+#   make test-one BIN=game_event_tests FILTER='cStageOneRoad.*'
+test-one: setup
+	cmake -S . -B $(TESTBUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DICE_SANITIZE=ON
+	cmake --build $(TESTBUILD) -j $(JOBS) --target $(BIN)
+	tests/launch-test.sh tests/lsan.supp $(TESTBUILD)/$(BIN) --gtest_filter='$(or $(FILTER),*)'
+
+# The times of the last full run in the test build, kept as the times a fresh build folder starts from.
+test-costs:
+	cp $(COSTS) tests/test-costs.txt
 
 bench: setup
 	cmake -S . -B $(BENCHBUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DICE_BUILD_TESTS=OFF -DICE_BUILD_BENCH=ON

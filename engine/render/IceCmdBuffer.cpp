@@ -12,6 +12,18 @@ IceCmdBuffer::~IceCmdBuffer()
     }
 }
 
+void IceCmdBuffer::rewind()
+{
+    while (Cmd* cmd = takeNext())
+    {
+        cmd->~Cmd();
+    }
+    mWritePos = 0;
+    mReadPos = 0;
+    mDropped = 0;
+    mSealed = false;
+}
+
 void* IceCmdBuffer::reserve(uint32_t size)
 {
     assert(size % kRecordAlign == 0);

@@ -45,6 +45,9 @@ public:
     /// Room for a record of `size` bytes, or null when its end would reach the capacity (the last byte of
     /// the block is never used) or the buffer is sealed; a refusal is counted.
     void* reserve(uint32_t size);
+    /// Makes a consumed buffer ready to record another frame: records never run are destroyed, both
+    /// positions go back to the start, and the refusals and the seal are forgotten.
+    void rewind();
     /// Closes the buffer to recording once the executor has run past its write position: a record placed
     /// later would never run.
     void seal() { mSealed = true; }

@@ -17,7 +17,18 @@ IceSGraEng::~IceSGraEng()
 
 void IceSGraEng::resetRecordBuffer()
 {
-    mQueue.recording = new IceGraCmd::IceCmdBuffer(mQueue.capacity);
+    IceGraCmd::IceCmdBuffer::SPtr spare = mQueue.spare;
+    mQueue.spare.reset();
+    // Only the queue may hold a buffer it records into again: a holder elsewhere would see it change.
+    if (spare && spare->refCount() == 1 && spare->size() == mQueue.capacity)
+    {
+        spare->rewind();
+        mQueue.recording = spare;
+    }
+    else
+    {
+        mQueue.recording = new IceGraCmd::IceCmdBuffer(mQueue.capacity);
+    }
 }
 
 bool IceSGraEng::recordCreateTex(const CmdCreateTex& cmd)
@@ -55,6 +66,8 @@ void IceSGraEng::handOff()
         return;
     }
     mQueue.consumed.reset();
+    // The executor has consumed the buffer it had: it is kept for the next recording.
+    mQueue.spare = mQueue.executing;
     mQueue.executing = mQueue.recording;
     mQueue.ready.set();
 }
@@ -92,4 +105,5 @@ void IceSGraEng::closeCommandQueue()
     mQueue.consumed.set();
     mQueue.executing.reset();
     mQueue.recording.reset();
+    mQueue.spare.reset();
 }

@@ -78,7 +78,10 @@ public:
     /// Shuts the back end down and frees it, then closes the queue.
     ~IceSGraEng() override;
 
-    /// Starts a new recording buffer; called at the start of every frame and before a forced hand-off.
+    /// Starts a new recording buffer; called at the start of every frame and before a forced hand-off. The
+    /// buffer the executor last consumed is taken again, emptied, when nothing else holds it: a frame's
+    /// buffer is a large block, and a new one every frame costs the allocator and the page tables more
+    /// than the frame's commands do.
     void resetRecordBuffer();
 
     /// Places a copy of `cmd` in the recording buffer. Returns false when it was dropped: no recording
@@ -113,6 +116,8 @@ private:
         IceEvent ready{false};
         IceGraCmd::IceCmdBuffer::SPtr recording;
         IceGraCmd::IceCmdBuffer::SPtr executing;
+        /// The last buffer consumed, kept for the next recording.
+        IceGraCmd::IceCmdBuffer::SPtr spare;
         uint32_t capacity = kCmdBufferCapacity;
         bool shutDown = false;
         uint32_t dropped = 0;

@@ -31,6 +31,7 @@ void IceEngineFixture::pickStandIns()
         [this]
         {
             auto backEnd = std::make_unique<IceGraBackEndNull>();
+            backEnd->setTracing(mTraceGraphics);
             mBackEnd = backEnd.get();
             return backEnd;
         });

@@ -34,6 +34,10 @@ protected:
     void pickFakeWindow();
     /// Shuts every service down; the engine can be started again.
     void stopEngine();
+    /// Before start-up: whether the null back end keeps every command's trace entry (the default) or only
+    /// counts them. A test that runs thousands of frames and reads no trace turns it off: the trace grows by
+    /// every command of every frame.
+    void traceGraphics(bool on) { mTraceGraphics = on; }
 
     /// The first frame; runFrames runs it when it has not run.
     void initFrame();
@@ -68,6 +72,7 @@ private:
     FakeHostInput* mInput = nullptr;
     FakeHostWindow* mWindowHost = nullptr;
     bool mStarted = false;
+    bool mTraceGraphics = true;
     bool mFirstFrameDone = false;
     int32_t mFramesStepped = 0;
 };

@@ -202,3 +202,37 @@ TEST_F(IceSGraEngTest, ShutdownReleasesWhatUnexecutedRecordsHold)
     EXPECT_EQ(tex->handle()->refCount(), 1);
 }
 } // namespace
+
+// A frame's buffer is a large block: the one the executor consumed two hand-offs ago records again,
+// emptied, rather than a new block each frame. A buffer something else still holds is never recorded
+// into again.
+TEST_F(IceSGraEngTest, TheConsumedBufferRecordsAgainEmptiedUnlessSomethingElseHoldsIt)
+{
+    startDevice();
+    null().clearTrace();
+    std::vector<IceGraCmd::IceCmdBuffer*> buffers;
+    for (int32_t frame = 0; frame < 4; ++frame)
+    {
+        beginFrame();
+        buffers.push_back(eng().recordBuffer());
+        EXPECT_EQ(eng().recordBuffer()->writePos(), 0u) << frame;
+        EXPECT_FALSE(eng().recordBuffer()->sealed()) << frame;
+        eng().record(E::CmdDraw(kIceGraTriangleList, frame, 1));
+        endFrame();
+    }
+    EXPECT_NE(buffers[1], buffers[0]) << "the first is still the executor's while the second records";
+    EXPECT_EQ(buffers[2], buffers[0]);
+    EXPECT_EQ(buffers[3], buffers[1]);
+    ASSERT_EQ(null().trace().size(), 4u);
+    for (int32_t frame = 0; frame < 4; ++frame)
+    {
+        EXPECT_EQ(null().trace()[static_cast<size_t>(frame)].i[1], frame) << "each frame's draw runs once";
+    }
+
+    const IceGraCmd::IceCmdBuffer::SPtr held(eng().recordBuffer());
+    beginFrame();
+    endFrame();
+    beginFrame();
+    EXPECT_NE(eng().recordBuffer(), held.get());
+    endFrame();
+}

@@ -13,6 +13,7 @@
 #include "engine/world/cResStringTable.h"
 #include "tests/engine/render/IceGraTestFixture.h"
 #include "tests/support/IceTempFolder.h"
+#include "tests/support/IceTestDataSet.h"
 #include "tools/datagen/lib/IceDataGen.h"
 #include "tools/datagen/lib/ObjSeqWriter.h"
 
@@ -496,9 +497,7 @@ TEST_F(IceResObjSeqTest, LoadersOfOtherKindsFindingThisSetInThePoolGiveNoResourc
 TEST_F(IceResObjSeqTest, TheTestDataSetHoldsTheCommonSpriteSetsWithTheSequencesTheirUsersPlay)
 {
     std::string error;
-    ASSERT_TRUE(IceDataGen::buildDataSet(std::string(ICE_SOURCE_DIR) + "/tools/datagen/data/dataset.txt",
-                                         mFolder.path(), error))
-        << error;
+    ASSERT_TRUE(IceTestDataSet::linkInto(mFolder.path(), {}, error)) << error;
     struct Case
     {
         const char* file;

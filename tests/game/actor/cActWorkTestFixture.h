@@ -15,7 +15,7 @@
 #include "tests/game/framework/cSceneTestFixture.h"
 #include "tests/game/support/cTestActor.h"
 #include "tests/support/IceTempFolder.h"
-#include "tools/datagen/lib/IceDataGen.h"
+#include "tests/support/IceTestDataSet.h"
 
 #include <string>
 
@@ -44,9 +44,7 @@ protected:
     {
         // The whole test data set, so the application finds its common files too.
         std::string error;
-        ASSERT_TRUE(IceDataGen::buildDataSet(std::string(ICE_SOURCE_DIR) + "/tools/datagen/data/dataset.txt",
-                                             mData.path(), error))
-            << error;
+        ASSERT_TRUE(IceTestDataSet::linkInto(mData.path(), {}, error)) << error;
         IceFile::setBasePaths(mData.path(), mData.path());
         cSceneTest::SetUp();
         sGameManager::create()->init();

@@ -181,6 +181,7 @@ TEST(cEvent01DeathRoad, TheLastLifeEndsInTheGameOverWhoseContinueStartsTheStageA
 {
     const cTestCharacters characters;
     cRoadRunner road;
+    road.photograph(cSceneGameOver::kSceneId);
     cSaveWatch saves(road);
     toTheGameOver(road, saves);
     press(road, kDecide);

@@ -48,6 +48,8 @@ class cSceneTest : public IceEngineFixture
 protected:
     void SetUp() override
     {
+        // The game's frames run long and no game test reads the graphics trace.
+        traceGraphics(false);
         pickStandIns();
         IceWorldFrameLink::install();
         engineStartup();

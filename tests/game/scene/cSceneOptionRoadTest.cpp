@@ -63,6 +63,7 @@ TEST(cSceneOptionRoad, TheWindowSizeAndANewKeyAreSavedAndTheKeyIsUsedOnTheTitle)
 {
     const cEnglishLocale english;
     cRoadRunner road;
+    road.photograph(cSceneOption::kSceneId);
     road.passFirstStart();
     toTitleMenu(road);
     press(road, kDown); // OPTIONS, the second item without the boss rush

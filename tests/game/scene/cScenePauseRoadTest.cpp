@@ -307,6 +307,7 @@ TEST_F(cScenePauseRoadTest, PauseResumesReturnsThroughTheMapOpensTheOptionsAndLe
 TEST_F(cScenePauseRoadTest, GameOverContinuesTheStageAndEndsAtTheTitleAfterASave)
 {
     cRoadRunner road;
+    road.photograph(cSceneGameOver::kSceneId);
     newGame(road);
     road.call([] { cTestStageEvent::requestGameOver(); });
     road.waitForScene(cSceneGameOver::kSceneId);

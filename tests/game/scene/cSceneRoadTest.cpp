@@ -18,6 +18,7 @@ constexpr int32_t kStartUpSceneId = 3;
 TEST(cSceneRoad, TheProgramBootsIntoTheLogoAndThenTheStartUpScene)
 {
     cRoadRunner road;
+    road.photograph(cSceneLogo::kSceneId);
     road.waitForScene(cSceneLogo::kSceneId);
     road.waitForScene(kStartUpSceneId);
     ASSERT_TRUE(road.run());
@@ -62,7 +63,40 @@ TEST(cSceneRoad, DecideOnTheKeyboardOrOnAPadCutsTheLogosHoldShort)
         const int32_t shown = road.trace()[2].frame - road.trace()[1].frame;
         EXPECT_GT(shown, kIntoHold) << road.traceText();
         EXPECT_LT(shown, kIntoHold + 20) << road.traceText();
+        // It photographs nothing, so it runs on the null back end.
+        EXPECT_FALSE(road.usedOpenGL());
+        EXPECT_TRUE(road.shots().empty());
     }
+}
+
+TEST(cSceneRoad, OnlyTheFramesARoadPhotographsAreRasterised)
+{
+    constexpr int32_t kLogoShotDelay = 20;
+    cRoadRunner road;
+    road.photograph(cSceneLogo::kSceneId, kLogoShotDelay);
+    road.waitForScene(cSceneLogo::kSceneId);
+    road.waitFrames(40);
+    road.shoot();
+    road.waitForScene(kStartUpSceneId);
+    ASSERT_TRUE(road.run());
+    ASSERT_TRUE(road.usedOpenGL());
+    ASSERT_EQ(road.shots().size(), 2u);
+    ASSERT_GE(road.trace().size(), 2u) << road.traceText();
+    const cRoadRunner::cShot& onTop = road.shots()[0];
+    const cRoadRunner::cShot& shot = road.shots()[1];
+    EXPECT_EQ(onTop.frame, road.trace()[1].frame + kLogoShotDelay);
+    EXPECT_GT(shot.frame, onTop.frame + 10);
+    // Both pictures were drawn through OpenGL: the logo's board is lit in the middle of each.
+    for (const cRoadRunner::cShot* picture : {&onTop, &shot})
+    {
+        EXPECT_EQ(picture->sceneId, cSceneLogo::kSceneId);
+        EXPECT_GT(picture->middleLitShare(), 0.5) << picture->file;
+    }
+    // Of the hundred-odd frames the road ran, only those two reached the rasteriser; the others were
+    // recorded and executed, their draws held back.
+    EXPECT_EQ(road.rasterisedFrames(), (std::vector<int32_t>{onTop.frame, shot.frame}));
+    EXPECT_GT(road.frames(), 100);
+    EXPECT_GT(road.drawsHeldBack(), static_cast<uint64_t>(road.frames()));
 }
 
 TEST(cSceneRoad, AStepThatNeverEndsFailsWithTheTraceOfTheScenesOnTop)

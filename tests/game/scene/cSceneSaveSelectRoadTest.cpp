@@ -141,6 +141,8 @@ void press(cRoadRunner& road, int32_t button, int32_t times = 1)
 TEST(cSceneSaveSelectRoad, AFirstStartCreatesANormalVeteranGameInSlotZero)
 {
     cRoadRunner road;
+    // The save's caption is up some 30 frames: its picture is taken halfway.
+    road.photograph(cSceneAutoSave::kSceneId, 15);
     road.watch("screen", &screenState);
     // The first start: the calibration, the notice about the new save data, then the title.
     road.passFirstStart();

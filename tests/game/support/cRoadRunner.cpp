@@ -13,17 +13,23 @@
 #include "engine/platform/IceSStorageEng.h"
 #include "engine/platform/host/IceHostClock.h"
 #include "engine/platform/host/sdl/IceHostWindowSDL.h"
+#include "engine/render/IceGraCmd.h"
 #include "engine/render/IceGraFrameLink.h"
 #include "engine/render/backend/IceGraBackEndDevice.h"
 #include "engine/render/backend/gl/IceGraDeviceGL.h"
+#include "engine/render/backend/null/IceGraBackEndNull.h"
 #include "tests/game/support/cFrameReadBack.h"
+#include "tests/game/support/cShutterDevice.h"
 #include "tests/support/FakeHostInput.h"
+#include "tests/support/IceTestDataSet.h"
 #include "tests/support/IceProgramRun.h"
 #include "tools/datagen/lib/IceDataGen.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +42,32 @@ namespace
 /// The runner whose program is running; the program's hooks reach it through here.
 cRoadRunner* sActive = nullptr;
 void (*sGameInitialize)() = nullptr;
+
+/// The null back end's handlers, with its device made at the window's size, as the OpenGL device takes it.
+const IceSGraEng::IceBackEnd::HandlerTable& nullWindowSizedTable()
+{
+    static const IceSGraEng::IceBackEnd::HandlerTable table = []
+    {
+        IceSGraEng::IceBackEnd::HandlerTable handlers = IceGraBackEndNull::handlerTable();
+        handlers[IceSGraEng::CmdInit::kId] = [](IceSGraEng::IceBackEnd& backEnd, IceGraCmd::Cmd& cmd)
+        {
+            int width = 0;
+            int height = 0;
+            if (SDL_Window* window = iceHostSDLWindow())
+            {
+                SDL_GetWindowSize(window, &width, &height);
+            }
+            if (width > 0 && height > 0)
+            {
+                static_cast<IceGraBackEndNull&>(backEnd).setBackBufferSize(static_cast<uint32_t>(width),
+                                                                           static_cast<uint32_t>(height));
+            }
+            IceGraBackEndNull::handlerTable()[IceSGraEng::CmdInit::kId](backEnd, cmd);
+        };
+        return handlers;
+    }();
+    return table;
+}
 
 void putU32(std::vector<uint8_t>& out, uint32_t value)
 {
@@ -208,6 +240,11 @@ void cRoadRunner::shoot()
     mSteps.push_back({cStepKind::kShoot, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, 0, 0, {}});
 }
 
+void cRoadRunner::photograph(int32_t id, int32_t delay)
+{
+    mPhotographed[id] = std::max(delay, 1);
+}
+
 void cRoadRunner::call(std::function<void()> action)
 {
     cStep step{cStepKind::kCall, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, 0, 0, {}};
@@ -234,21 +271,10 @@ bool cRoadRunner::run()
 bool cRoadRunner::run(const cOptions& options)
 {
     std::string error;
-    if (!IceDataGen::buildDataSet(std::string(ICE_SOURCE_DIR) + "/tools/datagen/data/dataset.txt",
-                                  mDataFolder, error))
+    if (!IceTestDataSet::linkInto(mDataFolder, options.missingFiles, error))
     {
         ADD_FAILURE() << error;
         return false;
-    }
-    for (const std::string& name : options.missingFiles)
-    {
-        std::string file;
-        std::error_code ignored;
-        if (!IceFile::dataFileName(name, file) || !std::filesystem::remove(mDataFolder + "/" + file, ignored))
-        {
-            ADD_FAILURE() << "the data set has no " << name;
-            return false;
-        }
     }
     for (const std::string& name : mStartSaves)
     {
@@ -270,7 +296,10 @@ bool cRoadRunner::run(const cOptions& options)
     mQuitting = false;
     mTrace.clear();
     mShots.clear();
-    mShotScene = 0;
+    mPending.clear();
+    mRasterisedFrames.clear();
+    mDrawsHeldBack = 0;
+    mUsedOpenGL = false;
     mTraceCursor = 0;
     mInput.clear();
     mRecords.clearLines();
@@ -288,13 +317,10 @@ bool cRoadRunner::run(const cOptions& options)
         mHostInput = host.get();
         IceSInputEng::create(std::move(host));
     };
-    IceGraFrameLink::install(
-        [this]
-        {
-            auto device = std::make_unique<IceGraDeviceGL>([] { return iceHostSDLWindow(); });
-            device->setPresentHook([this](IceGraDeviceGL& gl) { onPresent(gl); });
-            return std::make_unique<IceGraBackEndDevice>(std::move(device));
-        });
+    const bool pictures =
+        !mPhotographed.empty() ||
+        std::any_of(mSteps.begin(), mSteps.end(), [](const cStep& step) { return step.kind == cStepKind::kShoot; });
+    installGraphics(pictures);
     IceGameHooks hooks = IceGameHooks::get();
     sGameInitialize = hooks.initialize;
     hooks.initialize = &cRoadRunner::onInitialize;
@@ -305,6 +331,7 @@ bool cRoadRunner::run(const cOptions& options)
     IceHostSetClock(&mClock);
 
     mExitCode = iceRunProgramMainKeepingSignals();
+    mShutter = nullptr;
 
     IceHostSetClock(nullptr);
     cSceneManager::setTopObserver(nullptr);
@@ -315,11 +342,33 @@ bool cRoadRunner::run(const cOptions& options)
     engineServiceTableReset();
     IceFile::clearBasePathOverride();
     IceFile::setBasePaths({}, {});
-    if (mShotScene != 0)
-    {
-        keepShot();
-    }
     return !mFailed;
+}
+
+void cRoadRunner::installGraphics(bool pictures)
+{
+    if (!pictures)
+    {
+        IceGraFrameLink::install(
+            []
+            {
+                auto backEnd = std::make_unique<IceGraBackEndNull>(nullWindowSizedTable());
+                // A run of thousands of frames would keep millions of trace entries; the counts are enough.
+                backEnd->setTracing(false);
+                return backEnd;
+            });
+        return;
+    }
+    IceGraFrameLink::install(
+        [this]
+        {
+            auto gl = std::make_unique<IceGraDeviceGL>([] { return iceHostSDLWindow(); });
+            gl->setPresentHook([this](IceGraDeviceGL& device) { onPresent(device); });
+            auto shutter = std::make_unique<cShutterDevice>(std::move(gl));
+            mShutter = shutter.get();
+            mUsedOpenGL = true;
+            return std::make_unique<IceGraBackEndDevice>(std::move(shutter));
+        });
 }
 
 std::map<std::string, std::vector<uint8_t>> cRoadRunner::saveFiles() const
@@ -359,28 +408,35 @@ void cRoadRunner::onFrame()
     }
     ++mFrame;
     mRecords.afterFrame();
-    watchTop();
-    if (mQuitting)
-    {
-        return;
-    }
-    if (mFrame > mFrameLimit)
+    if (!mQuitting && mFrame > mFrameLimit)
     {
         fail("the run reached its limit of " + std::to_string(mFrameLimit) + " frames");
-        return;
     }
-    if (!runSteps())
+    if (!mQuitting && runSteps())
     {
-        return;
+        if (mHostInput != nullptr)
+        {
+            mInput.apply(mFrame, *mHostInput);
+        }
+        if (mNextStep >= mSteps.size())
+        {
+            mQuitting = true;
+            postQuitMessage(0);
+        }
     }
-    if (mHostInput != nullptr)
+    setShutter();
+}
+
+void cRoadRunner::setShutter()
+{
+    // A picture due in a frame that was never drawn (the program was between frames) is given up.
+    std::erase_if(mPending, [this](const cPendingShot& shot) { return shot.dueFrame < mFrame; });
+    const bool due = std::any_of(mPending.begin(), mPending.end(),
+                                 [this](const cPendingShot& shot) { return shot.dueFrame == mFrame; });
+    if (mShutter != nullptr)
     {
-        mInput.apply(mFrame, *mHostInput);
-    }
-    if (mNextStep >= mSteps.size())
-    {
-        mQuitting = true;
-        postQuitMessage(0);
+        mShutter->setOpen(due);
+        mDrawsHeldBack = mShutter->drawsHeldBack();
     }
 }
 
@@ -444,13 +500,8 @@ bool cRoadRunner::runSteps()
         }
         else if (step.kind == cStepKind::kShoot && !mTrace.empty())
         {
-            if (mShotScene != 0)
-            {
-                keepShot();
-            }
-            // The next frame is read back, and kept in the one after.
-            mShotScene = mTrace.back().id;
-            mShotFrames = kShotDelay - 1;
+            // The next frame: this one's draws may already be recorded.
+            mPending.push_back({mTrace.back().id, mFrame + 1, false});
         }
         ++mNextStep;
         mStepFrames = 0;
@@ -504,65 +555,51 @@ void cRoadRunner::newTop(int32_t top)
     {
         return;
     }
-    if (mShotScene != 0)
-    {
-        // It left before its picture settled: the last frame drawn while it was on top stands for it.
-        keepShot();
-    }
     mTrace.push_back({mFrame, top});
     mRecords.add("scene " + std::to_string(top));
-    mShotScene = top;
-    mShotFrames = 0;
-}
-
-void cRoadRunner::watchTop()
-{
-    if (mShotScene == 0)
+    std::erase_if(mPending, [top](const cPendingShot& shot) { return shot.automatic && shot.scene != top; });
+    if (const auto photographed = mPhotographed.find(top); photographed != mPhotographed.end())
     {
-        return;
+        mPending.push_back({top, mFrame + photographed->second, true});
     }
-    if (++mShotFrames > kShotDelay)
-    {
-        keepShot();
-        return;
-    }
-    mCaptureArmed = true;
 }
 
 void cRoadRunner::onPresent(IceGraDeviceGL& device)
 {
-    if (!mCaptureArmed)
-    {
-        return;
-    }
-    mCaptureArmed = false;
+    mRasterisedFrames.push_back(mFrame);
+    std::vector<cPendingShot> due;
+    std::erase_if(mPending,
+                  [this, &due](const cPendingShot& shot)
+                  {
+                      if (shot.dueFrame != mFrame)
+                      {
+                          return false;
+                      }
+                      due.push_back(shot);
+                      return true;
+                  });
+    std::vector<uint8_t> pixels;
     int32_t width = 0;
     int32_t height = 0;
-    if (!readPresentedFrame(device, mLatest, width, height))
+    if (due.empty() || !readPresentedFrame(device, pixels, width, height))
     {
         return;
     }
-    mLatestWidth = width;
-    mLatestHeight = height;
-    mLatestFrame = mFrame;
+    for (const cPendingShot& shot : due)
+    {
+        keepShot(shot.scene, width, height, pixels);
+    }
 }
 
-void cRoadRunner::keepShot()
+void cRoadRunner::keepShot(int32_t scene, int32_t width, int32_t height, std::vector<uint8_t> bgra)
 {
-    const int32_t scene = mShotScene;
-    mShotScene = 0;
-    if (mLatest.empty())
-    {
-        return;
-    }
     cShot shot;
-    shot.frame = mLatestFrame;
+    shot.frame = mFrame;
     shot.sceneId = scene;
-    shot.width = mLatestWidth;
-    shot.height = mLatestHeight;
+    shot.width = width;
+    shot.height = height;
     // The device reads blue, green, red, alpha.
-    shot.rgba = std::move(mLatest);
-    mLatest.clear();
+    shot.rgba = std::move(bgra);
     for (size_t i = 0; i + 3 < shot.rgba.size(); i += 4)
     {
         std::swap(shot.rgba[i], shot.rgba[i + 2]);

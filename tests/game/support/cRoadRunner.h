@@ -12,6 +12,7 @@
 #include <vector>
 
 class FakeHostInput;
+class cShutterDevice;
 class IceGraDeviceGL;
 class cSceneManager;
 
@@ -36,8 +37,13 @@ private:
 /// script of steps drives it from inside its frames: logical buttons pressed, held or released on the
 /// keyboard or the first pad, waits for a scene on top of the main scene stack, waits of some frames. The
 /// program's clock is a fake one, so frames follow each other without waiting. Every step and the whole run
-/// have a frame limit; reaching one fails the test with the trace of the scene ids that were on top. A
-/// screenshot (PNG) is taken of every scene that comes on top.
+/// have a frame limit; reaching one fails the test with the trace of the scene ids that were on top.
+///
+/// Pictures cost: software OpenGL rasterising a frame takes far longer than the game's frame itself. A
+/// road draws through OpenGL only the frames it photographs (a `shoot` step, a scene named to
+/// `photograph`); its other frames are recorded and executed on the same device with nothing rasterised
+/// (cShutterDevice). A road that photographs nothing runs on the null back end and never makes the OpenGL
+/// device. Each picture is read back once, in the frame it is taken, and kept as a PNG.
 class cRoadRunner
 {
 public:
@@ -45,8 +51,8 @@ public:
     /// Frames a step may take unless it says otherwise, and the whole run.
     static constexpr int32_t kStepFrameLimit = 300;
     static constexpr int32_t kRunFrameLimit = 600;
-    /// A scene is photographed this many frames after it came on top (a scene shows its picture once it has
-    /// loaded and faded in), or in its last frame on top when it leaves sooner.
+    /// A scene named to `photograph` is photographed this many frames after it came on top (a scene shows
+    /// its picture once it has loaded and faded in).
     static constexpr int32_t kShotDelay = 30;
     /// Frames from the calibration coming on top to its first question: its loads and its fade-in.
     static constexpr int32_t kCalibrationReadyFrames = 60;
@@ -108,8 +114,11 @@ public:
     /// Until scene `id` is on top of the main scene stack.
     void waitForScene(int32_t id, int32_t limit = kStepFrameLimit);
     void waitFrames(int32_t frames);
-    /// Photographs the scene on top as the next frame shows it (beside the shot taken when it came on top).
+    /// Photographs the scene on top as the next frame shows it.
     void shoot();
+    /// Photographs scene `id` every time it comes on top, `delay` frames after (at least 1). A scene that
+    /// leaves sooner is not photographed that time: a road that needs its picture gives a shorter delay.
+    void photograph(int32_t id, int32_t delay = kShotDelay);
     /// Runs `action` once, inside the frame this step is reached in (a new game started, a scene pushed).
     void call(std::function<void()> action);
     /// Until `done` answers true, asked once a frame.
@@ -152,6 +161,12 @@ public:
     const std::vector<cShot>& shots() const { return mShots; }
     /// The first shot of scene `id`, or null.
     const cShot* findShot(int32_t id) const;
+    /// Whether the last run made the OpenGL device (it photographed something), and the frames whose draws
+    /// it rasterised, in order.
+    bool usedOpenGL() const { return mUsedOpenGL; }
+    const std::vector<int32_t>& rasterisedFrames() const { return mRasterisedFrames; }
+    /// Draws of the last run that were recorded and executed but not rasterised.
+    uint64_t drawsHeldBack() const { return mDrawsHeldBack; }
 
     /// The PNG bytes of an RGBA picture (8 bits a channel, zlib-compressed rows).
     static std::vector<uint8_t> encodePng(int32_t width, int32_t height, const std::vector<uint8_t>& rgba);
@@ -188,10 +203,11 @@ private:
     bool sawOnTop(int32_t id);
     static void onTopChanged(const cSceneManager& manager, int32_t top);
     void newTop(int32_t top);
-    /// Counts the frames of the scene waiting for its shot and arms the next frame's capture.
-    void watchTop();
+    /// Opens the shutter for this frame's draws when a picture is due in it, and closes it otherwise.
+    void setShutter();
+    void installGraphics(bool pictures);
     void onPresent(IceGraDeviceGL& device);
-    void keepShot();
+    void keepShot(int32_t scene, int32_t width, int32_t height, std::vector<uint8_t> bgra);
     void fail(const std::string& why);
 
     IceTempFolder mFolder;
@@ -214,12 +230,20 @@ private:
     cRunRecords mRecords;
     size_t mTraceCursor = 0;
     std::vector<cShot> mShots;
-    /// The scene waiting for its shot, the frames it has been on top, and the last frame read back.
-    int32_t mShotScene = 0;
-    int32_t mShotFrames = 0;
-    bool mCaptureArmed = false;
-    std::vector<uint8_t> mLatest;
-    int32_t mLatestFrame = 0;
-    int32_t mLatestWidth = 0;
-    int32_t mLatestHeight = 0;
+    /// Scenes photographed when they come on top, with their delays.
+    std::map<int32_t, int32_t> mPhotographed;
+    /// The device behind the shutter while a run with pictures goes on; null otherwise.
+    cShutterDevice* mShutter = nullptr;
+    bool mUsedOpenGL = false;
+    std::vector<int32_t> mRasterisedFrames;
+    uint64_t mDrawsHeldBack = 0;
+    /// A picture to take: of scene `scene` in frame `dueFrame`; an automatic one is given up when its scene
+    /// leaves the top first.
+    struct cPendingShot
+    {
+        int32_t scene = 0;
+        int32_t dueFrame = 0;
+        bool automatic = false;
+    };
+    std::vector<cPendingShot> mPending;
 };

@@ -41,6 +41,7 @@
 #include "tests/game/support/cTestActor.h"
 #include "tests/game/support/cTestCharacter.h"
 #include "tests/support/FakeHostInput.h"
+#include "tests/support/IceTestDataSet.h"
 #include "tools/datagen/lib/IceDataGen.h"
 #include "tools/datagen/lib/ScrollMapWriter.h"
 #include "tools/datagen/lib/SetDataWriter.h"
@@ -155,18 +156,11 @@ void cRoomRunner::startGame(const cOptions& options)
     mFrame = 0;
     mDataFolder = mFolder.path();
     std::string error;
-    ASSERT_TRUE(IceDataGen::buildDataSet(std::string(ICE_SOURCE_DIR) + "/tools/datagen/data/dataset.txt",
-                                         mDataFolder, error))
-        << error;
+    ASSERT_TRUE(IceTestDataSet::linkInto(mDataFolder, options.missingFiles, error)) << error;
     IceFile::setBasePaths(mDataFolder, mDataFolder);
-    for (const std::string& name : options.missingFiles)
-    {
-        std::string file;
-        ASSERT_TRUE(IceFile::dataFileName(name, file)) << name;
-        std::error_code ignored;
-        ASSERT_TRUE(std::filesystem::remove(mDataFolder + "/" + file, ignored)) << name;
-    }
 
+    // A room runs hundreds or thousands of frames and reads no graphics trace.
+    traceGraphics(false);
     pickStandIns();
     mGLDevice = nullptr;
     mCaptureArmed = false;
