@@ -3,10 +3,10 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/world/IcePlayer.h"
 #include "game/actor/cEffVfxCmm.h"
-#include "game/event/cEventBase.h"
 #include "game/framework/TitleUtil.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cScene.h"
+#include "game/framework/cStageEvent.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sGameManager.h"
 #include "game/framework/sParamInfo.h"
@@ -406,8 +406,8 @@ int32_t cActWork::modifyDamageDealt(const IceHitRecord& record, int32_t damage)
         return damage;
     }
     const int32_t state = getBossState();
-    const bool bossGoing = state == cEventBase::kBossDying || state == cEventBase::kBossDeathDemo ||
-                           state == cEventBase::kBossSoulOutDone || state == cEventBase::kBossDeathDemoDone;
+    const bool bossGoing = state == cStageEvent::kBossDying || state == cStageEvent::kBossDeathDemo ||
+                           state == cStageEvent::kBossSoulOutDone || state == cStageEvent::kBossDeathDemoDone;
     if (bossGoing && victim->getVital() - damage <= 0)
     {
         // The player cannot die to a boss that is already beaten; a player at 0 is not healed by it.

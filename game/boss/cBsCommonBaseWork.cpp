@@ -3,10 +3,10 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/world/IceSceneContext.h"
 #include "game/boss/cBsKit.h"
+#include "game/framework/cStageEvent.h"
 #include "game/hud/cHudScreenMask.h"
 #include "game/enemy/cCommonBaseCoroutines.h"
 #include "game/enemy/cEmPlayerView.h"
-#include "game/event/cEventBase.h"
 
 namespace
 {
@@ -15,7 +15,7 @@ constexpr IceObjAdjust::Shape kIceBreakRect = {0.0f, 0.0f, 32.0f, 32.0f};
 /// Sets the boss-battle state when a stage event exists.
 void setStateIfEvent(int32_t state)
 {
-    if (cEventBase* event = cWork::getStageEvent())
+    if (cStageEvent* event = cWork::getStageEvent())
     {
         event->setBossState(state);
     }
@@ -143,13 +143,13 @@ bool cBsCommonBaseWork::CommonDead(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsDeadAt);
     setBossStateDefeated();
-    while (!isBattleGone() && getBossState() != cEventBase::kBossDefeatHandled)
+    while (!isBattleGone() && getBossState() != cStageEvent::kBossDefeatHandled)
     {
         ICE_CO_YIELD();
     }
-    setStateIfEvent(cEventBase::kBossDeathDemo);
+    setStateIfEvent(cStageEvent::kBossDeathDemo);
     ICE_CO_CALL(&cBsCommonBaseWork::DeadDemoFunc, new IceCoArgsDeadAt(args->position));
-    setStateIfEvent(cEventBase::kBossDeathDemoDone);
+    setStateIfEvent(cStageEvent::kBossDeathDemoDone);
     ICE_CO_FINISH();
 }
 

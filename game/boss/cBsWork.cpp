@@ -3,9 +3,9 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/actor/cEffVfxCmm.h"
 #include "game/enemy/cEmWork.h"
-#include "game/event/cEventBase.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cScene.h"
+#include "game/framework/cStageEvent.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sGameManager.h"
 
@@ -30,8 +30,8 @@ void cBsWork::onKilled(const LastHit& /*lastHit*/)
 
 bool cBsWork::isBattleGone()
 {
-    const cEventBase* event = getStageEvent();
-    return event == nullptr || event->getBossState() == cEventBase::kBossNone;
+    const cStageEvent* event = getStageEvent();
+    return event == nullptr || event->getBossState() == cStageEvent::kBossNone;
 }
 
 void cBsWork::startDyingSoulOut(const IceVector3& position)
@@ -42,9 +42,9 @@ void cBsWork::startDyingSoulOut(const IceVector3& position)
                       (game != nullptr && game->isBossRush());
     if (skip)
     {
-        if (cEventBase* event = getStageEvent())
+        if (cStageEvent* event = getStageEvent())
         {
-            event->setBossState(cEventBase::kBossSoulOutDone);
+            event->setBossState(cStageEvent::kBossSoulOutDone);
         }
         mDying = 0;
         return;
@@ -104,11 +104,11 @@ bool cBsWork::subActDyingSoulOut(IceContext& ctx, IceContext::Stack& st)
         }
         ICE_CO_YIELD();
     }
-    if (cEventBase* event = getStageEvent())
+    if (cStageEvent* event = getStageEvent())
     {
         event->startBossDeadDemoSoulOut();
     }
-    while (!isBattleGone() && getBossState() != cEventBase::kBossSoulOutDone)
+    while (!isBattleGone() && getBossState() != cStageEvent::kBossSoulOutDone)
     {
         ICE_CO_YIELD();
     }

@@ -3,8 +3,8 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceNameHash.h"
 #include "game/actor/cEffVfxCmm.h"
-#include "game/event/cEventBase.h"
 #include "game/framework/cGameData.h"
+#include "game/framework/cStageEvent.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sDataManager.h"
 #include "game/gimmick/cGmk13.h"
@@ -174,13 +174,13 @@ void cEmDemoBase::getDamageVoice(uint32_t& sound, uint32_t& flags)
 
 int32_t cEmDemoBase::fellowState()
 {
-    const cEventBase* event = getStageEvent();
-    return event != nullptr ? event->getFellowState() : cEventBase::kFellowNone;
+    const cStageEvent* event = getStageEvent();
+    return event != nullptr ? event->getFellowState() : cStageEvent::kFellowNone;
 }
 
 void cEmDemoBase::setFellowState(int32_t state)
 {
-    if (cEventBase* event = getStageEvent())
+    if (cStageEvent* event = getStageEvent())
     {
         event->setFellowState(state);
     }
@@ -330,14 +330,14 @@ bool cEmDemoBase::postProc(IceContext& ctx, IceContext::Stack& st)
     {
         // Only while the character waits for a choice: after one, or before it stands, the edge means
         // nothing, and a late 3 would overwrite the event's next step.
-        if (fellowState() == cEventBase::kFellowActing)
+        if (fellowState() == cStageEvent::kFellowActing)
         {
             const sApplication* app = application();
             const float x = cPlWork::getPositionAt(cPlWork::getPlayerLink(), 0.0f).x;
             if (app != nullptr && cPlWork::getPlayerLink().get() != nullptr &&
                 x >= app->getScreenMaxX() - kRightEdgeInset)
             {
-                setFellowState(cEventBase::kFellowNoChoice);
+                setFellowState(cStageEvent::kFellowNoChoice);
             }
         }
         ICE_CO_YIELD();
@@ -356,8 +356,8 @@ bool cEmDemoBase::app(IceContext& ctx, IceContext::Stack& st)
     {
         body->unlink();
     }
-    while (getStageEvent() != nullptr && fellowState() != cEventBase::kFellowReady &&
-           fellowState() != cEventBase::kBossNone)
+    while (getStageEvent() != nullptr && fellowState() != cStageEvent::kFellowReady &&
+           fellowState() != cStageEvent::kBossNone)
     {
         ICE_CO_YIELD();
     }
@@ -396,7 +396,7 @@ bool cEmDemoBase::app(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_YIELD();
     }
     endSoul();
-    setFellowState(cEventBase::kFellowActing);
+    setFellowState(cStageEvent::kFellowActing);
     playBgm(getBgmNumber());
     startAction(toBody(&cEmDemoBase::stay));
     ICE_CO_GUARD();
@@ -452,7 +452,7 @@ bool cEmDemoBase::chkPlRange(IceContext& ctx, IceContext::Stack& st)
         }
         // With an event the choice is taken only while it waits for one.
         if (isButtonPressed(kUpButton) &&
-            (getStageEvent() == nullptr || fellowState() == cEventBase::kFellowActing))
+            (getStageEvent() == nullptr || fellowState() == cStageEvent::kFellowActing))
         {
             closePrompt();
             startAction(toBody(&cEmDemoBase::fellowDemo));
@@ -498,9 +498,9 @@ bool cEmDemoBase::dead(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    setFellowState(cEventBase::kFellowRefusing);
-    while (getStageEvent() != nullptr && fellowState() != cEventBase::kFellowRefuseSeen &&
-           fellowState() != cEventBase::kBossNone)
+    setFellowState(cStageEvent::kFellowRefusing);
+    while (getStageEvent() != nullptr && fellowState() != cStageEvent::kFellowRefuseSeen &&
+           fellowState() != cStageEvent::kBossNone)
     {
         ICE_CO_YIELD();
     }
@@ -521,7 +521,7 @@ bool cEmDemoBase::dead(IceContext& ctx, IceContext::Stack& st)
     }
     closeWindow();
     cPlWork::clearDemoPose3(cPlWork::getPlayerLink());
-    setFellowState(cEventBase::kFellowRefused);
+    setFellowState(cStageEvent::kFellowRefused);
     startAction(toBody(&cEmDemoBase::tutorial));
     ICE_CO_GUARD();
     ICE_CO_FINISH();
@@ -599,7 +599,7 @@ bool cEmDemoBase::fellowDemo(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     clearHitFlags(kHitActive);
-    setFellowState(cEventBase::kFellowJoining);
+    setFellowState(cStageEvent::kFellowJoining);
     // The event starts the player's walk on seeing 4, at the latest in the next frame; until then the walk
     // reads as done.
     ICE_CO_YIELD();
@@ -624,7 +624,7 @@ bool cEmDemoBase::fellowDemo(IceContext& ctx, IceContext::Stack& st)
     }
     closeWindow();
     ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kDialoguePause));
-    setFellowState(cEventBase::kFellowJoinWalked);
+    setFellowState(cStageEvent::kFellowJoinWalked);
     startAction(toBody(&cEmDemoBase::tutorial));
     ICE_CO_GUARD();
     ICE_CO_FINISH();
@@ -637,12 +637,12 @@ bool cEmDemoBase::tutorial(IceContext& ctx, IceContext::Stack& st)
         bool recruited = false;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    while (getStageEvent() == nullptr || (fellowState() != cEventBase::kFellowJoinCovered &&
-                                          fellowState() != cEventBase::kFellowRefuseCovered))
+    while (getStageEvent() == nullptr || (fellowState() != cStageEvent::kFellowJoinCovered &&
+                                          fellowState() != cStageEvent::kFellowRefuseCovered))
     {
         ICE_CO_YIELD();
     }
-    lo->recruited = fellowState() == cEventBase::kFellowJoinCovered;
+    lo->recruited = fellowState() == cStageEvent::kFellowJoinCovered;
     setVisible(false);
     placeTutorialBlock();
     if (lo->recruited)
@@ -654,7 +654,7 @@ bool cEmDemoBase::tutorial(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_CALL(&cEmDemoBase::killTutorial, new IceCoArgs);
     }
     setProgressFlags(lo->recruited);
-    setFellowState(cEventBase::kFellowDone);
+    setFellowState(cStageEvent::kFellowDone);
     ICE_CO_FINISH();
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "game/enemy/cEmPlayerView.h"
-#include "game/event/cEventBase.h"
+#include "game/framework/cStageEvent.h"
 #include "game/framework/sGameManager.h"
 
 #include <cmath>
@@ -112,13 +112,13 @@ bool cEmWork::bootCheck(IceContext& ctx, IceContext::Stack& st)
             // Enemies are made while a stage with a player runs; without either there is nothing to
             // keep clear.
             cEmPlayerView::cView player;
-            const cEventBase* event = getStageEvent();
+            const cStageEvent* event = getStageEvent();
             if (event == nullptr || !cEmPlayerView::look(player) ||
                 std::fabs(player.position.x - getPos().x) > kBootClearance)
             {
                 break;
             }
-            if (event->getStageState() == cEventBase::kStageStarting && !event->isFreshStart())
+            if (event->getStageState() == cStageEvent::kStageStarting && !event->isFreshStart())
             {
                 requestEnd();
                 break;

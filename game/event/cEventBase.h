@@ -10,6 +10,7 @@
 #include "engine/world/IceScroll.h"
 #include "engine/world/IceSetLayer.h"
 #include "game/framework/cDebugPrint.h"
+#include "game/framework/cStageEvent.h"
 
 #include <array>
 #include <cstdint>
@@ -28,8 +29,9 @@ class cTaskCamera;
 class cWork;
 
 /// The stage event: the task that runs one stage while it is played. It holds the stage's resources, its
-/// player, HUD and scroll map, the state words the bosses, map tasks and gimmicks coordinate through, and the
-/// services they call; each stage's event (derived from it) runs the stage's own sequence.
+/// player, HUD and scroll map, the state words the bosses, map tasks and gimmicks coordinate through (kept in
+/// its base, cStageEvent, which is all the works see of it), and the services they call; each stage's event
+/// (derived from it) runs the stage's own sequence.
 ///
 /// What a stage's event does: its constructor launches its sequence in group 0 (so it runs before the HUD
 /// update of group 512), which loops on the phase, one turn a frame. In phase 0 it calls its init with
@@ -37,55 +39,12 @@ class cWork;
 /// the stage in the game manager, loads the stage and registers its rooms, and yields until no set-layer load
 /// is pending. Then the stage's start runs and its stageMain, which begins play (beginPlay) and returns once
 /// the phase is −1. A death sets the phase back to 0, so the stage is built again.
-class cEventBase : public IceTask, public cDebugPrint
+class cEventBase : public cStageEvent, public cDebugPrint
 {
 public:
     /// Task groups: the stage's sequence and flows, and the per-frame HUD update after them.
     static constexpr uint32_t kGroupSequence = 0;
     static constexpr uint32_t kGroupPostProc = 512;
-
-    /// Play flags of a sound cue: priority in the high byte, channel in the low byte.
-    static constexpr uint16_t kChannelMask = 0x00FF;
-    static constexpr int32_t kPriorityShift = 8;
-
-    /// The boss hand-shake (bossState). It starts at kBossIdle; kBossNone is what a work reads without an
-    /// event, and every wait on the word also ends on it.
-    static constexpr int32_t kBossNone = -1;
-    static constexpr int32_t kBossIdle = 0;
-    static constexpr int32_t kBossIntro = 1;
-    static constexpr int32_t kBossStep2 = 2;
-    static constexpr int32_t kBossStep3 = 3;
-    static constexpr int32_t kBossAppeared = 4;
-    static constexpr int32_t kBossFight = 5;
-    static constexpr int32_t kBossDying = 6;
-    static constexpr int32_t kBossDefeated = 7;
-    static constexpr int32_t kBossDefeatHandled = 8;
-    static constexpr int32_t kBossDeathDemo = 9;
-    static constexpr int32_t kBossSoulOutDone = 10;
-    static constexpr int32_t kBossDeathDemoDone = 11;
-    static constexpr int32_t kBossFellowSelect = 12;
-    /// Phases: set-up; the positive steps after it belong to each stage's sequence; ended.
-    static constexpr int32_t kPhaseSetUp = 0;
-    static constexpr int32_t kPhaseEnded = -1;
-    /// Stage states: play, the start running, the fellow-select cut-scene, the clear running.
-    static constexpr int32_t kStagePlay = 0;
-    static constexpr int32_t kStageStarting = 1;
-    static constexpr int32_t kStageFellow = 2;
-    static constexpr int32_t kStageClear = 3;
-    /// The fellow-select hand-shake (fellowState); the event writes 1, 7, 9 and 10, the recruitable
-    /// character the others.
-    static constexpr int32_t kFellowNone = 0;
-    static constexpr int32_t kFellowReady = 1;
-    static constexpr int32_t kFellowActing = 2;
-    static constexpr int32_t kFellowNoChoice = 3;
-    static constexpr int32_t kFellowJoining = 4;
-    static constexpr int32_t kFellowJoinWalked = 5;
-    static constexpr int32_t kFellowRefusing = 6;
-    static constexpr int32_t kFellowRefuseSeen = 7;
-    static constexpr int32_t kFellowRefused = 8;
-    static constexpr int32_t kFellowJoinCovered = 9;
-    static constexpr int32_t kFellowRefuseCovered = 10;
-    static constexpr int32_t kFellowDone = 11;
 
     /// Stage indices that have a stage event.
     static constexpr int32_t kFirstStageIndex = 0;
@@ -194,9 +153,6 @@ public:
     using cStageEventFactory = cEventBase* (*)(const cSceneStageParams& params);
     static void setStageEventFactoryForTest(cStageEventFactory factory);
 
-    /// Plays a cue at full volume and normal pitch on the channel and priority that `flags` packs. Null
-    /// when the channel is 16 or above, there is no sound engine, or the cue cannot start. Needs no event.
-    static IceSSoundEng::IcePlayer::SPtr playSe(uint32_t soundId, uint16_t flags);
     /// Starts music number n and sets every music channel that plays to full volume.
     static void playBgm(int32_t n);
 
@@ -204,7 +160,7 @@ public:
     bool main(IceContext& ctx, IceContext::Stack& st) override;
 
     /// Sets or clears the running scene's input lock: works read no buttons and the hit pass is restricted.
-    virtual void setInputLock(bool locked);
+    void setInputLock(bool locked) override;
     /// While set, the restricted hit pass still lets groups 0 and 1 hit each other.
     virtual void setHitsDuringPause(bool enabled);
     /// Play begins: input unlocked (not in a boss rush), the stage marked entered and play time counting.
@@ -224,11 +180,11 @@ public:
     // others are called as sub-coroutines.
 
     /// The pause: refused while the phase is −1; otherwise gamePause runs and input is locked.
-    virtual void startGamePause();
+    void startGamePause() override;
     /// The player's death. One death flow runs at a time: a report while one runs is ignored, in every
     /// mode. In a boss rush playerDeadBossRush runs; otherwise a report while the phase is −1 is ignored
     /// unless the boss has just been defeated, and playerDead runs with the phase set to −1. Input locks.
-    virtual void launchPlayerDead();
+    void launchPlayerDead() override;
     /// The clear: stageState 3, then stageClear (stageClearBossRush in a boss rush, and only with an
     /// active player).
     void startStageClear();
@@ -288,7 +244,7 @@ public:
     /// rush the hub, or the congratulations after the last boss.
     bool stageEndSetScene(IceContext& ctx, IceContext::Stack& st);
     /// Launches bossDeadDemoSoulOut in group 0.
-    virtual void startBossDeadDemoSoulOut();
+    void startBossDeadDemoSoulOut() override;
     /// The fellow-select scene: stageState 2, then fellowSelectDemo in group 0 (the boss roads start it).
     void startFellowSelectDemo();
     /// The frame of the scene in which a recruitable character joins the party or is refused: the character
@@ -316,11 +272,11 @@ public:
     // The player.
 
     /// The player the event holds, null once it is gone.
-    cWork* getPlayer() const;
-    void setPlayer(cWork* player);
+    cWork* getPlayer() const override;
+    void setPlayer(cWork* player) override;
     /// Makes the player character of `index` (unattached; the caller attaches it under layer 4), or null
     /// while no character class exists for it. An index outside 0-3 makes character 0 without the entry.
-    cWork* createPlayer(int32_t index, bool entry);
+    cWork* createPlayer(int32_t index, bool entry) override;
     /// What createPlayer makes the characters with, for the whole game; null makes none.
     using PlayerFactory = cWork* (*)(int32_t index, bool entry);
     static void setPlayerFactory(PlayerFactory factory) { sPlayerFactory = factory; }
@@ -348,9 +304,9 @@ public:
     /// Records a checkpoint, and the respawn point with it, when `priority` beats the recorded one (bytes
     /// compared unsigned, strictly greater wins); the game manager keeps the run's score for a restart.
     /// `facing` is −1.0 left, +1.0 right.
-    void setCheckpoint(uint8_t priority, float x, float y, float z, float facing);
+    void setCheckpoint(uint8_t priority, float x, float y, float z, float facing) override;
     /// Records only the respawn point, on the same rule.
-    void setRespawnPoint(uint8_t priority, float x, float y, float z, float facing);
+    void setRespawnPoint(uint8_t priority, float x, float y, float z, float facing) override;
     /// Puts the player at its start: boss rush's own marker, else the respawn point, the checkpoint, or the
     /// marker "Start0".
     void selectStartMarker();
@@ -409,10 +365,10 @@ public:
     void setCameraFixedMode(bool on);
     bool isCameraCatchingUp() const;
     /// Shakes the running scene's camera on both axes; duration in frames.
-    void cameraShake(float amplitude, float duration);
+    void cameraShake(float amplitude, float duration) override;
 
     /// Unless in a boss rush, unlocks the clear achievement of stages 0..7.
-    void unlockStageClearAchievement() const;
+    void unlockStageClearAchievement() const override;
     /// Sets bossState to 10 and ends.
     bool bossDeadDemoSoulOut(IceContext& ctx, IceContext::Stack& st);
     /// Pushes the game state into the HUD every frame (pushHud), for the life of the event.
@@ -432,27 +388,6 @@ public:
     const cSceneStageParams& getStageParams() const { return *mStageParams; }
     int32_t getStageNo() const;
     int32_t getStageIndex() const;
-    int32_t getBossState() const { return mBossState; }
-    void setBossState(int32_t state) { mBossState = state; }
-    int32_t getFellowState() const { return mFellowState; }
-    void setFellowState(int32_t state) { mFellowState = state; }
-    int32_t getPhase() const { return mPhase; }
-    void setPhase(int32_t phase) { mPhase = phase; }
-    int32_t getStageState() const { return mStageState; }
-    void setStageState(int32_t state) { mStageState = state; }
-    /// Written only through the boss hand-shake of the works.
-    bool isBossRewardGiven() const { return mBossRewardGiven != 0; }
-    /// 1: the stage (re)starts from its marker with a full party; 0: a survivor takes over after a death.
-    /// The only restart flag.
-    bool isFreshStart() const { return mFreshStart != 0; }
-    void setFreshStart(bool fresh) { mFreshStart = fresh ? 1 : 0; }
-    /// Works that accept removal requests may be removed all through a stage.
-    bool isRemoveEnable() const { return mRemoveEnable != 0; }
-    /// Raised when the player is damaged while the boss dies; nothing reads it.
-    void setPlayerHitWhileDying() { mPlayerHitWhileDying = 1; }
-    /// Raised while a boss-room animation of the scroll map runs: the door hides.
-    bool isBossSceneFlag() const { return mBossSceneFlag != 0; }
-    void setBossSceneFlag(bool on) { mBossSceneFlag = on ? 1 : 0; }
     int32_t getPendingSetLayers() const { return mPendingSetLayers; }
     IceScroll* getScroll() const { return mScroll.get(); }
     void setScroll(IceScroll* scroll);
@@ -468,8 +403,6 @@ public:
     static bool isSceneFading();
 
 private:
-    friend class cWork;
-
     static inline PlayerFactory sPlayerFactory = nullptr;
 
     /// The running scene; logs `what` and answers null without one.
@@ -477,7 +410,6 @@ private:
     static cSceneManager* managerFor(const char* what);
     // Members go in reverse order: the second value tree, the set-layer controls, the first tree, then the
     // text tables, sound groups and sprite sets (which may free them from the pool).
-    int32_t mPhase = kPhaseSetUp;
     const cSceneStageParams* mStageParams;
     std::map<uint32_t, IceRes::SPtr> mSpriteSets;
     std::map<uint32_t, IceRes::SPtr> mSoundGroups;
@@ -488,11 +420,7 @@ private:
     IceWeakLink<cHudWork> mHud;
     IceWeakLink<IceScroll> mScroll;
     std::map<uint8_t, cSetLayerControl::SPtr> mSetLayerControls;
-    int32_t mBossState = kBossIdle;
-    int32_t mFellowState = kFellowNone;
     IceTSharedPointer<IceJSONValue> mJsonB;
-    uint8_t mBossRewardGiven = 1;
-    uint8_t mFreshStart = 1;
     uint8_t mCheckpointPriority = 0;
     std::array<float, 2> mCheckpointPos{};
     float mCheckpointZ = 0.0f;
@@ -501,13 +429,9 @@ private:
     std::array<float, 2> mRespawnPos{};
     float mRespawnZ = 0.0f;
     float mRespawnFacing = 0.0f;
-    int32_t mStageState = kStagePlay;
     int32_t mPendingSetLayers = 0;
-    uint8_t mBossSceneFlag = 0;
-    uint8_t mRemoveEnable = 1;
     /// Set while playerDead or playerDeadBossRush runs.
     uint8_t mDeathFlowRunning = 0;
-    uint8_t mPlayerHitWhileDying = 0;
     /// The wipe mask the last seqFade put on screen, of this event or of a map task.
     IceWeakLink<cHudScreenMask2> mWipeMask;
 };

@@ -89,7 +89,7 @@ bool cGmkDemoOp::main(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     for (;;)
     {
-        if (const cEventBase* event = getStageEvent();
+        if (const cStageEvent* event = getStageEvent();
             event != nullptr && event->getBossState() == cEventBase::kBossStep2)
         {
             break;
@@ -111,7 +111,7 @@ bool cGmkDemoOp::main(IceContext& ctx, IceContext::Stack& st)
         }
         ICE_CO_YIELD();
     }
-    if (cEventBase* event = getStageEvent())
+    if (cStageEvent* event = getStageEvent())
     {
         event->setBossState(cEventBase::kBossStep3);
     }

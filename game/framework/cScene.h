@@ -18,11 +18,11 @@
 
 class IceObjSeq;
 class IceWndView;
-class cEventBase;
 class cHudGuide;
 class cHudScreenMask;
 class cHudScreenMask2;
 class cSceneManager;
+class cStageEvent;
 class cTaskCamera;
 class cWork;
 
@@ -119,8 +119,8 @@ public:
     IceWndView* getView() const { return mView; }
     IceTask* getRootTask() const { return mRoot.get(); }
     cTaskCamera* getCamera() const { return mCamera; }
-    cEventBase* getStageEvent() const { return mStageEvent; }
-    void setStageEvent(cEventBase* event) { mStageEvent = event; }
+    cStageEvent* getStageEvent() const { return mStageEvent; }
+    void setStageEvent(cStageEvent* event) { mStageEvent = event; }
     cSceneContext& getContext() { return mContext; }
     const cSceneContext& getContext() const { return mContext; }
     uint32_t getSubState() const { return mSubState; }
@@ -219,7 +219,7 @@ private:
     IceWndView* mView;
     IceTask::SPtr mRoot;
     cTaskCamera* mCamera = nullptr;
-    cEventBase* mStageEvent = nullptr;
+    cStageEvent* mStageEvent = nullptr;
     cSceneContext mContext;
     IceSceneGraph::IceSOPass::SPtr mColourPass;
     IceSceneGraph::IceSOPass::SPtr mNormalPass;

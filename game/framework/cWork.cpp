@@ -6,10 +6,10 @@
 #include "engine/platform/IceResUpdater.h"
 #include "engine/world/IceObjSeq.h"
 #include "engine/world/IceSceneContext.h"
-#include "game/event/cEventBase.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cScreenMask.h"
 #include "game/framework/cSceneManager.h"
+#include "game/framework/cStageEvent.h"
 #include "game/framework/cTaskCamera.h"
 #include "game/framework/cTextSprite.h"
 #include "game/framework/sApplication.h"
@@ -92,7 +92,7 @@ bool cWork::reqRemove(IceContext& ctx, IceContext::Stack& st)
             const sApplication* app = sApplication::instance();
             const uint32_t kind = getType();
             const bool asked = app != nullptr && kind < 32 && (app->getRemoveMask() & (1u << kind)) != 0;
-            const cEventBase* event = getStageEvent();
+            const cStageEvent* event = getStageEvent();
             if (asked && (event == nullptr || event->isRemoveEnable()))
             {
                 requestEnd();
@@ -250,7 +250,7 @@ bool cWork::isSceneMaskFading()
     return scene != nullptr && scene->isScreenMaskFading();
 }
 
-cEventBase* cWork::getStageEvent()
+cStageEvent* cWork::getStageEvent()
 {
     cScene* scene = runningScene();
     return scene != nullptr ? scene->getStageEvent() : nullptr;
@@ -258,44 +258,44 @@ cEventBase* cWork::getStageEvent()
 
 void cWork::setBossState2()
 {
-    if (cEventBase* event = getStageEvent())
+    if (cStageEvent* event = getStageEvent())
     {
-        event->mBossState = cEventBase::kBossStep2;
+        event->mBossState = cStageEvent::kBossStep2;
     }
 }
 
 void cWork::setBossState3()
 {
-    if (cEventBase* event = getStageEvent())
+    if (cStageEvent* event = getStageEvent())
     {
-        event->mBossState = cEventBase::kBossStep3;
+        event->mBossState = cStageEvent::kBossStep3;
     }
 }
 
 void cWork::setBossStateAppear()
 {
-    if (cEventBase* event = getStageEvent())
+    if (cStageEvent* event = getStageEvent())
     {
-        event->mBossState = cEventBase::kBossAppeared;
+        event->mBossState = cStageEvent::kBossAppeared;
         event->mBossRewardGiven = true;
     }
 }
 
 void cWork::setBossStateDying()
 {
-    cEventBase* event = getStageEvent();
+    cStageEvent* event = getStageEvent();
     const sGameManager* game = sGameManager::instance();
     if (event != nullptr && (game == nullptr || !game->isBossRush()))
     {
-        event->mBossState = cEventBase::kBossDying;
+        event->mBossState = cStageEvent::kBossDying;
         event->mBossRewardGiven = false;
     }
 }
 
 void cWork::setBossStateDefeated()
 {
-    cEventBase* event = getStageEvent();
-    if (event == nullptr || event->mPhase == cEventBase::kPhaseEnded)
+    cStageEvent* event = getStageEvent();
+    if (event == nullptr || event->mPhase == cStageEvent::kPhaseEnded)
     {
         return;
     }
@@ -307,29 +307,29 @@ void cWork::setBossStateDefeated()
         }
         event->mBossRewardGiven = true;
     }
-    event->mBossState = cEventBase::kBossDefeated;
-    event->mPhase = cEventBase::kPhaseEnded;
+    event->mBossState = cStageEvent::kBossDefeated;
+    event->mPhase = cStageEvent::kPhaseEnded;
     event->setInputLock(true);
 }
 
 void cWork::setBossState9()
 {
-    if (cEventBase* event = getStageEvent())
+    if (cStageEvent* event = getStageEvent())
     {
-        event->mBossState = cEventBase::kBossDeathDemo;
+        event->mBossState = cStageEvent::kBossDeathDemo;
     }
 }
 
 int32_t cWork::getBossState()
 {
-    const cEventBase* event = getStageEvent();
-    return event != nullptr ? event->mBossState : cEventBase::kBossNone;
+    const cStageEvent* event = getStageEvent();
+    return event != nullptr ? event->mBossState : cStageEvent::kBossNone;
 }
 
 bool cWork::isBossStateNot(int32_t state)
 {
-    const cEventBase* event = getStageEvent();
-    return event != nullptr && event->mBossState != cEventBase::kBossNone && event->mBossState != state;
+    const cStageEvent* event = getStageEvent();
+    return event != nullptr && event->mBossState != cStageEvent::kBossNone && event->mBossState != state;
 }
 
 void cWork::shakeCameraHorizontal(float amplitude, float duration)

@@ -10,9 +10,9 @@
 #include <cstdint>
 
 class IceObjSeq;
-class cEventBase;
 class cScene;
 class cScreenMask;
+class cStageEvent;
 class cTextSprite;
 
 /// The base of every game object that lives in a scene: actors, HUD widgets, sub-screens. It adds to the
@@ -129,7 +129,7 @@ public:
     static void showSceneGuide();
 
     /// The running scene's stage event; null without a scene or event.
-    static cEventBase* getStageEvent();
+    static cStageEvent* getStageEvent();
     /// The boss handshake on the stage event; each does nothing without one.
     static void setBossState2();
     static void setBossState3();

@@ -2,9 +2,9 @@
 
 #include "engine/core/IceFrameClock.h"
 #include "engine/core/IceNameHash.h"
-#include "game/event/cEventBase.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cScene.h"
+#include "game/framework/cStageEvent.h"
 #include "game/framework/cSystemData.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sDataManager.h"
@@ -142,8 +142,8 @@ uint8_t sGameManager::addLives(int8_t n)
     const int32_t lives = std::clamp(int32_t{mLives} + n, 0, int32_t{cGameData::kMaxLives});
     if (mGameData != nullptr && mGameData->getMode() != cGameData::kModeCasual && n >= 1)
     {
-        cEventBase::playSe(kSoundLifeUpFirst, kSoundLifeUpFirstFlags);
-        cEventBase::playSe(kSoundLifeUpSecond, kSoundLifeUpSecondFlags);
+        cStageEvent::playSe(kSoundLifeUpFirst, kSoundLifeUpFirstFlags);
+        cStageEvent::playSe(kSoundLifeUpSecond, kSoundLifeUpSecondFlags);
     }
     mLives = static_cast<uint8_t>(lives);
     return mLives;

@@ -2,7 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/platform/IceSApplication.h"
-#include "game/event/cEventBase.h"
+#include "game/framework/cStageEvent.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -79,7 +79,7 @@ bool cGmk28::main(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     // Without an event (outside a stage) the state reads kBossNone and the ride waits for ever.
-    while (getBossState() != cEventBase::kBossIntro)
+    while (getBossState() != cStageEvent::kBossIntro)
     {
         ICE_CO_YIELD();
     }

@@ -1,8 +1,8 @@
 #include "game/gimmick/cGmk38.h"
 
 #include "engine/core/IceCoroutine.h"
-#include "game/event/cEventBase.h"
 #include "game/framework/cScene.h"
+#include "game/framework/cStageEvent.h"
 #include "game/framework/sApplication.h"
 
 #include <cstdio>
@@ -75,7 +75,7 @@ bool cGmk38::main(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     // Without an event the state reads kBossNone: the mist waits, showing its Wait motion.
-    while (getBossState() != cEventBase::kBossIntro)
+    while (getBossState() != cStageEvent::kBossIntro)
     {
         ICE_CO_YIELD();
     }

@@ -2,8 +2,8 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "game/enemy/cEmPlayerView.h"
-#include "game/event/cEventBase.h"
 #include "game/framework/cGameData.h"
+#include "game/framework/cStageEvent.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sGameManager.h"
 
@@ -42,7 +42,7 @@ bool cGmk50::isPlayerNear() const
 
 void cGmk50::record()
 {
-    cEventBase* event = getStageEvent();
+    cStageEvent* event = getStageEvent();
     if (event == nullptr)
     {
         return;

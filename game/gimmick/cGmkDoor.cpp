@@ -5,8 +5,8 @@
 #include "engine/world/IceObjSeq.h"
 #include "engine/world/IcePlayer.h"
 #include "engine/world/IceSceneContext.h"
-#include "game/event/cEventBase.h"
 #include "game/framework/cScene.h"
+#include "game/framework/cStageEvent.h"
 #include "game/framework/cTaskCamera.h"
 #include "game/framework/sApplication.h"
 #include "game/gimmick/cGmkMissing.h"
@@ -106,7 +106,7 @@ bool cGmkDoor::isPlayerAtDoor() const
     if (mKind.shutDuringBoss)
     {
         const int32_t state = getBossState();
-        if (state >= cEventBase::kBossIntro && state <= cEventBase::kBossDefeated)
+        if (state >= cStageEvent::kBossIntro && state <= cStageEvent::kBossDefeated)
         {
             return false;
         }
@@ -208,7 +208,7 @@ bool cGmkDoor::visibilityProc(IceContext& ctx, IceContext::Stack& st)
     {
         {
             // Only the drawing changes: the body and the protocol go on.
-            const cEventBase* event = getStageEvent();
+            const cStageEvent* event = getStageEvent();
             setVisible(event == nullptr || !event->isBossSceneFlag());
         }
         ICE_CO_YIELD();

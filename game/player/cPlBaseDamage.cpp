@@ -6,8 +6,8 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceObjMotion.h"
 #include "game/actor/cEffPlTor.h"
-#include "game/event/cEventBase.h"
 #include "game/framework/cGameData.h"
+#include "game/framework/cStageEvent.h"
 #include "game/player/cPshWork.h"
 
 #include <algorithm>
@@ -226,7 +226,7 @@ bool markDead(cPlBase& player)
     }
     player.setFinished();
     player.stateFlags |= cPlBase::kStateDead;
-    if (cEventBase* event = cWork::getStageEvent())
+    if (cStageEvent* event = cWork::getStageEvent())
     {
         event->launchPlayerDead();
     }
@@ -353,8 +353,8 @@ bool cPlBase::co_updateEntry(IceContext& ctx, IceContext::Stack& st)
     for (;;)
     {
         {
-            const cEventBase* event = getStageEvent();
-            if (event == nullptr || event->getStageState() != cEventBase::kStageStarting)
+            const cStageEvent* event = getStageEvent();
+            if (event == nullptr || event->getStageState() != cStageEvent::kStageStarting)
             {
                 break;
             }

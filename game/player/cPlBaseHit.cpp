@@ -5,8 +5,8 @@
 #include "game/player/cPlBase.h"
 
 #include "engine/core/IceObjMotion.h"
-#include "game/event/cEventBase.h"
 #include "game/framework/cGameData.h"
+#include "game/framework/cStageEvent.h"
 #include "game/framework/sGameManager.h"
 
 #include <algorithm>
@@ -214,7 +214,8 @@ int32_t cPlBase::modifyDamageTaken(const IceHitRecord& record, int32_t damage)
     {
         return 0;
     }
-    if (cEventBase* event = getStageEvent(); event != nullptr && event->getBossState() == cEventBase::kBossDying)
+    if (cStageEvent* event = getStageEvent();
+        event != nullptr && event->getBossState() == cStageEvent::kBossDying)
     {
         event->setPlayerHitWhileDying();
     }

@@ -8,10 +8,10 @@
 #include "engine/core/IceObjMotion.h"
 #include "engine/render/IceSceneTaskRoot.h"
 #include "engine/world/IceObjSeq.h"
-#include "game/event/cEventBase.h"
 #include "game/framework/TitleUtil.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cScene.h"
+#include "game/framework/cStageEvent.h"
 #include "game/framework/cSystemData.h"
 #include "game/framework/cTaskCamera.h"
 #include "game/framework/sApplication.h"
@@ -81,7 +81,7 @@ void cPlBase::readInput(bool read)
     cInputState& in = inputCurrent;
     if ((controlFlags & kControlNoPause) == 0 && active && isButtonPressed(kButtonPause))
     {
-        if (cEventBase* event = getStageEvent())
+        if (cStageEvent* event = getStageEvent())
         {
             event->startGamePause();
         }
@@ -323,7 +323,7 @@ bool cPlBase::changeCharacter()
         }
     }
 
-    cEventBase* event = getStageEvent();
+    cStageEvent* event = getStageEvent();
     cPlBase* next = event != nullptr ? dynamic_cast<cPlBase*>(event->createPlayer(target, false)) : nullptr;
     if (next == nullptr)
     {

@@ -4,7 +4,7 @@
 #include "engine/core/IceNameHash.h"
 #include "engine/core/IceObjMotion.h"
 #include "game/actor/cEffBrokenPiece.h"
-#include "game/event/cEventBase.h"
+#include "game/framework/cStageEvent.h"
 #include "game/framework/sGameManager.h"
 #include "game/player/cPshCorvia.h"
 
@@ -462,7 +462,7 @@ void cPlCorvia::burstStones()
     scatter.speedVariance = 0.6f;
     scatter.reflect = false;
     (void)cEffBrokenPiece::create(desc, scatter, cPshWork::kPlayerOwner);
-    if (cEventBase* event = getStageEvent())
+    if (cStageEvent* event = getStageEvent())
     {
         event->cameraShake(kShakeAmplitude, kShakeTime);
     }

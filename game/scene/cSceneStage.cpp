@@ -27,7 +27,7 @@ cScene* cSceneStage::make(cSceneManager* manager, IceWndView* view, cSceneParams
 
 cWork* cSceneStage::getPlayer() const
 {
-    const cEventBase* event = getStageEvent();
+    const cStageEvent* event = getStageEvent();
     return event != nullptr ? event->getPlayer() : nullptr;
 }
 

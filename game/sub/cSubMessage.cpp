@@ -2,7 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceNameHash.h"
-#include "game/event/cEventBase.h"
+#include "game/framework/cStageEvent.h"
 #include "game/framework/cTextSprite.h"
 #include "game/framework/sApplication.h"
 
@@ -116,7 +116,7 @@ void cSubMessage::moveChoice(int32_t step, bool withSound)
     selectItem(current);
     if (withSound)
     {
-        (void)cEventBase::playSe(kSeCursor, kSeAnswerFlags);
+        (void)cStageEvent::playSe(kSeCursor, kSeAnswerFlags);
     }
 }
 
@@ -131,7 +131,7 @@ bool cSubMessage::updateChoice(int32_t* result, bool withSound)
     {
         if (withSound)
         {
-            (void)cEventBase::playSe(kSeDecide, kSeAnswerFlags);
+            (void)cStageEvent::playSe(kSeDecide, kSeAnswerFlags);
         }
         if (result != nullptr)
         {
@@ -149,7 +149,7 @@ bool cSubMessage::updateChoice(int32_t* result, bool withSound)
         selectItem(kAnswerNo);
         if (withSound)
         {
-            (void)cEventBase::playSe(kSeCancel, kSeAnswerFlags);
+            (void)cStageEvent::playSe(kSeCancel, kSeAnswerFlags);
         }
         if (result != nullptr)
         {

@@ -4,8 +4,8 @@
 #include "engine/core/IceNameHash.h"
 #include "engine/platform/IceResUpdater.h"
 #include "engine/platform/IceSInputEng.h"
-#include "game/event/cEventBase.h"
 #include "game/framework/cScene.h"
+#include "game/framework/cStageEvent.h"
 #include "game/framework/sApplication.h"
 #include "game/hud/cHudOptHudBase.h"
 #include "game/hud/cHudTitlePart.h"
@@ -190,7 +190,7 @@ bool cSubTitle::isAnyDevicePressed(int32_t n)
 
 void cSubTitle::playSe(uint32_t id, uint16_t flags) const
 {
-    (void)cEventBase::playSe(id, flags);
+    (void)cStageEvent::playSe(id, flags);
 }
 
 void cSubTitle::moveLines(bool in)

@@ -4,7 +4,7 @@
 #include "game/boss/boss01/cEshBs01.h"
 #include "game/framework/TitleUtil.h"
 #include "game/enemy/cEmPlayerView.h"
-#include "game/event/cEventBase.h"
+#include "game/framework/cStageEvent.h"
 #include "game/framework/sApplication.h"
 
 #include <cstdio>
@@ -321,7 +321,7 @@ bool cBs01::app(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     (void)createArm();
     playMotion(cBs01Names::kArmShovelBody);
-    while (isBossStateNot(cEventBase::kBossIntro))
+    while (isBossStateNot(cStageEvent::kBossIntro))
     {
         ICE_CO_YIELD();
     }
@@ -347,7 +347,7 @@ bool cBs01::introRoar(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cBs01::waitMotionEnd, new IceCoArgs);
     playMotion(cBs01Names::kStay);
     setBossStateAppear();
-    while (isBossStateNot(cEventBase::kBossFight))
+    while (isBossStateNot(cStageEvent::kBossFight))
     {
         ICE_CO_YIELD();
     }
@@ -620,16 +620,16 @@ bool cBs01::meltdown(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(kAfterCollapseWait));
 
     // The hand-shake with the stage event: each wait passes at once without one.
-    if (cEventBase* event = getStageEvent())
+    if (cStageEvent* event = getStageEvent())
     {
         event->unlockStageClearAchievement();
     }
-    while (isBossStateNot(cEventBase::kBossDefeatHandled))
+    while (isBossStateNot(cStageEvent::kBossDefeatHandled))
     {
         ICE_CO_YIELD();
     }
     setBossState9();
-    while (isBossStateNot(cEventBase::kBossDeathDemo))
+    while (isBossStateNot(cStageEvent::kBossDeathDemo))
     {
         ICE_CO_YIELD();
     }
@@ -641,11 +641,11 @@ bool cBs01::meltdown(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_YIELD();
     }
-    if (cEventBase* event = getStageEvent())
+    if (cStageEvent* event = getStageEvent())
     {
-        event->setBossState(cEventBase::kBossDeathDemoDone);
+        event->setBossState(cStageEvent::kBossDeathDemoDone);
     }
-    while (isBossStateNot(cEventBase::kBossFellowSelect))
+    while (isBossStateNot(cStageEvent::kBossFellowSelect))
     {
         ICE_CO_YIELD();
     }

@@ -311,7 +311,7 @@ void cRoomRunner::setEventFactory(cEventFactory factory)
 cEventBase* cRoomRunner::stageEvent() const
 {
     const cScene* s = scene();
-    return s != nullptr ? s->getStageEvent() : nullptr;
+    return s != nullptr ? dynamic_cast<cEventBase*>(s->getStageEvent()) : nullptr;
 }
 
 IceSceneContext& cRoomRunner::context()

@@ -18,7 +18,7 @@ constexpr int32_t kWalkLimit = 300;
 
 int32_t fellowState()
 {
-    const cEventBase* event = cWork::getStageEvent();
+    const cStageEvent* event = cWork::getStageEvent();
     return event != nullptr ? event->getFellowState() : cEventBase::kFellowNone;
 }
 } // namespace
@@ -50,7 +50,7 @@ IceWorkBase* cScriptedBoss::make(const IceVector3& position, uint32_t /*type*/, 
 
 void cScriptedBoss::write(int32_t state)
 {
-    if (cEventBase* event = getStageEvent())
+    if (cStageEvent* event = getStageEvent())
     {
         event->setBossState(state);
         written.push_back(state);
@@ -97,7 +97,7 @@ bool cScriptedBoss::main(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_YIELD();
     }
     write(cEventBase::kBossDeathDemo);
-    if (cEventBase* event = getStageEvent())
+    if (cStageEvent* event = getStageEvent())
     {
         event->startBossDeadDemoSoulOut();
     }
@@ -134,7 +134,7 @@ cScriptedFellow* cScriptedFellow::spawn(const cScript& script, float x, float y)
 
 void cScriptedFellow::write(int32_t state)
 {
-    if (cEventBase* event = getStageEvent())
+    if (cStageEvent* event = getStageEvent())
     {
         event->setFellowState(state);
         written.push_back(state);
