@@ -100,7 +100,10 @@ public:
         uint32_t thawMotion = 0;
         float savedTime = 0.0f;
         uint8_t savedAttackBoxes = 1;
+        /// The work had a platform body at capture, linked or not; its shape, attribute and link state are
+        /// what the thaw gives back, so an ice block never stays behind as the body.
         uint8_t hadBody = 0;
+        uint8_t bodyLinked = 0;
         IceObjAdjust::Shape bodyShape = {0.0f, 0.0f, 0.0f, 0.0f};
         uint32_t bodyAttribute = 0;
         IceObjAdjust::Shape iceShape = {0.0f, 9.0f, 16.0f, 14.0f};
@@ -298,7 +301,8 @@ private:
 
     /// Spawns a common effect of the actor on the actors' draw layer.
     void spawnCommonEffect(int32_t kind, const IceVector3& position, float facing);
-    /// Builds or rebuilds the platform body of a freeze record, or the ice block.
+    /// Gives the work back the platform body of a freeze record, linked as it was; without one, unlinks the
+    /// ice block.
     void restoreBody(const FreezeParams& record);
 
     int32_t mDirection = 0;

@@ -35,9 +35,10 @@ void cActWork::captureFreezeState(FreezeParams& record, const FreezeBlock& reque
     }
     record.freezeMotion = request.freezeMotion;
     record.thawMotion = request.thawMotion;
-    if (const IceObjAdjust* body = getObjAdjust(); isLinked(body))
+    if (const IceObjAdjust* body = getObjAdjust())
     {
         record.hadBody = 1;
+        record.bodyLinked = isLinked(body) ? 1 : 0;
         record.bodyShape = body->getShape();
         record.bodyAttribute = body->getAttribute();
     }
@@ -104,7 +105,8 @@ void cActWork::beginFreeze(FreezeParams& record)
     {
         (void)seq->play(record.freezeMotion, record.label, 0.0f);
     }
-    if (record.hadBody != 0)
+    // A linked body stays the platform while frozen; an unlinked one is not a platform, so the ice block is.
+    if (record.bodyLinked != 0)
     {
         setObjAdjust(record.bodyShape, record.bodyAttribute);
     }
@@ -142,13 +144,23 @@ void cActWork::endFreeze(FreezeParams& record)
             player->setTime(record.savedTime);
         }
     }
-    if (record.hadBody != 0)
+    restoreBody(record);
+}
+
+void cActWork::restoreBody(const FreezeParams& record)
+{
+    if (record.hadBody == 0)
     {
-        setObjAdjust(record.bodyShape, record.bodyAttribute);
+        if (IceObjAdjust* body = getObjAdjust())
+        {
+            body->unlink();
+        }
+        return;
     }
-    else if (IceObjAdjust* body = getObjAdjust())
+    setObjAdjust(record.bodyShape, record.bodyAttribute);
+    if (record.bodyLinked == 0)
     {
-        body->unlink();
+        enableObjAdjust(false);
     }
 }
 

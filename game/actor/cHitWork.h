@@ -186,7 +186,9 @@ public:
 
     /// Stores the id in the own hit parameters and loads that record's five values.
     void setParamId(int32_t id);
-    /// A forced hit for the next pass: the work hits itself with record 132. Lives until the next callback.
+    /// A forced hit for the next pass: the work hits itself with record 132. The next forced-hit check
+    /// offers it to the pass, whose callback takes it; a work outside the hit pass has it dropped at the
+    /// check after, so the list stays bounded.
     void addHitParams();
     /// ORs both bytes and the reaction flags of `other` into `result` and adds the damage.
     static void mergeHitResult(HitResult& result, const HitResult& other);
@@ -365,6 +367,8 @@ public:
 private:
     /// The own hit parameters' callback.
     static void hitCallback(IceSHitEng::IceHitParams& params, HitMap& records);
+    /// Drops the extra sets the last check offered: taken by the pass, or, for a work outside it, spent.
+    void dropOfferedHitParams();
 
     // Movement steps: ground under a collision point, the cell resolver's ground pass and its two map
     // passes (`p` the collision point, `d` the move resolved so far).
@@ -378,6 +382,8 @@ private:
     // Hit parameters.
     cHitParams mHitParams;
     std::vector<std::unique_ptr<cHitParams>> mExtraHitParams;
+    /// How many of the extra sets (the first ones) the last forced-hit check offered to a hit pass.
+    size_t mExtraOffered = 0;
 
     // Platform body and rider link.
     IceObjAdjust::SPtr mObjAdjust;

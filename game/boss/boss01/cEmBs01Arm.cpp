@@ -702,11 +702,4 @@ void cEmBs01Arm::endFreeze(FreezeParams& record)
 {
     cEmWork::endFreeze(record);
     (void)mFinger.play(kFinger, true);
-    // The ice block took the place of the platform body: the arm or lump gets its own shape back, linked
-    // only if it was before the freeze.
-    setObjAdjust(mKind == kKindArm ? kArmShape : coalRow(mKind).shape, kPlatformAttribute);
-    if (record.hadBody == 0)
-    {
-        enableObjAdjust(false);
-    }
 }

@@ -45,6 +45,8 @@
 #include "tools/datagen/lib/ScrollMapWriter.h"
 #include "tools/datagen/lib/SetDataWriter.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -650,7 +652,7 @@ void cRoomRunner::registerTypes(std::span<const IceSetObjInfo> rows)
 {
     mTypes.assign(cObjectTypes::table().begin(), cObjectTypes::table().end());
     mTypes.insert(mTypes.end(), rows.begin(), rows.end());
-    IceSSetEng::instance()->registerObjectTypes(mTypes);
+    EXPECT_TRUE(IceSSetEng::instance()->registerObjectTypes(mTypes)) << "a set layer of an earlier room lives on";
 }
 
 void cRoomRunner::script(int32_t frameNumber, int32_t button, cAction action, cDevice device)
