@@ -43,6 +43,10 @@ public:
     static constexpr uint32_t kAttackRecoil = 0x80;
     static constexpr uint32_t kAttackDropFallback = 0x2000;
 
+    /// The enemies' side of the hit pass: the attack and body group of enemies, bosses, gimmicks, items and
+    /// enemy shots.
+    static constexpr int32_t kEnemySideHitGroup = 1;
+
     /// The platform attribute of an ice block: a full block with a one-way top.
     static constexpr uint32_t kIceBlockAttribute = 0x10010;
     /// Wince durations by wince level, frames.
@@ -163,6 +167,11 @@ public:
     };
 
     cActWork(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3);
+
+    /// Puts the work on the enemies' side: object kind `kind` carrying the placement word `placement`, on the
+    /// enemies' hit group, taking part in the hit pass; with `enemyGroup` it joins the game manager's enemy
+    /// group (when there is a game manager). Enemies, bosses, gimmicks, items and enemy shots start so.
+    void joinEnemySide(uint32_t kind, uint32_t placement, bool enemyGroup);
     /// An attached gauge is told to end and forgets its owner.
     ~cActWork() override;
 

@@ -2,7 +2,6 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "game/actor/cEffVfxCmm.h"
-#include "game/enemy/cEmWork.h"
 #include "game/event/cEventBase.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cScene.h"
@@ -12,7 +11,7 @@
 cBsWork::cBsWork(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam)
     : cActWork(flags, p1, p2, p3)
 {
-    cEmWork::joinEnemySide(*this, kKindBoss, spawnParam, true);
+    joinEnemySide(kKindBoss, spawnParam, true);
     launchCoroutine(&cBsWork::postProc, new IceCoArgs, kGroupPostProc);
 }
 

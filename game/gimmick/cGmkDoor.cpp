@@ -9,7 +9,7 @@
 #include "game/framework/cScene.h"
 #include "game/framework/cTaskCamera.h"
 #include "game/framework/sApplication.h"
-#include "game/gimmick/cGmkMissing.h"
+#include "game/framework/cMissingData.h"
 #include "game/player/cPlWork.h"
 
 #include <cstdio>
@@ -48,7 +48,7 @@ cGmkDoor::cGmkDoor(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t 
     loadParams(kind.typeIndex, static_cast<int32_t>(kKindGimmick));
     if (!isResourceLoaded(kind.spriteSet))
     {
-        cGmkMissing::report(kind.name, "sprite set", kind.spriteSet);
+        cMissingData::report(kind.name, "sprite set", kind.spriteSet);
     }
     IceObjSeq* seq = createObjSeq(kind.spriteSet);
     mSeq = seq;
@@ -73,7 +73,7 @@ bool cGmkDoor::playMotion(const char* name)
     mMotionPlaying = seq != nullptr && seq->play(IceNameHash(name), mLabel) != nullptr;
     if (!mMotionPlaying && seq != nullptr && isResourceLoaded(mKind.spriteSet))
     {
-        cGmkMissing::report(mKind.name, "motion", name);
+        cMissingData::report(mKind.name, "motion", name);
     }
     return mMotionPlaying;
 }

@@ -1,6 +1,5 @@
 #include "game/gimmick/cGmkWork.h"
 
-#include "game/enemy/cEmWork.h"
 #include "game/framework/cScene.h"
 #include "game/framework/sApplication.h"
 
@@ -24,7 +23,7 @@ cGmkWork::cGmkWork(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32
     : cActWork(flags, p1, p2, p3)
 {
     // Gimmick boxes meet the player's as enemy boxes do; gimmicks are no members of the enemy group.
-    cEmWork::joinEnemySide(*this, kKindGimmick, layerData, false);
+    joinEnemySide(kKindGimmick, layerData, false);
 }
 
 void cGmkWork::setTypeIndex(int32_t index)

@@ -6,8 +6,7 @@
 #include "game/enemy/cEmPlayerView.h"
 #include "game/event/cEventBase.h"
 #include "game/framework/sApplication.h"
-
-#include <cstdio>
+#include "game/framework/cMissingData.h"
 
 namespace
 {
@@ -160,13 +159,7 @@ bool cBs01::isHeadReady() const
     if (head->isInitDone())
     {
         // Without its sprite set the head is invisible and cannot be hit, but the intro still runs.
-        static bool told = false;
-        if (!told)
-        {
-            told = true;
-            std::fprintf(stderr, "game: boss 1's head has no sprite set \"%s\"; the boss goes on without it.\n",
-                         kHeadSpriteFile);
-        }
+        cMissingData::report("cBs01", "head sprite set", kHeadSpriteFile, "the boss goes on without its head");
         return true;
     }
     return false;

@@ -24,7 +24,7 @@ cEshBs01::KindRow makeRow(int32_t hitParamId, int32_t motion, int32_t endMotion,
     r.endSound = endSound;
     r.vanishOnHit = 0;
     r.losesVital = false;
-    r.hitGroup = cEshWork::kHitGroup;
+    r.hitGroup = cActWork::kEnemySideHitGroup;
     return r;
 }
 
