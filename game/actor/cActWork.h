@@ -273,6 +273,9 @@ public:
     bool postProc(IceContext& ctx, IceContext::Stack& st);
 
     int32_t getDirection() const { return mDirection; }
+    /// The facing sign of the boss units' offsets: +1 facing left (direction 1), −1 facing right, so that
+    /// "forward" is −x times the sign.
+    float facingSign() const { return 2.0f * static_cast<float>(mDirection) - 1.0f; }
     void setFlipOnTurn(bool on) { mFlipOnTurn = on ? 1 : 0; }
     void setViewRect(const ViewRect* rect) { mViewRect = rect; }
     cHudMiniVital* getGauge() const { return mGauge.get(); }

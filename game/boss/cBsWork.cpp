@@ -1,6 +1,7 @@
 #include "game/boss/cBsWork.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "game/boss/cBsKit.h"
 #include "game/actor/cEffVfxCmm.h"
 #include "game/event/cEventBase.h"
 #include "game/framework/cGameData.h"
@@ -36,9 +37,8 @@ bool cBsWork::isBattleGone()
 void cBsWork::startDyingSoulOut(const IceVector3& position)
 {
     const sGameManager* game = sGameManager::instance();
-    const cGameData* data = game != nullptr ? game->getGameData() : nullptr;
-    const bool skip = (data != nullptr && data->getGameType() == kGameTypeNoSoulOut) ||
-                      (game != nullptr && game->isBossRush());
+    // The game type as every boss table reads it, so the soul-out and the tables never disagree.
+    const bool skip = cBsKit::gameType() == kGameTypeNoSoulOut || (game != nullptr && game->isBossRush());
     if (skip)
     {
         if (cEventBase* event = getStageEvent())
