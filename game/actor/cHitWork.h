@@ -91,6 +91,21 @@ public:
     static constexpr uint32_t kAttrShapeMask = 0xFF;
     static constexpr uint32_t kAttrFullBlock = 16;
     static constexpr uint32_t kAttrOneWay = 0x10000;
+    /// Terrain bits of a map chip's attribute word, as the player's movement reads them.
+    static constexpr uint32_t kAttrStairsBody = 0x20000u;
+    static constexpr uint32_t kAttrSlow = 0x40000u;
+    static constexpr uint32_t kAttrCurrentLeft = 0x80000u;
+    static constexpr uint32_t kAttrCurrentRight = 0x100000u;
+    static constexpr uint32_t kAttrCurrents = kAttrCurrentLeft | kAttrCurrentRight;
+    static constexpr uint32_t kAttrWater = 0x200000u;
+    /// A solid chip the player may leave when it already overlaps it.
+    static constexpr uint32_t kAttrLeavable = 0x400000u;
+    static constexpr uint32_t kAttrFastCurrent = 0x4000000u;
+    static constexpr uint32_t kAttrPit = 0x10000000u;
+    static constexpr uint32_t kAttrStairsFoot = 0x20000000u;
+    static constexpr uint32_t kAttrStairsTop = 0x40000000u;
+    static constexpr uint32_t kAttrSpikes = 0x80000000u;
+    static constexpr uint32_t kAttrAnyStairs = kAttrStairsBody | kAttrStairsFoot | kAttrStairsTop;
 
     /// Default out-of-view margins and vertical speed limit.
     static constexpr float kDefaultViewMargin = 64.0f;

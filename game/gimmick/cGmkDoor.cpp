@@ -260,7 +260,6 @@ bool cGmkDoor::main(IceContext& ctx, IceContext::Stack& st)
     struct IceCoLocalImpl : IceCoLocal
     {
         float target = 0.0f;
-        int32_t walkFrames = 0;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     if (!mValid)
@@ -318,21 +317,7 @@ bool cGmkDoor::main(IceContext& ctx, IceContext::Stack& st)
             lo->target = cPlWork::getPositionRef(player).x > x ? x - d : x + d;
             cPlWork::setDemoWalkTarget(player, lo->target, 0);
         }
-        lo->walkFrames = 0;
-        while (!cPlWork::isDemoWalkDone(cPlWork::getPlayerLink()))
-        {
-            if (lo->walkFrames >= kWalkFrameLimit)
-            {
-                // A blocked walk would hold the door for ever: the player is set on the target instead.
-                const cPlWork::Link player = cPlWork::getPlayerLink();
-                IceVector3 at = cPlWork::getPositionRef(player);
-                at.x = lo->target;
-                cPlWork::setPosition(player, &at, false, false);
-                break;
-            }
-            ++lo->walkFrames;
-            ICE_CO_YIELD();
-        }
+        ICE_CO_CALL(&cGmkDoor::waitPlayerWalk, new IceCoArgswaitPlayerWalk(lo->target));
 
         ICE_CO_CALL(&cGmkDoor::swingProc, new IceCoArgsswingProc(false));
         while (!isMotionDone() || !isPlayerGrounded())

@@ -1,7 +1,9 @@
 #include "game/gimmick/cGmkWork.h"
 
+#include "engine/core/IceCoroutine.h"
 #include "game/framework/cScene.h"
 #include "game/framework/sApplication.h"
+#include "game/player/cPlWork.h"
 
 namespace
 {
@@ -51,4 +53,28 @@ IceSetObjInfo cGmkWork::makeRow(uint32_t type, const char* preload, IceSetObjInf
     info.create = create;
     info.spawnMargin = spawnMargin;
     return info;
+}
+
+bool cGmkWork::waitPlayerWalk(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        int32_t frames = 0;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgswaitPlayerWalk);
+    while (!cPlWork::isDemoWalkDone(cPlWork::getPlayerLink()))
+    {
+        if (lo->frames >= kWalkFrameLimit)
+        {
+            // A blocked walk would hold the gimmick for ever: the player is set on the target instead.
+            const cPlWork::Link player = cPlWork::getPlayerLink();
+            IceVector3 at = cPlWork::getPositionRef(player);
+            at.x = args->target;
+            cPlWork::setPosition(player, &at, false, false);
+            break;
+        }
+        ++lo->frames;
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
 }

@@ -3,6 +3,7 @@
 
 #include "game/gimmick/cGmk51.h"
 
+#include "game/gimmick/cGmkTest.h"
 #include "game/player/cPlWork.h"
 #include "tests/game/gimmick/cGmkPlayerRoomFixture.h"
 
@@ -112,6 +113,27 @@ TEST_F(cGmk51Test, APlayerUnderDemoControlIsWalkedTwelveBeyondBeforeTheWallClose
         g->requestEnd();
         step(2);
     }
+}
+
+TEST_F(cGmk51Test, ABlockedWalkEndsAfterTheWalkLimitWithThePlayerOnTheTarget)
+{
+    // A solid block just beyond the target stops the walk short of it: the gate waits its limit, sets the
+    // player on the target and closes, as the doors do.
+    cGmk51* g = gate(kCoveredGateX, cGmk51::kDirectionRight);
+    const float target = kCoveredGateX + cGmk51::kWalkThrough;
+    (void)place<cGmkTest>({target + 20.0f, kFloorY + 24.0f, 0.0f}, cGmkTest::kTallFlags);
+    cTestCharacter* p = player(60.0f);
+    ASSERT_NE(p, nullptr);
+    step(2);
+    ASSERT_TRUE(cPlWork::startDemoControl(link()));
+    cPlWork::setDemoWalkTarget(link(), kCoveredGateX, 0);
+    ASSERT_TRUE(stepUntil([&] { return p->demoTargetX == target; }, 120));
+    const int32_t walkSet = frame();
+    ASSERT_TRUE(stepUntil([&] { return g->isClosed(); }, 2 * cGmkWork::kWalkFrameLimit));
+    EXPECT_GE(frame() - walkSet, cGmkWork::kWalkFrameLimit);
+    EXPECT_LT(frame() - walkSet, cGmkWork::kWalkFrameLimit + 5);
+    EXPECT_FLOAT_EQ(p->getPos().x, target);
+    cPlWork::endDemoControl(link());
 }
 
 TEST_F(cGmk51Test, APlayerAlreadyAtOrPastTheTargetGetsNoWalk)
