@@ -311,7 +311,8 @@ TEST_F(cHitWorkSceneTest, ForcedHitsAddedEveryFrameStayBoundedAndStrikeOnceEachW
         }
         EXPECT_LE(mostSets, 2u) << "one set offered and one added since, at most";
         EXPECT_LE(mostRecords, 1u);
-        runFrames(1);
+        // The last set added after the check is offered in the next frame and spent in the one after.
+        runFrames(2);
         EXPECT_EQ(victim->getVital(), c.vitalAfter);
         EXPECT_TRUE(victim->getExtraHitParams().empty());
         endLater(victim);

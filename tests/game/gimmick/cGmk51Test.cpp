@@ -158,9 +158,14 @@ TEST_F(cGmk51Test, APlayerAlreadyAtOrPastTheTargetGetsNoWalk)
         cGmk51* g = gate(kCoveredGateX, c.direction);
         p->setPos({c.x, kFloorY, 0.0f});
         p->demoTargetX = -1.0f;
-        EXPECT_EQ(g->walkPlayerThrough(), c.walked) << c.x;
-        EXPECT_FLOAT_EQ(p->demoTargetX,
-                        c.walked ? kCoveredGateX + (c.direction == 0 ? 12.0f : -12.0f) : -1.0f);
+        float target = -1.0f;
+        EXPECT_EQ(g->walkPlayerThrough(target), c.walked) << c.x;
+        const float expected = c.walked ? kCoveredGateX + (c.direction == 0 ? 12.0f : -12.0f) : -1.0f;
+        EXPECT_FLOAT_EQ(p->demoTargetX, expected);
+        if (c.walked)
+        {
+            EXPECT_FLOAT_EQ(target, expected);
+        }
         g->requestEnd();
         step(1);
     }
