@@ -81,7 +81,7 @@ void BM_CameraSweepFrame(benchmark::State& state)
     IceSScrollEng::create();
     IceSSetEng::create();
     IceSSceneContext::create();
-    IceSSetEng::instance()->registerObjectTypes(kTable);
+    (void)IceSSetEng::instance()->registerObjectTypes(kTable);
     {
         IceResSetData::SPtr data = makeData();
         IceSceneContext context;

@@ -89,7 +89,7 @@ void createServices()
     IceSScrollEng::create();
     IceSSetEng::create();
     IceSSceneContext::create();
-    IceSSetEng::instance()->registerObjectTypes(kTable);
+    (void)IceSSetEng::instance()->registerObjectTypes(kTable);
 }
 
 // Sweeps the camera from the layer's first placement to its last and back, with a jump in the middle.

@@ -43,7 +43,9 @@ void checkGame(const cGameData& d)
 {
     require(d.getGameType() >= 0 && d.getGameType() < cGameData::kTypeCount);
     require(d.getMode() == 0 || d.getMode() == cGameData::kModeCasual);
-    require(d.getLives() <= cGameData::kMaxLives && d.getScore() <= cGameData::kMaxScore);
+    // The casual style keeps the unlimited-lives value instead of a count.
+    require(d.getLives() <= cGameData::kMaxLives || d.getLives() == cGameData::kUnlimitedLives);
+    require(d.getScore() <= cGameData::kMaxScore);
     require(d.getPlayTime() <= cGameData::kMaxPlayTime);
     const int32_t stage = d.getCurrentStage();
     require((stage >= cGameData::kFirstStage && stage <= cGameData::kLastStage) ||

@@ -9,20 +9,10 @@
 
 namespace
 {
-/// Each game folder's rows, in the order their kinds are numbered. A folder that gains placeable objects
-/// adds its span here.
-const std::span<const IceSetObjInfo> kParts[] = {
-    cEmTypes::typeRows(),
-    cBsTypes::typeRows(),
-    cGmkTypes::typeRows(),
-    cItmItem::typeRows(),
-    cEmTypes::generatorRows(),
-};
-
 std::vector<IceSetObjInfo> checkedTable()
 {
     std::vector<std::string> faults;
-    std::vector<IceSetObjInfo> rows = cObjectTypes::join(kParts, faults);
+    std::vector<IceSetObjInfo> rows = cObjectTypes::join(cObjectTypes::parts(), faults);
     for (const std::string& fault : faults)
     {
         std::fprintf(stderr, "game: %s; the row is not registered.\n", fault.c_str());
@@ -30,6 +20,19 @@ std::vector<IceSetObjInfo> checkedTable()
     return rows;
 }
 } // namespace
+
+std::span<const std::span<const IceSetObjInfo>> cObjectTypes::parts()
+{
+    // A folder that gains placeable objects adds its span here.
+    static const std::span<const IceSetObjInfo> parts[] = {
+        cEmTypes::typeRows(),
+        cBsTypes::typeRows(),
+        cGmkTypes::typeRows(),
+        cItmItem::typeRows(),
+        cEmTypes::generatorRows(),
+    };
+    return parts;
+}
 
 std::span<const IceSetObjInfo> cObjectTypes::table()
 {

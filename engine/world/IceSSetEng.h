@@ -44,10 +44,24 @@ public:
     IceSSetEng() = default;
     ~IceSSetEng() override = default;
 
+    /// Keeps the count of live set layers: a set layer holds one for its lifetime.
+    class LiveLayer
+    {
+    public:
+        LiveLayer();
+        ~LiveLayer();
+        LiveLayer(const LiveLayer&) = delete;
+        LiveLayer& operator=(const LiveLayer&) = delete;
+    };
+
     /// Takes a copy of `table` as the rows and indexes them by type identifier, replacing whatever was
     /// registered; of two rows with one identifier the later wins. The game registers its table once,
-    /// before the first scene.
-    void registerObjectTypes(std::span<const IceSetObjInfo> table);
+    /// before the first scene. Refused with a log line, leaving the rows as they were, while any set layer
+    /// lives: the layers hold pointers to the rows. \returns false when refused.
+    [[nodiscard]] bool registerObjectTypes(std::span<const IceSetObjInfo> table);
+
+    /// The set layers alive in the process (all threads see one count; layers live on the main thread).
+    static int32_t getLiveLayerCount();
 
     /// The row of `type`, or null when the type is not registered.
     const IceSetObjInfo* findType(uint32_t type) const;

@@ -124,4 +124,6 @@ private:
     uint8_t mLoaded = 0;
     /// Types already reported unknown.
     std::set<uint32_t> mUnknownTypes;
+    /// Keeps the registry's rows, which the spawned entries point to, from being replaced.
+    IceSSetEng::LiveLayer mLive;
 };

@@ -74,6 +74,20 @@ cActWork::cActWork(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3) : cHit
     launchCoroutine(&cActWork::postProc, new IceCoArgs, kGroupPostProc);
 }
 
+void cActWork::joinEnemySide(uint32_t kind, uint32_t placement, bool enemyGroup)
+{
+    setPlacement(placement);
+    setType(kind);
+    getHitParams().attackGroup = kEnemySideHitGroup;
+    getHitParams().bodyGroup = kEnemySideHitGroup;
+    addHitFlags(kHitActive);
+    sGameManager* game = sGameManager::instance();
+    if (enemyGroup && game != nullptr)
+    {
+        game->getEnemyGroup().add(this);
+    }
+}
+
 cActWork::~cActWork()
 {
     setGauge(nullptr);

@@ -43,6 +43,10 @@ public:
     static constexpr uint32_t kAttackRecoil = 0x80;
     static constexpr uint32_t kAttackDropFallback = 0x2000;
 
+    /// The enemies' side of the hit pass: the attack and body group of enemies, bosses, gimmicks, items and
+    /// enemy shots.
+    static constexpr int32_t kEnemySideHitGroup = 1;
+
     /// The platform attribute of an ice block: a full block with a one-way top.
     static constexpr uint32_t kIceBlockAttribute = 0x10010;
     /// Wince durations by wince level, frames.
@@ -100,7 +104,10 @@ public:
         uint32_t thawMotion = 0;
         float savedTime = 0.0f;
         uint8_t savedAttackBoxes = 1;
+        /// The work had a platform body at capture, linked or not; its shape, attribute and link state are
+        /// what the thaw gives back, so an ice block never stays behind as the body.
         uint8_t hadBody = 0;
+        uint8_t bodyLinked = 0;
         IceObjAdjust::Shape bodyShape = {0.0f, 0.0f, 0.0f, 0.0f};
         uint32_t bodyAttribute = 0;
         IceObjAdjust::Shape iceShape = {0.0f, 9.0f, 16.0f, 14.0f};
@@ -160,6 +167,11 @@ public:
     };
 
     cActWork(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3);
+
+    /// Puts the work on the enemies' side: object kind `kind` carrying the placement word `placement`, on the
+    /// enemies' hit group, taking part in the hit pass; with `enemyGroup` it joins the game manager's enemy
+    /// group (when there is a game manager). Enemies, bosses, gimmicks, items and enemy shots start so.
+    void joinEnemySide(uint32_t kind, uint32_t placement, bool enemyGroup);
     /// An attached gauge is told to end and forgets its owner.
     ~cActWork() override;
 
@@ -261,6 +273,9 @@ public:
     bool postProc(IceContext& ctx, IceContext::Stack& st);
 
     int32_t getDirection() const { return mDirection; }
+    /// The facing sign of the boss units' offsets: +1 facing left (direction 1), −1 facing right, so that
+    /// "forward" is −x times the sign.
+    float facingSign() const { return 2.0f * static_cast<float>(mDirection) - 1.0f; }
     void setFlipOnTurn(bool on) { mFlipOnTurn = on ? 1 : 0; }
     void setViewRect(const ViewRect* rect) { mViewRect = rect; }
     cHudMiniVital* getGauge() const { return mGauge.get(); }
@@ -298,7 +313,8 @@ private:
 
     /// Spawns a common effect of the actor on the actors' draw layer.
     void spawnCommonEffect(int32_t kind, const IceVector3& position, float facing);
-    /// Builds or rebuilds the platform body of a freeze record, or the ice block.
+    /// Gives the work back the platform body of a freeze record, linked as it was; without one, unlinks the
+    /// ice block.
     void restoreBody(const FreezeParams& record);
 
     int32_t mDirection = 0;

@@ -20,6 +20,18 @@ bool isLinked(const IceObjAdjust* body)
 {
     return body != nullptr && body->getNext() != body;
 }
+
+/// Notes the work's platform body (shape, attribute, linked or not) in a freeze record, when it has one.
+void captureBody(const cActWork& work, cActWork::FreezeParams& record)
+{
+    if (const IceObjAdjust* body = work.getObjAdjust())
+    {
+        record.hadBody = 1;
+        record.bodyLinked = isLinked(body) ? 1 : 0;
+        record.bodyShape = body->getShape();
+        record.bodyAttribute = body->getAttribute();
+    }
+}
 } // namespace
 
 void cActWork::captureFreezeState(FreezeParams& record, const FreezeBlock& request)
@@ -35,12 +47,7 @@ void cActWork::captureFreezeState(FreezeParams& record, const FreezeBlock& reque
     }
     record.freezeMotion = request.freezeMotion;
     record.thawMotion = request.thawMotion;
-    if (const IceObjAdjust* body = getObjAdjust(); isLinked(body))
-    {
-        record.hadBody = 1;
-        record.bodyShape = body->getShape();
-        record.bodyAttribute = body->getAttribute();
-    }
+    captureBody(*this, record);
     record.iceShape = request.iceShape;
     record.setFrozenBit = request.setFrozenBit;
 }
@@ -70,6 +77,9 @@ bool cActWork::frozenProc(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     lo->record.savedAttackBoxes = getHitParams().attackActive;
+    // The body is the work's own whatever the family describes: without it the ice block would stay behind
+    // as the body after the thaw.
+    captureBody(*this, lo->record);
     mFrozen = 1;
     makeFreezeInfo(lo->record);
     beginFreeze(lo->record);
@@ -104,7 +114,8 @@ void cActWork::beginFreeze(FreezeParams& record)
     {
         (void)seq->play(record.freezeMotion, record.label, 0.0f);
     }
-    if (record.hadBody != 0)
+    // A linked body stays the platform while frozen; an unlinked one is not a platform, so the ice block is.
+    if (record.bodyLinked != 0)
     {
         setObjAdjust(record.bodyShape, record.bodyAttribute);
     }
@@ -142,13 +153,23 @@ void cActWork::endFreeze(FreezeParams& record)
             player->setTime(record.savedTime);
         }
     }
-    if (record.hadBody != 0)
+    restoreBody(record);
+}
+
+void cActWork::restoreBody(const FreezeParams& record)
+{
+    if (record.hadBody == 0)
     {
-        setObjAdjust(record.bodyShape, record.bodyAttribute);
+        if (IceObjAdjust* body = getObjAdjust())
+        {
+            body->unlink();
+        }
+        return;
     }
-    else if (IceObjAdjust* body = getObjAdjust())
+    setObjAdjust(record.bodyShape, record.bodyAttribute);
+    if (record.bodyLinked == 0)
     {
-        body->unlink();
+        enableObjAdjust(false);
     }
 }
 

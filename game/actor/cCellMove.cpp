@@ -2,6 +2,7 @@
 
 #include "engine/world/IceSScrollEng.h"
 #include "engine/world/IceScroll.h"
+#include "game/framework/TitleUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,7 +161,7 @@ bool getMapCellAt(const IceScroll& scroll, const IceVector3& point, uint32_t mas
     const auto column = static_cast<int32_t>(std::floor(point.x / kChip));
     const auto row = static_cast<int32_t>(std::floor(point.y / kChip));
     out = cContactCell{};
-    out.left = kChip * static_cast<float>(column) - kJustOutside;
+    out.left = kChip * static_cast<float>(column) - TitleUtil::kSubPixel;
     out.bottom = kChip * static_cast<float>(row);
     out.right = kChip * static_cast<float>(column) + kChip;
     out.top = kChip * static_cast<float>(row) + kChip;

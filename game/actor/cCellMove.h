@@ -28,8 +28,6 @@ namespace cCellMove
 {
 /// Chip side, pixels.
 constexpr float kChip = 16.0f;
-/// Where a box pushed out of a chip's left or bottom side ends: just outside it.
-constexpr float kJustOutside = 1.0f / 256.0f;
 constexpr uint32_t kShapeMask = cHitWork::kAttrShapeMask;
 constexpr uint32_t kShapeSolid = cHitWork::kAttrFullBlock;
 /// Chips and bodies with this bit hold a box from above only.

@@ -6,6 +6,7 @@
 #include "game/framework/sParamInfo.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 
 cHitParams::cHitParams(cHitWork* owner) : IceSHitEng::IceHitParams(owner) {}
@@ -86,6 +87,7 @@ cHitWork::~cHitWork()
     mRiderLink.reset();
     mObjAdjust.reset();
     mExtraHitParams.clear();
+    mExtraOffered = 0;
 }
 
 void cHitWork::setParamId(int32_t id)
@@ -553,23 +555,45 @@ bool cHitWork::coChkForceHit(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     for (;;)
     {
-        // The work is its own attacker: the record takes the forced path of the hit flow.
-        for (const std::unique_ptr<cHitParams>& extra : mExtraHitParams)
+        // Sets offered last frame that no hit callback took belong to a work outside the pass (not hittable,
+        // or its group not in the pass): they had their one frame. The records are rebuilt, not added to,
+        // so neither list grows while nothing empties it.
+        dropOfferedHitParams();
+        mExtraOffered = mExtraHitParams.size();
+        if (mExtraHitParams.empty())
         {
-            IceHitRecord record;
-            record.flags = IceSHitEng::kHitDefender | IceSHitEng::kHitNewAsDefender;
-            record.own.params = &mHitParams;
-            record.other.params = extra.get();
-            mHitParams.hitMap[kForcedKey].push_back(record);
+            mHitParams.hitMap.erase(kForcedKey);
+        }
+        else
+        {
+            // The work is its own attacker: the record takes the forced path of the hit flow.
+            std::vector<IceHitRecord>& forced = mHitParams.hitMap[kForcedKey];
+            forced.clear();
+            for (const std::unique_ptr<cHitParams>& extra : mExtraHitParams)
+            {
+                IceHitRecord record;
+                record.flags = IceSHitEng::kHitDefender | IceSHitEng::kHitNewAsDefender;
+                record.own.params = &mHitParams;
+                record.other.params = extra.get();
+                forced.push_back(record);
+            }
         }
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();
 }
 
+void cHitWork::dropOfferedHitParams()
+{
+    // Sets added after this frame's check are kept for the next pass.
+    const size_t offered = std::min(mExtraOffered, mExtraHitParams.size());
+    mExtraHitParams.erase(mExtraHitParams.begin(), mExtraHitParams.begin() + static_cast<std::ptrdiff_t>(offered));
+    mExtraOffered = 0;
+}
+
 void cHitWork::hitCallback(IceSHitEng::IceHitParams& params, HitMap& records)
 {
     auto* work = static_cast<cHitWork*>(params.getOwner());
     work->updateHits(records);
-    work->mExtraHitParams.clear();
+    work->dropOfferedHitParams();
 }

@@ -91,6 +91,21 @@ public:
     static constexpr uint32_t kAttrShapeMask = 0xFF;
     static constexpr uint32_t kAttrFullBlock = 16;
     static constexpr uint32_t kAttrOneWay = 0x10000;
+    /// Terrain bits of a map chip's attribute word, as the player's movement reads them.
+    static constexpr uint32_t kAttrStairsBody = 0x20000u;
+    static constexpr uint32_t kAttrSlow = 0x40000u;
+    static constexpr uint32_t kAttrCurrentLeft = 0x80000u;
+    static constexpr uint32_t kAttrCurrentRight = 0x100000u;
+    static constexpr uint32_t kAttrCurrents = kAttrCurrentLeft | kAttrCurrentRight;
+    static constexpr uint32_t kAttrWater = 0x200000u;
+    /// A solid chip the player may leave when it already overlaps it.
+    static constexpr uint32_t kAttrLeavable = 0x400000u;
+    static constexpr uint32_t kAttrFastCurrent = 0x4000000u;
+    static constexpr uint32_t kAttrPit = 0x10000000u;
+    static constexpr uint32_t kAttrStairsFoot = 0x20000000u;
+    static constexpr uint32_t kAttrStairsTop = 0x40000000u;
+    static constexpr uint32_t kAttrSpikes = 0x80000000u;
+    static constexpr uint32_t kAttrAnyStairs = kAttrStairsBody | kAttrStairsFoot | kAttrStairsTop;
 
     /// Default out-of-view margins and vertical speed limit.
     static constexpr float kDefaultViewMargin = 64.0f;
@@ -186,7 +201,9 @@ public:
 
     /// Stores the id in the own hit parameters and loads that record's five values.
     void setParamId(int32_t id);
-    /// A forced hit for the next pass: the work hits itself with record 132. Lives until the next callback.
+    /// A forced hit for the next pass: the work hits itself with record 132. The next forced-hit check
+    /// offers it to the pass, whose callback takes it; a work outside the hit pass has it dropped at the
+    /// check after, so the list stays bounded.
     void addHitParams();
     /// ORs both bytes and the reaction flags of `other` into `result` and adds the damage.
     static void mergeHitResult(HitResult& result, const HitResult& other);
@@ -365,6 +382,8 @@ public:
 private:
     /// The own hit parameters' callback.
     static void hitCallback(IceSHitEng::IceHitParams& params, HitMap& records);
+    /// Drops the extra sets the last check offered: taken by the pass, or, for a work outside it, spent.
+    void dropOfferedHitParams();
 
     // Movement steps: ground under a collision point, the cell resolver's ground pass and its two map
     // passes (`p` the collision point, `d` the move resolved so far).
@@ -378,6 +397,8 @@ private:
     // Hit parameters.
     cHitParams mHitParams;
     std::vector<std::unique_ptr<cHitParams>> mExtraHitParams;
+    /// How many of the extra sets (the first ones) the last forced-hit check offered to a hit pass.
+    size_t mExtraOffered = 0;
 
     // Platform body and rider link.
     IceObjAdjust::SPtr mObjAdjust;

@@ -12,6 +12,7 @@
 #include "game/actor/cMapProbe.h"
 #include "game/actor/cObjAdjustBody.h"
 #include "game/framework/sApplication.h"
+#include "game/framework/TitleUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,7 @@ using cCellMove::isEmptyOrMasked;
 using cCellMove::isInOneWay;
 using cCellMove::isOneWay;
 using cCellMove::isSlope;
-using cCellMove::kJustOutside;
+using TitleUtil::kSubPixel;
 using cCellMove::ownerKey;
 using cCellMove::shapeOf;
 using cCellMove::snapDown;
@@ -291,7 +292,7 @@ void cHitWork::movePos(const IceVector3& move, float width, uint16_t horizontalS
         }
         else if (aUnmasked && shapeOf(a) == kAttrFullBlock)
         {
-            const float behindX = right ? snapDown(p.x) - kJustOutside : snapDown(p.x) + cCellMove::kChip;
+            const float behindX = right ? snapDown(p.x) - kSubPixel : snapDown(p.x) + cCellMove::kChip;
             const uint32_t b = scroll->getChipAttr({behindX, p.y, p.z});
             const float aboveY = snapDown(p.y) + cCellMove::kChip;
             const uint32_t u = scroll->getChipAttr({p.x, aboveY, p.z});
@@ -360,7 +361,7 @@ void cHitWork::movePos(const IceVector3& move, float width, uint16_t horizontalS
             {
                 continue;
             }
-            const IceVector3 stoppedBy{at.x + push + (right ? kJustOutside : -kJustOutside), at.y, at.z};
+            const IceVector3 stoppedBy{at.x + push + (right ? kSubPixel : -kSubPixel), at.y, at.z};
             if (!isSlope(scroll->getChipAttr(stoppedBy)))
             {
                 p.x += push;
@@ -438,7 +439,7 @@ void cHitWork::movePos(const IceVector3& move, float width, uint16_t horizontalS
             }
             const IceVector3 at{x, p.y, p.z};
             const float push = scroll->probeSolidPlusY(at, mask, moved);
-            if (push <= 0.0f || isSlope(scroll->getChipAttr({at.x, at.y + push - kJustOutside, at.z})))
+            if (push <= 0.0f || isSlope(scroll->getChipAttr({at.x, at.y + push - kSubPixel, at.z})))
             {
                 continue;
             }
@@ -480,7 +481,7 @@ bool cHitWork::isOnGroundAt(const IceVector3& point, float width, uint16_t sampl
                             uint32_t& attribute)
 {
     attribute = 0;
-    const IceVector3 feet{point.x, point.y - kJustOutside, point.z};
+    const IceVector3 feet{point.x, point.y - kSubPixel, point.z};
     if (const IceObjAdjustRoot* ring = currentRing())
     {
         bool found = false;

@@ -2,6 +2,7 @@
 
 #include "engine/world/IceScroll.h"
 #include "game/actor/cCellMove.h"
+#include "game/framework/TitleUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@ using cCellMove::isEmptyOrMasked;
 using cCellMove::isSlope;
 using cCellMove::isSolidBlock;
 using cCellMove::kChip;
-using cCellMove::kJustOutside;
+using TitleUtil::kSubPixel;
 using cCellMove::kOneWay;
 using cCellMove::kShapeMask;
 using cCellMove::kShapeSolid;
@@ -52,7 +53,7 @@ float findWall(const IceScroll& scroll, const IceVector3& point, uint32_t mask, 
             return point.x;
         }
         // The free part of a slope: its solid part, on the scan's side, is the wall.
-        const IceVector3 edge{left ? x0 : x0 + kChip - kJustOutside, point.y, point.z};
+        const IceVector3 edge{left ? x0 : x0 + kChip - kSubPixel, point.y, point.z};
         const float d = probeInward(edge, moved);
         if (moved != 0)
         {
@@ -69,7 +70,7 @@ float findWall(const IceScroll& scroll, const IceVector3& point, uint32_t mask, 
         }
         if (isSlope(attr) && (attr & mask) == 0)
         {
-            const IceVector3 edge{left ? p.x : p.x + kChip - kJustOutside, p.y, p.z};
+            const IceVector3 edge{left ? p.x : p.x + kChip - kSubPixel, p.y, p.z};
             uint8_t moved = 0;
             const float d = probeInward(edge, moved);
             if (moved != 0)
@@ -195,9 +196,9 @@ float findCeiling(const IceScroll& scroll, const IceVector3& point, uint32_t mas
         for (int32_t i = 1; i <= chipsUp; ++i)
         {
             const float lower = y0 + kChip * static_cast<float>(i);
-            if (!isEmptyOrMasked(chipAttrRaw(scroll, {point.x, lower + kChip - kJustOutside, point.z}), mask))
+            if (!isEmptyOrMasked(chipAttrRaw(scroll, {point.x, lower + kChip - kSubPixel, point.z}), mask))
             {
-                return lower - kJustOutside;
+                return lower - kSubPixel;
             }
         }
     }
@@ -208,7 +209,7 @@ float findCeiling(const IceScroll& scroll, const IceVector3& point, uint32_t mas
             const float y = point.y - kChip * static_cast<float>(i);
             if (!isSolidBlock(chipAttrRaw(scroll, {point.x, y, point.z}), mask))
             {
-                return snapDown(y) + kChip - kJustOutside;
+                return snapDown(y) + kChip - kSubPixel;
             }
         }
     }
@@ -261,10 +262,10 @@ uint32_t attrAtSide(const cAttrSource& source, const IceVector3& point, const cC
     // The point itself, 1/256 out of the box's bottom centre on that side; the top has no such point.
     if (side != cSide::kTop)
     {
-        const IceVector3 p{point.x + (side == cSide::kLeft    ? -kJustOutside
-                                      : side == cSide::kRight ? kJustOutside
+        const IceVector3 p{point.x + (side == cSide::kLeft    ? -kSubPixel
+                                      : side == cSide::kRight ? kSubPixel
                                                               : 0.0f),
-                           point.y - (side == cSide::kBottom ? kJustOutside : 0.0f), point.z};
+                           point.y - (side == cSide::kBottom ? kSubPixel : 0.0f), point.z};
         const uint32_t attr = source.attrAt(p, box.ignoreMask);
         if ((attr & kShapeMask) != 0)
         {
@@ -282,13 +283,13 @@ uint32_t attrAtSide(const cAttrSource& source, const IceVector3& point, const cC
         IceVector3 p = point;
         if (vertical)
         {
-            p.x += (side == cSide::kLeft ? -1.0f : 1.0f) * (box.width * 0.5f + kJustOutside);
+            p.x += (side == cSide::kLeft ? -1.0f : 1.0f) * (box.width * 0.5f + kSubPixel);
             p.y = cCellMove::samplePoint(point.y, box.height, i, samples);
         }
         else
         {
             p.x = cCellMove::samplePoint(point.x - box.width * 0.5f, box.width, i, samples);
-            p.y += side == cSide::kTop ? box.height + kJustOutside : -kJustOutside;
+            p.y += side == cSide::kTop ? box.height + kSubPixel : -kSubPixel;
         }
         const uint32_t attr = source.attrAt(p, box.ignoreMask);
         if ((attr & kShapeMask) == kShapeSolid)

@@ -42,7 +42,7 @@ int32_t cBsCommonBaseWork::getInitialDirection()
     return getDirectionToPlayer();
 }
 
-const IceObjAdjust::Shape& cBsCommonBaseWork::getIceBreakRect()
+IceObjAdjust::Shape cBsCommonBaseWork::getIceBreakRect()
 {
     return kIceBreakRect;
 }

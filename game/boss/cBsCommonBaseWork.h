@@ -83,7 +83,7 @@ public:
     void enableFreeze() { setFreezable(true); }
     virtual bool shouldThawOnHit() { return true; }
     /// The ice the first hit on a frozen boss shatters: x, y, width, height.
-    virtual const IceObjAdjust::Shape& getIceBreakRect();
+    virtual IceObjAdjust::Shape getIceBreakRect();
     virtual void onThawByHit() {}
     bool isFrozenVulnerable() const { return mFrozenVulnerable != 0; }
 

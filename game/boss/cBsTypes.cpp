@@ -6,6 +6,6 @@
 
 std::span<const IceSetObjInfo> cBsTypes::typeRows()
 {
-    static const std::array<IceSetObjInfo, 1> rows = {cBs01::typeRow()};
+    static const auto rows = std::to_array<IceSetObjInfo>({cBs01::typeRow()});
     return rows;
 }

@@ -1,6 +1,7 @@
 #include "game/boss/cBsWork.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "game/boss/cBsKit.h"
 #include "game/actor/cEffVfxCmm.h"
 #include "game/enemy/cEmWork.h"
 #include "game/framework/cGameData.h"
@@ -12,7 +13,7 @@
 cBsWork::cBsWork(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam)
     : cActWork(flags, p1, p2, p3)
 {
-    cEmWork::joinEnemySide(*this, kKindBoss, spawnParam, true);
+    joinEnemySide(kKindBoss, spawnParam, true);
     launchCoroutine(&cBsWork::postProc, new IceCoArgs, kGroupPostProc);
 }
 
@@ -37,9 +38,8 @@ bool cBsWork::isBattleGone()
 void cBsWork::startDyingSoulOut(const IceVector3& position)
 {
     const sGameManager* game = sGameManager::instance();
-    const cGameData* data = game != nullptr ? game->getGameData() : nullptr;
-    const bool skip = (data != nullptr && data->getGameType() == kGameTypeNoSoulOut) ||
-                      (game != nullptr && game->isBossRush());
+    // The game type as every boss table reads it, so the soul-out and the tables never disagree.
+    const bool skip = cBsKit::gameType() == kGameTypeNoSoulOut || (game != nullptr && game->isBossRush());
     if (skip)
     {
         if (cStageEvent* event = getStageEvent())

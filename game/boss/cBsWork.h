@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/IceVector3.h"
+#include "engine/world/IceSSetEng.h"
 #include "game/actor/cActWork.h"
 
 #include <cstdint>
@@ -29,6 +30,24 @@ public:
         explicit IceCoArgssubActDyingSoulOut(const IceVector3& p) : position(p) {}
         IceVector3 position;
     };
+
+    /// The scene layer bosses are attached under.
+    static constexpr int32_t kLayer = 6;
+
+    /// The object-type row of boss `T`, from T's kType, kPreload and kSpawnMargin, under kLayer; its
+    /// factory is `create<T>`.
+    template <class T> static IceSetObjInfo makeRow()
+    {
+        return IceSetObjInfo{T::kType, static_cast<uint32_t>(kLayer), T::kPreload, &cBsWork::create<T>, T::kSpawnMargin};
+    }
+    /// The factory of boss `T`: the boss stands T::kSpawnOffsetX to the right of its placement (a boss is
+    /// placed where its room begins and enters from there), unattached.
+    template <class T>
+    static IceWorkBase* create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
+                               uint32_t p3, uint32_t layerHash)
+    {
+        return new T(pos + IceVector3(T::kSpawnOffsetX, 0.0f, 0.0f), flags, p1, p2, p3, layerHash);
+    }
 
     cBsWork(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam);
     ~cBsWork() override = default;

@@ -1,9 +1,9 @@
 #include "game/enemy/cEm00Test.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "game/framework/cMissingData.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -28,7 +28,7 @@ cEm00Test::cEm00Test(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_
     else
     {
         // Without its sprites it neither draws nor attacks, but it still stands in the room as a body.
-        std::fprintf(stderr, "cEm00Test: sprite set %s is not loaded; the enemy is not drawn.\n", kSpriteSet);
+        cMissingData::report("cEm00Test", "sprite set", kSpriteSet, "the enemy is not drawn");
     }
     setMoveBody(kMoveBody);
     setCenterOffset(kCentreOffset);

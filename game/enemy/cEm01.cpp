@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/framework/sApplication.h"
+#include "game/framework/TitleUtil.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,8 +13,6 @@ namespace
 const IceVector3 kCentreOffset(0.0f, 16.0f, 0.0f);
 /// Chips and bodies with this attribute bit are ground.
 constexpr uint32_t kGroundAttribute = 0x10;
-/// How far under the feet the ledge probe looks, pixels.
-constexpr float kProbeDepth = 1.0f / 256.0f;
 
 /// What sets the three walkers apart, in the order cEm01, cEm01a, cEm01g.
 const cEm01Base::Variant kVariants[] = {
@@ -508,7 +507,7 @@ bool cEm01a::isEdgeAhead()
 {
     const IceVector3 pos = getPos();
     const float ahead = getDirection() == 1 ? -kEdgeProbe : kEdgeProbe;
-    const IceVector3 probe(pos.x + ahead, pos.y - kProbeDepth, pos.z);
+    const IceVector3 probe(pos.x + ahead, pos.y - TitleUtil::kSubPixel, pos.z);
     MoveBody point;
     point.width = 0.0f;
     point.height = 0.0f;

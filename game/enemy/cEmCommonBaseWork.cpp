@@ -4,12 +4,8 @@
 #include "game/enemy/cCommonBaseCoroutines.h"
 #include "engine/world/IceScroll.h"
 #include "game/actor/cCellMove.h"
+#include "game/framework/TitleUtil.h"
 
-namespace
-{
-/// Just below the feet: positions keep 1/256 of a pixel.
-constexpr float kBelowFeet = 1.0f / 256.0f;
-} // namespace
 
 cEmCommonBaseWork::cEmCommonBaseWork(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2,
                                      uint32_t p3, uint32_t spawnParam, const uint32_t* motionTable,
@@ -70,7 +66,7 @@ bool cEmCommonBaseWork::seqEndWait(IceContext& ctx, IceContext::Stack& st)
 bool cEmCommonBaseWork::isGroundAhead(int8_t sign, float distance)
 {
     const IceVector3 feet = getPos();
-    IceVector3 probe(feet.x + static_cast<float>(sign) * cHitWork::getMoveBody().width * 0.5f, feet.y - kBelowFeet, 0.0f);
+    IceVector3 probe(feet.x + static_cast<float>(sign) * cHitWork::getMoveBody().width * 0.5f, feet.y - TitleUtil::kSubPixel, 0.0f);
     if (distance <= 0.0f)
     {
         return true;

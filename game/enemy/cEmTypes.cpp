@@ -8,14 +8,15 @@
 
 std::span<const IceSetObjInfo> cEmTypes::typeRows()
 {
-    static const std::array<IceSetObjInfo, 7> rows = {cEm00Test::typeRow(), cEm01::typeRow(), cEm01a::typeRow(),
-                                                      cEm01g::typeRow(),    cEmDemoA::typeRow(), cEmDemoB::typeRow(),
-                                                      cEmDemoC::typeRow()};
+    // The count follows the list: a hand-kept one larger than the list would leave empty rows.
+    static const auto rows = std::to_array<IceSetObjInfo>({cEm00Test::typeRow(), cEm01::typeRow(),
+                                                           cEm01a::typeRow(), cEm01g::typeRow(), cEmDemoA::typeRow(),
+                                                           cEmDemoB::typeRow(), cEmDemoC::typeRow()});
     return rows;
 }
 
 std::span<const IceSetObjInfo> cEmTypes::generatorRows()
 {
-    static const std::array<IceSetObjInfo, 1> rows = {cGnt01Temp::row()};
+    static const auto rows = std::to_array<IceSetObjInfo>({cGnt01Temp::row()});
     return rows;
 }

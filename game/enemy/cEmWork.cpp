@@ -10,25 +10,11 @@
 cEmWork::cEmWork(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam)
     : cActWork(flags, p1, p2, p3)
 {
-    joinEnemySide(*this, kKindEnemy, spawnParam, true);
+    joinEnemySide(kKindEnemy, spawnParam, true);
     setParamId(kDefaultHitParamId);
     setFreezable(true);
     setWinceLevel(kDefaultWinceLevel);
     launchCoroutine(&cEmWork::bootCheck, new IceCoArgs, kGroupBootCheck);
-}
-
-void cEmWork::joinEnemySide(cActWork& work, uint32_t kind, uint32_t placement, bool enemyGroup)
-{
-    work.setPlacement(placement);
-    work.setType(kind);
-    work.getHitParams().attackGroup = kHitGroup;
-    work.getHitParams().bodyGroup = kHitGroup;
-    work.addHitFlags(kHitActive);
-    sGameManager* game = sGameManager::instance();
-    if (enemyGroup && game != nullptr)
-    {
-        game->getEnemyGroup().add(&work);
-    }
 }
 
 void cEmWork::setTypeIndex(int32_t index)

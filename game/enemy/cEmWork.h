@@ -10,8 +10,7 @@
 class cEmWork : public cActWork
 {
 public:
-    /// The enemies' side of the hit pass, and the hit parameter every enemy starts with.
-    static constexpr int32_t kHitGroup = 1;
+    /// The hit parameter every enemy starts with.
     static constexpr int32_t kDefaultHitParamId = 2;
     static constexpr int32_t kDefaultWinceLevel = 1;
     /// Task group of bootCheck.
@@ -50,10 +49,6 @@ public:
     virtual void onDefeated(const RewardBlock& block);
     virtual bool bootCheck(IceContext& ctx, IceContext::Stack& st);
 
-    /// Puts `work` on the enemies' side: object kind `kind` carrying the placement word `placement`, on the
-    /// enemies' hit groups, taking part in the hit pass; with `enemyGroup` it joins the game manager's enemy
-    /// group (when there is a game manager). Enemies, bosses and items start so.
-    static void joinEnemySide(cActWork& work, uint32_t kind, uint32_t placement, bool enemyGroup);
     /// An active player that this enemy faces, its body centre within kReach on x; false without a player.
     bool isPlayerInReach() const;
     /// The actor's reward block as it stands.

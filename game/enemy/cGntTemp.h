@@ -10,9 +10,16 @@
 /// flags its enemies are built with, and whether they remove themselves once off screen.
 struct cGntSpec
 {
+    /// Builds the enemy where the enemy constructor with enemyFlags is not enough (another constructor,
+    /// parameter records of its own, flags from the spawn point, a set-up at the point); answers it
+    /// unattached, or null for none.
+    using Make = cHitWork* (*)(const cGntWork::SpawnRecord& record);
+
     std::span<const cGntWork::StartRecord> starts;
     uint32_t enemyFlags = 0;
     bool dieOffScreen = true;
+    /// Null builds `Em` with enemyFlags.
+    Make make = nullptr;
 };
 
 /// The generator of enemy class `Em` with index `N` within kind 10. It lives in the enemy's own unit, beside
@@ -52,8 +59,10 @@ public:
 
     cWork* spawnEnemy(const SpawnRecord& record) override
     {
-        auto* enemy = new Em(record.position, Kind.enemyFlags, 0, 0, record.p3, record.spawnParam);
-        if (Kind.dieOffScreen)
+        cHitWork* enemy = Kind.make != nullptr
+                              ? Kind.make(record)
+                              : new Em(record.position, Kind.enemyFlags, 0, 0, record.p3, record.spawnParam);
+        if (enemy != nullptr && Kind.dieOffScreen)
         {
             enemy->startChkDieScreenOut();
         }

@@ -57,13 +57,10 @@ bool cEvent01MapTaskBoarding::main(IceContext& ctx, IceContext::Stack& st)
         }
         ICE_CO_YIELD();
     }
-    if (sGameManager* game = sGameManager::instance())
-    {
-        game->pause();
-    }
+    pausePlay();
+    lockInput();
     if (cEventBase* event = getOwnerEvent())
     {
-        event->setInputLock(true);
         event->startMovePlayer(0, kDeckWalk);
     }
     ICE_CO_CALL(&cEventMapTask::waitProc, new cEventBase::IceCoArgsframes(kBeforeStart));
@@ -73,7 +70,7 @@ bool cEvent01MapTaskBoarding::main(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_CALL(&cEventMapTask::waitBossState,
                 new IceCoArgswaitBossState(cEventBase::kBossAppeared,
-                                           cEventMapTaskBoss::kMissingWorkLogFrames, "the ride's arrival"));
+                                           cEventBase::kMissingWorkLogFrames, "the ride's arrival"));
     ICE_CO_CALL(&cEventMapTask::seqFade, new cEventBase::IceCoArgsseqFade(kWipeCover));
     if (cEventBase* event = getOwnerEvent())
     {
@@ -81,16 +78,17 @@ bool cEvent01MapTaskBoarding::main(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_CALL(&cEventMapTask::waitProc, new cEventBase::IceCoArgsframes(kBetweenWipes));
     ICE_CO_CALL(&cEventMapTask::seqFade, new cEventBase::IceCoArgsseqFade(kWipeReveal));
-    if (sGameManager* game = sGameManager::instance())
-    {
-        game->resume();
-    }
+    resumePlay();
+    unlockInput();
     if (cEventBase* event = getOwnerEvent())
     {
-        event->setInputLock(false);
         // The ride's hand-shake is over: no boss is about, so what reads the state (the boss rooms' tall door
         // stays shut while one is) sees none until the boss road starts its own.
         event->setBossState(cEventBase::kBossIdle);
     }
+    ICE_CO_END();
+    ICE_CO_CLEANUP();
+    // Cut off mid-ride: play time and input are given back.
+    releaseHolds();
     ICE_CO_FINISH();
 }

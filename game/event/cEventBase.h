@@ -13,7 +13,9 @@
 #include "game/framework/cStageEvent.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <list>
 #include <map>
 #include <string>
@@ -96,6 +98,27 @@ public:
     {
         explicit IceCoArgsframes(float f) : frames(f) {}
         float frames;
+    };
+    /// A wait on a work the stage should hold (the boss, the ride, the recruitable) logs once after this many
+    /// frames and goes on waiting.
+    static constexpr int32_t kMissingWorkLogFrames = 1800;
+    /// Arguments of waitFellow: the fellow states that end the wait, and what the recruitable should do,
+    /// for the log line.
+    struct IceCoArgswaitFellow : IceCoArgs
+    {
+        IceCoArgswaitFellow(std::initializer_list<int32_t> ends, const char* text) : what(text)
+        {
+            for (const int32_t state : ends)
+            {
+                if (count < states.size())
+                {
+                    states[count++] = state;
+                }
+            }
+        }
+        std::array<int32_t, 3> states = {};
+        size_t count = 0;
+        const char* what;
     };
     /// Arguments of initStage: the placement file, the stage's text table (named, not loaded) and the sound
     /// groups ("" for none, several joined by "/"). `failed` tells the caller that the stage could not be
@@ -250,6 +273,8 @@ public:
     /// The frame of the scene in which a recruitable character joins the party or is refused: the character
     /// drives fellowState from 2 on, the scene answers and ends with stageState back to play.
     bool fellowSelectDemo(IceContext& ctx, IceContext::Stack& st);
+    /// Yields until fellowState is one of the arguments' states; logs once after kMissingWorkLogFrames.
+    bool waitFellow(IceContext& ctx, IceContext::Stack& st);
 
     // Time, waits, wipes and scene fades.
 

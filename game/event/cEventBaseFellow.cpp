@@ -10,6 +10,10 @@
 #include "game/player/cPlBase.h"
 #include "game/player/cPlWork.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+
 namespace
 {
 /// The wait before the scene takes the player, frames.
@@ -45,16 +49,10 @@ bool cEventBase::fellowSelectDemo(IceContext& ctx, IceContext::Stack& st)
     cPlWork::disableSubWeapon(playerLink(*this));
     cPlWork::lockCharacterChange(playerLink(*this));
     mFellowState = kFellowReady;
-    while (mFellowState != kFellowActing)
-    {
-        ICE_CO_YIELD();
-    }
+    ICE_CO_CALL(&cEventBase::waitFellow, new IceCoArgswaitFellow({kFellowActing}, "the recruitable's scene"));
     setInputLock(false);
-    while (mFellowState != kFellowNoChoice && mFellowState != kFellowJoining &&
-           mFellowState != kFellowRefusing)
-    {
-        ICE_CO_YIELD();
-    }
+    ICE_CO_CALL(&cEventBase::waitFellow, new IceCoArgswaitFellow({kFellowNoChoice, kFellowJoining, kFellowRefusing},
+                                                                 "the recruitable's answer"));
     if (mFellowState == kFellowNoChoice)
     {
         setInputLock(true);
@@ -68,10 +66,7 @@ bool cEventBase::fellowSelectDemo(IceContext& ctx, IceContext::Stack& st)
         cPlWork::lockInput(playerLink(*this));
         (void)cPlWork::startDemoControl(playerLink(*this));
         startMovePlayer(0, kJoinWalk);
-        while (mFellowState != kFellowJoinWalked)
-        {
-            ICE_CO_YIELD();
-        }
+        ICE_CO_CALL(&cEventBase::waitFellow, new IceCoArgswaitFellow({kFellowJoinWalked}, "the joining walk's end"));
         ICE_CO_CALL(&cEventBase::seqFade, new IceCoArgsseqFade(kCoverWipe));
         mFellowState = kFellowJoinCovered;
     }
@@ -79,18 +74,12 @@ bool cEventBase::fellowSelectDemo(IceContext& ctx, IceContext::Stack& st)
     {
         cPlWork::lockInput(playerLink(*this));
         mFellowState = kFellowRefuseSeen;
-        while (mFellowState != kFellowRefused)
-        {
-            ICE_CO_YIELD();
-        }
+        ICE_CO_CALL(&cEventBase::waitFellow, new IceCoArgswaitFellow({kFellowRefused}, "the refusal's end"));
         ICE_CO_CALL(&cEventBase::seqFade, new IceCoArgsseqFade(kCoverWipe));
         mFellowState = kFellowRefuseCovered;
     }
     cPlWork::unlockCharacterChange(playerLink(*this));
-    while (mFellowState != kFellowDone)
-    {
-        ICE_CO_YIELD();
-    }
+    ICE_CO_CALL(&cEventBase::waitFellow, new IceCoArgswaitFellow({kFellowDone}, "the recruitable's tutorial end"));
     cPlWork::unlockCharacterChange(playerLink(*this));
     if (auto* hud = dynamic_cast<cHudStage*>(getHud()))
     {
@@ -101,5 +90,26 @@ bool cEventBase::fellowSelectDemo(IceContext& ctx, IceContext::Stack& st)
     (void)cPlWork::endDemoControl(playerLink(*this));
     setInputLock(true);
     mStageState = kStagePlay;
+    ICE_CO_FINISH();
+}
+
+bool cEventBase::waitFellow(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        int32_t frames = 0;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgswaitFellow);
+    while (std::find(args->states.begin(), args->states.begin() + static_cast<std::ptrdiff_t>(args->count),
+                     mFellowState) == args->states.begin() + static_cast<std::ptrdiff_t>(args->count))
+    {
+        if (++lo->frames == kMissingWorkLogFrames)
+        {
+            // Nothing drives the scene on: the recruitable is not placed, not made, or stuck.
+            std::fprintf(stderr, "game: %s has not come after %d frames (fellow state %d); still waiting.\n",
+                         args->what, kMissingWorkLogFrames, mFellowState);
+        }
+        ICE_CO_YIELD();
+    }
     ICE_CO_FINISH();
 }

@@ -26,6 +26,7 @@
 #include "game/player/cPlBase.h"
 #include "game/scene/cSceneParams.h"
 #include "game/scene/cSceneStage.h"
+#include "game/framework/TitleUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,8 +45,6 @@ constexpr int32_t kSidePanelLayer = 18;
 constexpr int32_t kHudLayer = cHudStage::kSceneLayer;
 /// The lives the HUD shows before the game's own count reaches it.
 constexpr uint32_t kStartLivesShown = 2;
-/// A camera lock's maximum stays this far inside the room's far edge, so it never shows the next room.
-constexpr float kLockInset = 1.0f / 256.0f;
 
 /// The sets every stage loads, in order; "/" joins several names.
 constexpr const char* kPlayerSets = "PlTorhaven.osb/PlCorvia.osb/PlOstric.osb/PlOstriccopy.osb/PlVekkl.osb";
@@ -517,11 +516,11 @@ IceTask* cEventBase::roomCameraLockFactory(IceScroll::IceMapTaskLayer& layer, Ic
     }
     if ((flags & 0x4) != 0)
     {
-        limits.cameraMaxX = left + width - kLockInset;
+        limits.cameraMaxX = left + width - TitleUtil::kSubPixel;
     }
     if ((flags & 0x8) != 0)
     {
-        limits.cameraMaxY = bottom + height - kLockInset;
+        limits.cameraMaxY = bottom + height - TitleUtil::kSubPixel;
     }
     return nullptr;
 }

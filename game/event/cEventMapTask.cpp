@@ -4,13 +4,79 @@
 #include "engine/core/IceVariant.h"
 #include "engine/world/IceResObjSeq.h"
 #include "game/event/cEventBase.h"
+#include "game/framework/sGameManager.h"
 #include "game/player/cPlBase.h"
 
 #include <cstdio>
 
 cEventMapTask::cEventMapTask(IceScroll* scroll, cEventBase* event, uint8_t code)
-    : IceScroll::IceMapTask(code), mScroll(scroll), mOwnerEvent(event)
+    : IceScroll::IceMapTask(code), mScroll(scroll), mOwnerEvent(event), mEventLink(event)
 {
+}
+
+void cEventMapTask::pausePlay()
+{
+    if (sGameManager* game = sGameManager::instance())
+    {
+        game->pause();
+    }
+    mPaused = true;
+}
+
+void cEventMapTask::resumePlay()
+{
+    if (sGameManager* game = sGameManager::instance())
+    {
+        game->resume();
+    }
+    mPaused = false;
+}
+
+void cEventMapTask::lockInput()
+{
+    if (cEventBase* event = getOwnerEvent())
+    {
+        event->setInputLock(true);
+    }
+    mInputLocked = true;
+}
+
+void cEventMapTask::unlockInput()
+{
+    if (cEventBase* event = getOwnerEvent())
+    {
+        event->setInputLock(false);
+    }
+    mInputLocked = false;
+}
+
+void cEventMapTask::releaseHolds()
+{
+    cEventBase* event = mEventLink.get();
+    if (event == nullptr || event->isDeathFlowRunning())
+    {
+        return;
+    }
+    if (mPaused)
+    {
+        resumePlay();
+    }
+    if (mInputLocked)
+    {
+        event->setInputLock(false);
+        mInputLocked = false;
+    }
+}
+
+void cEventMapTask::onDetach()
+{
+    // The task goes with the room code under the camera; it must not take the play time and the input with
+    // it. (Attaching detaches first, without a parent: nothing goes then.)
+    if (hasParent() && (mPaused || mInputLocked))
+    {
+        killTaskGroup(0);
+    }
+    IceScroll::IceMapTask::onDetach();
 }
 
 cEventMapTask::~cEventMapTask()

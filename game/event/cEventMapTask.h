@@ -63,10 +63,30 @@ public:
     IceScroll* getScroll() const { return mScroll; }
     cEventBase* getOwnerEvent() const { return mOwnerEvent; }
     const std::list<IceRes::SPtr>& getHeldSpriteSets() const { return mHeldSpriteSets; }
+    /// Whether the task has stopped play time or locked input and not given them back yet.
+    bool isHoldingPlay() const { return mPaused; }
+    bool isHoldingInput() const { return mInputLocked; }
+
+protected:
+    /// Play time and input, remembered so that a task cut off gives them back.
+    void pausePlay();
+    void resumePlay();
+    void lockInput();
+    void unlockInput();
+    /// For the clean-up of a coroutine cut off mid-way: gives back the play time and input the task still
+    /// holds, unless the player's death flow holds them now.
+    void releaseHolds();
+    /// A task cut off (the camera left its rooms) while it holds play time or input ends its coroutines,
+    /// whose clean-up gives them back.
+    void onDetach() override;
 
 private:
     IceScroll* mScroll;
     cEventBase* mOwnerEvent;
+    /// The event as a clean-up sees it: a task cut off while the scene goes may outlive it.
+    IceWeakLink<cEventBase> mEventLink;
+    bool mPaused = false;
+    bool mInputLocked = false;
     std::list<IceRes::SPtr> mHeldSpriteSets;
     std::list<IceRes::SPtr> mHeldExtra;
 };

@@ -65,62 +65,15 @@ bool isFellowSelectEnabled()
 }
 
 cEventMapTaskBoss::cEventMapTaskBoss(IceScroll* scroll, cEventBase* event, uint8_t code, const cRoad& road)
-    : cEventMapTask(scroll, event, code), mRoad(road), mEventLink(event)
+    : cEventMapTask(scroll, event, code), mRoad(road)
 {
 }
 
 cEventMapTaskBoss::~cEventMapTaskBoss() = default;
 
-void cEventMapTaskBoss::onDetach()
-{
-    // The task goes with the room code under the camera; its road must not take the play time and the
-    // input with it. (Attaching detaches first, without a parent: nothing goes then.)
-    if (hasParent())
-    {
-        killTaskGroup(0);
-    }
-    cEventMapTask::onDetach();
-}
-
 float cEventMapTaskBoss::playerX()
 {
     return cPlWork::getPositionAt(cPlWork::getPlayerLink(), 0.0f).x;
-}
-
-void cEventMapTaskBoss::pausePlay()
-{
-    if (sGameManager* game = sGameManager::instance())
-    {
-        game->pause();
-    }
-    mPaused = true;
-}
-
-void cEventMapTaskBoss::resumePlay()
-{
-    if (sGameManager* game = sGameManager::instance())
-    {
-        game->resume();
-    }
-    mPaused = false;
-}
-
-void cEventMapTaskBoss::lockInput()
-{
-    if (cEventBase* event = getOwnerEvent())
-    {
-        event->setInputLock(true);
-    }
-    mInputLocked = true;
-}
-
-void cEventMapTaskBoss::unlockInput()
-{
-    if (cEventBase* event = getOwnerEvent())
-    {
-        event->setInputLock(false);
-    }
-    mInputLocked = false;
 }
 
 bool cEventMapTaskBoss::main(IceContext& ctx, IceContext::Stack& st)
@@ -134,7 +87,7 @@ bool cEventMapTaskBoss::main(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cEventMapTaskBoss::trigger, new IceCoArgs);
     ICE_CO_CALL(&cEventMapTaskBoss::approach, new IceCoArgs);
     ICE_CO_CALL(&cEventMapTask::waitBossState,
-                new cWaitState(cEventBase::kBossAppeared, kMissingWorkLogFrames, "the boss's entrance"));
+                new cWaitState(cEventBase::kBossAppeared, cEventBase::kMissingWorkLogFrames, "the boss's entrance"));
     ICE_CO_CALL(&cEventMapTaskBoss::appeared, new IceCoArgs);
     startFight();
     ICE_CO_CALL(&cEventMapTask::waitBossState, new cWaitState(cEventBase::kBossDefeated));
@@ -155,22 +108,8 @@ bool cEventMapTaskBoss::main(IceContext& ctx, IceContext::Stack& st)
     mRoadDone = true;
     ICE_CO_END();
     ICE_CO_CLEANUP();
-    // Cut off mid-road: what the road stopped or locked is given back, unless a death's flow holds them now.
-    {
-        cEventBase* event = mEventLink.get();
-        if (event != nullptr && !event->isDeathFlowRunning())
-        {
-            if (mPaused)
-            {
-                resumePlay();
-            }
-            if (mInputLocked)
-            {
-                event->setInputLock(false);
-                mInputLocked = false;
-            }
-        }
-    }
+    // Cut off mid-road: what the road stopped or locked is given back.
+    releaseHolds();
     ICE_CO_FINISH();
 }
 

@@ -50,8 +50,6 @@ public:
     static constexpr int32_t kEndWipeWalkedOff = 1;
     /// The scene the stage end goes to: the stage map.
     static constexpr int32_t kStageMapScene = 8;
-    /// A wait for the boss's entrance logs once after this many frames.
-    static constexpr int32_t kMissingWorkLogFrames = 1800;
 
     /// `road` is copied.
     cEventMapTaskBoss(IceScroll* scroll, cEventBase* event, uint8_t code, const cRoad& road);
@@ -60,9 +58,6 @@ public:
     /// The road; ends itself after the stage end has been started.
     bool main(IceContext& ctx, IceContext::Stack& st) override;
 
-    /// Whether the road has stopped play time or locked input and not given them back yet.
-    bool isHoldingPlay() const { return mPaused; }
-    bool isHoldingInput() const { return mInputLocked; }
     int32_t getEndWipe() const { return mEndWipe; }
     /// The stage end has been started: the road is over.
     bool isRoadDone() const { return mRoadDone; }
@@ -87,27 +82,14 @@ protected:
     /// The walk off the boss room; sets the end wipe.
     virtual bool walkOff(IceContext& ctx, IceContext::Stack& st);
 
-    /// Play time and input, remembered so that a road cut off gives them back.
-    void pausePlay();
-    void resumePlay();
-    void lockInput();
-    void unlockInput();
     /// The player's x (0 without a player).
     static float playerX();
     void setEndWipe(int32_t wipe) { mEndWipe = wipe; }
     void setWalkOffDue(bool due) { mWalkOffDue = due; }
 
-    /// A road cut off (the camera left the boss rooms) ends its coroutine, whose clean-up gives back what it
-    /// held.
-    void onDetach() override;
-
 private:
     cRoad mRoad;
-    /// The event as the clean-up sees it: a road cut off while the scene goes may outlive it.
-    IceWeakLink<cEventBase> mEventLink;
     int32_t mEndWipe = kEndWipeCovered;
     bool mWalkOffDue = false;
-    bool mPaused = false;
-    bool mInputLocked = false;
     bool mRoadDone = false;
 };

@@ -13,8 +13,6 @@ namespace TitleUtil
 namespace
 {
 constexpr float kCell = 16.0f;
-/// The finest sub-pixel step positions keep.
-constexpr float kSubPixel = 1.0f / 256.0f;
 } // namespace
 
 cObjSeq::cObjSeq() : mLabel("main") {}

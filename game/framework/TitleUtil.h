@@ -64,6 +64,10 @@ private:
     IceVariant mLabel;
 };
 
+/// The finest step positions keep, 1/256 of a pixel: a probe this far past an edge reads the next cell, and
+/// the last position inside a cell lies this far short of its end.
+inline constexpr float kSubPixel = 1.0f / 256.0f;
+
 /// Map cells are 16 pixels. Rounds down to the cell's start; a negative value's magnitude is truncated
 /// first, so −16.5 gives −16.
 float floorTo16(float x);

@@ -6,6 +6,7 @@
 #include "engine/core/IceTask.h"
 #include "engine/core/IceVector3.h"
 #include "engine/core/IceWorkBase.h"
+#include "game/framework/TitleUtil.h"
 
 #include <cstdint>
 
@@ -19,8 +20,9 @@ public:
     /// area does not touch the next one.
     static constexpr float kHalfWidth = 200.0f;
     static constexpr float kHalfHeight = 120.0f;
-    static constexpr float kHalfWidthInside = 199.99609375f;
-    static constexpr float kHalfHeightInside = 119.99609375f;
+    static constexpr float kHalfWidthInside = kHalfWidth - TitleUtil::kSubPixel;
+    static constexpr float kHalfHeightInside = kHalfHeight - TitleUtil::kSubPixel;
+    static_assert(kHalfWidthInside == 199.99609375f && kHalfHeightInside == 119.99609375f);
     /// The area code the camera centre may not stay in.
     static constexpr uint8_t kAreaForbidden = 15;
     static constexpr float kDefaultFollowRate = 0.25f;

@@ -349,7 +349,8 @@ void sApplication::registerObjectTypes()
 {
     if (IceSSetEng* sets = IceSSetEng::instance())
     {
-        sets->registerObjectTypes(cObjectTypes::table());
+        // Start-up comes before the first scene, so no set layer lives to refuse it; a refusal logs itself.
+        (void)sets->registerObjectTypes(cObjectTypes::table());
     }
 }
 

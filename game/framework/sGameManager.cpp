@@ -70,8 +70,6 @@ void sGameManager::startStage(bool restart)
         mScore = mGameData->getScore();
         mLives = mGameData->getLives();
         mExtraLivesGiven = mScore / kScorePerLife;
-        mMisses = 0;
-        mDamageTaken = 0;
     }
     if (restart)
     {
@@ -79,6 +77,9 @@ void sGameManager::startStage(bool restart)
     }
     else
     {
+        // The stage's own tallies start over with or without a record: they come from no record.
+        mMisses = 0;
+        mDamageTaken = 0;
         mStageCounter = 0;
         mCheckpointCounter = 0;
         mCheckpointScore = mScore;
@@ -88,6 +89,13 @@ void sGameManager::startStage(bool restart)
         slot.set(nullptr);
     }
     mRunFlags &= ~kRunFlagPartyWiped;
+}
+
+void sGameManager::resetRunForStage()
+{
+    mPlayTime = 0;
+    mStageEntered = 0;
+    startStage(false);
 }
 
 void sGameManager::saveCheckpoint()

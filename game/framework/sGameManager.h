@@ -32,9 +32,12 @@ public:
     /// Counting off, run values 0, boss rush at its start, every enemy taken out of the task tree.
     void init();
 
-    /// Takes score and lives from the record unless `restart`; empties the shot slots and clears the
-    /// party-wiped run flag either way.
+    /// Unless `restart`: takes score and lives from the record (when there is one) and starts the misses and
+    /// the damage taken over. Empties the shot slots and clears the party-wiped run flag either way.
     void startStage(bool restart);
+    /// Before a stage is pushed from outside it (the map demo, the stage select, a boss rush): play time and
+    /// the stage-entered mark start over, then startStage(false).
+    void resetRunForStage();
     /// Stop and restart the play-time count and the running scene's book timer, when there is one.
     void pause();
     void resume();

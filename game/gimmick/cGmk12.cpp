@@ -5,7 +5,7 @@
 #include "engine/world/IceObjSeq.h"
 #include "game/actor/cEffBrokenPiece.h"
 #include "game/framework/sParamInfo.h"
-#include "game/gimmick/cGmkMissing.h"
+#include "game/framework/cMissingData.h"
 #include "game/player/cPlBase.h"
 #include "game/player/cPlWork.h"
 
@@ -63,7 +63,7 @@ cGmk12::cGmk12(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
     loadParams(kIndex, static_cast<int32_t>(kKindGimmick));
     if (!isResourceLoaded(kSpriteSet))
     {
-        cGmkMissing::report("cGmk12", "sprite set", kSpriteSet);
+        cMissingData::report("cGmk12", "sprite set", kSpriteSet);
     }
     IceObjSeq* seq = createObjSeq(kSpriteSet);
     mSeq = seq;
@@ -75,7 +75,7 @@ cGmk12::cGmk12(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
         const char* motion = kStandMotions[variantOf(flags)];
         if (seq->play(IceNameHash(motion), mLabel) == nullptr && isResourceLoaded(kSpriteSet))
         {
-            cGmkMissing::report("cGmk12", "motion", motion);
+            cMissingData::report("cGmk12", "motion", motion);
         }
     }
     getHitParams().attackGroup = kHitGroup;

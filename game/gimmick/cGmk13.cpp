@@ -6,7 +6,7 @@
 #include "game/framework/cGameData.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sDataManager.h"
-#include "game/gimmick/cGmkMissing.h"
+#include "game/framework/cMissingData.h"
 #include "game/hud/cHudButton.h"
 #include "game/hud/cHudDemoWindowCtrl.h"
 #include "game/player/cPlWork.h"
@@ -43,7 +43,7 @@ cGmk13::cGmk13(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
     loadParams(kIndex, static_cast<int32_t>(kKindGimmick));
     if (!isResourceLoaded(kSpriteSet))
     {
-        cGmkMissing::report("cGmk13", "sprite set", kSpriteSet);
+        cMissingData::report("cGmk13", "sprite set", kSpriteSet);
     }
     IceObjSeq* seq = createObjSeq(kSpriteSet);
     mSeq = seq;
@@ -58,7 +58,7 @@ cGmk13::cGmk13(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
         const char* look = kLooks[p1 < static_cast<uint32_t>(kLookCount) ? p1 : 0];
         if (seq->play(IceNameHash(look), mLabel) == nullptr && isResourceLoaded(kSpriteSet))
         {
-            cGmkMissing::report("cGmk13", "motion", look);
+            cMissingData::report("cGmk13", "motion", look);
         }
     }
     setPos(pos);

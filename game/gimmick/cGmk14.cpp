@@ -2,7 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/world/IceObjSeq.h"
-#include "game/gimmick/cGmkMissing.h"
+#include "game/framework/cMissingData.h"
 
 #include <cmath>
 #include <cstdio>
@@ -55,7 +55,7 @@ void cGmk14::setupSprite(uint32_t flags)
     }
     if (!isResourceLoaded(kSpriteSet))
     {
-        cGmkMissing::report("cGmk14", "sprite set", kSpriteSet);
+        cMissingData::report("cGmk14", "sprite set", kSpriteSet);
     }
     IceObjSeq* seq = createObjSeq(kSpriteSet);
     mSeq = seq;

@@ -3,9 +3,9 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/platform/IceSApplication.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cMissingData.h"
 
 #include <algorithm>
-#include <cstdio>
 
 cGmk28::cObjAdjust::cObjAdjust(uint32_t layerData) : cGmkWork(0, 0, 0, 0, layerData)
 {
@@ -24,7 +24,7 @@ cGmk28::cGmk28(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
     else
     {
         // Without its picture the ride still stands and rolls as two solid bodies.
-        std::fprintf(stderr, "cGmk28: sprite set %s is not loaded; the ride is not drawn.\n", kSpriteSet);
+        cMissingData::report("cGmk28", "sprite set", kSpriteSet, "the ride is not drawn");
     }
     setPos(pos);
     setObjAdjust(kFloorShape, kBodyAttribute);

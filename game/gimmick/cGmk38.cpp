@@ -4,8 +4,9 @@
 #include "game/framework/cScene.h"
 #include "game/framework/cStageEvent.h"
 #include "game/framework/sApplication.h"
+#include "game/framework/cMissingData.h"
 
-#include <cstdio>
+#include <string>
 
 cGmk38::cGmk38(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
                uint32_t layerData)
@@ -17,7 +18,7 @@ cGmk38::cGmk38(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
     }
     else if (flags != kFront)
     {
-        std::fprintf(stderr, "cGmk38: mist flags %u are not known; the front mist is shown.\n", flags);
+        cMissingData::report("cGmk38", "mist of flags", std::to_string(flags).c_str(), "the front mist is shown");
     }
     loadParams(kIndex, static_cast<int32_t>(kKindGimmick));
     if (mSeq.set(kSpriteSet, this, layer().drawLayer))
@@ -26,7 +27,7 @@ cGmk38::cGmk38(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
     }
     else
     {
-        std::fprintf(stderr, "cGmk38: sprite set %s is not loaded; the mist is not drawn.\n", kSpriteSet);
+        cMissingData::report("cGmk38", "sprite set", kSpriteSet, "the mist is not drawn");
     }
     setPos(pos);
 }

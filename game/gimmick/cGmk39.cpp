@@ -1,8 +1,8 @@
 #include "game/gimmick/cGmk39.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "game/framework/cMissingData.h"
 
-#include <cstdio>
 
 cGmk39::cGmk39(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
                uint32_t layerData)
@@ -65,8 +65,7 @@ bool cGmk39::main(IceContext& ctx, IceContext::Stack& st)
         else
         {
             // Without its boxes nothing can touch it; the trigger stays, harmless.
-            std::fprintf(stderr, "cGmk39: sprite set %s is not loaded; the trigger cannot be touched.\n",
-                         kSpriteSet);
+            cMissingData::report("cGmk39", "sprite set", kSpriteSet, "the trigger cannot be touched");
         }
         setParamId(kHitParamId);
     }

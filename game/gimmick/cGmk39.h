@@ -9,6 +9,10 @@
 
 /// A touch trigger: a decorated stone the player can touch. From the first touch on it holds the stage
 /// event's boss-battle state at 2 every frame, for as long as it lives.
+///
+/// The touch reaches it through the hit pass, which records only pairs of an attack box and a body box:
+/// the trigger's boxes come from its back sequence's data, and that data must give it an attack box (the
+/// player's body box then meets it). A trigger whose data has body boxes only is never touched.
 class cGmk39 : public cGmkWork
 {
 public:

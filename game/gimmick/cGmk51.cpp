@@ -62,7 +62,7 @@ bool cGmk51::isPlayerInColumn()
            centre.y <= foot.y + columnHeight();
 }
 
-bool cGmk51::walkPlayerThrough()
+bool cGmk51::walkPlayerThrough(float& target)
 {
     const cPlWork::Link player = cPlWork::getPlayerLink();
     if (!player)
@@ -72,7 +72,7 @@ bool cGmk51::walkPlayerThrough()
     const float x = cPlWork::getPositionRef(player).x;
     const float gate = getPos().x;
     const bool right = mDirection == kDirectionRight;
-    const float target = right ? gate + kWalkThrough : gate - kWalkThrough;
+    target = right ? gate + kWalkThrough : gate - kWalkThrough;
     if (right ? x >= target : x <= target)
     {
         return false;
@@ -92,6 +92,7 @@ bool cGmk51::main(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
+        float target = 0.0f;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     enableObjAdjust(false);
@@ -99,13 +100,9 @@ bool cGmk51::main(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_YIELD();
     }
-    if (walkPlayerThrough())
+    if (walkPlayerThrough(lo->target))
     {
-        // The player is asked anew every frame: a character change makes a new one.
-        while (!cPlWork::isDemoWalkDone(cPlWork::getPlayerLink()))
-        {
-            ICE_CO_YIELD();
-        }
+        ICE_CO_CALL(&cGmk51::waitPlayerWalk, new IceCoArgswaitPlayerWalk(lo->target));
     }
     enableObjAdjust(true);
     for (;;)

@@ -47,8 +47,9 @@ public:
     IceObjAdjust::Shape wallShape(float h) const;
     /// Whether the player's body centre is in the column; false without a player.
     bool isPlayerInColumn();
-    /// Sets the player's walk target beyond the gate unless the player is past it already; true when set.
-    bool walkPlayerThrough();
+    /// Sets the player's walk target beyond the gate unless the player is past it already; true when set,
+    /// with the target in `target`.
+    bool walkPlayerThrough(float& target);
     /// Whether the wall stands (is in the scene's ring of solid bodies).
     bool isClosed() const;
 

@@ -9,7 +9,7 @@
 #include "game/framework/cStageEvent.h"
 #include "game/framework/cTaskCamera.h"
 #include "game/framework/sApplication.h"
-#include "game/gimmick/cGmkMissing.h"
+#include "game/framework/cMissingData.h"
 #include "game/player/cPlWork.h"
 
 #include <cstdio>
@@ -48,7 +48,7 @@ cGmkDoor::cGmkDoor(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t 
     loadParams(kind.typeIndex, static_cast<int32_t>(kKindGimmick));
     if (!isResourceLoaded(kind.spriteSet))
     {
-        cGmkMissing::report(kind.name, "sprite set", kind.spriteSet);
+        cMissingData::report(kind.name, "sprite set", kind.spriteSet);
     }
     IceObjSeq* seq = createObjSeq(kind.spriteSet);
     mSeq = seq;
@@ -73,7 +73,7 @@ bool cGmkDoor::playMotion(const char* name)
     mMotionPlaying = seq != nullptr && seq->play(IceNameHash(name), mLabel) != nullptr;
     if (!mMotionPlaying && seq != nullptr && isResourceLoaded(mKind.spriteSet))
     {
-        cGmkMissing::report(mKind.name, "motion", name);
+        cMissingData::report(mKind.name, "motion", name);
     }
     return mMotionPlaying;
 }
@@ -260,7 +260,6 @@ bool cGmkDoor::main(IceContext& ctx, IceContext::Stack& st)
     struct IceCoLocalImpl : IceCoLocal
     {
         float target = 0.0f;
-        int32_t walkFrames = 0;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     if (!mValid)
@@ -318,21 +317,7 @@ bool cGmkDoor::main(IceContext& ctx, IceContext::Stack& st)
             lo->target = cPlWork::getPositionRef(player).x > x ? x - d : x + d;
             cPlWork::setDemoWalkTarget(player, lo->target, 0);
         }
-        lo->walkFrames = 0;
-        while (!cPlWork::isDemoWalkDone(cPlWork::getPlayerLink()))
-        {
-            if (lo->walkFrames >= kWalkFrameLimit)
-            {
-                // A blocked walk would hold the door for ever: the player is set on the target instead.
-                const cPlWork::Link player = cPlWork::getPlayerLink();
-                IceVector3 at = cPlWork::getPositionRef(player);
-                at.x = lo->target;
-                cPlWork::setPosition(player, &at, false, false);
-                break;
-            }
-            ++lo->walkFrames;
-            ICE_CO_YIELD();
-        }
+        ICE_CO_CALL(&cGmkDoor::waitPlayerWalk, new IceCoArgswaitPlayerWalk(lo->target));
 
         ICE_CO_CALL(&cGmkDoor::swingProc, new IceCoArgsswingProc(false));
         while (!isMotionDone() || !isPlayerGrounded())

@@ -73,8 +73,6 @@ public:
     static constexpr float kZoneHeight = 48.0f;
     /// The walk goes this far past the door beyond the player's own width: (width + 80) / 2 + 1.
     static constexpr float kWalkClearance = 64.0f + 16.0f;
-    /// A walk that has not reached its target after this many frames (the way was blocked) ends there.
-    static constexpr int32_t kWalkFrameLimit = 120;
     /// Scene layers the protocol freezes.
     static constexpr int32_t kEnemyLayer = 6;
     static constexpr int32_t kItemLayer = 10;

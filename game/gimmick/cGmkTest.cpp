@@ -1,8 +1,8 @@
 #include "game/gimmick/cGmkTest.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "game/framework/cMissingData.h"
 
-#include <cstdio>
 
 cGmkTest::cGmkTest(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
                    uint32_t layerData)
@@ -21,8 +21,7 @@ cGmkTest::cGmkTest(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t 
     else
     {
         // Without its figure the gimmick still stands in the room as a solid body.
-        std::fprintf(stderr, "cGmkTest: sprite set %s is not loaded; the gimmick is not drawn.\n",
-                     kSpriteSet);
+        cMissingData::report("cGmkTest", "sprite set", kSpriteSet, "the gimmick is not drawn");
     }
     const bool tall = flags == kTallFlags;
     const IceObjAdjust::Shape& body = tall ? kTallBody : kShortBody;

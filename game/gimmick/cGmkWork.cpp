@@ -1,8 +1,9 @@
 #include "game/gimmick/cGmkWork.h"
 
-#include "game/enemy/cEmWork.h"
+#include "engine/core/IceCoroutine.h"
 #include "game/framework/cScene.h"
 #include "game/framework/sApplication.h"
+#include "game/player/cPlWork.h"
 
 namespace
 {
@@ -24,7 +25,7 @@ cGmkWork::cGmkWork(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32
     : cActWork(flags, p1, p2, p3)
 {
     // Gimmick boxes meet the player's as enemy boxes do; gimmicks are no members of the enemy group.
-    cEmWork::joinEnemySide(*this, kKindGimmick, layerData, false);
+    joinEnemySide(kKindGimmick, layerData, false);
 }
 
 void cGmkWork::setTypeIndex(int32_t index)
@@ -52,4 +53,28 @@ IceSetObjInfo cGmkWork::makeRow(uint32_t type, const char* preload, IceSetObjInf
     info.create = create;
     info.spawnMargin = spawnMargin;
     return info;
+}
+
+bool cGmkWork::waitPlayerWalk(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        int32_t frames = 0;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgswaitPlayerWalk);
+    while (!cPlWork::isDemoWalkDone(cPlWork::getPlayerLink()))
+    {
+        if (lo->frames >= kWalkFrameLimit)
+        {
+            // A blocked walk would hold the gimmick for ever: the player is set on the target instead.
+            const cPlWork::Link player = cPlWork::getPlayerLink();
+            IceVector3 at = cPlWork::getPositionRef(player);
+            at.x = args->target;
+            cPlWork::setPosition(player, &at, false, false);
+            break;
+        }
+        ++lo->frames;
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
 }

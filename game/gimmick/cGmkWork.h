@@ -28,6 +28,19 @@ public:
     static void ensureSyncCtrlTimer();
     static void ensureSyncCtrlBoonBookTimer();
 
+    /// A walk the player was set on (a door, a gate) that has not reached its target after this many frames
+    /// ends there: the way was blocked, or the walk stopped a fraction short.
+    static constexpr int32_t kWalkFrameLimit = 120;
+    /// Arguments of waitPlayerWalk: the walk's target x.
+    struct IceCoArgswaitPlayerWalk : IceCoArgs
+    {
+        explicit IceCoArgswaitPlayerWalk(float x) : target(x) {}
+        float target;
+    };
+    /// Yields until the player's demo walk is done, at most kWalkFrameLimit frames; then the player is set
+    /// on the target instead. The player is asked anew every frame: a character change makes a new one.
+    bool waitPlayerWalk(IceContext& ctx, IceContext::Stack& st);
+
     /// A gimmick's row of the object-type table, under scene layer kLayer; `preload` null for none.
     static IceSetObjInfo makeRow(uint32_t type, const char* preload, IceSetObjInfo::Factory create,
                                  float spawnMargin);

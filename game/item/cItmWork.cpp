@@ -1,11 +1,9 @@
 #include "game/item/cItmWork.h"
 
-#include "game/enemy/cEmWork.h"
-
 cItmWork::cItmWork(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t owner)
     : cActWork(flags, p1, p2, p3)
 {
-    cEmWork::joinEnemySide(*this, kKindItem, owner, false);
+    joinEnemySide(kKindItem, owner, false);
 }
 
 bool cItmWork::canHitTarget(cHitWork* attacker, const IceHitRecord& /*record*/)

@@ -15,6 +15,7 @@
 #include "game/framework/cScene.h"
 #include "game/framework/cTaskCamera.h"
 #include "game/framework/sApplication.h"
+#include "game/framework/TitleUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,21 +23,6 @@
 
 namespace
 {
-// Terrain bits of the map's attribute word.
-constexpr uint32_t kAttrStairsBody = 0x20000u;
-constexpr uint32_t kAttrSlow = 0x40000u;
-constexpr uint32_t kAttrCurrentLeft = 0x80000u;
-constexpr uint32_t kAttrCurrentRight = 0x100000u;
-constexpr uint32_t kAttrCurrents = kAttrCurrentLeft | kAttrCurrentRight;
-constexpr uint32_t kAttrWater = 0x200000u;
-/// A solid chip the player may leave when it already overlaps it.
-constexpr uint32_t kAttrLeavable = 0x400000u;
-constexpr uint32_t kAttrFastCurrent = 0x4000000u;
-constexpr uint32_t kAttrPit = 0x10000000u;
-constexpr uint32_t kAttrStairsFoot = 0x20000000u;
-constexpr uint32_t kAttrStairsTop = 0x40000000u;
-constexpr uint32_t kAttrSpikes = 0x80000000u;
-constexpr uint32_t kAttrAnyStairs = kAttrStairsBody | kAttrStairsFoot | kAttrStairsTop;
 constexpr uint32_t kShapeMask = 0xFFu;
 constexpr uint32_t kShapeFull = 16u;
 
@@ -52,8 +38,6 @@ constexpr float kSlideDeceleration = 2.5f;
 /// Reach of the stairs probes and of a stairs entry, pixels.
 constexpr float kStairsReach = 15.9f;
 constexpr float kChip = 16.0f;
-/// Probes below the feet look this far down.
-constexpr float kBelow = 1.0f / 256.0f;
 /// Sinking into slow ground, pixels per second: the first speed, the slowest, the fastest and the gain per
 /// frame.
 constexpr float kSinkStart = -2.0f;
@@ -133,7 +117,7 @@ uint32_t terrainAt(const cHitWork& self, const IceVector3& p)
 {
     if (const IceObjAdjustRoot* ring = cCellMove::currentRing())
     {
-        if (const IceObjAdjust* body = ring->findOverlap(cCellMove::ownerKey(self), p.x, p.y, kBelow, kBelow, 0))
+        if (const IceObjAdjust* body = ring->findOverlap(cCellMove::ownerKey(self), p.x, p.y, TitleUtil::kSubPixel, TitleUtil::kSubPixel, 0))
         {
             return body->getAttribute();
         }
@@ -381,7 +365,7 @@ namespace
 /// Slow ground just under the middle of the feet.
 bool isOnSlowGround(const cHitWork& work, const IceVector3& p)
 {
-    return (terrainAt(work, {p.x, p.y - kBelow, p.z}) & kAttrSlow) != 0;
+    return (terrainAt(work, {p.x, p.y - TitleUtil::kSubPixel, p.z}) & cHitWork::kAttrSlow) != 0;
 }
 } // namespace
 
@@ -657,7 +641,7 @@ void cPlBase::integrateVelocity()
     cScene* scene = runningScene();
     const float flowA = scene != nullptr ? scene->getContext().flowSpeedA : 0.0f;
     const float flowB = scene != nullptr ? scene->getContext().flowSpeedB : 0.0f;
-    const auto flow = [&](uint32_t attr) { return (attr & kAttrFastCurrent) != 0 ? flowB : flowA; };
+    const auto flow = [&](uint32_t attr) { return (attr & cHitWork::kAttrFastCurrent) != 0 ? flowB : flowA; };
     const auto firstCurrent = [&](float y, uint32_t& found)
     {
         found = 0;
@@ -665,7 +649,7 @@ void cPlBase::integrateVelocity()
                       [&](float x)
                       {
                           const uint32_t attr = terrainAt(*this, {x, y, p.z});
-                          if (found == 0 && (attr & kAttrCurrents) != 0)
+                          if (found == 0 && (attr & cHitWork::kAttrCurrents) != 0)
                           {
                               found = attr;
                           }
@@ -677,9 +661,9 @@ void cPlBase::integrateVelocity()
     if (isOnGround())
     {
         uint32_t attr = 0;
-        if (firstCurrent(p.y - kBelow, attr))
+        if (firstCurrent(p.y - TitleUtil::kSubPixel, attr))
         {
-            current = (attr & kAttrCurrentRight) != 0 ? 1.0f : -1.0f;
+            current = (attr & cHitWork::kAttrCurrentRight) != 0 ? 1.0f : -1.0f;
             if (shapeOf(attr) != 0)
             {
                 current *= flow(attr);
@@ -688,7 +672,7 @@ void cPlBase::integrateVelocity()
         // A stream in water at the feet carries the player instead.
         if ((controlFlags & kControlDemo) == 0 && firstCurrent(p.y, attr))
         {
-            current = ((attr & kAttrCurrentRight) != 0 ? 1.0f : -1.0f) * flow(attr);
+            current = ((attr & cHitWork::kAttrCurrentRight) != 0 ? 1.0f : -1.0f) * flow(attr);
         }
     }
     if (scene != nullptr && scene->getContext().isInputLock())
@@ -743,9 +727,9 @@ void cPlBase::moveBody()
         for (const float x : {p.x - half, p.x + half})
         {
             const uint32_t attr = terrainAt(*this, {x, y, p.z});
-            if ((attr & kAttrLeavable) != 0 && shapeOf(attr) != 0)
+            if ((attr & cHitWork::kAttrLeavable) != 0 && shapeOf(attr) != 0)
             {
-                mask |= kAttrLeavable;
+                mask |= cHitWork::kAttrLeavable;
             }
         }
     }
@@ -767,7 +751,7 @@ bool isUnderBody(const IceVector3& p, uint32_t bits)
     const float half = cPlBase::kBodyStanding.width * 0.5f;
     bool found = false;
     forEachColumn(p.x - half, p.x + half,
-                  [&](float x) { found = found || (chipAt({x, p.y - kBelow, p.z}) & bits) != 0; });
+                  [&](float x) { found = found || (chipAt({x, p.y - TitleUtil::kSubPixel, p.z}) & bits) != 0; });
     return found;
 }
 
@@ -775,13 +759,13 @@ bool hasStairsAround(const IceVector3& p)
 {
     for (const float dx : {-kStairsReach, 0.0f, kStairsReach})
     {
-        if ((chipAt({p.x + dx, p.y - kBelow, p.z}) & kAttrAnyStairs) != 0 ||
-            (chipAt({p.x + dx, p.y, p.z}) & kAttrAnyStairs) != 0)
+        if ((chipAt({p.x + dx, p.y - TitleUtil::kSubPixel, p.z}) & cHitWork::kAttrAnyStairs) != 0 ||
+            (chipAt({p.x + dx, p.y, p.z}) & cHitWork::kAttrAnyStairs) != 0)
         {
             return true;
         }
     }
-    return isUnderBody(p, kAttrAnyStairs);
+    return isUnderBody(p, cHitWork::kAttrAnyStairs);
 }
 } // namespace
 
@@ -790,9 +774,9 @@ void cPlBase::moveOnStairs()
     const float dt = getTimeStep();
     const IceVector3 old = getPos();
     const IceVector3 now = {old.x + dt * velocityX, old.y + dt * velocityY, old.z};
-    const uint32_t under = chipAt({now.x, now.y - kBelow, now.z});
+    const uint32_t under = chipAt({now.x, now.y - TitleUtil::kSubPixel, now.z});
     const uint32_t lastUnder = lastStairsAttr;
-    if ((under & (kAttrStairsFoot | kAttrStairsTop | kAttrStairsBody)) != 0)
+    if ((under & (cHitWork::kAttrStairsFoot | cHitWork::kAttrStairsTop | cHitWork::kAttrStairsBody)) != 0)
     {
         lastStairsAttr = under;
     }
@@ -801,8 +785,8 @@ void cPlBase::moveOnStairs()
     bool atTop = false;
     if (velocityY > 0.0f)
     {
-        const uint32_t below = terrainAt(*this, {now.x, now.y - kBelow, now.z});
-        if ((below & kAttrStairsTop) != 0 || (shapeOf(below) == 0 && (below & kAttrStairsBody) == 0))
+        const uint32_t below = terrainAt(*this, {now.x, now.y - TitleUtil::kSubPixel, now.z});
+        if ((below & cHitWork::kAttrStairsTop) != 0 || (shapeOf(below) == 0 && (below & cHitWork::kAttrStairsBody) == 0))
         {
             const uint32_t shape = shapeOf(terrainAt(*this, now));
             taken = shape == 0 || (stairsFlags == 1 && shape >= 1 && shape <= 15) || (stairsFlags == 2 && shape > 16);
@@ -811,23 +795,23 @@ void cPlBase::moveOnStairs()
     }
     else if (velocityY < 0.0f)
     {
-        const uint32_t oldBelow = chipAt({old.x, old.y - kBelow, old.z});
-        if ((oldBelow & kAttrStairsTop) != 0)
+        const uint32_t oldBelow = chipAt({old.x, old.y - TitleUtil::kSubPixel, old.z});
+        if ((oldBelow & cHitWork::kAttrStairsTop) != 0)
         {
             taken = shapeOf(oldBelow) != kShapeFull;
         }
         else
         {
             taken = shapeOf(chipAt(now)) == kShapeFull &&
-                    shapeOf(chipAt({now.x, now.y - kBelow, now.z})) == kShapeFull &&
-                    !isUnderBody(now, kAttrStairsBody);
+                    shapeOf(chipAt({now.x, now.y - TitleUtil::kSubPixel, now.z})) == kShapeFull &&
+                    !isUnderBody(now, cHitWork::kAttrStairsBody);
         }
         // One frame after the feet went from a stairs foot onto a stairs top, the stairs end.
         if (stairsLeaveFlag != 0)
         {
             taken = true;
         }
-        stairsLeaveFlag = (lastUnder & kAttrStairsFoot) != 0 && (under & kAttrStairsTop) != 0 ? 1 : 0;
+        stairsLeaveFlag = (lastUnder & cHitWork::kAttrStairsFoot) != 0 && (under & cHitWork::kAttrStairsTop) != 0 ? 1 : 0;
     }
 
     setPosition(now);
@@ -889,11 +873,11 @@ void cPlBase::resolveContacts()
     forEachColumn(p.x - half, p.x + half,
                   [&](float x)
                   {
-                      deadly |= terrainAt(*this, {x, p.y - kBelow, p.z}) & (kAttrPit | kAttrSpikes);
-                      inWater = inWater || (terrainAt(*this, {x, p.y, p.z}) & kAttrWater) != 0;
+                      deadly |= terrainAt(*this, {x, p.y - TitleUtil::kSubPixel, p.z}) & (cHitWork::kAttrPit | cHitWork::kAttrSpikes);
+                      inWater = inWater || (terrainAt(*this, {x, p.y, p.z}) & cHitWork::kAttrWater) != 0;
                       if (!freeFall)
                       {
-                          deadly |= terrainAt(*this, {x, p.y + box.height + kBelow, p.z}) & kAttrSpikes;
+                          deadly |= terrainAt(*this, {x, p.y + box.height + TitleUtil::kSubPixel, p.z}) & cHitWork::kAttrSpikes;
                       }
                   });
     const bool lookLeft = d.x <= 0.0f || isWallRight() != 0;
@@ -903,11 +887,11 @@ void cPlBase::resolveContacts()
                   {
                       if (lookLeft)
                       {
-                          deadly |= terrainAt(*this, {p.x - half - kBelow, y, p.z}) & kAttrSpikes;
+                          deadly |= terrainAt(*this, {p.x - half - TitleUtil::kSubPixel, y, p.z}) & cHitWork::kAttrSpikes;
                       }
                       if (lookRight)
                       {
-                          deadly |= terrainAt(*this, {p.x + half + kBelow, y, p.z}) & kAttrSpikes;
+                          deadly |= terrainAt(*this, {p.x + half + TitleUtil::kSubPixel, y, p.z}) & cHitWork::kAttrSpikes;
                       }
                   });
 
@@ -965,7 +949,7 @@ void cPlBase::resolveContacts()
                 jumpSpeedX = getWalkSpeed() * getMotion().getValue(IceObjMotion::kScaleX);
             }
         }
-        p.y -= kBelow;
+        p.y -= TitleUtil::kSubPixel;
         setPosition(p);
         graceTimer = kGraceTime;
         stateFlags |= kStateWalkedOff;
@@ -982,7 +966,7 @@ void cPlBase::resolveContacts()
     wasOnGround = (stateFlags & kStateOnStairs) != 0 ? 1 : isOnGroundFlag();
 
     // Slow ground swallows what falls into it, slowly.
-    if (!isOnGround() && velocityY <= 0.0f && (terrainAt(*this, {p.x, p.y - kBelow, p.z}) & kAttrSlow) != 0)
+    if (!isOnGround() && velocityY <= 0.0f && (terrainAt(*this, {p.x, p.y - TitleUtil::kSubPixel, p.z}) & cHitWork::kAttrSlow) != 0)
     {
         setOnGroundFlag(1);
         moveFlags &= ~kMoveLandingMask;
@@ -1023,8 +1007,8 @@ void cPlBase::resolveContacts()
 
 void cPlBase::updateWaterCurrent(const IceVector3& p, const MoveBody& box)
 {
-    const uint32_t at = terrainAt(*this, p) | terrainAt(*this, {p.x, p.y - kBelow, p.z});
-    const bool streaming = (at & kAttrWater) != 0 && (at & kAttrCurrents) != 0;
+    const uint32_t at = terrainAt(*this, p) | terrainAt(*this, {p.x, p.y - TitleUtil::kSubPixel, p.z});
+    const bool streaming = (at & cHitWork::kAttrWater) != 0 && (at & cHitWork::kAttrCurrents) != 0;
     const bool was = (stateFlags & kStateWaterCurrent) != 0;
     if (streaming == was)
     {
@@ -1032,11 +1016,11 @@ void cPlBase::updateWaterCurrent(const IceVector3& p, const MoveBody& box)
     }
     stateFlags = streaming ? stateFlags | kStateWaterCurrent : stateFlags & ~kStateWaterCurrent;
     const float half = box.width * 0.5f;
-    for (const float x : {p.x - half - kBelow, p.x + half + kBelow})
+    for (const float x : {p.x - half - TitleUtil::kSubPixel, p.x + half + TitleUtil::kSubPixel})
     {
         for (const float y : {p.y, p.y + box.height})
         {
-            if ((terrainAt(*this, {x, y, p.z}) & kAttrWater) != 0)
+            if ((terrainAt(*this, {x, y, p.z}) & cHitWork::kAttrWater) != 0)
             {
                 return;
             }
@@ -1046,8 +1030,8 @@ void cPlBase::updateWaterCurrent(const IceVector3& p, const MoveBody& box)
     for (int32_t k = -kSplashSearchChips; k <= kSplashSearchChips; ++k)
     {
         const float row = std::floor(p.y / kChip) * kChip + kChip * static_cast<float>(k);
-        const bool below = (terrainAt(*this, {p.x, row - kBelow, p.z}) & kAttrWater) != 0;
-        const bool above = (terrainAt(*this, {p.x, row + kBelow, p.z}) & kAttrWater) != 0;
+        const bool below = (terrainAt(*this, {p.x, row - TitleUtil::kSubPixel, p.z}) & cHitWork::kAttrWater) != 0;
+        const bool above = (terrainAt(*this, {p.x, row + TitleUtil::kSubPixel, p.z}) & cHitWork::kAttrWater) != 0;
         if (below && !above)
         {
             cEffVfxCmm::Spawn splash;
@@ -1084,7 +1068,7 @@ void cPlBase::catchStairs()
     for (float y = from; y >= p.y; y -= 1.0f)
     {
         const uint32_t attr = terrainAt(*this, {p.x, y, p.z});
-        if ((attr & (kAttrStairsBody | kAttrStairsFoot)) == 0 || shapeOf(attr) == 0)
+        if ((attr & (cHitWork::kAttrStairsBody | cHitWork::kAttrStairsFoot)) == 0 || shapeOf(attr) == 0)
         {
             continue;
         }
@@ -1104,7 +1088,7 @@ void cPlBase::catchStairs()
         setPosition({p.x, surface, p.z});
         stairsFlags = shape > 15 ? 1 : 2;
         velocityY = 0.0f;
-        stateFlags |= (attr & kAttrStairsBody) != 0 ? kStateContactStairsBody : kStateContactStairsFoot;
+        stateFlags |= (attr & cHitWork::kAttrStairsBody) != 0 ? kStateContactStairsBody : kStateContactStairsFoot;
         return;
     }
 }
@@ -1122,7 +1106,7 @@ template <class F> void probeStairs(cPlBase& player, F&& take)
     const IceVector3 p = player.getPos();
     for (const float dx : {-kStairsReach, 0.0f, kStairsReach})
     {
-        if (take(p, p.x + dx, p.y - kBelow))
+        if (take(p, p.x + dx, p.y - TitleUtil::kSubPixel))
         {
             return;
         }
@@ -1138,7 +1122,7 @@ void cPlBase::findStairsUp()
                 [&](const IceVector3& p, float x, float feet)
                 {
                     const uint32_t attr = chipAt({x, feet, p.z});
-                    if ((attr & kAttrStairsFoot) == 0)
+                    if ((attr & cHitWork::kAttrStairsFoot) == 0)
                     {
                         return false;
                     }
@@ -1162,14 +1146,14 @@ void cPlBase::findStairsDown()
     probeStairs(*this,
                 [&](const IceVector3& p, float x, float feet)
                 {
-                    if ((chipAt({x, feet, p.z}) & kAttrStairsTop) == 0)
+                    if ((chipAt({x, feet, p.z}) & cHitWork::kAttrStairsTop) == 0)
                     {
                         return false;
                     }
                     const float left = std::floor(x / kChip) * kChip;
                     const float right = left + kChip;
                     const auto body = [&](float cx, float cy)
-                    { return (chipAt({cx, cy, p.z}) & kAttrStairsBody) != 0; };
+                    { return (chipAt({cx, cy, p.z}) & cHitWork::kAttrStairsBody) != 0; };
                     uint8_t value = 0;
                     float entry = 0.0f;
                     if (body(left - kChip * 0.5f, feet))

@@ -8,6 +8,7 @@
 #include "engine/world/IceScroll.h"
 #include "game/actor/cCellMove.h"
 #include "game/framework/cScene.h"
+#include "game/framework/TitleUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,15 +16,9 @@
 namespace
 {
 using cCellMove::kChip;
-using cCellMove::kJustOutside;
+using TitleUtil::kSubPixel;
 using cCellMove::shapeOf;
 
-constexpr uint32_t kAttrStairsBody = 0x20000u;
-constexpr uint32_t kAttrSlow = 0x40000u;
-constexpr uint32_t kAttrWater = 0x200000u;
-constexpr uint32_t kAttrPit = 0x10000000u;
-constexpr uint32_t kAttrStairsFoot = 0x20000000u;
-constexpr uint32_t kAttrSpikes = 0x80000000u;
 /// A neighbour walls a stairs chip in when its shape is one of 16 to 31.
 constexpr uint32_t kShapeWallBit = 0x10u;
 /// The look-ahead column: how far ahead of the centre, and how many chips it reads from the head down.
@@ -113,10 +108,10 @@ void cPlVekkel::moveBat()
                   [&](float offset)
                   {
                       const float x = p.x - half + offset;
-                      noted |= attrAt(x, p.y - kJustOutside) & (kAttrPit | kAttrSpikes);
+                      noted |= attrAt(x, p.y - kSubPixel) & (cHitWork::kAttrPit | cHitWork::kAttrSpikes);
                       if (d.y >= 0.0f || isFloor() != 0)
                       {
-                          noted |= attrAt(x, p.y + box.height + kJustOutside) & kAttrSpikes;
+                          noted |= attrAt(x, p.y + box.height + kSubPixel) & cHitWork::kAttrSpikes;
                       }
                   });
     forEachOffset(box.height,
@@ -125,17 +120,17 @@ void cPlVekkel::moveBat()
                       const float y = p.y + offset;
                       if (d.x <= 0.0f || isWallRight() != 0)
                       {
-                          noted |= attrAt(p.x - half - kJustOutside, y) & kAttrSpikes;
+                          noted |= attrAt(p.x - half - kSubPixel, y) & cHitWork::kAttrSpikes;
                       }
                       if (d.x >= 0.0f || isWallLeft() != 0)
                       {
-                          noted |= attrAt(p.x + half + kJustOutside, y) & kAttrSpikes;
+                          noted |= attrAt(p.x + half + kSubPixel, y) & cHitWork::kAttrSpikes;
                       }
                   });
     wasOnGround = isOnGroundFlag();
     // Only a pit acts on the bat, and it kills whatever the invincibility. Spikes are noted but harm the bat
     // only after a pit has already started the death, which takes the whole vital: they change nothing.
-    if (isActive() && (noted & kAttrPit) != 0)
+    if (isActive() && (noted & cHitWork::kAttrPit) != 0)
     {
         startDieAction();
     }
@@ -152,7 +147,7 @@ void cPlVekkel::moveBatBody()
         for (int32_t i = 0; i <= box.horizontalSamples; ++i)
         {
             const float x = cCellMove::samplePoint(p.x - box.width * 0.5f, box.width, i, box.horizontalSamples);
-            if ((scroll->getChipAttr({x, p.y + box.height, p.z}) & kAttrWater) != 0)
+            if ((scroll->getChipAttr({x, p.y + box.height, p.z}) & cHitWork::kAttrWater) != 0)
             {
                 d.y = 0.0f;
                 setVelocity(d);
@@ -172,7 +167,7 @@ bool cPlVekkel::getEnclosedStairsCell(const IceVector3& point, cCell& out)
         return false;
     }
     const uint32_t attribute = scroll->getChipAttr(point);
-    if ((attribute & (kAttrStairsBody | kAttrStairsFoot)) == 0)
+    if ((attribute & (cHitWork::kAttrStairsBody | cHitWork::kAttrStairsFoot)) == 0)
     {
         return false;
     }
@@ -215,7 +210,7 @@ void cPlVekkel::moveWithBatCellCollision(const IceVector3& move, float width, ui
 
     // Horizontal pass: slow ground does not stop the bat sideways.
     const float s = d.x > 0.0f ? 1.0f : (d.x < 0.0f ? -1.0f : 0.0f);
-    const uint32_t sideMask = mask | kAttrSlow;
+    const uint32_t sideMask = mask | cHitWork::kAttrSlow;
     cCellList start;
     cCellList moved;
     collect(start, p, {d.x, 0.0f, 0.0f}, sideMask);
@@ -302,7 +297,7 @@ void cPlVekkel::moveWithBatCellCollision(const IceVector3& move, float width, ui
     bool startFloor = false;
     for (const cCell& cell : start)
     {
-        const bool slow = (cell.attribute & kAttrSlow) != 0;
+        const bool slow = (cell.attribute & cHitWork::kAttrSlow) != 0;
         if (cell.oneWay == 0 && !slow && dy > 0.0f)
         {
             dy = 0.0f;
@@ -383,6 +378,6 @@ void cPlVekkel::correctDashCorner(const IceVector3& point)
         !solid(point.x, top - kChip))
     {
         // The head just entered a chip ahead: down under it.
-        setPosition({now.x, static_cast<float>(chipBase(head)) - kJustOutside - box.height, now.z});
+        setPosition({now.x, static_cast<float>(chipBase(head)) - kSubPixel - box.height, now.z});
     }
 }

@@ -8,6 +8,7 @@
 #include "game/framework/sApplication.h"
 #include "game/framework/sGameManager.h"
 #include "game/player/cPlBase.h"
+#include "game/framework/TitleUtil.h"
 
 #include <cmath>
 
@@ -22,8 +23,6 @@ constexpr float kWallReach = 400.0f;
 constexpr float kVerticalReach = 240.0f;
 /// Half the logical screen's height: the view's top and bottom edges from the camera's y.
 constexpr float kHalfViewHeight = 120.0f;
-/// The vertical searches start just below a chip boundary, so a boundary the feet stand on counts.
-constexpr float kBelowBoundary = 1.0f / 256.0f;
 
 /// State bit that nothing sets (the player clears the top byte of its state every frame).
 constexpr uint32_t kStateBit25 = 1u << 25;
@@ -112,7 +111,7 @@ float findFloor(const cPlWork::Link& link, float dy)
     if (player)
     {
         const IceVector3 p = positionAt(*player, player->getPos(), dy > 0.0f ? -1.0f : 1.0f);
-        const float base = chipFloor(p.y) - kBelowBoundary;
+        const float base = chipFloor(p.y) - TitleUtil::kSubPixel;
         for (float d = 0.0f; d <= kVerticalReach; d += kChip)
         {
             const IceVector3 probe{p.x, base + dy * d, p.z};

@@ -175,9 +175,7 @@ void cSceneMapDemo::onExit()
     const cSceneParams::SPtr params(cSceneStageParams::forStory(mParams != nullptr ? mParams->stageNo : mStageNo));
     if (sGameManager* game = sGameManager::instance())
     {
-        game->setPlayTime(0);
-        game->setStageEntered(0);
-        game->startStage(false);
+        game->resetRunForStage();
     }
     if (cSceneManager* manager = getOwner())
     {

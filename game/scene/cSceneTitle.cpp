@@ -198,8 +198,6 @@ void cSceneTitle::setupBossRush()
     cGameData& record = data->bossRushRecord();
     record.startBossRush(mOptions[0] ? kBossRushOptionType : kBossRushNormalType, mOptions[1]);
     game->setGameData(&record);
-    game->setPlayTime(0);
-    game->setStageEntered(0);
-    game->startStage(false);
+    game->resetRunForStage();
     game->setBossRush(true, mOptions[2], mOptions[3]);
 }

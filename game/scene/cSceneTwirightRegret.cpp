@@ -87,16 +87,6 @@ cGameData* currentRecord()
     return data != nullptr ? data->getGameData(sDataManager::kCurrentSlot) : nullptr;
 }
 
-/// A fresh start of the stage: the game manager's run counters from the record.
-void resetRunCounters()
-{
-    if (sGameManager* game = sGameManager::instance())
-    {
-        game->setPlayTime(0);
-        game->setStageEntered(0);
-        game->startStage(false);
-    }
-}
 } // namespace
 
 cSceneTwirightRegret::cSceneTwirightRegret(cSceneManager* manager, IceWndView* view, cSceneParams* params,
@@ -176,7 +166,10 @@ const char* cSceneTwirightRegret::stageNameKey(int32_t stage, const cGameData* d
 void cSceneTwirightRegret::startStage(int32_t n)
 {
     const cSceneParams::SPtr params(cSceneStageParams::forStory(n));
-    resetRunCounters();
+    if (sGameManager* game = sGameManager::instance())
+    {
+        game->resetRunForStage();
+    }
     if (cSceneManager* manager = getOwner())
     {
         (void)manager->push(kStageSceneId, params.get(), true, false);

@@ -6,8 +6,7 @@
 #include "game/enemy/cEmPlayerView.h"
 #include "game/framework/cStageEvent.h"
 #include "game/framework/sApplication.h"
-
-#include <cstdio>
+#include "game/framework/cMissingData.h"
 
 namespace
 {
@@ -16,12 +15,6 @@ constexpr IceObjAdjust::Shape kNoShape = {0.0f, 0.0f, 0.0f, 0.0f};
 constexpr uint32_t kNoAdjust = 0;
 const IceVector3 kNoOffset;
 constexpr cActWork::ViewRect kViewRect = {0, 0, 32, 32};
-
-IceWorkBase* makeBoss(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                      uint32_t p3, uint32_t layerHash)
-{
-    return cBs01::create(pos, 0, flags, p1, p2, p3, layerHash);
-}
 } // namespace
 
 cBs01::SteamCell cBs01::nextSteamCell(const SteamCell& previous, sApplication& app)
@@ -49,18 +42,14 @@ float cBs01::nextSteamDelay(sApplication& app)
 
 IceSetObjInfo cBs01::typeRow()
 {
-    return IceSetObjInfo{kType, kLayer, kPreload, &makeBoss, kSpawnMargin};
+    return makeRow<cBs01>();
 }
 
-IceWorkBase* cBs01::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                           uint32_t p3, uint32_t layerHash)
-{
-    return new cBs01(pos + IceVector3(kSpawnOffsetX, 0.0f, 0.0f), flags, p1, p2, p3, layerHash);
-}
-
-cBs01::cBs01(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam)
+cBs01::cBs01(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam,
+             cEmBs01Arm::Maker armMaker)
     : cBs01PartBase(pos, flags, p1, p2, p3, spawnParam, cBs01Names::kMotions.data(),
-                    static_cast<int>(cBs01Names::kMotions.size()))
+                    static_cast<int>(cBs01Names::kMotions.size())),
+      mArmMaker(armMaker)
 {
 }
 
@@ -160,13 +149,7 @@ bool cBs01::isHeadReady() const
     if (head->isInitDone())
     {
         // Without its sprite set the head is invisible and cannot be hit, but the intro still runs.
-        static bool told = false;
-        if (!told)
-        {
-            told = true;
-            std::fprintf(stderr, "game: boss 1's head has no sprite set \"%s\"; the boss goes on without it.\n",
-                         kHeadSpriteFile);
-        }
+        cMissingData::report("cBs01", "head sprite set", kHeadSpriteFile, "the boss goes on without its head");
         return true;
     }
     return false;
@@ -201,7 +184,7 @@ bool cBs01::createArm()
     desc.spawnParam = getPlacement();
     desc.kind = cEmBs01Arm::kKindArm;
     desc.direction = getDirection();
-    cEmBs01Arm* arm = cEmBs01Arm::create(desc);
+    cEmBs01Arm* arm = cEmBs01Arm::create(desc, mArmMaker);
     mArmLink = arm;
     return arm != nullptr;
 }
@@ -300,19 +283,6 @@ bool cBs01::waitArm(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
-bool cBs01::waitMotionEnd(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    while (!isMotionDone())
-    {
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
-}
-
 bool cBs01::app(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
@@ -344,7 +314,7 @@ bool cBs01::introRoar(IceContext& ctx, IceContext::Stack& st)
     shakeCameraVertical(kShoutShake, kShoutFrames);
     ICE_CO_CALL(&cBs01::seWait, new IceCoArgsseWait(kShoutFrames, kSoundRoar, kVoice1, kRoarInterval));
     playMotion(cBs01Names::kShoutEnd);
-    ICE_CO_CALL(&cBs01::waitMotionEnd, new IceCoArgs);
+    ICE_CO_CALL(&cBs01::seqEndWait, new IceCoArgs);
     playMotion(cBs01Names::kStay);
     setBossStateAppear();
     while (isBossStateNot(cStageEvent::kBossFight))
@@ -443,7 +413,7 @@ bool cBs01::shellShot(IceContext& ctx, IceContext::Stack& st)
     playMotion(cBs01Names::kShot);
     ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(args->shotFrames));
     playMotion(cBs01Names::kToStay);
-    ICE_CO_CALL(&cBs01::waitMotionEnd, new IceCoArgs);
+    ICE_CO_CALL(&cBs01::seqEndWait, new IceCoArgs);
     playMotion(cBs01Names::kStay);
     ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(kAfterShellStay));
     ICE_CO_FINISH();
@@ -496,7 +466,7 @@ bool cBs01::volcano(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(kRisingFireInterval));
     }
     playMotion(cBs01Names::kToStay);
-    ICE_CO_CALL(&cBs01::waitMotionEnd, new IceCoArgs);
+    ICE_CO_CALL(&cBs01::seqEndWait, new IceCoArgs);
     playMotion(cBs01Names::kStay);
     ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(kAfterVolcanoStay));
     if (cBsKit::gameType() == 0)
@@ -616,7 +586,7 @@ bool cBs01::meltdown(IceContext& ctx, IceContext::Stack& st)
     clearHitFlags(kHitActive);
     playActionSound(kSoundCollapse, kVoice1);
     playMotion(cBs01Names::kFinalAttack3);
-    ICE_CO_CALL(&cBs01::waitMotionEnd, new IceCoArgs);
+    ICE_CO_CALL(&cBs01::seqEndWait, new IceCoArgs);
     ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(kAfterCollapseWait));
 
     // The hand-shake with the stage event: each wait passes at once without one.
@@ -709,7 +679,7 @@ bool cBs01::deadreaction(IceContext& ctx, IceContext::Stack& st)
     commandArm(cEmBs01Arm::kCommandRemove);
     mRoarStop = 1;
     playMotion(cBs01Names::kShoutEnd);
-    ICE_CO_CALL(&cBs01::waitMotionEnd, new IceCoArgs);
+    ICE_CO_CALL(&cBs01::seqEndWait, new IceCoArgs);
     ICE_BS_ENTER_STATE(&cBs01::stay);
     ICE_CO_CLEANUP();
     mRoarStop = 1;

@@ -123,7 +123,6 @@ public:
     class cBrokenPiece;
 
     static constexpr uint32_t kType = kKindBoss << 16 | 0x0001;
-    static constexpr int32_t kLayer = 6;
     static constexpr const char* kSpriteFile = "Bs_01.osb";
     static constexpr const char* kHeadSpriteFile = "Bs_01_head.osb";
     static constexpr const char* kPreload = "Bs_01.osb/Bs_01_head.osb";
@@ -246,12 +245,12 @@ public:
     /// Frames until the next puff, kSteamMin to kSteamMin + kSteamRange.
     static float nextSteamDelay(sApplication& app);
 
+    /// The row of the object-type table; its factory places the boss kSpawnOffsetX right of the placement.
     static IceSetObjInfo typeRow();
-    /// The factory of the object-type row: a boss kSpawnOffsetX right of the placement, unattached.
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
 
-    cBs01(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam);
+    /// `armMaker` makes each arm the boss asks for; null, and the boss goes on without one.
+    cBs01(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam,
+          cEmBs01Arm::Maker armMaker = &cEmBs01Arm::makeArm);
     /// Ends the arm that still exists; the head goes with the body as its child.
     ~cBs01() override;
 
@@ -293,8 +292,6 @@ public:
     cHeadWork* getHead() const { return mHeadLink.get(); }
     bool isKilled() const { return mKilled != 0; }
     bool isSteamStopped() const { return mSteamStop != 0; }
-    /// The facing sign: +1 facing left, −1 facing right.
-    float facingSign() const { return 2.0f * static_cast<float>(getDirection()) - 1.0f; }
 
     // ---- Coroutines ----
     bool main(IceContext& ctx, IceContext::Stack& st) override;
@@ -344,8 +341,6 @@ public:
     };
     /// Waits until the arm raises the flag or is gone.
     bool waitArm(IceContext& ctx, IceContext::Stack& st);
-    /// Waits until the body's motion has ended.
-    bool waitMotionEnd(IceContext& ctx, IceContext::Stack& st);
 
 private:
     /// Shakes the camera for the hand's landing and plays its sound.
@@ -355,6 +350,7 @@ private:
 
     IceWeakLink<cHeadWork> mHeadLink;
     IceWeakLink<cEmBs01Arm> mArmLink;
+    cEmBs01Arm::Maker mArmMaker;
     uint8_t mKilled = 0;
     uint8_t mSteamStop = 0;
     /// Set once the intro's feeding is over: later feedings are fetched and told to eat.
@@ -390,7 +386,7 @@ public:
     IceVector3 getPos() override;
     IceVector3 getCenter() override;
     IceVector3 getIceBreakPos() override;
-    const IceObjAdjust::Shape& getIceBreakRect() override;
+    IceObjAdjust::Shape getIceBreakRect() override;
     /// Hands the kill to the body, flashes and leaves the hit pass; the body removes the head later.
     void onKilled(const LastHit& lastHit) override;
     void beginFreeze(FreezeParams& record) override;

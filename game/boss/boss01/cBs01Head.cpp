@@ -33,12 +33,11 @@ IceVector3 cBs01::cHeadWork::getIceBreakPos()
     return getPos();
 }
 
-const IceObjAdjust::Shape& cBs01::cHeadWork::getIceBreakRect()
+IceObjAdjust::Shape cBs01::cHeadWork::getIceBreakRect()
 {
     // A body facing left turns the head's ice to its front.
-    static IceObjAdjust::Shape rect = kIceBreakRect;
+    IceObjAdjust::Shape rect = kIceBreakRect;
     cBs01* boss = mBossLink.get();
-    rect = kIceBreakRect;
     if (boss != nullptr)
     {
         rect.offsetX = kCenterX * boss->getMotion().getValue(IceObjMotion::kScaleX);

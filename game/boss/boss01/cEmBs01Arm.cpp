@@ -6,10 +6,10 @@
 #include "game/actor/cCellMove.h"
 #include "game/boss/boss01/cBs01.h"
 #include "game/boss/boss01/cEmBs01ArmNames.h"
+#include "game/framework/cMissingData.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <numbers>
 
@@ -34,30 +34,24 @@ constexpr SegmentRow kSegmentRows[] = {
 };
 } // namespace
 
-cEmBs01Arm::Maker cEmBs01Arm::sMaker = &cEmBs01Arm::makeArm;
-
 cEmBs01Arm* cEmBs01Arm::makeArm(const Desc& desc)
 {
     return new cEmBs01Arm(desc);
 }
 
-cEmBs01Arm* cEmBs01Arm::create(const Desc& desc)
+cEmBs01Arm* cEmBs01Arm::create(const Desc& desc, Maker maker)
 {
     const bool arm = desc.kind == kKindArm;
-    if (arm && sMaker == nullptr)
+    if (arm && maker == nullptr)
     {
-        if (!sNoMakerTold)
-        {
-            sNoMakerTold = true;
-            std::fprintf(stderr, "game: boss 1 has no arm to make; its waits on the arm pass at once.\n");
-        }
+        cMissingData::report("cBs01", "arm", "cEmBs01Arm", "its waits on the arm pass at once");
         return nullptr;
     }
     if (IceSSceneContext::current() == nullptr)
     {
         return nullptr;
     }
-    cEmBs01Arm* made = arm ? sMaker(desc) : new cEmBs01Arm(desc);
+    cEmBs01Arm* made = arm ? maker(desc) : new cEmBs01Arm(desc);
     if (made != nullptr)
     {
         made->attachToLayer(kLayer, nullptr, true);
@@ -414,7 +408,8 @@ void cEmBs01Arm::spawnCoals()
         desc.spawnParam = getPlacement();
         desc.kind = kind;
         desc.direction = getDirection();
-        (void)create(desc);
+        // A maker makes arms only.
+        (void)create(desc, nullptr);
     }
     mCoalRequest = 0;
 }
@@ -702,11 +697,4 @@ void cEmBs01Arm::endFreeze(FreezeParams& record)
 {
     cEmWork::endFreeze(record);
     (void)mFinger.play(kFinger, true);
-    // The ice block took the place of the platform body: the arm or lump gets its own shape back, linked
-    // only if it was before the freeze.
-    setObjAdjust(mKind == kKindArm ? kArmShape : coalRow(mKind).shape, kPlatformAttribute);
-    if (record.hadBody == 0)
-    {
-        enableObjAdjust(false);
-    }
 }

@@ -164,16 +164,15 @@ public:
         /// 0 right, 1 left.
         int32_t direction = 0;
     };
-    /// Makes an arm of kind 0, unattached; null makes none. The game's maker is makeArm.
+    /// Makes an arm of kind 0, unattached. The game's maker is makeArm; the boss is built with the one it
+    /// uses.
     using Maker = cEmBs01Arm* (*)(const Desc& desc);
-    static void setMaker(Maker maker) { sMaker = maker; }
-    static Maker getMaker() { return sMaker; }
     static cEmBs01Arm* makeArm(const Desc& desc);
 
-    /// Makes an arm (through the installed maker) or a lump and attaches it under the arm layer of the
-    /// current scene, with that layer's transform as parent. Null without a maker (logged once) or a current
-    /// scene.
-    static cEmBs01Arm* create(const Desc& desc);
+    /// Makes an arm (through `maker`) or a lump and attaches it under the arm layer of the current scene,
+    /// with that layer's transform as parent. Null without a current scene, or for an arm without a maker
+    /// (logged once).
+    static cEmBs01Arm* create(const Desc& desc, Maker maker);
 
     /// The segment motion for the angle from the elbow to the shoulder, degrees: "arm0" (steepest) to
     /// "arm5", each threshold exclusive. Answers the motion's name hash.
@@ -215,8 +214,6 @@ public:
     const TitleUtil::cObjSeq& getOwnSeq() const { return mSeq; }
     const TitleUtil::cObjSeq& getSegment(int32_t i) const { return mSegments[static_cast<size_t>(i)]; }
     const TitleUtil::cObjSeq& getFinger() const { return mFinger; }
-    /// The facing sign: +1 facing left, −1 facing right.
-    float facingSign() const { return 2.0f * static_cast<float>(getDirection()) - 1.0f; }
 
     /// The owner is gone or has asked to go.
     bool isOwnerGone() const;
@@ -264,8 +261,6 @@ public:
 
 private:
     static constexpr float kArmFrozenTime = 300.0f;
-    inline static bool sNoMakerTold = false;
-    static Maker sMaker;
 
     /// The owner's position, zero without one.
     IceVector3 ownerPos() const;

@@ -24,7 +24,7 @@ cEshBs01::KindRow makeRow(int32_t hitParamId, int32_t motion, int32_t endMotion,
     r.endSound = endSound;
     r.vanishOnHit = 0;
     r.losesVital = false;
-    r.hitGroup = cEshWork::kHitGroup;
+    r.hitGroup = cActWork::kEnemySideHitGroup;
     return r;
 }
 
@@ -124,8 +124,7 @@ cEshBs01::cEshBs01(const Desc& desc)
     {
         getMotion().setValue(IceObjMotion::kScaleY, -getMotion().getValue(IceObjMotion::kScaleY));
     }
-    // The facing sign: +1 facing left, where forward is −x.
-    const float s = 2.0f * static_cast<float>(getDirection()) - 1.0f;
+    const float s = facingSign();
     if (r.forwardSpeed != 0.0f || r.forwardAcceleration != 0.0f)
     {
         setMotionChannel(IceObjMotion::kPosX, -r.forwardSpeed * s, -r.forwardAcceleration * s, kEndless);

@@ -7,11 +7,7 @@
 cEshWork::cEshWork(uint32_t flags, uint32_t spawnParam, uint8_t knockAway)
     : cActWork(flags, 0, 0, 0), knockAwayOff(knockAway)
 {
-    setPlacement(spawnParam);
-    setType(kKindEnemyShot);
-    getHitParams().attackGroup = kHitGroup;
-    getHitParams().bodyGroup = kHitGroup;
-    addHitFlags(kHitActive);
+    joinEnemySide(kKindEnemyShot, spawnParam, false);
     setParamId(kNoAttackParamId);
 }
 

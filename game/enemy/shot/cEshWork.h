@@ -15,8 +15,6 @@ class cEshWork : public cActWork
 public:
     /// The scene layer the shots run under.
     static constexpr int32_t kLayer = 7;
-    /// The enemies' attack and body hit group.
-    static constexpr int32_t kHitGroup = 1;
     /// A hit-parameter id the table does not hold: no attack values until the shot sets its own.
     static constexpr int32_t kNoAttackParamId = 4;
     /// Added to the pass-through mask of every move body a shot sets.

@@ -29,8 +29,8 @@ TEST(IceSSetEng, RegisteringTwiceKeepsOneRowPerType)
 {
     IceSSetEng engine;
     EXPECT_EQ(engine.findType(0x00010000u), nullptr);
-    engine.registerObjectTypes(kTable);
-    engine.registerObjectTypes(kTable);
+    EXPECT_TRUE(engine.registerObjectTypes(kTable));
+    EXPECT_TRUE(engine.registerObjectTypes(kTable));
     EXPECT_EQ(engine.getRows().size(), kTable.size());
     EXPECT_EQ(engine.getRegisteredCount(), kTable.size());
 
@@ -53,7 +53,7 @@ TEST(IceSSetEng, ALaterRowWithTheSameTypeWins)
         {0x00020000u, 6, "Bs00b.osb", makeWork, 2000.0f},
     }};
     IceSSetEng engine;
-    engine.registerObjectTypes(table);
+    EXPECT_TRUE(engine.registerObjectTypes(table));
     EXPECT_EQ(engine.getRows().size(), 2u);
     EXPECT_EQ(engine.getRegisteredCount(), 1u);
     EXPECT_FLOAT_EQ(engine.findType(0x00020000u)->spawnMargin, 2000.0f);

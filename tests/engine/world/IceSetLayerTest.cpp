@@ -83,7 +83,7 @@ protected:
     void SetUp() override
     {
         made().clear();
-        services.set().registerObjectTypes(kTable);
+        ASSERT_TRUE(services.set().registerObjectTypes(kTable));
         context.createLayerTasks(*sceneTask, nullptr, nullptr, &camera, 400.0f, 240.0f);
         services.scenes().setCurrent(&context);
         lookAt(1000.0f, 0.0f);
@@ -400,4 +400,40 @@ TEST_F(IceSetLayerTest, AFileWithPlacementsOutOfOrderOrNotFiniteStillPlacesTheRe
     EXPECT_EQ(spawnedIndices(*layer), (std::vector<uint32_t>{0, 1, 2}));
     EXPECT_EQ(layer->placement(0).x, 900.0f);
     EXPECT_EQ(layer->placement(3).x, 5000.0f);
+}
+
+TEST_F(IceSetLayerTest, RegistrationWaitsUntilNoLayerLives)
+{
+    // The spawned entries point at the registry's rows: a registration while a layer lives would free them
+    // under it, so it is refused and the layer goes on with the rows it has.
+    const std::array<IceSetObjInfo, 1> other = {{{kEnemy, 6, "", makeCounting, 500.0f}}};
+    IceResSetData::SPtr data = dataOf(oneLayer({{kEnemy, 1000.0f, 0.0f}}));
+    const IceSetObjInfo* before = services.set().findType(kEnemy);
+    {
+        IceSetLayer::SPtr layer = layerOf(data);
+        frame(*layer);
+        ASSERT_EQ(spawnedIndices(*layer), (std::vector<uint32_t>{0}));
+        EXPECT_EQ(IceSSetEng::getLiveLayerCount(), 1);
+
+        EXPECT_FALSE(services.set().registerObjectTypes(other));
+        EXPECT_EQ(services.set().findType(kEnemy), before);
+        EXPECT_FLOAT_EQ(services.set().findType(kEnemy)->spawnMargin, 32.0f);
+        // The layer reads its rows while it walks its spawned entries: they must still be the live ones.
+        lookAt(1100.0f, 0.0f);
+        frame(*layer);
+        lookAt(2000.0f, 0.0f);
+        frame(*layer);
+        EXPECT_TRUE(layer->spawned().empty());
+    }
+    EXPECT_EQ(IceSSetEng::getLiveLayerCount(), 0);
+
+    // With no layer left, the same registration goes through, and a new layer spawns from the new rows.
+    ASSERT_TRUE(services.set().registerObjectTypes(other));
+    EXPECT_FLOAT_EQ(services.set().findType(kEnemy)->spawnMargin, 500.0f);
+    CountingWork::updates = 0;
+    lookAt(1000.0f, 0.0f);
+    IceSetLayer::SPtr layer = layerOf(data);
+    frame(*layer);
+    ASSERT_EQ(spawnedIndices(*layer), (std::vector<uint32_t>{0}));
+    EXPECT_NE(dynamic_cast<CountingWork*>(layer->spawned().at(0).work.get()), nullptr);
 }

@@ -222,3 +222,39 @@ TEST_F(cActWorkFreezeTest, AFrozenActorIsAnIceBlockAndAnExistingBodyIsKeptAndRes
     EXPECT_FALSE(bare->isFrozen());
     EXPECT_EQ(probe->getAdjustAttrAt(IceVector3(200.0f, 30.0f, 0.0f)), 0u);
 }
+
+TEST_F(cActWorkFreezeTest, AnUnlinkedBodyIsAnIceBlockWhileFrozenAndComesBackUnlinkedWithItsShape)
+{
+    // A work that keeps its body unlinked for a while (a lump waiting to land, an arm drawn in) is frozen:
+    // it stands as an ice block, and afterwards the body it links is its own, not the block's 16 x 14.
+    // Whether or not the family describes its freeze, the body is the work's.
+    const IceObjAdjust::Shape own = {0.0f, 4.0f, 40.0f, 8.0f};
+    constexpr uint32_t kOwnAttribute = 0x10u;
+    IceTSharedPointer<cTestActor> probe(new cTestActor);
+    for (const bool described : {false, true})
+    {
+        SCOPED_TRACE(described ? "described" : "not described");
+        const float x = described ? 300.0f : 100.0f;
+        cTestActor* actor = placeAt(new cTestActor, IceVector3(x, 20.0f, 0.0f));
+        actor->describeFreeze = described;
+        actor->setObjAdjust(own, kOwnAttribute);
+        actor->enableObjAdjust(false);
+        actor->frozenTime = 6.0f;
+        actor->thawTime = 2.0f;
+        actor->startFrozen();
+        runFrames(2);
+        ASSERT_TRUE(actor->isFrozen());
+        EXPECT_EQ(probe->getAdjustAttrAt(IceVector3(x, 30.0f, 0.0f)), cActWork::kIceBlockAttribute);
+        runFrames(7);
+        ASSERT_FALSE(actor->isFrozen());
+        EXPECT_EQ(probe->getAdjustAttrAt(IceVector3(x, 30.0f, 0.0f)), 0u) << "unlinked as before";
+
+        actor->enableObjAdjust(true);
+        actor->getObjAdjust()->update();
+        EXPECT_EQ(actor->getObjAdjust()->getAttribute(), kOwnAttribute);
+        EXPECT_EQ(actor->getObjAdjust()->getShape().width, own.width);
+        EXPECT_EQ(actor->getObjAdjust()->getShape().height, own.height);
+        EXPECT_EQ(probe->getAdjustAttrAt(IceVector3(x + 18.0f, 24.0f, 0.0f)), kOwnAttribute)
+            << "the own body reaches 20 to the right; the ice block only 8";
+    }
+}

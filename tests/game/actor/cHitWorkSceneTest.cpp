@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -112,6 +113,22 @@ public:
 
 private:
     IceWorkBase::SPtr mTarget;
+};
+
+/// Adds a forced hit to its target on each of its updates, as a work of another layer does, then goes.
+class cForcer : public IceTask
+{
+public:
+    cForcer(cHitWork* target, int32_t frames) : mTarget(target), mLeft(frames) {}
+    bool update() override
+    {
+        mTarget->addHitParams();
+        return --mLeft <= 0;
+    }
+
+private:
+    cHitWork* mTarget;
+    int32_t mLeft;
 };
 
 class cHitWorkSceneTest : public cSceneTest
@@ -253,3 +270,52 @@ TEST_F(cHitWorkSceneTest, ASequenceBindsItsHitBoxesOnlyToAHittableOwner)
     EXPECT_EQ(seq->getHitBinding(), nullptr);
 }
 } // namespace
+
+TEST_F(cHitWorkSceneTest, ForcedHitsAddedEveryFrameStayBoundedAndStrikeOnceEachWhereThePassTakesThem)
+{
+    // A forcer in a layer before the victim's hit check is taken in the same frame; one after it, in the
+    // next, and not lost to the pass in between. A victim outside the hit pass never has the sets taken,
+    // and still holds at most one frame's.
+    struct Case
+    {
+        const char* name;
+        int32_t forcerLayer;
+        bool hittable;
+        int32_t vitalAfter;
+    };
+    constexpr int32_t kFrames = 60;
+    const Case cases[] = {
+        {"before the check", kAttackerLayer, true, 100 - kFrames},
+        {"after the check", kLateLayer, true, 100 - kFrames},
+        {"outside the pass, before", kAttackerLayer, false, 100},
+        {"outside the pass, after", kLateLayer, false, 100},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cBoxWork* victim = place(new cBoxWork("victim", nullptr, false), kVictimLayer);
+        if (!c.hittable)
+        {
+            victim->clearHitFlags(cHitWork::kHitActive);
+        }
+        IceWorkBase::getLayerHost()->getLayerTask(c.forcerLayer)->addChildTask(new cForcer(victim, kFrames));
+        size_t mostSets = 0;
+        size_t mostRecords = 0;
+        for (int32_t frame = 0; frame < kFrames; ++frame)
+        {
+            runFrames(1);
+            mostSets = std::max(mostSets, victim->getExtraHitParams().size());
+            const auto forced = victim->getHitParams().hitMap.find(cHitWork::kForcedKey);
+            mostRecords = std::max(mostRecords,
+                                   forced != victim->getHitParams().hitMap.end() ? forced->second.size() : 0);
+        }
+        EXPECT_LE(mostSets, 2u) << "one set offered and one added since, at most";
+        EXPECT_LE(mostRecords, 1u);
+        // The last set added after the check is offered in the next frame and spent in the one after.
+        runFrames(2);
+        EXPECT_EQ(victim->getVital(), c.vitalAfter);
+        EXPECT_TRUE(victim->getExtraHitParams().empty());
+        endLater(victim);
+        runFrames(1);
+    }
+}

@@ -48,7 +48,15 @@ protected:
         }
         const cOptions start = options();
         startGame(start);
-        registerTypes({});
+        if (mStandIn)
+        {
+            const IceSetObjInfo boss = cTestBs01Arm::bossRow();
+            registerTypes({&boss, 1});
+        }
+        else
+        {
+            registerTypes({});
+        }
         std::vector<const char*> names(std::begin(cBs01Names::kMotionNames), std::end(cBs01Names::kMotionNames));
         names.insert(names.end(), std::begin(cBs01Names::kHeadMotionNames), std::end(cBs01Names::kHeadMotionNames));
         mJournal.attach(*this, names);

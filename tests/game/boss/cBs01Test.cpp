@@ -163,8 +163,11 @@ protected:
             cBossResponder::current()->mode = cBossResponder::cMode::kStageEnding;
             break;
         case cEventCase::kNoArm:
-            cEmBs01Arm::setMaker(nullptr);
+        {
+            const IceSetObjInfo armless = cTestBs01Arm::bossRow(true);
+            registerTypes({&armless, 1});
             break;
+        }
         }
     }
 };

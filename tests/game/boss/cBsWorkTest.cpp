@@ -7,6 +7,8 @@
 #include "game/actor/cBrokenPieceFlight.h"
 #include "game/actor/cEffBrokenPiece.h"
 #include "game/actor/cEffVfxCmm.h"
+#include "game/boss/cBsKit.h"
+#include "game/framework/cGameData.h"
 #include "tests/game/actor/cActWorkTestFixture.h"
 #include "tests/game/support/cTestEnemy.h"
 
@@ -48,6 +50,19 @@ public:
     explicit cHeldSoulOutEvent(const cSceneStageParams& params) : cEventBase(params) {}
     void startBossDeadDemoSoulOut() override { ++soulOutStarts; }
     int32_t soulOutStarts = 0;
+};
+
+/// A boss with the constants a boss row is made from.
+class cRowBoss : public cTestBoss
+{
+public:
+    static constexpr const char* kPreload = "Bs_77.osb/Bs_77_part.osb";
+    static constexpr float kSpawnMargin = 700.0f;
+    static constexpr float kSpawnOffsetX = 240.0f;
+    cRowBoss(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam)
+        : cTestBoss(pos, flags, p1, p2, p3, spawnParam)
+    {
+    }
 };
 
 class cBsWorkTest : public cActWorkTest
@@ -241,3 +256,36 @@ TEST_F(cBsWorkTest, TheBossFlagWordLosesBitOneWhileBitZeroAndAnEventExist)
     EXPECT_EQ(b->getBossFlags(), 0x2u);
 }
 } // namespace
+
+TEST_F(cBsWorkTest, ABossRowPlacesTheBossItsSpawnOffsetRightOfThePlacement)
+{
+    const IceSetObjInfo row = cBsWork::makeRow<cRowBoss>();
+    EXPECT_EQ(row.type, cRowBoss::kType);
+    EXPECT_EQ(row.layer, 6u);
+    EXPECT_STREQ(row.preload, cRowBoss::kPreload);
+    EXPECT_EQ(row.spawnMargin, cRowBoss::kSpawnMargin);
+    ASSERT_NE(row.create, nullptr);
+    IceWorkBase::SPtr made(row.create(IceVector3(100.0f, 48.0f, 0.0f), row.type, 1, 2, 3, 4, 0xABCDu));
+    auto* boss = dynamic_cast<cRowBoss*>(made.get());
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(boss->getLocalMatrix().getTranslation().x, 340.0f);
+    EXPECT_EQ(boss->getLocalMatrix().getTranslation().y, 48.0f);
+    EXPECT_EQ(boss->getPlacement(), 0xABCDu);
+    EXPECT_EQ(boss->getP3(), 4u);
+}
+
+TEST_F(cBsWorkTest, TheSoulOutReadsTheGameTypeAsTheBossTablesDo)
+{
+    // The game manager holds a record of the type that skips the soul-out, but no slot is current: the
+    // boss tables read type 0 then, and the soul-out must agree with them and run.
+    cGameData record;
+    record.startNewGame(cBsWork::kGameTypeNoSoulOut, 0);
+    sGameManager::instance()->setGameData(&record);
+    ASSERT_EQ(cBsKit::gameType(), 0);
+    cWatchedBoss* b = boss();
+    b->startDyingSoulOut(IceVector3());
+    EXPECT_TRUE(b->isDying());
+    runFrames(2);
+    EXPECT_EQ(effectsWithMotion(soulMotion()), 1);
+    sGameManager::instance()->setGameData(nullptr);
+}

@@ -546,7 +546,9 @@ TEST_F(cEmBs01ArmBossTest, TheBossFeedsItselfAndAHeadKilledMidFeedBreaksTheCoalA
     ASSERT_TRUE(runUntil([&] { return mJournal.frames("flag", "landed").size() == 2; }, 400));
     step(40);
     ASSERT_EQ(living(true).size(), 3u);
-    cEmBs01Arm* fed = boss()->getArm();
+    // Arms are compared by creation serial: a freed arm's address may be the next arm's.
+    ASSERT_NE(boss()->getArm(), nullptr);
+    const uint64_t fed = boss()->getArm()->getCreationSerial();
     cBs01::cHeadWork* head = boss()->getHead();
     ASSERT_NE(head, nullptr);
     head->setVital(5);
@@ -554,8 +556,10 @@ TEST_F(cEmBs01ArmBossTest, TheBossFeedsItselfAndAHeadKilledMidFeedBreaksTheCoalA
     ASSERT_TRUE(boss()->isKilled());
     // The same arm takes the break: its coal bursts and it goes back; a new arm fetches.
     ASSERT_TRUE(runUntil([&] { return living(true).empty(); }, 20));
-    EXPECT_EQ(boss()->getArm(), fed);
+    ASSERT_NE(boss()->getArm(), nullptr);
+    EXPECT_EQ(boss()->getArm()->getCreationSerial(), fed);
     ASSERT_TRUE(runUntil([&] { return mJournal.frames("flag", "landed").size() == 3; }, 1500));
-    EXPECT_NE(boss()->getArm(), fed);
+    ASSERT_NE(boss()->getArm(), nullptr);
+    EXPECT_NE(boss()->getArm()->getCreationSerial(), fed);
     EXPECT_EQ(mJournal.frames("made", "arm").size(), 3u);
 }

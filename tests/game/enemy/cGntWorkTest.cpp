@@ -63,6 +63,20 @@ private:
     const cRoomRunner& mRunner;
 };
 
+/// An enemy built the way a generator of its own needs: flags from where the point lies, and a set-up
+/// after construction.
+cHitWork* makeMarkedEnemy(const cGntWork::SpawnRecord& record)
+{
+    constexpr uint32_t kLowFlags = 4;
+    constexpr uint32_t kHighFlags = 5;
+    auto* enemy = new cTestEnemy(record.position, record.position.y >= 64.0f ? kHighFlags : kLowFlags, 0, 0,
+                                 record.p3, record.spawnParam);
+    enemy->setVital(77);
+    return enemy;
+}
+const cGntSpec kMarkedSpec = {kTestGeneratorSpec.starts, 0, true, &makeMarkedEnemy};
+using cMarkedGenerator = cGntTemp<cTestEnemy, 0x7E, kMarkedSpec>;
+
 class cGntWorkTest : public cEmRoomTest
 {
 protected:
@@ -335,5 +349,32 @@ TEST_F(cGntWorkTest, TheRowPreloadsItsEnemysSpriteSetOnLayerTen)
     g->attachToLayer(cGntWork::kLayer, nullptr, true);
     step(1);
     EXPECT_EQ(g->getSlotCount(), 2u);
+}
+
+TEST_F(cGntWorkTest, AGeneratorOfItsOwnBuildsItsEnemyThroughItsHook)
+{
+    // The hook's enemy comes with its flags and its set-up; the plain generator beside it builds with the
+    // spec's flags.
+    player(200.0f);
+    Layout layout;
+    layout.maximum = 1;
+    layout.offsetX = 64;
+    const IceSetObjInfo row = cMarkedGenerator::row();
+    EXPECT_EQ(row.type, 0xA007Eu);
+    IceWorkBase* made = row.create(IceVector3(320.0f, kGroundTop, 0.0f), row.type, 0, layout.p1(), layout.p2(), 7, 0);
+    made->attachToLayer(cGntWork::kLayer, nullptr, true);
+    step(1);
+    ASSERT_EQ(enemies().size(), 1u);
+    const cTestEnemy* marked = enemies().front();
+    EXPECT_EQ(marked->getFlags(), 4u);
+    EXPECT_EQ(marked->getVital(), 77);
+    EXPECT_EQ(marked->getP3(), 7u);
+
+    cRecordingGenerator* plain = generator(IceVector3(320.0f, kGroundTop, 0.0f), layout);
+    step(1);
+    ASSERT_EQ(plain->spawns.size(), 1u);
+    ASSERT_EQ(enemies().size(), 2u);
+    EXPECT_EQ(enemies().back()->getFlags(), kTestGeneratorSpec.enemyFlags);
+    EXPECT_NE(enemies().back()->getVital(), 77);
 }
 } // namespace

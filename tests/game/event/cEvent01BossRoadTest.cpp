@@ -57,6 +57,8 @@ public:
         return ride;
     }
 };
+/// The ride's row with the stand-in.
+const IceSetObjInfo kStillRideRow[] = {{0x0006000fu, 2, "", &cStillRide::make, 64.0f}};
 
 /// What the road had made of play at one moment.
 struct cSnapshot
@@ -384,20 +386,41 @@ TEST_F(cEvent01BossRoadTest, APlayerDyingAsTheBossFallsHoldsTheRoadAtTheDeathTra
         << text(mStates);
 }
 
-TEST_F(cEvent01BossRoadTest, ARoadCutOffMidWayGivesPlayTimeAndInputBack)
+TEST_F(cEvent01BossRoadTest, ARoadOrARideCutOffMidWayGivesPlayTimeAndInputBack)
 {
-    cScriptedBoss::timetable().appears = false;
-    begin();
-    enterBossRoom();
-    ASSERT_TRUE(runUntil([&] { return mStates.back() == cEventBase::kBossIntro; }, 600));
-    ASSERT_TRUE(scene()->getContext().isInputLock());
-    ASSERT_FALSE(sGameManager::instance()->isCounting());
-    // The camera leaves the boss's rooms.
-    stage()->placePlayer({2000.0f, kLowerFloorY + 8.0f, 0.0f}, 1.0f);
-    step(3);
-    EXPECT_EQ(bossTask(), nullptr);
-    EXPECT_FALSE(scene()->getContext().isInputLock());
-    EXPECT_TRUE(sGameManager::instance()->isCounting());
+    // The boss's road stopped at its intro, or the ride that never arrives: both hold play time and input
+    // when the camera leaves their rooms.
+    for (const bool ride : {false, true})
+    {
+        SCOPED_TRACE(ride ? "the ride" : "the boss's road");
+        mStates.clear();
+        cScriptedBoss::timetable().appears = false;
+        begin(0, false, ride ? std::span<const IceSetObjInfo>(kStillRideRow) : std::span<const IceSetObjInfo>());
+        if (ride)
+        {
+            stage()->placePlayer({4270.0f, 1712.0f, 0.0f}, 1.0f);
+            player()->setPos({4270.0f, 1764.0f, 0.0f});
+        }
+        else
+        {
+            enterBossRoom();
+        }
+        ASSERT_TRUE(runUntil([&] { return mStates.back() == cEventBase::kBossIntro; }, 600));
+        auto* task = dynamic_cast<cEventMapTask*>(mapTask());
+        ASSERT_NE(task, nullptr);
+        EXPECT_EQ(dynamic_cast<cEvent01MapTaskBoarding*>(task) != nullptr, ride);
+        EXPECT_TRUE(task->isHoldingPlay());
+        EXPECT_TRUE(task->isHoldingInput());
+        ASSERT_TRUE(scene()->getContext().isInputLock());
+        ASSERT_FALSE(sGameManager::instance()->isCounting());
+        // The camera leaves the task's rooms.
+        stage()->placePlayer({2000.0f, kLowerFloorY + 8.0f, 0.0f}, 1.0f);
+        step(3);
+        EXPECT_EQ(bossTask(), nullptr);
+        EXPECT_EQ(dynamic_cast<cEvent01MapTaskBoarding*>(mapTask()), nullptr);
+        EXPECT_FALSE(scene()->getContext().isInputLock());
+        EXPECT_TRUE(sGameManager::instance()->isCounting());
+    }
 }
 
 TEST_F(cEvent01BossRoadTest, InABossRushTheRoadWaitsForTheRushStartAndRunsNoFellowScene)
@@ -454,7 +477,6 @@ TEST_F(cEvent01BossRoadTest, AWaitForAWorkThatNeverComesLogsOnceAfter1800FramesA
         {"the ride never arrives", "the ride's arrival", true},
         {"the boss never appears", "the boss's entrance", false},
     };
-    static const IceSetObjInfo kStillRideRow[] = {{0x0006000fu, 2, "", &cStillRide::make, 64.0f}};
     for (const cCase& c : cases)
     {
         SCOPED_TRACE(c.name);

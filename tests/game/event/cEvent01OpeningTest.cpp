@@ -395,3 +395,27 @@ TEST_F(cEvent01OpeningTest, TorhavensCopyStandsFrozenInTheMistAndIsGoneAfterTheS
     expectPlayerAtTheStart();
 }
 } // namespace
+
+TEST_F(cEvent01OpeningTest, WithoutARecordInUseTheStageStartsWithoutTheOpening)
+{
+    // No slot to mark the opening seen in: it would play again at every restart, so the stage starts at
+    // once, with no story screen and no copy in the mist.
+    cEvent01* stage = start(0);
+    ASSERT_NE(stage, nullptr);
+    sDataManager::instance()->getSystemData()->setCurrentSlot(-1);
+    ASSERT_EQ(sDataManager::instance()->getGameData(sDataManager::kCurrentSlot), nullptr);
+    bool screenSeen = false;
+    bool openingPhase = false;
+    afterEachFrame(
+        [&]
+        {
+            screenSeen = screenSeen || screen() != nullptr;
+            openingPhase = openingPhase || stage->getPhase() == cEvent01::kPhaseOpeningSeen;
+        });
+    ASSERT_TRUE(runUntil([&] { return stage->getPhase() != cEventBase::kPhaseSetUp; }, kOpeningLimit));
+    step(60);
+    EXPECT_FALSE(openingPhase);
+    EXPECT_FALSE(screenSeen);
+    EXPECT_EQ(cScriptedCopy::sMade, 0);
+    EXPECT_FALSE(record().isFlag(cEvent01::kFlagOpeningSeen)) << "no record took the mark";
+}

@@ -729,3 +729,29 @@ TEST_F(cEventFlowTest, TheDefeatedScreenCountsDownAndBringsThePartyBack)
     }
 }
 } // namespace
+
+TEST_F(cEventFlowTest, AFellowSceneWithNoRecruitableLogsOnceAfter1800FramesAndGoesOnWaiting)
+{
+    // No recruitable drives the scene: the stage stands with input locked after the clear, and one line
+    // says what did not come.
+    newGame();
+    ASSERT_NE(addPlayer(0, 80.0f, 48.0f), nullptr);
+    step(1);
+    betweenFrames([&] { event().startFellowSelectDemo(); });
+    ASSERT_TRUE(runUntil([&] { return event().getFellowState() == cEventBase::kFellowReady; }, 200));
+    const std::string line = "game: the recruitable's scene has not come after 1800 frames";
+    testing::internal::CaptureStderr();
+    step(1790);
+    const std::string before = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    step(20);
+    const std::string at = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    step(600);
+    const std::string after = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(before.find(line), std::string::npos);
+    EXPECT_NE(at.find(line), std::string::npos) << at;
+    EXPECT_EQ(after.find(line), std::string::npos) << "once only";
+    EXPECT_EQ(event().getFellowState(), cEventBase::kFellowReady);
+    EXPECT_EQ(event().getStageState(), cEventBase::kStageFellow);
+}

@@ -140,7 +140,7 @@ protected:
         mSeen = std::make_shared<cSeen>();
         // The weakened boss's row, once the program has registered its own.
         mRoad.call([]
-                   { IceSSetEng::instance()->registerObjectTypes(cStageOneStandIns::rowsWithWeakBoss()); });
+                   { EXPECT_TRUE(IceSSetEng::instance()->registerObjectTypes(cStageOneStandIns::rowsWithWeakBoss())); });
         watchStageOne(mRoad);
         mRoad.watch("cameraMinX",
                     []

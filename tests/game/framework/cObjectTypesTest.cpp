@@ -37,8 +37,21 @@ TEST(cObjectTypes, JoiningKeepsEveryFoldersRowsInOrderAndLeavesOutDuplicatesAndR
     EXPECT_NE(faults[1].find("0x00060001"), std::string::npos);
 }
 
-TEST(cObjectTypes, TheGamesTableIsSoundEveryTypeOnceAndEveryFactorySet)
+TEST(cObjectTypes, TheFoldersListsJoinWithoutAFaultAndAllReachTheTable)
 {
+    // The folders' own lists, before joining drops anything: an empty row, a row without a factory or a
+    // type listed twice shows here as a fault.
+    std::vector<std::string> faults;
+    const std::vector<IceSetObjInfo> joined = cObjectTypes::join(cObjectTypes::parts(), faults);
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    size_t listed = 0;
+    for (const std::span<const IceSetObjInfo>& part : cObjectTypes::parts())
+    {
+        EXPECT_FALSE(part.empty());
+        listed += part.size();
+    }
+    EXPECT_EQ(joined.size(), listed);
+    EXPECT_EQ(cObjectTypes::table().size(), listed);
     std::set<uint32_t> types;
     for (const IceSetObjInfo& row : cObjectTypes::table())
     {

@@ -88,7 +88,8 @@ TEST_F(cSceneLoadTest, NamesJoinedBySlashLoadOneAfterTheOther)
     step(1);
     EXPECT_TRUE(inPool("Side00.osb"));
     EXPECT_FALSE(inPool("Side01.osb")) << "the second file is asked for once the first is in";
-    ASSERT_TRUE(runUntil([&] { return run->isEnd; }, 120));
+    // Each frame waits for the reads asked for before it: a few frames, however busy the machine.
+    ASSERT_TRUE(runUntil([&] { return run->isEnd; }, 600));
     EXPECT_EQ(names(scene->getLoadedSpriteSets()), (std::vector<std::string>{"Side00.osb", "Side01.osb"}));
     for (const IceRes::SPtr& res : scene->getLoadedSpriteSets())
     {

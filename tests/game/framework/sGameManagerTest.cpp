@@ -118,9 +118,29 @@ TEST_F(sGameManagerTest, StartStageTakesScoreAndLivesFromTheRecord)
 
     game().setScore(1);
     game().setRunFlags(1);
+    game().setMisses(1);
     game().startStage(true);
     EXPECT_EQ(game().getScore(), 1u) << "a restart keeps the run";
+    EXPECT_EQ(game().getMisses(), 1u);
     EXPECT_EQ(game().getRunFlags(), 0u);
+
+    // Without a record the run keeps its score and lives, but the stage's tallies start over.
+    game().setGameData(nullptr);
+    game().addDamageTaken(9);
+    game().setMisses(3);
+    game().startStage(false);
+    EXPECT_EQ(game().getScore(), 1u);
+    EXPECT_EQ(game().getDamageTaken(), 0u);
+    EXPECT_EQ(game().getMisses(), 0u);
+
+    // A stage pushed from outside also starts its play time and entered mark over.
+    game().setPlayTime(500);
+    game().setStageEntered(1);
+    game().setMisses(2);
+    game().resetRunForStage();
+    EXPECT_EQ(game().getPlayTime(), 0u);
+    EXPECT_EQ(game().getStageEntered(), 0u);
+    EXPECT_EQ(game().getMisses(), 0u);
 }
 
 TEST_F(sGameManagerTest, LivesClampAndGainsPlayTheTwoCues)

@@ -3,6 +3,7 @@
 
 #include "game/gimmick/cGmk51.h"
 
+#include "game/gimmick/cGmkTest.h"
 #include "game/player/cPlWork.h"
 #include "tests/game/gimmick/cGmkPlayerRoomFixture.h"
 
@@ -114,6 +115,27 @@ TEST_F(cGmk51Test, APlayerUnderDemoControlIsWalkedTwelveBeyondBeforeTheWallClose
     }
 }
 
+TEST_F(cGmk51Test, ABlockedWalkEndsAfterTheWalkLimitWithThePlayerOnTheTarget)
+{
+    // A solid block just beyond the target stops the walk short of it: the gate waits its limit, sets the
+    // player on the target and closes, as the doors do.
+    cGmk51* g = gate(kCoveredGateX, cGmk51::kDirectionRight);
+    const float target = kCoveredGateX + cGmk51::kWalkThrough;
+    (void)place<cGmkTest>({target + 20.0f, kFloorY + 24.0f, 0.0f}, cGmkTest::kTallFlags);
+    cTestCharacter* p = player(60.0f);
+    ASSERT_NE(p, nullptr);
+    step(2);
+    ASSERT_TRUE(cPlWork::startDemoControl(link()));
+    cPlWork::setDemoWalkTarget(link(), kCoveredGateX, 0);
+    ASSERT_TRUE(stepUntil([&] { return p->demoTargetX == target; }, 120));
+    const int32_t walkSet = frame();
+    ASSERT_TRUE(stepUntil([&] { return g->isClosed(); }, 2 * cGmkWork::kWalkFrameLimit));
+    EXPECT_GE(frame() - walkSet, cGmkWork::kWalkFrameLimit);
+    EXPECT_LT(frame() - walkSet, cGmkWork::kWalkFrameLimit + 5);
+    EXPECT_FLOAT_EQ(p->getPos().x, target);
+    cPlWork::endDemoControl(link());
+}
+
 TEST_F(cGmk51Test, APlayerAlreadyAtOrPastTheTargetGetsNoWalk)
 {
     struct cCase
@@ -136,9 +158,14 @@ TEST_F(cGmk51Test, APlayerAlreadyAtOrPastTheTargetGetsNoWalk)
         cGmk51* g = gate(kCoveredGateX, c.direction);
         p->setPos({c.x, kFloorY, 0.0f});
         p->demoTargetX = -1.0f;
-        EXPECT_EQ(g->walkPlayerThrough(), c.walked) << c.x;
-        EXPECT_FLOAT_EQ(p->demoTargetX,
-                        c.walked ? kCoveredGateX + (c.direction == 0 ? 12.0f : -12.0f) : -1.0f);
+        float target = -1.0f;
+        EXPECT_EQ(g->walkPlayerThrough(target), c.walked) << c.x;
+        const float expected = c.walked ? kCoveredGateX + (c.direction == 0 ? 12.0f : -12.0f) : -1.0f;
+        EXPECT_FLOAT_EQ(p->demoTargetX, expected);
+        if (c.walked)
+        {
+            EXPECT_FLOAT_EQ(target, expected);
+        }
         g->requestEnd();
         step(1);
     }

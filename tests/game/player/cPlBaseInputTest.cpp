@@ -111,13 +111,18 @@ TEST_F(cInputTest, ThePartyCyclesOverJoinedMembersWithLifeWhileTheWorldStandsSti
 {
     cTestCharacter* first = start();
     ASSERT_NE(first, nullptr);
+    // A player that was changed away is destroyed and its address may be the next one's: players are told
+    // apart by creation serial.
+    const uint64_t firstSerial = first->getCreationSerial();
     // Corvia joined but has no life left; Ostric joined; Vekkel not.
     party({true, true, false}, {10, 0, 10, 10});
 
     press(kChangeNext);
     step(1);
     cTestCharacter* ostric = current();
-    ASSERT_NE(ostric, first);
+    ASSERT_NE(ostric, nullptr);
+    ASSERT_NE(ostric->getCreationSerial(), firstSerial);
+    const uint64_t ostricSerial = ostric->getCreationSerial();
     EXPECT_EQ(ostric->getCharacter(), cPlBase::kCharOstric);
     EXPECT_EQ(record().getCurrentMember(), cPlBase::kCharOstric);
     step(1);
@@ -148,7 +153,7 @@ TEST_F(cInputTest, ThePartyCyclesOverJoinedMembersWithLifeWhileTheWorldStandsSti
     press(kChangeBack);
     step(1);
     EXPECT_EQ(current()->getCharacter(), cPlBase::kCharOstric);
-    EXPECT_NE(current(), ostric);
+    EXPECT_NE(current()->getCreationSerial(), ostricSerial);
     step(30);
     EXPECT_FALSE(isLayerPaused(6));
     EXPECT_EQ(cTestCharacter::made().size(), 4u);
@@ -166,11 +171,12 @@ TEST_F(cInputTest, AForcedChangeOutsideThePartyIsRefused)
     for (const Case c : {Case{4, false}, Case{255, false}, Case{3, true}})
     {
         cTestCharacter* before = current();
+        const uint64_t beforeSerial = before->getCreationSerial();
         const size_t made = cTestCharacter::made().size();
         before->forcedCharacter = c.target;
         before->controlFlags |= cPlBase::kControlForcedChange;
         step(1);
-        EXPECT_EQ(current() != before, c.changes) << int{c.target};
+        EXPECT_EQ(current()->getCreationSerial() != beforeSerial, c.changes) << int{c.target};
         EXPECT_EQ(cTestCharacter::made().size(), made + (c.changes ? 1u : 0u));
         EXPECT_EQ(record().getCurrentMember(), c.changes ? c.target : 0) << int{c.target};
         step(2);

@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceSceneContext.h"
+#include "game/boss/boss01/cBs01.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cSystemData.h"
 #include "game/framework/cTaskCamera.h"
@@ -363,15 +364,31 @@ void cTestBs01Arm::install()
 {
     sMade.clear();
     sTimetable = cTimetable();
-    sGameMaker = getMaker();
-    setMaker(&cTestBs01Arm::make);
 }
 
 void cTestBs01Arm::uninstall()
 {
-    // The game's own arm comes back for the tests that follow.
-    setMaker(sGameMaker);
     sMade.clear();
+}
+
+IceSetObjInfo cTestBs01Arm::bossRow(bool armless)
+{
+    IceSetObjInfo row = cBs01::typeRow();
+    row.create = armless ? &makeArmlessBoss : &makeBoss;
+    return row;
+}
+
+IceWorkBase* cTestBs01Arm::makeBoss(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1,
+                                    uint32_t p2, uint32_t p3, uint32_t layerHash)
+{
+    return new cBs01(pos + IceVector3(cBs01::kSpawnOffsetX, 0.0f, 0.0f), flags, p1, p2, p3, layerHash,
+                     &cTestBs01Arm::make);
+}
+
+IceWorkBase* cTestBs01Arm::makeArmlessBoss(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1,
+                                           uint32_t p2, uint32_t p3, uint32_t layerHash)
+{
+    return new cBs01(pos + IceVector3(cBs01::kSpawnOffsetX, 0.0f, 0.0f), flags, p1, p2, p3, layerHash, nullptr);
 }
 
 cEmBs01Arm* cTestBs01Arm::make(const Desc& desc)

@@ -4,6 +4,7 @@
 // journal of what the boss did frame by frame, switches for the game type and boss rush, hits delivered on
 // demand, and a stand-in for boss 1's arm that answers its commands on a timetable.
 
+#include "engine/world/IceSSetEng.h"
 #include "game/boss/boss01/cEmBs01Arm.h"
 #include "game/event/cEventBase.h"
 
@@ -137,10 +138,12 @@ public:
         int32_t breakDown = 10;
     };
 
-    /// Installs the stand-in as boss 1's arm maker (and clears the list of made arms); uninstall puts back the
-    /// maker it replaced.
+    /// Clears the list of made arms and the timetable; uninstall clears the list again.
     static void install();
     static void uninstall();
+    /// Boss 1's row of the object-type table with the stand-in as the boss's arm maker; with `armless`, a
+    /// boss that makes no arm at all.
+    static IceSetObjInfo bossRow(bool armless = false);
     static cTimetable& timetable() { return sTimetable; }
     /// Arms made since install, in order (weak: a removed arm reads null).
     static std::vector<IceWeakLink<cTestBs01Arm>>& made() { return sMade; }
@@ -170,6 +173,10 @@ private:
     };
 
     static cEmBs01Arm* make(const Desc& desc);
+    static IceWorkBase* makeBoss(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
+                                 uint32_t p3, uint32_t layerHash);
+    static IceWorkBase* makeArmlessBoss(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1,
+                                        uint32_t p2, uint32_t p3, uint32_t layerHash);
     void take(int32_t command);
     void startScript(std::vector<cStep> steps, cPhase after);
     void step();
@@ -177,8 +184,6 @@ private:
 
     static cTimetable sTimetable;
     static inline std::vector<IceWeakLink<cTestBs01Arm>> sMade;
-    /// The maker in place before install.
-    static inline Maker sGameMaker = nullptr;
 
     cPhase mPhase = cPhase::kIdle;
     cPhase mAfter = cPhase::kIdle;

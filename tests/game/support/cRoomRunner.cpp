@@ -21,6 +21,7 @@
 #include "engine/platform/IceSFrameWindow.h"
 #include "engine/platform/IceSInputEng.h"
 #include "engine/platform/IceSSoundEng.h"
+#include "engine/platform/IceSStorageEng.h"
 #include "engine/platform/host/IceAudioMixer.h"
 #include "engine/platform/host/sdl/IceHostWindowSDL.h"
 #include "engine/render/IceGraFrameLink.h"
@@ -45,6 +46,8 @@
 #include "tools/datagen/lib/IceDataGen.h"
 #include "tools/datagen/lib/ScrollMapWriter.h"
 #include "tools/datagen/lib/SetDataWriter.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -132,22 +135,22 @@ void cRoomRunner::startGame(const cOptions& options)
               {'\\', 17u},
               {'-', 0x10010u},
               {kOneWayBodyTile, 0u},
-              {kStairsRightTile, kAttrStairsBody | 1u},
-              {kStairsLeftTile, kAttrStairsBody | 17u},
-              {kStairsFootRightTile, kAttrStairsFoot | 1u},
-              {kStairsFootLeftTile, kAttrStairsFoot | 17u},
-              {kStairsTopTile, kAttrStairsTop | 16u},
-              {kPitTile, kAttrPit},
-              {kSpikesTile, kAttrSpikes | 16u},
-              {kWaterTile, kAttrWater},
-              {kStreamLeftTile, kAttrWater | kAttrCurrentLeft},
-              {kStreamRightTile, kAttrWater | kAttrCurrentRight},
-              {kFastStreamLeftTile, kAttrWater | kAttrCurrentLeft | kAttrFastCurrent},
-              {kFastStreamRightTile, kAttrWater | kAttrCurrentRight | kAttrFastCurrent},
-              {kConveyorLeftTile, kAttrCurrentLeft | 16u},
-              {kConveyorRightTile, kAttrCurrentRight | 16u},
-              {kFastConveyorRightTile, kAttrCurrentRight | kAttrFastCurrent | 16u},
-              {kSlowTile, kAttrSlow | 16u}};
+              {kStairsRightTile, cHitWork::kAttrStairsBody | 1u},
+              {kStairsLeftTile, cHitWork::kAttrStairsBody | 17u},
+              {kStairsFootRightTile, cHitWork::kAttrStairsFoot | 1u},
+              {kStairsFootLeftTile, cHitWork::kAttrStairsFoot | 17u},
+              {kStairsTopTile, cHitWork::kAttrStairsTop | 16u},
+              {kPitTile, cHitWork::kAttrPit},
+              {kSpikesTile, cHitWork::kAttrSpikes | 16u},
+              {kWaterTile, cHitWork::kAttrWater},
+              {kStreamLeftTile, cHitWork::kAttrWater | cHitWork::kAttrCurrentLeft},
+              {kStreamRightTile, cHitWork::kAttrWater | cHitWork::kAttrCurrentRight},
+              {kFastStreamLeftTile, cHitWork::kAttrWater | cHitWork::kAttrCurrentLeft | cHitWork::kAttrFastCurrent},
+              {kFastStreamRightTile, cHitWork::kAttrWater | cHitWork::kAttrCurrentRight | cHitWork::kAttrFastCurrent},
+              {kConveyorLeftTile, cHitWork::kAttrCurrentLeft | 16u},
+              {kConveyorRightTile, cHitWork::kAttrCurrentRight | 16u},
+              {kFastConveyorRightTile, cHitWork::kAttrCurrentRight | cHitWork::kAttrFastCurrent | 16u},
+              {kSlowTile, cHitWork::kAttrSlow | 16u}};
     mTileChips.clear();
     mMoreLayers.clear();
     mBodies.clear();
@@ -644,7 +647,7 @@ void cRoomRunner::registerTypes(std::span<const IceSetObjInfo> rows)
 {
     mTypes.assign(cObjectTypes::table().begin(), cObjectTypes::table().end());
     mTypes.insert(mTypes.end(), rows.begin(), rows.end());
-    IceSSetEng::instance()->registerObjectTypes(mTypes);
+    EXPECT_TRUE(IceSSetEng::instance()->registerObjectTypes(mTypes)) << "a set layer of an earlier room lives on";
 }
 
 void cRoomRunner::script(int32_t frameNumber, int32_t button, cAction action, cDevice device)
@@ -749,6 +752,12 @@ void cRoomRunner::step(int32_t count)
 {
     for (int32_t i = 0; i < count; ++i)
     {
+        // The clock is a fake one, so a file read on its own thread would take more frames the busier the
+        // machine is: each frame waits for the files asked for before it, as the road runner's do.
+        if (IceSStorageEng* storage = IceSStorageEng::instance())
+        {
+            storage->waitForRequests();
+        }
         ++mFrame;
         mScript.apply(mFrame, *mHostInput);
         pinCamera();

@@ -121,17 +121,6 @@ public:
     /// cRoom::rows, any size; none at start.
     void moreLayers(std::vector<std::vector<std::string>> layers) { mMoreLayers = std::move(layers); }
 
-    /// Terrain bits of the map's attribute word as the player reads them.
-    static constexpr uint32_t kAttrStairsBody = 0x20000u;
-    static constexpr uint32_t kAttrSlow = 0x40000u;
-    static constexpr uint32_t kAttrCurrentLeft = 0x80000u;
-    static constexpr uint32_t kAttrCurrentRight = 0x100000u;
-    static constexpr uint32_t kAttrWater = 0x200000u;
-    static constexpr uint32_t kAttrFastCurrent = 0x4000000u;
-    static constexpr uint32_t kAttrPit = 0x10000000u;
-    static constexpr uint32_t kAttrStairsFoot = 0x20000000u;
-    static constexpr uint32_t kAttrStairsTop = 0x40000000u;
-    static constexpr uint32_t kAttrSpikes = 0x80000000u;
     /// Stairs: their body chips in the air ('r' rising to the right, a shape-1 slope; 'l' rising to the
     /// left, shape 17), the floor chip under their first step ('F' / 'f' for stairs rising right / left;
     /// the player walks through body and foot chips unless it climbs) and the solid floor chip at their

@@ -295,7 +295,7 @@ bool cWeakBoss::lowered()
 IceWorkBase* cWeakBoss::make(const IceVector3& position, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
                              uint32_t p3, uint32_t layerHash)
 {
-    IceWorkBase* made = cBs01::create(position, type, flags, p1, p2, p3, layerHash);
+    IceWorkBase* made = cBs01::typeRow().create(position, type, flags, p1, p2, p3, layerHash);
     auto* boss = dynamic_cast<cBs01*>(made);
     const sApplication* app = sApplication::instance();
     if (boss != nullptr && app != nullptr && app->getCurrentScene() != nullptr)

@@ -1,0 +1,36 @@
+#include "game/framework/cMissingData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+size_t linesIn(const std::string& text)
+{
+    size_t lines = 0;
+    for (const char c : text)
+    {
+        lines += c == '\n' ? 1 : 0;
+    }
+    return lines;
+}
+
+TEST(cMissingData, EachOwnerKindAndNameIsToldOnceHoweverOftenItIsMissed)
+{
+    testing::internal::CaptureStderr();
+    for (int respawn = 0; respawn < 5; ++respawn)
+    {
+        cMissingData::report("cTestOwnerA", "sprite set", "Gone.osb", "it is not drawn");
+    }
+    cMissingData::report("cTestOwnerA", "motion", "Gone.osb");
+    cMissingData::report("cTestOwnerB", "sprite set", "Gone.osb");
+    cMissingData::report("cTestOwnerA", "sprite set", "Other.osb");
+    cMissingData::report("cTestOwnerB", "sprite set", "Gone.osb");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(linesIn(said), 4u) << said;
+    EXPECT_NE(said.find("cTestOwnerA: sprite set \"Gone.osb\" is missing; it is not drawn."), std::string::npos);
+    EXPECT_NE(said.find("cTestOwnerB: sprite set \"Gone.osb\" is missing; it goes on without it."),
+              std::string::npos);
+}
+} // namespace
