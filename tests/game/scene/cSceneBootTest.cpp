@@ -2,6 +2,7 @@
 
 #include "engine/platform/IceFile.h"
 #include "engine/platform/IceSFrameWindow.h"
+#include "engine/platform/IceSStorageEng.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cSystemData.h"
 #include "game/framework/sDataManager.h"
@@ -93,8 +94,18 @@ protected:
     void boot()
     {
         ASSERT_TRUE(mManager->push(cSceneBoot::kSceneId, nullptr, false, false));
-        ASSERT_TRUE(runFramesUntil([this] { return mManager->getTopId() == cSceneBoot::kNextSceneId; },
-                                   kBootFrameLimit))
+        // The boot's files are read on threads of their own: each frame waits for those asked for before
+        // it, so the boot takes the same frames however busy the machine is.
+        ASSERT_TRUE(runFramesUntil(
+            [this]
+            {
+                if (IceSStorageEng* storage = IceSStorageEng::instance())
+                {
+                    storage->waitForRequests();
+                }
+                return mManager->getTopId() == cSceneBoot::kNextSceneId;
+            },
+            kBootFrameLimit))
             << "the boot scene did not hand over";
         EXPECT_EQ(mManager->getStack().size(), 1u);
     }
