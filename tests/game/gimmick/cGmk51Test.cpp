@@ -3,7 +3,7 @@
 
 #include "game/gimmick/cGmk51.h"
 
-#include "game/gimmick/cGmkTest.h"
+#include "game/player/cPlBase.h"
 #include "game/player/cPlWork.h"
 #include "tests/game/gimmick/cGmkPlayerRoomFixture.h"
 
@@ -117,22 +117,23 @@ TEST_F(cGmk51Test, APlayerUnderDemoControlIsWalkedTwelveBeyondBeforeTheWallClose
 
 TEST_F(cGmk51Test, ABlockedWalkEndsAfterTheWalkLimitWithThePlayerOnTheTarget)
 {
-    // A solid block just beyond the target stops the walk short of it: the gate waits its limit, sets the
-    // player on the target and closes, as the doors do.
+    // A player held where he stands (here: frozen, as a character change holds him) never reaches the
+    // target: the gate waits its limit, sets him on the target and closes, as the doors do.
     cGmk51* g = gate(kCoveredGateX, cGmk51::kDirectionRight);
     const float target = kCoveredGateX + cGmk51::kWalkThrough;
-    (void)place<cGmkTest>({target + 20.0f, kFloorY + 24.0f, 0.0f}, cGmkTest::kTallFlags);
     cTestCharacter* p = player(60.0f);
     ASSERT_NE(p, nullptr);
     step(2);
     ASSERT_TRUE(cPlWork::startDemoControl(link()));
     cPlWork::setDemoWalkTarget(link(), kCoveredGateX, 0);
     ASSERT_TRUE(stepUntil([&] { return p->demoTargetX == target; }, 120));
+    p->controlFlags |= cPlBase::kControlFrozen;
     const int32_t walkSet = frame();
     ASSERT_TRUE(stepUntil([&] { return g->isClosed(); }, 2 * cGmkWork::kWalkFrameLimit));
     EXPECT_GE(frame() - walkSet, cGmkWork::kWalkFrameLimit);
     EXPECT_LT(frame() - walkSet, cGmkWork::kWalkFrameLimit + 5);
     EXPECT_FLOAT_EQ(p->getPos().x, target);
+    p->controlFlags &= ~cPlBase::kControlFrozen;
     cPlWork::endDemoControl(link());
 }
 
