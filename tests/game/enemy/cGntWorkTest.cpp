@@ -354,7 +354,7 @@ TEST_F(cGntWorkTest, TheRowPreloadsItsEnemysSpriteSetOnLayerTen)
 TEST_F(cGntWorkTest, AGeneratorOfItsOwnBuildsItsEnemyThroughItsHook)
 {
     // The hook's enemy comes with its flags and its set-up; the plain generator beside it builds with the
-    // spec's flags.
+    // generator's own fixed flags.
     player(200.0f);
     Layout layout;
     layout.maximum = 1;
