@@ -30,9 +30,9 @@ function(ice_library name dir)
   endforeach()
 endfunction()
 
-# ice_test(name folder [SERIAL filter] libs...): one GoogleTest binary per library, every test registered with
-# CTest. The tests SERIAL's GoogleTest filter matches run with no other test beside them: only tests that time
-# how the program itself behaves (a quit within a second), which a machine busy with other tests would stretch.
+# ice_test(name folder [SERIAL pattern] libs...): one GoogleTest binary per library, its tests registered with
+# CTest. The tests SERIAL's GoogleTest pattern (Suite.Prefix*) matches run with no other test beside them: only
+# tests that time how the program itself behaves (a quit within a second), which a busy machine would stretch.
 function(ice_test name dir)
   cmake_parse_arguments(ARG "" "SERIAL" "" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
@@ -55,23 +55,35 @@ function(ice_test name dir)
   if(TARGET ice_test_support)
     target_link_libraries(${name} PRIVATE ice_test_support)
   endif()
-  target_compile_definitions(${name} PRIVATE ICE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  # The tests read the data set the build makes (tests/support/IceTestDataSet.h).
+  # The tests read the data set the build makes (tests/support/IceTestDataSet.h), which also knows where the
+  # source tree is: no path is compiled into a test's own files, so the compiler cache serves them in any
+  # checkout.
   if(TARGET dataset)
     add_dependencies(${name} dataset)
   endif()
-  # Every test runs through a launcher in front of the binary, which sets the environment the tests need
-  # (tests/launch-test.sh says what and why). A list given as the ENVIRONMENT property would be split at its
-  # semicolons on the way through test discovery, so only its first entry would reach the tests.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_SOURCE_DIR}/tests/launch-test.sh;${CMAKE_SOURCE_DIR}/tests/lsan.supp")
-  # A hang guard only: every road has its own frame limit.
-  set(properties TIMEOUT 900)
-  set(discover DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
-  if(ARG_SERIAL)
-    gtest_discover_tests(${name} ${discover} TEST_FILTER "-${ARG_SERIAL}" PROPERTIES ${properties})
-    gtest_discover_tests(${name} ${discover} TEST_FILTER "${ARG_SERIAL}" PROPERTIES ${properties} RUN_SERIAL TRUE)
-  else()
-    gtest_discover_tests(${name} ${discover} PROPERTIES ${properties})
-  endif()
+  # Linked as a plain executable: a position-independent one of this size starts with millions of relocations
+  # for the loader to apply, which cost more than most tests take.
+  target_link_options(${name} PRIVATE -no-pie)
+  # The tests are listed from the binary when ctest runs, grouped into processes (cmake/IceTestGroups.cmake
+  # says how); the list is made again whenever the binary or the recorded times are newer than it. Each test's
+  # TIMEOUT is a hang guard only: every road has its own frame limit.
+  set(listed ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+  set(costs ${CMAKE_SOURCE_DIR}/tests/test-costs.txt)
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(GENERATE OUTPUT ${include} CONTENT
+"if(NOT EXISTS [==[$<TARGET_FILE:${name}>]==])
+  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])
+elseif(NOT EXISTS [==[${listed}]==] OR [==[$<TARGET_FILE:${name}>]==] IS_NEWER_THAN [==[${listed}]==]
+    OR [==[${costs}]==] IS_NEWER_THAN [==[${listed}]==])
+  include([==[${CMAKE_SOURCE_DIR}/cmake/IceTestGroups.cmake]==])
+  ice_group_tests(EXECUTABLE [==[$<TARGET_FILE:${name}>]==]
+    LAUNCHER [==[${CMAKE_SOURCE_DIR}/tests/launch-test.sh]==] [==[${CMAKE_SOURCE_DIR}/tests/lsan.supp]==]
+    COSTS [==[${costs}]==] SERIAL ${ARG_SERIAL} OUTPUT [==[${listed}]==]
+    WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==] TIMEOUT 900)
+endif()
+if(EXISTS [==[$<TARGET_FILE:${name}>]==])
+  include([==[${listed}]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()

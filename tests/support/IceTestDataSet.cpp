@@ -13,6 +13,12 @@ const std::string& IceTestDataSet::folder()
     return sFolder;
 }
 
+const std::string& IceTestDataSet::sources()
+{
+    static const std::string sSources = ICE_SOURCE_DIR "/tools/datagen/data/";
+    return sSources;
+}
+
 bool IceTestDataSet::linkInto(const std::string& into, const std::vector<std::string>& missingNames,
                               std::string& error)
 {

@@ -12,6 +12,9 @@ public:
     /// The built set's folder.
     static const std::string& folder();
 
+    /// The folder of the set's checked-in sources (tools/datagen/data/ of the source tree), ending in '/'.
+    static const std::string& sources();
+
     /// Fills the folder `into` (made if missing) with a link to every file of the built set, in the set's
     /// sub-folders, except the data files named in `missingNames` (data names, as the program asks for
     /// them). False, with `error` said, when the set is not built, a name is not a file of the set, or a

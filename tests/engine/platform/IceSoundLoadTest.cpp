@@ -12,6 +12,7 @@
 #include "tools/datagen/lib/IceDataGen.h"
 #include "tools/datagen/lib/SoundDescription.h"
 #include "tools/datagen/lib/SoundWriter.h"
+#include "tests/support/IceTestDataSet.h"
 
 #include <gtest/gtest.h>
 
@@ -318,7 +319,7 @@ TEST_F(IceSoundLoadTest, WithoutIndexOrAudioTheGameGoesOn)
 TEST_F(IceSoundLoadTest, TheDataSetSoundsLoadAndPlay)
 {
     IceTempFolder sources;
-    const std::string data = ICE_SOURCE_DIR "/tools/datagen/data/";
+    const std::string data = IceTestDataSet::sources();
     std::ofstream(sources.file("set.txt")) << "soundindex QXT5.bisar " << data << "SoundIndex.txt\n"
                                            << "soundgroup GROUP_COMMON.bigrp " << data << "CommonSound.txt\n";
     std::string error;

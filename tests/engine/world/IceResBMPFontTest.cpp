@@ -8,6 +8,7 @@
 #include "tools/datagen/lib/BitmapFontRender.h"
 #include "tools/datagen/lib/BitmapFontWriter.h"
 #include "tools/datagen/lib/IceDataGen.h"
+#include "tests/support/IceTestDataSet.h"
 
 #include <gtest/gtest.h>
 
@@ -298,7 +299,7 @@ TEST_F(IceResBMPFontTest, MetricsUpToTheTallestCellLoad)
 
 TEST_F(IceResBMPFontTest, TheDataSetFontHasLatinGlyphsAndButtonPictures)
 {
-    std::ifstream in(std::string(ICE_SOURCE_DIR) + "/tools/datagen/data/BMPFont.txt");
+    std::ifstream in(IceTestDataSet::sources() + "BMPFont.txt");
     const std::string description(std::istreambuf_iterator<char>(in), {});
     ASSERT_FALSE(description.empty());
     datagen::BitmapFontDesc desc;

@@ -8,6 +8,7 @@
 #include "tests/engine/render/IceGraTestFixture.h"
 #include "tests/support/IceTempFolder.h"
 #include "tools/datagen/lib/IceDataGen.h"
+#include "tests/support/IceTestDataSet.h"
 
 #include <gtest/gtest.h>
 
@@ -334,7 +335,7 @@ TEST_F(IceResScrollTest, TheStageRequestsItsMapAndMakesItInTheSceneSlot)
 
 TEST_F(IceResScrollTest, TheDataSetsRoomsLoad)
 {
-    std::ifstream in(std::string(ICE_SOURCE_DIR) + "/tools/datagen/data/TestRoom.txt");
+    std::ifstream in(IceTestDataSet::sources() + "TestRoom.txt");
     ASSERT_TRUE(in);
     const std::string description((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ScrollMapDesc map;

@@ -9,6 +9,7 @@
 #include "tests/game/gimmick/cGmkRoomFixture.h"
 #include "tools/datagen/lib/IceDataGen.h"
 #include "tools/datagen/lib/ObjSeqWriter.h"
+#include "tests/support/IceTestDataSet.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ protected:
     /// Swaps the data set's enemy-05 sprites for the same set with its motion `name` renamed away.
     void reloadSpritesWithout(const std::string& name)
     {
-        std::ifstream in(std::string(ICE_SOURCE_DIR) + "/tools/datagen/data/Em_05.osbdesc");
+        std::ifstream in(IceTestDataSet::sources() + "Em_05.osbdesc");
         ASSERT_TRUE(in);
         std::stringstream text;
         text << in.rdbuf();

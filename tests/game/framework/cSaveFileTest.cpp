@@ -4,6 +4,7 @@
 #include "game/framework/cGameData.h"
 #include "game/player/cPlBase.h"
 #include "tools/datagen/lib/SaveFileWriter.h"
+#include "tests/support/IceTestDataSet.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,7 @@ TEST(cSaveFile, TheDataSetsSaveFilesReadBackAsTheirDescriptionsSay)
           Case{"ChargeLearned.txt", 4, 0, 0b0001, 0, true, 0, true}})
     {
         SCOPED_TRACE(c.description);
-        std::ifstream in(std::string(ICE_SOURCE_DIR) + "/tools/datagen/data/saves/" + c.description);
+        std::ifstream in(IceTestDataSet::sources() + "saves/" + c.description);
         ASSERT_TRUE(in);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::vector<uint8_t> file;

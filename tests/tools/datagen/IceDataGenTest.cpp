@@ -7,6 +7,7 @@
 #include "engine/platform/IceScrambler.h"
 #include "tests/support/IceTempFolder.h"
 #include "tools/datagen/lib/SaveFileWriter.h"
+#include "tests/support/IceTestDataSet.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +181,7 @@ TEST_F(IceDataGenTest, TheCheckedInDataSetBuilds)
 {
     std::string error;
     EXPECT_TRUE(
-        IceDataGen::buildDataSet(ICE_SOURCE_DIR "/tools/datagen/data/dataset.txt", mData.path(), error))
+        IceDataGen::buildDataSet(IceTestDataSet::sources() + "dataset.txt", mData.path(), error))
         << error;
     EXPECT_TRUE(std::filesystem::exists(mData.file(hashDataName("ReadMe.txt"))));
 }

@@ -1,0 +1,111 @@
+# Registers a GoogleTest binary's tests with CTest, run at test time (the binary lists its own tests).
+#
+# Starting a test binary of the sanitizer build costs one to two seconds of CPU before the first test runs
+# (the loader relocating a large binary, the sanitizers' start-up, the leak check at exit), more than most
+# tests take. So the quick tests of one suite share one process: one CTest test, named "Suite.*". A road runs
+# the whole program, which starts once in a process, so every test of a suite with "Road" in its name runs
+# alone. So does a test that took at least ICE_ALONE_SECONDS in the last full run (the times in
+# tests/test-costs.txt, which `make test-costs` refreshes), so the long tests spread over the cores and their
+# times stay readable. A test that matches a serial pattern runs alone with no other test beside it.
+#
+# Called from the include file ice_test writes, with:
+#   EXECUTABLE  the test binary          LAUNCHER   the launcher and its first argument (a list)
+#   COSTS       the cost file            SERIAL     GoogleTest patterns (Suite.Prefix*) of serial tests
+#   OUTPUT      the CTest script to write
+#   WORKDIR     the tests' working folder    TIMEOUT    each CTest test's hang guard, in seconds
+
+cmake_policy(VERSION 3.25)
+
+set(ICE_ALONE_SECONDS 15)
+
+function(ice_pattern_regex pattern out)
+  string(REGEX REPLACE "([][+.()^$|\\\\])" "\\\\\\1" regex "${pattern}")
+  string(REPLACE "*" ".*" regex "${regex}")
+  string(REPLACE "?" "." regex "${regex}")
+  set(${out} "^${regex}$" PARENT_SCOPE)
+endfunction()
+
+function(ice_group_tests)
+  cmake_parse_arguments(ARG "" "EXECUTABLE;COSTS;OUTPUT;WORKDIR;TIMEOUT" "LAUNCHER;SERIAL" ${ARGN})
+
+  execute_process(COMMAND ${ARG_LAUNCHER} "${ARG_EXECUTABLE}" --gtest_list_tests
+    WORKING_DIRECTORY "${ARG_WORKDIR}" TIMEOUT 60
+    OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "Listing the tests of ${ARG_EXECUTABLE} failed (${result}):\n${listing}\n${errors}")
+  endif()
+
+  # The long tests of the last full run: a line of the cost file is "name runs seconds".
+  set(long_tests)
+  if(EXISTS "${ARG_COSTS}")
+    file(STRINGS "${ARG_COSTS}" cost_lines)
+    foreach(line IN LISTS cost_lines)
+      if(line MATCHES "^(.+) [0-9]+ ([0-9]+)(\\.[0-9]*)?$" AND CMAKE_MATCH_2 GREATER_EQUAL ICE_ALONE_SECONDS)
+        list(APPEND long_tests "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+  endif()
+
+  set(serial_regexes)
+  foreach(pattern IN LISTS ARG_SERIAL)
+    ice_pattern_regex("${pattern}" regex)
+    list(APPEND serial_regexes "${regex}")
+  endforeach()
+
+  # The listing: "Suite." lines, each followed by its tests indented, parameters after a "#".
+  string(REPLACE ";" "\\;" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(suites)
+  set(suite "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ #][^ ]*\\.)( .*)?$")
+      set(suite "${CMAKE_MATCH_1}")
+      list(APPEND suites "${suite}")
+      set(tests_${suite})
+    elseif(suite AND line MATCHES "^  ([^ ]+)")
+      set(test "${CMAKE_MATCH_1}")
+      if(NOT test MATCHES "^DISABLED_" AND NOT suite MATCHES "^DISABLED_")
+        list(APPEND tests_${suite} "${suite}${test}")
+      endif()
+    endif()
+  endforeach()
+
+  set(script "")
+  set(command ${ARG_LAUNCHER} "${ARG_EXECUTABLE}")
+  list(JOIN command "]==] [==[" command)
+  macro(add_one name filter properties)
+    string(APPEND script "add_test([==[${name}]==] [==[${command}]==] [==[--gtest_filter=${filter}]==])\n"
+      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${ARG_WORKDIR}]==] "
+      "TIMEOUT ${ARG_TIMEOUT} ${properties})\n")
+  endmacro()
+  foreach(suite IN LISTS suites)
+    set(grouped 0)
+    set(apart)
+    foreach(test IN LISTS tests_${suite})
+      set(serial OFF)
+      foreach(regex IN LISTS serial_regexes)
+        if(test MATCHES "${regex}")
+          set(serial ON)
+        endif()
+      endforeach()
+      if(serial)
+        add_one("${test}" "${test}" "RUN_SERIAL TRUE")
+        list(APPEND apart "${test}")
+      elseif(suite MATCHES "Road" OR test IN_LIST long_tests)
+        add_one("${test}" "${test}" "")
+        list(APPEND apart "${test}")
+      else()
+        math(EXPR grouped "${grouped} + 1")
+      endif()
+    endforeach()
+    if(grouped GREATER 0)
+      set(filter "${suite}*")
+      if(apart)
+        list(JOIN apart ":" excluded)
+        string(APPEND filter "-${excluded}")
+      endif()
+      add_one("${suite}*" "${filter}" "")
+    endif()
+  endforeach()
+  file(WRITE "${ARG_OUTPUT}" "${script}")
+endfunction()
