@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/IceColor.h"
+#include "game/boss/cBsMove.h"
 #include "game/boss/cBsWork.h"
 #include "game/enemy/cCommonBaseParams.h"
 
@@ -109,6 +110,36 @@ public:
     void playActionSound(uint32_t sound, uint32_t flags);
     /// The held motion has ended, or never started because the sprite set lacks it.
     bool isMotionDone() const;
+    // ---- Movers (argument blocks and arithmetic in game/boss/cBsMove.h) ----
+
+    /// The bob (cBsMove::IceCoArgssinMove) about a base height. Frames alternate, beginning with a counting
+    /// one: a counting frame ends the bob when the remaining duration is below 0 and otherwise takes the
+    /// time step off it; every frame that goes on writes y := base + 4 sin(phase) (x and z stay) and
+    /// advances the phase by the time step × 2π/128, less 2π once it reaches 2π. At normal speed a duration
+    /// of 10 lasts 23 frames and moves on 22 of them. The phase is the boss's (getSinPhase), kept from the
+    /// last bob or reset to 0 first as the arguments say.
+    bool sinMove(IceContext& ctx, IceContext::Stack& st);
+    /// The eased cubic Bezier (cBsMove::IceCoArgsbezier3CurveC): every frame while the curve time t is
+    /// below the duration D, t grows by the application's time step (the boss's own time scale does not
+    /// count); the eased time runs from 0 to D on a Hermite curve with the two slopes, and the boss moves by
+    /// the curve's change since the last frame (its velocity) against the map and the bodies, as its
+    /// post-process moves it. The progress t / D is clamped to 1, so the last frame ends on p3 whatever the
+    /// time step; D = 200 at normal speed moves for 200 frames.
+    bool bezier3CurveC(IceContext& ctx, IceContext::Stack& st);
+    /// Straight (cBsMove::IceCoArgslerp) and Hermite-eased (cBsMove::IceCoArgshermite) moves of a point:
+    /// every update sets x and y at the progress elapsed / duration; while the elapsed time is below the
+    /// duration it grows by the work's time step and the mover waits a frame, else the point takes the end
+    /// point (x, y and z) and the mover ends, so the last update stands exactly on it.
+    bool lerp(IceContext& ctx, IceContext::Stack& st);
+    bool hermite(IceContext& ctx, IceContext::Stack& st);
+    float getSinPhase() const { return mSinPhase; }
+    void setSinPhase(float phase) { mSinPhase = phase; }
+
+    /// The can-hit test of the bosses that enemy shots never hit: the base test (both visible, this boss
+    /// may be hit, the attacker may hit) and an attacker that is not an enemy shot. Their canHitTarget
+    /// overrides answer it.
+    bool canHitExceptEnemyShots(cHitWork* attacker, const IceHitRecord& record);
+
     /// Stops the action groups and starts `body` in the action group; see ICE_BS_ENTER_STATE.
     template <class T> void startState(bool (T::*body)(IceContext&, IceContext::Stack&))
     {
@@ -125,5 +156,9 @@ protected:
     void setFrozenVulnerable(bool on) { mFrozenVulnerable = on ? 1 : 0; }
 
 private:
+    /// Moves the point of a lerp or hermite to `p` (x and y, or all three with `all`).
+    void placePoint(const cBsMove::cPoint& point, const IceVector3& p, bool all);
+
     uint8_t mFrozenVulnerable = 0;
+    float mSinPhase = 0.0f;
 };

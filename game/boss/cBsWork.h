@@ -68,6 +68,13 @@ public:
     bool postProc(IceContext& ctx, IceContext::Stack& st);
     bool subActDyingSoulOut(IceContext& ctx, IceContext::Stack& st);
 
+    /// Room-quake monitors (argument blocks in game/boss/cBsQuake.h), started for the fight in a group of
+    /// the boss's own; they never end by themselves. The stone rain (cBsQuake::IceCoArgsstoneRain) drops the
+    /// boss's stones while its flag holds; the shake (cBsQuake::IceCoArgsquakeShake) shakes the camera
+    /// every frame while its flag holds.
+    bool stoneRain(IceContext& ctx, IceContext::Stack& st);
+    bool quakeShake(IceContext& ctx, IceContext::Stack& st);
+
 protected:
     /// Whether a wait on the stage event should give up: no event, or no battle any more.
     static bool isBattleGone();

@@ -388,12 +388,24 @@ void sApplication::reseed()
 
 uint32_t sApplication::random(uint32_t n)
 {
-    return mRand.random(n);
+    if (mQueuedRandom.empty())
+    {
+        return mRand.random(n);
+    }
+    const uint32_t raw = mQueuedRandom.front();
+    mQueuedRandom.pop_front();
+    return n != 0 ? raw % n : raw;
 }
 
 float sApplication::randomFloat()
 {
-    return mRand.randomFloat();
+    if (mQueuedRandom.empty())
+    {
+        return mRand.randomFloat();
+    }
+    const uint32_t raw = mQueuedRandom.front();
+    mQueuedRandom.pop_front();
+    return static_cast<float>(raw) * (1.0f / 4294967296.0f);
 }
 
 bool sApplication::isCommonResourceLoaded() const

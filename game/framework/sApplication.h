@@ -8,7 +8,9 @@
 #include "engine/platform/IceSSoundEng.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -90,6 +92,12 @@ public:
     /// One step as a float in [0, 1]; exactly 1.0 for the top 128 raw values.
     float randomFloat();
     IceRand& getRand() { return mRand; }
+    /// Test seam: raw values random and randomFloat take, in order, before the generator's own (which does
+    /// not step for them). Always empty in the game; tests fill it through cRandomScript, which empties it
+    /// again.
+    void queueRandom(uint32_t raw) { mQueuedRandom.push_back(raw); }
+    void clearQueuedRandom() { mQueuedRandom.clear(); }
+    size_t queuedRandomCount() const { return mQueuedRandom.size(); }
 
     /// The running scene sets itself here every frame; null empties the link. These and the camera
     /// accessors are defined beside the scene (they read its camera).
@@ -195,6 +203,7 @@ private:
     std::vector<IceResUpdater::SPtr> mSpriteSetLoaders;
     std::vector<IceResUpdater::SPtr> mTextTableLoaders;
     IceRand mRand;
+    std::deque<uint32_t> mQueuedRandom;
     uint32_t mRemoveMask = 0;
     std::array<cButtonCodes, kButtonCount> mKeyCodes = {};
     int32_t mLanguage = kLanguageJapanese;

@@ -1,24 +1,22 @@
 #pragma once
 
-// A flat room for boss 1: 60 chips wide and 12 high, the ground top at y 16, the camera pinned over the
+// Boss 1's room (a cBossRoom): 60 chips wide and 12 high, the ground top at y 16, the camera pinned over the
 // boss, boss 1 placed 400 pixels left of where it stands, its sprite sets and stage 1's sounds loaded, the
 // responder event, the arm stand-in and the journal running, and a player stand-in on the boss's right.
 
-#include "engine/platform/IceResUpdaterLoadSound.h"
-#include "engine/world/IceResObjSeq.h"
 #include "game/boss/boss01/cBs01.h"
 #include "game/framework/cScene.h"
 #include "game/hud/cHudScreenMask.h"
+#include "tests/game/support/cBossRoom.h"
 #include "tests/game/support/cBossTestKit.h"
-#include "tests/game/support/cRoomRunner.h"
 #include "tests/game/support/cTestActor.h"
 
-#include <algorithm>
 #include <array>
+#include <iterator>
 #include <string>
 #include <vector>
 
-class cBs01RoomTest : public cRoomRunner
+class cBs01RoomTest : public cBossRoom
 {
 protected:
     static constexpr float kGroundTop = 16.0f;
@@ -29,76 +27,49 @@ protected:
     /// Frames the boss may take to spawn, set up and grow its head.
     static constexpr int32_t kSpawnLimit = 30;
 
-    /// What the game starts with; a test fixture may change it.
-    virtual cOptions options() { return {}; }
-    /// Set before the room is built: the event runs without answering, or is taken away.
-    virtual void beforeRoom() {}
-    /// Changes the room before it is built (walls, ledges).
-    virtual void editRoom(cRoom& /*room*/) {}
     /// Whether the boss gets the arm stand-in; otherwise it makes the game's own arm.
     virtual bool armStandIn() { return true; }
 
-    void SetUp() override
+    cBossSpec bossRoom() override
     {
-        cBossResponder::install();
         mStandIn = armStandIn();
+        cBossSpec spec;
+        spec.row = mStandIn ? cTestBs01Arm::bossRow() : cBs01::typeRow();
+        spec.placeX = kPlaceX;
+        spec.soundGroup = "GROUP_ST_01";
+        spec.cameraX = kCameraX;
+        spec.cameraY = kCameraY;
+        spec.playerX = kBossX + 120.0f;
+        spec.motionNames.assign(std::begin(cBs01Names::kMotionNames), std::end(cBs01Names::kMotionNames));
+        spec.motionNames.insert(spec.motionNames.end(), std::begin(cBs01Names::kHeadMotionNames),
+                                std::end(cBs01Names::kHeadMotionNames));
+        spec.spawnLimit = kSpawnLimit;
+        return spec;
+    }
+
+    void beforeStart() override
+    {
         if (mStandIn)
         {
             cTestBs01Arm::install();
         }
-        const cOptions start = options();
-        startGame(start);
-        if (mStandIn)
-        {
-            const IceSetObjInfo boss = cTestBs01Arm::bossRow();
-            registerTypes({&boss, 1});
-        }
-        else
-        {
-            registerTypes({});
-        }
-        std::vector<const char*> names(std::begin(cBs01Names::kMotionNames), std::end(cBs01Names::kMotionNames));
-        names.insert(names.end(), std::begin(cBs01Names::kHeadMotionNames), std::end(cBs01Names::kHeadMotionNames));
-        mJournal.attach(*this, names);
-        mJournal.setDescribe(&describe);
-        afterEachFrame([this] { journalArms(); });
-        betweenFrames(
-            [&]
-            {
-                for (const char* set : {cBs01::kSpriteFile, cBs01::kHeadSpriteFile})
-                {
-                    const bool missing = std::find(start.missingFiles.begin(), start.missingFiles.end(), set) !=
-                                         start.missingFiles.end();
-                    if (!missing && !cWork::isResourceLoaded(set))
-                    {
-                        mSprites.emplace_back(new IceResUpdaterLoadOSB(set, false));
-                    }
-                }
-                mSounds = new IceResUpdaterLoadSound("GROUP_ST_01", false);
-            });
-        beforeRoom();
-        cRoom room;
-        room.rows.assign(11, std::string(60, '.'));
-        room.rows.push_back(std::string(60, '#'));
-        room.placements.push_back({cBs01::kType, kPlaceX, kGroundTop});
-        editRoom(room);
-        lookAt(kCameraX, kCameraY);
-        ASSERT_TRUE(buildRoom(room));
-        player(kBossX + 120.0f);
-        ASSERT_TRUE(runUntil([&] { return boss() != nullptr; }, kSpawnLimit));
     }
 
-    void TearDown() override
+    void afterStop() override
     {
-        cRoomRunner::TearDown();
-        mSprites.clear();
-        mSounds.reset();
         if (mStandIn)
         {
             cTestBs01Arm::uninstall();
         }
-        cBossResponder::uninstall();
     }
+
+    void afterJournal() override
+    {
+        mJournal.setDescribe(&describe);
+        afterEachFrame([this] { journalArms(); });
+    }
+
+    bool bossSpawned() override { return boss() != nullptr; }
 
     static std::string describe(IceTask& task)
     {
@@ -160,44 +131,14 @@ protected:
         }
     }
 
-    /// The player stand-in (kind 0, vital 12) at (x, y), made on first use.
-    cTestActor* player(float x, float y = kGroundTop)
-    {
-        if (mPlayer == nullptr)
-        {
-            mPlayer = new cTestActor(cWork::kKindPlayer, 0);
-            mPlayer->setVital(12);
-            mPlayer->attachToLayer(kPlayerLayer, nullptr, true);
-            stageEvent()->setPlayer(mPlayer);
-        }
-        mPlayer->setPos(IceVector3(x, y, 0.0f));
-        return mPlayer;
-    }
-
     /// The boss under the enemy layer; null before it spawned or once it asked to go.
-    cBs01* boss()
-    {
-        for (const auto& child : context().getLayer(cBs01::kLayer)->getChildren())
-        {
-            if (auto* b = dynamic_cast<cBs01*>(child.get()); b != nullptr && !b->isEndRequested())
-            {
-                return b;
-            }
-        }
-        return nullptr;
-    }
+    cBs01* boss() { return findBoss<cBs01>(); }
 
     /// The arm stand-in made last; null when none was made or it has gone.
     cTestBs01Arm* lastArm()
     {
         auto& made = cTestBs01Arm::made();
         return made.empty() ? nullptr : made.back().get();
-    }
-
-    /// Runs until the boss has written `state` (or the limit fails the test).
-    bool runToState(int32_t state, int32_t limit)
-    {
-        return runUntil([&] { return stageEvent() != nullptr && stageEvent()->getBossState() == state; }, limit);
     }
 
     struct cArmSeen
@@ -207,8 +148,4 @@ protected:
     };
     std::vector<cArmSeen> mArmSeen;
     bool mStandIn = true;
-    cBossJournal mJournal;
-    cTestActor* mPlayer = nullptr;
-    std::vector<IceResUpdaterLoadOSB::SPtr> mSprites;
-    IceTSharedPointer<IceResUpdaterLoadSound> mSounds;
 };

@@ -369,23 +369,85 @@ bool cRoomRunner::buildRoom(const cRoom& room)
                       0x80u);
         text << "tile " << c << " " << colour << " " << mTiles[c] << " " << chip << "\n";
     }
-    const auto writeLayer = [&text](const std::vector<std::string>& rows)
+    for (const cSequence& sequence : room.sequences)
     {
-        text << "layer 0\n";
+        text << "sequence " << sequence.name << " " << sequence.tile;
+        for (const auto& [look, frames] : sequence.frames)
+        {
+            text << " " << look << " " << frames;
+        }
+        text << "\n";
+    }
+    // A layer holds at most 255 blocks a row: a wider room is written with blocks of several chips, one strip
+    // of a row each, every distinct strip a block of its own.
+    size_t widest = 0;
+    for (const std::string& row : room.rows)
+    {
+        widest = std::max(widest, row.size());
+    }
+    for (const std::vector<std::string>& layer : mMoreLayers)
+    {
+        for (const std::string& row : layer)
+        {
+            widest = std::max(widest, row.size());
+        }
+    }
+    const size_t strip = std::max<size_t>(1, (widest + kMaxLayerWidth - 1) / kMaxLayerWidth);
+    std::map<std::string, char> strips;
+    std::ostringstream blocks;
+    const auto blockRow = [&](const std::string& row) -> std::string
+    {
+        if (strip == 1)
+        {
+            return row;
+        }
+        std::string out;
+        for (size_t at = 0; at < row.size(); at += strip)
+        {
+            std::string piece = row.substr(at, strip);
+            piece.resize(strip, '.');
+            auto found = strips.find(piece);
+            if (found == strips.end())
+            {
+                // Block names: the printable characters after the space.
+                const char name = static_cast<char>('!' + strips.size());
+                if (name > '~')
+                {
+                    ADD_FAILURE() << "room map: more distinct strips of " << strip << " chips than block names";
+                }
+                found = strips.emplace(piece, name).first;
+                blocks << "room " << name << "\n" << piece << "\nend\n";
+            }
+            out += found->second;
+        }
+        return out;
+    };
+    std::ostringstream layers;
+    const auto writeLayer = [&](const std::vector<std::string>& rows)
+    {
+        layers << "layer 0\n";
         for (const std::string& row : rows)
         {
-            text << row << "\n";
+            layers << blockRow(row) << "\n";
         }
-        text << "end\n";
+        layers << "end\n";
     };
     writeLayer(room.rows);
     for (const std::vector<std::string>& layer : mMoreLayers)
     {
         writeLayer(layer);
     }
+    if (strip > 1 && !room.areas.empty())
+    {
+        ADD_FAILURE() << "room map: area codes are given per chip, which a room wider than " << kMaxLayerWidth
+                      << " chips does not keep";
+        return false;
+    }
+    const std::string description = (strip > 1 ? "block " + std::to_string(strip) + " 1\n" : std::string()) +
+                                    text.str() + blocks.str() + layers.str();
     datagen::ScrollMapDesc map;
     std::string error;
-    if (!datagen::parseScrollMapDescription(text.str(), map, error))
+    if (!datagen::parseScrollMapDescription(description, map, error))
     {
         ADD_FAILURE() << "room map: " << error;
         return false;

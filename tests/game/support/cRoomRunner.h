@@ -47,6 +47,9 @@ public:
     static constexpr float kChip = 16.0f;
     /// Frames a room's files may take to load.
     static constexpr int32_t kLoadFrameLimit = 600;
+    /// The widest layer row the map keeps one chip a block; wider rooms are written in blocks of several chips
+    /// (without area codes).
+    static constexpr size_t kMaxLayerWidth = 255;
     /// The scene id the test stage scene is registered and pushed under: the stage's.
     static constexpr int32_t kStageSceneId = 9;
     /// The scene layer the player lives on.
@@ -75,6 +78,16 @@ public:
         float y = 0.0f;
     };
 
+    /// A named background animation of the scroll map (the map text's "sequence" line): it writes the
+    /// look of each frame's tile over `tile`, each for its frames, looping; IceScroll::playSequence starts
+    /// it by the name's hash.
+    struct cSequence
+    {
+        std::string name;
+        char tile = '.';
+        std::vector<std::pair<char, uint16_t>> frames;
+    };
+
     struct cRoom
     {
         /// One character a chip, top row first, every row as long; characters from the tile legend.
@@ -87,6 +100,8 @@ public:
         std::vector<cPlacement> placements;
         /// "Warp0", "Warp1", … for the player's warps; any name works.
         std::vector<cNamedPosition> positions;
+        /// The scroll map's named sequences; their tiles are legend characters.
+        std::vector<cSequence> sequences;
     };
 
     struct cOptions
