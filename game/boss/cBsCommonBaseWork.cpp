@@ -2,7 +2,6 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/world/IceSceneContext.h"
-#include "game/boss/cBsKit.h"
 #include "game/framework/cStageEvent.h"
 #include "game/hud/cHudScreenMask.h"
 #include "game/enemy/cCommonBaseCoroutines.h"
@@ -165,11 +164,6 @@ bool cBsCommonBaseWork::DeadDemoFunc(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();
-}
-
-bool cBsCommonBaseWork::isMotionDone() const
-{
-    return cBsKit::isSeqEnded(getSeq());
 }
 
 bool cBsCommonBaseWork::seWait(IceContext& ctx, IceContext::Stack& st)

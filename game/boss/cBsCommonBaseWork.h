@@ -7,15 +7,6 @@
 
 #include <cstdint>
 
-/// Enters a boss state from a coroutine of the boss: stops the action groups, starts `body` as the new state
-/// in the action group and ends the running coroutine (which the stop may already have ended).
-#define ICE_BS_ENTER_STATE(body)                                                                             \
-    do                                                                                                       \
-    {                                                                                                        \
-        startState(body);                                                                                    \
-        ICE_CO_END();                                                                                        \
-    } while (0)
-
 /// The base of the table-driven bosses: set up from the fourteen getters like a table-driven enemy, with
 /// the boss side of the defeat hand-shake with the stage event, a wait for the player to land, and the
 /// bosses' freeze rules: a shorter freeze, no ice block, and the first hit on a frozen boss doubled and
@@ -108,8 +99,6 @@ public:
     bool flashWhite(IceContext& ctx, IceContext::Stack& st);
     /// Plays a sound now in the action group and drops its handle, as the bosses play their cues.
     void playActionSound(uint32_t sound, uint32_t flags);
-    /// The held motion has ended, or never started because the sprite set lacks it.
-    bool isMotionDone() const;
     // ---- Movers (argument blocks and arithmetic in game/boss/cBsMove.h) ----
 
     /// The bob (cBsMove::IceCoArgssinMove) about a base height. Frames alternate, beginning with a counting
@@ -139,12 +128,6 @@ public:
     /// may be hit, the attacker may hit) and an attacker that is not an enemy shot. Their canHitTarget
     /// overrides answer it.
     bool canHitExceptEnemyShots(cHitWork* attacker, const IceHitRecord& record);
-
-    /// Stops the action groups and starts `body` in the action group; see ICE_BS_ENTER_STATE.
-    template <class T> void startState(bool (T::*body)(IceContext&, IceContext::Stack&))
-    {
-        startAction(toBody(body));
-    }
 
     using cCommonBaseParams::getCenterOffset;
     using cCommonBaseParams::getMoveBody;

@@ -1,5 +1,7 @@
 #include "game/enemy/cCommonBaseParams.h"
 
+#include "game/enemy/shot/cEshWork.h"
+
 #include <cmath>
 
 void cCommonBaseParams::applyCommonSetup(cActWork& self)
@@ -39,6 +41,11 @@ void cCommonBaseParams::moveByAnimator(cActWork& self)
     // The work's own post-process advances the animator once a frame and hands the position change out;
     // advancing it here as well would run every timed move twice as fast.
     self.movePosWithParams(self.getMotion().getDelta(), self.getMoveBody(), self.isOnGroundFlag() != 0, true);
+}
+
+bool cCommonBaseParams::isMotionDone() const
+{
+    return isShotSeqEnded(mSeq.getObjSeq());
 }
 
 IceObjSeq::IcePlayer* cCommonBaseParams::playMotionIndex(int32_t index, bool restart)

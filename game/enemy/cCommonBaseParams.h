@@ -47,8 +47,9 @@ public:
     void applyCommonSetup(cActWork& self);
     /// Moves the actor with collision by the change its animator handed out at its last update.
     void moveByAnimator(cActWork& self);
-    /// The sequence has no player or its motion has ended.
-    bool isMotionDone() const { return !mSeq.isPlaying(); }
+    /// The held motion is over: nothing held, no player, a motion that does not loop and has ended, or a
+    /// motion the sprite set lacks (it never starts, and the motion before it may loop for ever).
+    bool isMotionDone() const;
 
 protected:
     cCommonBaseParams(const uint32_t* motionTable, uint32_t motionCount)

@@ -1,6 +1,7 @@
 #include "game/enemy/cEm00Test.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "game/enemy/cEmKit.h"
 #include "game/framework/cMissingData.h"
 
 #include <cmath>
@@ -69,13 +70,7 @@ IceObjSeq::IcePlayer* cEm00Test::playMotionIndex(int32_t index)
 
 void cEm00Test::makeFreezeInfo(FreezeParams& record)
 {
-    FreezeBlock request;
-    request.seq = mSeq.getObjSeq();
-    request.label = mSeq.getLabel();
-    request.freezeMotion = kMotions[kFrozen0];
-    request.thawMotion = kMotions[kFrozen1];
-    request.iceShape = kBodyShape;
-    captureFreezeState(record, request);
+    captureFreezeState(record, cEmKit::makeFreezeBlock(mSeq, kMotions[kFrozen0], kMotions[kFrozen1], kBodyShape));
 }
 
 void cEm00Test::makeWinceInfo(FreezeParams& record)
@@ -86,20 +81,13 @@ void cEm00Test::makeWinceInfo(FreezeParams& record)
     captureFreezeState(record, request);
 }
 
-void cEm00Test::startAction(bool (cEm00Test::*body)(IceContext&, IceContext::Stack&))
-{
-    killTaskGroup(kGroupAction);
-    killTaskGroup(kGroupActionHelpers);
-    launchCoroutine(body, new IceCoArgs, kGroupAction);
-}
-
 bool cEm00Test::main(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    startAction(&cEm00Test::stay);
+    startState(&cEm00Test::stay);
     launchCoroutine(&cEm00Test::postProc, new IceCoArgs, kGroupTablePostProc);
     for (;;)
     {
@@ -121,7 +109,7 @@ bool cEm00Test::stay(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_YIELD();
     }
-    startAction(&cEm00Test::attack);
+    startState(&cEm00Test::attack);
     ICE_CO_GUARD();
     ICE_CO_FINISH();
 }
@@ -144,7 +132,7 @@ bool cEm00Test::attack(IceContext& ctx, IceContext::Stack& st)
             ICE_CO_YIELD();
         }
     }
-    startAction(&cEm00Test::stay);
+    startState(&cEm00Test::stay);
     ICE_CO_GUARD();
     ICE_CO_FINISH();
 }

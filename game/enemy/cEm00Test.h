@@ -72,8 +72,5 @@ public:
     TitleUtil::cObjSeq& getObjSeq() { return mSeq; }
 
 private:
-    /// Ends the running action and starts `body` in its place.
-    void startAction(bool (cEm00Test::*body)(IceContext&, IceContext::Stack&));
-
     TitleUtil::cObjSeq mSeq;
 };

@@ -1,8 +1,8 @@
 #include "game/enemy/cEm01.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
-#include "game/framework/sApplication.h"
 #include "game/framework/TitleUtil.h"
 
 #include <cmath>
@@ -68,7 +68,9 @@ template <class T> IceSetObjInfo walkerRow()
 }
 } // namespace
 
-const cGntSpec kEm01GeneratorSpec = {kEm01Starts, 1, true};
+// Its walkers stay out of the screen-out check: a waiting walker is meant to lie out of view, and a walking
+// one removes itself far from the camera.
+const cGntSpec kEm01GeneratorSpec = {kEm01Starts, 1, false};
 
 // ---- cEm01Base ----
 
@@ -217,9 +219,7 @@ void cEm01Base::changeState(uint8_t state)
         default:
             return;
     }
-    killTaskGroup(kGroupAction);
-    killTaskGroup(kGroupActionHelpers);
-    launchCoroutine(body, new IceCoArgs, kGroupAction);
+    startState(body);
 }
 
 IceObjSeq::IcePlayer* cEm01Base::playMotion(uint32_t hash)
@@ -238,23 +238,6 @@ void cEm01Base::startWalking()
     changeState(kStateMove);
 }
 
-bool cEm01Base::removeIfFarFromCamera()
-{
-    const sApplication* application = sApplication::instance();
-    IceVector3 camera;
-    if (application == nullptr || !application->findCameraPos(camera))
-    {
-        return false;
-    }
-    const IceVector3 pos = getPos();
-    if (std::fabs(pos.x - camera.x) > kRemoveDistanceX || std::fabs(pos.y - camera.y) > kRemoveDistanceY)
-    {
-        requestEnd();
-        return true;
-    }
-    return false;
-}
-
 void cEm01Base::walkStep()
 {
     const float dx = getTimeStep() / 60.0f * variant().speed * (getDirection() == 1 ? -1.0f : 1.0f);
@@ -264,13 +247,8 @@ void cEm01Base::walkStep()
 
 void cEm01Base::makeFreezeInfo(FreezeParams& record)
 {
-    FreezeBlock request;
-    request.seq = mSeq.getObjSeq();
-    request.label = mSeq.getLabel();
-    request.freezeMotion = cEm01Names::kFrozen0;
-    request.thawMotion = cEm01Names::kFrozen1;
-    request.iceShape = kBodyShape;
-    captureFreezeState(record, request);
+    captureFreezeState(record, cEmKit::makeFreezeBlock(mSeq, cEm01Names::kFrozen0, cEm01Names::kFrozen1,
+                                                       kBodyShape));
 }
 
 bool cEm01Base::main(IceContext& ctx, IceContext::Stack& st)
@@ -566,7 +544,7 @@ bool cEm01g::main(IceContext& ctx, IceContext::Stack& st)
 
 void cEm01g::burst()
 {
-    (void)cBrokenPiece::spawn(getPos(), getPlacement());
+    (void)cEmKit::spawnCoinBurst(getPos(), getPlacement(), kSpriteSet, kCoinCount);
     IceSSoundEng::IcePlayer::SPtr sound;
     playSound(sound, kSoundBreak, kSoundFlags, 0.0f, kGroupAction);
 }
@@ -609,29 +587,4 @@ void cEm01g::onDefeated(const RewardBlock& /*block*/)
         spawnDeadEffect(getHitEffectKind(), getCenterPos());
     }
     requestEnd();
-}
-
-cEffBrokenPiece* cEm01g::cBrokenPiece::spawn(const IceVector3& position, uint32_t owner)
-{
-    static const std::array<uint32_t, kCoinCount> motions = {cEm01Names::kCoinEff, cEm01Names::kCoinEff,
-                                                             cEm01Names::kCoinEff, cEm01Names::kCoinEff,
-                                                             cEm01Names::kCoinEff};
-    cEffBrokenPiece::Desc desc;
-    desc.count = kCoinCount;
-    desc.spriteSet = kSpriteSet;
-    desc.motions = motions;
-    desc.position = position;
-    desc.jitterX = 16.0f;
-    desc.jitterY = 16.0f;
-    desc.gravity = IceVector3(0.0f, -200.0f / 441.0f, 0.0f);
-    desc.cullDistance = 32.0f;
-    desc.mode = cEffBrokenPiece::kModeBounceOnce;
-    desc.mirrorX = 1;
-    desc.bounceSpeed = 3.0f;
-    cEffBrokenPiece::Scatter scatter;
-    scatter.direction = IceVector3(0.0f, 1.0f, 0.0f);
-    scatter.speed = 8.0f;
-    scatter.spread = 0.4f;
-    scatter.speedVariance = 0.6f;
-    return cEffBrokenPiece::create(desc, scatter, owner);
 }

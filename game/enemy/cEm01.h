@@ -3,7 +3,6 @@
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceObjAdjust.h"
 #include "engine/world/IceSSetEng.h"
-#include "game/actor/cEffBrokenPiece.h"
 #include "game/actor/cEffVfxCmm.h"
 #include "game/enemy/cEmWork.h"
 #include "game/enemy/cGntTemp.h"
@@ -19,7 +18,6 @@ inline constexpr uint32_t kWalk = IceNameHash("walk");
 inline constexpr uint32_t kAppear = IceNameHash("appear");
 inline constexpr uint32_t kFrozen0 = IceNameHash("frozen0");
 inline constexpr uint32_t kFrozen1 = IceNameHash("frozen1");
-inline constexpr uint32_t kCoinEff = IceNameHash("coineff");
 } // namespace cEm01Names
 
 /// The small ground walker and its kin: it waits hidden and harmless at its placement until the player comes
@@ -47,9 +45,6 @@ public:
     /// The emerging sound and its voice flags.
     static constexpr uint32_t kSoundAppear = 0xAF76DDA6u;
     static constexpr uint32_t kSoundAppearFlags = 0x8003u;
-    /// Beyond these distances from the camera centre a walking or falling walker removes itself.
-    static constexpr float kRemoveDistanceX = 400.0f;
-    static constexpr float kRemoveDistanceY = 240.0f;
     /// The falls: from rest, that many pixels over kFallFrames, never ending.
     static constexpr float kWalkFallDistance = -100.0f;
     static constexpr float kFallDistance = -50.0f;
@@ -111,8 +106,6 @@ protected:
     IceObjSeq::IcePlayer* playMotion(uint32_t hash);
     /// Shown, hittable, walking with the fall channel armed, then state 2.
     void startWalking();
-    /// Sets the end request when far from the camera; true then.
-    bool removeIfFarFromCamera();
     /// Shown and hittable, plays the appear motion with its sound for the motion's length, then walks.
     bool emerge(IceContext& ctx, IceContext::Stack& st);
     /// One walking step along the facing; the variants add their own rules after it.
@@ -186,17 +179,9 @@ public:
     static constexpr uint32_t kSoundLand = 0x0204DAD5u;
     static constexpr uint32_t kSoundBreak = 0x22F792ADu;
     static constexpr uint32_t kSoundFlags = 0x8001u;
+    /// Coins of its burst.
     static constexpr int32_t kCoinCount = 5;
     static constexpr int32_t kDeathEffectLayer = 19;
-
-    /// The coin burst.
-    class cBrokenPiece
-    {
-    public:
-        /// Five coins thrown up from `position` under the current scene's effect layer; null without a scene
-        /// or the sprite set.
-        static cEffBrokenPiece* spawn(const IceVector3& position, uint32_t owner);
-    };
 
     cEm01g(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
     static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
@@ -220,6 +205,6 @@ private:
     uint8_t mBroken = 0;
 };
 
-/// Enemy 01's generator: its walkers start with flags 1.
+/// Enemy 01's generator: its walkers start with flags 1 and are left out of the screen-out check.
 extern const cGntSpec kEm01GeneratorSpec;
 using cGnt01Temp = cGntTemp<cEm01, 1, kEm01GeneratorSpec>;

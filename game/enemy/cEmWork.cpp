@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/sApplication.h"
 #include "game/framework/sGameManager.h"
 
 #include <cmath>
@@ -81,9 +82,26 @@ bool cEmWork::isPlayerInReach() const
     {
         return false;
     }
-    const float dx = player.bodyCenter.x - getLocalMatrix().getTranslation().x;
-    const bool facing = getDirection() == 0 ? dx >= 0.0f : dx <= 0.0f;
-    return facing && std::fabs(dx) <= kReach;
+    const float x = getLocalMatrix().getTranslation().x;
+    return cEmPlayerView::isInFront(x, getDirection(), true) &&
+           std::fabs(player.bodyCenter.x - x) <= kReach;
+}
+
+bool cEmWork::removeIfFarFromCamera()
+{
+    const sApplication* application = sApplication::instance();
+    IceVector3 camera;
+    if (application == nullptr || !application->findCameraPos(camera))
+    {
+        return false;
+    }
+    const IceVector3 pos = getPos();
+    if (std::fabs(pos.x - camera.x) > kRemoveDistanceX || std::fabs(pos.y - camera.y) > kRemoveDistanceY)
+    {
+        requestEnd();
+        return true;
+    }
+    return false;
 }
 
 bool cEmWork::bootCheck(IceContext& ctx, IceContext::Stack& st)

@@ -19,6 +19,9 @@ public:
     static constexpr float kBootClearance = 128.0f;
     /// How far on x an enemy facing the player reaches it, pixels, both ends included.
     static constexpr float kReach = 168.0f;
+    /// Beyond these distances from the camera centre (either one) removeIfFarFromCamera ends the enemy.
+    static constexpr float kRemoveDistanceX = 400.0f;
+    static constexpr float kRemoveDistanceY = 240.0f;
 
     /// What a defeat rewards, as the actor keeps it.
     struct RewardBlock
@@ -51,6 +54,9 @@ public:
 
     /// An active player that this enemy faces, its body centre within kReach on x; false without a player.
     bool isPlayerInReach() const;
+    /// Sets the end request when the position lies more than kRemoveDistanceX on x or kRemoveDistanceY on y
+    /// from the camera; true then. False without a camera (no scene).
+    bool removeIfFarFromCamera();
     /// The actor's reward block as it stands.
     RewardBlock makeRewardBlock() const;
 };

@@ -9,6 +9,15 @@
 #include <array>
 #include <cstdint>
 
+/// Enters a state from a coroutine of the work: stops the action groups, starts `body` as the new state in
+/// the action group and ends the running coroutine (which the stop may already have ended).
+#define ICE_ENTER_STATE(body)                                                                                \
+    do                                                                                                       \
+    {                                                                                                        \
+        startState(body);                                                                                    \
+        ICE_CO_END();                                                                                        \
+    } while (0)
+
 class IceObjSeq;
 class cScene;
 class cScreenMask;
@@ -149,6 +158,14 @@ public:
     /// Logical buttons; false while the running scene's input lock is set.
     static bool isButtonHeld(int32_t n);
     static bool isButtonPressed(int32_t n);
+
+    /// The state switch of bosses and enemies: stops the action groups and starts `body` in the action group.
+    /// A body that calls this on itself must not touch its frame afterwards (ICE_CO_GUARD, or
+    /// ICE_ENTER_STATE, which also ends it).
+    template <class T> void startState(bool (T::*body)(IceContext&, IceContext::Stack&))
+    {
+        startAction(toBody(body));
+    }
 
     bool postProc(IceContext& ctx, IceContext::Stack& st);
     bool reqRemove(IceContext& ctx, IceContext::Stack& st);

@@ -298,7 +298,7 @@ bool cBs01::app(IceContext& ctx, IceContext::Stack& st)
     commandArm(cEmBs01Arm::kCommandAppear);
     ICE_CO_CALL(&cBs01::waitArm, new IceCoArgswaitArm(cEmBs01Arm::kFlagLanded));
     landingCue();
-    ICE_BS_ENTER_STATE(&cBs01::coalEat);
+    ICE_ENTER_STATE(&cBs01::coalEat);
     ICE_CO_FINISH();
 }
 
@@ -321,7 +321,7 @@ bool cBs01::introRoar(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_YIELD();
     }
-    ICE_BS_ENTER_STATE(&cBs01::stay);
+    ICE_ENTER_STATE(&cBs01::stay);
     ICE_CO_FINISH();
 }
 
@@ -333,7 +333,7 @@ bool cBs01::stay(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     playMotion(cBs01Names::kStay);
     ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(kStayWait));
-    ICE_BS_ENTER_STATE(&cBs01::coalGet);
+    ICE_ENTER_STATE(&cBs01::coalGet);
     ICE_CO_FINISH();
 }
 
@@ -351,9 +351,9 @@ bool cBs01::coalGet(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(kAfterLandingWait));
     if (mKilled != 0)
     {
-        ICE_BS_ENTER_STATE(&cBs01::meltdown);
+        ICE_ENTER_STATE(&cBs01::meltdown);
     }
-    ICE_BS_ENTER_STATE(&cBs01::coalEat);
+    ICE_ENTER_STATE(&cBs01::coalEat);
     ICE_CO_FINISH();
 }
 
@@ -377,13 +377,13 @@ bool cBs01::coalEat(IceContext& ctx, IceContext::Stack& st)
     playMotion(cBs01Names::kStay);
     if (mIntroOver == 0)
     {
-        ICE_BS_ENTER_STATE(&cBs01::introRoar);
+        ICE_ENTER_STATE(&cBs01::introRoar);
     }
     if (isPlayerNear())
     {
-        ICE_BS_ENTER_STATE(&cBs01::quickBazooka);
+        ICE_ENTER_STATE(&cBs01::quickBazooka);
     }
-    ICE_BS_ENTER_STATE(&cBs01::volcano);
+    ICE_ENTER_STATE(&cBs01::volcano);
     ICE_CO_FINISH();
 }
 
@@ -427,7 +427,7 @@ bool cBs01::quickBazooka(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     ICE_CO_CALL(&cBs01::shellShot, new IceCoArgsshellShot(cBs01Names::kShotCharge1, kQuickChargeFrames,
                                                           cEshBs01::kQuickShell, kQuickShotFrames));
-    ICE_BS_ENTER_STATE(&cBs01::volcano);
+    ICE_ENTER_STATE(&cBs01::volcano);
     ICE_CO_FINISH();
 }
 
@@ -439,7 +439,7 @@ bool cBs01::bazooka(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     ICE_CO_CALL(&cBs01::shellShot, new IceCoArgsshellShot(cBs01Names::kShotCharge2, kLongChargeFrames,
                                                           cEshBs01::kShell, kLongShotFrames));
-    ICE_BS_ENTER_STATE(&cBs01::stay);
+    ICE_ENTER_STATE(&cBs01::stay);
     ICE_CO_FINISH();
 }
 
@@ -471,9 +471,9 @@ bool cBs01::volcano(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cBs01::waitProc, new IceCoArgswaitProc(kAfterVolcanoStay));
     if (cBsKit::gameType() == 0)
     {
-        ICE_BS_ENTER_STATE(&cBs01::stay);
+        ICE_ENTER_STATE(&cBs01::stay);
     }
-    ICE_BS_ENTER_STATE(&cBs01::bazooka);
+    ICE_ENTER_STATE(&cBs01::bazooka);
     ICE_CO_FINISH();
 }
 
@@ -680,7 +680,7 @@ bool cBs01::deadreaction(IceContext& ctx, IceContext::Stack& st)
     mRoarStop = 1;
     playMotion(cBs01Names::kShoutEnd);
     ICE_CO_CALL(&cBs01::seqEndWait, new IceCoArgs);
-    ICE_BS_ENTER_STATE(&cBs01::stay);
+    ICE_ENTER_STATE(&cBs01::stay);
     ICE_CO_CLEANUP();
     mRoarStop = 1;
     ICE_CO_FINISH();

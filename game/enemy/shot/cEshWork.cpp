@@ -3,6 +3,8 @@
 #include "engine/world/IceObjSeq.h"
 #include "engine/world/IcePlayer.h"
 #include "engine/world/IceResObjSeq.h"
+#include "game/enemy/cCommonBaseParams.h"
+#include "game/framework/sApplication.h"
 
 cEshWork::cEshWork(uint32_t flags, uint32_t spawnParam, uint8_t knockAway)
     : cActWork(flags, 0, 0, 0), knockAwayOff(knockAway)
@@ -49,4 +51,28 @@ bool isShotSeqEnded(const IceObjSeq* seq)
         return true;
     }
     return seq->getPlayer()->isEnded();
+}
+
+bool isPlayerSideContact(const cWork* partner)
+{
+    return partner != nullptr &&
+           (partner->getType() == cWork::kKindPlayer || partner->getType() == cWork::kKindPlayerShot);
+}
+
+bool isShotOffScreen(const IceVector3& position, float margin)
+{
+    const sApplication* app = sApplication::instance();
+    const float left = app != nullptr ? app->getScreenMinX() : 0.0f;
+    const float right = app != nullptr ? app->getScreenMaxX() : 0.0f;
+    const float bottom = app != nullptr ? app->getScreenMinY() : 0.0f;
+    const float top = app != nullptr ? app->getScreenMaxY() : 0.0f;
+    return position.x - margin > right || position.x + margin < left || position.y + margin < bottom ||
+           position.y - margin > top;
+}
+
+std::string ownerSpriteFile(const IceWeakLink<cWork>& owner, const char* fallback)
+{
+    auto* params = dynamic_cast<cCommonBaseParams*>(owner.get());
+    const char* name = params != nullptr ? params->getSpriteFile() : nullptr;
+    return name != nullptr ? std::string(name) : std::string(fallback != nullptr ? fallback : "");
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/core/IceShared.h"
 #include "engine/core/IceVariant.h"
 #include "engine/world/IceObjSeq.h"
 #include "game/actor/cActWork.h"
 
 #include <cstdint>
+#include <string>
 
 /// The base of every shot an enemy or a boss fires: an actor of object kind 4 on the enemies' hit groups,
 /// in the hit pass from its construction, with no attack values until the shot sets its own hit parameter.
@@ -40,11 +42,43 @@ public:
     /// a current scene nothing would ever run or free the shot: it is freed and the answer is false.
     static bool attachToShotLayer(cWork* shot);
 
+    /// Enters the shot's disappearing state `body` once: hits off, then `body` as the new state. A second
+    /// call (the shot hits something in the frame it leaves the screen) is ignored and answers false.
+    template <class T> bool startDisappear(bool (T::*body)(IceContext&, IceContext::Stack&))
+    {
+        if (mDisappearing != 0)
+        {
+            return false;
+        }
+        mDisappearing = 1;
+        clearHitFlags(kHitActive);
+        startState(body);
+        return true;
+    }
+    bool isDisappearing() const { return mDisappearing != 0; }
+
 protected:
     /// 1: the shot is used up by a hit that lands.
     uint8_t vanishOnHit = 1;
     uint8_t knockAwayOff = 0;
+
+private:
+    uint8_t mDisappearing = 0;
 };
+
+/// The partners most shots exchange hits with: the player (kind 0) and the player's shots (kind 3); no
+/// partner is none of them.
+bool isPlayerSideContact(const cWork* partner);
+
+/// Margin of the shots' screen test, pixels.
+inline constexpr float kShotScreenMargin = 16.0f;
+/// The box of ±`margin` around `position` lies wholly outside the screen (the camera ± 200 by ± 120; the
+/// edges read 0 without a scene). A box touching an edge is still on screen.
+bool isShotOffScreen(const IceVector3& position, float margin = kShotScreenMargin);
+
+/// The sprite set of the work that fired a shot, when it is a table-driven enemy or boss that is still
+/// there; `fallback` otherwise. Kept as a string of its own, so it outlives the owner.
+std::string ownerSpriteFile(const IceWeakLink<cWork>& owner, const char* fallback);
 
 /// Plays motion `hash` from its start on a shot's own sprite sequence under `label`; null without a
 /// sequence or when the set has no such motion.

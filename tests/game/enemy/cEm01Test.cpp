@@ -9,6 +9,7 @@
 #include "game/framework/sApplication.h"
 #include "game/framework/sGameManager.h"
 #include "tests/game/enemy/cBrokenPieceCount.h"
+#include "tests/game/enemy/cEmRoomFixture.h"
 #include "tests/game/support/cRoomRunner.h"
 #include "tests/game/support/cTestActor.h"
 
@@ -29,42 +30,21 @@ constexpr float kWallRight = 608.0f;
 constexpr float kPitLeft = 320.0f;
 constexpr float kPitRight = 384.0f;
 
-class cEm01Test : public cRoomRunner
+class cEm01Test : public cEmFamilyRoom
 {
 protected:
     void SetUp() override
     {
-        cRoomRunner::SetUp();
+        cEmFamilyRoom::SetUp();
         const std::vector<IceSetObjInfo> rows = {cEm01::typeRow(), cEm01a::typeRow(), cEm01g::typeRow(),
                                                  cGnt01Temp::row()};
-        registerTypes(rows);
         cRoom room;
         room.rows.assign(8, "##" + std::string(36, '.') + "##");
         room.rows.push_back("##" + std::string(24, '.') + "##" + std::string(10, '.') + "##");
         room.rows.push_back("##" + std::string(24, '.') + "##" + std::string(10, '.') + "##");
         room.rows.push_back(std::string(20, '#') + "...." + std::string(16, '#'));
         room.rows.push_back(std::string(40, '#'));
-        lookAt(320.0f, 112.0f);
-        ASSERT_TRUE(buildRoom(room));
-        betweenFrames(
-            [&]
-            {
-                for (const char* name : {cEm01::kSpriteSet, cEm01a::kSpriteSet, cEm01g::kSpriteSet})
-                {
-                    mSprites.push_back(new IceResUpdaterLoadOSB(name, false));
-                }
-            });
-        for (const auto& s : mSprites)
-        {
-            ASSERT_EQ(s->failed(), 0);
-        }
-        step(1);
-    }
-
-    void TearDown() override
-    {
-        mSprites.clear();
-        cRoomRunner::TearDown();
+        setUpFamily(rows, {cEm01::kSpriteSet, cEm01a::kSpriteSet, cEm01g::kSpriteSet}, room, 320.0f, 112.0f);
     }
 
     cTestActor* player(float x, float y = kGroundTop) { return standInPlayer(x, y); }
@@ -87,8 +67,6 @@ protected:
                                                   }));
     }
     static bool emerged(cEm01Base* e) { return e->getState() == cEm01Base::kStateMove; }
-
-    std::vector<IceResUpdaterLoadOSB::SPtr> mSprites;
 };
 
 TEST_F(cEm01Test, RowsAndStartUp)
@@ -139,11 +117,14 @@ TEST_F(cEm01Test, AppearTableOverFlagsAndFacing)
         {"front right, behind", false, 0, 300.0f, -50.0f, false},
         {"front left, inside", false, 0, -300.0f, -127.9f, true},
         {"front left, at the range", false, 0, -300.0f, -128.0f, false},
+        {"front left, at its x", false, 0, -300.0f, 0.0f, false},
         {"flags 1 range 208", false, 1, 300.0f, 207.9f, true},
         {"flags 1 past 208", false, 1, 300.0f, 208.0f, false},
         {"flags 2 in front", false, 2, 150.0f, 100.0f, false},
         {"flags 2 216 behind", false, 2, 150.0f, -216.0f, false},
         {"flags 2 past 216 behind", false, 2, 150.0f, -216.5f, true},
+        {"flags 2 facing left, past 216 behind", false, 2, -150.0f, 216.5f, true},
+        {"flags 2 facing left, 216 behind", false, 2, -150.0f, 216.0f, false},
         {"flags 3 anywhere", false, 3, 300.0f, 300.0f, true},
         {"flags 4 never", false, 4, 300.0f, 50.0f, false},
         {"patroller flags 2 behind 128", true, 2, 300.0f, -128.5f, true},
@@ -233,6 +214,11 @@ TEST_F(cEm01Test, DropsStraightDownAtALedgeAndTurnsAtWalls)
                           200));
     const float fallX = e->getPos().x;
     EXPECT_GT(fallX, kPitLeft);
+    // Half the walking gravity: -50 over 21 frames from rest.
+    const float v0 = e->getMotionVelocity(IceObjMotion::kPosY);
+    step(1);
+    ASSERT_EQ(e->getState(), cEm01Base::kStateFall);
+    EXPECT_NEAR(e->getMotionVelocity(IceObjMotion::kPosY) - v0, -100.0f / 441.0f, 1e-4f);
     ASSERT_TRUE(stepUntil([&] { return e->getState() == cEm01Base::kStateMove; }, 200));
     // The landing frame walks one step on.
     EXPECT_NEAR(e->getPos().x, fallX + 1.5f, 1e-3f) << "no horizontal speed carried into the fall";
@@ -343,14 +329,28 @@ TEST_F(cEm01Test, RemovedFarFromTheCameraUnlessWaiting)
     EXPECT_EQ(left, std::vector<uint32_t>{1}) << "only the waiting walker stays";
 }
 
-TEST_F(cEm01Test, GeneratorWalkerUsesFlagsOne)
+TEST_F(cEm01Test, GeneratorWalkerUsesFlagsOneAndStaysOutOfView)
 {
-    auto* e = new cEm01(IceVector3(200.0f, 40.0f, 0.0f), 1, 0, 0, 0, 0);
+    player(600.0f, 200.0f);
+    IceTSharedPointer<IceWorkBase> generator(
+        cGnt01Temp::create(IceVector3(200.0f, 40.0f, 0.0f), cGnt01Temp::kType, 0, 0, 0, 0, 0));
+    auto* e = dynamic_cast<cEm01*>(static_cast<cGnt01Temp*>(generator.get())
+                                       ->spawnEnemy({IceVector3(200.0f, 40.0f, 0.0f), 0, 0}));
+    ASSERT_NE(e, nullptr);
     e->attachToLayer(cEm01Base::kLayer, nullptr, true);
+    EXPECT_EQ(e->getFlags(), 1u);
     EXPECT_FLOAT_EQ(e->getAppearRange(), 208.0f);
     EXPECT_EQ(e->getState(), cEm01Base::kStateWait);
     EXPECT_EQ(cGnt01Temp::row().type, 0xA0001u);
     EXPECT_STREQ(cGnt01Temp::row().preload, "Em_01.osb");
+    // Waiting 300 px left of the camera, well out of view but within 400 px: the screen-out check would
+    // have ended it.
+    IceWeakLink<cEm01> link(e);
+    lookAt(500.0f, 112.0f);
+    step(10);
+    ASSERT_NE(link.get(), nullptr);
+    EXPECT_FALSE(e->isEndRequested());
+    EXPECT_EQ(e->getState(), cEm01Base::kStateWait);
 }
 
 TEST_F(cEm01Test, AWaitingWalkerNeitherHurtsNorIsHurtUntilItEmerges)
@@ -403,7 +403,7 @@ TEST_F(cEm01Test, DefeatPaysTheScoreAndRollsDropTableSixtyThreeButTheCoinWalkerB
         ASSERT_TRUE(stepUntil([&] { return emerged(e); }, 60));
         attacker->setPos(e->getPos());
         app->getRand().seed(c.seed);
-        IceRand roll = app->getRand();
+        IceRand roll = predictDraws();
         const uint32_t r = roll.random(100);
         const int32_t expected = c.kind == 2 ? -1 : r < 76 ? -1 : r < 88 ? 3 : 8;
         rolled.push_back(expected);

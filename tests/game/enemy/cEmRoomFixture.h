@@ -1,19 +1,73 @@
 #pragma once
 
-// A flat room for the enemy tests: 40 chips wide and 12 high, the bottom row solid (ground top at y 16) but
-// for a pit over columns 30-33, the camera pinned over its middle, the test enemy's rows registered and its
+// Rooms for the enemy tests. cEmFamilyRoom: a room runner with an enemy family's rows registered and its
+// sprite sets loaded, the kit's logged keys forgotten, and the application's draws predictable.
+// cEmRoomTest: a flat room 40 chips wide and 12 high, the bottom row solid (ground top at y 16) but for a
+// pit over columns 30-33, the camera pinned over its middle, the test enemy's rows registered and its
 // sprite set loaded, and a player stand-in that the tests move.
 
+#include "engine/core/IceRand.h"
 #include "engine/world/IceResObjSeq.h"
+#include "game/enemy/cEmKit.h"
 #include "game/event/cEventBase.h"
+#include "game/framework/sApplication.h"
 #include "tests/game/support/cRoomRunner.h"
 #include "tests/game/support/cTestActor.h"
 #include "tests/game/support/cTestEnemy.h"
 
+#include <gtest/gtest.h>
+
+#include <span>
 #include <string>
 #include <vector>
 
-class cEmRoomTest : public cRoomRunner
+class cEmFamilyRoom : public cRoomRunner
+{
+protected:
+    void SetUp() override
+    {
+        cEmKit::forgetLogged();
+        cRoomRunner::SetUp();
+    }
+
+    void TearDown() override
+    {
+        mSprites.clear();
+        cRoomRunner::TearDown();
+        cEmKit::forgetLogged();
+    }
+
+    /// Registers the family's rows, looks at (x, y), builds `room` and loads `sets`; then one frame. Fails the
+    /// test when the room cannot be built or a set does not load.
+    void setUpFamily(std::span<const IceSetObjInfo> rows, const std::vector<const char*>& sets, const cRoom& room,
+                     float x, float y)
+    {
+        registerTypes(rows);
+        lookAt(x, y);
+        ASSERT_TRUE(buildRoom(room));
+        betweenFrames(
+            [&]
+            {
+                for (const char* name : sets)
+                {
+                    mSprites.push_back(new IceResUpdaterLoadOSB(name, false));
+                }
+            });
+        for (const auto& set : mSprites)
+        {
+            ASSERT_EQ(set->failed(), 0);
+        }
+        step(1);
+    }
+
+    /// A copy of the application's generator as it stands: taken before a frame, it draws what the frame's
+    /// works will draw.
+    static IceRand predictDraws() { return sApplication::instance()->getRand(); }
+
+    std::vector<IceResUpdaterLoadOSB::SPtr> mSprites;
+};
+
+class cEmRoomTest : public cEmFamilyRoom
 {
 protected:
     static constexpr float kGroundTop = 16.0f;
@@ -25,20 +79,9 @@ protected:
 
     void SetUp() override
     {
-        cRoomRunner::SetUp();
+        cEmFamilyRoom::SetUp();
         const std::vector<IceSetObjInfo> rows = {cTestEnemy::typeRow(), cTestGenerator::row(), cTestBoss::typeRow()};
-        registerTypes(rows);
-        lookAt(kCameraX, kCameraY);
-        ASSERT_TRUE(buildRoom(makeRoom()));
-        betweenFrames([&] { mSprites = new IceResUpdaterLoadOSB(cTestEnemy::kSpriteFile, false); });
-        ASSERT_EQ(mSprites->failed(), 0);
-        step(1);
-    }
-
-    void TearDown() override
-    {
-        mSprites.reset();
-        cRoomRunner::TearDown();
+        setUpFamily(rows, {cTestEnemy::kSpriteFile}, makeRoom(), kCameraX, kCameraY);
     }
 
     /// The room the fixture builds; a fixture may change it (its tiles, layers or placements).
@@ -66,6 +109,4 @@ protected:
         }
         return out;
     }
-
-    IceResUpdaterLoadOSB::SPtr mSprites;
 };

@@ -1,0 +1,249 @@
+#include "game/enemy/cEmKit.h"
+
+#include "engine/core/IceNameHash.h"
+#include "engine/world/IceObjSeq.h"
+#include "engine/world/IcePlayer.h"
+#include "engine/world/IceSceneContext.h"
+#include "game/enemy/shot/cEshWork.h"
+#include "game/framework/TitleUtil.h"
+#include "game/framework/cWork.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <set>
+#include <string>
+
+namespace
+{
+constexpr float kEndless = std::numeric_limits<float>::max();
+constexpr uint32_t kCoinMotion = IceNameHash("coineff");
+
+std::set<std::string>& logged()
+{
+    static std::set<std::string> keys;
+    return keys;
+}
+} // namespace
+
+void cEmKit::playSound(cWork& work, const SoundRecord& sound)
+{
+    IceSSoundEng::IcePlayer::SPtr handle;
+    work.playSound(handle, sound.hash, sound.flags, 0.0f, static_cast<int32_t>(cWork::kGroupAction));
+}
+
+float cEmKit::motionLength(const IceObjSeq* seq, uint32_t hash)
+{
+    if (seq == nullptr || seq->getSetup() == nullptr)
+    {
+        return 0.0f;
+    }
+    return seq->getSetup()->getSequenceLength(*seq, hash);
+}
+
+float cEmKit::motionRest(const IceObjSeq* seq)
+{
+    if (isShotSeqEnded(seq))
+    {
+        return 0.0f;
+    }
+    const IceObjSeq::IcePlayer* player = seq->getPlayer();
+    return std::max(0.0f, player->getLength() - player->getPlayTime());
+}
+
+void cEmKit::startWalkChannel(cWork& work, float pxPerSecond, int32_t sign)
+{
+    work.setMotionChannelEntry(IceObjMotion::kPosX, (sign < 0 ? -1.0f : 1.0f) * pxPerSecond / 60.0f, kEndless);
+}
+
+bool cEmKit::startHopChannel(cWork& work, int32_t sign, float width, float height, float frames)
+{
+    if (!(frames > 0.0f))
+    {
+        return false;
+    }
+    const float half = frames / 2.0f;
+    const float acceleration = -2.0f * height / (half * half);
+    work.setMotionChannelEntry(IceObjMotion::kPosX, (sign < 0 ? -1.0f : 1.0f) * width / frames, kEndless);
+    work.setMotionChannel(IceObjMotion::kPosY, 2.0f * height / half, acceleration, kEndless);
+    return true;
+}
+
+float cEmKit::freeFallTime(float distance, float acceleration)
+{
+    const float a = std::fabs(acceleration);
+    if (a == 0.0f)
+    {
+        return 1.0f;
+    }
+    return std::max(1.0f, std::sqrt(2.0f * std::fabs(distance) / a));
+}
+
+void cEmKit::postStep(cActWork& work, const cHitWork::MoveBody& body, int32_t extraSteps)
+{
+    work.movePosWithParams(work.getMotion().getDelta(), body, work.isOnGroundFlag() != 0, true);
+    for (int32_t i = 0; i < extraSteps; ++i)
+    {
+        work.getMotion().update();
+        work.movePosWithParams(work.getMotion().getDelta(), body, work.isOnGroundFlag() != 0, true);
+    }
+}
+
+int32_t cEmKit::blockedSide(const cHitWork& work)
+{
+    if (work.isWallRight() != 0)
+    {
+        return 1;
+    }
+    return work.isWallLeft() != 0 ? -1 : 0;
+}
+
+bool cEmKit::isBlockedAhead(const cHitWork& work, int32_t sign)
+{
+    return (sign < 0 ? work.isWallLeft() : work.isWallRight()) != 0;
+}
+
+bool cEmKit::isWallAhead(cHitWork& work, int32_t sign, float distance, float height)
+{
+    const IceVector3 pos = work.getPos();
+    for (const float y : {pos.y + TitleUtil::kSubPixel, pos.y + height * 0.5f - TitleUtil::kSubPixel})
+    {
+        const IceVector3 probe(pos.x, y, pos.z);
+        bool found = false;
+        const float face = sign < 0 ? work.findWallLeft(probe, 0, found) : work.findWallRight(probe, 0, found);
+        if (found && std::fabs(face - pos.x) <= distance)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool cEmKit::findJumpTarget(cHitWork& work, int32_t sign, float ahead, float top, float depth, float& landingY)
+{
+    const IceVector3 pos = work.getPos();
+    const IceVector3 probe(pos.x + (sign < 0 ? -ahead : ahead), pos.y + top, pos.z);
+    bool found = false;
+    const float ground = work.findGround(probe, 0, found);
+    // Ground above the probe means the probe started inside a block: no spot to land on there.
+    if (!found || ground > probe.y || probe.y - ground > depth)
+    {
+        return false;
+    }
+    landingY = ground;
+    return true;
+}
+
+void cEmKit::logOnce(const char* key, const char* line)
+{
+    if (logged().insert(key).second)
+    {
+        std::fprintf(stderr, "game: %s\n", line);
+    }
+}
+
+void cEmKit::forgetLogged()
+{
+    logged().clear();
+}
+
+void cEmKit::logFlagsPastTable(const char* owner, uint32_t flags, size_t size)
+{
+    char key[128];
+    std::snprintf(key, sizeof key, "flags %s %u", owner, flags);
+    char line[192];
+    std::snprintf(line, sizeof line, "%s: placement flags %u lie past its table of %zu; it takes its default.",
+                  owner, flags, size);
+    logOnce(key, line);
+}
+
+int32_t cEmKit::spawnDebris(const Debris& debris, const IceVector3& position, float xSign, uint32_t owner)
+{
+    int32_t made = 0;
+    for (size_t i = 0; i < debris.motions.size(); ++i)
+    {
+        IceVector3 offset = i < debris.offsets.size() ? debris.offsets[i] : IceVector3();
+        offset.x *= xSign;
+        const float angle = debris.baseAngle + (i < debris.angles.size() ? debris.angles[i] : 0.0f);
+        cEffBrokenPiece::Desc desc;
+        desc.count = 1;
+        desc.spriteSet = debris.spriteSet;
+        desc.motions = debris.motions.subspan(i, 1);
+        desc.position = position + offset;
+        desc.gravity = debris.gravity;
+        desc.mode = debris.mode;
+        desc.mirrorX = debris.mirrorX;
+        cEffBrokenPiece::Scatter scatter;
+        scatter.direction = IceVector3(std::cos(angle), std::sin(angle), 0.0f);
+        scatter.speed = debris.speed;
+        scatter.reflect = debris.reflect;
+        scatter.normal = IceVector3(0.0f, 1.0f, 0.0f);
+        if (const cEffBrokenPiece* burst = cEffBrokenPiece::create(desc, scatter, owner))
+        {
+            made += static_cast<int32_t>(burst->getPieces().size());
+        }
+    }
+    return made;
+}
+
+cEffBrokenPiece* cEmKit::spawnCoinBurst(const IceVector3& position, uint32_t owner, const char* spriteSet,
+                                        int32_t count)
+{
+    static constexpr std::array<uint32_t, kMaxCoins> motions = [] {
+        std::array<uint32_t, kMaxCoins> out{};
+        out.fill(kCoinMotion);
+        return out;
+    }();
+    if (count < 1 || count > kMaxCoins)
+    {
+        return nullptr;
+    }
+    cEffBrokenPiece::Desc desc;
+    desc.count = static_cast<uint32_t>(count);
+    desc.spriteSet = spriteSet;
+    desc.motions = std::span<const uint32_t>(motions.data(), static_cast<size_t>(count));
+    desc.position = position;
+    desc.jitterX = 16.0f;
+    desc.jitterY = 16.0f;
+    desc.gravity = IceVector3(0.0f, cWork::kFallDistance * 2.0f / (cWork::kFallFrames * cWork::kFallFrames), 0.0f);
+    desc.cullDistance = 32.0f;
+    desc.mode = cEffBrokenPiece::kModeBounceOnce;
+    desc.mirrorX = 1;
+    desc.bounceSpeed = 3.0f;
+    cEffBrokenPiece::Scatter scatter;
+    scatter.direction = IceVector3(0.0f, 1.0f, 0.0f);
+    scatter.speed = 8.0f;
+    scatter.spread = 0.4f;
+    scatter.speedVariance = 0.6f;
+    return cEffBrokenPiece::create(desc, scatter, owner);
+}
+
+cActWork::FreezeBlock cEmKit::makeFreezeBlock(const TitleUtil::cObjSeq& holder, uint32_t freezeMotion,
+                                              uint32_t thawMotion, const IceObjAdjust::Shape& box)
+{
+    cActWork::FreezeBlock request;
+    request.seq = holder.getObjSeq();
+    request.label = holder.getLabel();
+    request.freezeMotion = freezeMotion;
+    request.thawMotion = thawMotion;
+    request.iceShape = box;
+    return request;
+}
+
+IceVector3 cEmKit::muzzle(const TitleUtil::cObjSeq& holder, uint32_t nodeHash, cHitWork& work)
+{
+    // The node's world matrix is in the scene graph's space, which the camera moves; the transforms up to
+    // the scene's root give the node in the world the works move in.
+    IceObjSeq* seq = holder.getObjSeq();
+    const IceObjSeq::IceNode* node = seq != nullptr ? seq->findNode(nodeHash) : nullptr;
+    const IceSceneContext* context = IceSSceneContext::current();
+    const IceObjParams* root = context != nullptr ? context->getRootTransform() : nullptr;
+    if (node == nullptr || root == nullptr)
+    {
+        return work.getCenterPos();
+    }
+    IceMatrix matrix;
+    node->accumulateMatrix(root, matrix);
+    return matrix.getTranslation();
+}

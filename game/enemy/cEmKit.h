@@ -1,0 +1,123 @@
+#pragma once
+
+// What the enemy families share beyond their base classes: motion lengths, the motion channels of walks,
+// hops and falls, the map tests ahead of an enemy, tables indexed by placement flags, debris and coin
+// bursts, the ice-block request, the muzzle point and sound records. A helper only one family needs stays
+// in that family's unit.
+
+#include "engine/core/IceVector3.h"
+#include "game/actor/cActWork.h"
+#include "game/actor/cEffBrokenPiece.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+class IceObjSeq;
+class cWork;
+
+namespace TitleUtil
+{
+class cObjSeq;
+}
+
+namespace cEmKit
+{
+/// A sound as the enemies name it: {name hash, voice flags}; kNoSound plays nothing.
+struct SoundRecord
+{
+    uint32_t hash = 0xFFFFFFFFu;
+    uint32_t flags = 0xFFFFFFFFu;
+};
+inline constexpr SoundRecord kNoSound = {};
+/// Requests the sound through the work's own sound operation (an enemy is heard only on screen): no delay,
+/// the action group, the handle dropped at once.
+void playSound(cWork& work, const SoundRecord& sound);
+
+/// Frames of motion `hash` of the sequence's sprite set; 0 without a sequence or for a motion it lacks.
+float motionLength(const IceObjSeq* seq, uint32_t hash);
+/// Frames left of the sequence's current motion (its length minus its play time, never below 0); 0 without
+/// a sequence or a player, and when the current motion is one the sprite set lacks.
+float motionRest(const IceObjSeq* seq);
+
+/// Walks on x at `pxPerSecond` toward `sign` (±1) on an endless motion channel; the animator scales the
+/// step by the work's time step.
+void startWalkChannel(cWork& work, float pxPerSecond, int32_t sign);
+/// A hop `width` pixels toward `sign`, `height` pixels high, landing after `frames`: x at width / frames,
+/// y from 2 × height / (frames / 2) under −2 × height / (frames / 2)², both endless (the hop ends where it
+/// lands). A hop of 0 frames or fewer starts no channel and answers false.
+bool startHopChannel(cWork& work, int32_t sign, float width, float height, float frames);
+/// Frames a fall or rise of `distance` takes from rest under `acceleration` (pixels per frame², either
+/// sign): sqrt(2 × |distance| / |acceleration|), never below one frame.
+float freeFallTime(float distance, float acceleration);
+/// One post-process frame of a table-driven enemy: moves by the change the animator handed out at its last
+/// update, then, `extraSteps` times, advances the animator once more and moves by that change too (the
+/// enemies whose post-process runs twice a frame pass 1).
+void postStep(cActWork& work, const cHitWork::MoveBody& body, int32_t extraSteps);
+
+/// The side the last move was stopped on: +1 right, −1 left (right when both), 0 neither.
+int32_t blockedSide(const cHitWork& work);
+/// The last move was stopped on the side of `sign` (±1).
+bool isBlockedAhead(const cHitWork& work, int32_t sign);
+/// A wall face within `distance` pixels toward `sign`, probed at the feet (1/256 above them) and at half
+/// `height`; one-way blocks are never walls.
+bool isWallAhead(cHitWork& work, int32_t sign, float distance, float height);
+/// A landing spot on the column `ahead` pixels toward `sign`: the highest ground at or below `top` pixels
+/// above the feet that lies no more than `depth` pixels below that point (one-way blocks count). False,
+/// with `landingY` unchanged, for none.
+bool findJumpTarget(cHitWork& work, int32_t sign, float ahead, float top, float depth, float& landingY);
+
+/// Logs `line` the first time `key` is seen in this process (until forgetLogged).
+void logOnce(const char* key, const char* line);
+/// Forgets which keys were logged.
+void forgetLogged();
+/// Logs once per owner and flags value that the flags lie outside a table of `size` entries.
+void logFlagsPastTable(const char* owner, uint32_t flags, size_t size);
+/// The entry of `table` for placement `flags`; flags past the table take `fallback`, with one log line.
+template <class T, size_t N>
+const T& tableAt(uint32_t flags, const std::array<T, N>& table, const T& fallback, const char* owner)
+{
+    if (flags < N)
+    {
+        return table[flags];
+    }
+    logFlagsPastTable(owner, flags, N);
+    return fallback;
+}
+
+/// Debris in one-piece bursts, piece i playing motions[i] from position + offsets[i] (x negated by
+/// `xSign`), thrown at `speed` along baseAngle + angles[i] (radians; a piece without an angle takes the
+/// base angle, one without an offset none).
+struct Debris
+{
+    const char* spriteSet = nullptr;
+    std::span<const uint32_t> motions;
+    std::span<const IceVector3> offsets;
+    std::span<const float> angles;
+    float baseAngle = 0.0f;
+    float speed = 0.0f;
+    IceVector3 gravity;
+    int32_t mode = cEffBrokenPiece::kModeFree;
+    uint8_t mirrorX = 0;
+    /// The launch is mirrored about the floor's normal (the pieces fly upward).
+    bool reflect = false;
+};
+/// Makes the pieces under the effect layer; answers how many were made (none without a scene or sprite
+/// set).
+int32_t spawnDebris(const Debris& debris, const IceVector3& position, float xSign, uint32_t owner);
+
+/// The coin burst: `count` coins ("coineff") of `spriteSet` thrown up from `position`, bouncing once;
+/// null without a scene, the sprite set, or for a count outside 1 to kMaxCoins.
+inline constexpr int32_t kMaxCoins = 8;
+cEffBrokenPiece* spawnCoinBurst(const IceVector3& position, uint32_t owner, const char* spriteSet,
+                                int32_t count);
+
+/// The ice-block request of a work's held sequence: its label, the freeze and thaw motions, the box.
+cActWork::FreezeBlock makeFreezeBlock(const TitleUtil::cObjSeq& holder, uint32_t freezeMotion,
+                                      uint32_t thawMotion, const IceObjAdjust::Shape& box);
+
+/// The world position of node `nodeHash` of the held sequence (a muzzle such as "Shell_pos"); the work's
+/// centre when the sequence lacks the node or no scene is current.
+IceVector3 muzzle(const TitleUtil::cObjSeq& holder, uint32_t nodeHash, cHitWork& work);
+} // namespace cEmKit
