@@ -4,6 +4,7 @@
 // are the same frames of a deterministic program, so the pictures must be equal byte for byte.
 
 #include "engine/render/IceDrawCuts.h"
+#include "engine/render/IceSOLight.h"
 #include "game/framework/cScene.h"
 #include "game/framework/sApplication.h"
 #include "game/scene/cSceneTitle.h"
@@ -97,7 +98,8 @@ protected:
     void SetUp() override {}
     void TearDown() override { stopGame(); }
 
-    cPicture stageOnePicture(bool cuts)
+    /// With `lamp`, a point light shines in the room's light graph.
+    cPicture stageOnePicture(bool cuts, bool lamp = false)
     {
         const cCuts switched(cuts);
         cOptions options;
@@ -113,6 +115,13 @@ protected:
             ADD_FAILURE() << "stage 1's first map did not load";
             stopGame();
             return picture;
+        }
+        IceSOPointLight::SPtr light;
+        if (lamp)
+        {
+            light = new IceSOPointLight(96.0f);
+            light->getLocalMatrix().setRow(3, 900.0f, 1760.0f, 0.0f, 1.0f);
+            scene()->getLightGraph()->addToPass(light.get(), kPlayerLayer);
         }
         step(60);
         captureNextFrame();
@@ -150,5 +159,13 @@ TEST_F(cDrawCutsRoom, StageOnesUpperCorridorIsTheSameWithTheUnneededDrawsLeftOut
     const cPicture after = stageOnePicture(true);
     EXPECT_FALSE(before.lightCompositeCut);
     EXPECT_TRUE(after.lightCompositeCut);
+    expectSamePicture(before, after);
+}
+
+TEST_F(cDrawCutsRoom, ALightInTheRoomKeepsTheLightCompositeAndThePictureIsTheSame)
+{
+    const cPicture before = stageOnePicture(false, true);
+    const cPicture after = stageOnePicture(true, true);
+    EXPECT_FALSE(after.lightCompositeCut) << "a light shines: its composite is drawn";
     expectSamePicture(before, after);
 }
