@@ -1,5 +1,6 @@
 #include "engine/render/IceSpriteRenderer.h"
 
+#include "engine/render/IceDrawCuts.h"
 #include "engine/render/IceGraCmd.h"
 #include "engine/render/IceShaderSources.h"
 
@@ -35,6 +36,14 @@ const std::vector<Element>& normalElements()
         {Element::kFloat3, Element::kTexCoord, 3, "normal"},
     };
     return elements;
+}
+
+/// Whether blend mode `mode` scales the source by its alpha (alpha blending with and without depth writes,
+/// adding, subtracting): a source of alpha 0 then adds or takes away nothing.
+bool scalesBySourceAlpha(int32_t mode)
+{
+    constexpr int32_t kLastScaledMode = 4;
+    return mode >= IceSOSprite::kBlendDefault && mode <= kLastScaledMode;
 }
 } // namespace
 
@@ -196,6 +205,12 @@ void IceSOSprite::IceSORendererSprite::addMesh(IceSOSprite& sprite, const IceMes
                   sprite.mMagFilter, sprite.mAddressU,  sprite.mAddressV};
     const IceColor& mod = sprite.getModColor();
     const IceColor& add = sprite.getAddColor();
+    // The program's alpha is texture × mod (× the mesh's own) + add, limited to 0..1: with both alphas at 0
+    // it is 0 at every pixel, and a blend that scales the source by its alpha leaves the target as it was.
+    if (IceDrawCuts::enabled() && scalesBySourceAlpha(sprite.mBlendMode) && mod.a == 0.0f && add.a <= 0.0f)
+    {
+        return;
+    }
     const float tail[8] = {mod.r, mod.g, mod.b, mod.a, add.r, add.g, add.b, add.a};
     appendMesh(drawMatrix(sprite), *mesh, key, tail, true);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceMatrix.h"
+#include "engine/render/IceDrawCuts.h"
 #include "engine/render/IceGraRes.h"
 #include "engine/render/IceLightRenderer.h"
 #include "engine/render/IceSOMapChip.h"
@@ -59,6 +60,68 @@ void shareParentPass(G::IceSOPass& pass, const G::IceSOPass& parent)
     }
     pass.setTarget(parent.getTarget());
     pass.setClearEnabled(false);
+}
+
+/// Counts the objects a light pass would draw of a graph: the same walk, with renderers that record nothing.
+class cLightCounter : public G::IceSORenderer
+{
+public:
+    cLightCounter(int32_t slot, int32_t& count) : G::IceSORenderer(slot), mCount(count) {}
+    void drawObject(G::IceSOPass* /*pass*/, G::IceSO& /*object*/) override { ++mCount; }
+
+private:
+    int32_t& mCount;
+};
+
+bool drawsLight(const G* graph)
+{
+    if (graph == nullptr)
+    {
+        return false;
+    }
+    static int32_t count = 0;
+    static const G::IceSOPass::SPtr counting = []
+    {
+        G::IceSOPass::SPtr pass(new G::IceSOPass(cScene::kPassLight));
+        pass->setRenderer(new cLightCounter(G::kRendererPointLight, count));
+        pass->setRenderer(new cLightCounter(G::kRendererDirLight, count));
+        return pass;
+    }();
+    count = 0;
+    graph->drawPass(*counting);
+    return count > 0;
+}
+
+/// The light composite adds the light target over the picture, and the light pass clears that target to
+/// nothing before the lights go in: while no scene drawing into the target (its owner and the overlays
+/// sharing it) has a light, the target stays empty and both are left out.
+void gateLights(const cScene& scene)
+{
+    const G::IceSOPass* pass = scene.getLightPass();
+    const IceSGraEng::IceResRTarget* target = pass != nullptr ? pass->getTarget() : nullptr;
+    const cScene* owner = scene.isOverlay() ? nullptr : &scene;
+    bool lit = !IceDrawCuts::enabled() || (owner != nullptr && drawsLight(owner->getLightGraph()));
+    if (const cSceneManager* manager = scene.getOwner())
+    {
+        for (const cSceneStackEntry& entry : manager->getStack())
+        {
+            const cScene* other = entry.scene.get();
+            if (other == nullptr || other->getLightPass() == nullptr || other->getLightPass()->getTarget() != target)
+            {
+                continue;
+            }
+            if (!other->isOverlay())
+            {
+                owner = other;
+            }
+            lit = lit || drawsLight(other->getLightGraph());
+        }
+    }
+    if (owner != nullptr && owner->getLightComposite() != nullptr)
+    {
+        owner->getLightComposite()->setVisible(lit);
+        owner->getLightPassList()->setVisible(lit);
+    }
 }
 
 IceSOSprite::SPtr makeComposite(G::IceSOPass& pass, IceObjParams* parent, int32_t blend)
@@ -316,6 +379,7 @@ bool cScenePostUpdate::main(IceContext& ctx, IceContext::Stack& st)
     for (;;)
     {
         hitPass();
+        gateLights(*mScene);
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();

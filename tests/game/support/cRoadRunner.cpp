@@ -317,10 +317,15 @@ bool cRoadRunner::run(const cOptions& options)
         mHostInput = host.get();
         IceSInputEng::create(std::move(host));
     };
+    mDrawEveryFrame = options.drawEveryFrame;
     const bool pictures =
-        !mPhotographed.empty() ||
+        options.drawEveryFrame || !mPhotographed.empty() ||
         std::any_of(mSteps.begin(), mSteps.end(), [](const cStep& step) { return step.kind == cStepKind::kShoot; });
     installGraphics(pictures);
+    if (options.beforeStartup)
+    {
+        options.beforeStartup();
+    }
     IceGameHooks hooks = IceGameHooks::get();
     sGameInitialize = hooks.initialize;
     hooks.initialize = &cRoadRunner::onInitialize;
@@ -435,7 +440,7 @@ void cRoadRunner::setShutter()
                                  [this](const cPendingShot& shot) { return shot.dueFrame == mFrame; });
     if (mShutter != nullptr)
     {
-        mShutter->setOpen(due);
+        mShutter->setOpen(due || mDrawEveryFrame);
         mDrawsHeldBack = mShutter->drawsHeldBack();
     }
 }

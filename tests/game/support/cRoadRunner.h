@@ -65,6 +65,11 @@ public:
         /// Logical names of data files taken out of the data set before the program starts.
         std::vector<std::string> missingFiles;
         int32_t frameLimit = kRunFrameLimit;
+        /// Rasterises and presents every frame on the OpenGL device, as the program does (benchmarks).
+        bool drawEveryFrame = false;
+        /// Runs just before the program starts, after the runner installed its rows: a benchmark replaces
+        /// a row here (the frame window's host, for one).
+        std::function<void()> beforeStartup;
     };
 
     /// One scene on top of the main stack from a frame on.
@@ -235,6 +240,7 @@ private:
     /// The device behind the shutter while a run with pictures goes on; null otherwise.
     cShutterDevice* mShutter = nullptr;
     bool mUsedOpenGL = false;
+    bool mDrawEveryFrame = false;
     std::vector<int32_t> mRasterisedFrames;
     uint64_t mDrawsHeldBack = 0;
     /// A picture to take: of scene `scene` in frame `dueFrame`; an automatic one is given up when its scene

@@ -981,7 +981,7 @@ uint8_t* IceGraDeviceGL::lock(IceGraDevObj& buffer, uint32_t offset, uint32_t si
     {
         return nullptr;
     }
-    // A dynamic buffer given up whole is re-specified whole at unlock, from a copy of its full length.
+    // A dynamic buffer given up whole gets new storage at unlock, which takes only the bytes written.
     const bool whole = discard && b->dynamic;
     b->staging.resize(whole ? b->length : size);
     b->lockOffset = offset;
@@ -1002,7 +1002,9 @@ void IceGraDeviceGL::unlock(IceGraDevObj& buffer)
     glBindBuffer(GL_COPY_WRITE_BUFFER, b->name);
     if (b->lockDiscard)
     {
-        glBufferData(GL_COPY_WRITE_BUFFER, b->length, b->staging.data(), GL_DYNAMIC_DRAW);
+        // The old contents were given up: the rest of the buffer need not be copied again.
+        glBufferData(GL_COPY_WRITE_BUFFER, b->length, nullptr, GL_DYNAMIC_DRAW);
+        glBufferSubData(GL_COPY_WRITE_BUFFER, b->lockOffset, b->lockSize, b->staging.data() + b->lockOffset);
         return;
     }
     glBufferSubData(GL_COPY_WRITE_BUFFER, b->lockOffset, b->lockSize, b->staging.data());

@@ -14,7 +14,8 @@ struct SDL_Window;
 /// textures with row 0 at the top (drawing into a render target flips y, and the cull winding with it),
 /// pixel centres on whole screen coordinates, clip-space z 0..1, scissor rectangles from the top-left.
 /// Resets re-apply the device's default states as a Direct3D reset does. Buffers and textures written
-/// through lock are uploaded at unlock; dynamic buffers are re-specified whole.
+/// through lock are uploaded at unlock; a dynamic buffer locked with discard gets new storage, and only the
+/// bytes locked are uploaded.
 ///
 /// Programs are GLSL 3.30 text without a #version line; the device puts its own lines around them:
 /// - vertex programs see `uniform vec4 c[10]` (constant registers c0…c9), `ICE_MAT(r)` (the matrix in
