@@ -3,6 +3,7 @@
 #include "game/actor/cHitWork.h"
 #include "game/event/cEventBase.h"
 #include "game/scene/cSceneParams.h"
+#include "game/framework/cMissingData.h"
 #include "game/framework/cObjectTypes.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneManager.h"
@@ -128,6 +129,8 @@ private:
 
 void cRoomRunner::startGame(const cOptions& options)
 {
+    // Each test's game is a new game: what the last one said was missing is said again.
+    cMissingData::forget();
     // Shapes 1 and 17 are the full-height slopes; bit 16 makes a chip one-way.
     mTiles = {{'.', 0u},
               {'#', 16u},
