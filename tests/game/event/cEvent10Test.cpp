@@ -1,6 +1,8 @@
-// The boss rush's hub on its own map of the data set, in the room runner: its set-up, its phases, the warp
-// to the next boss stage once bossState is held at 2 (as the warp stone holds it), the warp refused for a boss-rush stage with no boss stage, and the
-// loop through stage 1's boss room and back (a death, then a boss cleared) with stage 1's own event.
+// The boss rush's hub on its own map of the data set, in the room runner, played by the game's own
+// characters (their sprite sets give the body the warp stone's attack box meets): its set-up, its phases,
+// the warp to the next boss stage once the player walked into the stone, the warp refused for a boss-rush
+// stage with no boss stage, and the loop through stage 1's boss room and back (a death, then a boss
+// cleared) with stage 1's own event.
 
 #include "game/event/cEvent10.h"
 
@@ -43,6 +45,12 @@ using cStageRoad::text;
 constexpr float kFloorY = 272.0f;
 constexpr float kStartX = 120.0f;
 constexpr float kStoneX = 1000.0f;
+/// Where a walk to the stone starts when it does not start at the markers: the stone is in view.
+constexpr float kShortOfTheStoneX = kStoneX - 120.0f;
+/// The logical button that walks right.
+constexpr int32_t kButtonRight = 1;
+/// Frames the walk from the markers to the stone may take.
+constexpr int32_t kWalkLimit = 1200;
 
 /// The stage scenes the hub and the flows opened, with their records.
 struct cOpened
@@ -158,9 +166,11 @@ protected:
     }
 
     /// The hub in a new boss rush whose next boss stage is `bossStage` (or, without `rush`, a story game in
-    /// slot 0), run until play begins.
-    void begin(int32_t bossStage, bool rush = true, const cOptions& options = {})
+    /// slot 0), run until play begins. The player is the game's own character: the room runner's stand-in
+    /// has no sprite set, so no body box, and nothing would touch the stone.
+    void begin(int32_t bossStage, bool rush = true, cOptions options = {})
     {
+        options.beforeStartup = [] { cEventBase::setPlayerFactory(nullptr); };
         sOpened.clear();
         sLoads.clear();
         sTitlesMade = 0;
@@ -252,20 +262,25 @@ protected:
     /// The warp stone the hub's set layer made, or null.
     cGmk39* stone() { return cStageRoad::firstOn<cGmk39>(cGmk39::kLayer); }
 
-    /// From the next frame on, bossState is held at 2 every frame while this hub runs, as the warp stone
-    /// holds it once touched (its touch has a test of its own).
-    void touchTheStone()
+    /// The player walks right, from `fromX` on the floor (or from where the hub put him), until the warp
+    /// stone is touched; nothing else writes bossState. The touch is no blow, and it is the stone that
+    /// holds bossState at 2 from then on.
+    void walkIntoTheStone(float fromX = kStartX, bool placed = true)
     {
-        IceWeakLink<cEventBase> touched(hub());
-        afterEachFrame(
-            [touched]
-            {
-                if (cEventBase* event = touched.get())
-                {
-                    event->setBossState(cEventBase::kBossStep2);
-                }
-            });
+        if (placed)
+        {
+            betweenFrames([&] { hub()->placePlayer({fromX, kFloorY + 8.0f, 0.0f}, 1.0f); });
+        }
         step(1);
+        ASSERT_NE(player(), nullptr);
+        const int32_t vital = player()->getVital();
+        EXPECT_EQ(hub()->getBossState(), cEventBase::kBossIdle);
+        script(frame() + 1, kButtonRight, cAction::kHold);
+        ASSERT_TRUE(runUntil([&] { return stone() != nullptr && stone()->isTouched(); }, kWalkLimit))
+            << "the player stopped at x " << player()->getPos().x;
+        script(frame() + 1, kButtonRight, cAction::kRelease);
+        EXPECT_NEAR(player()->getPos().x, kStoneX, 20.0f) << "touched where the stone stands";
+        EXPECT_EQ(player()->getVital(), vital) << "a touch is no blow";
     }
 
     /// How often the sound `hash` started since the game began.
@@ -381,7 +396,7 @@ TEST_F(cEvent10Test, TheHubShowsNoBannerAndLocksNoCameraWhereverThePlayerGoes)
     EXPECT_FALSE(mCameraLocked);
 }
 
-TEST_F(cEvent10Test, TheStonesStateWarpsOnceToTheNextBossStageAndRecordsItInTheBossRushRecord)
+TEST_F(cEvent10Test, WalkingIntoTheStoneWarpsOnceToTheNextBossStageAndRecordsItInTheBossRushRecord)
 {
     struct cCase
     {
@@ -399,7 +414,7 @@ TEST_F(cEvent10Test, TheStonesStateWarpsOnceToTheNextBossStageAndRecordsItInTheB
         record.setStage(c.recordStage);
         record.setDirty(false);
         EXPECT_EQ(started(cEvent10::kWarpCue), 0);
-        touchTheStone();
+        walkIntoTheStone(kShortOfTheStoneX);
         ASSERT_TRUE(runUntil([&] { return !sOpened.empty(); }, 120));
         ASSERT_EQ(sOpened.size(), 1u);
         EXPECT_EQ(sOpened[0].stage, c.bossStage);
@@ -416,7 +431,7 @@ TEST_F(cEvent10Test, TheStonesStateWarpsOnceToTheNextBossStageAndRecordsItInTheB
         EXPECT_GE(cue, 0);
         EXPECT_GE(cue2, 0);
         EXPECT_GT(wipe, std::max(cue, cue2));
-        // The stone goes on writing 2 as long as it lives; nothing warps again.
+        // The stone wrote 2 every frame until the hub's objects went; nothing warps again.
         step(30);
         EXPECT_EQ(sOpened.size(), 1u);
         EXPECT_EQ(started(cEvent10::kWarpCue), 1);
@@ -436,7 +451,7 @@ TEST_F(cEvent10Test, ABossRushStageWithNoBossStageIsLoggedOnceAndGoesToTheTitleW
         SCOPED_TRACE(bossStage);
         begin(bossStage);
         testing::internal::CaptureStderr();
-        touchTheStone();
+        walkIntoTheStone(kShortOfTheStoneX);
         const bool left = runUntil([&] { return sTitlesMade > 0; }, 120);
         step(30);
         const std::string log = testing::internal::GetCapturedStderr();
@@ -459,7 +474,8 @@ TEST_F(cEvent10Test, ADeathAtStageOnesBossBringsTheHubBackWithTheSameBossAndACle
 {
     begin(1);
     sFollowStages = true;
-    touchTheStone();
+    // The whole floor, from the markers to the stone.
+    walkIntoTheStone(kStartX, false);
     ASSERT_TRUE(runUntil([&] { return dynamic_cast<cEvent01*>(stageEvent()) != nullptr; }, 300));
     ASSERT_TRUE(runUntil([&] { return stageEvent()->getPhase() == cEvent01::kPhasePlay && player() != nullptr; }, 1500));
     step(10);
@@ -479,7 +495,7 @@ TEST_F(cEvent10Test, ADeathAtStageOnesBossBringsTheHubBackWithTheSameBossAndACle
     step(2);
     {
         SCOPED_TRACE("the boss cleared");
-        touchTheStone();
+        walkIntoTheStone(kShortOfTheStoneX);
         ASSERT_TRUE(runUntil([&] { return dynamic_cast<cEvent01*>(stageEvent()) != nullptr; }, 300));
         ASSERT_EQ(sOpened.size(), 3u);
         EXPECT_EQ(sOpened[2].stage, 1);
@@ -495,13 +511,13 @@ TEST_F(cEvent10Test, ADeathAtStageOnesBossBringsTheHubBackWithTheSameBossAndACle
     }
 }
 
-TEST_F(cEvent10Test, ThePictureOfTheHubShowsTheStoneStandingOnTheFloor)
+TEST_F(cEvent10Test, ThePictureOfTheHubShowsThePlayerAndTheStoneStandingOnTheFloor)
 {
     cOptions options;
     options.openGL = true;
     begin(3, true, options);
     // Short of the stone, so it is not touched; the camera settles on the east room.
-    betweenFrames([&] { hub()->placePlayer({kStoneX - 120.0f, kFloorY + 8.0f, 0.0f}, 1.0f); });
+    betweenFrames([&] { hub()->placePlayer({kShortOfTheStoneX, kFloorY + 8.0f, 0.0f}, 1.0f); });
     step(60);
     ASSERT_NE(stone(), nullptr);
     EXPECT_FALSE(stone()->isTouched());
@@ -530,6 +546,18 @@ TEST_F(cEvent10Test, ThePictureOfTheHubShowsTheStoneStandingOnTheFloor)
         }
     }
     EXPECT_GT(violet, 20) << "the stone stands where the placement puts it";
+    // The player (the first character's orange body, 16 x 24, standing on the floor).
+    int32_t orange = 0;
+    for (float dx = -6.0f; dx <= 6.0f; dx += 2.0f)
+    {
+        for (float dy = 2.0f; dy <= 22.0f; dy += 2.0f)
+        {
+            const uint32_t c =
+                screenPixel(player()->getPos().x + dx - camera.x, kFloorY + dy - camera.y) & 0xFFFFFFu;
+            orange += c == 0xE08020u ? 1 : 0;
+        }
+    }
+    EXPECT_GT(orange, 30) << "the player is drawn where he stands";
     EXPECT_EQ(screenPixel(kStoneX - camera.x, kFloorY - 8.0f - camera.y) & 0xFFFFFFu, 0x7A6A9Au) << "the floor";
 }
 
@@ -539,7 +567,7 @@ TEST_F(cEvent10Test, AWarpToABossStageWhoseEventIsNotBuiltMeetsTheStageScenesWay
     begin(cEvent10::kLastBossStage);
     sRealStage = true;
     testing::internal::CaptureStderr();
-    touchTheStone();
+    walkIntoTheStone(kShortOfTheStoneX);
     const bool left = runUntil([&] { return sTitlesMade > 0; }, 300);
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(left);
