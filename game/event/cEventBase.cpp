@@ -1,6 +1,7 @@
 #include "game/event/cEventBase.h"
 
 #include "game/event/cEvent01.h"
+#include "game/event/cEvent10.h"
 #include "engine/core/IceCoroutine.h"
 #include "engine/platform/IceSApplication.h"
 #include "engine/world/IceScroll.h"
@@ -89,7 +90,16 @@ cEventBase* cEventBase::createStageEvent(const cSceneStageParams& params)
 {
     // The stages' own events, by stage index; the ones still missing are null.
     static constexpr cStageEventFactory kStageEvents[kLastStageIndex - kFirstStageIndex + 1] = {
-        &cEvent01::make,
+        &cEvent01::make, // 0
+        nullptr,         // 1
+        nullptr,         // 2
+        nullptr,         // 3
+        nullptr,         // 4
+        nullptr,         // 5
+        nullptr,         // 6
+        nullptr,         // 7
+        nullptr,         // 8
+        &cEvent10::make, // 9: the boss rush's hub
     };
     cEventBase* event = nullptr;
     if (params.stageIndex >= kFirstStageIndex && params.stageIndex <= kLastStageIndex)

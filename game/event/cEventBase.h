@@ -311,6 +311,8 @@ public:
     /// camera there.
     void placePlayer(const IceVector3& position, float facing);
     void requestCharacterChange(int32_t index);
+    /// Has the player play its entry again, when there is one.
+    void requestPlayerEntry() const;
     /// Launches movePlayer in group 0.
     void startMovePlayer(uint8_t faceLeft, float offsetX);
     /// A scripted walk to `offsetX` within the player's room, then the given facing and pad control back.

@@ -27,14 +27,6 @@ bool isBossRushRun()
     return game != nullptr && game->isBossRush();
 }
 
-void requestEntry(const cEventBase& event)
-{
-    if (auto* player = dynamic_cast<cPlBase*>(event.getPlayer()))
-    {
-        player->controlFlags |= cPlBase::kControlEntryReplay;
-    }
-}
-
 /// From now on an area change clears the enemies of the area left.
 void armAreaChange()
 {
@@ -63,6 +55,14 @@ cHudStart* makeBanner(int32_t stageNo)
 }
 } // namespace
 
+void cEventBase::requestPlayerEntry() const
+{
+    if (auto* player = dynamic_cast<cPlBase*>(getPlayer()))
+    {
+        player->controlFlags |= cPlBase::kControlEntryReplay;
+    }
+}
+
 bool cEventBase::stageStart(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
@@ -78,14 +78,14 @@ bool cEventBase::stageStart(IceContext& ctx, IceContext::Stack& st)
     if (isBossRushRun())
     {
         ICE_CO_CALL(&cEventBase::seqFade, new IceCoArgsseqFade(kBossRushWipe));
-        requestEntry(*this);
+        requestPlayerEntry();
         mStageState = kStagePlay;
         ICE_CO_END();
     }
     ICE_CO_CALL(&cEventBase::seqFade, new IceCoArgsseqFade(kStageWipe));
     if (!args->showBanner || !isFreshStart())
     {
-        requestEntry(*this);
+        requestPlayerEntry();
         armAreaChange();
         mStageState = kStagePlay;
         ICE_CO_END();
@@ -101,7 +101,7 @@ bool cEventBase::stageStart(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_YIELD();
     }
-    requestEntry(*this);
+    requestPlayerEntry();
     ICE_CO_CALL(&cEventBase::waitProc, new IceCoArgsframes(kBannerHoldFrames));
     if (lo->banner.get() != nullptr)
     {

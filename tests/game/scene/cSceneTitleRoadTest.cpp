@@ -1,4 +1,6 @@
 #include "game/framework/cGameData.h"
+#include "game/framework/cSceneManager.h"
+#include "game/framework/sApplication.h"
 #include "game/framework/cSaveFile.h"
 #include "game/framework/cSystemData.h"
 #include "game/framework/cTaskBackup.h"
@@ -27,6 +29,8 @@ constexpr int32_t kRoadFrameLimit = 3000;
 constexpr int32_t kStartUpSceneId = 3;
 constexpr int32_t kDecide = cSubTitle::kButtonDecide;
 constexpr int32_t kDown = cSubTitle::kButtonDown;
+/// The logical button that walks right.
+constexpr int32_t kRight = 1;
 /// Cancel: Escape on the keyboard.
 constexpr int32_t kCancel = 11;
 
@@ -103,6 +107,20 @@ void expectTrace(const cRoadRunner& road, const std::vector<int32_t>& want)
     }
 }
 
+/// The scene on top of the program's main scene stack, and its id; null and 0 without one.
+cSceneManager* mainScenes()
+{
+    return sApplication::instance() != nullptr ? sApplication::instance()->getMainSceneManager() : nullptr;
+}
+const cScene* topScene()
+{
+    return mainScenes() != nullptr ? mainScenes()->getTopScene() : nullptr;
+}
+int32_t topId()
+{
+    return mainScenes() != nullptr ? mainScenes()->getTopId() : 0;
+}
+
 void down(cRoadRunner& road, int32_t times)
 {
     for (int32_t i = 0; i < times; ++i)
@@ -140,11 +158,18 @@ TEST(cSceneTitleRoad, ThePromptTheMenuAndTheRoadsThatComeBack)
     road.press(kDecide);
     road.waitForScene(cSceneTitle::kCalibrationSceneId);
     road.leaveCalibration();
-    road.waitForScene(cSceneTitle::kSceneId);
+    // QUIT_GAME: the program ends by itself before this wait is over.
+    toMenu(road);
+    down(road, 4);
+    road.press(kDecide);
+    road.waitFrames(600);
     ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit})) << road.traceText();
 
     expectTrace(road, {1, 2, kStartUpSceneId, cSceneTitle::kSceneId, cSceneTitle::kSaveSelectSceneId,
                        cSceneTitle::kSceneId, cSceneTitle::kCalibrationSceneId, cSceneTitle::kSceneId});
+    EXPECT_EQ(road.exitCode(), 0);
+    // The last wait would have run 600 frames past the decide had the program not ended by itself.
+    EXPECT_LT(road.frames(), road.trace().back().frame + 400) << "quit ended the program, not the runner";
     EXPECT_EQ(road.saveFiles(), set) << "the save files are byte for byte as they were";
 
     // The prompt shows in one of its two pictures; the menu has its middle row bright in the frame, the row
@@ -172,26 +197,41 @@ TEST(cSceneTitleRoad, ThePromptTheMenuAndTheRoadsThatComeBack)
     EXPECT_EQ(litNear(menu, 0.0f, -36.0f, 200), 0) << "nothing above the first entry " << menu.file;
 }
 
-TEST(cSceneTitleRoad, TheBossRushKeepsTheSaveFilesAndQuitEndsTheProgram)
+TEST(cSceneTitleRoad, TheBossRushHubIsWalkedToItsWarpAndKeepsTheSaveFiles)
 {
     cRoadRunner road;
     const auto set = premadeSet();
     putSet(road, set);
-    // BOSS_RUSH: the stage, which has no event yet and gives every scene up to the title.
+    // BOSS_RUSH: the hub, its player drawn on its floor once it has come up.
     toMenu(road);
     down(road, 1);
     road.press(kDecide);
     road.waitForScene(cSceneStage::kSceneId);
-    // QUIT_GAME: the program ends by itself before this wait is over.
-    toMenu(road);
-    down(road, 4);
-    road.press(kDecide);
-    road.waitFrames(600);
-    ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit})) << road.traceText();
+    road.waitFrames(240);
+    road.shoot();
+    // Walked right into the warp stone: the wipe, then stage 1's boss room in a stage scene of its own.
+    const cScene* hubScene = nullptr;
+    road.call([&] { hubScene = topScene(); });
+    road.hold(kRight);
+    road.waitUntil([&] { return topScene() != hubScene && topScene() != nullptr && topId() == cSceneStage::kSceneId; },
+                   kRoadFrameLimit);
+    road.release(kRight);
+    road.waitFrames(30);
+    ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit * 2})) << road.traceText();
 
-    EXPECT_EQ(road.exitCode(), 0);
-    expectTrace(road, {1, 2, kStartUpSceneId, cSceneTitle::kSceneId, cSceneStage::kSceneId, cSceneTitle::kSceneId});
-    // The last wait would have run 600 frames past the decide had the program not ended by itself.
-    EXPECT_LT(road.frames(), road.trace().back().frame + 400) << "quit ended the program, not the runner";
+    // The boss room's stage scene replaced the hub's: the id on top stayed.
+    expectTrace(road, {1, 2, kStartUpSceneId, cSceneTitle::kSceneId, cSceneStage::kSceneId});
     EXPECT_EQ(road.saveFiles(), set) << "the save files are byte for byte as they were";
+    // The first character's orange body stands in the hub's picture.
+    ASSERT_FALSE(road.shots().empty());
+    const cRoadRunner::cShot& hub = road.shots().front();
+    int32_t orange = 0;
+    for (int32_t y = 0; y < hub.height; ++y)
+    {
+        for (int32_t x = 0; x < hub.width; ++x)
+        {
+            orange += hub.rgb(x, y) == 0xE08020u ? 1 : 0;
+        }
+    }
+    EXPECT_GT(orange, 100) << "the player is drawn in the hub " << hub.file;
 }

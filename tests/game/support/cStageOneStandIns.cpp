@@ -11,201 +11,15 @@
 
 #include <vector>
 
-namespace
-{
-/// The frames a joining member's walk may take before the stand-in goes on anyway.
-constexpr int32_t kWalkLimit = 300;
-
-int32_t fellowState()
-{
-    const cStageEvent* event = cWork::getStageEvent();
-    return event != nullptr ? event->getFellowState() : cEventBase::kFellowNone;
-}
-} // namespace
-
-cScriptedBoss::cTimetable cScriptedBoss::sTimetable;
-
-cScriptedBoss::cScriptedBoss(uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3) : cWork(flags, p1, p2, p3)
-{
-    sCurrent = this;
-}
-
-cScriptedBoss::~cScriptedBoss()
-{
-    if (sCurrent == this)
-    {
-        sCurrent = nullptr;
-    }
-}
-
-IceWorkBase* cScriptedBoss::make(const IceVector3& position, uint32_t /*type*/, uint8_t flags, uint32_t p1,
-                                 uint32_t p2, uint32_t p3, uint32_t layerHash)
-{
-    auto* boss = new cScriptedBoss(flags, p1, p2, p3);
-    // Where the real boss stands, and made as soon as it would be.
-    boss->getLocalMatrix().setRow(3, position.x + cBs01::kSpawnOffsetX, position.y, 0.0f, 1.0f);
-    boss->setPlacement(layerHash);
-    return boss;
-}
-
-void cScriptedBoss::write(int32_t state)
-{
-    if (cStageEvent* event = getStageEvent())
-    {
-        event->setBossState(state);
-        written.push_back(state);
-    }
-}
-
-bool cScriptedBoss::main(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-        int32_t frames = 0;
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    while (getBossState() != cEventBase::kBossIntro)
-    {
-        ICE_CO_YIELD();
-    }
-    if (!sTimetable.appears)
-    {
-        for (;;)
-        {
-            ICE_CO_YIELD();
-        }
-    }
-    for (lo->frames = 0; lo->frames < sTimetable.appear; ++lo->frames)
-    {
-        ICE_CO_YIELD();
-    }
-    setBossStateAppear();
-    written.push_back(cEventBase::kBossAppeared);
-    while (getBossState() != cEventBase::kBossFight)
-    {
-        ICE_CO_YIELD();
-    }
-    for (lo->frames = 0; lo->frames < sTimetable.fight; ++lo->frames)
-    {
-        ICE_CO_YIELD();
-    }
-    setBossStateDying();
-    setBossStateDefeated();
-    written.push_back(cEventBase::kBossDefeated);
-    while (getBossState() != cEventBase::kBossDefeatHandled)
-    {
-        ICE_CO_YIELD();
-    }
-    write(cEventBase::kBossDeathDemo);
-    if (cStageEvent* event = getStageEvent())
-    {
-        event->startBossDeadDemoSoulOut();
-    }
-    for (lo->frames = 0; lo->frames < sTimetable.deathScene; ++lo->frames)
-    {
-        ICE_CO_YIELD();
-    }
-    write(cEventBase::kBossDeathDemoDone);
-    while (getBossState() != cEventBase::kBossFellowSelect)
-    {
-        ICE_CO_YIELD();
-    }
-    requestEnd();
-    ICE_CO_FINISH();
-}
-
-cScriptedFellow::cScriptedFellow(const cScript& script) : cWork(0, 0, 0, 0), mScript(script) {}
-
-cScriptedFellow::~cScriptedFellow() = default;
-
-cScriptedFellow* cScriptedFellow::spawn(const cScript& script, float x, float y)
-{
-    const sApplication* app = sApplication::instance();
-    cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr;
-    if (scene == nullptr)
-    {
-        return nullptr;
-    }
-    auto* fellow = new cScriptedFellow(script);
-    fellow->getLocalMatrix().setRow(3, x, y, 0.0f, 1.0f);
-    fellow->attachToLayer(6, nullptr, true);
-    return fellow;
-}
-
-void cScriptedFellow::write(int32_t state)
-{
-    if (cStageEvent* event = getStageEvent())
-    {
-        event->setFellowState(state);
-        written.push_back(state);
-    }
-}
-
-bool cScriptedFellow::main(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-        int32_t frames = 0;
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    while (fellowState() != cEventBase::kFellowReady)
-    {
-        ICE_CO_YIELD();
-    }
-    for (lo->frames = 0; lo->frames < mScript.ready; ++lo->frames)
-    {
-        ICE_CO_YIELD();
-    }
-    write(cEventBase::kFellowActing);
-    for (lo->frames = 0; lo->frames < mScript.choose; ++lo->frames)
-    {
-        ICE_CO_YIELD();
-    }
-    if (mScript.choice == cChoice::kNoChoice)
-    {
-        write(cEventBase::kFellowNoChoice);
-        ICE_CO_END();
-    }
-    if (mScript.choice == cChoice::kJoin)
-    {
-        write(cEventBase::kFellowJoining);
-        // The event walks the player up; the member joins once the walk is over.
-        ICE_CO_YIELD();
-        for (lo->frames = 0; lo->frames < kWalkLimit && !cPlWork::isDemoWalkDone(cPlWork::getPlayerLink());
-             ++lo->frames)
-        {
-            ICE_CO_YIELD();
-        }
-        write(cEventBase::kFellowJoinWalked);
-    }
-    else
-    {
-        write(cEventBase::kFellowRefusing);
-        while (fellowState() != cEventBase::kFellowRefuseSeen)
-        {
-            ICE_CO_YIELD();
-        }
-        write(cEventBase::kFellowRefused);
-    }
-    // The tutorial: once the screen is covered.
-    while (fellowState() != cEventBase::kFellowJoinCovered &&
-           fellowState() != cEventBase::kFellowRefuseCovered)
-    {
-        ICE_CO_YIELD();
-    }
-    for (lo->frames = 0; lo->frames < mScript.tutorial; ++lo->frames)
-    {
-        ICE_CO_YIELD();
-    }
-    write(cEventBase::kFellowDone);
-    ICE_CO_FINISH();
-}
+const cScriptedBoss::cBossType cStageOneStandIns::kBossOne = {cBs01::kType, cBs01::kSpawnOffsetX,
+                                                               cBs01::kSpawnMargin};
 
 std::span<const IceSetObjInfo> cStageOneStandIns::standIns()
 {
-    static const IceSetObjInfo kRows[] = {
-        {cScriptedBoss::kType, 6, "", &cScriptedBoss::make, cBs01::kSpawnMargin}};
-    return kRows;
+    // Asked again each time: the row sets where the stand-ins the placements make stand.
+    static IceSetObjInfo rows[1];
+    rows[0] = cScriptedBoss::typeRow(kBossOne);
+    return rows;
 }
 
 namespace
@@ -307,6 +121,7 @@ IceWorkBase* cWeakBoss::make(const IceVector3& position, uint32_t type, uint8_t 
 
 std::span<const IceSetObjInfo> cStageOneStandIns::rows()
 {
+    (void)standIns();
     static const std::vector<IceSetObjInfo> table = gameRowsWith(standIns());
     return table;
 }

@@ -7,14 +7,9 @@
 
 class cRoadRunner;
 
-/// A test-only way into the first stage at a chosen point, for roads that need not walk the upper corridor
-/// and the ride: the program starts with slot 0's file taken from the data set's saves (one that has seen
-/// the opening, so no opening plays), the title's GAME_START continues slot 0 in the style it was saved in,
-/// and once stage 1 is in play the player is put at the point. The camera goes with him at once, so the
-/// rooms under it make their map tasks, camera locks and set layers as if he had walked there, and the stage
-/// event's own per-frame rules (the way back closed past the boss room's edge) see him there; the steps go
-/// on once the new rooms' set layers have loaded. Checkpoints on the skipped way are not passed: a death
-/// restarts where the stage begins.
+/// The first stage's points for the kit's way into a stage at a chosen point (cStageRoad::stageAt), for
+/// roads that need not walk the upper corridor and the ride: slot 0 continued from one of the data set's
+/// saves that has seen the opening, and the player put at the point once stage 1 is in play.
 namespace cStartPoint
 {
 /// The lower corridor's floor, and a point on it before the one-way gate (x 3456) and the boss road's
@@ -24,14 +19,12 @@ inline constexpr float kBeforeGateX = 3300.0f;
 /// A player is put this far above a floor and lands on it.
 inline constexpr float kAboveFloor = 8.0f;
 
-/// Frames the way from the first start to stage 1 in play may take, and the placement.
-inline constexpr int32_t kToStageFrames = 3000;
+using cStageRoad::kToStageFrames;
+using cStageRoad::placeAt;
 
 /// Scripts the road from the first start, with the data set's save file `save` (a path in its save folder,
 /// such as "Casual/GameData00.bin") in slot 0 and its save on the way checked against `stored`, to stage 1
 /// in play with the player's feet at `at`, facing right.
 void stageOneAt(cRoadRunner& road, cStageOneRoad::cSaveWatch& saves, const char* save,
                 const cStageOneRoad::cSlot& stored, const IceVector3& at);
-/// Scripts the placement alone, for a road already in stage 1's play.
-void placeAt(cRoadRunner& road, const IceVector3& at);
 } // namespace cStartPoint
