@@ -7,6 +7,7 @@
 
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceResSetData.h"
+#include "engine/world/IceSScrollEng.h"
 #include "engine/world/IceSSetEng.h"
 #include "engine/world/IceScroll.h"
 #include "engine/world/IceSceneContext.h"
@@ -37,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,17 @@ cScene* makeTitle(cSceneManager* manager, IceWndView* view, cSceneParams* params
 void recordLoad(const char* kind, const char* name)
 {
     sLoads.push_back(std::string(kind) + " " + name);
+}
+
+/// Records the load and, once the text tables load, takes the loaded scroll map out of the scene's slot, so
+/// no scroll can be made of it when the stage is built.
+void recordLoadAndDropTheMap(const char* kind, const char* name)
+{
+    recordLoad(kind, name);
+    if (std::string(kind) == "ttb")
+    {
+        IceSScrollEng::instance()->getSlot()->loader.reset();
+    }
 }
 
 /// The placed object of the rooms' layers: a plain work that carries its layer's tag.
@@ -114,9 +127,11 @@ protected:
     }
 
     /// Writes "Rooms.scb" (`columns` rooms in a row) and "Rooms.stb": "Layer1" with an object in room 0,
-    /// "Layer2" with one in room 1 (of `layer2Type`), and the given named positions.
+    /// "Layer2" with one in room 1 (of `layer2Type`), and the given named positions. `editMap` changes the
+    /// map's bytes before they are written, as no description can.
     void writeRooms(int32_t columns, const std::vector<datagen::SetNamedPosition>& positions,
-                    uint32_t layer2Type = kRoomObject)
+                    uint32_t layer2Type = kRoomObject,
+                    const std::function<void(std::vector<uint8_t>&)>& editMap = {})
     {
         std::string text = "block 10 6\nchip 16\ntile . 101010 0\ntile # 808080 16\nroom A\n##########\n";
         for (int i = 0; i < 4; ++i)
@@ -129,6 +144,10 @@ protected:
         ASSERT_TRUE(datagen::parseScrollMapDescription(text, map, error)) << error;
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(datagen::writeScrollMap(map, bytes, error)) << error;
+        if (editMap)
+        {
+            editMap(bytes);
+        }
         ASSERT_TRUE(IceDataGen::writeDataFile(dataFolder(), "Rooms.scb", bytes, IceDataGen::Body::Deflated));
 
         datagen::SetDataDesc set;
@@ -305,6 +324,54 @@ TEST_F(cEventStageTest, FilesThatDoNotLoadAreSkippedButAStageWithoutItsMapLeaves
             EXPECT_EQ(sTitlesMade, 1);
             EXPECT_EQ(stageEvent(), nullptr);
         }
+        TearDown();
+        sTitlesMade = 0;
+    }
+    (void)cSceneManager::registerScene(cSceneStage::kTitleSceneId, title);
+}
+
+TEST_F(cEventStageTest, AMapWithoutRoomsOrWithoutAScrollMadeOfItLeavesForTheTitle)
+{
+    struct cCase
+    {
+        const char* what;
+        bool zeroRoomSize;
+        const char* logged;
+    };
+    const cSceneManager::cSceneFactory title = cSceneManager::findFactory(cSceneStage::kTitleSceneId);
+    (void)cSceneManager::registerScene(cSceneStage::kTitleSceneId, &makeTitle);
+    for (const cCase& c :
+         {cCase{"rooms of 0 x 0 chips", true, "the scroll map of \"Rooms.stb\" did not load"},
+          cCase{"no scroll made of the map", false, "no scroll map could be made of \"Rooms.stb\""}})
+    {
+        SCOPED_TRACE(c.what);
+        start(10);
+        // The map's header: four words, the four chip factors, then the block (room) width and height.
+        constexpr size_t kRoomSizeAt = 20;
+        writeRooms(3, {{"Start0", 40.0f, 16.0f}}, kRoomObject,
+                   [&](std::vector<uint8_t>& bytes)
+                   {
+                       if (c.zeroRoomSize)
+                       {
+                           bytes.at(kRoomSizeAt) = 0;
+                           bytes.at(kRoomSizeAt + 1) = 0;
+                       }
+                   });
+        if (!c.zeroRoomSize)
+        {
+            cEventBase::setLoadObserverForTest(&recordLoadAndDropTheMap);
+        }
+        IceTask::IceCoArgs::SPtr kept;
+        testing::internal::CaptureStderr();
+        const bool returned = setUp("Rooms.stb", "", &kept);
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(returned);
+        EXPECT_TRUE(static_cast<cEventBase::IceCoArgsinitStage&>(*kept).failed);
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        step(2);
+        // The stage scene made way for the title, taking the event along, and made nothing of the map.
+        EXPECT_EQ(sTitlesMade, 1);
+        EXPECT_EQ(stageEvent(), nullptr);
         TearDown();
         sTitlesMade = 0;
     }

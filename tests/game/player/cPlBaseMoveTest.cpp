@@ -1,8 +1,12 @@
 #include "tests/game/player/cPlayerRoomTest.h"
 
+#include "engine/world/IceResObjSeq.h"
+#include "game/actor/cEffVfxCmm.h"
 #include "game/framework/cSceneContext.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -293,6 +297,64 @@ TEST_F(cMoveTest, AStreamInTheWaterCarriesThePlayerAndMarksIt)
     EXPECT_NEAR(player->getPos().x - x, 10.0f, 0.01f) << "flow speed A, one pixel a frame";
     ASSERT_TRUE(runUntil([&] { return (player->stateFlags & cPlBase::kStateWaterCurrent) == 0; }, 300));
     EXPECT_GT(player->getPos().x, 176.0f);
+}
+
+TEST_F(cMoveTest, LeavingAStreamThroughItsSurfaceSplashesThereButNotWhileASideTouchesTheWater)
+{
+    IceResUpdaterLoadOSB::SPtr effects;
+    betweenFrames([&] { effects = new IceResUpdaterLoadOSB(cEffVfxCmm::kSpriteSet, false); });
+    ASSERT_EQ(effects->failed(), 0);
+    // A stream one chip deep on the floor, from x 48 to 224: its surface is at y 32.
+    cTestCharacter* player = startIn({"....................", "....................", "....................",
+                                      "....................", "...)))))))))))......", "####################"},
+                                     0, 40.0f);
+    ASSERT_NE(player, nullptr);
+    // Each splash asks for its sound, whether or not a sound group holds it.
+    char sound[16];
+    std::snprintf(sound, sizeof sound, " 0x%08x ", cEffVfxCmm::kindSound(cEffVfxCmm::kSplash));
+    const auto splashes = [&]
+    {
+        return std::count_if(records().begin(), records().end(), [&](const std::string& line)
+                             { return line.find(" sound ") != std::string::npos && line.find(sound) != std::string::npos; });
+    };
+    const auto streaming = [&] { return (player->stateFlags & cPlBase::kStateWaterCurrent) != 0; };
+    // The splash effects standing in the scene.
+    const auto splashPositions = [&]
+    {
+        std::vector<IceVector3> out;
+        for (const auto& child : context().getLayer(cEffWork::kLayer)->getChildren())
+        {
+            if (auto* effect = dynamic_cast<cEffVfxCmm*>(child.get()))
+            {
+                out.push_back(effect->getPos());
+            }
+        }
+        return out;
+    };
+
+    // Walking in, the front of the body is in the water before the feet are: no splash.
+    hold(kRight);
+    ASSERT_TRUE(runUntil(streaming, 60));
+    release(kRight);
+    step(5);
+    EXPECT_EQ(splashes(), 0);
+
+    // Jumping out, the feet leave the surface with both sides above it: a splash on the surface under them.
+    press(kJump);
+    ASSERT_TRUE(runUntil([&] { return !streaming(); }, 30));
+    EXPECT_EQ(splashes(), 1);
+    const std::vector<IceVector3> at = splashPositions();
+    ASSERT_EQ(at.size(), 1u);
+    EXPECT_FLOAT_EQ(at[0].x, player->getPos().x);
+    EXPECT_FLOAT_EQ(at[0].y, 32.0f);
+
+    // Falling back in, the sides are under the surface with the feet: no splash; nor walking out sideways.
+    ASSERT_TRUE(runUntil(streaming, 60));
+    hold(kRight);
+    ASSERT_TRUE(runUntil([&] { return !streaming(); }, 300));
+    release(kRight);
+    step(2);
+    EXPECT_EQ(splashes(), 1);
 }
 
 TEST_F(cMoveTest, TheScreenClampKeepsThePlayerInsideTheCameraLimits)

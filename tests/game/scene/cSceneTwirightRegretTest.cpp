@@ -7,8 +7,10 @@
 #include "game/framework/sGameManager.h"
 #include "game/scene/cSceneMapDemo.h"
 #include "game/scene/cSceneParams.h"
+#include "game/scene/cSceneTitle.h"
 #include "game/sub/cSubGuide.h"
 #include "game/sub/cSubMessage.h"
+#include "game/sub/cSubTitle.h"
 #include "game/sub/cSubTitleBar.h"
 #include "game/sub/cSubTwilightRegret.h"
 #include "game/sub/cSubTwilightRegretCursor.h"
@@ -452,4 +454,34 @@ TEST_F(cSceneTwirightRegretTest, WithoutARecordTheMapStillOpensOnOneEntry)
     press(kButtonDecide);
     answer(*map, true);
     ASSERT_TRUE(runUntil([] { return manager()->getTopId() == kPauseId; }, 200));
+}
+
+TEST_F(cSceneTwirightRegretTest, OverTheRealTitleTheMapWaitsForInputAndCancelGivesTheTitleBackAsItWas)
+{
+    mSaved.push_back({cSceneTitle::kSceneId, cSceneManager::findFactory(cSceneTitle::kSceneId)});
+    (void)cSceneManager::registerScene(cSceneTitle::kSceneId, &cSceneTitle::make);
+    playThrough(0, 3);
+    duringFrame([] { EXPECT_TRUE(manager()->push(cSceneTitle::kSceneId, nullptr, false, false)); });
+    auto* title = dynamic_cast<cSceneTitle*>(manager()->getTopScene());
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(runUntil([&] { return title->getTitle() != nullptr; }, 600));
+    step(5);
+
+    // Any scene but the save selection and a stage under it makes the map the interactive one.
+    mRecord = new cSceneTwirightRegretParams(1, 12);
+    duringFrame([&] { EXPECT_TRUE(manager()->push(kMapId, mRecord.get(), false, false)); });
+    auto* map = dynamic_cast<cSceneTwirightRegret*>(manager()->getTopScene());
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(runUntil([&] { return map->getCursor() != nullptr && map->getCursor()->getOwnVisible(); }, 300));
+    step(120);
+    EXPECT_EQ(manager()->getTopId(), kMapId) << "without input the map stays";
+    EXPECT_EQ(topIds(), (std::vector<int32_t>{cSceneTitle::kSceneId, kMapId}));
+    EXPECT_EQ(map->getOpenEntries(), 3);
+
+    press(kButtonCancel);
+    ASSERT_TRUE(runUntil([] { return manager()->getTopId() == cSceneTitle::kSceneId; }, 60));
+    EXPECT_EQ(manager()->getTopScene(), title);
+    EXPECT_EQ(mRecord->chosenStage, 12);
+    ASSERT_NE(title->getTitle(), nullptr);
+    EXPECT_FALSE(title->getTitle()->decided);
 }
