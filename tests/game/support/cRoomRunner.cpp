@@ -643,6 +643,21 @@ uint32_t cRoomRunner::screenPixel(float x, float y) const
     return pixel(static_cast<int32_t>(std::floor(px)), static_cast<int32_t>(std::floor(py)));
 }
 
+bool cRoomRunner::colourNear(float x, float y, float radius, uint32_t colour) const
+{
+    for (float dy = -radius; dy <= radius; dy += 0.5f)
+    {
+        for (float dx = -radius; dx <= radius; dx += 0.5f)
+        {
+            if (screenPixel(x + dx, y + dy) == colour)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void cRoomRunner::registerTypes(std::span<const IceSetObjInfo> rows)
 {
     mTypes.assign(cObjectTypes::table().begin(), cObjectTypes::table().end());
