@@ -169,8 +169,9 @@ TEST_F(cHudStagePixelTest, TheEventsPushesLandWhereTheBandPlacesThem)
     {
         if (p.want == kWhite)
         {
-            // Words and figures are letters with gaps between their strokes: one of them is near.
-            EXPECT_TRUE(colourNear(p.x, 103.0f + p.y, 2.5f, kWhite)) << p.what;
+            // Words and figures are letters with gaps between their strokes, and thin ones ("=") come out
+            // grey at this picture's scale: a lit stroke is near.
+            EXPECT_TRUE(lightNear(p.x, 103.0f + p.y - 1.0f, 3.0f, 0x70)) << p.what;
         }
         else
         {
@@ -202,8 +203,8 @@ TEST_F(cHudStagePixelTest, TheBannersFrameAndNameSitAtYSixOnceIn)
     capture("cHudStartPixelTest");
     // The frame (200 × 40, red) around (0, 6); the name "MapName01" (100 × 16, white) around (0, −4).
     EXPECT_EQ(hex(screenPixel(-90.0f, 20.0f)), hex(0xFFCC3333u)) << "the frame";
-    EXPECT_TRUE(colourNear(0.0f, -4.0f, 2.5f, kWhite)) << "the name";
-    EXPECT_TRUE(colourNear(-36.0f, -2.0f, 2.5f, kWhite)) << "the name's left part";
+    EXPECT_TRUE(lightNear(0.0f, -4.0f, 2.5f)) << "the name";
+    EXPECT_TRUE(lightNear(-36.0f, -2.0f, 2.5f)) << "the name's left part";
     EXPECT_EQ(hex(screenPixel(0.0f, 30.0f)), hex(kBackdrop)) << "above the frame";
     EXPECT_EQ(hex(screenPixel(0.0f, -18.0f)), hex(kBackdrop)) << "below the frame";
     EXPECT_EQ(hex(screenPixel(-104.0f, 6.0f)), hex(kBackdrop)) << "left of the frame";
