@@ -78,8 +78,8 @@ TEST(ObjSeqWords, EachWordShowsItsOwnLettersFinerThanItsQuadAndTheOtherQuadsKeep
     {
         const Picture p = pictureOf(desc, words[i].mesh);
         SCOPED_TRACE(words[i].text);
-        EXPECT_EQ(p.width, static_cast<uint32_t>(words[i].width) * datagen::kWordTexelsPerPixel);
-        EXPECT_EQ(p.height, static_cast<uint32_t>(words[i].height) * datagen::kWordTexelsPerPixel);
+        EXPECT_EQ(p.width, static_cast<uint32_t>(words[i].width) * words[i].texelsPerPixel);
+        EXPECT_EQ(p.height, static_cast<uint32_t>(words[i].height) * words[i].texelsPerPixel);
         // Letters, not a bar: some texels drawn, most of the ground clear, the border clear.
         EXPECT_GT(p.opaque(), p.alpha.size() / 40);
         EXPECT_LT(p.opaque(), p.alpha.size() / 2);

@@ -26,9 +26,9 @@ struct Region
     uint32_t x = 0, y = 0, width = 0, height = 0;
 };
 
-uint32_t texels(float pixels)
+uint32_t texels(float pixels, uint32_t texelsPerPixel)
 {
-    return std::max(1u, static_cast<uint32_t>(std::ceil(pixels * kWordTexelsPerPixel)));
+    return std::max(1u, static_cast<uint32_t>(std::ceil(pixels * static_cast<float>(texelsPerPixel))));
 }
 
 std::vector<std::string> linesOf(const std::string& text)
@@ -51,8 +51,8 @@ std::vector<std::string> linesOf(const std::string& text)
 
 /// The words' coverage of a width × height region: one line centred, or several lines of equal height,
 /// as a block centred in the region.
-bool wordCoverage(const std::string& text, uint32_t width, uint32_t height, std::vector<float>& cover,
-                  std::string& error)
+bool wordCoverage(const std::string& text, uint32_t width, uint32_t height, uint32_t texelsPerPixel,
+                  std::vector<float>& cover, std::string& error)
 {
     const std::vector<std::string> lines = linesOf(text);
     if (lines.size() == 1)
@@ -60,7 +60,7 @@ bool wordCoverage(const std::string& text, uint32_t width, uint32_t height, std:
         return renderLabel(kWordFace, text, width, height, cover, error, kLetterTenths);
     }
     const auto count = static_cast<uint32_t>(lines.size());
-    const uint32_t lineHeight = std::min(height / count, kMostLinePixels * kWordTexelsPerPixel);
+    const uint32_t lineHeight = std::min(height / count, kMostLinePixels * texelsPerPixel);
     const uint32_t top = (height - lineHeight * count) / 2;
     cover.assign(size_t{width} * height, 0.0f);
     for (uint32_t n = 0; n < count; ++n)
@@ -90,7 +90,7 @@ bool objSeqPaintWords(ObjSeqDesc& desc, const std::vector<ObjSeqWordDesc>& words
     uint32_t shelf = std::max(kShelfWidth, baseWidth);
     for (const ObjSeqWordDesc& word : words)
     {
-        shelf = std::max(shelf, texels(word.width) + kGap);
+        shelf = std::max(shelf, texels(word.width, word.texelsPerPixel) + kGap);
     }
     // Shelves of regions below the base texture, left to right.
     std::vector<Region> regions;
@@ -100,7 +100,7 @@ bool objSeqPaintWords(ObjSeqDesc& desc, const std::vector<ObjSeqWordDesc>& words
     uint32_t width = baseWidth;
     for (const ObjSeqWordDesc& word : words)
     {
-        const Region r{0, 0, texels(word.width), texels(word.height)};
+        const Region r{0, 0, texels(word.width, word.texelsPerPixel), texels(word.height, word.texelsPerPixel)};
         if (x + r.width > shelf)
         {
             x = 0;
@@ -158,7 +158,7 @@ bool objSeqPaintWords(ObjSeqDesc& desc, const std::vector<ObjSeqWordDesc>& words
         const ObjSeqWordDesc& word = words[i];
         const Region& r = regions[i];
         std::vector<float> cover;
-        if (!wordCoverage(word.text, r.width, r.height, cover, error))
+        if (!wordCoverage(word.text, r.width, r.height, word.texelsPerPixel, cover, error))
         {
             return false;
         }

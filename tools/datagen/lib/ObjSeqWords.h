@@ -1,9 +1,10 @@
 #pragma once
 
 // Words drawn on sprite-set quads: a placeholder that stands for words or figures shows them. Each word gets
-// a region of its own in the set's texture, one texel a pixel of its quad: the scenes draw into targets of the
-// logical screen's size with point sampling, so a finer region would show only one texel of each block, and
-// strokes thinner than a block (the bars of "=", the tops of "0") would fall between the samples.
+// a region of its own in the set's texture, drawn finer than the quad (several texels a pixel) for sprites
+// drawn smooth at the window's size, or one texel a pixel for sprites that works draw point-sampled into
+// targets of the logical screen's size: there a finer region shows only one texel of each block, and strokes
+// thinner than a block (the bars of "=", the tops of "0") fall between the samples.
 
 #include "tools/datagen/lib/ObjSeqWriter.h"
 
@@ -22,10 +23,9 @@ struct ObjSeqWordDesc
     float height = 0.0f;
     uint32_t colour = 0xFFFFFFFFu;
     std::string text;
+    /// Texels of its region per pixel of its quad.
+    uint32_t texelsPerPixel = 4;
 };
-
-/// Texels of a word's region per pixel of its quad.
-constexpr uint32_t kWordTexelsPerPixel = 1;
 
 /// Grows the set's texture by one region a word, draws each word centred in its region and points the word
 /// meshes at their regions. The set's other quads keep the texture it had (their coordinates are moved to

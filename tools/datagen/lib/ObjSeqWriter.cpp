@@ -448,6 +448,7 @@ bool objSeqDescFromText(const std::string& text, ObjSeqDesc& desc, std::string& 
     };
     std::vector<Label> labels;
     std::vector<ObjSeqWordDesc> words;
+    uint32_t wordTexels = ObjSeqWordDesc().texelsPerPixel;
     std::vector<uint32_t> marks;
     std::istringstream lines(text);
     std::string line;
@@ -509,6 +510,10 @@ bool objSeqDescFromText(const std::string& text, ObjSeqDesc& desc, std::string& 
             ok = fields >> colour && parseColour(colour, mark);
             marks.push_back(mark);
         }
+        else if (word == "wordtexels")
+        {
+            ok = fields >> wordTexels && wordTexels >= 1 && wordTexels <= 8;
+        }
         else if (word == "word")
         {
             // The next mesh: a quad of that size showing the words, drawn in a region of its own.
@@ -517,6 +522,7 @@ bool objSeqDescFromText(const std::string& text, ObjSeqDesc& desc, std::string& 
             ok = fields >> w.width >> w.height >> colour && parseColour(colour, w.colour) && w.width > 0.0f &&
                  w.height > 0.0f && std::getline(fields >> std::ws, w.text) && !w.text.empty();
             w.mesh = desc.meshes.size();
+            w.texelsPerPixel = wordTexels;
             words.push_back(w);
             desc.meshes.push_back(objSeqQuad(w.width, w.height));
             desc.hitDirectory.emplace_back();
