@@ -19,6 +19,10 @@ export SDL_AUDIODRIVER=dummy
 export LP_NUM_THREADS=0
 # No test writes the driver's shader cache into the home folder.
 export MESA_SHADER_CACHE_DISABLE=true
+# The game's language follows the locale; every test starts in the same one (language 0) whatever the machine
+# runs with. Tests of the locale rule set their own.
+unset LC_ALL LC_MESSAGES
+export LANG=ja_JP.UTF-8
 export LSAN_OPTIONS="suppressions=${supp}:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 

@@ -17,6 +17,7 @@ int32_t noGameBgmIndex()
     return -1;
 }
 void noGameSetBgmIndex(int32_t) {}
+void noGameWindowModeChanged(bool) {}
 
 template <class F> constexpr void fillDefault(F*& slot, F* fallback)
 {
@@ -34,6 +35,7 @@ constexpr IceGameHooks withDefaults(IceGameHooks hooks)
     fillDefault(hooks.isBgmPlaying, &noGameIsBgmPlaying);
     fillDefault(hooks.bgmIndex, &noGameBgmIndex);
     fillDefault(hooks.setBgmIndex, &noGameSetBgmIndex);
+    fillDefault(hooks.windowModeChanged, &noGameWindowModeChanged);
     return hooks;
 }
 

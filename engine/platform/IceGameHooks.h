@@ -18,6 +18,9 @@ struct IceGameHooks
     /// The current background-music index, −1 when none is wanted. Default: −1, and setting does nothing.
     int32_t (*bgmIndex)() = nullptr;
     void (*setBgmIndex)(int32_t index) = nullptr;
+    /// The player switched between the window and full screen (F11); `windowed` is the new mode. Default:
+    /// nothing.
+    void (*windowModeChanged)(bool windowed) = nullptr;
 
     /// Installs `hooks`, empty slots filled with the defaults.
     static void set(const IceGameHooks& hooks);

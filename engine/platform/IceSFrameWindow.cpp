@@ -26,6 +26,12 @@ IceHostRect clientRectOf(const IceHostRect& outer, const IceHostFrameBorders& bo
             outer.height - borders.top - borders.bottom};
 }
 
+IceHostRect outerRectOf(const IceHostRect& client, const IceHostFrameBorders& borders)
+{
+    return {client.x - borders.left, client.y - borders.top, client.width + borders.left + borders.right,
+            client.height + borders.top + borders.bottom};
+}
+
 int32_t readPlacementValue(const IceHostSettings& settings, const char* name, int32_t fallback)
 {
     int32_t value = 0;
@@ -58,8 +64,10 @@ struct IceSFrameWindow::IceImpl
     int32_t clientHeight = 0;
     /// The client area when the window was last neither maximised nor full screen: what the placement keeps.
     IceHostRect restoredRect;
-    /// The window's rectangle, and whether it was maximised, before it went full screen.
-    IceHostRect savedWindowRect;
+    /// The window's inside, and whether it was maximised, before it went full screen. The inside, not the
+    /// frame: a window manager may report the frame late or not at all around a mode switch, and the inside
+    /// is what comes back.
+    IceHostRect savedClientRect;
     bool savedMaximized = false;
     /// Set once a placement could not be written, so the warning is given once.
     bool placementWarned = false;
@@ -126,8 +134,8 @@ bool IceSFrameWindow::createWindow()
     }
     mImpl->windowOpen = true;
     const IceHostRect rect = mImpl->host->windowRect();
-    mImpl->savedWindowRect = rect;
     const IceHostRect client = clientRectOf(rect, mImpl->host->frameBorders());
+    mImpl->savedClientRect = client;
     mImpl->restoredRect = client;
     mImpl->clientWidth = client.width;
     mImpl->clientHeight = client.height;
@@ -391,6 +399,8 @@ void IceSFrameWindow::onKeyDown(const IceHostWindowEvent& event)
     {
         switchMode();
         s_modeRequest = 0;
+        // The player's choice is a setting: the game keeps it as the options keep theirs.
+        IceGameHooks::get().windowModeChanged(s_isWindowed != 0);
     }
 }
 
@@ -481,8 +491,8 @@ void IceSFrameWindow::switchMode()
     if (s_isWindowed == 0)
     {
         mImpl->savedMaximized = mImpl->host->isMaximized();
-        mImpl->savedWindowRect = mImpl->host->windowRect();
-        const IceHostRect client = clientRectOf(mImpl->savedWindowRect, mImpl->host->frameBorders());
+        const IceHostRect client = clientRectOf(mImpl->host->windowRect(), mImpl->host->frameBorders());
+        mImpl->savedClientRect = client;
         resetDevice(client.width, client.height);
         return;
     }
@@ -490,7 +500,7 @@ void IceSFrameWindow::switchMode()
     // that may never come when the size stays the same. The window is put back only once it is a window
     // again: a full-screen window takes no rectangle on some systems. A window that was maximised is
     // maximised again, over the restored rectangle the system kept under it.
-    const IceHostRect client = clientRectOf(mImpl->savedWindowRect, mImpl->host->frameBorders());
+    const IceHostRect client = mImpl->savedClientRect;
     mImpl->clientWidth = client.width;
     mImpl->clientHeight = client.height;
     resetDevice(client.width, client.height);
@@ -500,7 +510,7 @@ void IceSFrameWindow::switchMode()
     }
     else
     {
-        mImpl->host->setWindowRect(mImpl->savedWindowRect);
+        mImpl->host->setWindowRect(outerRectOf(client, mImpl->host->frameBorders()));
     }
 }
 

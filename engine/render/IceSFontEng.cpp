@@ -7,6 +7,7 @@
 #include "engine/render/IceTextSprite.h"
 #include "engine/render/host/IceHostFonts.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -116,6 +117,23 @@ IceGlyph::SPtr IceSFontEng::fetchFace(std::string& faceKeyText)
         face = mFaces.emplace(key, IceGlyph::SPtr(new IceGlyph(file->second, mSizeStack.back()))).first;
     }
     return face->second;
+}
+
+const char* IceSFontEng::fontPackageFor(std::string_view language)
+{
+    // DejaVu covers the Latin and Cyrillic texts; Japanese needs a face of its own.
+    return language == "ja" ? "fonts-ipafont-gothic" : "fonts-dejavu-core";
+}
+
+void IceSFontEng::noteUncoveredText()
+{
+    const char* code = mLanguage.getText();
+    const std::string language = code != nullptr && code[0] != '\0' ? code : "none";
+    if (mUncoveredLanguages.insert(language).second)
+    {
+        std::fprintf(stderr, "no installed font covers the texts in language \"%s\": install %s\n",
+                     language.c_str(), fontPackageFor(language));
+    }
 }
 
 IceSharedBuffer::SPtr IceSFontEng::readFaceFile(std::string_view name) const

@@ -14,6 +14,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,9 @@ public:
     /// game are emoji names, so one map serves both. An existing entry of that name is replaced.
     void setTagText(const char* text, const char* name);
 
+    /// The Debian package whose font covers the texts of a language code ("ja", "en", …).
+    static const char* fontPackageFor(std::string_view language);
+
     /// A face name may be looked up in the fonts folder: a plain, non-empty file name.
     static bool isPlainFaceName(std::string_view name);
     /// The face key of a face name and size, whose name hash keys the faces and begins every glyph key.
@@ -115,6 +119,9 @@ private:
                                     const IceRectAllocator::IceRect& rect);
     /// Takes `texture` off the texture list.
     void unlinkTexture(IceFontTexture& texture);
+    /// Says once per language, on the error stream, that no font at hand covers its texts, and which package
+    /// to install.
+    void noteUncoveredText();
 
     std::unique_ptr<IceHostFonts> mFonts;
     std::vector<float> mSizeStack;
@@ -124,6 +131,8 @@ private:
     std::map<uint32_t, IceSharedBuffer::SPtr> mFaceFiles;
     std::map<uint32_t, IceGlyph::SPtr> mFaces;
     IceVariant mLanguage;
+    /// Languages whose missing glyphs were already reported.
+    std::set<std::string> mUncoveredLanguages;
     std::map<uint32_t, IceColor> mColourNames;
     std::map<uint32_t, IceVariant> mEmojiNames;
 };

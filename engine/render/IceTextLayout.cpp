@@ -313,6 +313,10 @@ IceSFontEng::IceLayout::Step IceSFontEng::IceLayout::addChar(std::string_view te
     std::string shown(tab ? std::string_view(" ") : text);
     IceGlyph::IceGlyphData::SPtr image =
         mFace->getGlyphData(IceVariant(shown.c_str()), emoji, mSprite.mSmooth != 0);
+    if (image && !image->found() && shown != " ")
+    {
+        mEng.noteUncoveredText();
+    }
     if (!image)
     {
         shown.assign(1, '?'); // not `= "?"`: g++ 12 warns falsely (-Wrestrict) on that copy at -O2

@@ -226,6 +226,7 @@ void cSystemData::resetSettingsBlock()
         mSecondaryKeys[e] = kKeyEntries[e].secondary;
     }
     mLanguage = appSystemLanguage();
+    mLanguageChosen = false;
     mOptionFlag = 1;
     mOptionByte = 0;
     mVolume = kFullPercent;
@@ -353,8 +354,23 @@ void cSystemData::setLanguage(int32_t language)
 {
     if (inRange(language, 0, kLanguageCount - 1))
     {
+        if (!mLanguageChosen)
+        {
+            mLanguageChosen = true;
+            mDirty = 1;
+        }
         store(mLanguage, language);
     }
+}
+
+void cSystemData::followSystemLanguage()
+{
+    if (mLanguageChosen)
+    {
+        mLanguageChosen = false;
+        mDirty = 1;
+    }
+    store(mLanguage, appSystemLanguage());
 }
 
 void cSystemData::setVolume(int32_t volume)
@@ -494,7 +510,7 @@ bool cSystemData::writeSaveImage(std::span<uint8_t> image) const
     }
     image[kAtWindowed] = static_cast<uint8_t>(mWindowed);
     image[kAtVolume] = static_cast<uint8_t>(mVolume);
-    image[kAtLanguage] = static_cast<uint8_t>(mLanguage);
+    image[kAtLanguage] = mLanguageChosen ? static_cast<uint8_t>(mLanguage) : kStoredSystemLanguage;
     image[kAtSwap] = static_cast<uint8_t>(mDecideCancelSwap);
     for (int32_t s = 0; s < kCalibrationCount; ++s)
     {
@@ -561,7 +577,11 @@ bool cSystemData::readSaveImage(std::span<const uint8_t> image)
     const uint8_t volume = in.readU8At(kAtVolume);
     take(mVolume, volume, volume <= kFullPercent);
     const uint8_t language = in.readU8At(kAtLanguage);
-    take(mLanguage, language, language < kLanguageCount);
+    if (language != kStoredSystemLanguage)
+    {
+        take(mLanguage, language, language < kLanguageCount);
+        mLanguageChosen = language < kLanguageCount;
+    }
     const uint8_t swap = in.readU8At(kAtSwap);
     take(mDecideCancelSwap, swap, swap <= 1);
     for (int32_t s = 0; s < kCalibrationCount; ++s)

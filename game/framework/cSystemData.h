@@ -77,7 +77,10 @@ public:
     void clearFlagBit(int32_t bit);
     /// Primary key 0 and secondary key 255 mean none.
     void setKeys(int32_t entry, int32_t primary, int32_t secondary);
+    /// The player's choice of language: it is kept and saved from now on.
     void setLanguage(int32_t language);
+    /// Drops the player's choice: the language follows the user's locale again and is saved as unchosen.
+    void followSystemLanguage();
     void setVolume(int32_t volume);
     void setBrightness(int32_t brightness);
     void setWindowScale(int32_t scale);
@@ -103,6 +106,9 @@ public:
     static void requestWindowSize(int32_t scale);
     /// Asks the frame window for a window (true) or full screen, leaving the size as it is.
     static void requestWindowMode(bool windowed);
+
+    /// The language byte of an image whose language was never chosen: the locale's is read at each start.
+    static constexpr uint8_t kStoredSystemLanguage = 0xFF;
 
     /// Fills the 248-byte image. Key entries 13 and 14 are not stored: the stored lists would overlap them.
     bool writeSaveImage(std::span<uint8_t> image) const;
@@ -130,6 +136,8 @@ public:
     int32_t getPrimaryKey(int32_t entry) const { return mPrimaryKeys[entry]; }
     int32_t getSecondaryKey(int32_t entry) const { return mSecondaryKeys[entry]; }
     int32_t getLanguage() const { return mLanguage; }
+    /// True once the player chose a language; until then every start reads the locale's.
+    bool isLanguageChosen() const { return mLanguageChosen; }
     uint8_t getOptionFlag() const { return mOptionFlag; }
     uint8_t getOptionByte() const { return mOptionByte; }
     int32_t getVolume() const { return mVolume; }
@@ -155,6 +163,7 @@ private:
     std::array<int32_t, kKeyEntryCount> mPrimaryKeys{};
     std::array<int32_t, kKeyEntryCount> mSecondaryKeys{};
     int32_t mLanguage = 0;
+    bool mLanguageChosen = false;
     uint8_t mOptionFlag = 1;
     uint8_t mOptionByte = 0;
     int32_t mVolume = kFullPercent;

@@ -4,12 +4,14 @@
 #include "game/framework/cAppCloseConfirm.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cSystemData.h"
+#include "game/framework/cTaskBackup.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
 #include "game/framework/sParamInfo.h"
 
 #include "engine/platform/IceGameHooks.h"
+#include "engine/platform/IceSApplication.h"
 
 #include <cstdint>
 #include <iterator>
@@ -119,6 +121,24 @@ bool requestAppClose()
     return cAppCloseConfirm::request();
 }
 
+void windowModeChanged(bool windowed)
+{
+    sDataManager* data = sDataManager::instance();
+    cSystemData* system = data != nullptr ? data->getSystemData() : nullptr;
+    if (system == nullptr || system->isWindowed() == windowed)
+    {
+        return;
+    }
+    system->setWindowed(windowed);
+    // Written at once while the settings file is the game's to write (read well or made by the start-up);
+    // before that, or over a file the game must not touch, the start-up's own writes take the mode along.
+    IceSApplication* app = IceSApplication::instance();
+    if (app != nullptr && data->isBootLoadDone() && data->getBootLoadState() == sDataManager::kBootLoaded)
+    {
+        app->rootTask()->addChildTask(new cTaskBackupAutoSave(true, false));
+    }
+}
+
 void gameInstallHooks()
 {
     IceGameHooks hooks;
@@ -128,6 +148,7 @@ void gameInstallHooks()
     hooks.isBgmPlaying = &isBgmPlaying;
     hooks.bgmIndex = &bgmIndex;
     hooks.setBgmIndex = &setBgmIndex;
+    hooks.windowModeChanged = &windowModeChanged;
     IceGameHooks::set(hooks);
 }
 

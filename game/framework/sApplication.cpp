@@ -451,9 +451,17 @@ int32_t sApplication::languageOfLocale(const char* locale)
 {
     if (locale == nullptr)
     {
-        return kLanguageJapanese;
+        return kLanguageEnglish;
     }
     const size_t length = std::strcspn(locale, "_.@");
+    // The portable locales ("C", "C.UTF-8", "POSIX") are what containers and minimal systems run with.
+    for (const char* portable : {"", "C", "POSIX"})
+    {
+        if (std::strlen(portable) == length && std::strncmp(portable, locale, length) == 0)
+        {
+            return kLanguageEnglish;
+        }
+    }
     for (const cLocaleLanguage& row : kLocaleLanguages)
     {
         if (std::strlen(row.code) == length && std::strncmp(row.code, locale, length) == 0)
@@ -475,7 +483,7 @@ int32_t sApplication::getSystemLanguage()
             return languageOfLocale(value);
         }
     }
-    return kLanguageJapanese;
+    return languageOfLocale(nullptr);
 }
 
 uint32_t sApplication::bgmSoundHash(int32_t n, int32_t channel)

@@ -126,8 +126,8 @@ public:
     int32_t getFallbackLanguage() const { return mFallbackLanguage; }
     /// The language the user's locale asks for (index into the language table).
     static int32_t getSystemLanguage();
-    /// The language index of a POSIX locale name ("de_DE.UTF-8", "C"); Japanese for any language the table
-    /// does not list.
+    /// The language index of a POSIX locale name ("de_DE.UTF-8"); Japanese for any language the table does
+    /// not list. "C", "POSIX", an empty name and none name no language at all: they read English.
     static int32_t languageOfLocale(const char* locale);
     /// "ja", "en", … "ko"; null outside 0..11.
     static const char* languageCode(int32_t index);

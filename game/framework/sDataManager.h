@@ -39,10 +39,15 @@ public:
     cSystemData* getSystemData() const { return mSystemData.get(); }
     int32_t getBootLoadState() const { return mBootLoadState; }
     void setBootLoadState(int32_t state) { mBootLoadState = state; }
+    /// Set once the boot scene's load of the settings file has ended: from then on the boot-load state
+    /// says whether the file on disk is this record's to write.
+    bool isBootLoadDone() const { return mBootLoadDone; }
+    void setBootLoadDone() { mBootLoadDone = true; }
 
 private:
     std::unique_ptr<cSystemData> mSystemData;
     std::array<std::unique_ptr<cGameData>, kSlotCount> mGameData;
     std::unique_ptr<cGameData> mBossRushRecord;
     int32_t mBootLoadState = kBootLoaded;
+    bool mBootLoadDone = false;
 };

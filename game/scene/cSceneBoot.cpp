@@ -103,6 +103,7 @@ bool cSceneBoot::bootLoad(IceContext& ctx, IceContext::Stack& st)
                 app->setLanguage(system->getLanguage());
             }
             system->requestDisplayMode();
+            data->setBootLoadDone();
         }
     }
     lo->task->requestEnd();

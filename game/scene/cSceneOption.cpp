@@ -306,6 +306,21 @@ void cSceneOption::applyLanguage(int32_t choice)
     }
 }
 
+void cSceneOption::followSystemLanguage()
+{
+    mLanguageSet = false;
+    const int32_t language = sApplication::getSystemLanguage();
+    mMainValues[kRowLanguage] = language == 0 ? 0 : 1;
+    if (cSystemData* system = systemData())
+    {
+        system->followSystemLanguage();
+    }
+    if (sApplication* app = sApplication::instance())
+    {
+        app->setLanguage(language);
+    }
+}
+
 void cSceneOption::writeBack()
 {
     cSystemData* system = systemData();
@@ -717,8 +732,8 @@ bool cSceneOption::mainMenu(IceContext& ctx, IceContext::Stack& st)
             }
             else if (pressed(kButtonPause))
             {
-                mMainValues[kRowLanguage] = sApplication::getSystemLanguage() == 0 ? 0 : 1;
-                applyLanguage(mMainValues[kRowLanguage]);
+                // The default language is the locale's, read again at every start.
+                followSystemLanguage();
                 (void)playDecideSe();
                 showGuide(kGuideDefault);
                 for (int32_t row = kRowLanguage; row < kMainRows; ++row)

@@ -177,6 +177,8 @@ private:
     int32_t readPadValue() const;
     /// Applies the language choice to the settings and the application.
     void applyLanguage(int32_t choice);
+    /// Drops any chosen language: the screen, the record and the application follow the locale again.
+    void followSystemLanguage();
 
     cSceneParams* mParams;
     std::vector<IceTSharedPointer<cSubBase>> mSubScreens;

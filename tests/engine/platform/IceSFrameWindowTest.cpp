@@ -322,6 +322,39 @@ TEST_F(IceSFrameWindowTest, F11TwiceComesBackToTheSameWindowRectangle)
     EXPECT_EQ(mDisplay.resets.back(), (FakeDisplay::Reset{800, 480, 1}));
 }
 
+namespace
+{
+std::vector<bool> sToldModes;
+void recordWindowMode(bool windowed)
+{
+    sToldModes.push_back(windowed);
+}
+} // namespace
+
+TEST_F(IceSFrameWindowTest, F11BringsBackTheSameInsideWhateverFrameIsReportedAndTellsTheGame)
+{
+    sToldModes.clear();
+    IceGameHooks hooks;
+    hooks.windowModeChanged = &recordWindowMode;
+    IceGameHooks::set(hooks);
+    open();
+    mHost->restore({150, 90, 808, 508});
+    window().dispatchEvents();
+
+    mHost->pushKey(IceSFrameWindow::kVkF11);
+    window().dispatchEvents();
+    // Some window managers report no frame until the window is decorated again.
+    mHost->borders = {};
+    mHost->pushKey(IceSFrameWindow::kVkF11);
+    window().dispatchEvents();
+    EXPECT_EQ(mHost->rect, (IceHostRect{154, 114, 800, 480})) << "the inside, not the old frame's size";
+    mHost->pushClose();
+    window().dispatchEvents();
+    EXPECT_EQ(storedPlacement(), (IceHostRect{154, 114, 800, 480}));
+    EXPECT_EQ(sToldModes, (std::vector<bool>{false, true}));
+    IceGameHooks::clear();
+}
+
 TEST_F(IceSFrameWindowTest, F11TwiceKeepsAMaximisedWindowMaximisedOverItsRestoredRectangle)
 {
     open();

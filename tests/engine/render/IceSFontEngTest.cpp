@@ -195,3 +195,20 @@ TEST_F(IceSFontEngTest, StartUpRowCreatesTheEngineOnTheHostItIsGiven)
     engineServiceTableReset();
 }
 } // namespace
+
+TEST_F(IceSFontEngTest, TextsNoFontCoversAreReportedOncePerLanguageWithThePackageToInstall)
+{
+    // DejaVu has no kana: Japanese text in it names the language and the Japanese font package, once.
+    IceTextSprite::SPtr sprite = makeSprite();
+    fonts().language() = "ja";
+    testing::internal::CaptureStderr();
+    fonts().layoutText(*sprite, 0, 0, "\xE3\x81\x82\xE3\x81\x84 a", false, {});
+    fonts().layoutText(*sprite, 0, 0, "\xE3\x81\x86", false, {});
+    fonts().language() = "en";
+    fonts().layoutText(*sprite, 0, 0, "Quit the game? Yes / No", false, {});
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("\"ja\""), std::string::npos) << log;
+    EXPECT_NE(log.find("fonts-ipafont-gothic"), std::string::npos) << log;
+    EXPECT_STREQ(IceSFontEng::fontPackageFor("de"), "fonts-dejavu-core");
+}

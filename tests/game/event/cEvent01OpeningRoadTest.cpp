@@ -47,8 +47,7 @@ constexpr int32_t kThroughTheOpening = 1500;
 constexpr int32_t kMessageUp = 40;
 constexpr float kStartX = 496.0f;
 constexpr float kStartY = 1712.0f;
-/// The colours of the opening's placeholder text block and of the backdrop behind it.
-constexpr uint32_t kTextBlock = 0x283850u;
+/// The colour of the backdrop behind the opening's text.
 constexpr uint32_t kBackdrop = 0x303030u;
 /// The text is photographed once it has climbed this far (it starts at −210 in English).
 constexpr float kShotTextY = 0.0f;
@@ -263,15 +262,17 @@ TEST(cEvent01OpeningRoad, ANewGameToldWithDecideHeldPlaysTheMistSceneShowsTheBan
     EXPECT_TRUE(saved->isFlag(cEvent01::kFlagOpeningSeen)) << "the next save keeps the opening seen";
     EXPECT_EQ(saved->getGameType(), 0);
 
-    // The text screen: the text block and its label over the backdrop, between the mask's bands.
+    // The text screen: the story's white lines over the backdrop, between the mask's bands.
     ASSERT_GT(road.shots().size(), textShot);
     const cRoadRunner::cShot& shot = road.shots()[textShot];
     EXPECT_EQ(shot.sceneId, cSceneStage::kSceneId);
     EXPECT_GT(shot.middleLitShare(), 0.5) << shot.file;
-    // The data set's colours: the text block, the backdrop stretched over the screen, the label's white.
-    EXPECT_GT(shareOf(shot, [](uint32_t c) { return c == kTextBlock; }), 0.2) << shot.file;
-    EXPECT_GT(shareOf(shot, [](uint32_t c) { return c == kBackdrop; }), 0.05) << shot.file;
-    EXPECT_GT(shareOf(shot, [](uint32_t c) { return c == 0xFFFFFFu; }), 0.001) << shot.file;
+    // The data set's colours: the backdrop stretched over the screen and the letters' white, a few lines of
+    // them, not a block.
+    EXPECT_GT(shareOf(shot, [](uint32_t c) { return c == kBackdrop; }), 0.2) << shot.file;
+    const double white = shareOf(shot, [](uint32_t c) { return c == 0xFFFFFFu; });
+    EXPECT_GT(white, 0.005) << shot.file;
+    EXPECT_LT(white, 0.2) << shot.file;
     EXPECT_TRUE(shot.keepFor("opening-text")) << shot.file;
 }
 

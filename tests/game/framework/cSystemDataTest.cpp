@@ -1,6 +1,7 @@
 #include "game/framework/cSystemData.h"
 
 #include "engine/core/IceByteReader.h"
+#include "tests/game/support/cLocaleScope.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ void expectSameSettings(const cSystemData& a, const cSystemData& b)
         EXPECT_EQ(a.getPadCalibration(s), b.getPadCalibration(s)) << "slot " << s;
     }
     EXPECT_EQ(a.getLanguage(), b.getLanguage());
+    EXPECT_EQ(a.isLanguageChosen(), b.isLanguageChosen());
     EXPECT_EQ(a.getOptionFlag(), b.getOptionFlag());
     EXPECT_EQ(a.getVolume(), b.getVolume());
     EXPECT_EQ(a.getWindowScale(), b.getWindowScale());
@@ -146,6 +148,43 @@ TEST(cSystemData, ImageLayoutPutsEachFieldAtItsOffset)
     {
         EXPECT_EQ(image[at], 0) << at;
     }
+}
+
+TEST(cSystemData, TheLanguageIsStoredOnlyOnceChosenAndOtherwiseFollowsEachStartsLocale)
+{
+    std::vector<uint8_t> unchosen;
+    std::vector<uint8_t> chosen;
+    {
+        const cLocaleScope locale("C.UTF-8");
+        cSystemData first;
+        EXPECT_EQ(first.getLanguage(), 1);
+        EXPECT_FALSE(first.isLanguageChosen());
+        unchosen = imageOf(first);
+        EXPECT_EQ(unchosen[0x91], cSystemData::kStoredSystemLanguage);
+        first.setLanguage(0);
+        EXPECT_TRUE(first.isLanguageChosen());
+        EXPECT_TRUE(first.isDirty());
+        chosen = imageOf(first);
+        EXPECT_EQ(chosen[0x91], 0);
+    }
+    // A later start under another locale: the unchosen record reads that locale's language, unrepaired; the
+    // chosen one keeps its choice.
+    const cLocaleScope locale("de_DE.UTF-8");
+    cSystemData loaded;
+    ASSERT_TRUE(loaded.readSaveImage(unchosen));
+    EXPECT_EQ(loaded.getLanguage(), 4);
+    EXPECT_FALSE(loaded.isLanguageChosen());
+    EXPECT_FALSE(loaded.isDirty());
+    ASSERT_TRUE(loaded.readSaveImage(chosen));
+    EXPECT_EQ(loaded.getLanguage(), 0);
+    EXPECT_TRUE(loaded.isLanguageChosen());
+    // Choosing the locale's own language is still a choice; giving it up follows the locale again.
+    loaded.setLanguage(4);
+    loaded.setDirty(false);
+    loaded.followSystemLanguage();
+    EXPECT_TRUE(loaded.isDirty());
+    EXPECT_FALSE(loaded.isLanguageChosen());
+    EXPECT_EQ(imageOf(loaded)[0x91], cSystemData::kStoredSystemLanguage);
 }
 
 TEST(cSystemData, RefusedFormatWordLeavesDefaultsAndDirty)

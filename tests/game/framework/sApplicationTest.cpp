@@ -8,6 +8,7 @@
 #include "engine/render/IceTextSprite.h"
 #include "engine/render/IceWndView.h"
 #include "engine/world/cResStringTable.h"
+#include "tests/game/support/cLocaleScope.h"
 #include "tests/game/support/cRoomRunner.h"
 #include "tests/support/FakeHostInput.h"
 
@@ -89,36 +90,35 @@ TEST_F(sApplicationTest, TheScreenScaleIsTheSmallerOfWidthOver400AndHeightOver23
     }
 }
 
-TEST(sApplicationLanguage, TheLocalesLanguageChoosesTheTextLanguageAndChineseAndKoreanReadEnglish)
+TEST(sApplicationLanguage, TheLocalesLanguageChoosesTheTextLanguageAndNoLanguageReadsEnglish)
 {
     struct cCase
     {
         const char* locale;
         int32_t language;
     };
+    // Chinese and Korean are served in English; a real language the table does not list reads Japanese; the
+    // portable locales and no locale at all name no language and read English.
     for (const cCase c :
-         {cCase{"zh_CN.UTF-8", 1}, cCase{"de_DE.UTF-8", 4}, cCase{"en_GB", 1}, cCase{"es_ES", 5},
-          cCase{"fr_FR@euro", 2}, cCase{"it", 3}, cCase{"ko_KR.UTF-8", 1}, cCase{"nl_NL", 8},
+         {cCase{"zh_CN.UTF-8", 1}, cCase{"de_DE.UTF-8", 4}, cCase{"en_US.UTF-8", 1}, cCase{"en_GB", 1},
+          cCase{"es_ES", 5}, cCase{"fr_FR@euro", 2}, cCase{"it", 3}, cCase{"ko_KR.UTF-8", 1}, cCase{"nl_NL", 8},
           cCase{"pt_BR", 6}, cCase{"ru_RU.KOI8-R", 7}, cCase{"ja_JP.UTF-8", 0}, cCase{"sv_SE", 0},
-          cCase{"C", 0}, cCase{"POSIX", 0}, cCase{"", 0}, cCase{"english", 0}, cCase{nullptr, 0}})
+          cCase{"english", 0}, cCase{"Cy_GB", 0}, cCase{"C", 1}, cCase{"C.UTF-8", 1}, cCase{"POSIX", 1},
+          cCase{"", 1}, cCase{nullptr, 1}})
     {
-        EXPECT_EQ(sApplication::languageOfLocale(c.locale), c.language) << (c.locale ? c.locale : "null");
+        const char* name = c.locale != nullptr ? c.locale : "unset";
+        EXPECT_EQ(sApplication::languageOfLocale(c.locale), c.language) << name;
+        const cLocaleScope locale(c.locale);
+        EXPECT_EQ(sApplication::getSystemLanguage(), c.language) << name;
     }
-    // LC_ALL wins over LANG, as it does for every POSIX program.
-    const char* savedAll = std::getenv("LC_ALL");
-    const std::string keptAll = savedAll != nullptr ? savedAll : "";
-    ::setenv("LC_ALL", "fr_FR.UTF-8", 1);
+    // LC_ALL wins over LC_MESSAGES and LANG, as it does for every POSIX program; an empty one is not set.
+    const cLocaleScope locale("ja_JP.UTF-8");
+    ::setenv("LC_MESSAGES", "fr_FR.UTF-8", 1);
     EXPECT_EQ(sApplication::getSystemLanguage(), 2);
-    ::setenv("LC_ALL", "ko_KR.UTF-8", 1);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
     EXPECT_EQ(sApplication::getSystemLanguage(), 1);
-    if (savedAll != nullptr)
-    {
-        ::setenv("LC_ALL", keptAll.c_str(), 1);
-    }
-    else
-    {
-        ::unsetenv("LC_ALL");
-    }
+    ::setenv("LC_ALL", "", 1);
+    EXPECT_EQ(sApplication::getSystemLanguage(), 2);
 }
 
 TEST_F(sApplicationTest, RandomNumbersShareOneSequenceAndTheFloatCanBeExactlyOne)

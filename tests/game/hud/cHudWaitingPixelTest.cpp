@@ -59,8 +59,9 @@ TEST_F(cHudWaitingPixelTest, TheCaptionAndIconDrawAtTheirSpotsFromTheFirstFrameO
         step(frames);
         capture();
         // The caption is 80 × 8 around (103, −94); the icon 12 × 12 around (0, −88).
-        EXPECT_EQ(hex(screenPixel(103.0f, -94.0f)), hex(kWhite)) << "caption after " << frames;
-        EXPECT_EQ(hex(screenPixel(70.0f, -92.0f)), hex(kWhite)) << "caption's left part after " << frames;
+        // The caption's letters leave gaps between their strokes: one of them is near each probe.
+        EXPECT_TRUE(lightNear(103.0f, -94.0f, 2.5f)) << "caption after " << frames;
+        EXPECT_TRUE(lightNear(85.0f, -94.0f, 2.5f)) << "caption's left part after " << frames;
         EXPECT_EQ(hex(screenPixel(0.0f, -88.0f)), hex(kWhite)) << "icon after " << frames;
         EXPECT_EQ(hex(screenPixel(103.0f, -84.0f)), hex(kBlack)) << "above the caption after " << frames;
         EXPECT_EQ(hex(screenPixel(0.0f, 0.0f)), hex(kBlack)) << "the screen's centre after " << frames;

@@ -239,14 +239,17 @@ TEST_F(cSceneOptionTest, LeavingSavesOnlyWhatChangedAndKeepsALanguageItDoesNotOf
     EXPECT_EQ(system()->getLanguage(), 5);
     EXPECT_EQ(sApplication::instance()->getLanguage(), 5);
 
-    // The pause key resets the language to the locale's and marks the screen changed.
+    // The pause key gives the language back to the locale, chosen no more, and marks the screen changed.
     ASSERT_NE(open(), nullptr);
     press(cSceneOption::kButtonPause);
     EXPECT_TRUE(mScene->isChanged());
-    const int32_t expected = sApplication::getSystemLanguage() == 0 ? 0 : 1;
-    EXPECT_EQ(mScene->getMainValues()[cSceneOption::kRowLanguage], expected);
-    EXPECT_EQ(system()->getLanguage(), expected);
+    const int32_t locale = sApplication::getSystemLanguage();
+    EXPECT_EQ(mScene->getMainValues()[cSceneOption::kRowLanguage], locale == 0 ? 0 : 1);
+    EXPECT_EQ(system()->getLanguage(), locale);
+    EXPECT_FALSE(system()->isLanguageChosen());
     leave();
+    EXPECT_EQ(sApplication::instance()->getLanguage(), locale);
+    EXPECT_FALSE(system()->isLanguageChosen());
 }
 
 TEST_F(cSceneOptionTest, KeyboardPageBindsFreshPressesAndSwaps)

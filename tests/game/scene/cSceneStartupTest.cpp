@@ -2,7 +2,9 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceNameHash.h"
+#include "engine/platform/IceGameHooks.h"
 #include "engine/platform/IceSApplication.h"
+#include "engine/platform/IceSFrameWindow.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cSaveFile.h"
 #include "game/framework/cSystemData.h"
@@ -466,4 +468,47 @@ TEST_F(cSceneStartupTest, WithoutItsSettingsFileAPlayThroughIsKept)
     }
     EXPECT_EQ(sDataManager::instance()->getGameData(4)->getPlayTime(), 1000u + 4u * 77u);
     EXPECT_EQ(sDataManager::instance()->getGameData(2)->getPlayTime(), 0u) << "the missing slot starts empty";
+}
+
+TEST_F(cSceneStartupTest, F11sChoiceIsNeverWrittenOverASettingsFileTheGameMustNotTouch)
+{
+    writeValidSet();
+    writeBroken(cTaskBackup::kSystemFileName, datagen::SaveKind::System, datagen::SaveDamage::Version);
+    const auto newer = saveFiles();
+    cJumpScene::sMaxBuilds = 2;
+    (void)runRoad();
+    IceGameHooks::get().windowModeChanged(true);
+    EXPECT_TRUE(sDataManager::instance()->getSystemData()->isWindowed()) << "the record holds the choice";
+    step(60);
+    EXPECT_EQ(saveFiles(), newer);
+}
+
+TEST_F(cSceneStartupTest, F11sChoiceIsSavedAtOnceOnceTheSettingsFileIsReadWell)
+{
+    writeValidSet();
+    ASSERT_TRUE(runRoad().title);
+    const auto before = saveFiles();
+    cSystemData* system = sDataManager::instance()->getSystemData();
+    IceGameHooks::get().windowModeChanged(system->isWindowed());
+    step(60);
+    EXPECT_EQ(saveFiles(), before) << "the same mode writes nothing";
+    // As F11 does: the window switches, then the game hears of it.
+    const bool windowed = !system->isWindowed();
+    const uint8_t wasWindowed = IceSFrameWindow::s_isWindowed;
+    IceSFrameWindow::s_isWindowed = windowed ? 1 : 0;
+    IceGameHooks::get().windowModeChanged(windowed);
+    ASSERT_TRUE(runUntil(
+        [&]
+        { return saveFiles().at(cTaskBackup::kSystemFileName) != before.at(cTaskBackup::kSystemFileName); },
+        600));
+    EXPECT_EQ(system->isWindowed(), windowed);
+    step(5);
+    std::vector<uint8_t> body;
+    uint32_t version = 0;
+    ASSERT_EQ(cSaveFile::check(cSaveFile::kSystem, saveFiles().at(cTaskBackup::kSystemFileName), body, version),
+              cSaveFile::kResultOk);
+    cSystemData stored;
+    ASSERT_TRUE(stored.readSaveImage(std::span<const uint8_t>(body).first(cSystemData::kImageSize)));
+    EXPECT_EQ(stored.isWindowed(), windowed);
+    IceSFrameWindow::s_isWindowed = wasWindowed;
 }

@@ -114,28 +114,6 @@ uint32_t cRoadRunner::cShot::rgb(int32_t x, int32_t y) const
     return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
 }
 
-cEnglishLocale::cEnglishLocale()
-{
-    if (const char* old = std::getenv("LC_ALL"))
-    {
-        mOld = old;
-        mHadOld = true;
-    }
-    setenv("LC_ALL", "en_US.UTF-8", 1);
-}
-
-cEnglishLocale::~cEnglishLocale()
-{
-    if (mHadOld)
-    {
-        setenv("LC_ALL", mOld.c_str(), 1);
-    }
-    else
-    {
-        unsetenv("LC_ALL");
-    }
-}
-
 double cRoadRunner::cShot::middleLitShare() const
 {
     int64_t lit = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/game/support/cInputScript.h"
+#include "tests/game/support/cLocaleScope.h"
 #include "tests/game/support/cRunRecords.h"
 #include "tests/support/FakeHostClock.h"
 #include "tests/support/IceTempFolder.h"
@@ -18,17 +19,10 @@ class cSceneManager;
 
 /// The program reads its language from the locale: a road that holds one runs in English, whatever the
 /// machine's, so its pictures show the data set's Latin font. The old setting comes back with it.
-class cEnglishLocale
+class cEnglishLocale : public cLocaleScope
 {
 public:
-    cEnglishLocale();
-    ~cEnglishLocale();
-    cEnglishLocale(const cEnglishLocale&) = delete;
-    cEnglishLocale& operator=(const cEnglishLocale&) = delete;
-
-private:
-    std::string mOld;
-    bool mHadOld = false;
+    cEnglishLocale() : cLocaleScope("en_US.UTF-8") {}
 };
 
 /// The whole program run headless in this process, as the player runs it (programMain with the program's

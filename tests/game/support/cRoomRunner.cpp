@@ -708,6 +708,22 @@ uint32_t cRoomRunner::screenPixel(float x, float y) const
     return pixel(static_cast<int32_t>(std::floor(px)), static_cast<int32_t>(std::floor(py)));
 }
 
+bool cRoomRunner::lightNear(float x, float y, float radius, uint32_t least) const
+{
+    for (float dy = -radius; dy <= radius; dy += 0.5f)
+    {
+        for (float dx = -radius; dx <= radius; dx += 0.5f)
+        {
+            const uint32_t c = screenPixel(x + dx, y + dy);
+            if ((c >> 16 & 0xFFu) >= least && (c >> 8 & 0xFFu) >= least && (c & 0xFFu) >= least)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void cRoomRunner::registerTypes(std::span<const IceSetObjInfo> rows)
 {
     mTypes.assign(cObjectTypes::table().begin(), cObjectTypes::table().end());

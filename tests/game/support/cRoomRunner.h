@@ -232,6 +232,10 @@ public:
     /// The kept picture's pixel under a point of the logical 400 × 240 screen (origin at its centre, y up),
     /// which sits at the centre of the game's view, scaled to fit it.
     uint32_t screenPixel(float x, float y) const;
+    /// True when a light pixel (red, green and blue each at least `least`) lies within `radius` logical pixels
+    /// of the point (a square): a probe of white words, whose letters leave gaps a single pixel may fall in
+    /// and are softened at their edges.
+    bool lightNear(float x, float y, float radius, uint32_t least = 0xA0) const;
     /// The kept picture's size in window pixels; 0 without one.
     int32_t frameWidth() const { return mPictureWidth; }
     int32_t frameHeight() const { return mPictureHeight; }

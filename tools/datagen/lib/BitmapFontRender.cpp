@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <strings.h>
 
@@ -141,7 +143,7 @@ bool parseSettings(std::string_view description, Settings& s, std::string& error
 }
 
 // The file of an installed face, found by its family name; a substitute face is refused.
-bool findFace(const std::string& family, std::string& file)
+bool searchFace(const std::string& family, std::string& file)
 {
     // A configuration of our own, destroyed after the search: the library's default one lives until exit.
     const std::unique_ptr<FcConfig, void (*)(FcConfig*)> config(FcInitLoadConfigAndFonts(), FcConfigDestroy);
@@ -173,6 +175,24 @@ bool findFace(const std::string& family, std::string& file)
         file = reinterpret_cast<const char*>(path);
     }
     FcPatternDestroy(match);
+    return ok;
+}
+
+/// searchFace, once per family: loading the font configuration takes far longer than drawing a label.
+bool findFace(const std::string& family, std::string& file)
+{
+    static std::mutex lock;
+    static std::map<std::string, std::string> found;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (const auto known = found.find(family); known != found.end())
+    {
+        file = known->second;
+        return !file.empty();
+    }
+    std::string path;
+    const bool ok = searchFace(family, path);
+    found.emplace(family, ok ? path : std::string());
+    file = path;
     return ok;
 }
 
@@ -295,6 +315,13 @@ std::vector<float> labelCoverage(FT_Face face, const std::string& label, uint32_
     // A tenth of the cell is kept free at the sides.
     const auto room = static_cast<int32_t>(width * 9u / 10u);
     int32_t textWidth = measure();
+    if (textWidth > room && textWidth > 0)
+    {
+        // Straight to about the size that fits; the steps below take off what rounding leaves.
+        pixels = std::max(1u, static_cast<uint32_t>(int64_t{pixels} * room / textWidth));
+        FT_Set_Pixel_Sizes(face, 0, pixels);
+        textWidth = measure();
+    }
     while (textWidth > room && pixels > 1)
     {
         --pixels;
@@ -348,15 +375,15 @@ bool openFace(const std::string& family, FreeType& ft, std::string& error)
 } // namespace
 
 bool renderLabel(const std::string& family, const std::string& label, uint32_t width, uint32_t height,
-                 std::vector<float>& coverage, std::string& error)
+                 std::vector<float>& coverage, std::string& error, uint32_t letterTenths)
 {
     FreeType ft;
     if (!openFace(family, ft, error))
     {
         return false;
     }
-    // Letters six tenths of the cell high, smaller where the text would be wider than the cell.
-    coverage = labelCoverage(ft.face, label, width, height, height * 6u / 10u);
+    // Smaller letters where the text would be wider than the cell.
+    coverage = labelCoverage(ft.face, label, width, height, height * letterTenths / 10u);
     return true;
 }
 

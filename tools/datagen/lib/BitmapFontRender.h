@@ -24,8 +24,10 @@ namespace datagen
 [[nodiscard]] bool renderBitmapFont(std::string_view description, BitmapFontDesc& font, std::string& error);
 
 /// How much of each texel of a width × height picture the text `label` covers (0..1, top row first), drawn
-/// centred in the installed face `family`. False, with `error` set, when the face is not installed.
+/// centred in the installed face `family`, its letters `letterTenths` tenths of the height (smaller when
+/// the text would be too wide). False, with `error` set, when the face is not installed.
 [[nodiscard]] bool renderLabel(const std::string& family, const std::string& label, uint32_t width,
-                               uint32_t height, std::vector<float>& coverage, std::string& error);
+                               uint32_t height, std::vector<float>& coverage, std::string& error,
+                               uint32_t letterTenths = 6);
 
 } // namespace datagen

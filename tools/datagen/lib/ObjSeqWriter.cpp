@@ -3,6 +3,7 @@
 #include "engine/core/IceByteWriter.h"
 #include "engine/core/IceNameHash.h"
 #include "tools/datagen/lib/BitmapFontRender.h"
+#include "tools/datagen/lib/ObjSeqWords.h"
 #include "tools/datagen/lib/SearchTreeWriter.h"
 
 #include <algorithm>
@@ -376,6 +377,19 @@ bool paintLabel(ObjSeqDesc& desc, const std::string& text, uint32_t colour, std:
     }
     return true;
 }
+/// Paints the front side of an actor's picture, its right fifth (the side it faces unmirrored), so the
+/// picture shows where it faces and reads the same in both facings.
+void paintFrontMark(ObjSeqDesc& desc, uint32_t colour)
+{
+    const uint32_t band = std::max(1u, desc.width / 5u);
+    for (uint32_t y = 0; y < desc.height; ++y)
+    {
+        for (uint32_t x = desc.width - std::min(band, desc.width); x < desc.width; ++x)
+        {
+            desc.colour[size_t{y} * desc.width + x] = colour;
+        }
+    }
+}
 } // namespace
 
 namespace
@@ -409,6 +423,22 @@ bool readSequenceName(std::istringstream& fields, std::string& name)
 bool objSeqFromText(const std::string& text, std::vector<uint8_t>& out, std::string& error)
 {
     ObjSeqDesc desc;
+    if (!objSeqDescFromText(text, desc, error))
+    {
+        return false;
+    }
+    out = writeObjSeq(desc);
+    if (out.empty())
+    {
+        error = "two sequences share a name hash";
+        return false;
+    }
+    return true;
+}
+
+bool objSeqDescFromText(const std::string& text, ObjSeqDesc& desc, std::string& error)
+{
+    desc = ObjSeqDesc();
     uint32_t fill = 0xFFFFFFFFu;
     uint32_t normalFill = 0xFF8080FFu;
     struct Label
@@ -417,6 +447,9 @@ bool objSeqFromText(const std::string& text, std::vector<uint8_t>& out, std::str
         std::string text;
     };
     std::vector<Label> labels;
+    std::vector<ObjSeqWordDesc> words;
+    uint32_t wordTexels = ObjSeqWordDesc().texelsPerPixel;
+    std::vector<uint32_t> marks;
     std::istringstream lines(text);
     std::string line;
     for (int lineNumber = 1; std::getline(lines, line); ++lineNumber)
@@ -454,9 +487,44 @@ bool objSeqFromText(const std::string& text, std::vector<uint8_t>& out, std::str
         }
         else if (word == "quad")
         {
-            float width = 0.0f, height = 0.0f;
+            // Centred on the node, or on the given point (an actor's picture standing on its feet).
+            float width = 0.0f, height = 0.0f, x = 0.0f, y = 0.0f;
             ok = static_cast<bool>(fields >> width >> height);
-            desc.meshes.push_back(objSeqQuad(width, height));
+            if (ok && fields >> x)
+            {
+                ok = static_cast<bool>(fields >> y);
+            }
+            ObjSeqMeshDesc mesh = objSeqQuad(width, height);
+            for (ObjSeqVertexDesc& v : mesh.vertices)
+            {
+                v.x += x;
+                v.y += y;
+            }
+            desc.meshes.push_back(mesh);
+            desc.hitDirectory.emplace_back();
+        }
+        else if (word == "mark")
+        {
+            std::string colour;
+            uint32_t mark = 0;
+            ok = fields >> colour && parseColour(colour, mark);
+            marks.push_back(mark);
+        }
+        else if (word == "wordtexels")
+        {
+            ok = fields >> wordTexels && wordTexels >= 1 && wordTexels <= 8;
+        }
+        else if (word == "word")
+        {
+            // The next mesh: a quad of that size showing the words, drawn in a region of its own.
+            ObjSeqWordDesc w;
+            std::string colour;
+            ok = fields >> w.width >> w.height >> colour && parseColour(colour, w.colour) && w.width > 0.0f &&
+                 w.height > 0.0f && std::getline(fields >> std::ws, w.text) && !w.text.empty();
+            w.mesh = desc.meshes.size();
+            w.texelsPerPixel = wordTexels;
+            words.push_back(w);
+            desc.meshes.push_back(objSeqQuad(w.width, w.height));
             desc.hitDirectory.emplace_back();
         }
         else if (word == "attack" || word == "body")
@@ -599,13 +667,11 @@ bool objSeqFromText(const std::string& text, std::vector<uint8_t>& out, std::str
             return false;
         }
     }
-    out = writeObjSeq(desc);
-    if (out.empty())
+    for (const uint32_t mark : marks)
     {
-        error = "two sequences share a name hash";
-        return false;
+        paintFrontMark(desc, mark);
     }
-    return true;
+    return objSeqPaintWords(desc, words, error);
 }
 
 } // namespace datagen

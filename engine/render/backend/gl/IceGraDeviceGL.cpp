@@ -655,7 +655,9 @@ Program* IceGraDeviceGL::Impl::program(ShaderObj& vs, ShaderObj& ps)
     glUseProgram(name);
     for (GLuint stage = 0; stage < kStages; ++stage)
     {
-        const GLint sampler = glGetUniformLocation(name, ("s" + std::to_string(stage)).c_str());
+        // Appended, not `"s" + std::to_string(stage)`: g++ 12 warns falsely (-Wrestrict) on that at -O2.
+        const std::string samplerName = std::string(1, 's').append(std::to_string(stage));
+        const GLint sampler = glGetUniformLocation(name, samplerName.c_str());
         if (sampler >= 0)
         {
             glUniform1i(sampler, static_cast<GLint>(stage));

@@ -1,0 +1,190 @@
+#include "tools/datagen/lib/ObjSeqWords.h"
+
+#include "tools/datagen/lib/BitmapFontRender.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace datagen
+{
+namespace
+{
+/// The face words are drawn in: one the tests need installed anyway.
+constexpr const char* kWordFace = "DejaVu Sans";
+/// Transparent texels between regions, so filtering never reads a neighbour.
+constexpr uint32_t kGap = 2;
+/// Rows of words are packed up to this width (wider when the base texture or one word is wider).
+constexpr uint32_t kShelfWidth = 512;
+constexpr uint32_t kLargestSide = 4096;
+/// The letters' height in tenths of a line's.
+constexpr uint32_t kLetterTenths = 8;
+/// A text of several lines (`\n` between them) gives each line at most this many pixels.
+constexpr uint32_t kMostLinePixels = 12;
+
+struct Region
+{
+    uint32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+uint32_t texels(float pixels, uint32_t texelsPerPixel)
+{
+    return std::max(1u, static_cast<uint32_t>(std::ceil(pixels * static_cast<float>(texelsPerPixel))));
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines(1);
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text.compare(i, 2, "\\n") == 0)
+        {
+            lines.emplace_back();
+            ++i;
+        }
+        else
+        {
+            lines.back() += text[i];
+        }
+    }
+    return lines;
+}
+
+/// The words' coverage of a width × height region: one line centred, or several lines of equal height,
+/// as a block centred in the region.
+bool wordCoverage(const std::string& text, uint32_t width, uint32_t height, uint32_t texelsPerPixel,
+                  std::vector<float>& cover, std::string& error)
+{
+    const std::vector<std::string> lines = linesOf(text);
+    if (lines.size() == 1)
+    {
+        return renderLabel(kWordFace, text, width, height, cover, error, kLetterTenths);
+    }
+    const auto count = static_cast<uint32_t>(lines.size());
+    const uint32_t lineHeight = std::min(height / count, kMostLinePixels * texelsPerPixel);
+    const uint32_t top = (height - lineHeight * count) / 2;
+    cover.assign(size_t{width} * height, 0.0f);
+    for (uint32_t n = 0; n < count; ++n)
+    {
+        std::vector<float> line;
+        if (lineHeight == 0 ||
+            !renderLabel(kWordFace, lines[n], width, lineHeight, line, error, kLetterTenths))
+        {
+            error = error.empty() ? "too many lines for the height" : error;
+            return false;
+        }
+        std::copy(line.begin(), line.end(),
+                  cover.begin() + static_cast<std::ptrdiff_t>(size_t{top + n * lineHeight} * width));
+    }
+    return true;
+}
+} // namespace
+
+bool objSeqPaintWords(ObjSeqDesc& desc, const std::vector<ObjSeqWordDesc>& words, std::string& error)
+{
+    if (words.empty())
+    {
+        return true;
+    }
+    const uint32_t baseWidth = desc.width;
+    const uint32_t baseHeight = desc.height;
+    uint32_t shelf = std::max(kShelfWidth, baseWidth);
+    for (const ObjSeqWordDesc& word : words)
+    {
+        shelf = std::max(shelf, texels(word.width, word.texelsPerPixel) + kGap);
+    }
+    // Shelves of regions below the base texture, left to right.
+    std::vector<Region> regions;
+    uint32_t x = 0;
+    uint32_t y = baseHeight == 0 ? 0 : baseHeight + kGap;
+    uint32_t rowHeight = 0;
+    uint32_t width = baseWidth;
+    for (const ObjSeqWordDesc& word : words)
+    {
+        const Region r{0, 0, texels(word.width, word.texelsPerPixel), texels(word.height, word.texelsPerPixel)};
+        if (x + r.width > shelf)
+        {
+            x = 0;
+            y += rowHeight + kGap;
+            rowHeight = 0;
+        }
+        regions.push_back({x, y, r.width, r.height});
+        x += r.width + kGap;
+        rowHeight = std::max(rowHeight, r.height);
+        width = std::max(width, x);
+    }
+    const uint32_t height = y + rowHeight;
+    if (width > kLargestSide || height > kLargestSide)
+    {
+        error = "the words do not fit a texture of " + std::to_string(kLargestSide) + " texels a side";
+        return false;
+    }
+
+    // The grown texture: the base texels where they were, transparent elsewhere.
+    const uint32_t normalFill = desc.normal.empty() ? 0xFF8080FFu : desc.normal.front();
+    std::vector<uint32_t> colour(size_t{width} * height, 0u);
+    std::vector<uint32_t> normal(size_t{width} * height, normalFill);
+    for (uint32_t row = 0; row < baseHeight; ++row)
+    {
+        std::copy_n(desc.colour.begin() + static_cast<std::ptrdiff_t>(size_t{row} * baseWidth), baseWidth,
+                    colour.begin() + static_cast<std::ptrdiff_t>(size_t{row} * width));
+        std::copy_n(desc.normal.begin() + static_cast<std::ptrdiff_t>(size_t{row} * baseWidth), baseWidth,
+                    normal.begin() + static_cast<std::ptrdiff_t>(size_t{row} * width));
+    }
+
+    // The other quads sample the base texture's texel centres, inside their old picture.
+    std::vector<bool> isWord(desc.meshes.size(), false);
+    for (const ObjSeqWordDesc& word : words)
+    {
+        if (word.mesh < isWord.size())
+        {
+            isWord[word.mesh] = true;
+        }
+    }
+    for (size_t m = 0; m < desc.meshes.size(); ++m)
+    {
+        if (isWord[m] || baseWidth == 0 || baseHeight == 0)
+        {
+            continue;
+        }
+        for (ObjSeqVertexDesc& v : desc.meshes[m].vertices)
+        {
+            v.u = (0.5f + v.u * static_cast<float>(baseWidth - 1)) / static_cast<float>(width);
+            v.v = (0.5f + v.v * static_cast<float>(baseHeight - 1)) / static_cast<float>(height);
+        }
+    }
+
+    for (size_t i = 0; i < words.size(); ++i)
+    {
+        const ObjSeqWordDesc& word = words[i];
+        const Region& r = regions[i];
+        std::vector<float> cover;
+        if (!wordCoverage(word.text, r.width, r.height, word.texelsPerPixel, cover, error))
+        {
+            return false;
+        }
+        const uint32_t alpha = word.colour >> 24;
+        for (uint32_t row = 0; row < r.height; ++row)
+        {
+            for (uint32_t col = 0; col < r.width; ++col)
+            {
+                const float c = cover[size_t{row} * r.width + col];
+                const auto a = static_cast<uint32_t>(std::lround(static_cast<float>(alpha) * c));
+                // The letters' colour under every texel, so filtering at their edges never darkens them.
+                colour[size_t{r.y + row} * width + r.x + col] = a << 24 | (word.colour & 0xFFFFFFu);
+            }
+        }
+        if (word.mesh < desc.meshes.size())
+        {
+            desc.meshes[word.mesh] = objSeqQuad(
+                word.width, word.height, static_cast<float>(r.x) / width, static_cast<float>(r.y) / height,
+                static_cast<float>(r.x + r.width) / width, static_cast<float>(r.y + r.height) / height);
+        }
+    }
+    desc.width = width;
+    desc.height = height;
+    desc.colour = std::move(colour);
+    desc.normal = std::move(normal);
+    return true;
+}
+
+} // namespace datagen

@@ -1,0 +1,37 @@
+#pragma once
+
+// Words drawn on sprite-set quads: a placeholder that stands for words or figures shows them. Each word gets
+// a region of its own in the set's texture, drawn finer than the quad (several texels a pixel) for sprites
+// drawn smooth at the window's size, or one texel a pixel for sprites that works draw point-sampled into
+// targets of the logical screen's size: there a finer region shows only one texel of each block, and strokes
+// thinner than a block (the bars of "=", the tops of "0") fall between the samples.
+
+#include "tools/datagen/lib/ObjSeqWriter.h"
+
+#include <string>
+#include <vector>
+
+namespace datagen
+{
+
+/// One quad that shows words: its mesh index in the set, its size in pixels, the letters' colour
+/// (0xAARRGGBB; the rest of the quad is transparent) and the text (printable ASCII; `\n` between lines).
+struct ObjSeqWordDesc
+{
+    size_t mesh = 0;
+    float width = 0.0f;
+    float height = 0.0f;
+    uint32_t colour = 0xFFFFFFFFu;
+    std::string text;
+    /// Texels of its region per pixel of its quad.
+    uint32_t texelsPerPixel = 4;
+};
+
+/// Grows the set's texture by one region a word, draws each word centred in its region and points the word
+/// meshes at their regions. The set's other quads keep the texture it had (their coordinates are moved to
+/// its place in the grown texture). False, with `error` set, when the label face is missing or the texture
+/// would grow past 4,096 texels a side.
+[[nodiscard]] bool objSeqPaintWords(ObjSeqDesc& desc, const std::vector<ObjSeqWordDesc>& words,
+                                    std::string& error);
+
+} // namespace datagen
