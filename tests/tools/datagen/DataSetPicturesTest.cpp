@@ -1,4 +1,5 @@
 #include "engine/core/IceNameHash.h"
+#include "tests/support/IceTestDataSet.h"
 #include "tools/datagen/lib/ObjSeqWriter.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ std::string readText(const std::string& path)
     return text.str();
 }
 
-const std::string kDataFolder = ICE_SOURCE_DIR "/tools/datagen/data/";
+const std::string kDataFolder = IceTestDataSet::sources();
 
 /// The alpha of the texels the first mesh key of sequence `name` shows, top row first; empty when there is
 /// no such sequence.
