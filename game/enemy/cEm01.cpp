@@ -70,7 +70,7 @@ template <class T> IceSetObjInfo walkerRow()
 
 // Its walkers stay out of the screen-out check: a waiting walker is meant to lie out of view, and a walking
 // one removes itself far from the camera.
-const cGntSpec kEm01GeneratorSpec = {kEm01Starts, 1, false};
+const cGntSetup kEm01GeneratorSetup = {kEm01Starts, 1, false};
 
 // ---- cEm01Base ----
 

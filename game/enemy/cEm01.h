@@ -206,5 +206,5 @@ private:
 };
 
 /// Enemy 01's generator: its walkers start with flags 1 and are left out of the screen-out check.
-extern const cGntSpec kEm01GeneratorSpec;
-using cGnt01Temp = cGntTemp<cEm01, 1, kEm01GeneratorSpec>;
+extern const cGntSetup kEm01GeneratorSetup;
+using cGnt01Temp = cGntTemp<cEm01, 1, kEm01GeneratorSetup>;

@@ -8,7 +8,7 @@
 
 /// What a generator class over an enemy gives: its start records (the placement flags pick one), the
 /// flags its enemies are built with, and whether they remove themselves once off screen.
-struct cGntSpec
+struct cGntSetup
 {
     /// Builds the enemy where the enemy constructor with enemyFlags is not enough (another constructor,
     /// parameter records of its own, flags from the spawn point, a set-up at the point); answers it
@@ -25,7 +25,7 @@ struct cGntSpec
 /// The generator of enemy class `Em` with index `N` within kind 10. It lives in the enemy's own unit, beside
 /// the enemy's factory: this header knows no enemy. `Em` has the enemy constructor (position, flags, p1,
 /// p2, p3, spawn parameter) and names its sprite sets in `Em::kPreload`, which the generator's row preloads.
-template <class Em, uint16_t N, const cGntSpec& Kind> class cGntTemp : public cGntWork
+template <class Em, uint16_t N, const cGntSetup& Kind> class cGntTemp : public cGntWork
 {
 public:
     static constexpr uint32_t kType = kKindGenerator << 16 | N;

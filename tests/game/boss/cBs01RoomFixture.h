@@ -30,21 +30,21 @@ protected:
     /// Whether the boss gets the arm stand-in; otherwise it makes the game's own arm.
     virtual bool armStandIn() { return true; }
 
-    cBossSpec bossRoom() override
+    cBossSetup bossRoom() override
     {
         mStandIn = armStandIn();
-        cBossSpec spec;
-        spec.row = mStandIn ? cTestBs01Arm::bossRow() : cBs01::typeRow();
-        spec.placeX = kPlaceX;
-        spec.soundGroup = "GROUP_ST_01";
-        spec.cameraX = kCameraX;
-        spec.cameraY = kCameraY;
-        spec.playerX = kBossX + 120.0f;
-        spec.motionNames.assign(std::begin(cBs01Names::kMotionNames), std::end(cBs01Names::kMotionNames));
-        spec.motionNames.insert(spec.motionNames.end(), std::begin(cBs01Names::kHeadMotionNames),
+        cBossSetup setup;
+        setup.row = mStandIn ? cTestBs01Arm::bossRow() : cBs01::typeRow();
+        setup.placeX = kPlaceX;
+        setup.soundGroup = "GROUP_ST_01";
+        setup.cameraX = kCameraX;
+        setup.cameraY = kCameraY;
+        setup.playerX = kBossX + 120.0f;
+        setup.motionNames.assign(std::begin(cBs01Names::kMotionNames), std::end(cBs01Names::kMotionNames));
+        setup.motionNames.insert(setup.motionNames.end(), std::begin(cBs01Names::kHeadMotionNames),
                                 std::end(cBs01Names::kHeadMotionNames));
-        spec.spawnLimit = kSpawnLimit;
-        return spec;
+        setup.spawnLimit = kSpawnLimit;
+        return setup;
     }
 
     void beforeStart() override

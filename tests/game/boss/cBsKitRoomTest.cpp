@@ -67,22 +67,22 @@ protected:
     static constexpr float kCameraY = 112.0f;
     static constexpr float kBossY = 120.0f;
 
-    cBossSpec bossRoom() override
+    cBossSetup bossRoom() override
     {
-        cBossSpec spec;
-        spec.row = IceSetObjInfo{cKitBoss::kType, 6, cTestEnemy::kPreload, &cKitBoss::make, 32.0f};
-        spec.placeX = kCameraX;
-        spec.placeY = kBossY;
-        spec.cameraX = kCameraX;
-        spec.cameraY = kCameraY;
-        spec.layout.width = 460;
-        spec.layout.height = 15;
-        spec.layout.floorRows = 1;
-        spec.layout.leftWall = true;
-        spec.layout.rightWall = true;
-        spec.layout.breakables = {{0, 420, 3, 48}, {1, 424, 2, 58}};
-        spec.layout.sequences = {{"Flash", '.', {{'#', 4}, {'.', 4}}}};
-        return spec;
+        cBossSetup setup;
+        setup.row = IceSetObjInfo{cKitBoss::kType, 6, cTestEnemy::kPreload, &cKitBoss::make, 32.0f};
+        setup.placeX = kCameraX;
+        setup.placeY = kBossY;
+        setup.cameraX = kCameraX;
+        setup.cameraY = kCameraY;
+        setup.layout.width = 460;
+        setup.layout.height = 15;
+        setup.layout.floorRows = 1;
+        setup.layout.leftWall = true;
+        setup.layout.rightWall = true;
+        setup.layout.breakables = {{0, 420, 3, 48}, {1, 424, 2, 58}};
+        setup.layout.sequences = {{"Flash", '.', {{'#', 4}, {'.', 4}}}};
+        return setup;
     }
 
     void SetUp() override

@@ -74,8 +74,8 @@ cHitWork* makeMarkedEnemy(const cGntWork::SpawnRecord& record)
     enemy->setVital(77);
     return enemy;
 }
-const cGntSpec kMarkedSpec = {kTestGeneratorSpec.starts, 0, true, &makeMarkedEnemy};
-using cMarkedGenerator = cGntTemp<cTestEnemy, 0x7E, kMarkedSpec>;
+const cGntSetup kMarkedSetup = {kTestGeneratorSetup.starts, 0, true, &makeMarkedEnemy};
+using cMarkedGenerator = cGntTemp<cTestEnemy, 0x7E, kMarkedSetup>;
 
 class cGntWorkTest : public cEmRoomTest
 {
@@ -83,7 +83,7 @@ protected:
     cRecordingGenerator* generator(const IceVector3& at, const Layout& layout, int32_t mode = cGntWork::kPlaceOnGround)
     {
         auto* g = new cRecordingGenerator(at, layout, *this);
-        cGntWork::StartRecord start = kTestGeneratorSpec.starts[0];
+        cGntWork::StartRecord start = kTestGeneratorSetup.starts[0];
         start.placementMode = mode;
         g->start(start);
         g->attachToLayer(cGntWork::kLayer, nullptr, true);
@@ -374,7 +374,7 @@ TEST_F(cGntWorkTest, AGeneratorOfItsOwnBuildsItsEnemyThroughItsHook)
     step(1);
     ASSERT_EQ(plain->spawns.size(), 1u);
     ASSERT_EQ(enemies().size(), 2u);
-    EXPECT_EQ(enemies().back()->getFlags(), kTestGeneratorSpec.enemyFlags);
+    EXPECT_EQ(enemies().back()->getFlags(), kTestGeneratorSetup.enemyFlags);
     EXPECT_NE(enemies().back()->getVital(), 77);
 }
 } // namespace

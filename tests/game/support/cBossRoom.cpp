@@ -13,17 +13,17 @@
 
 void cBossRoom::SetUp()
 {
-    mSpec = bossRoom();
+    mSetup = bossRoom();
     cBossResponder::install();
     beforeStart();
     const cOptions start = options();
     startGame(start);
-    registerTypes({&mSpec.row, 1});
-    mJournal.attach(*this, mSpec.motionNames);
+    registerTypes({&mSetup.row, 1});
+    mJournal.attach(*this, mSetup.motionNames);
     afterJournal();
 
     std::vector<std::string> sprites;
-    std::istringstream preload{std::string(mSpec.row.preload != nullptr ? mSpec.row.preload : "")};
+    std::istringstream preload{std::string(mSetup.row.preload != nullptr ? mSetup.row.preload : "")};
     for (std::string name; std::getline(preload, name, '/');)
     {
         if (!name.empty())
@@ -31,7 +31,7 @@ void cBossRoom::SetUp()
             sprites.push_back(name);
         }
     }
-    sprites.insert(sprites.end(), mSpec.moreSprites.begin(), mSpec.moreSprites.end());
+    sprites.insert(sprites.end(), mSetup.moreSprites.begin(), mSetup.moreSprites.end());
     betweenFrames(
         [&]
         {
@@ -44,14 +44,14 @@ void cBossRoom::SetUp()
                     mSprites.emplace_back(new IceResUpdaterLoadOSB(set.c_str(), false));
                 }
             }
-            if (!mSpec.soundGroup.empty())
+            if (!mSetup.soundGroup.empty())
             {
-                mSounds = new IceResUpdaterLoadSound(mSpec.soundGroup.c_str(), false);
+                mSounds = new IceResUpdaterLoadSound(mSetup.soundGroup.c_str(), false);
             }
         });
     beforeRoom();
-    cRoom room = makeRoom(mSpec.layout);
-    if (!mSpec.layout.breakables.empty())
+    cRoom room = makeRoom(mSetup.layout);
+    if (!mSetup.layout.breakables.empty())
     {
         tile('.', 0, kEmptyChip);
         for (uint16_t chip = kFirstBreakableChip; chip <= kLastBreakableChip; ++chip)
@@ -59,16 +59,16 @@ void cBossRoom::SetUp()
             tile(breakableTile(chip), kSolidAttribute, chip);
         }
     }
-    room.placements.push_back({mSpec.row.type, mSpec.placeX, mSpec.placeY.value_or(floorTop()), mSpec.flags,
-                               mSpec.p1, mSpec.p2, mSpec.p3});
+    room.placements.push_back({mSetup.row.type, mSetup.placeX, mSetup.placeY.value_or(floorTop()), mSetup.flags,
+                               mSetup.p1, mSetup.p2, mSetup.p3});
     editRoom(room);
-    lookAt(mSpec.cameraX, mSpec.cameraY);
+    lookAt(mSetup.cameraX, mSetup.cameraY);
     ASSERT_TRUE(buildRoom(room));
-    if (mSpec.playerX)
+    if (mSetup.playerX)
     {
-        player(*mSpec.playerX);
+        player(*mSetup.playerX);
     }
-    ASSERT_TRUE(runUntil([&] { return bossSpawned(); }, mSpec.spawnLimit));
+    ASSERT_TRUE(runUntil([&] { return bossSpawned(); }, mSetup.spawnLimit));
 }
 
 void cBossRoom::TearDown()

@@ -10,16 +10,16 @@
 //     class cBsNNRoomTest : public cBossRoom
 //     {
 //     protected:
-//         cBossSpec bossRoom() override
+//         cBossSetup bossRoom() override
 //         {
-//             cBossSpec spec;
-//             spec.row = cBsNN::typeRow();
-//             spec.placeX = 160.0f;
-//             spec.cameraX = 480.0f;
-//             spec.cameraY = 112.0f;
-//             spec.soundGroup = "GROUP_ST_0N";
-//             spec.motionNames = {std::begin(kNames), std::end(kNames)};
-//             return spec;
+//             cBossSetup setup;
+//             setup.row = cBsNN::typeRow();
+//             setup.placeX = 160.0f;
+//             setup.cameraX = 480.0f;
+//             setup.cameraY = 112.0f;
+//             setup.soundGroup = "GROUP_ST_0N";
+//             setup.motionNames = {std::begin(kNames), std::end(kNames)};
+//             return setup;
 //         }
 //         cBsNN* boss() { return findBoss<cBsNN>(); }
 //     };
@@ -79,7 +79,7 @@ public:
     };
 
     /// The boss and where it fights.
-    struct cBossSpec
+    struct cBossSetup
     {
         /// Its object-type row, as the game registers it (or a test's variant of it); the room places the
         /// boss by its type and loads the sprite sets it preloads.
@@ -111,7 +111,7 @@ public:
 
 protected:
     /// The boss and its room.
-    virtual cBossSpec bossRoom() = 0;
+    virtual cBossSetup bossRoom() = 0;
     /// What the game starts with.
     virtual cOptions options() { return {}; }
     /// Runs before the game starts (stand-ins whose makers must be installed first).
@@ -135,7 +135,7 @@ protected:
     /// spawned or once it asked to go.
     template <class T> T* findBoss()
     {
-        auto* layer = context().getLayer(static_cast<int32_t>(mSpec.row.layer));
+        auto* layer = context().getLayer(static_cast<int32_t>(mSetup.row.layer));
         if (layer == nullptr)
         {
             return nullptr;
@@ -156,8 +156,8 @@ protected:
     /// The room's scroll map; null before it is built.
     static IceScroll* scrollMap();
     /// The y of the floor's top.
-    float floorTop() const { return static_cast<float>(mSpec.layout.floorRows) * kChip; }
-    const cBossSpec& spec() const { return mSpec; }
+    float floorTop() const { return static_cast<float>(mSetup.layout.floorRows) * kChip; }
+    const cBossSetup& setup() const { return mSetup; }
 
     cBossJournal mJournal;
     /// The player stand-in; null until player() made it.
@@ -167,7 +167,7 @@ protected:
     virtual bool bossSpawned();
 
 private:
-    cBossSpec mSpec;
+    cBossSetup mSetup;
     std::vector<IceResUpdaterLoadOSB::SPtr> mSprites;
     IceTSharedPointer<IceResUpdaterLoadSound> mSounds;
 };

@@ -22,7 +22,7 @@ IceWorkBase* make(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint3
 }
 } // namespace
 
-const cGntSpec kTestGeneratorSpec = {kStarts, 1, true};
+const cGntSetup kTestGeneratorSetup = {kStarts, 1, true};
 
 const std::array<uint32_t, cTestEnemy::kMotionCount>& cTestEnemy::motions()
 {

@@ -57,8 +57,8 @@ public:
 
 /// The test enemy's generator: ground below its spawn points, a 16 x 24 box, enemies built facing right
 /// that leave once off screen.
-extern const cGntSpec kTestGeneratorSpec;
-using cTestGenerator = cGntTemp<cTestEnemy, 0x7F, kTestGeneratorSpec>;
+extern const cGntSetup kTestGeneratorSetup;
+using cTestGenerator = cGntTemp<cTestEnemy, 0x7F, kTestGeneratorSetup>;
 
 /// A boss whose script the test writes: it appears, fights standing still, and on its fatal hit runs the
 /// common death hand-shake at its position.
