@@ -131,8 +131,6 @@ constexpr std::array<cStage, cGmk02::kStageCount> kStages = {
     cStage{7, "Set02_07.osb", kBlocksAbcd, kChips07, kVariants07, 7},
     cStage{8, "Set02_08.osb", kBlocksAbc, kChips08, kVariants08, 0}};
 
-bool sMissingLogged = false;
-
 int32_t cellOf(float v)
 {
     return static_cast<int32_t>(std::trunc(v / cGmk02::kChip));
@@ -201,7 +199,7 @@ bool cGmk02::prepare()
 {
     if (!hasSequence())
     {
-        logMissingSprites("cGmk02", mStage.spriteSet, sMissingLogged);
+        logMissingSprites("cGmk02", mStage.spriteSet);
         return false;
     }
     return setupVariant();

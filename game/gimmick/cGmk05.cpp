@@ -8,7 +8,6 @@
 
 namespace
 {
-bool sMissingLogged = false;
 /// The block's half side, pixels.
 constexpr float kHalf = 8.0f;
 /// Jitter and spread of both bursts.
@@ -29,7 +28,7 @@ cGmk05::cGmk05(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
     else
     {
         // Unseen, the block still bears the player and crumbles as it should.
-        cGmkBreakable::logMissingSprites("cGmk05", kSpriteSet, sMissingLogged);
+        cGmkBreakable::logMissingSprites("cGmk05", kSpriteSet);
     }
     setObjAdjust(kBody, kBodyAttribute);
     setPos(pos);

@@ -1,18 +1,12 @@
 #include "game/gimmick/cGmk08.h"
 
-namespace
-{
-/// Logged once for every door whose sprite set is missing.
-bool sMissingLogged = false;
-} // namespace
-
 cGmk08::cGmk08(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
                uint32_t layerData)
     : cGmkBreakable(pos, flags, p1, p2, p3, layerData, kSpriteSet)
 {
     setTypeIndex(kIndex);
     setBreakSound(kBreakSound);
-    standSolid("cGmk08", kDoor, kBody, sMissingLogged);
+    standSolid("cGmk08", kDoor, kBody);
 }
 
 IceWorkBase* cGmk08::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,

@@ -1,16 +1,11 @@
 #include "game/gimmick/cGmk27.h"
 
-namespace
-{
-bool sMissingLogged = false;
-} // namespace
-
 cGmk27::cGmk27(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
                uint32_t layerData)
     : cGmkBreakable(pos, flags, p1, p2, p3, layerData, kSpriteSet)
 {
     setTypeIndex(kIndex);
-    standSolid("cGmk27", flags == 0 ? kBlock07 : kBlock01, kBody, sMissingLogged);
+    standSolid("cGmk27", flags == 0 ? kBlock07 : kBlock01, kBody);
 }
 
 IceWorkBase* cGmk27::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,

@@ -1,8 +1,7 @@
 #include "game/gimmick/cGmkBreakable.h"
 
 #include "engine/core/IceCoroutine.h"
-
-#include <cstdio>
+#include "game/framework/cMissingData.h"
 
 cGmkBreakable::cGmkBreakable(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
                              uint32_t layerData, const char* spriteSet)
@@ -23,12 +22,11 @@ cGmkBreakable::~cGmkBreakable()
     mSeq.release();
 }
 
-void cGmkBreakable::standSolid(const char* who, uint32_t motion, const IceObjAdjust::Shape& body,
-                               bool& logged)
+void cGmkBreakable::standSolid(const char* who, uint32_t motion, const IceObjAdjust::Shape& body)
 {
     if (!hasSequence())
     {
-        logMissingSprites(who, mSpriteSet, logged);
+        logMissingSprites(who, mSpriteSet);
         return;
     }
     (void)mSeq.play(motion, true);
@@ -75,13 +73,9 @@ bool cGmkBreakable::attackHas(cHitWork* attacker, const IceHitRecord& record, ui
     return params != nullptr && (params->attackFlags & flags) != 0;
 }
 
-void cGmkBreakable::logMissingSprites(const char* who, const char* spriteSet, bool& logged)
+void cGmkBreakable::logMissingSprites(const char* who, const char* spriteSet)
 {
-    if (!logged)
-    {
-        logged = true;
-        std::fprintf(stderr, "%s: sprite set %s is not loaded; the obstacle is left out.\n", who, spriteSet);
-    }
+    cMissingData::report(who, "sprite set", spriteSet, "the obstacle is left out");
 }
 
 bool cGmkBreakable::main(IceContext& ctx, IceContext::Stack& st)

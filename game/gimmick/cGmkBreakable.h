@@ -39,7 +39,7 @@ public:
     /// Whether the hit-parameter record the partner struck with has any of `flags` in its attack flags.
     static bool attackHas(cHitWork* attacker, const IceHitRecord& record, uint32_t flags);
     /// Logs once per class and sprite set that a breakable's sprite set is not loaded.
-    static void logMissingSprites(const char* who, const char* spriteSet, bool& logged);
+    static void logMissingSprites(const char* who, const char* spriteSet);
 
     bool isStruck() const { return mStruck != 0; }
     const IceVector3& getContactPoint() const { return mContactPoint; }
@@ -62,8 +62,8 @@ protected:
 
     void setBreakSound(uint32_t hash) { mBreakSound = hash; }
     /// A solid obstacle (attribute 0x10) of `body` showing `motion`. Without its sprite set it cannot be
-    /// struck, so it logs (once, through `logged`) and makes no body to block a way it cannot open.
-    void standSolid(const char* who, uint32_t motion, const IceObjAdjust::Shape& body, bool& logged);
+    /// struck, so it logs (once per class and set) and makes no body to block a way it cannot open.
+    void standSolid(const char* who, uint32_t motion, const IceObjAdjust::Shape& body);
     /// A burst of piece class `P` thrown straight up from the middle of `body`, as wide and high as it.
     template <class P>
     void burstFromBody(std::span<const uint32_t> pieces, const IceObjAdjust::Shape& body, float speed,
