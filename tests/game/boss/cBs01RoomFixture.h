@@ -16,16 +16,42 @@
 #include <string>
 #include <vector>
 
+/// Boss 1's room as every boss 1 room test has it, the boss made by `row`.
+namespace cBs01Room
+{
+constexpr float kGroundTop = 16.0f;
+constexpr float kPlaceX = 160.0f;
+constexpr float kBossX = kPlaceX + cBs01::kSpawnOffsetX;
+constexpr float kCameraX = 480.0f;
+constexpr float kCameraY = 112.0f;
+/// Frames the boss may take to spawn, set up and grow its head.
+constexpr int32_t kSpawnLimit = 30;
+
+inline cBossRoom::cBossSetup setup(const IceSetObjInfo& row)
+{
+    cBossRoom::cBossSetup setup;
+    setup.row = row;
+    setup.placeX = kPlaceX;
+    setup.soundGroup = "GROUP_ST_01";
+    setup.cameraX = kCameraX;
+    setup.cameraY = kCameraY;
+    setup.motionNames.assign(std::begin(cBs01Names::kMotionNames), std::end(cBs01Names::kMotionNames));
+    setup.motionNames.insert(setup.motionNames.end(), std::begin(cBs01Names::kHeadMotionNames),
+                             std::end(cBs01Names::kHeadMotionNames));
+    setup.spawnLimit = kSpawnLimit;
+    return setup;
+}
+} // namespace cBs01Room
+
 class cBs01RoomTest : public cBossRoom
 {
 protected:
-    static constexpr float kGroundTop = 16.0f;
-    static constexpr float kPlaceX = 160.0f;
-    static constexpr float kBossX = kPlaceX + cBs01::kSpawnOffsetX;
-    static constexpr float kCameraX = 480.0f;
-    static constexpr float kCameraY = 112.0f;
-    /// Frames the boss may take to spawn, set up and grow its head.
-    static constexpr int32_t kSpawnLimit = 30;
+    static constexpr float kGroundTop = cBs01Room::kGroundTop;
+    static constexpr float kPlaceX = cBs01Room::kPlaceX;
+    static constexpr float kBossX = cBs01Room::kBossX;
+    static constexpr float kCameraX = cBs01Room::kCameraX;
+    static constexpr float kCameraY = cBs01Room::kCameraY;
+    static constexpr int32_t kSpawnLimit = cBs01Room::kSpawnLimit;
 
     /// Whether the boss gets the arm stand-in; otherwise it makes the game's own arm.
     virtual bool armStandIn() { return true; }
@@ -33,17 +59,8 @@ protected:
     cBossSetup bossRoom() override
     {
         mStandIn = armStandIn();
-        cBossSetup setup;
-        setup.row = mStandIn ? cTestBs01Arm::bossRow() : cBs01::typeRow();
-        setup.placeX = kPlaceX;
-        setup.soundGroup = "GROUP_ST_01";
-        setup.cameraX = kCameraX;
-        setup.cameraY = kCameraY;
+        cBossSetup setup = cBs01Room::setup(mStandIn ? cTestBs01Arm::bossRow() : cBs01::typeRow());
         setup.playerX = kBossX + 120.0f;
-        setup.motionNames.assign(std::begin(cBs01Names::kMotionNames), std::end(cBs01Names::kMotionNames));
-        setup.motionNames.insert(setup.motionNames.end(), std::begin(cBs01Names::kHeadMotionNames),
-                                std::end(cBs01Names::kHeadMotionNames));
-        setup.spawnLimit = kSpawnLimit;
         return setup;
     }
 

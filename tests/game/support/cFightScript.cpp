@@ -1,5 +1,6 @@
 #include "tests/game/support/cFightScript.h"
 
+#include "engine/core/IceTaskNode.h"
 #include "game/boss/boss01/cBs01.h"
 #include "game/boss/boss01/cEmBs01Arm.h"
 #include "game/boss/boss01/cEshBs01.h"
@@ -7,7 +8,6 @@
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneContext.h"
 #include "game/framework/sApplication.h"
-#include "engine/core/IceTaskNode.h"
 #include "game/player/cPlBase.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tests/game/support/cStageOneRoad.h"
@@ -18,29 +18,24 @@
 namespace
 {
 using cAction = cInputScript::cAction;
+using cStageRoad::kAttack;
+using cStageRoad::kDown;
+using cStageRoad::kJump;
+using cStageRoad::kLeft;
+using cStageRoad::kRight;
 
-using cStageOneRoad::bossState;
-using cStageOneRoad::kAttack;
-using cStageOneRoad::kDown;
-using cStageOneRoad::kJump;
-using cStageOneRoad::kLeft;
-using cStageOneRoad::kRight;
-
-/// How close counts as there.
-constexpr float kNear = 2.0f;
-/// The jump: frames the button is held (the full height), the frame of the slash (it reaches the head from
-/// its wind-up's end to the landing), the frames before a landing counts.
-constexpr int32_t kJumpHold = 20;
-constexpr int32_t kSlashAt = 6;
-constexpr int32_t kLandingAfter = 4;
+/// How high his feet are when boss 1's script slashes in a jump (the jump's sixth frame): from its wind-up's
+/// end to the landing the slash reaches the head.
+constexpr float kSlashHeight = 17.0f;
 /// Frames after the head begins a charge that he jumps: the short shell leaves 40 frames after its charge
 /// began and flies 7 pixels a frame, the long one 120 frames after and 5 a frame; either then crosses him
 /// while his feet are above it.
 constexpr int32_t kQuickShellJumpAt = 29;
 constexpr int32_t kLongShellJumpAt = 111;
-/// The head's motions of the two charges.
+/// The head's motions of the two charges, and of the shot that follows either.
 constexpr int32_t kHeadQuickCharge = 5;
 constexpr int32_t kHeadLongCharge = 6;
+constexpr int32_t kHeadShot = 7;
 /// A shell flying at him this many pixels away (its centre from his) is jumped, if no charge was seen.
 constexpr float kShellJumpMin = 70.0f;
 constexpr float kShellJumpMax = 110.0f;
@@ -77,40 +72,288 @@ template <class W> std::vector<W*> worksOn(int32_t layer)
     }
     return out;
 }
-
-bool isInputLocked()
-{
-    const cSceneContext* ctx = context();
-    return ctx == nullptr || ctx->isInputLock();
-}
 } // namespace
 
-/// Watches the boss state from the boss's own layer, right after the boss's frame: the boss road may answer a
+// ---- cFightRecord ----
+
+/// Watches the boss state from the boss's own layer, right after the boss's frame: the stage may answer a
 /// value the boss wrote within the same frame (the defeat with its acknowledgement), so a frame's start would
 /// not see it.
-class cFightScript::cStateWatch final : public IceTaskNode
+class cFightRecord::cStateWatch final : public IceTaskNode
 {
 public:
-    explicit cStateWatch(cFightScript& script) : mScript(script) {}
+    explicit cStateWatch(cFightRecord& record) : mRecord(record) {}
     bool update() override
     {
-        mScript.recordState(bossState());
+        mRecord.recordState(cStageRoad::bossState());
         return false;
     }
 
 private:
-    cFightScript& mScript;
+    cFightRecord& mRecord;
 };
 
-cFightScript::cFightScript(cRoadRunner& road) : mRoad(road) {}
+void cFightRecord::look(int32_t bossLayer, bool bossThere)
+{
+    recordState(cStageRoad::bossState());
+    if (bossThere && !mBossSeen)
+    {
+        mBossSeen = true;
+        note("the boss is made");
+        if (cSceneContext* ctx = context(); ctx != nullptr && ctx->getLayer(bossLayer) != nullptr)
+        {
+            ctx->getLayer(bossLayer)->addChildTask(new cStateWatch(*this));
+        }
+    }
+    if (!bossThere && mBossSeen && mRemovedFrame < 0)
+    {
+        mRemovedFrame = mPad.frame();
+        note("the boss has removed itself");
+    }
+    if (cPlBase* player = cFightMoves::player())
+    {
+        const int32_t life = player->getVital();
+        if (mLastLife >= 0 && life < mLastLife)
+        {
+            mLifeLost += mLastLife - life;
+            std::ostringstream line;
+            line << "life " << life << " at x " << player->getPos().x << " y " << player->getPos().y;
+            note(line.str());
+        }
+        mLastLife = life;
+    }
+}
 
-cBs01* cFightScript::findBoss()
+void cFightRecord::recordState(int32_t state)
+{
+    if (mStates.empty() || mStates.back().state != state)
+    {
+        mStates.push_back({mPad.frame(), state});
+        note("boss state " + std::to_string(state));
+    }
+}
+
+void cFightRecord::note(const std::string& line)
+{
+    mTrace.push_back(std::to_string(mPad.frame()) + " " + line);
+}
+
+std::vector<int32_t> cFightRecord::stateValues() const
+{
+    std::vector<int32_t> out;
+    for (const cState& s : mStates)
+    {
+        out.push_back(s.state);
+    }
+    return out;
+}
+
+int32_t cFightRecord::frameOf(int32_t state) const
+{
+    for (const cState& s : mStates)
+    {
+        if (s.state == state)
+        {
+            return s.frame;
+        }
+    }
+    return -1;
+}
+
+std::string cFightRecord::traceText() const
+{
+    std::ostringstream text;
+    for (const std::string& line : mTrace)
+    {
+        text << line << "\n";
+    }
+    return text.str();
+}
+
+// ---- cFightMoves ----
+
+cPlBase* cFightMoves::player()
+{
+    return cStageRoad::stagePlayer();
+}
+
+bool cFightMoves::isInputLocked()
+{
+    const cSceneContext* ctx = context();
+    return ctx == nullptr || ctx->isInputLock();
+}
+
+void cFightMoves::play(cBossScript& script)
+{
+    if (player() == nullptr || isInputLocked())
+    {
+        stop();
+        return;
+    }
+    update();
+    script.play(*this);
+}
+
+void cFightMoves::hold(int32_t button)
+{
+    const uint32_t bit = 1u << button;
+    if ((mHeld & bit) == 0)
+    {
+        mPad.input(button, cAction::kHold);
+        mHeld |= bit;
+    }
+}
+
+void cFightMoves::release(int32_t button)
+{
+    const uint32_t bit = 1u << button;
+    if ((mHeld & bit) != 0)
+    {
+        mPad.input(button, cAction::kRelease);
+        mHeld &= ~bit;
+    }
+}
+
+void cFightMoves::tap(int32_t button)
+{
+    mPad.input(button, cAction::kPress);
+}
+
+void cFightMoves::releaseAll()
+{
+    for (const int32_t button : {kLeft, kRight, kDown, kJump})
+    {
+        release(button);
+    }
+}
+
+void cFightMoves::stop()
+{
+    releaseAll();
+    mJumpFrames = -1;
+}
+
+void cFightMoves::stand()
+{
+    release(kLeft);
+    release(kRight);
+}
+
+void cFightMoves::crouch()
+{
+    stand();
+    hold(kDown);
+}
+
+void cFightMoves::standUp()
+{
+    release(kDown);
+}
+
+void cFightMoves::update()
+{
+    cPlBase* p = player();
+    if (mJumpFrames < 0)
+    {
+        return;
+    }
+    ++mJumpFrames;
+    if (mJumpFrames >= kJumpHold)
+    {
+        release(kJump);
+    }
+    if (p->isOnGround() && mJumpFrames > kLandingAfter)
+    {
+        mJumpFrames = -1;
+        release(kJump);
+        return;
+    }
+    if (mSlashHeight >= 0.0f && p->getPos().y - mTakeOffY >= mSlashHeight)
+    {
+        tap(kAttack);
+        mSlashHeight = -1.0f;
+    }
+}
+
+bool cFightMoves::airborne() const
+{
+    cPlBase* p = player();
+    return mJumpFrames >= 0 || (p != nullptr && !p->isOnGround());
+}
+
+bool cFightMoves::walkTo(float x)
+{
+    const float at = player()->getPos().x;
+    // Once there, a turn's step does not take him away again.
+    const float near = mArrived && mArrivedX == x ? kNear + kTurnStep : kNear;
+    mArrived = false;
+    if (at < x - near)
+    {
+        release(kLeft);
+        hold(kRight);
+        return false;
+    }
+    if (at > x + near)
+    {
+        release(kRight);
+        hold(kLeft);
+        return false;
+    }
+    stand();
+    mArrived = true;
+    mArrivedX = x;
+    return true;
+}
+
+bool cFightMoves::face(float x)
+{
+    cPlBase* p = player();
+    const bool wantsRight = x >= p->getPos().x;
+    // Direction 0 faces right.
+    if (wantsRight == (p->getDirection() == 0))
+    {
+        return true;
+    }
+    // A tap turns him without taking him off the spot.
+    tap(wantsRight ? kRight : kLeft);
+    return false;
+}
+
+bool cFightMoves::standUnder(float x)
+{
+    return walkTo(x) && player()->isOnGround();
+}
+
+bool cFightMoves::backOff(float x, float distance)
+{
+    return walkTo(player()->getPos().x <= x ? x - distance : x + distance);
+}
+
+void cFightMoves::jump()
+{
+    release(kDown);
+    hold(kJump);
+    mJumpFrames = 0;
+    mSlashHeight = -1.0f;
+    mTakeOffY = player()->getPos().y;
+    ++mJumps;
+}
+
+void cFightMoves::jumpSlash(float height)
+{
+    jump();
+    mSlashHeight = height;
+}
+
+// ---- cBs01Script ----
+
+cBs01* cBs01Script::findBoss()
 {
     const std::vector<cBs01*> bosses = worksOn<cBs01>(cBs01::kLayer);
     return bosses.empty() ? nullptr : bosses.front();
 }
 
-bool cFightScript::isArmLandedWithFireInAir()
+bool cBs01Script::isArmLandedWithFireInAir()
 {
     const cBs01* boss = findBoss();
     cEmBs01Arm* arm = boss != nullptr ? boss->getArm() : nullptr;
@@ -128,6 +371,165 @@ bool cFightScript::isArmLandedWithFireInAir()
     }
     return false;
 }
+
+void cBs01Script::watch(cFightRecord& record)
+{
+    const cBs01* boss = findBoss();
+    const cBs01::cHeadWork* head = boss != nullptr ? boss->getHead() : nullptr;
+    const int32_t headVital = head != nullptr ? head->getVital() : -1;
+    if (headVital != mLastHeadVital)
+    {
+        record.note("head vital " + std::to_string(headVital));
+        mLastHeadVital = headVital;
+    }
+    for (cEshBs01* shot : worksOn<cEshBs01>(cEshWork::kLayer))
+    {
+        const int32_t kind = shot->getShotKind();
+        std::vector<const void*>& seen = kind == cEshBs01::kShell ? mShellsSeen : mGroundFiresSeen;
+        if ((kind == cEshBs01::kShell || kind == cEshBs01::kGroundFire) &&
+            std::find(seen.begin(), seen.end(), shot) == seen.end())
+        {
+            seen.push_back(shot);
+            (kind == cEshBs01::kShell ? mLongShells : mGroundFires) += 1;
+            record.note(kind == cEshBs01::kShell ? "a long shell" : "a ground fire");
+        }
+    }
+}
+
+void cBs01Script::play(cFightMoves& moves)
+{
+    cBs01* boss = findBoss();
+    if (boss == nullptr)
+    {
+        moves.stop();
+        return;
+    }
+    const cBs01::cHeadWork* head = boss->getHead();
+    if (mHeadVitalAtStart < 0)
+    {
+        mHeadVitalAtStart = head != nullptr ? head->getVital() : 0;
+        moves.note("the fight begins, head vital " + std::to_string(mHeadVitalAtStart));
+    }
+    const float bossX = boss->getPos().x;
+    const float strikeX = bossX - kStrikeOffset;
+    const IceVector3 at = cFightMoves::player()->getPos();
+    const bool airborne = moves.airborne();
+
+    // Shells flying at him: jumped when they are the right way off.
+    for (cEshBs01* shot : worksOn<cEshBs01>(cEshWork::kLayer))
+    {
+        const int32_t kind = shot->getShotKind();
+        const float ahead = shot->getPos().x - at.x;
+        if ((kind == cEshBs01::kQuickShell || kind == cEshBs01::kShell) && !airborne && mCharge == 0 &&
+            ahead >= kShellJumpMin && ahead <= kShellJumpMax)
+        {
+            moves.note("jumps a shell");
+            moves.jumpSlash(kSlashHeight);
+            return;
+        }
+    }
+
+    if (head == nullptr || boss->isKilled())
+    {
+        dodgeLastFires(moves, bossX);
+        return;
+    }
+    const int32_t motion = head->getHeadMotionIndex();
+    if (motion == kHeadQuickCharge || motion == kHeadLongCharge)
+    {
+        if (mCharge != motion)
+        {
+            mCharge = motion;
+            mChargeFrame = moves.frame();
+            moves.note(motion == kHeadQuickCharge ? "sees the short charge" : "sees the long charge");
+        }
+    }
+    else if (motion != kHeadShot)
+    {
+        mCharge = 0;
+    }
+    if (mCharge != 0)
+    {
+        const int32_t jumpAt = mChargeFrame + (mCharge == kHeadQuickCharge ? kQuickShellJumpAt : kLongShellJumpAt);
+        if (moves.frame() < jumpAt)
+        {
+            // On his spot, on the ground, when the shell leaves.
+            if (!airborne)
+            {
+                (void)moves.walkTo(strikeX);
+            }
+            return;
+        }
+        if (moves.frame() == jumpAt || (!airborne && moves.frame() < jumpAt + 4))
+        {
+            if (!airborne)
+            {
+                moves.note("jumps the charged shell");
+                moves.jumpSlash(kSlashHeight);
+            }
+            return;
+        }
+    }
+    if (airborne)
+    {
+        moves.stand();
+        return;
+    }
+    if (moves.walkTo(strikeX) && moves.face(bossX))
+    {
+        moves.jumpSlash(kSlashHeight);
+    }
+}
+
+void cBs01Script::dodgeLastFires(cFightMoves& moves, float bossX)
+{
+    // The head is gone: away from the body, and out of the last fires' way.
+    if (moves.airborne())
+    {
+        moves.stand();
+        return;
+    }
+    const IceVector3 at = cFightMoves::player()->getPos();
+    for (cEshBs01* shot : worksOn<cEshBs01>(cEshWork::kLayer))
+    {
+        if (shot->getShotKind() != cEshBs01::kLastFire)
+        {
+            continue;
+        }
+        const IceVector3 fire = shot->getPos();
+        const float ahead = fire.x - at.x;
+        if (ahead <= 0.0f || ahead > kLastFireDodge || fire.y - kFireHalf >= at.y + kStandTop)
+        {
+            continue;
+        }
+        if (fire.y - kFireHalf >= at.y + kCrouchTop)
+        {
+            moves.crouch();
+        }
+        else
+        {
+            moves.note("jumps a last fire");
+            moves.jump();
+        }
+        return;
+    }
+    moves.standUp();
+    (void)moves.backOff(bossX, kRetreatOffset);
+}
+
+// ---- cFightScript ----
+
+int32_t cFightScript::cRoadPad::frame() const
+{
+    return mRoad.frames();
+}
+
+void cFightScript::cRoadPad::input(int32_t button, cInputScript::cAction action)
+{
+    mRoad.inputNow(button, action);
+}
+
+cFightScript::cFightScript(cRoadRunner& road) : mRoad(road), mPad(road), mRecord(mPad), mMoves(mPad, mRecord) {}
 
 void cFightScript::fight(int32_t limit)
 {
@@ -152,59 +554,6 @@ void cFightScript::fightWithPicture(int32_t limit, bool (*pictureWhen)(), int32_
     fight(limit);
 }
 
-std::vector<int32_t> cFightScript::stateValues() const
-{
-    std::vector<int32_t> out;
-    for (const cState& s : mStates)
-    {
-        out.push_back(s.state);
-    }
-    return out;
-}
-
-std::string cFightScript::traceText() const
-{
-    std::ostringstream text;
-    for (const std::string& line : mTrace)
-    {
-        text << line << "\n";
-    }
-    return text.str();
-}
-
-void cFightScript::note(const std::string& line)
-{
-    mTrace.push_back(std::to_string(mRoad.frames()) + " " + line);
-}
-
-void cFightScript::hold(int32_t button)
-{
-    const uint32_t bit = 1u << button;
-    if ((mHeld & bit) == 0)
-    {
-        mRoad.inputNow(button, cAction::kHold);
-        mHeld |= bit;
-    }
-}
-
-void cFightScript::release(int32_t button)
-{
-    const uint32_t bit = 1u << button;
-    if ((mHeld & bit) != 0)
-    {
-        mRoad.inputNow(button, cAction::kRelease);
-        mHeld &= ~bit;
-    }
-}
-
-void cFightScript::releaseAll()
-{
-    for (const int32_t button : {kLeft, kRight, kDown, kJump})
-    {
-        release(button);
-    }
-}
-
 bool cFightScript::play()
 {
     // Two steps may ask within one frame; a frame is played once.
@@ -213,279 +562,42 @@ bool cFightScript::play()
         return mPhase == cPhase::kDone;
     }
     mLastFrame = mRoad.frames();
-    record();
-    switch (mPhase)
-    {
-    case cPhase::kWalkIn:
-        hold(kRight);
-        if (bossState() >= cEventBase::kBossIntro || (isInputLocked() && cStageOneRoad::isPlaying()))
-        {
-            releaseAll();
-            note("the boss road takes over");
-            mPhase = cPhase::kWaitFight;
-        }
-        break;
-    case cPhase::kWaitFight:
-        if (bossState() == cEventBase::kBossFight && !isInputLocked())
-        {
-            const cBs01* boss = findBoss();
-            const cBs01::cHeadWork* head = boss != nullptr ? boss->getHead() : nullptr;
-            mHeadVitalAtStart = head != nullptr ? head->getVital() : -1;
-            note("the fight begins, head vital " + std::to_string(mHeadVitalAtStart));
-            mPhase = cPhase::kFight;
-        }
-        break;
-    case cPhase::kFight:
-        fightFrame();
-        break;
-    case cPhase::kDone:
-        break;
-    }
-    if (mPhase != cPhase::kDone && mRemovedFrame >= 0)
-    {
-        releaseAll();
-        mPhase = cPhase::kDone;
-    }
-    return mPhase == cPhase::kDone;
-}
-
-void cFightScript::recordState(int32_t state)
-{
-    if (mStates.empty() || mStates.back().state != state)
-    {
-        mStates.push_back({mRoad.frames(), state});
-        note("boss state " + std::to_string(state));
-    }
-}
-
-void cFightScript::record()
-{
-    recordState(bossState());
+    mRecord.look(cBs01::kLayer, findBoss() != nullptr);
+    mBoss.watch(mRecord);
     const cEvent01* event = cStageOneRoad::stageOne();
     if (mClearFrame < 0 && event != nullptr && event->getStageState() == cEventBase::kStageClear)
     {
         mClearFrame = mRoad.frames();
-        note("the stage clear begins");
+        mRecord.note("the stage clear begins");
     }
-    cBs01* boss = findBoss();
-    if (boss != nullptr && !mBossSeen)
+    const int32_t state = cStageRoad::bossState();
+    switch (mPhase)
     {
-        mBossSeen = true;
-        note("the boss is made");
-        if (cSceneContext* ctx = context(); ctx != nullptr && ctx->getLayer(cBs01::kLayer) != nullptr)
+    case cPhase::kWalkIn:
+        mMoves.hold(kRight);
+        if (state >= cEventBase::kBossIntro || (cFightMoves::isInputLocked() && cStageOneRoad::isPlaying()))
         {
-            ctx->getLayer(cBs01::kLayer)->addChildTask(new cStateWatch(*this));
+            mMoves.releaseAll();
+            mRecord.note("the boss road takes over");
+            mPhase = cPhase::kWaitFight;
         }
+        break;
+    case cPhase::kWaitFight:
+        if (state == cEventBase::kBossFight && !cFightMoves::isInputLocked())
+        {
+            mPhase = cPhase::kFight;
+        }
+        break;
+    case cPhase::kFight:
+        mMoves.play(mBoss);
+        break;
+    case cPhase::kDone:
+        break;
     }
-    if (boss == nullptr && mBossSeen && mRemovedFrame < 0)
+    if (mPhase != cPhase::kDone && mRecord.removedFrame() >= 0)
     {
-        mRemovedFrame = mRoad.frames();
-        note("the boss has removed itself");
+        mMoves.releaseAll();
+        mPhase = cPhase::kDone;
     }
-    const cBs01::cHeadWork* head = boss != nullptr ? boss->getHead() : nullptr;
-    const int32_t headVital = head != nullptr ? head->getVital() : -1;
-    if (headVital != mLastHeadVital)
-    {
-        note("head vital " + std::to_string(headVital));
-        mLastHeadVital = headVital;
-    }
-    if (cPlBase* player = cStageOneRoad::stagePlayer())
-    {
-        const int32_t life = player->getVital();
-        if (mLastLife >= 0 && life < mLastLife)
-        {
-            mLifeLost += mLastLife - life;
-            std::ostringstream line;
-            line << "life " << life << " at x " << player->getPos().x << " y " << player->getPos().y;
-            note(line.str());
-        }
-        mLastLife = life;
-    }
-    for (cEshBs01* shot : worksOn<cEshBs01>(cEshWork::kLayer))
-    {
-        const int32_t kind = shot->getShotKind();
-        std::vector<const void*>& seen = kind == cEshBs01::kShell ? mShellsSeen : mGroundFiresSeen;
-        if ((kind == cEshBs01::kShell || kind == cEshBs01::kGroundFire) &&
-            std::find(seen.begin(), seen.end(), shot) == seen.end())
-        {
-            seen.push_back(shot);
-            (kind == cEshBs01::kShell ? mLongShells : mGroundFires) += 1;
-            note(kind == cEshBs01::kShell ? "a long shell" : "a ground fire");
-        }
-    }
-}
-
-bool cFightScript::moveTo(float x, bool faceRight)
-{
-    cPlBase* player = cStageOneRoad::stagePlayer();
-    const float at = player->getPos().x;
-    if (at < x - kNear)
-    {
-        release(kLeft);
-        hold(kRight);
-        return false;
-    }
-    if (at > x + kNear)
-    {
-        release(kRight);
-        hold(kLeft);
-        return false;
-    }
-    release(kLeft);
-    release(kRight);
-    if (faceRight && player->getDirection() != 0)
-    {
-        // A tap turns him without taking him off the spot.
-        mRoad.inputNow(kRight, cAction::kPress);
-        return false;
-    }
-    return true;
-}
-
-void cFightScript::startJump()
-{
-    release(kDown);
-    hold(kJump);
-    mJumpFrames = 0;
-    mSlashed = false;
-    ++mJumps;
-}
-
-void cFightScript::fightFrame()
-{
-    cPlBase* player = cStageOneRoad::stagePlayer();
-    cBs01* boss = findBoss();
-    if (player == nullptr || boss == nullptr || isInputLocked())
-    {
-        releaseAll();
-        mJumpFrames = -1;
-        return;
-    }
-    const IceVector3 at = player->getPos();
-    const bool onGround = player->isOnGround();
-    if (mJumpFrames >= 0)
-    {
-        ++mJumpFrames;
-        if (mJumpFrames >= kJumpHold)
-        {
-            release(kJump);
-        }
-        if (onGround && mJumpFrames > kLandingAfter)
-        {
-            mJumpFrames = -1;
-            release(kJump);
-        }
-    }
-    const bool airborne = mJumpFrames >= 0 || !onGround;
-
-    // Shells flying at him: jumped when they are the right way off.
-    for (cEshBs01* shot : worksOn<cEshBs01>(cEshWork::kLayer))
-    {
-        const int32_t kind = shot->getShotKind();
-        const float ahead = shot->getPos().x - at.x;
-        if ((kind == cEshBs01::kQuickShell || kind == cEshBs01::kShell) && !airborne && mCharge == 0 &&
-            ahead >= kShellJumpMin && ahead <= kShellJumpMax)
-        {
-            note("jumps a shell");
-            startJump();
-            return;
-        }
-    }
-
-    const cBs01::cHeadWork* head = boss->getHead();
-    if (head != nullptr && !boss->isKilled())
-    {
-        const int32_t motion = head->getHeadMotionIndex();
-        if (motion == kHeadQuickCharge || motion == kHeadLongCharge)
-        {
-            if (mCharge != motion)
-            {
-                mCharge = motion;
-                mChargeFrame = mRoad.frames();
-                note(motion == kHeadQuickCharge ? "sees the short charge" : "sees the long charge");
-            }
-        }
-        else if (motion != 7)
-        {
-            mCharge = 0;
-        }
-        if (mCharge != 0)
-        {
-            const int32_t jumpAt = mChargeFrame + (mCharge == kHeadQuickCharge ? kQuickShellJumpAt : kLongShellJumpAt);
-            if (mRoad.frames() < jumpAt)
-            {
-                // On his spot, on the ground, when the shell leaves.
-                if (!airborne)
-                {
-                    (void)moveTo(kStrikeX, false);
-                }
-                else if (mJumpFrames == kSlashAt && !mSlashed)
-                {
-                    mRoad.inputNow(kAttack, cAction::kPress);
-                    mSlashed = true;
-                }
-                return;
-            }
-            if (mRoad.frames() == jumpAt || (!airborne && mRoad.frames() < jumpAt + 4))
-            {
-                if (!airborne)
-                {
-                    note("jumps the charged shell");
-                    startJump();
-                }
-                return;
-            }
-        }
-        if (airborne)
-        {
-            release(kLeft);
-            release(kRight);
-            if (mJumpFrames == kSlashAt && !mSlashed)
-            {
-                mRoad.inputNow(kAttack, cAction::kPress);
-                mSlashed = true;
-            }
-            return;
-        }
-        if (moveTo(kStrikeX, true))
-        {
-            startJump();
-        }
-        return;
-    }
-
-    // The head is gone: away from the body, and out of the last fires' way.
-    if (airborne)
-    {
-        release(kLeft);
-        release(kRight);
-        return;
-    }
-    for (cEshBs01* shot : worksOn<cEshBs01>(cEshWork::kLayer))
-    {
-        if (shot->getShotKind() != cEshBs01::kLastFire)
-        {
-            continue;
-        }
-        const IceVector3 fire = shot->getPos();
-        const float ahead = fire.x - at.x;
-        if (ahead <= 0.0f || ahead > kLastFireDodge || fire.y - kFireHalf >= at.y + kStandTop)
-        {
-            continue;
-        }
-        if (fire.y - kFireHalf >= at.y + kCrouchTop)
-        {
-            release(kLeft);
-            release(kRight);
-            hold(kDown);
-        }
-        else
-        {
-            note("jumps a last fire");
-            startJump();
-        }
-        return;
-    }
-    release(kDown);
-    (void)moveTo(kRetreatX, false);
+    return mPhase == cPhase::kDone;
 }

@@ -1,32 +1,203 @@
 #pragma once
 
+// Scripted fights against the real bosses, by input alone, on the road runner (the whole program) or in a boss
+// room (cRoomFight): a per-boss script reads the boss and its shots as a player reads the screen and answers
+// with buttons, through moves every script shares; a record keeps what the fight did.
+
+#include "tests/game/support/cInputScript.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class cBs01;
+class cPlBase;
 class cRoadRunner;
 
-/// A scripted Torhaven that fights boss 1 on a road, by input alone. It reads the game as a player reads the
-/// screen (where he and the boss stand, what the boss's head is doing, which shots fly where) and answers
-/// with the buttons a player has: he walks right into the boss road, and once the fight begins he stands
-/// just short of the boss's body and jump-slashes at its head, jumps the shells as they come (timed from
-/// the charge he sees), and once the head is gone backs off to the room's far side and jumps the last
-/// fires that would hit him. It keeps what happened: every boss state with the frame it was first seen, the
-/// frame the stage clear began, the frame the boss removed itself, and a trace for a failure's message.
-class cFightScript
+/// Where a script's buttons go: the road's input of the frame being played, or the room's of the next frame.
+class cFightPad
 {
 public:
-    /// Where he strikes from: his body just left of the boss's, his slash reaching the head.
-    static constexpr float kStrikeX = 3766.0f;
-    /// Where he waits out the meltdown.
-    static constexpr float kRetreatX = 3620.0f;
+    virtual ~cFightPad() = default;
+    /// The frame being played.
+    virtual int32_t frame() const = 0;
+    virtual void input(int32_t button, cInputScript::cAction action) = 0;
+};
 
+/// What a fight did: every boss state with the frame it was first seen, the frame the boss removed itself, the
+/// player's life lost, and a trace, one line an event or decision, for a failure's message.
+class cFightRecord
+{
+public:
     struct cState
     {
         int32_t frame = 0;
         int32_t state = 0;
     };
+
+    explicit cFightRecord(const cFightPad& pad) : mPad(pad) {}
+
+    /// Once a frame: the boss state, the player's life, whether the boss (under scene layer `bossLayer`) is
+    /// there. Once it is, a watch beside it records the states it writes and has answered within a frame.
+    void look(int32_t bossLayer, bool bossThere);
+    void note(const std::string& line);
+
+    const std::vector<cState>& states() const { return mStates; }
+    std::vector<int32_t> stateValues() const;
+    /// The first frame of `state`; −1 when it never came.
+    int32_t frameOf(int32_t state) const;
+    int32_t removedFrame() const { return mRemovedFrame; }
+    int32_t lifeLost() const { return mLifeLost; }
+    const std::vector<std::string>& lines() const { return mTrace; }
+    std::string traceText() const;
+
+private:
+    class cStateWatch;
+    void recordState(int32_t state);
+
+    const cFightPad& mPad;
+    std::vector<cState> mStates;
+    std::vector<std::string> mTrace;
+    int32_t mRemovedFrame = -1;
+    int32_t mLastLife = -1;
+    int32_t mLifeLost = 0;
+    bool mBossSeen = false;
+};
+
+class cFightMoves;
+
+/// A boss's fight script: it reads the boss and its shots and answers with buttons through the shared moves.
+class cBossScript
+{
+public:
+    virtual ~cBossScript() = default;
+    /// Once a frame, fight or not: what the script keeps of the boss besides the record's states.
+    virtual void watch(cFightRecord& /*record*/) {}
+    /// One frame of the fight (the boss fighting, the player in play, input open).
+    virtual void play(cFightMoves& moves) = 0;
+};
+
+/// The moves fight scripts are made of, on the player in play: walk to an x, face a point, jump, jump-slash
+/// at a height, stand under a point, back off, crouch. Buttons stay held until a move lets go of them.
+class cFightMoves
+{
+public:
+    /// How close counts as there, and how much farther he may be once he got there: a tap that turns him
+    /// takes him a step.
+    static constexpr float kNear = 2.0f;
+    static constexpr float kTurnStep = 3.0f;
+    /// Frames the jump button is held (the full height), and frames before a landing ends the jump.
+    static constexpr int32_t kJumpHold = 20;
+    static constexpr int32_t kLandingAfter = 4;
+
+    cFightMoves(cFightPad& pad, cFightRecord& record) : mPad(pad), mRecord(record) {}
+
+    /// One frame of the fight: the jump's bookkeeping, then the script's answer; with no player or input
+    /// locked, every button let go instead.
+    void play(cBossScript& script);
+
+    /// The player in play; null when there is none.
+    static cPlBase* player();
+    /// Whether the running scene takes no input.
+    static bool isInputLocked();
+    int32_t frame() const { return mPad.frame(); }
+    void note(const std::string& line) { mRecord.note(line); }
+
+    /// Holds the button toward `x`; true once he is there (both buttons let go).
+    bool walkTo(float x);
+    /// Taps toward `x` when he faces away from it; true once he faces it.
+    bool face(float x);
+    /// Walks under the point's x; true once he is there on the ground.
+    bool standUnder(float x);
+    /// Walks away from `x` until he is `distance` from it on the side he stands; true once he is.
+    bool backOff(float x, float distance);
+    /// A full jump from where he stands.
+    void jump();
+    /// A jump with one slash, pressed once his feet have risen `height` above the take-off.
+    void jumpSlash(float height);
+    void crouch();
+    void standUp();
+    /// Lets go of the walk's buttons.
+    void stand();
+    /// Lets go of everything and forgets the jump.
+    void stop();
+
+    /// In the air or in a jump he began.
+    bool airborne() const;
+    int32_t jumpFrames() const { return mJumpFrames; }
+    int32_t jumps() const { return mJumps; }
+
+    /// Logical buttons (cStageRoad::kLeft …).
+    void hold(int32_t button);
+    void release(int32_t button);
+    void tap(int32_t button);
+    void releaseAll();
+
+private:
+    void update();
+
+    cFightPad& mPad;
+    cFightRecord& mRecord;
+    /// Buttons held now, by logical number.
+    uint32_t mHeld = 0;
+    /// Frames since the jump began (−1 on the ground), its slash height (negative: none) and take-off.
+    int32_t mJumpFrames = -1;
+    float mSlashHeight = -1.0f;
+    float mTakeOffY = 0.0f;
+    int32_t mJumps = 0;
+    /// The x the last walk got him to, while he stays there.
+    bool mArrived = false;
+    float mArrivedX = 0.0f;
+};
+
+/// Boss 1's script: he stands just short of the boss's body and jump-slashes at its head, jumps the shells as
+/// they come (timed from the charge he sees), and once the head is gone backs off and jumps or ducks the last
+/// fires that would hit him. Everything is read relative to where the boss stands.
+class cBs01Script final : public cBossScript
+{
+public:
+    /// Where he strikes from (his body just left of the boss's, his slash reaching the head) and where he
+    /// waits out the meltdown, from the boss's x.
+    static constexpr float kStrikeOffset = 114.0f;
+    static constexpr float kRetreatOffset = 260.0f;
+
+    /// Once a frame, fight or not: counts the shells and ground fires, notes the head's vital.
+    void watch(cFightRecord& record) override;
+    void play(cFightMoves& moves) override;
+
+    /// The head's vital when the fight began.
+    int32_t headVitalAtStart() const { return mHeadVitalAtStart; }
+    /// The long shells and hard ground fires seen.
+    int32_t longShells() const { return mLongShells; }
+    int32_t groundFires() const { return mGroundFires; }
+
+    /// The boss, while it has not asked to go; null before it is made.
+    static cBs01* findBoss();
+    /// Whether the boss's arm has landed and a fire is in the air.
+    static bool isArmLandedWithFireInAir();
+
+private:
+    void dodgeLastFires(cFightMoves& moves, float bossX);
+
+    int32_t mHeadVitalAtStart = -1;
+    int32_t mLastHeadVital = -1;
+    int32_t mLongShells = 0;
+    int32_t mGroundFires = 0;
+    /// The charge the head began and the frame it was first seen (0 none).
+    int32_t mCharge = 0;
+    int32_t mChargeFrame = 0;
+    /// The shells already seen, by address, so each is counted once.
+    std::vector<const void*> mShellsSeen;
+    std::vector<const void*> mGroundFiresSeen;
+};
+
+/// A scripted Torhaven that fights boss 1 on a road, by input alone: he walks right into the boss road, and
+/// once the fight begins plays boss 1's script. It keeps what happened: every boss state with the frame it was
+/// first seen, the frame the stage clear began, the frame the boss removed itself, and a trace.
+class cFightScript
+{
+public:
+    using cState = cFightRecord::cState;
 
     explicit cFightScript(cRoadRunner& road);
 
@@ -37,28 +208,32 @@ public:
     void fightWithPicture(int32_t limit, bool (*pictureWhen)(), int32_t pictureLimit);
 
     /// The boss states in the order they were seen, each once where it changed.
-    const std::vector<cState>& states() const { return mStates; }
-    std::vector<int32_t> stateValues() const;
+    const std::vector<cState>& states() const { return mRecord.states(); }
+    std::vector<int32_t> stateValues() const { return mRecord.stateValues(); }
     int32_t clearFrame() const { return mClearFrame; }
-    int32_t removedFrame() const { return mRemovedFrame; }
+    int32_t removedFrame() const { return mRecord.removedFrame(); }
     int32_t pictureFrame() const { return mPictureFrame; }
-    /// The head's vital when the fight began, and the player's life lost.
-    int32_t headVitalAtStart() const { return mHeadVitalAtStart; }
-    int32_t lifeLost() const { return mLifeLost; }
-    int32_t jumps() const { return mJumps; }
-    /// The long shells and hard ground fires seen.
-    int32_t longShells() const { return mLongShells; }
-    int32_t groundFires() const { return mGroundFires; }
-    /// What happened, one line an event, for a failure's message.
-    std::string traceText() const;
+    int32_t headVitalAtStart() const { return mBoss.headVitalAtStart(); }
+    int32_t lifeLost() const { return mRecord.lifeLost(); }
+    int32_t jumps() const { return mMoves.jumps(); }
+    int32_t longShells() const { return mBoss.longShells(); }
+    int32_t groundFires() const { return mBoss.groundFires(); }
+    std::string traceText() const { return mRecord.traceText(); }
 
-    /// The boss the stage's placement made, while it has not asked to go; null before it is made.
-    static cBs01* findBoss();
-    /// Whether the boss's arm has landed and a fire is in the air.
-    static bool isArmLandedWithFireInAir();
+    static cBs01* findBoss() { return cBs01Script::findBoss(); }
+    static bool isArmLandedWithFireInAir() { return cBs01Script::isArmLandedWithFireInAir(); }
 
 private:
-    class cStateWatch;
+    class cRoadPad final : public cFightPad
+    {
+    public:
+        explicit cRoadPad(cRoadRunner& road) : mRoad(road) {}
+        int32_t frame() const override;
+        void input(int32_t button, cInputScript::cAction action) override;
+
+    private:
+        cRoadRunner& mRoad;
+    };
     enum class cPhase
     {
         kWalkIn,
@@ -69,42 +244,14 @@ private:
 
     /// One frame of play: reads the game, records, presses. True once the boss has removed itself.
     bool play();
-    void record();
-    void recordState(int32_t state);
-    void fightFrame();
-    /// Holds the button toward `x`; true once he is there (and faces right when `faceRight`).
-    bool moveTo(float x, bool faceRight);
-    void startJump();
-    void releaseAll();
-    void hold(int32_t button);
-    void release(int32_t button);
-    void note(const std::string& line);
 
     cRoadRunner& mRoad;
+    cRoadPad mPad;
+    cFightRecord mRecord;
+    cFightMoves mMoves;
+    cBs01Script mBoss;
     cPhase mPhase = cPhase::kWalkIn;
     int32_t mLastFrame = -1;
-    std::vector<cState> mStates;
-    std::vector<std::string> mTrace;
     int32_t mClearFrame = -1;
-    int32_t mRemovedFrame = -1;
     int32_t mPictureFrame = -1;
-    int32_t mHeadVitalAtStart = -1;
-    int32_t mLastHeadVital = -1;
-    int32_t mLastLife = -1;
-    int32_t mLifeLost = 0;
-    int32_t mJumps = 0;
-    int32_t mLongShells = 0;
-    int32_t mGroundFires = 0;
-    bool mBossSeen = false;
-    /// Buttons held now, by logical number.
-    uint32_t mHeld = 0;
-    /// Frames since the jump began (−1 on the ground), and whether this jump has slashed.
-    int32_t mJumpFrames = -1;
-    bool mSlashed = false;
-    /// The charge the head began and the frame it was first seen (0 none).
-    int32_t mCharge = 0;
-    int32_t mChargeFrame = 0;
-    /// The shells already seen, by address, so each is counted once.
-    std::vector<const void*> mShellsSeen;
-    std::vector<const void*> mGroundFiresSeen;
 };

@@ -40,6 +40,7 @@
 #include "engine/world/IceScroll.h"
 #include "engine/world/IceWorldFrameLink.h"
 #include "tests/game/support/cFrameReadBack.h"
+#include "tests/game/support/cShutterDevice.h"
 #include "tests/game/support/cTestActor.h"
 #include "tests/game/support/cTestCharacter.h"
 #include "tests/support/FakeHostInput.h"
@@ -169,6 +170,7 @@ void cRoomRunner::startGame(const cOptions& options)
     traceGraphics(false);
     pickStandIns();
     mGLDevice = nullptr;
+    mShutter = nullptr;
     mCaptureArmed = false;
     mPicture.clear();
     mPictureWidth = 0;
@@ -179,13 +181,20 @@ void cRoomRunner::startGame(const cOptions& options)
         // As the program starts: the SDL window with its OpenGL context, no settings file.
         engineServiceRow(IceEngineService::FrameWindow).create = []
         { IceSFrameWindow::create(iceCreateHostWindowSDL(), std::string()); };
+        const bool shutter = options.drawOnlyCaptured;
         IceGraFrameLink::install(
-            [this]
+            [this, shutter]
             {
                 auto device = std::make_unique<IceGraDeviceGL>([] { return iceHostSDLWindow(); });
                 mGLDevice = device.get();
                 device->setPresentHook([this](IceGraDeviceGL& gl) { onPresent(gl); });
-                return std::make_unique<IceGraBackEndDevice>(std::move(device));
+                if (!shutter)
+                {
+                    return std::make_unique<IceGraBackEndDevice>(std::move(device));
+                }
+                auto closed = std::make_unique<cShutterDevice>(std::move(device));
+                mShutter = closed.get();
+                return std::make_unique<IceGraBackEndDevice>(std::move(closed));
             });
     }
     else
@@ -268,6 +277,7 @@ void cRoomRunner::stopGame()
     (void)cSceneManager::registerScene(cSceneManager::kBootSceneId, sSavedBootFactory);
     sSavedBootFactory = nullptr;
     mGLDevice = nullptr;
+    mShutter = nullptr;
     mRecords.stop();
     sApplication::setAudioHostFactory(nullptr);
     cEventBase::setPlayerFactory(nullptr);
@@ -638,6 +648,10 @@ void cRoomRunner::captureNextFrame()
 {
     ASSERT_NE(mGLDevice, nullptr) << "frames are read back only with the OpenGL device";
     mCaptureArmed = true;
+    if (mShutter != nullptr)
+    {
+        mShutter->setOpen(true);
+    }
 }
 
 void cRoomRunner::onPresent(IceGraDeviceGL& device)
@@ -647,6 +661,10 @@ void cRoomRunner::onPresent(IceGraDeviceGL& device)
         return;
     }
     mCaptureArmed = false;
+    if (mShutter != nullptr)
+    {
+        mShutter->setOpen(false);
+    }
     int32_t width = 0;
     int32_t height = 0;
     if (!readPresentedFrame(device, mPicture, width, height))

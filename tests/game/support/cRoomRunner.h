@@ -29,6 +29,7 @@ class IceObjSeq;
 class cEventBase;
 class cScene;
 class cSceneStageParams;
+class cShutterDevice;
 class cWork;
 
 /// The harness game tests run rooms in. It starts the engine headless with the world and font services, a
@@ -116,6 +117,10 @@ public:
         /// Draws on the real frame window (SDL; its offscreen driver in tests) with the OpenGL device, as
         /// the program does, instead of a fake window and the null back end, so frames can be read back.
         bool openGL = false;
+        /// With openGL: only the frames captured (captureNextFrame) are rasterised and presented; every other
+        /// frame is recorded and executed on the same device with nothing drawn (cShutterDevice), which is
+        /// where software OpenGL spends its time. For long runs that keep a picture or two.
+        bool drawOnlyCaptured = false;
     };
 
     void SetUp() override { startGame({}); }
@@ -280,6 +285,8 @@ private:
     std::string mDataFolder;
     FakeHostInput* mHostInput = nullptr;
     IceGraDeviceGL* mGLDevice = nullptr;
+    /// The shutter in front of the OpenGL device with cOptions::drawOnlyCaptured; null otherwise.
+    cShutterDevice* mShutter = nullptr;
     bool mLookAtSet = false;
     float mLookAtX = 0.0f;
     float mLookAtY = 0.0f;

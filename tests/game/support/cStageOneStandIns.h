@@ -5,6 +5,7 @@
 
 #include "engine/world/IceSSetEng.h"
 #include "game/framework/cWork.h"
+#include "tests/game/support/cBossKeeper.h"
 #include "tests/game/support/cStageRoad.h"
 
 #include <cstdint>
@@ -12,24 +13,18 @@
 #include <string>
 #include <vector>
 
-/// The real boss 1, as the game places it, whose head is left with a few points of vital once it has set its
-/// own: the whole fight, intro, attacks, meltdown and defeat as the game plays them, over in a few blows, so
-/// a scripted player gets past it. A keeper beside the boss lowers the head's vital once (and, when asked,
-/// lands the last blow), then ends.
+/// The real boss 1, as the game places it, kept short by the boss keeper (cBossKeeper): its head is left with a
+/// few points of vital once it has set its own, so the whole fight, intro, attacks, meltdown and defeat as the
+/// game plays them, is over in a few blows and a scripted player gets past it; asked to, the keeper lands the
+/// last blow itself (for roads past the fight that do not fight it).
 namespace cWeakBoss
 {
-/// The head's vital after the lowering (3 unless set); clears the last blow.
-void setVital(int32_t vital);
-/// With `frames` 0 or more, the keeper lands the last blow itself once the fight (bossState 5) has gone on
-/// that many frames: the head dies as a hit that empties its vital kills it, and the boss's defeat follows
-/// as the game plays it. For roads past the fight that do not fight it.
-void setFinishAfter(int32_t frames);
-int32_t vital();
-/// The object-type row's factory: boss 1's own, with the keeper.
-IceWorkBase* make(const IceVector3& position, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
-                  uint32_t layerHash);
-/// Whether a keeper has lowered a head's vital since the last setVital.
-bool lowered();
+/// Boss 1 as the keeper knows it: its row, its head as the work whose death counts.
+cBossKeeper::cBoss boss();
+using cBossKeeper::lowered;
+using cBossKeeper::setFinishAfter;
+using cBossKeeper::setVital;
+using cBossKeeper::vital;
 } // namespace cWeakBoss
 
 /// The test-only object table: the game's rows with the stand-ins in place of the real works.
