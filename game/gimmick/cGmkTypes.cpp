@@ -2,6 +2,8 @@
 
 #include "game/gimmick/cGmk01.h"
 #include "game/gimmick/cGmk02.h"
+#include "game/gimmick/cGmk03.h"
+#include "game/gimmick/cGmk04.h"
 #include "game/gimmick/cGmk05.h"
 #include "game/gimmick/cGmk08.h"
 #include "game/gimmick/cGmk11.h"
@@ -21,12 +23,15 @@
 std::span<const IceSetObjInfo> cGmkTypes::typeRows()
 {
     // By type identifier; the count follows the list.
-    static const auto rows = std::to_array<IceSetObjInfo>({
-        cGmkTest::typeRow(),      cGmk12::typeRow(),        cGmk02Stage01::typeRow(), cGmk02Stage02::typeRow(),
-        cGmk02Stage03::typeRow(), cGmk02Stage04::typeRow(), cGmk02Stage05::typeRow(), cGmk02Stage06::typeRow(),
-        cGmk02Stage07::typeRow(), cGmk02Stage08::typeRow(), cGmk01::typeRow(),        cGmk50::typeRow(),
-        cGmk28::typeRow(),        cGmk08::typeRow(),        cGmk11::typeRow(),        cGmk14::typeRow(),        cGmk05::typeRow(),
-        cGmk27::typeRow(),        cGmk11_02::typeRow(),     cGmk13::typeRow(),        cGmk38::typeRow(),
-        cGmk39::typeRow(),        cGmk51::typeRow()});
+    static const auto rows = std::to_array<IceSetObjInfo>(
+        {cGmkTest::typeRow(),      cGmk12::typeRow(),        cGmk02Stage01::typeRow(),
+         cGmk02Stage02::typeRow(), cGmk02Stage03::typeRow(), cGmk02Stage04::typeRow(),
+         cGmk02Stage05::typeRow(), cGmk02Stage06::typeRow(), cGmk02Stage07::typeRow(),
+         cGmk02Stage08::typeRow(), cGmk01::typeRow(),        cGmk50::typeRow(),
+         cGmk28::typeRow(),        cGmk08::typeRow(),        cGmk11::typeRow(),
+         cGmk03::typeRow(),        cGmk04::typeRow(),        cGmk14::typeRow(),
+         cGmk05::typeRow(),        cGmk27::typeRow(),        cGmk11_02::typeRow(),
+         cGmk13::typeRow(),        cGmk38::typeRow(),        cGmk39::typeRow(),
+         cGmk51::typeRow()});
     return rows;
 }

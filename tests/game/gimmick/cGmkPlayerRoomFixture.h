@@ -26,7 +26,12 @@ protected:
         betweenFrames(
             [&]
             {
-                for (const char* name : {cGmk28::kSpriteSet, cGmk38::kSpriteSet, cGmk39::kSpriteSet})
+                std::vector<const char*> names = {cGmk28::kSpriteSet, cGmk38::kSpriteSet, cGmk39::kSpriteSet};
+                for (const char* name : moreSpriteSets())
+                {
+                    names.push_back(name);
+                }
+                for (const char* name : names)
                 {
                     mSprites.push_back(new IceResUpdaterLoadOSB(name, false));
                 }
@@ -42,6 +47,9 @@ protected:
         mSprites.clear();
         cPlayerRoomTest::TearDown();
     }
+
+    /// Sprite sets a fixture built on this one loads as well.
+    virtual std::vector<const char*> moreSpriteSets() const { return {}; }
 
     /// The floor's top in the rooms of openRoom.
     static constexpr float kFloorY = 16.0f;

@@ -5,6 +5,8 @@
 #include "game/enemy/cEmTypes.h"
 #include "game/framework/cObjectTypes.h"
 #include "game/gimmick/cGmk01.h"
+#include "game/gimmick/cGmk03.h"
+#include "game/gimmick/cGmk04.h"
 #include "game/gimmick/cGmk11.h"
 #include "game/gimmick/cGmk12.h"
 #include "game/gimmick/cGmk13.h"
@@ -37,6 +39,7 @@ TEST(cGmkTypes, EachGimmickAndTheTestEnemyHaveTheirRows)
         uint32_t layer;
         const char* preload;
         IceSetObjInfo::Factory create;
+        float spawnMargin = 32.0f;
     };
     for (const cCase& c :
          {cCase{0x00060000u, 2, "EmRoboSec.osb", &cGmkTest::create},
@@ -45,15 +48,19 @@ TEST(cGmkTypes, EachGimmickAndTheTestEnemyHaveTheirRows)
           cCase{0x00060011u, 2, "Set11_01.osb", &cGmk11::create},
           cCase{0x0006001eu, 2, "Set11_02.osb", &cGmk11_02::create},
           cCase{0x00060002u, 2, "Set12.osb", &cGmk12::create},
-          cCase{0x00060022u, 2, "Set13.osb/Window00.osb/TutorialText00.osb/TutorialText00_en.osb/Button_00.osb",
-                &cGmk13::create}})
+          cCase{0x00060022u, 2,
+                "Set13.osb/Window00.osb/TutorialText00.osb/TutorialText00_en.osb/Button_00.osb",
+                &cGmk13::create},
+          // The lifts exist long before they come into view, so their cycles run when the player arrives.
+          cCase{0x00060012u, 2, "Set03_01.osb", &cGmk03::create, 400.0f},
+          cCase{0x00060013u, 2, "Set04_01.osb", &cGmk04::create, 400.0f}})
     {
         const IceSetObjInfo* row = findRow(c.type);
         ASSERT_NE(row, nullptr) << std::hex << c.type;
         EXPECT_EQ(row->layer, c.layer);
         EXPECT_STREQ(row->preload, c.preload);
         EXPECT_EQ(row->create, c.create);
-        EXPECT_FLOAT_EQ(row->spawnMargin, 32.0f);
+        EXPECT_FLOAT_EQ(row->spawnMargin, c.spawnMargin);
     }
 }
 
