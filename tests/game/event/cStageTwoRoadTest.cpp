@@ -35,10 +35,10 @@ constexpr float kShelfY = 368.0f;
 constexpr float kBasinX = 552.0f;
 constexpr float kBasinY = 392.0f;
 constexpr float kBeforeTriggerX = 5300.0f;
-/// Boss 2's place in its room, and how long its stand-in fights.
+/// Boss 2's place in its room.
 constexpr float kBossX = 5900.0f;
-/// The whole road's frame limit: the measured run (about 5,200 frames) with a margin.
-constexpr int32_t kRoadLimit = 7000;
+/// The whole road's frame limit: the measured run (3,108 frames) with a margin.
+constexpr int32_t kRoadLimit = 3600;
 constexpr int32_t kStageThree = 3;
 
 TEST(cStageTwoRoad, FromItsSaveThroughTheFloodAndTheBossRoadToTheMapDemoTowardStageThree)
@@ -53,6 +53,7 @@ TEST(cStageTwoRoad, FromItsSaveThroughTheFloodAndTheBossRoadToTheMapDemoTowardSt
     road.call([] { stageEventAs<cEvent02>()->stageRequestA({kBasinX, kBasinY, 0.0f}); });
     road.waitUntil([] { return stageEventAs<cEvent02>()->chipFlood().flags() == 0; }, 120);
     road.shoot();
+    road.waitFrames(2);
     placeAt(road, {kBeforeTriggerX, kFloorY, 0.0f});
     road.call([] { cScriptedBoss::spawn(kBossX, kFloorY); });
     walkRightUntil(
