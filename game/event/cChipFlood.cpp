@@ -171,7 +171,6 @@ void cChipFlood::stepBreak(IceScroll* scroll)
 
 void cChipFlood::spawnDebris(const IceVector3& point)
 {
-    ++mDebrisBursts;
     cEffBrokenPiece::Desc desc;
     desc.count = kDebrisPieces;
     desc.spriteSet = mTables.debrisSet;

@@ -121,8 +121,6 @@ public:
     int32_t debrisCountdown() const { return mDebrisCountdown; }
     const Front& convertFront() const { return mConvertFront; }
     const Front& breakFront() const { return mBreakFront; }
-    /// Debris bursts the break flood has thrown since it was made.
-    int32_t debrisBursts() const { return mDebrisBursts; }
 
     /// The stage's cell-hit gimmick, which reports the hits.
     IceWeakLink<cWork> gimmick;
@@ -140,7 +138,6 @@ private:
     Front mBreakNext;
     uint8_t mFlags = 0;
     int32_t mDebrisCountdown = 0;
-    int32_t mDebrisBursts = 0;
     /// The cells each running flood has changed.
     std::unordered_set<uint64_t> mConverted;
     std::unordered_set<uint64_t> mBroken;
