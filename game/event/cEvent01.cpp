@@ -3,7 +3,6 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceNameHash.h"
-#include "engine/core/IceSharedBuffer.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneContext.h"
@@ -16,31 +15,8 @@
 
 namespace
 {
-using RoomGrid = cEvent01::RoomGrid;
-
-/// A grid of `fill` with the listed rooms (column, row) set to `value`.
-struct cRoomCell
-{
-    int32_t column;
-    int32_t row;
-    uint8_t value;
-};
-template <size_t N> constexpr RoomGrid makeGrid(uint8_t fill, const cRoomCell (&cells)[N])
-{
-    RoomGrid grid{};
-    grid.fill(fill);
-    for (const cRoomCell& cell : cells)
-    {
-        grid[static_cast<size_t>(cell.row * cEvent01::kRoomColumns + cell.column)] = cell.value;
-    }
-    return grid;
-}
-constexpr RoomGrid makeGrid(uint8_t fill)
-{
-    RoomGrid grid{};
-    grid.fill(fill);
-    return grid;
-}
+using cGrids = cRoomGrids<cEvent01::kRoomColumns, cEvent01::kRoomRows>;
+using cRoomCell = cGrids::cCell;
 
 /// The shaft of column 1 (rows 3-7) leads down from the start to the lower corridor.
 constexpr uint8_t kCodeShaft = 0x10;
@@ -59,8 +35,6 @@ constexpr cRoomCell kMapTaskCells[] = {{2, 1, cEvent01::kCodeBoarding},
 constexpr uint8_t kLockMinX = 0x01;
 constexpr cRoomCell kCameraLockCells[] = {{10, 1, kLockMinX}};
 
-constexpr uint32_t kNightmareSequence = IceNameHash("Nightmare");
-constexpr int32_t kNightmareGameType = 1;
 constexpr float kInitFadeFrames = 1.0f;
 
 cGameData* currentRecord()
@@ -78,26 +52,16 @@ bool isOpeningDue(const cGameData* record)
            (game == nullptr || !game->isBossRush());
 }
 
-bool isNightmareRun()
-{
-    const cGameData* record = currentRecord();
-    return record != nullptr && record->getGameType() == kNightmareGameType;
-}
-
-bool isStageEntered()
-{
-    const sGameManager* game = sGameManager::instance();
-    return game != nullptr && game->getStageEntered() != 0;
-}
 } // namespace
 
-const cEvent01::RoomGrid cEvent01::kMapTaskCodes = makeGrid(0x00, kMapTaskCells);
-const cEvent01::RoomGrid cEvent01::kCameraLocks = makeGrid(0x00, kCameraLockCells);
-const std::array<cEvent01::RoomGrid, 3> cEvent01::kSetLayerNumbers = {makeGrid(1), makeGrid(2), makeGrid(3)};
+const cEvent01::RoomGrid cEvent01::kMapTaskCodes = cGrids::make(0x00, kMapTaskCells);
+const cEvent01::RoomGrid cEvent01::kCameraLocks = cGrids::make(0x00, kCameraLockCells);
+const std::array<cEvent01::RoomGrid, 3> cEvent01::kSetLayerNumbers = {cGrids::make(1), cGrids::make(2),
+                                                                      cGrids::make(3)};
 
-cEvent01::cEvent01(const cSceneStageParams& params) : cEventBase(params)
+cEvent01::cEvent01(const cSceneStageParams& params)
+    : cEventStageLoop(params, {kPhaseStart, kPhasePlay, kStageBgm})
 {
-    launchCoroutine(&cEvent01::eventSequence, new IceCoArgs, kGroupSequence);
 }
 
 cEvent01::~cEvent01()
@@ -111,65 +75,43 @@ cEventBase* cEvent01::make(const cSceneStageParams& params)
     return new cEvent01(params);
 }
 
-bool cEvent01::eventSequence(IceContext& ctx, IceContext::Stack& st)
+bool cEvent01::afterInit(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
+    if (isOpeningDue(currentRecord()))
     {
-        if (getPhase() == kPhaseSetUp)
+        playBgm(kOpeningBgm);
+        if (isNightmareRun())
         {
-            ICE_CO_CALL(&cEvent01::init, new IceCoArgsinit(isStageEntered()));
-            if (getPhase() == kPhaseSetUp)
-            {
-                if (isOpeningDue(currentRecord()))
-                {
-                    playBgm(kOpeningBgm);
-                    if (isNightmareRun())
-                    {
-                        ICE_CO_CALL(&cEvent01::nightmareDemoMain, new IceCoArgs);
-                    }
-                    else
-                    {
-                        ICE_CO_CALL(&cEvent01::demoSkip, new IceCoArgs);
-                    }
-                    setPhase(kPhaseOpeningSeen);
-                }
-                else
-                {
-                    setPhase(kPhaseStart);
-                }
-                if (isNightmareRun() && getScroll() != nullptr)
-                {
-                    getScroll()->playSequence(kNightmareSequence);
-                }
-            }
+            ICE_CO_CALL(&cEvent01::nightmareDemoMain, new IceCoArgs);
         }
-        else if (getPhase() == kPhaseOpeningSeen)
+        else
         {
-            if (cGameData* record = currentRecord())
-            {
-                record->setFlag(kFlagOpeningSeen);
-            }
-            setPhase(kPhaseStart);
+            ICE_CO_CALL(&cEvent01::demoSkip, new IceCoArgs);
         }
-        else if (getPhase() == kPhaseStart)
-        {
-            ICE_CO_CALL(&cEventBase::stageStart, new IceCoArgsstageStart(!isStageEntered(), kStageBgm));
-            if (getPhase() == kPhaseStart)
-            {
-                setPhase(kPhasePlay);
-            }
-        }
-        else if (getPhase() == kPhasePlay)
-        {
-            ICE_CO_CALL(&cEvent01::stageMain, new IceCoArgs);
-        }
-        ICE_CO_YIELD();
+        setPhase(kPhaseOpeningSeen);
+    }
+    else
+    {
+        setPhase(kPhaseStart);
     }
     ICE_CO_FINISH();
+}
+
+void cEvent01::otherPhase()
+{
+    if (getPhase() != kPhaseOpeningSeen)
+    {
+        return;
+    }
+    if (cGameData* record = currentRecord())
+    {
+        record->setFlag(kFlagOpeningSeen);
+    }
+    setPhase(kPhaseStart);
 }
 
 bool cEvent01::init(IceContext& ctx, IceContext::Stack& st)
@@ -191,62 +133,36 @@ bool cEvent01::init(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_END();
     }
-    if (IceScroll* scroll = getScroll())
-    {
-        IceSharedBuffer::SPtr grid = new IceSharedBuffer(kRoomCount, true);
-        std::copy(kMapTaskCodes.begin(), kMapTaskCodes.end(), grid->data());
-        (void)scroll->addMapTaskLayer(grid, kRoomColumns, &cEvent01::createMapTask,
-                                      reinterpret_cast<uintptr_t>(this));
-    }
-    setRoomCameraLockTable(0, kCameraLocks.data(), kRoomColumns, kRoomRows);
-    for (uint8_t slot = 0; slot < kSetLayerNumbers.size(); ++slot)
-    {
-        setRoomSetLayerTable(slot, kSetLayerNumbers[slot].data(), kRoomColumns, kRoomRows);
-    }
-    // The grids make their tasks in the scroll map's next frame: the loads are counted from then on.
-    ICE_CO_YIELD();
-    while (getPendingSetLayers() != 0)
-    {
-        ICE_CO_YIELD();
-    }
+    registerStageRooms(kMapTaskCodes.data(), &cEvent01::createMapTask, kCameraLocks.data(),
+                       {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
+                       kRoomColumns, kRoomRows);
+    ICE_CO_CALL(&cEventStageLoop::waitSetLayers, new IceCoArgs);
     ICE_CO_FINISH();
 }
 
-bool cEvent01::stageMain(IceContext& ctx, IceContext::Stack& st)
+void cEvent01::playFrame()
 {
-    struct IceCoLocalImpl : IceCoLocal
+    auto* player = dynamic_cast<cPlBase*>(getPlayer());
+    if (player == nullptr)
     {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    beginPlay();
-    for (;;)
-    {
-        if (getPhase() == kPhaseEnded)
-        {
-            ICE_CO_END();
-        }
-        if (auto* player = dynamic_cast<cPlBase*>(getPlayer()))
-        {
-            const IceVector3 middle = player->getMidPoint();
-            const sApplication* app = sApplication::instance();
-            cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr;
-            if (middle.x > kNoReturnX && middle.y < kNoReturnMaxY && scene != nullptr)
-            {
-                player->controlFlags |= cPlBase::kControlScreenClamp;
-                // Past the line the camera never goes back west of it; a tighter limit (the boss fight's) stays.
-                float& minX = scene->getContext().cameraMinX;
-                minX = std::max(minX, kNoReturnX);
-            }
-        }
-        ICE_CO_YIELD();
+        return;
     }
-    ICE_CO_FINISH();
+    const IceVector3 middle = player->getMidPoint();
+    const sApplication* app = sApplication::instance();
+    cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr;
+    if (middle.x > kNoReturnX && middle.y < kNoReturnMaxY && scene != nullptr)
+    {
+        player->controlFlags |= cPlBase::kControlScreenClamp;
+        // Past the line the camera never goes back west of it; a tighter limit (the boss fight's) stays.
+        float& minX = scene->getContext().cameraMinX;
+        minX = std::max(minX, kNoReturnX);
+    }
 }
 
 IceTask* cEvent01::createMapTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& scroll, uintptr_t user,
                                  uint8_t code)
 {
-    auto* event = reinterpret_cast<cEvent01*>(user);
+    auto* event = static_cast<cEvent01*>(reinterpret_cast<cEventStageLoop*>(user));
     IceTask* task = nullptr;
     if (code == kCodeBoarding)
     {

@@ -3,7 +3,7 @@
 #include "engine/core/IceRes.h"
 #include "engine/core/IceShared.h"
 #include "engine/world/IceScroll.h"
-#include "game/event/cEventBase.h"
+#include "game/event/cEventStageLoop.h"
 
 #include <array>
 #include <cstdint>
@@ -13,9 +13,9 @@ class IceVector3;
 class cWork;
 
 /// The first stage's event: it builds the stage, registers its room grids, runs the stage's start and its
-/// main loop, and gives its rooms their map tasks. Its phase loop is the shape every story stage shares:
-/// 0 loading, 1 the opening seen, 2 the start, 3 play; −1 parks it until a death sets it back to 0.
-class cEvent01 : public cEventBase
+/// main loop, and gives its rooms their map tasks. It runs the story stages' phase loop with a phase of its
+/// own: 0 loading, 1 the opening seen, 2 the start, 3 play; −1 parks it until a death sets it back to 0.
+class cEvent01 : public cEventStageLoop
 {
 public:
     /// The stage's rooms: 13 columns by 11 rows, row 0 at the bottom.
@@ -43,24 +43,19 @@ public:
     static constexpr float kNoReturnX = 3600.0f;
     static constexpr float kNoReturnMaxY = 500.0f;
 
-    /// Arguments of init: whether the stage is entered again (after a death).
-    struct IceCoArgsinit : IceCoArgs
-    {
-        explicit IceCoArgsinit(bool again) : restart(again) {}
-        bool restart;
-    };
-
     explicit cEvent01(const cSceneStageParams& params);
     ~cEvent01() override;
     static cEventBase* make(const cSceneStageParams& params);
 
-    /// The phase loop; never ends while the event lives.
-    bool eventSequence(IceContext& ctx, IceContext::Stack& st);
     /// Loads the stage and registers its rooms; returns once the first set layers are ready, or at once
     /// when the stage could not be built (the event then leaves for the title).
-    bool init(IceContext& ctx, IceContext::Stack& st);
-    /// Play: returns once the phase is −1.
-    bool stageMain(IceContext& ctx, IceContext::Stack& st);
+    bool init(IceContext& ctx, IceContext::Stack& st) override;
+    /// The opening when it is due (phase 1 after it), else straight to the start.
+    bool afterInit(IceContext& ctx, IceContext::Stack& st) override;
+    /// Phase 1: the opening is marked seen in the record, and the start follows.
+    void otherPhase() override;
+    /// Past the no-return line the player is kept on the screen and the camera east of the line.
+    void playFrame() override;
 
     /// The stage's map-task factory; `user` is the event.
     static IceTask* createMapTask(IceScroll::IceMapTaskLayer& layer, IceScroll& scroll, uintptr_t user,

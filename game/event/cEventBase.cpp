@@ -1,6 +1,7 @@
 #include "game/event/cEventBase.h"
 
 #include "game/event/cEvent01.h"
+#include "game/event/cEvent02.h"
 #include "game/event/cEvent10.h"
 #include "engine/core/IceCoroutine.h"
 #include "engine/platform/IceSApplication.h"
@@ -91,7 +92,7 @@ cEventBase* cEventBase::createStageEvent(const cSceneStageParams& params)
     // The stages' own events, by stage index; the ones still missing are null.
     static constexpr cStageEventFactory kStageEvents[kLastStageIndex - kFirstStageIndex + 1] = {
         &cEvent01::make, // 0
-        nullptr,         // 1
+        &cEvent02::make, // 1
         nullptr,         // 2
         nullptr,         // 3
         nullptr,         // 4

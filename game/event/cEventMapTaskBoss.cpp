@@ -86,8 +86,9 @@ bool cEventMapTaskBoss::main(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cEventMapTaskBoss::gate, new IceCoArgs);
     ICE_CO_CALL(&cEventMapTaskBoss::trigger, new IceCoArgs);
     ICE_CO_CALL(&cEventMapTaskBoss::approach, new IceCoArgs);
-    ICE_CO_CALL(&cEventMapTask::waitBossState,
-                new cWaitState(cEventBase::kBossAppeared, cEventBase::kMissingWorkLogFrames, "the boss's entrance"));
+    ICE_CO_CALL(
+        &cEventMapTask::waitBossState,
+        new cWaitState(cEventBase::kBossAppeared, cEventBase::kMissingWorkLogFrames, "the boss's entrance"));
     ICE_CO_CALL(&cEventMapTaskBoss::appeared, new IceCoArgs);
     startFight();
     ICE_CO_CALL(&cEventMapTask::waitBossState, new cWaitState(cEventBase::kBossDefeated));
@@ -219,7 +220,10 @@ bool cEventMapTaskBoss::acknowledgeDefeat(IceContext& ctx, IceContext::Stack& st
     if (cEventBase* event = getOwnerEvent())
     {
         event->setBossState(cEventBase::kBossDefeatHandled);
-        event->setPlayerScreenClamp(false);
+        if (mRoad.releaseClampAtDefeat)
+        {
+            event->setPlayerScreenClamp(false);
+        }
     }
     ICE_CO_FINISH();
 }
@@ -233,10 +237,11 @@ bool cEventMapTaskBoss::clearAndFellow(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     mWalkOffDue = false;
     lo->fellow = isFellowSelectEnabled();
-    // Without the fellow scene the road waits for the boss's death scene to end; with it, only for the
-    // soul-out, and the death scene ends under the clear.
+    // Without the fellow scene the road waits for the boss's death scene to end; with it, in the roads that
+    // do not wait for that, only for the soul-out, and the death scene ends under the clear.
     ICE_CO_CALL(&cEventMapTask::waitBossState,
-                new cWaitState(lo->fellow ? cEventBase::kBossSoulOutDone : cEventBase::kBossDeathDemoDone));
+                new cWaitState(lo->fellow && !mRoad.clearAfterDeathScene ? cEventBase::kBossSoulOutDone
+                                                                         : cEventBase::kBossDeathDemoDone));
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kBeforeClear));
     if (getOwnerEvent() == nullptr)
     {
@@ -254,6 +259,10 @@ bool cEventMapTaskBoss::clearAndFellow(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeCover));
     if (cEventBase* event = getOwnerEvent())
     {
+        if (mRoad.fellowCharacter >= 0)
+        {
+            event->requestCharacterChange(mRoad.fellowCharacter);
+        }
         event->placePlayer(mRoad.fellowPoint, 1.0f);
         if (cPlBase* player = playerOf(event))
         {

@@ -43,6 +43,13 @@ public:
         /// The walk-off's exit line and the walk beyond it.
         float exitX = 0.0f;
         float exitWalk = 0.0f;
+        /// Whether the defeat lets the player off the screen's edges (the first stage's road does).
+        bool releaseClampAtDefeat = true;
+        /// Whether the clear waits for the end of the boss's death scene also when the fellow scene follows
+        /// (the first stage's waits only for the soul-out then).
+        bool clearAfterDeathScene = false;
+        /// The character the fellow scene hands the play to before the player is put in place; −1 none.
+        int32_t fellowCharacter = -1;
     };
 
     /// Wipes of the stage end: 4 when the road ends straight after the clear, 1 after a walk-off.
@@ -75,7 +82,8 @@ protected:
     virtual bool appeared(IceContext& ctx, IceContext::Stack& st);
     /// The fight begins: music, state 5, play and input back, the player kept on the screen.
     virtual void startFight();
-    /// After the defeat (and the player's death trap): play stopped and the defeat acknowledged.
+    /// After the defeat (and the player's death trap): play stopped and the defeat acknowledged, the player
+    /// let off the screen's edges where the row says so.
     virtual bool acknowledgeDefeat(IceContext& ctx, IceContext::Stack& st);
     /// The clear, with the fellow scene where it runs; sets whether a walk-off follows.
     virtual bool clearAndFellow(IceContext& ctx, IceContext::Stack& st);

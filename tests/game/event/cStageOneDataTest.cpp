@@ -20,7 +20,7 @@
 #include "game/framework/cTaskCamera.h"
 #include "game/gimmick/cGmk28.h"
 #include "game/gimmick/cGmk50.h"
-#include "tests/game/support/cRoomRunner.h"
+#include "tests/game/event/cStageDataFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -77,117 +77,14 @@ struct cRow
 constexpr float kLowerY = 272.0f;
 constexpr float kTriggerX = 3490.0f;
 
-class cStageOneDataTest : public cRoomRunner
+class cStageOneDataTest : public cStageDataFixture
 {
 protected:
-    IceScroll* scroll() const
-    {
-        const IceSScrollEng::IceScrollSlot* slot = IceSScrollEng::instance()->getSlot();
-        return slot != nullptr ? dynamic_cast<IceScroll*>(slot->scroll.get()) : nullptr;
-    }
-
-    const IceResSetData* setData() const
-    {
-        const IceSSetEng::SetDataSlot* slot = IceSSetEng::instance()->getSetData();
-        return slot != nullptr && *slot ? dynamic_cast<const IceResSetData*>((*slot)->resource()) : nullptr;
-    }
-
-    float roomWidth() const
-    {
-        const IceScroll::IceMapView& map = scroll()->getMap();
-        return static_cast<float>(map.blockWidth() * map.chipWidth());
-    }
-    float roomHeight() const
-    {
-        const IceScroll::IceMapView& map = scroll()->getMap();
-        return static_cast<float>(map.blockHeight() * map.chipHeight());
-    }
-
     /// The stage's map-task code of the room holding (x, y), as the scroll map finds it.
     uint8_t codeAt(float x, float y) const
     {
-        const int32_t column = std::clamp(static_cast<int32_t>(x / roomWidth()), 0, cEvent01::kRoomColumns - 1);
-        const int32_t row = std::clamp(static_cast<int32_t>(y / roomHeight()), 0, cEvent01::kRoomRows - 1);
-        return cEvent01::kMapTaskCodes[static_cast<size_t>(row * cEvent01::kRoomColumns + column)];
-    }
-
-    /// Where the stage camera settles over a player standing at (x, y): aimed at it, then kept to its area.
-    IceVector3 cameraOver(float x, float y)
-    {
-        cTaskCamera* camera = scene()->getCamera();
-        camera->setFixedMode(true);
-        camera->setFixedX(false);
-        // The vertical pass reads the area at the camera's x: once to get there, once from there.
-        camera->setPosition({x, y, 0.0f}, false);
-        camera->setPosition({x, y, 0.0f}, false);
-        return camera->getPosition();
-    }
-
-    bool solid(float x, float y) const
-    {
-        return (scroll()->getChipAttr({x, y, 0.0f}) & IceScroll::kShapeMask) == IceScroll::kShapeSolid;
-    }
-
-    /// Pixels from (x, y) down to the first solid chip's top, scanned a pixel at a time; nullopt when the
-    /// point is inside rock or no floor lies within two chips.
-    std::optional<float> dropToFloor(float x, float y) const
-    {
-        if (solid(x, y + 0.5f))
-        {
-            return std::nullopt;
-        }
-        for (float d = 0.0f; d <= 2.0f * kChip; d += 1.0f)
-        {
-            if (solid(x, y - d - 0.5f))
-            {
-                return d;
-            }
-        }
-        return std::nullopt;
-    }
-
-    /// The placements of `type` in the layer named `layer`, and whether the layer lists the type.
-    struct cFound
-    {
-        bool listed = false;
-        std::vector<IceSetPlacement> placements;
-    };
-    cFound find(const char* layer, uint32_t type) const
-    {
-        cFound out;
-        const IceResSetData* data = setData();
-        const uint8_t* bytes = data->bytes();
-        const size_t size = data->data()->size();
-        for (uint32_t i = 0; i < data->descriptorCount(); ++i)
-        {
-            IceResSetData::Descriptor d;
-            if (!data->descriptor(i, d) || d.nameHash != IceNameHash(layer))
-            {
-                continue;
-            }
-            for (uint32_t t = 0; t < d.typeCount; ++t)
-            {
-                uint32_t listed = 0;
-                std::memcpy(&listed, bytes + d.types + 4 * t, sizeof(listed));
-                out.listed = out.listed || listed == type;
-            }
-            for (uint32_t p = 0; p < d.placementCount; ++p)
-            {
-                const IceSetPlacement placed = IceSetPlacement::read(
-                    {bytes, size}, d.placements + static_cast<size_t>(p) * IceResSetData::kPlacementSize);
-                if (placed.type == type)
-                {
-                    out.placements.push_back(placed);
-                }
-            }
-        }
-        return out;
-    }
-
-    static bool registered(uint32_t type)
-    {
-        const auto table = cObjectTypes::table();
-        return std::any_of(table.begin(), table.end(), [type](const IceSetObjInfo& row) { return row.type == type; });
+        return cStageDataFixture::codeAt(cEvent01::kMapTaskCodes, cEvent01::kRoomColumns, cEvent01::kRoomRows,
+                                         x, y);
     }
 };
 
@@ -204,21 +101,21 @@ TEST_F(cStageOneDataTest, EveryPointOfTheRoadLiesInARoomOfItsCodeAndThePlayerLan
 
     const cRow rows[] = {
         {"the opening's hidden player", cFrom::kPoint, 568.0f, 1232.0f, kCodeShaft, cFloor::kPlayer, false},
-        {"the opening's end and its skip", cFrom::kPoint, 496.0f, 1712.0f, kCodeShaft, cFloor::kPlayer, false},
+        {"the opening's end and its skip", cFrom::kPoint, 496.0f, 1712.0f, kCodeShaft, cFloor::kPlayer,
+         false},
         {"the start marker", cFrom::kMarker, 496.0f, 1712.0f, kCodeShaft, cFloor::kPlayer, false, "Start0"},
-        {"the boarding line", cFrom::kPoint, cEvent01MapTaskBoarding::kBoardX, cEvent01MapTaskBoarding::kBoardY,
-         cEvent01::kCodeBoarding, cFloor::kAny, false},
-        {"the boarding walk's end, on the ride's deck", cFrom::kPoint, boardingWalk, cEvent01MapTaskBoarding::kBoardY,
-         cEvent01::kCodeBoarding, cFloor::kAny, false},
+        {"the boarding line", cFrom::kPoint, cEvent01MapTaskBoarding::kBoardX,
+         cEvent01MapTaskBoarding::kBoardY, cEvent01::kCodeBoarding, cFloor::kAny, false},
+        {"the boarding walk's end, on the ride's deck", cFrom::kPoint, boardingWalk,
+         cEvent01MapTaskBoarding::kBoardY, cEvent01::kCodeBoarding, cFloor::kAny, false},
         {"the ride", cFrom::kPlacement, 0.0f, 0.0f, cEvent01::kCodeBoarding, cFloor::kAny, false, nullptr,
          cGmk28::kType, "Layer2", cEvent01MapTaskBoarding::kBoardX, cGmk28::kEndX},
-        {"the ride's end", cFrom::kPoint, cGmk28::kEndX, cEvent01MapTaskBoarding::kBoardY, cEvent01::kCodeBoarding,
-         cFloor::kAny, false},
+        {"the ride's end", cFrom::kPoint, cGmk28::kEndX, cEvent01MapTaskBoarding::kBoardY,
+         cEvent01::kCodeBoarding, cFloor::kAny, false},
         {"the landing in the lower corridor", cFrom::kPoint, cEvent01MapTaskBoarding::kArrivalX,
-         cEvent01MapTaskBoarding::kArrivalY, cEvent01::kCodeBoarding,
-         cFloor::kPlayer, false},
-        {"the checkpoint before the boss rooms", cFrom::kPlacement, 0.0f, 0.0f, kCodePlain, cFloor::kPlayer, false,
-         nullptr, cGmk50::kType, "Layer3", 848.0f, 3456.0f},
+         cEvent01MapTaskBoarding::kArrivalY, cEvent01::kCodeBoarding, cFloor::kPlayer, false},
+        {"the checkpoint before the boss rooms", cFrom::kPlacement, 0.0f, 0.0f, kCodePlain, cFloor::kPlayer,
+         false, nullptr, cGmk50::kType, "Layer3", 848.0f, 3456.0f},
         {"the trigger line", cFrom::kPoint, kTriggerX, kLowerY, cEvent01::kCodeBoss, cFloor::kPlayer, true},
         {"the first walk's end", cFrom::kPoint, walkEnd(kTriggerX, 336.0f), kLowerY, cEvent01::kCodeBoss,
          cFloor::kPlayer, true},
@@ -226,13 +123,14 @@ TEST_F(cStageOneDataTest, EveryPointOfTheRoadLiesInARoomOfItsCodeAndThePlayerLan
          cFloor::kPlayer, true},
         {"the no-return line", cFrom::kPoint, cEvent01::kNoReturnX + 1.0f, kLowerY, cEvent01::kCodeBoss,
          cFloor::kPlayer, true},
-        {"boss 1", cFrom::kPlacement, 0.0f, 0.0f, cEvent01::kCodeBoss, cFloor::kPlayer, true, nullptr, cBs01::kType,
-         "Layer3", kTriggerX - w, kTriggerX + w},
+        {"boss 1", cFrom::kPlacement, 0.0f, 0.0f, cEvent01::kCodeBoss, cFloor::kPlayer, true, nullptr,
+         cBs01::kType, "Layer3", kTriggerX - w, kTriggerX + w},
         {"the boss rush's start", cFrom::kMarker, 0.0f, 0.0f, cEvent01::kCodeBoss, cFloor::kPlayer, true,
          "BossRushStart0"},
-        {"the fellow scene's stand", cFrom::kPoint, 4544.0f, 288.0f, cEvent01::kCodeBoss, cFloor::kPlayer, true},
-        {"the recruitable", cFrom::kPlacement, 0.0f, 0.0f, cEvent01::kCodeBoss, cFloor::kPlayer, true, nullptr,
-         cEmDemoA::kType, "Layer3", 4544.0f, 4764.0f},
+        {"the fellow scene's stand", cFrom::kPoint, 4544.0f, 288.0f, cEvent01::kCodeBoss, cFloor::kPlayer,
+         true},
+        {"the recruitable", cFrom::kPlacement, 0.0f, 0.0f, cEvent01::kCodeBoss, cFloor::kPlayer, true,
+         nullptr, cEmDemoA::kType, "Layer3", 4544.0f, 4764.0f},
         {"the walk-off's start", cFrom::kPoint, 4432.0f, 288.0f, cEvent01::kCodeBoss, cFloor::kPlayer, true},
         {"the exit line", cFrom::kPoint, 4764.0f, kLowerY, cEvent01::kCodeBoss, cFloor::kPlayer, true},
         {"the walk-off's end", cFrom::kPoint, walkEnd(4764.0f, 432.0f), kLowerY, cEvent01::kCodeBoss,
@@ -297,7 +195,8 @@ TEST_F(cStageOneDataTest, EveryPointOfTheRoadLiesInARoomOfItsCodeAndThePlayerLan
         if (row.floor == cFloor::kPlayer)
         {
             const std::optional<float> drop = dropToFloor(x, y);
-            EXPECT_TRUE(drop.has_value() && *drop <= kChip) << "no floor within a chip under (" << x << ", " << y << ")";
+            EXPECT_TRUE(drop.has_value() && *drop <= kChip)
+                << "no floor within a chip under (" << x << ", " << y << ")";
         }
         if (row.bossArea)
         {

@@ -2,7 +2,7 @@
 // in slot 0 through the opening told with decide held, along the upper corridor onto the ride, down to the
 // lower corridor past the checkpoint, over the trigger line into the boss road, the fight with boss 1 (the
 // real boss, whose last blow its test keeper lands), the clear's tally, the fellow scene with Corvia, the
-// walk-off, the map demo toward stage 2 with its save and back to the title, with the HUD read at the road's
+// walk-off, the map demo toward stage 2 with its save and stage 2 in play, with the HUD read at the road's
 // key frames. The nightmare game type walks the same road with its own story and without the fellow scene.
 // From the play-through that has seen the opening, the fellow scene is taken each of its three ways: Corvia
 // recruited, refused with four slashes, or walked past to the screen's right edge (both from the lower
@@ -10,6 +10,7 @@
 
 #include "game/event/cEvent01.h"
 #include "game/event/cEvent01MapTask.h"
+#include "game/event/cEvent02.h"
 #include "game/event/cGmkDemoOp.h"
 
 #include "engine/world/IceSSetEng.h"
@@ -139,8 +140,11 @@ protected:
         cWeakBoss::setFinishAfter(kFightFrames);
         mSeen = std::make_shared<cSeen>();
         // The weakened boss's row, once the program has registered its own.
-        mRoad.call([]
-                   { EXPECT_TRUE(IceSSetEng::instance()->registerObjectTypes(cStageOneStandIns::rowsWithWeakBoss())); });
+        mRoad.call(
+            [] {
+                EXPECT_TRUE(
+                    IceSSetEng::instance()->registerObjectTypes(cStageOneStandIns::rowsWithWeakBoss()));
+            });
         watchStageOne(mRoad);
         mRoad.watch("cameraMinX",
                     []
@@ -204,12 +208,17 @@ protected:
         fightTheBoss(true);
     }
 
-    /// From the map demo's save: stage 2's scene, which has no event, gives up to the title; slot 0's file
-    /// as it is then.
-    void backToTheTitle()
+    /// From the map demo's save: stage 2's scene, until its event is in play; slot 0's file as it is then.
+    void intoStageTwo()
     {
         mRoad.waitForScene(cSceneStage::kSceneId, 1500);
-        mRoad.waitForScene(cSceneStartup::kTitleSceneId, 600);
+        mRoad.waitUntil(
+            []
+            {
+                const cEvent02* stage = cStageRoad::stageEventAs<cEvent02>();
+                return stage != nullptr && stage->getPhase() == cEvent02::kPhasePlay;
+            },
+            1500);
         mRoad.waitFrames(2);
         mRoad.call([this] { mFinal = readSlotZero(mRoad); });
     }
@@ -219,7 +228,7 @@ protected:
     void expectTheWholeRoadSaved(int32_t gameType)
     {
         const cSeen& seen = *mSeen;
-        ASSERT_NE(mFinal, nullptr) << "slot 0 reads back at the title";
+        ASSERT_NE(mFinal, nullptr) << "slot 0 reads back in stage 2";
         EXPECT_TRUE((mFinal->getStageWord(1) >> cGameData::kStageCleared & 1u) != 0) << "stage 1 cleared";
         EXPECT_TRUE((mFinal->getStageWord(2) >> cGameData::kStageReached & 1u) != 0) << "stage 2 reached";
         EXPECT_EQ(mFinal->getCurrentStage(), 2);
@@ -233,15 +242,15 @@ protected:
     }
 
     /// The scenes on top in order: the title, the save selection, the save, the stage, the map demo with its
-    /// save, stage 2's scene and the title again, where the road ends.
+    /// save and stage 2's scene, where the road ends.
     void expectTheWholeRoadsScenes() const
     {
-        EXPECT_TRUE(inOrder(topIds(),
-                            {cSceneStartup::kTitleSceneId, cSceneSaveSelect::kSceneId,
-                             cSceneAutoSave::kSceneId, cSceneStage::kSceneId, cSceneMapDemo::kSceneId,
-                             cSceneAutoSave::kSceneId, cSceneStage::kSceneId, cSceneStartup::kTitleSceneId}))
+        EXPECT_TRUE(
+            inOrder(topIds(), {cSceneStartup::kTitleSceneId, cSceneSaveSelect::kSceneId,
+                               cSceneAutoSave::kSceneId, cSceneStage::kSceneId, cSceneMapDemo::kSceneId,
+                               cSceneAutoSave::kSceneId, cSceneStage::kSceneId}))
             << mRoad.traceText();
-        EXPECT_EQ(mRoad.trace().back().id, cSceneStartup::kTitleSceneId) << mRoad.traceText();
+        EXPECT_EQ(mRoad.trace().back().id, cSceneStage::kSceneId) << mRoad.traceText();
     }
 
     /// The clear's tally: every weapon point left became 100 points with its cue, and the stock was raised.
@@ -635,14 +644,14 @@ TEST_F(cStageOneRoadTest, WalkingPastCorviaToTheRightEdgeEndsTheStageCovered)
     EXPECT_FALSE(mSaved->isFlag(kFlagCorviaRefused));
 }
 
-TEST_F(cStageOneRoadTest, TheWholeRoadFromTheTitlesNewGameThroughStageOneToTheMapDemoAndBackToTheTitle)
+TEST_F(cStageOneRoadTest, TheWholeRoadFromTheTitlesNewGameThroughStageOneAndTheMapDemoIntoStageTwo)
 {
     const cEnglishLocale english;
     newGameFromTheTitle();
     theRoadToTheClear();
     recruitCorvia();
     walkOffToTheMapDemo();
-    backToTheTitle();
+    intoStageTwo();
 
     runAndCheckTheCommonRoad(kWholeRoadLimit);
     const cSeen& seen = *mSeen;
@@ -685,7 +694,7 @@ TEST_F(cStageOneRoadTest, TheNightmareGameTypeWalksTheSameRoadWithItsOwnStoryAnd
     continueToTheStage(mRoad, mSaves, kNightmareSave, kNightmareSlot);
     theRoadToTheClear();
     untilTheMapDemo();
-    backToTheTitle();
+    intoStageTwo();
 
     runAndCheckTheCommonRoad(kWholeRoadLimit, false);
     const cSeen& seen = *mSeen;

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "engine/core/IceShared.h"
+#include "engine/core/IceVector3.h"
+#include "engine/world/IceScroll.h"
+#include "game/event/cEventMapTask.h"
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <span>
+#include <unordered_set>
+
+class cWork;
+
+/// One row of a flood stage's conversion table: the chip numbers it lists and what they become.
+struct cFloodConversion
+{
+    uint8_t count = 0;
+    std::array<uint16_t, 9> chips{};
+    uint16_t replacement = 0;
+};
+
+/// What a flooding stage gives its flood: the conversion table (rows in search order), the chips the break
+/// flood removes, and the sprite set of the debris the breaking throws.
+struct cFloodTables
+{
+    std::span<const cFloodConversion> conversions;
+    std::span<const uint16_t> breakable;
+    const char* debrisSet = "";
+};
+
+/// The tables of the two flooding stages.
+namespace cFloodRows
+{
+inline constexpr cFloodConversion kStageTwoConversions[] = {
+    {5, {48, 51, 54, 57, 60}, 112},
+    {5, {49, 52, 55, 58, 61}, 113},
+    {5, {50, 53, 56, 59, 62}, 114},
+    {9, {64, 66, 68, 70, 72, 74, 76, 78, 80}, 115},
+    {9, {65, 67, 69, 71, 73, 75, 77, 79, 81}, 116},
+    {5, {96, 98, 100, 102, 104}, 117},
+    {5, {97, 99, 101, 103, 105}, 118},
+    {1, {111}, 0},
+};
+inline constexpr uint16_t kStageTwoBreakable[] = {112, 113, 114, 115, 116, 117, 118};
+inline constexpr cFloodConversion kStageSixConversions[] = {
+    {5, {48, 51, 54, 57, 60}, 112},
+    {5, {49, 52, 55, 58, 61}, 113},
+    {5, {50, 53, 56, 59, 62}, 114},
+    {9, {64, 66, 68, 70, 72, 74, 76, 78, 80}, 115},
+    {9, {65, 67, 69, 71, 73, 75, 77, 79, 81}, 116},
+    {5, {96, 98, 100, 102, 104}, 117},
+    {5, {97, 99, 101, 103, 105}, 118},
+    {1, {111}, 0},
+    {4, {82, 84, 86, 88}, 119},
+    {4, {83, 85, 87, 89}, 120},
+    {1, {94}, 121},
+    {1, {95}, 122},
+    {0, {}, 0},
+};
+inline constexpr uint16_t kStageSixBreakable[] = {112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122};
+
+inline constexpr cFloodTables kStageTwo = {kStageTwoConversions, kStageTwoBreakable, "Set15_01.osb"};
+inline constexpr cFloodTables kStageSix = {kStageSixConversions, kStageSixBreakable, "Set19_01.osb"};
+} // namespace cFloodRows
+
+/// The chip flood of the flooding stages: water chips (attribute kAttrWater) turned into their table's
+/// replacements, and the chips of the break list (attribute kAttrIce) broken away, each change spreading
+/// from the point a hit reported to every connected chip of its kind, one ring of neighbours a frame. The
+/// stage's event keeps it (so its fronts outlive the map tasks and a rebuild of the stage) and its
+/// water-flow task steps it every frame.
+///
+/// Every flood marks the cells it has changed and never takes one again until it ends, and a point outside
+/// map layer 0 is dropped: a map whose replacement chips keep the water bit, or that lacks a replacement
+/// chip, still floods only once over each cell instead of going round for ever.
+class cChipFlood
+{
+public:
+    static constexpr uint32_t kAttrWater = 0x200000u;
+    static constexpr uint32_t kAttrIce = 0x400000u;
+    /// Bits of flags(): the conversion and the break flood are running.
+    static constexpr uint8_t kConverting = 0x01;
+    static constexpr uint8_t kBreaking = 0x02;
+    /// The chip side the flood steps by, pixels.
+    static constexpr float kChip = 16.0f;
+    /// One debris burst every this many broken chips, the first one included.
+    static constexpr int32_t kDebrisEvery = 3;
+    /// The burst's cue: channel 1, priority 0x80.
+    static constexpr uint32_t kDebrisCue = 0x5FF668F0u;
+    static constexpr uint16_t kDebrisCueFlags = 0x8001;
+    static constexpr const char* kDebrisMotion = "Hahen01";
+    /// The pieces' spread, fall and flight.
+    static constexpr uint32_t kDebrisPieces = 3;
+    static constexpr float kDebrisJitterInset = 2.0f;
+    static constexpr float kDebrisGravity = -0.45351475f;
+    static constexpr float kDebrisCull = 32.0f;
+    static constexpr float kDebrisSpeed = 6.0f;
+    static constexpr float kDebrisSpread = 0.4f;
+    static constexpr float kDebrisSpeedVariance = 0.6f;
+
+    using Front = std::list<IceVector3>;
+
+    explicit cChipFlood(const cFloodTables& tables) : mTables(tables) {}
+
+    /// A freezing contact: the point joins the conversion front, which runs from now on.
+    void requestConvert(const IceVector3& point);
+    /// A strike: the point joins the break front.
+    void requestBreak(const IceVector3& point);
+    /// One ring of each flood on `scroll` (nothing without one), the conversion first.
+    void step(IceScroll* scroll);
+    void stepConvert(IceScroll* scroll);
+    void stepBreak(IceScroll* scroll);
+
+    /// The chip `chip` becomes under conversion: the first row listing it whose replacement is not 0, else 0.
+    static uint16_t replacementOf(const cFloodTables& tables, uint16_t chip);
+    static bool isBreakable(const cFloodTables& tables, uint16_t chip);
+
+    const cFloodTables& tables() const { return mTables; }
+    uint8_t flags() const { return mFlags; }
+    int32_t debrisCountdown() const { return mDebrisCountdown; }
+    const Front& convertFront() const { return mConvertFront; }
+    const Front& breakFront() const { return mBreakFront; }
+
+    /// The stage's cell-hit gimmick, which reports the hits.
+    IceWeakLink<cWork> gimmick;
+
+private:
+    /// The cell of a point on layer 0 of `scroll`, false (the point dropped) outside it.
+    static bool cellOf(const IceScroll& scroll, const IceVector3& point, int32_t& column, int32_t& row);
+    static void queueNeighbours(Front& next, const IceVector3& point);
+    void spawnDebris(const IceVector3& point);
+
+    cFloodTables mTables;
+    Front mConvertFront;
+    Front mConvertNext;
+    Front mBreakFront;
+    Front mBreakNext;
+    uint8_t mFlags = 0;
+    int32_t mDebrisCountdown = 0;
+    /// The cells each running flood has changed.
+    std::unordered_set<uint64_t> mConverted;
+    std::unordered_set<uint64_t> mBroken;
+};
+
+/// What a flooding stage's event offers its water-flow task.
+class cFloodStage
+{
+public:
+    virtual ~cFloodStage() = default;
+    virtual cChipFlood& chipFlood() = 0;
+};
+
+/// The water-flow task of a flooding stage's rooms: every frame one ring of each flood, the conversion
+/// first, on the stage's scroll map; never ends by itself.
+class cEventMapTaskWaterFlow : public cEventMapTask
+{
+public:
+    cEventMapTaskWaterFlow(IceScroll* scroll, cEventBase* event, uint8_t code);
+
+    bool main(IceContext& ctx, IceContext::Stack& st) override;
+};

@@ -1,0 +1,118 @@
+#include "game/event/cEvent02.h"
+#include "game/event/cEvent02MapTask.h"
+
+#include "engine/core/IceCoroutine.h"
+#include "game/framework/cScene.h"
+#include "game/framework/cSceneContext.h"
+#include "game/framework/cWork.h"
+#include "game/framework/sApplication.h"
+#include "game/framework/sGameManager.h"
+
+namespace
+{
+using cGrids = cRoomGrids<cEvent02::kRoomColumns, cEvent02::kRoomRows>;
+using cRoomCell = cGrids::cCell;
+
+/// The rooms without a task: the basin's east half and two rooms of row 7. The boss's rooms along row 1
+/// alternate with plain ones (columns 10, 12 and 15), whose water flow ends the boss road.
+constexpr cRoomCell kMapTaskCells[] = {
+    {2, 1, cEvent02::kCodeQuiet}, {8, 1, cEvent02::kCodeBoss},   {9, 1, cEvent02::kCodeBoss},
+    {11, 1, cEvent02::kCodeBoss}, {13, 1, cEvent02::kCodeBoss},  {14, 1, cEvent02::kCodeBoss},
+    {16, 1, cEvent02::kCodeBoss}, {10, 7, cEvent02::kCodeQuiet}, {13, 7, cEvent02::kCodeQuiet}};
+
+/// The sprite set of the flood's debris, the placement, the text table and the sound group.
+constexpr const char* kDebrisSet = "Set15_01.osb";
+constexpr const char* kPlacement = "map02.stb";
+constexpr const char* kTextTable = "Map02.ttb";
+constexpr const char* kSoundGroup = "GROUP_ST_02";
+} // namespace
+
+const cEvent02::RoomGrid cEvent02::kMapTaskCodes = cGrids::make(kCodeWaterFlow, kMapTaskCells);
+const cEvent02::RoomGrid cEvent02::kCameraLocks = cGrids::make(0x00);
+const std::array<cEvent02::RoomGrid, 3> cEvent02::kSetLayerNumbers = {cGrids::make(1), cGrids::make(2),
+                                                                      cGrids::make(3)};
+
+cEvent02::cEvent02(const cSceneStageParams& params)
+    : cEventStageLoop(params, {kPhaseStart, kPhasePlay, kStageBgm})
+{
+}
+
+cEvent02::~cEvent02()
+{
+    mFlood.gimmick = nullptr;
+}
+
+cEventBase* cEvent02::make(const cSceneStageParams& params)
+{
+    return new cEvent02(params);
+}
+
+bool cEvent02::init(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        IceTSharedPointer<IceCoArgsinitStage> stage;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsinit);
+    setInputLock(true);
+    ICE_CO_CALL(&cEventBase::loadOSB, new IceCoArgsloadOSB({kDebrisSet}));
+    if (sGameManager* game = sGameManager::instance())
+    {
+        game->startStage(args->restart);
+    }
+    lo->stage = new IceCoArgsinitStage(kPlacement, kTextTable, kSoundGroup);
+    ICE_CO_CALL(&cEventBase::initStage, lo->stage);
+    if (lo->stage->failed)
+    {
+        ICE_CO_END();
+    }
+    registerStageRooms(kMapTaskCodes.data(), &cEvent02::createMapTask, kCameraLocks.data(),
+                       {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
+                       kRoomColumns, kRoomRows);
+    // The fronts are kept through a rebuild, which makes the gimmick again: the one before goes.
+    if (cWork* old = mFlood.gimmick.get())
+    {
+        old->requestEnd();
+    }
+    mFlood.gimmick = sGimmickMaker != nullptr ? sGimmickMaker() : nullptr;
+    ICE_CO_CALL(&cEventStageLoop::waitSetLayers, new IceCoArgs);
+    {
+        const sApplication* app = sApplication::instance();
+        if (cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr)
+        {
+            scene->getContext().flowSpeedA = kPushSpeed;
+            scene->getContext().flowSpeedB = kPushSpeed;
+        }
+    }
+    ICE_CO_FINISH();
+}
+
+void cEvent02::stageRequestA(const IceVector3& point)
+{
+    mFlood.requestConvert(point);
+}
+
+void cEvent02::stageRequestB(const IceVector3& point)
+{
+    mFlood.requestBreak(point);
+}
+
+IceTask* cEvent02::createMapTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& scroll, uintptr_t user,
+                                 uint8_t code)
+{
+    auto* event = static_cast<cEvent02*>(reinterpret_cast<cEventStageLoop*>(user));
+    IceTask* task = nullptr;
+    if (code == kCodeWaterFlow)
+    {
+        task = new cEvent02MapTaskWaterFlow(&scroll, event, code);
+    }
+    else if (code == kCodeBoss)
+    {
+        task = new cEvent02MapTaskBoss(&scroll, event, code);
+    }
+    if (task != nullptr && event != nullptr)
+    {
+        event->setBossState(kBossIdle);
+    }
+    return task;
+}

@@ -1,0 +1,124 @@
+#include "game/event/cEventStageLoop.h"
+
+#include "engine/core/IceCoroutine.h"
+#include "engine/core/IceNameHash.h"
+#include "game/framework/cGameData.h"
+#include "game/framework/sDataManager.h"
+#include "game/framework/sGameManager.h"
+
+namespace
+{
+constexpr uint32_t kNightmareSequence = IceNameHash("Nightmare");
+constexpr int32_t kNightmareGameType = 1;
+} // namespace
+
+cEventStageLoop::cEventStageLoop(const cSceneStageParams& params, const cLoopRow& row)
+    : cEventBase(params), mRow(row)
+{
+    launchCoroutine(&cEventStageLoop::eventSequence, new IceCoArgs, kGroupSequence);
+}
+
+bool cEventStageLoop::isStageEntered()
+{
+    const sGameManager* game = sGameManager::instance();
+    return game != nullptr && game->getStageEntered() != 0;
+}
+
+bool cEventStageLoop::isNightmareRun()
+{
+    const sDataManager* data = sDataManager::instance();
+    const cGameData* record = data != nullptr ? data->getGameData(sDataManager::kCurrentSlot) : nullptr;
+    return record != nullptr && record->getGameType() == kNightmareGameType;
+}
+
+bool cEventStageLoop::eventSequence(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        if (getPhase() == kPhaseSetUp)
+        {
+            ICE_CO_CALL(&cEventStageLoop::init, new IceCoArgsinit(isStageEntered()));
+            if (getPhase() == kPhaseSetUp)
+            {
+                ICE_CO_CALL(&cEventStageLoop::afterInit, new IceCoArgs);
+                if (isNightmareRun() && getScroll() != nullptr)
+                {
+                    getScroll()->playSequence(kNightmareSequence);
+                }
+            }
+        }
+        else if (getPhase() == mRow.startPhase)
+        {
+            ICE_CO_CALL(&cEventBase::stageStart, new IceCoArgsstageStart(!isStageEntered(), mRow.music));
+            if (getPhase() == mRow.startPhase)
+            {
+                setPhase(mRow.playPhase);
+            }
+        }
+        else if (getPhase() == mRow.playPhase)
+        {
+            ICE_CO_CALL(&cEventStageLoop::stageMain, new IceCoArgs);
+        }
+        else
+        {
+            otherPhase();
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEventStageLoop::afterInit(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    setPhase(mRow.startPhase);
+    ICE_CO_FINISH();
+}
+
+bool cEventStageLoop::stageMain(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    beginPlay();
+    while (getPhase() != kPhaseEnded)
+    {
+        playFrame();
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+void cEventStageLoop::registerStageRooms(const uint8_t* codes, IceScroll::MapTaskFactory factory,
+                                         const uint8_t* locks, const std::array<const uint8_t*, 3>& setLayers,
+                                         int32_t columns, int32_t rows)
+{
+    registerRoomGrid(codes, columns, rows, factory, reinterpret_cast<uintptr_t>(this));
+    setRoomCameraLockTable(0, locks, columns, rows);
+    for (uint8_t slot = 0; slot < setLayers.size(); ++slot)
+    {
+        setRoomSetLayerTable(slot, setLayers[slot], columns, rows);
+    }
+}
+
+bool cEventStageLoop::waitSetLayers(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_YIELD();
+    while (getPendingSetLayers() != 0)
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}

@@ -1,0 +1,183 @@
+// The later stages' data sets against the points their events and roads use, one table for all of them: every
+// point lies, through the scroll map's room size, in a room whose map-task code the stage needs there (the
+// room under the camera, which is what picks the task), and where the player is put it lands on floor. The
+// placements the roads rely on are read from the stage's own placement file, each in a set layer that lists
+// its type and that the room's set-layer slots load, and each type is one the game's object table makes.
+
+#include "game/enemy/cEmDemo.h"
+#include "game/event/cEvent02.h"
+#include "game/event/cEvent02MapTask.h"
+#include "tests/game/event/cStageDataFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+namespace
+{
+/// A stage's files and grids.
+struct cStage
+{
+    const char* placement;
+    const char* map;
+    const uint8_t* codes;
+    int32_t columns;
+    int32_t rows;
+    std::array<const uint8_t*, 3> setLayers;
+};
+const cStage kStageTwo = {"Patch:map02.stb",
+                          "map02.scb",
+                          cEvent02::kMapTaskCodes.data(),
+                          cEvent02::kRoomColumns,
+                          cEvent02::kRoomRows,
+                          {cEvent02::kSetLayerNumbers[0].data(), cEvent02::kSetLayerNumbers[1].data(),
+                           cEvent02::kSetLayerNumbers[2].data()}};
+
+enum class cFrom
+{
+    kPoint,
+    /// A named position of the placement file; with x, y given, it must lie there.
+    kMarker,
+    /// The one placement of `type` in set layer `layer`, within [minX, maxX].
+    kPlacement,
+};
+
+struct cRow
+{
+    const cStage* stage;
+    const char* what;
+    cFrom from;
+    float x;
+    float y;
+    uint8_t code;
+    /// The player is put here: clear of rock with floor at most a chip below.
+    bool player;
+    const char* name = nullptr;
+    uint32_t type = 0;
+    const char* layer = nullptr;
+    float minX = 0.0f;
+    float maxX = 0.0f;
+};
+
+constexpr uint8_t kWater = cEvent02::kCodeWaterFlow;
+constexpr uint8_t kQuiet = cEvent02::kCodeQuiet;
+constexpr uint8_t kBoss = cEvent02::kCodeBoss;
+using cStageDataTest = cStageDataFixture;
+} // namespace
+
+TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOnFloor)
+{
+    registerTypes({});
+    // Built here: the roads' rows are constants of other units, set before the tests run.
+    const cEventMapTaskBoss::cRoad& kRoadTwo = cEvent02MapTaskBoss::kRoad;
+    const cRow kRows[] = {
+        {&kStageTwo, "the start", cFrom::kMarker, 100.0f, 272.0f, kWater, true, "Start0"},
+        {&kStageTwo, "the basin's shelf, west of its water", cFrom::kPoint, 480.0f, 368.0f, kWater, true},
+        {&kStageTwo, "the basin's water", cFrom::kPoint, 560.0f, 392.0f, kWater, false},
+        {&kStageTwo, "the basin's east half", cFrom::kPoint, 1000.0f, 392.0f, kQuiet, false},
+        {&kStageTwo, "the plain room between the boss's rooms", cFrom::kPoint, 4100.0f, 272.0f, kWater, true},
+        {&kStageTwo, "the trigger line", cFrom::kPoint, kRoadTwo.triggerX, 272.0f, kBoss, true},
+        {&kStageTwo, "the approach's walk", cFrom::kPoint, kRoadTwo.triggerX + kRoadTwo.firstWalk, 272.0f,
+         kBoss, true},
+        {&kStageTwo, "the boss's place", cFrom::kPoint, 5900.0f, 272.0f, kBoss, true},
+        {&kStageTwo, "the boss rush's start", cFrom::kMarker, 0.0f, 0.0f, kBoss, true, "BossRushStart0"},
+        {&kStageTwo, "the fellow scene's stand", cFrom::kPoint, kRoadTwo.fellowPoint.x,
+         kRoadTwo.fellowPoint.y, kBoss, true},
+        {&kStageTwo, "Ostric", cFrom::kPlacement, 0.0f, 0.0f, kBoss, true, nullptr, cEmDemoB::kType, "Layer3",
+         kRoadTwo.fellowPoint.x, kRoadTwo.exitX},
+        {&kStageTwo, "the walk-off's start", cFrom::kPoint, kRoadTwo.walkOffPoint.x, kRoadTwo.walkOffPoint.y,
+         kBoss, true},
+        {&kStageTwo, "the exit line", cFrom::kPoint, kRoadTwo.exitX, 288.0f, kBoss, true},
+        {&kStageTwo, "the walk-off's end", cFrom::kPoint, 6400.0f + kRoadTwo.exitWalk, 288.0f, kBoss, true},
+    };
+    const cStage* loaded = nullptr;
+    for (const cRow& row : kRows)
+    {
+        SCOPED_TRACE(row.what);
+        if (loaded != row.stage)
+        {
+            ASSERT_TRUE(loadRoom(row.stage->placement, row.stage->map));
+            ASSERT_NE(scroll(), nullptr);
+            ASSERT_NE(setData(), nullptr);
+            loaded = row.stage;
+        }
+        float x = row.x;
+        float y = row.y;
+        if (row.from == cFrom::kMarker)
+        {
+            const auto marker = setData()->findNamedEntry(row.name);
+            if (!marker.has_value())
+            {
+                ADD_FAILURE() << "no position " << row.name;
+                continue;
+            }
+            if (row.x != 0.0f)
+            {
+                EXPECT_FLOAT_EQ(marker->x, row.x);
+                EXPECT_FLOAT_EQ(marker->y, row.y);
+            }
+            x = marker->x;
+            y = marker->y;
+        }
+        else if (row.from == cFrom::kPlacement)
+        {
+            EXPECT_TRUE(registered(row.type)) << "the object table makes the type";
+            const cFound found = find(row.layer, row.type);
+            EXPECT_TRUE(found.listed) << "the layer lists the type";
+            if (found.placements.size() != 1)
+            {
+                ADD_FAILURE() << "placed " << found.placements.size() << " times in " << row.layer;
+                continue;
+            }
+            x = found.placements[0].x;
+            y = found.placements[0].y;
+            EXPECT_GE(x, row.minX);
+            EXPECT_LE(x, row.maxX);
+            const size_t cell =
+                static_cast<size_t>(static_cast<int32_t>(y / roomHeight()) * row.stage->columns +
+                                    static_cast<int32_t>(x / roomWidth()));
+            bool loads = false;
+            for (const uint8_t* slot : row.stage->setLayers)
+            {
+                loads = loads || "Layer" + std::to_string(slot[cell]) == row.layer;
+            }
+            EXPECT_TRUE(loads) << "the room's set-layer slots load " << row.layer;
+        }
+        const IceVector3 camera = cameraOver(x, y);
+        EXPECT_EQ(static_cast<int>(
+                      codeAt(row.stage->codes, row.stage->columns, row.stage->rows, camera.x, camera.y)),
+                  static_cast<int>(row.code))
+            << "at (" << x << ", " << y << "), camera at (" << camera.x << ", " << camera.y << ")";
+        if (row.player)
+        {
+            const std::optional<float> drop = dropToFloor(x, y);
+            EXPECT_TRUE(drop.has_value() && *drop <= kChip)
+                << "no floor within a chip under (" << x << ", " << y << ")";
+        }
+    }
+}
+
+TEST_F(cStageDataTest, TheSecondStagesMapHasItsSixLayersAndItsWaterAndIceChips)
+{
+    registerTypes({});
+    ASSERT_TRUE(loadRoom(kStageTwo.placement, kStageTwo.map));
+    ASSERT_EQ(scroll()->getLayers().size(), 6u);
+    const IceScroll::IceLayer& collision = *scroll()->getLayers()[0];
+    EXPECT_EQ(collision.getWidth(), cEvent02::kRoomColumns * 25);
+    EXPECT_EQ(collision.getHeight(), cEvent02::kRoomRows * 15);
+    // The basin: water (not solid) under an overlay on layer 5; ice, once written, solid.
+    const int32_t column = 35;
+    const int32_t row = 24;
+    const uint32_t water = scroll()->getChipAttr({column * kChip + 8.0f, row * kChip + 8.0f, 0.0f});
+    EXPECT_NE(water & cChipFlood::kAttrWater, 0u);
+    EXPECT_EQ(water & IceScroll::kShapeMask, IceScroll::kShapeEmpty);
+    EXPECT_NE(scroll()->getChipIndex(5, column, row), 0);
+    for (uint16_t ice = 112; ice <= 118; ++ice)
+    {
+        ASSERT_TRUE(scroll()->setChipIndex(0, column, row, ice)) << ice;
+        const uint32_t attr = scroll()->getChipAttr({column * kChip + 8.0f, row * kChip + 8.0f, 0.0f});
+        EXPECT_NE(attr & cChipFlood::kAttrIce, 0u) << ice;
+        EXPECT_EQ(attr & IceScroll::kShapeMask, IceScroll::kShapeSolid) << ice;
+    }
+}

@@ -1,0 +1,85 @@
+// The whole program through the second stage, the one road of the stage: slot 0 continued from the data set's
+// play-through that has reached stage 2 (Ostric in play), the stage map's fly-over, stage 2 with the player
+// put on row 1 short of the boss road's trigger line, the walk over it into the boss road, the fight with the
+// kit's scripted stand-in for boss 2 (made at the boss's place: the map has no boss 2 yet), the clear,
+// Ostric's fellow scene walked past to the screen's edge, and the map demo toward stage 3 with its save read
+// back. It photographs the flooded basin on the way.
+
+#include "game/event/cEvent02.h"
+#include "game/event/cEvent02MapTask.h"
+
+#include "game/framework/cGameData.h"
+#include "game/scene/cSceneMapDemo.h"
+#include "game/scene/cSceneStage.h"
+#include "tests/game/support/cRoadRunner.h"
+#include "tests/game/support/cStageRoad.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+using namespace cStageRoad;
+
+constexpr const char* kStageTwoSave = "Stage02/GameData00.bin";
+/// The play-through as the data set stores it: four lives, no score, stage 2, Corvia not joined.
+const cSlot kStageTwoSlot = {4, 0, 0, 2, false};
+/// The stage as the kit takes it: played in phase 2, no gaps on row 1's last rooms.
+const cStage kStageTwo = {cEvent02::kPhasePlay, {}};
+/// Row 1's floor; the basin's shelf and a point of its water; a point on row 1 short of the trigger line.
+constexpr float kFloorY = 272.0f;
+constexpr float kShelfX = 480.0f;
+constexpr float kShelfY = 368.0f;
+constexpr float kBasinX = 552.0f;
+constexpr float kBasinY = 392.0f;
+constexpr float kBeforeTriggerX = 5300.0f;
+/// Boss 2's place in its room.
+constexpr float kBossX = 5900.0f;
+/// The whole road's frame limit: the measured run (3,108 frames) with a margin.
+constexpr int32_t kRoadLimit = 3600;
+constexpr int32_t kStageThree = 3;
+
+TEST(cStageTwoRoad, FromItsSaveThroughTheFloodAndTheBossRoadToTheMapDemoTowardStageThree)
+{
+    cRoadRunner road;
+    cSaveWatch saves(road);
+    watchStage(road);
+    std::shared_ptr<cGameData> saved;
+
+    stageAt(road, saves, kStageTwoSave, kStageTwoSlot, kStageTwo, {kShelfX, kShelfY, 0.0f});
+    // The basin frozen from the shelf, as a freezing hit reports it, and photographed once frozen.
+    road.call([] { stageEventAs<cEvent02>()->stageRequestA({kBasinX, kBasinY, 0.0f}); });
+    road.waitUntil([] { return stageEventAs<cEvent02>()->chipFlood().flags() == 0; }, 120);
+    road.shoot();
+    road.waitFrames(2);
+    placeAt(road, {kBeforeTriggerX, kFloorY, 0.0f});
+    road.call([] { cScriptedBoss::spawn(kBossX, kFloorY); });
+    walkRightUntil(
+        road, kStageTwo, [] { return bossRoad() != nullptr && bossState() == cEventBase::kBossIntro; }, 600);
+    waitForBossState(road, cEventBase::kBossFellowSelect, 2500);
+    // Ostric's scene: walked past to the screen's right edge, no choice made.
+    waitForFellowState(road, cEventBase::kFellowActing, 1200);
+    walkRightUntil(
+        road, kStageTwo, [] { return fellowState() == cEventBase::kFellowNoChoice; }, 900,
+        cWalk{std::nullopt, false});
+    waitForTop(road, cSceneMapDemo::kSceneId, 1500);
+    saves.keepNextSave(saved, 2000);
+
+    ASSERT_TRUE(runRoad(road, kRoadLimit));
+    saves.verify();
+    const std::vector<int32_t> boss = watchedValues(road, "bossState");
+    EXPECT_TRUE(inOrder(boss, {0, 1, 4, 5, 8, 10, 11, 12})) << text(boss);
+    const std::vector<int32_t> fellow = watchedValues(road, "fellowState");
+    EXPECT_TRUE(inOrder(fellow, {1, 2, 3})) << text(fellow);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_TRUE((saved->getStageWord(2) >> cGameData::kStageCleared & 1u) != 0) << "stage 2 cleared";
+    EXPECT_TRUE((saved->getStageWord(kStageThree) >> cGameData::kStageReached & 1u) != 0)
+        << "stage 3 reached";
+    EXPECT_EQ(saved->getCurrentStage(), kStageThree);
+    ASSERT_EQ(road.shots().size(), 1u);
+    EXPECT_GT(road.shots()[0].middleLitShare(), 0.5);
+    EXPECT_TRUE(road.shots()[0].keepFor("stage2-flood"));
+}
+} // namespace
