@@ -48,8 +48,10 @@ function(ice_test name dir)
   add_executable(${name} ${sources})
   target_precompile_headers(${name} PRIVATE ${ICE_PCH_HEADERS} ${ICE_TEST_PCH_HEADERS})
   if(ICE_SANITIZE)
-    # The libraries' optimisation, not the tests' own (the top CMakeLists.txt says why).
-    target_compile_options(${name} PRIVATE -O0)
+    # The libraries' optimisation, not the tests' own (the top CMakeLists.txt says why). The test sources are
+    # checked by AddressSanitizer only: the undefined-behaviour checks guard the engine and the game, which the
+    # libraries carry, and in a test file they cost a quarter of its compile time.
+    target_compile_options(${name} PRIVATE -O0 -fno-sanitize=undefined)
   endif()
   target_link_libraries(${name} PRIVATE ${libs} GTest::gtest GTest::gmock GTest::gtest_main)
   if(TARGET ice_test_support)

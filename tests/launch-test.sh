@@ -23,6 +23,11 @@ export MESA_SHADER_CACHE_DISABLE=true
 # runs with. Tests of the locale rule set their own.
 unset LC_ALL LC_MESSAGES
 export LANG=ja_JP.UTF-8
+# A freed block is held back from reuse in a quarantine of 64 MB instead of 256 MB, and the stacks kept for
+# each allocation are 10 frames deep instead of 30: a use after free is still caught as long as 64 MB of later
+# frees have not pushed the block out, and a road runs in about two thirds of the time. Settings given by the
+# caller win.
+export ASAN_OPTIONS="quarantine_size_mb=64:malloc_context_size=10${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=${supp}:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
