@@ -96,7 +96,8 @@ std::string describe(const std::vector<float>& xs)
 
 /// The one-line texts of a text table's source (tools/datagen/data/*.txt: "<key>:<language> <text>") by
 /// language code: key and text. Texts with a line feed are a message window's, never a help line's.
-std::map<std::string, std::vector<std::pair<std::string, std::string>>> oneLineTexts(const std::string& source)
+std::map<std::string, std::vector<std::pair<std::string, std::string>>>
+oneLineTexts(const std::string& source)
 {
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> out;
     std::ifstream in(IceTestDataSet::sources() + source);
@@ -110,7 +111,8 @@ std::map<std::string, std::vector<std::pair<std::string, std::string>>> oneLineT
         {
             continue;
         }
-        out[line.substr(colon + 1, space - colon - 1)].emplace_back(line.substr(0, colon), line.substr(space + 1));
+        out[line.substr(colon + 1, space - colon - 1)].emplace_back(line.substr(0, colon),
+                                                                    line.substr(space + 1));
     }
     return out;
 }
@@ -291,7 +293,8 @@ TEST_F(cSubGuideTest, TheWidestHelpTextOfEachTableAndLanguageFitsTheStrip)
             SCOPED_TRACE(std::string(table.source) + " " + code);
             ASSERT_FALSE(texts.at(code).empty());
             sApplication::instance()->setLanguage(language);
-            IceTSharedPointer<cSubGuide> guide = build<cSubGuide>([&] { return new cSubGuide(table.file, 29, false); });
+            IceTSharedPointer<cSubGuide> guide =
+                build<cSubGuide>([&] { return new cSubGuide(table.file, 29, false); });
             // The widest text as one line, laid out by the help line's own text sprite without its box.
             std::string widestKey;
             float widest = 0.0f;

@@ -613,9 +613,11 @@ void cRoadRunner::keepShot(int32_t scene, int32_t width, int32_t height, std::ve
         part.reserve(rowBytes * static_cast<size_t>(area.bottom - area.top));
         for (int32_t y = area.top; y < area.bottom; ++y)
         {
-            const auto from = shot.rgba.begin() +
-                              static_cast<std::ptrdiff_t>((static_cast<size_t>(y) * static_cast<size_t>(width) +
-                                                           static_cast<size_t>(area.left)) * 4u);
+            const auto from =
+                shot.rgba.begin() +
+                static_cast<std::ptrdiff_t>(
+                    (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(area.left)) *
+                    4u);
             part.insert(part.end(), from, from + static_cast<std::ptrdiff_t>(rowBytes));
         }
         png = encodePng(area.right - area.left, area.bottom - area.top, part);

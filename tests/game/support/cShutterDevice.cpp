@@ -8,10 +8,10 @@ cShutterDevice::cShutterDevice(std::unique_ptr<IceGraDeviceGL> device) : mDevice
 
 cShutterDevice::~cShutterDevice() = default;
 
-bool cShutterDevice::passes()
+bool cShutterDevice::passes(bool draw)
 {
     ++(mOpen ? mDrawsRasterised : mDrawsHeldBack);
-    if (mOpen && mOnBackBuffer)
+    if (draw && mOpen && mOnBackBuffer)
     {
         cArea reach = mViewport;
         if (mScissorOn)
@@ -21,10 +21,10 @@ bool cShutterDevice::passes()
         }
         if (!reach.empty())
         {
-            mDrawn = mDrawn.empty() ? reach
-                                    : cArea{std::min(mDrawn.left, reach.left), std::min(mDrawn.top, reach.top),
-                                            std::max(mDrawn.right, reach.right),
-                                            std::max(mDrawn.bottom, reach.bottom)};
+            mDrawn = mDrawn.empty()
+                         ? reach
+                         : cArea{std::min(mDrawn.left, reach.left), std::min(mDrawn.top, reach.top),
+                                 std::max(mDrawn.right, reach.right), std::max(mDrawn.bottom, reach.bottom)};
         }
     }
     return mOpen;
@@ -102,7 +102,7 @@ void cShutterDevice::setScissorRect(int32_t left, int32_t top, int32_t right, in
 
 void cShutterDevice::clear(uint32_t flags, uint32_t colour, float depth, uint32_t stencil)
 {
-    if (passes())
+    if (passes(false))
     {
         mDevice->clear(flags, colour, depth, stencil);
     }
@@ -175,7 +175,7 @@ void cShutterDevice::setVertexShaderConstantF(uint32_t start, const float* value
 
 void cShutterDevice::drawPrimitive(Primitive type, uint32_t startVertex, uint32_t primitiveCount)
 {
-    if (passes())
+    if (passes(true))
     {
         mDevice->drawPrimitive(type, startVertex, primitiveCount);
     }
@@ -184,7 +184,7 @@ void cShutterDevice::drawPrimitive(Primitive type, uint32_t startVertex, uint32_
 void cShutterDevice::drawIndexedPrimitive(Primitive type, int32_t baseVertex, uint32_t minIndex,
                                           uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount)
 {
-    if (passes())
+    if (passes(true))
     {
         mDevice->drawIndexedPrimitive(type, baseVertex, minIndex, vertexCount, startIndex, primitiveCount);
     }

@@ -37,9 +37,9 @@ public:
         int32_t bottom = 0;
         bool empty() const { return right <= left || bottom <= top; }
     };
-    /// The part of the back buffer the draws and clears rasterised since the last forgetDrawnArea could have
-    /// reached (each one's scissor rectangle within its viewport): outside it the picture holds nothing
-    /// the frame drew. Empty when none reached the back buffer.
+    /// The part of the back buffer the draws rasterised since the last forgetDrawnArea could have reached
+    /// (each one's scissor rectangle within its viewport): outside it the picture holds at most the
+    /// clear colour, never the game's picture. Empty when no draw reached the back buffer.
     const cArea& drawnArea() const { return mDrawn; }
     void forgetDrawnArea() { mDrawn = {}; }
 
@@ -91,9 +91,9 @@ public:
     bool setDepthStencilSurface(IceGraDevObj* surface) override;
 
 private:
-    /// Whether a draw goes through; counts it either way, and a draw that goes through on the back buffer
-    /// widens the drawn area.
-    bool passes();
+    /// Whether a draw (or a clear) goes through; counts it either way, and a draw that goes through on the
+    /// back buffer widens the drawn area.
+    bool passes(bool draw);
 
     std::unique_ptr<IceGraDeviceGL> mDevice;
     /// The back buffer's object as last handed out, and whether it is the render target.

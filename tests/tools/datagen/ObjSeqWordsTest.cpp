@@ -124,7 +124,8 @@ TEST(ObjSeqWords, TheTextFormTakesWordLinesAndRefusesBadOnes)
     {
         EXPECT_FALSE(datagen::objSeqFromText(set + bad, out, error)) << bad;
     }
-    EXPECT_FALSE(datagen::objSeqFromText("texture 4 4 FFFFFFFF\nwordja 開始\nword 80 8 FFFFFFFF A\n", out, error));
+    EXPECT_FALSE(
+        datagen::objSeqFromText("texture 4 4 FFFFFFFF\nwordja 開始\nword 80 8 FFFFFFFF A\n", out, error));
 }
 
 TEST(ObjSeqWords, AJapaneseWordShowsItsKanaInTheJapaneseFaceAndItsEnglishWordsWithoutThatFace)

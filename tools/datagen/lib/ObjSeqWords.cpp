@@ -67,8 +67,7 @@ bool wordCoverage(const std::string& face, const std::string& text, uint32_t wid
     for (uint32_t n = 0; n < count; ++n)
     {
         std::vector<float> line;
-        if (lineHeight == 0 ||
-            !renderLabel(face, lines[n], width, lineHeight, line, error, kLetterTenths))
+        if (lineHeight == 0 || !renderLabel(face, lines[n], width, lineHeight, line, error, kLetterTenths))
         {
             error = error.empty() ? "too many lines for the height" : error;
             return false;
@@ -91,10 +90,11 @@ bool japaneseFaceReady(const std::string& face)
     const std::lock_guard<std::mutex> guard(lock);
     if (said.insert(face).second)
     {
-        std::fprintf(stderr,
-                     "datagen: the Japanese face \"%s\" is not installed: the Japanese sets show their English "
-                     "words (install fonts-ipafont-gothic)\n",
-                     face.c_str());
+        std::fprintf(
+            stderr,
+            "datagen: the Japanese face \"%s\" is not installed: the Japanese sets show their English "
+            "words (install fonts-ipafont-gothic)\n",
+            face.c_str());
     }
     return false;
 }
@@ -181,8 +181,8 @@ bool objSeqPaintWords(ObjSeqDesc& desc, const std::vector<ObjSeqWordDesc>& words
         const Region& r = regions[i];
         std::vector<float> cover;
         const bool japanese = !word.japanese.empty() && japaneseFaceReady(faces.japanese);
-        if (!wordCoverage(japanese ? faces.japanese : faces.latin, japanese ? word.japanese : word.text, r.width,
-                          r.height, word.texelsPerPixel, cover, error))
+        if (!wordCoverage(japanese ? faces.japanese : faces.latin, japanese ? word.japanese : word.text,
+                          r.width, r.height, word.texelsPerPixel, cover, error))
         {
             return false;
         }
