@@ -597,10 +597,20 @@ void cRoadRunner::keepShot(int32_t scene, int32_t width, int32_t height, std::ve
     std::snprintf(name, sizeof name, "/%04d-scene%02d.png", static_cast<int>(shot.frame),
                   static_cast<int>(scene));
     shot.file = mShotFolder + name;
-    // The file holds the part of the window the frame drew: rows and columns no draw could reach hold
-    // whatever the window had, never the game's picture.
-    const cShutterDevice::cArea area{std::clamp(drawn.left, 0, width), std::clamp(drawn.top, 0, height),
-                                     std::clamp(drawn.right, 0, width), std::clamp(drawn.bottom, 0, height)};
+    // The file holds the game's screen as the frame drew it: the logical screen fitted into the window as
+    // the main view fits it, within what the draws could reach. The rows around it hold no picture of the
+    // game (a band above it was never drawn by the game's scenes).
+    const float scale = std::min(static_cast<float>(width) / sApplication::kScreenWidth,
+                                 static_cast<float>(height) / sApplication::kScaleHeight);
+    const auto screenWidth = static_cast<int32_t>(std::lround(sApplication::kScreenWidth * scale));
+    const auto screenHeight = static_cast<int32_t>(std::lround(sApplication::kScreenHeight * scale));
+    const cShutterDevice::cArea screen{(width - screenWidth) / 2, (height - screenHeight) / 2,
+                                       (width + screenWidth) / 2, (height + screenHeight) / 2};
+    const cShutterDevice::cArea reach = drawn.empty() ? cShutterDevice::cArea{0, 0, width, height} : drawn;
+    const cShutterDevice::cArea area{std::clamp(std::max(reach.left, screen.left), 0, width),
+                                     std::clamp(std::max(reach.top, screen.top), 0, height),
+                                     std::clamp(std::min(reach.right, screen.right), 0, width),
+                                     std::clamp(std::min(reach.bottom, screen.bottom), 0, height)};
     std::vector<uint8_t> png;
     if (area.empty())
     {
