@@ -18,7 +18,9 @@ cSubCalibration::cSubCalibration(int32_t /*unused*/) : cSubBase(0)
     controller = cSubBaseSeq::createChild(*this, pad);
 
     helpText = makeText(kHelpPosition);
-    (void)helpText->setTextByKey(1, 0, kHelpKey);
+    // Centred on its place both ways, so a second line grows up and down and never under the help strip.
+    helpText->setFitBox(kHelpWidth, kHelpHeight);
+    (void)helpText->setTextByKey(1, 1, kHelpKey);
     buttonCaption = makeText(kCaptionPosition);
 }
 

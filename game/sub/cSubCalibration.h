@@ -21,7 +21,10 @@ public:
     static constexpr const char* kHelpKey = "HELP_CALIBRATION";
     static constexpr int32_t kDrawLayer = 25;
     static inline const IceVector3 kControllerPosition = {-96.0f, 8.0f, 0.0f};
+    /// The help line's centre, and the box between the pad drawing and the help strip it is laid out to fit.
     static inline const IceVector3 kHelpPosition = {0.0f, -60.0f, 0.0f};
+    static constexpr float kHelpWidth = 380.0f;
+    static constexpr float kHelpHeight = 38.0f;
     static inline const IceVector3 kCaptionPosition = {21.0f, 24.0f, 0.0f};
 
     /// One button the picture can ask for: its motion and the key of its caption (null: none).

@@ -12,6 +12,7 @@ cSubGuide::cSubGuide(const char* textTable, int32_t layer, bool withUnder) : cSu
     window = makeStrip(kStripMotion, true, layer + 1);
     textSprite = createTextSprite(textTable);
     textSprite->setPass(layer);
+    textSprite->setFitBox(kScrollWidth, kStripHeight);
     textSprite->getLocalMatrix().setTranslation({kRestX, kTextY, 0.0f});
     restartScroller();
 }
@@ -57,7 +58,7 @@ void cSubGuide::setText(const char* key)
     if (key != nullptr)
     {
         (void)textSprite->setTextByKey(0, 0, key);
-        textWidth = textSprite->getTextSprite()->bounds().width;
+        textWidth = textSprite->extent().width;
     }
     else
     {

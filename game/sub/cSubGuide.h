@@ -8,9 +8,10 @@
 class cTextSprite;
 
 /// The one-line help at the bottom of the front-end screens: a strip, optionally an under-strip, and a text
-/// from a text table. A text wider than the strip rests, scrolls to the left until its end has passed the
-/// strip's right edge, rests again and starts over; a narrower one stands still. Every change of text
-/// restarts that cycle, and so does the end of every fade.
+/// from a text table, laid out to fit the strip (shrunk when it is longer). A text still wider than the
+/// strip rests, scrolls to the left until its end has passed the strip's right edge, rests again and starts
+/// over; one that fits stands still. Every change of text restarts that cycle, and so does the end of every
+/// fade.
 class cSubGuide : public cSubBase
 {
 public:
@@ -25,6 +26,8 @@ public:
     static constexpr float kRestX = -160.0f;
     /// Texts wider than the strip scroll, pixels.
     static constexpr float kScrollWidth = 340.0f;
+    /// The strip's height: the box a text is laid out to fit is the strip.
+    static constexpr float kStripHeight = 16.0f;
     /// A pass ends once the text's end is left of this x (kRestX + kScrollWidth).
     static constexpr float kPassEndX = 180.0f;
     /// Pixels per frame at the normal time step.

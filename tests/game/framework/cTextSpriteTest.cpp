@@ -114,3 +114,56 @@ TEST_F(cTextSpriteTest, WithoutARunningSceneNothingIsLinkedThatFrame)
     EXPECT_FALSE(text->getTextSprite()->sprite()->isLinked());
     text->detach();
 }
+
+// A text wider than its box is broken at its spaces (between the characters of a text without spaces, never
+// inside a tag) when the lines fit the box's height, and shrunk, drawn smooth, when they do not; a text that
+// fits, or one without a box, is laid out as it stands.
+TEST_F(cTextSpriteTest, ATextThatDoesNotFitItsBoxIsBrokenIntoLinesOrShrunk)
+{
+    ASSERT_NE(pushScene<cPlainScene>(), nullptr);
+    cPlainWork* work = place(new cPlainWork, 6);
+    cTextSprite* text = work->createTextSprite(nullptr);
+    const auto laidOut = [&](const char* shown, float width, float height)
+    {
+        text->setFitBox(width, height);
+        EXPECT_TRUE(text->setText(1, 1, shown));
+        return text->extent();
+    };
+    const char* sentence = "Press the button shown. Return: skip, Backspace: back.";
+    const IceSFontEng::IceTextSprite::IceBounds line = laidOut(sentence, 0.0f, 0.0f);
+    ASSERT_GT(line.width, 200.0f);
+    const size_t letters = text->getTextSprite()->charBoxes().size();
+    EXPECT_EQ(text->getFitScale(), 1.0f);
+    EXPECT_EQ(laidOut(sentence, line.width, line.height).width, line.width) << "fits exactly";
+
+    // Broken: lines within the width, every letter still there but the spaces the lines broke at.
+    const IceSFontEng::IceTextSprite::IceBounds broken = laidOut(sentence, 160.0f, 100.0f);
+    EXPECT_EQ(text->getFitScale(), 1.0f);
+    EXPECT_LE(broken.width, 160.0f);
+    EXPECT_GT(broken.height, line.height * 2.0f);
+    EXPECT_LT(text->getTextSprite()->charBoxes().size(), letters);
+    EXPECT_GE(text->getTextSprite()->charBoxes().size(), letters - 3);
+    EXPECT_EQ(text->getTextSprite()->sprite()->getMagFilter(), IceSOSprite::kFilterPoint);
+
+    // One line high: the single line, shrunk to the width and drawn smooth.
+    const IceSFontEng::IceTextSprite::IceBounds shrunk = laidOut(sentence, 160.0f, line.height);
+    EXPECT_FLOAT_EQ(text->getFitScale(), 160.0f / line.width);
+    EXPECT_LE(shrunk.width, 160.01f);
+    EXPECT_LE(shrunk.height, line.height);
+    EXPECT_EQ(text->getTextSprite()->charBoxes().size(), letters);
+    EXPECT_EQ(text->getTextSprite()->sprite()->getMagFilter(), IceSOSprite::kFilterLinear);
+
+    // Japanese breaks between its characters; a colour tag stays whole (its run keeps its own layer).
+    const IceSFontEng::IceTextSprite::IceBounds kana =
+        laidOut("ボタンを押してください。ボタンを押してください。", 0, 0);
+    laidOut("ボタンを押してください。ボタンを押してください。", kana.width / 2.0f + 1.0f, 100.0f);
+    EXPECT_EQ(text->getFitScale(), 1.0f);
+    EXPECT_LE(text->extent().width, kana.width / 2.0f + 1.0f);
+    EXPECT_GT(text->extent().height, kana.height);
+    laidOut("Choose a file <color/1/0/0/1>to play now<color> please", 0, 0);
+    const size_t layers = text->getTextSprite()->sprite()->getLayers().size();
+    laidOut("Choose a file <color/1/0/0/1>to play now<color> please", 60.0f, 100.0f);
+    EXPECT_EQ(text->getFitScale(), 1.0f);
+    EXPECT_EQ(text->getTextSprite()->sprite()->getLayers().size(), layers);
+    EXPECT_LE(text->extent().width, 60.0f);
+}

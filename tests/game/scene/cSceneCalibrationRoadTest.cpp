@@ -114,6 +114,7 @@ TEST(cSceneCalibrationRoad, TheFirstStartTakesThirteenPadPressesIntoTheNewSettin
     ASSERT_NE(shot, nullptr);
     // The pad drawing stands left of the centre on the lit wallpaper.
     EXPECT_NE(shot->rgb(shot->width * 2 / 5, shot->height / 2), 0u) << shot->file;
+    EXPECT_TRUE(shot->keepFor("calibration"));
     const std::unique_ptr<cSystemData> settings = savedSettings(road);
     ASSERT_NE(settings, nullptr);
     for (size_t s = 0; s < kPresses.size(); ++s)

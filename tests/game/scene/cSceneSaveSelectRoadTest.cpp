@@ -211,6 +211,7 @@ TEST(cSceneSaveSelectRoad, CopyDeleteAndContinueOnSlotsMadeBeforehand)
     }
     startGame(road, 600);
     road.waitFrames(kSettle);
+    road.shoot();
     press(road, kUp, 2); // "COPY"
     press(road, kDecide);
     press(road, kDown, 4); // slot 2, the source
@@ -256,4 +257,5 @@ TEST(cSceneSaveSelectRoad, CopyDeleteAndContinueOnSlotsMadeBeforehand)
     }
     EXPECT_EQ(slot5, (std::vector<double>{255.0, 3.0, 255.0}));
     EXPECT_EQ(watched(road, "slot2"), (std::vector<double>{3.0, 100.0 + cGameData::kUnlimitedLives}));
+    keepPicture(road, cSceneSaveSelect::kSceneId, "slots");
 }

@@ -195,6 +195,7 @@ TEST(cSceneTitleRoad, ThePromptTheMenuAndTheRoadsThatComeBack)
     EXPECT_GT(litNear(menu, 0.0f, -84.0f, 200), 20) << menu.file;
     EXPECT_EQ(litNear(menu, 0.0f, -84.0f, 400), 0) << "dimmed " << menu.file;
     EXPECT_EQ(litNear(menu, 0.0f, -36.0f, 200), 0) << "nothing above the first entry " << menu.file;
+    EXPECT_TRUE(menu.keepFor("title-menu"));
 }
 
 TEST(cSceneTitleRoad, TheBossRushHubIsWalkedToItsWarpAndKeepsTheSaveFiles)

@@ -3,6 +3,7 @@
 #include "engine/world/IcePlayer.h"
 #include "engine/world/cResStringTable.h"
 #include "game/framework/cTextSprite.h"
+#include "game/sub/cSubGuide.h"
 #include "tests/game/sub/cSubTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,31 @@ bool showsText(const cTextSprite& text)
     return !text.getTextSprite()->charBoxes().empty();
 }
 } // namespace
+
+// The help of two lines in English and of one in Japanese stands between the pad drawing and the help strip,
+// at its full size.
+TEST_F(cSubCalibrationTest, TheHelpInEveryLanguageStandsAboveTheHelpStripUnshrunk)
+{
+    const int32_t before = sApplication::instance()->getLanguage();
+    const float stripTop = cSubGuide::kStripY + cSubGuide::kStripHeight / 2.0f;
+    const float padBottom = cSubCalibration::kControllerPosition.y - 48.0f;
+    for (const int32_t language : {sApplication::kLanguageJapanese, sApplication::kLanguageEnglish})
+    {
+        SCOPED_TRACE(language);
+        sApplication::instance()->setLanguage(language);
+        IceTSharedPointer<cSubCalibration> screen =
+            build<cSubCalibration>([] { return new cSubCalibration(0); });
+        const IceSFontEng::IceTextSprite::IceBounds help = screen->helpText->extent();
+        const float y = cSubCalibration::kHelpPosition.y;
+        EXPECT_TRUE(showsText(*screen->helpText));
+        EXPECT_EQ(screen->helpText->getFitScale(), 1.0f);
+        EXPECT_GE(y + help.top - help.height, stripTop) << "the last line above the strip";
+        EXPECT_LE(y + help.top, padBottom) << "the first line below the pad";
+        now([&] { screen->requestEnd(); });
+        step(1);
+    }
+    sApplication::instance()->setLanguage(before);
+}
 
 TEST_F(cSubCalibrationTest, ThePadTheHelpAndAnEmptyCaptionAreLaidOut)
 {

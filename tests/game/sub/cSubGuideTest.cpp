@@ -4,9 +4,12 @@
 #include "engine/world/cResStringTable.h"
 #include "game/framework/cTextSprite.h"
 #include "tests/game/sub/cSubTestFixture.h"
+#include "tests/support/IceTestDataSet.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -91,6 +94,29 @@ std::string describe(const std::vector<float>& xs)
     return out;
 }
 
+/// The one-line texts of a text table's source (tools/datagen/data/*.txt: "<key>:<language> <text>") by
+/// language code: key and text. Texts with a line feed are a message window's, never a help line's.
+std::map<std::string, std::vector<std::pair<std::string, std::string>>>
+oneLineTexts(const std::string& source)
+{
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> out;
+    std::ifstream in(IceTestDataSet::sources() + source);
+    EXPECT_TRUE(in.good()) << source;
+    for (std::string line; std::getline(in, line);)
+    {
+        const size_t colon = line.find(':');
+        const size_t space = line.find(' ', colon == std::string::npos ? 0 : colon);
+        if (line.empty() || line[0] == '#' || colon == std::string::npos || space == std::string::npos ||
+            line.find("\\n") != std::string::npos)
+        {
+            continue;
+        }
+        out[line.substr(colon + 1, space - colon - 1)].emplace_back(line.substr(0, colon),
+                                                                    line.substr(space + 1));
+    }
+    return out;
+}
+
 std::string colourName(const IceColor& c)
 {
     for (int32_t i = 0; i < cSubBase::kPaletteSteps; ++i)
@@ -130,7 +156,7 @@ TEST_F(cSubGuideTest, ATextTakesItsLaidOutWidthAndNullShowsNothing)
     IceTSharedPointer<cSubGuide> guide = makeGuide();
     now([&] { guide->setText("CORRUPT_SYSTEMDATA"); });
     EXPECT_GT(guide->textWidth, 0.0f);
-    EXPECT_EQ(guide->textWidth, guide->textSprite->getTextSprite()->bounds().width);
+    EXPECT_EQ(guide->textWidth, guide->textSprite->extent().width);
     EXPECT_FALSE(guide->textSprite->getTextSprite()->charBoxes().empty());
     now([&] { guide->setText(nullptr); });
     EXPECT_EQ(guide->textWidth, 0.0f);
@@ -234,4 +260,73 @@ TEST_F(cSubGuideTest, TheTextAloneFadesInTwentyFourFramesWhileTheStripStays)
     }
     EXPECT_TRUE(framesOf("seq", IceNameHash("Guide_Scroll_In")).empty());
     EXPECT_TRUE(framesOf("seq", IceNameHash("Guide_Scroll_Out")).empty());
+}
+
+// The help line of every screen fits its strip in every language: the widest help text of each table a help
+// line reads, in Japanese and in English, is laid out inside the strip, shrunk no more than legibly, and
+// stands still.
+TEST_F(cSubGuideTest, TheWidestHelpTextOfEachTableAndLanguageFitsTheStrip)
+{
+    struct Table
+    {
+        const char* file;
+        const char* source;
+    };
+    const Table tables[] = {{"Patch:Calibration.ttb", "Calibration.txt"},
+                            {"Save.ttb", "Save.txt"},
+                            {"Patch:Option.ttb", "Option.txt"},
+                            {"PauseMenu.ttb", "PauseMenu.txt"},
+                            {"GameOver.ttb", "GameOver.txt"}};
+    const std::pair<const char*, int32_t> languages[] = {{"ja", sApplication::kLanguageJapanese},
+                                                         {"en", sApplication::kLanguageEnglish}};
+    const int32_t before = sApplication::instance()->getLanguage();
+    bool overflowedBefore = false;
+    for (const Table& table : tables)
+    {
+        cResUpdaterLoadTTB::SPtr loaded;
+        betweenFrames([&] { loaded = new cResUpdaterLoadTTB(table.file); });
+        ASSERT_TRUE(runUntil([&] { return loaded->resource()->ready() != 0; }, 100)) << table.file;
+        ASSERT_EQ(loaded->failed(), 0) << table.file;
+        const auto texts = oneLineTexts(table.source);
+        for (const auto& [code, language] : languages)
+        {
+            SCOPED_TRACE(std::string(table.source) + " " + code);
+            ASSERT_FALSE(texts.at(code).empty());
+            sApplication::instance()->setLanguage(language);
+            IceTSharedPointer<cSubGuide> guide =
+                build<cSubGuide>([&] { return new cSubGuide(table.file, 29, false); });
+            // The widest text as one line, laid out by the help line's own text sprite without its box.
+            std::string widestKey;
+            float widest = 0.0f;
+            now(
+                [&]
+                {
+                    guide->textSprite->setFitBox(0.0f, 0.0f);
+                    for (const auto& [key, text] : texts.at(code))
+                    {
+                        (void)guide->textSprite->setTextByKey(0, 0, key.c_str());
+                        if (guide->textSprite->extent().width > widest)
+                        {
+                            widest = guide->textSprite->extent().width;
+                            widestKey = key;
+                        }
+                    }
+                    guide->textSprite->setFitBox(cSubGuide::kScrollWidth, cSubGuide::kStripHeight);
+                    guide->setText(widestKey.c_str());
+                });
+            overflowedBefore = overflowedBefore || widest > cSubGuide::kScrollWidth;
+            const IceSFontEng::IceTextSprite::IceBounds drawn = guide->textSprite->extent();
+            SCOPED_TRACE(widestKey);
+            EXPECT_GT(drawn.width, 0.0f);
+            EXPECT_LE(drawn.width, cSubGuide::kScrollWidth);
+            EXPECT_LE(drawn.height, cSubGuide::kStripHeight);
+            EXPECT_EQ(guide->textWidth, drawn.width);
+            EXPECT_GE(guide->textSprite->getFitScale(), 0.6f) << "letters shrunk past reading";
+            step(90);
+            EXPECT_EQ(guide->scrollX, cSubGuide::kRestX) << "a text that fits never scrolls";
+            now([&] { guide->requestEnd(); });
+        }
+    }
+    EXPECT_TRUE(overflowedBefore) << "some help text is wider than the strip as one line";
+    sApplication::instance()->setLanguage(before);
 }

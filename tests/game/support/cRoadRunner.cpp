@@ -564,17 +564,23 @@ void cRoadRunner::onPresent(IceGraDeviceGL& device)
     std::vector<uint8_t> pixels;
     int32_t width = 0;
     int32_t height = 0;
+    const cShutterDevice::cArea drawn = mShutter != nullptr ? mShutter->drawnArea() : cShutterDevice::cArea{};
+    if (mShutter != nullptr)
+    {
+        mShutter->forgetDrawnArea();
+    }
     if (due.empty() || !readPresentedFrame(device, pixels, width, height))
     {
         return;
     }
     for (const cPendingShot& shot : due)
     {
-        keepShot(shot.scene, width, height, pixels);
+        keepShot(shot.scene, width, height, pixels, drawn);
     }
 }
 
-void cRoadRunner::keepShot(int32_t scene, int32_t width, int32_t height, std::vector<uint8_t> bgra)
+void cRoadRunner::keepShot(int32_t scene, int32_t width, int32_t height, std::vector<uint8_t> bgra,
+                           const cShutterDevice::cArea& drawn)
 {
     cShot shot;
     shot.frame = mFrame;
@@ -591,7 +597,41 @@ void cRoadRunner::keepShot(int32_t scene, int32_t width, int32_t height, std::ve
     std::snprintf(name, sizeof name, "/%04d-scene%02d.png", static_cast<int>(shot.frame),
                   static_cast<int>(scene));
     shot.file = mShotFolder + name;
-    const std::vector<uint8_t> png = encodePng(shot.width, shot.height, shot.rgba);
+    // The file holds the game's screen as the frame drew it: the logical screen fitted into the window as
+    // the main view fits it, within what the draws could reach. The rows around it hold no picture of the
+    // game (a band above it was never drawn by the game's scenes).
+    const float scale = std::min(static_cast<float>(width) / sApplication::kScreenWidth,
+                                 static_cast<float>(height) / sApplication::kScaleHeight);
+    const auto screenWidth = static_cast<int32_t>(std::lround(sApplication::kScreenWidth * scale));
+    const auto screenHeight = static_cast<int32_t>(std::lround(sApplication::kScreenHeight * scale));
+    const cShutterDevice::cArea screen{(width - screenWidth) / 2, (height - screenHeight) / 2,
+                                       (width + screenWidth) / 2, (height + screenHeight) / 2};
+    const cShutterDevice::cArea reach = drawn.empty() ? cShutterDevice::cArea{0, 0, width, height} : drawn;
+    const cShutterDevice::cArea area{std::clamp(std::max(reach.left, screen.left), 0, width),
+                                     std::clamp(std::max(reach.top, screen.top), 0, height),
+                                     std::clamp(std::min(reach.right, screen.right), 0, width),
+                                     std::clamp(std::min(reach.bottom, screen.bottom), 0, height)};
+    std::vector<uint8_t> png;
+    if (area.empty())
+    {
+        png = encodePng(shot.width, shot.height, shot.rgba);
+    }
+    else
+    {
+        const size_t rowBytes = static_cast<size_t>(area.right - area.left) * 4u;
+        std::vector<uint8_t> part;
+        part.reserve(rowBytes * static_cast<size_t>(area.bottom - area.top));
+        for (int32_t y = area.top; y < area.bottom; ++y)
+        {
+            const auto from =
+                shot.rgba.begin() +
+                static_cast<std::ptrdiff_t>(
+                    (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(area.left)) *
+                    4u);
+            part.insert(part.end(), from, from + static_cast<std::ptrdiff_t>(rowBytes));
+        }
+        png = encodePng(area.right - area.left, area.bottom - area.top, part);
+    }
     std::ofstream(shot.file, std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     mShots.push_back(std::move(shot));

@@ -3,6 +3,7 @@
 #include "tests/game/support/cInputScript.h"
 #include "tests/game/support/cLocaleScope.h"
 #include "tests/game/support/cRunRecords.h"
+#include "tests/game/support/cShutterDevice.h"
 #include "tests/support/FakeHostClock.h"
 #include "tests/support/IceTempFolder.h"
 
@@ -13,7 +14,6 @@
 #include <vector>
 
 class FakeHostInput;
-class cShutterDevice;
 class IceGraDeviceGL;
 class cSceneManager;
 
@@ -82,7 +82,8 @@ public:
         int32_t height = 0;
         /// Red, green, blue, alpha bytes, top row first.
         std::vector<uint8_t> rgba;
-        /// The PNG file written of it.
+        /// The PNG file written of it: the part of the window the frame's draws could reach (the pixels
+        /// above are the whole window's).
         std::string file;
 
         /// The pixel at (x, y) from the top-left corner as 0xRRGGBB; 0 outside the picture.
@@ -206,7 +207,8 @@ private:
     void setShutter();
     void installGraphics(bool pictures);
     void onPresent(IceGraDeviceGL& device);
-    void keepShot(int32_t scene, int32_t width, int32_t height, std::vector<uint8_t> bgra);
+    void keepShot(int32_t scene, int32_t width, int32_t height, std::vector<uint8_t> bgra,
+                  const cShutterDevice::cArea& drawn);
     void fail(const std::string& why);
 
     IceTempFolder mFolder;

@@ -2,13 +2,31 @@
 
 #include "engine/render/backend/gl/IceGraDeviceGL.h"
 
+#include <algorithm>
+
 cShutterDevice::cShutterDevice(std::unique_ptr<IceGraDeviceGL> device) : mDevice(std::move(device)) {}
 
 cShutterDevice::~cShutterDevice() = default;
 
-bool cShutterDevice::passes()
+bool cShutterDevice::passes(bool draw)
 {
     ++(mOpen ? mDrawsRasterised : mDrawsHeldBack);
+    if (draw && mOpen && mOnBackBuffer)
+    {
+        cArea reach = mViewport;
+        if (mScissorOn)
+        {
+            reach = {std::max(reach.left, mScissor.left), std::max(reach.top, mScissor.top),
+                     std::min(reach.right, mScissor.right), std::min(reach.bottom, mScissor.bottom)};
+        }
+        if (!reach.empty())
+        {
+            mDrawn = mDrawn.empty()
+                         ? reach
+                         : cArea{std::min(mDrawn.left, reach.left), std::min(mDrawn.top, reach.top),
+                                 std::max(mDrawn.right, reach.right), std::max(mDrawn.bottom, reach.bottom)};
+        }
+    }
     return mOpen;
 }
 
@@ -40,7 +58,9 @@ bool cShutterDevice::reset(const PresentParams& params)
 
 IceGraDevObjPtr cShutterDevice::getBackBuffer()
 {
-    return mDevice->getBackBuffer();
+    IceGraDevObjPtr backBuffer = mDevice->getBackBuffer();
+    mBackBuffer = backBuffer.get();
+    return backBuffer;
 }
 
 IceGraDevObjPtr cShutterDevice::getDepthStencilSurface()
@@ -60,22 +80,29 @@ void cShutterDevice::endScene()
 
 void cShutterDevice::setRenderState(RenderState state, uint32_t value)
 {
+    if (state == RenderState::ScissorTestEnable)
+    {
+        mScissorOn = value != 0;
+    }
     mDevice->setRenderState(state, value);
 }
 
 void cShutterDevice::setViewport(uint32_t x, uint32_t y, uint32_t width, uint32_t height)
 {
+    mViewport = {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(x + width),
+                 static_cast<int32_t>(y + height)};
     mDevice->setViewport(x, y, width, height);
 }
 
 void cShutterDevice::setScissorRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
+    mScissor = {left, top, right, bottom};
     mDevice->setScissorRect(left, top, right, bottom);
 }
 
 void cShutterDevice::clear(uint32_t flags, uint32_t colour, float depth, uint32_t stencil)
 {
-    if (passes())
+    if (passes(false))
     {
         mDevice->clear(flags, colour, depth, stencil);
     }
@@ -148,7 +175,7 @@ void cShutterDevice::setVertexShaderConstantF(uint32_t start, const float* value
 
 void cShutterDevice::drawPrimitive(Primitive type, uint32_t startVertex, uint32_t primitiveCount)
 {
-    if (passes())
+    if (passes(true))
     {
         mDevice->drawPrimitive(type, startVertex, primitiveCount);
     }
@@ -157,7 +184,7 @@ void cShutterDevice::drawPrimitive(Primitive type, uint32_t startVertex, uint32_
 void cShutterDevice::drawIndexedPrimitive(Primitive type, int32_t baseVertex, uint32_t minIndex,
                                           uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount)
 {
-    if (passes())
+    if (passes(true))
     {
         mDevice->drawIndexedPrimitive(type, baseVertex, minIndex, vertexCount, startIndex, primitiveCount);
     }
@@ -201,7 +228,14 @@ IceGraDevObjPtr cShutterDevice::createDepthStencilSurface(uint32_t width, uint32
 
 bool cShutterDevice::setRenderTarget(IceGraDevObj* surface)
 {
-    return mDevice->setRenderTarget(surface);
+    const bool set = mDevice->setRenderTarget(surface);
+    if (set)
+    {
+        // A new target's viewport is the whole target until it is set.
+        mOnBackBuffer = surface == mBackBuffer;
+        mViewport = {0, 0, INT32_MAX, INT32_MAX};
+    }
+    return set;
 }
 
 bool cShutterDevice::setDepthStencilSurface(IceGraDevObj* surface)

@@ -28,6 +28,21 @@ public:
     uint64_t drawsRasterised() const { return mDrawsRasterised; }
     uint64_t drawsHeldBack() const { return mDrawsHeldBack; }
 
+    /// Back-buffer pixels from the top-left corner, right and bottom excluded.
+    struct cArea
+    {
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t right = 0;
+        int32_t bottom = 0;
+        bool empty() const { return right <= left || bottom <= top; }
+    };
+    /// The part of the back buffer the draws rasterised since the last forgetDrawnArea could have reached
+    /// (each one's scissor rectangle within its viewport): outside it the picture holds at most the
+    /// clear colour, never the game's picture. Empty when no draw reached the back buffer.
+    const cArea& drawnArea() const { return mDrawn; }
+    void forgetDrawnArea() { mDrawn = {}; }
+
     [[nodiscard]] bool createDevice(PresentParams& params) override;
     std::vector<Mode> adapterModes() override;
     Status present() override;
@@ -76,10 +91,18 @@ public:
     bool setDepthStencilSurface(IceGraDevObj* surface) override;
 
 private:
-    /// Whether a draw goes through; counts it either way.
-    bool passes();
+    /// Whether a draw (or a clear) goes through; counts it either way, and a draw that goes through on the
+    /// back buffer widens the drawn area.
+    bool passes(bool draw);
 
     std::unique_ptr<IceGraDeviceGL> mDevice;
+    /// The back buffer's object as last handed out, and whether it is the render target.
+    const IceGraDevObj* mBackBuffer = nullptr;
+    bool mOnBackBuffer = true;
+    bool mScissorOn = false;
+    cArea mScissor;
+    cArea mViewport{0, 0, INT32_MAX, INT32_MAX};
+    cArea mDrawn;
     bool mOpen = false;
     uint64_t mDrawsRasterised = 0;
     uint64_t mDrawsHeldBack = 0;

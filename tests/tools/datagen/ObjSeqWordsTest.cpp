@@ -1,5 +1,7 @@
 #include "tools/datagen/lib/ObjSeqWords.h"
 
+#include "tools/datagen/lib/BitmapFontRender.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,9 +60,9 @@ TEST(ObjSeqWords, EachWordShowsItsOwnLettersFinerThanItsQuadAndTheOtherQuadsKeep
     desc.normal.assign(16, 0xFF8080FFu);
     desc.meshes = {datagen::objSeqQuad(8, 8), datagen::objSeqQuad(1, 1), datagen::objSeqQuad(1, 1),
                    datagen::objSeqQuad(1, 1)};
-    const std::vector<datagen::ObjSeqWordDesc> words = {{1, 80, 8, 0xFFFFFFFFu, "GAME START"},
-                                                        {2, 72, 8, 0xFFFFFFFFu, "QUIT GAME"},
-                                                        {3, 6, 8, 0xFFFFFFFFu, "7"}};
+    const std::vector<datagen::ObjSeqWordDesc> words = {{1, 80, 8, 0xFFFFFFFFu, "GAME START", 4, {}},
+                                                        {2, 72, 8, 0xFFFFFFFFu, "QUIT GAME", 4, {}},
+                                                        {3, 6, 8, 0xFFFFFFFFu, "7", 4, {}}};
     std::string error;
     ASSERT_TRUE(datagen::objSeqPaintWords(desc, words, error)) << error;
     ASSERT_EQ(desc.colour.size(), size_t{desc.width} * desc.height);
@@ -116,4 +118,52 @@ TEST(ObjSeqWords, TheTextFormTakesWordLinesAndRefusesBadOnes)
     }
     EXPECT_FALSE(datagen::objSeqFromText(many, out, error));
     EXPECT_NE(error.find("fit"), std::string::npos) << error;
+    // A Japanese text belongs to the word before it: one before any word, or an empty one, is refused.
+    EXPECT_TRUE(datagen::objSeqFromText(set + "wordja ゲームスタート\n", out, error)) << error;
+    for (const char* bad : {"wordja\n", "wordja   \n"})
+    {
+        EXPECT_FALSE(datagen::objSeqFromText(set + bad, out, error)) << bad;
+    }
+    EXPECT_FALSE(
+        datagen::objSeqFromText("texture 4 4 FFFFFFFF\nwordja 開始\nword 80 8 FFFFFFFF A\n", out, error));
+}
+
+TEST(ObjSeqWords, AJapaneseWordShowsItsKanaInTheJapaneseFaceAndItsEnglishWordsWithoutThatFace)
+{
+    const auto paint = [](const datagen::ObjSeqWordFaces& faces, const std::string& japanese)
+    {
+        datagen::ObjSeqDesc desc;
+        desc.meshes = {datagen::objSeqQuad(1, 1)};
+        datagen::ObjSeqWordDesc word;
+        word.width = 96;
+        word.height = 16;
+        word.text = "GAME START";
+        word.japanese = japanese;
+        std::string error;
+        EXPECT_TRUE(datagen::objSeqPaintWords(desc, {word}, error, faces)) << error;
+        return pictureOf(desc, 0);
+    };
+    const datagen::ObjSeqWordFaces installed;
+    const Picture english = paint(installed, "");
+
+    // No such face: the English words, and one line naming the face and the package, however many words.
+    datagen::ObjSeqWordFaces missing;
+    missing.japanese = "No Such Japanese Face";
+    testing::internal::CaptureStderr();
+    const Picture fallback = paint(missing, "ゲームスタート");
+    (void)paint(missing, "おわり");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fallback.alpha, english.alpha);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("No Such Japanese Face"), std::string::npos) << said;
+    EXPECT_NE(said.find("fonts-ipafont-gothic"), std::string::npos) << said;
+
+    if (!datagen::isFaceInstalled(installed.japanese))
+    {
+        GTEST_SKIP() << "the Japanese face " << installed.japanese << " is not installed";
+    }
+    const Picture japanese = paint(installed, "ゲームスタート");
+    EXPECT_NE(japanese.alpha, english.alpha);
+    EXPECT_GT(japanese.opaque(), japanese.alpha.size() / 40) << "kana drawn, not empty boxes or nothing";
+    EXPECT_LT(japanese.opaque(), japanese.alpha.size() / 2);
 }

@@ -167,9 +167,13 @@ bool searchFace(const std::string& family, std::string& file)
     }
     FcChar8* path = nullptr;
     FcChar8* found = nullptr;
-    const bool ok = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
-                    FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch &&
-                    strcasecmp(reinterpret_cast<const char*>(found), family.c_str()) == 0;
+    // A face has a name in each of its languages, the locale's first: any of them may be the one asked for.
+    bool named = false;
+    for (int n = 0; !named && FcPatternGetString(match, FC_FAMILY, n, &found) == FcResultMatch; ++n)
+    {
+        named = strcasecmp(reinterpret_cast<const char*>(found), family.c_str()) == 0;
+    }
+    const bool ok = named && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
     if (ok)
     {
         file = reinterpret_cast<const char*>(path);
@@ -290,6 +294,28 @@ float shapeCoverage(const std::string& shape, uint32_t size, float x, float y)
 
 // The label's coverage in a width × height cell, centred, its letters `pixels` high at most and narrower
 // than the cell; 0 outside its strokes.
+/// The code points of a UTF-8 text; a byte that starts no well-formed sequence stands for itself.
+std::vector<uint32_t> codePoints(const std::string& text)
+{
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < text.size();)
+    {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t bytes = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        uint32_t c = bytes == 1 ? lead : lead & (0x3Fu >> (bytes - 1));
+        bool wellFormed = bytes == 1 || i + bytes <= text.size();
+        for (size_t k = 1; wellFormed && k < bytes; ++k)
+        {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            wellFormed = (next & 0xC0) == 0x80;
+            c = c << 6 | (next & 0x3Fu);
+        }
+        out.push_back(wellFormed ? c : lead);
+        i += wellFormed ? bytes : 1;
+    }
+    return out;
+}
+
 std::vector<float> labelCoverage(FT_Face face, const std::string& label, uint32_t width, uint32_t height,
                                  uint32_t pixels)
 {
@@ -301,9 +327,9 @@ std::vector<float> labelCoverage(FT_Face face, const std::string& label, uint32_
     const auto measure = [&]
     {
         int32_t advance = 0;
-        for (char c : label)
+        for (const uint32_t c : codePoints(label))
         {
-            if (FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_DEFAULT) == 0)
+            if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) == 0)
             {
                 advance += static_cast<int32_t>(face->glyph->advance.x >> 6);
             }
@@ -331,9 +357,9 @@ std::vector<float> labelCoverage(FT_Face face, const std::string& label, uint32_
     const int32_t capHeight = static_cast<int32_t>(pixels * 7 / 10);
     int32_t penX = (static_cast<int32_t>(width) - textWidth) / 2;
     const int32_t baseline = (static_cast<int32_t>(height) + capHeight) / 2;
-    for (char c : label)
+    for (const uint32_t c : codePoints(label))
     {
-        if (FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_RENDER) != 0)
+        if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0)
         {
             continue;
         }
@@ -373,6 +399,12 @@ bool openFace(const std::string& family, FreeType& ft, std::string& error)
     return true;
 }
 } // namespace
+
+bool isFaceInstalled(const std::string& family)
+{
+    std::string file;
+    return findFace(family, file);
+}
 
 bool renderLabel(const std::string& family, const std::string& label, uint32_t width, uint32_t height,
                  std::vector<float>& coverage, std::string& error, uint32_t letterTenths)
@@ -445,8 +477,12 @@ bool renderBitmapFont(std::string_view description, BitmapFontDesc& font, std::s
                                    g->bitmap.buffer[row * static_cast<uint32_t>(g->bitmap.pitch) + col]);
                     }
                 }
-                glyph.cell.width = static_cast<int16_t>(g->bitmap.width);
-                glyph.cell.height = static_cast<int16_t>(g->bitmap.rows);
+                // The layout draws a cell of w × h texels on a quad w − 1 pixels wide and h − 1 high: one
+                // clear texel of the padding on the right and below makes every row and column of the glyph
+                // land on a pixel of its own (point-sampled, a 1:1 quad one pixel short drops a row and a
+                // column: the bars of "E", the foot of "L").
+                glyph.cell.width = static_cast<int16_t>(g->bitmap.width + 1);
+                glyph.cell.height = static_cast<int16_t>(g->bitmap.rows + 1);
                 glyph.cell.offsetX = static_cast<int16_t>(g->bitmap_left * 64);
                 glyph.cell.offsetY = static_cast<int16_t>(g->bitmap_top * 64);
             }

@@ -23,9 +23,12 @@ namespace datagen
 /// False, with `error` set, on a bad line, a face that is not installed or glyphs that do not fit.
 [[nodiscard]] bool renderBitmapFont(std::string_view description, BitmapFontDesc& font, std::string& error);
 
-/// How much of each texel of a width × height picture the text `label` covers (0..1, top row first), drawn
-/// centred in the installed face `family`, its letters `letterTenths` tenths of the height (smaller when
-/// the text would be too wide). False, with `error` set, when the face is not installed.
+/// Whether the family is installed (found by name, no substitute).
+[[nodiscard]] bool isFaceInstalled(const std::string& family);
+
+/// How much of each texel of a width × height picture the text `label` (UTF-8) covers (0..1, top row first),
+/// drawn centred in the installed face `family`, its letters `letterTenths` tenths of the height (smaller
+/// when the text would be too wide). False, with `error` set, when the face is not installed.
 [[nodiscard]] bool renderLabel(const std::string& family, const std::string& label, uint32_t width,
                                uint32_t height, std::vector<float>& coverage, std::string& error,
                                uint32_t letterTenths = 6);

@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <set>
 
 namespace datagen
 {
 namespace
 {
-/// The face words are drawn in: one the tests need installed anyway.
-constexpr const char* kWordFace = "DejaVu Sans";
 /// Transparent texels between regions, so filtering never reads a neighbour.
 constexpr uint32_t kGap = 2;
 /// Rows of words are packed up to this width (wider when the base texture or one word is wider).
@@ -51,13 +52,13 @@ std::vector<std::string> linesOf(const std::string& text)
 
 /// The words' coverage of a width × height region: one line centred, or several lines of equal height,
 /// as a block centred in the region.
-bool wordCoverage(const std::string& text, uint32_t width, uint32_t height, uint32_t texelsPerPixel,
-                  std::vector<float>& cover, std::string& error)
+bool wordCoverage(const std::string& face, const std::string& text, uint32_t width, uint32_t height,
+                  uint32_t texelsPerPixel, std::vector<float>& cover, std::string& error)
 {
     const std::vector<std::string> lines = linesOf(text);
     if (lines.size() == 1)
     {
-        return renderLabel(kWordFace, text, width, height, cover, error, kLetterTenths);
+        return renderLabel(face, text, width, height, cover, error, kLetterTenths);
     }
     const auto count = static_cast<uint32_t>(lines.size());
     const uint32_t lineHeight = std::min(height / count, kMostLinePixels * texelsPerPixel);
@@ -66,8 +67,7 @@ bool wordCoverage(const std::string& text, uint32_t width, uint32_t height, uint
     for (uint32_t n = 0; n < count; ++n)
     {
         std::vector<float> line;
-        if (lineHeight == 0 ||
-            !renderLabel(kWordFace, lines[n], width, lineHeight, line, error, kLetterTenths))
+        if (lineHeight == 0 || !renderLabel(face, lines[n], width, lineHeight, line, error, kLetterTenths))
         {
             error = error.empty() ? "too many lines for the height" : error;
             return false;
@@ -77,9 +77,31 @@ bool wordCoverage(const std::string& text, uint32_t width, uint32_t height, uint
     }
     return true;
 }
+
+/// Whether the Japanese face is installed; the first time a process misses a face, one line says so.
+bool japaneseFaceReady(const std::string& face)
+{
+    if (isFaceInstalled(face))
+    {
+        return true;
+    }
+    static std::mutex lock;
+    static std::set<std::string> said;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (said.insert(face).second)
+    {
+        std::fprintf(
+            stderr,
+            "datagen: the Japanese face \"%s\" is not installed: the Japanese sets show their English "
+            "words (install fonts-ipafont-gothic)\n",
+            face.c_str());
+    }
+    return false;
+}
 } // namespace
 
-bool objSeqPaintWords(ObjSeqDesc& desc, const std::vector<ObjSeqWordDesc>& words, std::string& error)
+bool objSeqPaintWords(ObjSeqDesc& desc, const std::vector<ObjSeqWordDesc>& words, std::string& error,
+                      const ObjSeqWordFaces& faces)
 {
     if (words.empty())
     {
@@ -158,7 +180,9 @@ bool objSeqPaintWords(ObjSeqDesc& desc, const std::vector<ObjSeqWordDesc>& words
         const ObjSeqWordDesc& word = words[i];
         const Region& r = regions[i];
         std::vector<float> cover;
-        if (!wordCoverage(word.text, r.width, r.height, word.texelsPerPixel, cover, error))
+        const bool japanese = !word.japanese.empty() && japaneseFaceReady(faces.japanese);
+        if (!wordCoverage(japanese ? faces.japanese : faces.latin, japanese ? word.japanese : word.text,
+                          r.width, r.height, word.texelsPerPixel, cover, error))
         {
             return false;
         }

@@ -25,13 +25,25 @@ struct ObjSeqWordDesc
     std::string text;
     /// Texels of its region per pixel of its quad.
     uint32_t texelsPerPixel = 4;
+    /// The same words in Japanese (UTF-8), drawn instead of `text` in the Japanese face where it is
+    /// installed; empty for none.
+    std::string japanese;
+};
+
+/// The faces words are drawn in.
+struct ObjSeqWordFaces
+{
+    std::string latin = "DejaVu Sans";
+    /// fonts-ipafont-gothic's face. Without it a word's Japanese text gives way to its `text`, and one line
+    /// on the standard error says so (once a process for each missing face).
+    std::string japanese = "IPAGothic";
 };
 
 /// Grows the set's texture by one region a word, draws each word centred in its region and points the word
 /// meshes at their regions. The set's other quads keep the texture it had (their coordinates are moved to
-/// its place in the grown texture). False, with `error` set, when the label face is missing or the texture
+/// its place in the grown texture). False, with `error` set, when the Latin face is missing or the texture
 /// would grow past 4,096 texels a side.
 [[nodiscard]] bool objSeqPaintWords(ObjSeqDesc& desc, const std::vector<ObjSeqWordDesc>& words,
-                                    std::string& error);
+                                    std::string& error, const ObjSeqWordFaces& faces = {});
 
 } // namespace datagen

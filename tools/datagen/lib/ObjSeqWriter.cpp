@@ -527,6 +527,12 @@ bool objSeqDescFromText(const std::string& text, ObjSeqDesc& desc, std::string& 
             desc.meshes.push_back(objSeqQuad(w.width, w.height));
             desc.hitDirectory.emplace_back();
         }
+        else if (word == "wordja")
+        {
+            // The last word's Japanese text.
+            ok = !words.empty() && std::getline(fields >> std::ws, words.back().japanese) &&
+                 !words.back().japanese.empty();
+        }
         else if (word == "attack" || word == "body")
         {
             // A hit box of the last quad: its centre and size from the node, pixels.
