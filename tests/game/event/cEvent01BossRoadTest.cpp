@@ -18,6 +18,7 @@
 #include "game/player/cPlWork.h"
 #include "game/scene/cSceneParams.h"
 #include "tests/game/event/cStageOneEvent.h"
+#include "tests/game/event/cStageRoadRoom.h"
 #include "tests/game/support/cRoomRunner.h"
 #include "tests/game/support/cStageOneRoad.h"
 #include "tests/game/support/cStageOneStandIns.h"
@@ -60,19 +61,7 @@ public:
 /// The ride's row with the stand-in.
 const IceSetObjInfo kStillRideRow[] = {{0x0006000fu, 2, "", &cStillRide::make, 64.0f}};
 
-/// What the road had made of play at one moment.
-struct cSnapshot
-{
-    int32_t bgm = 0;
-    bool locked = false;
-    bool counting = false;
-    bool clamp = false;
-    float minX = 0.0f;
-    IceVector3 player;
-    float walkTarget = 0.0f;
-};
-
-class cEvent01BossRoadTest : public cRoomRunner
+class cEvent01BossRoadTest : public cStageRoadRoom<cEvent01, cEvent01MapTaskBoss>
 {
 protected:
     void SetUp() override {}
@@ -105,64 +94,6 @@ protected:
         step(2);
     }
 
-    cEvent01* stage() { return dynamic_cast<cEvent01*>(stageEvent()); }
-    cPlBase* player() { return stage() != nullptr ? dynamic_cast<cPlBase*>(stage()->getPlayer()) : nullptr; }
-    bool isPlaying() { return stage()->getStageState() == cEventBase::kStagePlay && player() != nullptr; }
-
-    IceTask* mapTask()
-    {
-        IceScroll* scroll = stage() != nullptr ? stage()->getScroll() : nullptr;
-        if (scroll == nullptr || scroll->getMapTaskLayers().empty())
-        {
-            return nullptr;
-        }
-        return scroll->getMapTaskLayers().front()->getCurrentTask();
-    }
-    cEvent01MapTaskBoss* bossTask() { return dynamic_cast<cEvent01MapTaskBoss*>(mapTask()); }
-
-    cSnapshot snapshot()
-    {
-        cSnapshot s;
-        s.bgm = sApplication::instance()->getBgmNumber();
-        s.locked = scene()->getContext().isInputLock();
-        s.counting = sGameManager::instance()->isCounting();
-        s.clamp = player() != nullptr && (player()->controlFlags & cPlBase::kControlScreenClamp) != 0;
-        s.minX = scene()->getContext().cameraMinX;
-        s.player = player() != nullptr ? player()->getPos() : IceVector3();
-        s.walkTarget = player() != nullptr ? player()->demoTargetX : 0.0f;
-        return s;
-    }
-
-    /// Every value bossState took, and what play looked like in the frame it was first seen.
-    void watchRoad()
-    {
-        afterEachFrame(
-            [this]
-            {
-                if (stage() == nullptr)
-                {
-                    return;
-                }
-                const int32_t state = stage()->getBossState();
-                if (mStates.empty() || mStates.back() != state)
-                {
-                    mStates.push_back(state);
-                    mAt[state] = snapshot();
-                    mFrameOf[state] = frame();
-                }
-                const int32_t fellow = stage()->getFellowState();
-                if (mFellow.empty() || mFellow.back() != fellow)
-                {
-                    mFellow.push_back(fellow);
-                }
-                const int32_t stageState = stage()->getStageState();
-                if (mStageStates.empty() || mStageStates.back() != stageState)
-                {
-                    mStageStates.push_back(stageState);
-                }
-            });
-    }
-
     /// The player put in the boss's first room past the trigger line, the camera with him.
     void enterBossRoom(float x = kPastTriggerX)
     {
@@ -190,12 +121,6 @@ protected:
         }
         return out;
     }
-
-    std::vector<int32_t> mStates;
-    std::vector<int32_t> mFellow;
-    std::vector<int32_t> mStageStates;
-    std::map<int32_t, cSnapshot> mAt;
-    std::map<int32_t, int32_t> mFrameOf;
 };
 
 } // namespace
@@ -255,17 +180,17 @@ TEST_F(cEvent01BossRoadTest, StoryRoadWithAMemberJoiningWalksOffAndEndsWithTheSi
 
     // The defeat (7) is acknowledged (8) within the frame the boss wrote it.
     EXPECT_TRUE(inOrder(mStates, {0, 1, 4, 5, 8, 10, 11, 12})) << text(mStates);
-    const cSnapshot& intro = mAt[cEventBase::kBossIntro];
+    const cRoadSnapshot& intro = mAt[cEventBase::kBossIntro];
     EXPECT_EQ(intro.bgm, 21);
     EXPECT_TRUE(intro.locked);
     EXPECT_FALSE(intro.counting);
-    const cSnapshot& fight = mAt[cEventBase::kBossFight];
+    const cRoadSnapshot& fight = mAt[cEventBase::kBossFight];
     EXPECT_EQ(fight.bgm, 18);
     EXPECT_FALSE(fight.locked);
     EXPECT_TRUE(fight.counting);
     EXPECT_TRUE(fight.clamp);
     EXPECT_NEAR(fight.player.x, 3680.0f, 1.0f) << "walked to 336 and 480 in the first room";
-    const cSnapshot& defeat = mAt[cEventBase::kBossDefeatHandled];
+    const cRoadSnapshot& defeat = mAt[cEventBase::kBossDefeatHandled];
     EXPECT_TRUE(defeat.locked);
     EXPECT_FALSE(defeat.counting);
     EXPECT_FALSE(defeat.clamp);

@@ -27,6 +27,7 @@
 #include "game/player/cPshOstric.h"
 #include "game/player/cPshWork.h"
 #include "game/scene/cSceneParams.h"
+#include "tests/game/event/cStageRoadRoom.h"
 #include "tests/game/support/cRoomRunner.h"
 #include "tests/game/support/cStageRoad.h"
 
@@ -177,23 +178,7 @@ private:
     }
 };
 
-/// What play looked like in the frame a value was first seen.
-struct cSnapshot
-{
-    int32_t bgm = 0;
-    bool locked = false;
-    bool counting = false;
-    bool clamp = false;
-    float minX = 0.0f;
-    float cameraX = 0.0f;
-    bool fixed = false;
-    float fixedX = 0.0f;
-    IceVector3 player;
-    float walkTarget = 0.0f;
-    uint32_t removeMask = 0;
-};
-
-class cEvent02Test : public cRoomRunner
+class cEvent02Test : public cStageRoadRoom<cEvent02, cEvent02MapTaskBoss>
 {
 protected:
     void SetUp() override {}
@@ -209,14 +194,7 @@ protected:
     /// plays it.
     void begin(int32_t type = 0, bool bossRush = false, bool ostric = false)
     {
-        mStates.clear();
-        mFellow.clear();
-        mStageStates.clear();
-        mAt.clear();
-        mFrameOf.clear();
-        mPhases.clear();
-        mBgms.clear();
-        mTriggerFrame = -1;
+        forgetRoad();
         setEventFactory(&makeStageTwo);
         cOptions options;
         if (ostric)
@@ -248,84 +226,6 @@ protected:
         step(2);
     }
 
-    cEvent02* stage() { return dynamic_cast<cEvent02*>(stageEvent()); }
-    cPlBase* player() { return stage() != nullptr ? dynamic_cast<cPlBase*>(stage()->getPlayer()) : nullptr; }
-    bool isPlaying() { return stage()->getStageState() == cEventBase::kStagePlay && player() != nullptr; }
-    IceTask* mapTask()
-    {
-        IceScroll* scroll = stage() != nullptr ? stage()->getScroll() : nullptr;
-        if (scroll == nullptr || scroll->getMapTaskLayers().empty())
-        {
-            return nullptr;
-        }
-        return scroll->getMapTaskLayers().front()->getCurrentTask();
-    }
-    cEvent02MapTaskBoss* bossTask() { return dynamic_cast<cEvent02MapTaskBoss*>(mapTask()); }
-
-    cSnapshot snapshot()
-    {
-        cSnapshot s;
-        s.bgm = sApplication::instance()->getBgmNumber();
-        s.locked = scene()->getContext().isInputLock();
-        s.counting = sGameManager::instance()->isCounting();
-        s.clamp = player() != nullptr && (player()->controlFlags & cPlBase::kControlScreenClamp) != 0;
-        s.minX = scene()->getContext().cameraMinX;
-        IceVector3 camera;
-        stage()->getCameraPosition(camera);
-        s.cameraX = camera.x;
-        if (const cTaskCamera* task = scene()->getCamera())
-        {
-            s.fixed = task->isFixedMode();
-            s.fixedX = task->getFixedPoint().x;
-        }
-        s.removeMask = sApplication::instance()->getRemoveMask();
-        s.player = player() != nullptr ? player()->getPos() : IceVector3();
-        s.walkTarget = player() != nullptr ? player()->demoTargetX : 0.0f;
-        return s;
-    }
-
-    void watchRoad()
-    {
-        afterEachFrame(
-            [this]
-            {
-                if (stage() == nullptr)
-                {
-                    return;
-                }
-                const auto note = [](std::vector<int32_t>& values, int32_t v)
-                {
-                    if (values.empty() || values.back() != v)
-                    {
-                        values.push_back(v);
-                        return true;
-                    }
-                    return false;
-                };
-                if (note(mStates, stage()->getBossState()))
-                {
-                    mAt[stage()->getBossState()] = snapshot();
-                    mFrameOf[stage()->getBossState()] = frame();
-                }
-                note(mFellow, stage()->getFellowState());
-                if (note(mStageStates, stage()->getStageState()))
-                {
-                    mStageFrames.push_back(frame());
-                }
-                note(mPhases, stage()->getPhase());
-                note(mBgms, sApplication::instance()->getBgmNumber());
-                if (mTriggerFrame >= 0 && frame() == mTriggerFrame + 1)
-                {
-                    mAfterTrigger = snapshot();
-                }
-                if (mTriggerFrame < 0 && scene()->getContext().isInputLock() && bossTask() != nullptr)
-                {
-                    mTriggerSeen = snapshot();
-                    mTriggerFrame = frame();
-                }
-            });
-    }
-
     /// The player put at (x, y) with the camera, and two frames for the rooms under it.
     void putPlayer(float x, float y = kFloorY)
     {
@@ -343,20 +243,6 @@ protected:
         putPlayer(kPastTriggerX);
         cScriptedBoss::spawn(kBossX, kFloorY);
     }
-
-    std::vector<int32_t> mStates;
-    std::vector<int32_t> mFellow;
-    std::vector<int32_t> mStageStates;
-    std::vector<int32_t> mStageFrames;
-    std::vector<int32_t> mPhases;
-    std::map<int32_t, cSnapshot> mAt;
-    std::map<int32_t, int32_t> mFrameOf;
-    /// The music numbers in the order they played; the frame the boss road stopped play, and play then and
-    /// in the frame after.
-    std::vector<int32_t> mBgms;
-    int32_t mTriggerFrame = -1;
-    cSnapshot mTriggerSeen;
-    cSnapshot mAfterTrigger;
 };
 
 } // namespace
@@ -579,7 +465,7 @@ TEST_F(cEvent02Test, TheStoryRoadGlidesTheCameraOnWalksEightyAndEndsWithTheFello
     EXPECT_TRUE(mAfterTrigger.clamp) << "the next frame keeps the player on the screen";
     EXPECT_EQ(mAfterTrigger.minX, 5600.0f) << "and the camera east of the trigger line";
     EXPECT_EQ(mAfterTrigger.bgm, 31);
-    const cSnapshot& intro = mAt[cEventBase::kBossIntro];
+    const cRoadSnapshot& intro = mAt[cEventBase::kBossIntro];
     EXPECT_EQ(intro.bgm, 31);
     EXPECT_TRUE(intro.locked);
     EXPECT_FALSE(intro.counting);
@@ -588,12 +474,12 @@ TEST_F(cEvent02Test, TheStoryRoadGlidesTheCameraOnWalksEightyAndEndsWithTheFello
     // By the intro the camera has glided onto the boss room, whose area stops it at the room's middle.
     EXPECT_NEAR(intro.cameraX, std::min(mTriggerSeen.fixedX, 5800.0f), 1.0f);
     EXPECT_GT(intro.cameraX, mTriggerSeen.cameraX + 150.0f);
-    const cSnapshot& fight = mAt[cEventBase::kBossFight];
+    const cRoadSnapshot& fight = mAt[cEventBase::kBossFight];
     EXPECT_EQ(fight.bgm, 18);
     EXPECT_FALSE(fight.locked);
     EXPECT_TRUE(fight.counting);
     EXPECT_EQ(fight.minX, 5600.0f);
-    const cSnapshot& defeat = mAt[cEventBase::kBossDefeatHandled];
+    const cRoadSnapshot& defeat = mAt[cEventBase::kBossDefeatHandled];
     EXPECT_TRUE(defeat.locked);
     EXPECT_FALSE(defeat.counting);
     EXPECT_TRUE(defeat.clamp) << "this road keeps the player on the screen";

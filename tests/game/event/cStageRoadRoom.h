@@ -1,0 +1,154 @@
+#pragma once
+
+// A stage's event in the room runner, watched as its roads run: every value the boss hand-shake, the fellow
+// scene, the stage state, the phase and the music took, in order, and what play looked like in the frame each
+// boss state was first seen and around the frame the boss road stopped play. Each stage's room tests derive
+// from it with their event and boss task.
+
+#include "engine/world/IceScroll.h"
+#include "game/event/cEventBase.h"
+#include "game/framework/cScene.h"
+#include "game/framework/cSceneContext.h"
+#include "game/framework/cTaskCamera.h"
+#include "game/framework/sApplication.h"
+#include "game/framework/sGameManager.h"
+#include "game/player/cPlBase.h"
+#include "tests/game/support/cRoomRunner.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+/// What play looked like in one frame.
+struct cRoadSnapshot
+{
+    int32_t bgm = 0;
+    bool locked = false;
+    bool counting = false;
+    bool clamp = false;
+    float minX = 0.0f;
+    float cameraX = 0.0f;
+    bool fixed = false;
+    float fixedX = 0.0f;
+    IceVector3 player;
+    float walkTarget = 0.0f;
+    uint32_t removeMask = 0;
+};
+
+template <class Event, class BossTask>
+class cStageRoadRoom : public cRoomRunner
+{
+protected:
+    Event* stage() { return dynamic_cast<Event*>(stageEvent()); }
+    cPlBase* player() { return stage() != nullptr ? dynamic_cast<cPlBase*>(stage()->getPlayer()) : nullptr; }
+    bool isPlaying() { return stage()->getStageState() == cEventBase::kStagePlay && player() != nullptr; }
+
+    /// The map task of the room the camera is in.
+    IceTask* mapTask()
+    {
+        IceScroll* scroll = stage() != nullptr ? stage()->getScroll() : nullptr;
+        if (scroll == nullptr || scroll->getMapTaskLayers().empty())
+        {
+            return nullptr;
+        }
+        return scroll->getMapTaskLayers().front()->getCurrentTask();
+    }
+    BossTask* bossTask() { return dynamic_cast<BossTask*>(mapTask()); }
+
+    cRoadSnapshot snapshot()
+    {
+        cRoadSnapshot s;
+        s.bgm = sApplication::instance()->getBgmNumber();
+        s.locked = scene()->getContext().isInputLock();
+        s.counting = sGameManager::instance()->isCounting();
+        s.clamp = player() != nullptr && (player()->controlFlags & cPlBase::kControlScreenClamp) != 0;
+        s.minX = scene()->getContext().cameraMinX;
+        IceVector3 camera;
+        stage()->getCameraPosition(camera);
+        s.cameraX = camera.x;
+        if (const cTaskCamera* task = scene()->getCamera())
+        {
+            s.fixed = task->isFixedMode();
+            s.fixedX = task->getFixedPoint().x;
+        }
+        s.removeMask = sApplication::instance()->getRemoveMask();
+        s.player = player() != nullptr ? player()->getPos() : IceVector3();
+        s.walkTarget = player() != nullptr ? player()->demoTargetX : 0.0f;
+        return s;
+    }
+
+    /// Forgets what an earlier run in the same test watched.
+    void forgetRoad()
+    {
+        mStates.clear();
+        mFellow.clear();
+        mStageStates.clear();
+        mStageFrames.clear();
+        mPhases.clear();
+        mBgms.clear();
+        mAt.clear();
+        mFrameOf.clear();
+        mTriggerFrame = -1;
+        mTriggerSeen = {};
+        mAfterTrigger = {};
+    }
+
+    /// Watches the road from the next frame on.
+    void watchRoad()
+    {
+        afterEachFrame(
+            [this]
+            {
+                if (stage() == nullptr)
+                {
+                    return;
+                }
+                const auto note = [](std::vector<int32_t>& values, int32_t v)
+                {
+                    if (values.empty() || values.back() != v)
+                    {
+                        values.push_back(v);
+                        return true;
+                    }
+                    return false;
+                };
+                if (note(mStates, stage()->getBossState()))
+                {
+                    mAt[stage()->getBossState()] = snapshot();
+                    mFrameOf[stage()->getBossState()] = frame();
+                }
+                note(mFellow, stage()->getFellowState());
+                if (note(mStageStates, stage()->getStageState()))
+                {
+                    mStageFrames.push_back(frame());
+                }
+                note(mPhases, stage()->getPhase());
+                note(mBgms, sApplication::instance()->getBgmNumber());
+                if (mTriggerFrame >= 0 && frame() == mTriggerFrame + 1)
+                {
+                    mAfterTrigger = snapshot();
+                }
+                if (mTriggerFrame < 0 && scene()->getContext().isInputLock() && bossTask() != nullptr)
+                {
+                    mTriggerSeen = snapshot();
+                    mTriggerFrame = frame();
+                }
+            });
+    }
+
+    /// Every value bossState, the fellow state, the stage state, the phase and the music took, in order.
+    std::vector<int32_t> mStates;
+    std::vector<int32_t> mFellow;
+    std::vector<int32_t> mStageStates;
+    /// The frame each stage state of mStageStates was first seen in.
+    std::vector<int32_t> mStageFrames;
+    std::vector<int32_t> mPhases;
+    std::vector<int32_t> mBgms;
+    /// Play in the frame each boss state was first seen, and that frame.
+    std::map<int32_t, cRoadSnapshot> mAt;
+    std::map<int32_t, int32_t> mFrameOf;
+    /// The frame the boss road stopped play, and play then and in the frame after.
+    int32_t mTriggerFrame = -1;
+    cRoadSnapshot mTriggerSeen;
+    cRoadSnapshot mAfterTrigger;
+};
