@@ -22,7 +22,7 @@ template <class Owner> class cBsShotFrame : public cEshWork
 public:
     /// Task group of the watchdog: before the action.
     static constexpr uint32_t kGroupWatchdog = 96;
-    /// The later bosses' shots are never knocked away.
+    /// The shot base's byte that keeps a shot from being knocked away.
     static constexpr uint8_t kKnockAwayOff = 1;
 
     /// Makes a shot of class T (constructed from `args`) under the shot layer of the current scene. Without
@@ -33,11 +33,12 @@ public:
         return attachToShotLayer(shot) ? shot : nullptr;
     }
 
-    /// `flags` is the work's creation-flags word, `spawnParam` the owner's; `fallbackSprite` is played when
-    /// the owner names no sprite set; the sequence is drawn on `drawLayer`.
-    cBsShotFrame(uint32_t flags, uint32_t spawnParam, Owner* owner, const char* fallbackSprite,
-                 int32_t drawLayer)
-        : cEshWork(flags, spawnParam, kKnockAwayOff), mLabel("main"), mOwner(owner)
+    /// `flags` is the work's creation-flags word, `spawnParam` the owner's, `knockAwayOff` the shot base's
+    /// byte (kKnockAwayOff for the shots of bosses 7, 8 and 10); `fallbackSprite` is played when the owner
+    /// names no sprite set; the sequence is drawn on `drawLayer`.
+    cBsShotFrame(uint32_t flags, uint32_t spawnParam, uint8_t knockAwayOff, Owner* owner,
+                 const char* fallbackSprite, int32_t drawLayer)
+        : cEshWork(flags, spawnParam, knockAwayOff), mLabel("main"), mOwner(owner)
     {
         const char* sprite = owner != nullptr ? owner->getShotSpriteFile() : nullptr;
         mSeq = createObjSeq(sprite != nullptr ? sprite : fallbackSprite);

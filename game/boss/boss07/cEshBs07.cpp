@@ -51,8 +51,8 @@ cEshBs07* cEshBs07::create(const Desc& desc)
 }
 
 cEshBs07::cEshBs07(const Desc& desc)
-    : cBsShotFrame(static_cast<uint32_t>(desc.kind), desc.spawnParam, desc.owner, iBs07Owner::kSpriteFile,
-                   kDrawLayer),
+    : cBsShotFrame(static_cast<uint32_t>(desc.kind), desc.spawnParam, kKnockAwayOff, desc.owner,
+                   iBs07Owner::kSpriteFile, kDrawLayer),
       mVariant(desc.variant)
 {
     setTypeIndex(kTypeIndex);

@@ -34,8 +34,6 @@ public:
     /// The status bytes.
     virtual const cBs07Status::A& getStatusA() const = 0;
     virtual const cBs07Status::B& getStatusB() const = 0;
-    /// Bit n of the flag word the status bytes make; false for n ≥ 16.
-    bool isFlagWordBit(unsigned n) const { return cBsStatusBits::flagWordHas(getStatusA(), getStatusB(), n); }
     /// Whether the boss's work has asked to go.
     bool isRemoveRequested();
 

@@ -23,7 +23,7 @@ class cFrameProbe : public cBsShotFrame<iBs07Owner>
 {
 public:
     explicit cFrameProbe(cBs07StandIn* owner)
-        : cBsShotFrame(0, owner->getPlacement(), owner, iBs07Owner::kSpriteFile, 16)
+        : cBsShotFrame(0, owner->getPlacement(), kKnockAwayOff, owner, iBs07Owner::kSpriteFile, 16)
     {
     }
 
