@@ -1,6 +1,8 @@
 #include "game/actor/cEffWork.h"
 
-cEffWork::cEffWork(uint32_t spawnParam) : cHitWork(0, 0, 0, 0)
+cEffWork::cEffWork(uint32_t spawnParam) : cEffWork(spawnParam, 0) {}
+
+cEffWork::cEffWork(uint32_t spawnParam, uint32_t flags) : cHitWork(flags, 0, 0, 0)
 {
     setType(kKindEffect);
     setPlacement(spawnParam);

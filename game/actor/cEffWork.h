@@ -15,6 +15,8 @@ public:
 
     /// `spawnParam` is the placement word the effect carries (the owner's, for a stage's clean-up).
     explicit cEffWork(uint32_t spawnParam);
+    /// The same with the work's creation-flags word (an effect's kind, for the effects that have kinds).
+    cEffWork(uint32_t spawnParam, uint32_t flags);
     ~cEffWork() override = default;
 
     /// Attaches the effect under the effect layer of the current scene, following that layer's transform.

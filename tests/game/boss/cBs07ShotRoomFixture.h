@@ -1,0 +1,204 @@
+#pragma once
+
+// Boss 7's shot and effects in a boss room of their own, owned by a stand-in boss (the scripted test boss,
+// implementing boss 7's owner interface): the test writes its status bytes and reads the sound operations
+// its works called, each with its frame; the stand-in plays their sounds from stage 7's group as the boss
+// does. The room is one screen, 25 × 15 chips, walled on every side: the floor's top at y 16, the ceiling's
+// underside at y 224, the walls' faces at x 16 and 384; the camera stands at its centre.
+
+#include "game/boss/boss07/cBs07ShotNames.h"
+#include "game/boss/boss07/cEffBs07.h"
+#include "game/boss/boss07/cEshBs07.h"
+#include "game/boss/boss07/iBs07Owner.h"
+#include "tests/game/support/cBossRoom.h"
+#include "tests/game/support/cTestEnemy.h"
+
+#include <functional>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+/// The owner every work of these tests has.
+class cBs07StandIn : public cTestBoss, public iBs07Owner
+{
+public:
+    static constexpr uint32_t kType = kKindBoss << 16 | 0x7F07;
+    static IceSetObjInfo typeRow() { return IceSetObjInfo{kType, 6, "Bs_07.osb/EmTest00.osb", &make, 32.0f}; }
+    static IceWorkBase* make(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1,
+                             uint32_t p2, uint32_t p3, uint32_t layerHash)
+    {
+        return new cBs07StandIn(pos, flags, p1, p2, p3, layerHash);
+    }
+
+    cBs07StandIn(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+                 uint32_t spawnParam)
+        : cTestBoss(pos, flags, p1, p2, p3, spawnParam)
+    {
+    }
+
+    cWork* getOwnerWork() override { return this; }
+    const cBs07Status::A& getStatusA() const override { return statusA; }
+    const cBs07Status::B& getStatusB() const override { return statusB; }
+
+    void seEarthShot() override
+    {
+        heard("seEarthShot");
+        iBs07Owner::seEarthShot();
+    }
+    void seShotA() override
+    {
+        heard("seShotA");
+        iBs07Owner::seShotA();
+    }
+    void seNeedleMove() override
+    {
+        heard("seNeedleMove");
+        iBs07Owner::seNeedleMove();
+    }
+    void seLightningShot() override
+    {
+        heard("seLightningShot");
+        iBs07Owner::seLightningShot();
+    }
+    void seGroundCross() override
+    {
+        heard("seGroundCross");
+        iBs07Owner::seGroundCross();
+    }
+    void seEffectA() override
+    {
+        heard("seEffectA");
+        iBs07Owner::seEffectA();
+    }
+    void seEffectB() override
+    {
+        heard("seEffectB");
+        iBs07Owner::seEffectB();
+    }
+
+    /// The frames on which `name` was called.
+    std::vector<int32_t> framesOf(const std::string& name) const
+    {
+        std::vector<int32_t> out;
+        for (const auto& [frame, n] : calls)
+        {
+            if (n == name)
+            {
+                out.push_back(frame);
+            }
+        }
+        return out;
+    }
+
+    cBs07Status::A statusA;
+    cBs07Status::B statusB;
+    /// Every sound operation called, with the clock's frame.
+    std::vector<std::pair<int32_t, std::string>> calls;
+    std::function<int32_t()> clock;
+
+private:
+    void heard(const char* name) { calls.emplace_back(clock ? clock() : 0, name); }
+};
+
+class cBs07ShotRoomTest : public cBossRoom
+{
+protected:
+    static constexpr float kCameraX = 200.0f;
+    static constexpr float kCameraY = 120.0f;
+    static constexpr float kFloorTop = 16.0f;
+    static constexpr float kCeiling = 224.0f;
+    static constexpr float kLeftFace = 16.0f;
+    static constexpr float kRightFace = 384.0f;
+
+    cBossSetup bossRoom() override
+    {
+        cBossSetup setup;
+        setup.row = cBs07StandIn::typeRow();
+        setup.placeX = kCameraX;
+        setup.cameraX = kCameraX;
+        setup.cameraY = kCameraY;
+        setup.soundGroup = "GROUP_ST_07";
+        setup.layout.width = 25;
+        setup.layout.height = 15;
+        setup.layout.floorRows = 1;
+        setup.layout.ceilingRows = 1;
+        setup.layout.leftWall = true;
+        setup.layout.rightWall = true;
+        setup.motionNames.assign(std::begin(cBs07ShotNames::kShotNames),
+                                 std::end(cBs07ShotNames::kShotNames));
+        setup.motionNames.insert(setup.motionNames.end(), std::begin(cBs07ShotNames::kEffectNames),
+                                 std::end(cBs07ShotNames::kEffectNames));
+        setup.motionNames.insert(setup.motionNames.end(), std::begin(cBs07ShotNames::kFragmentNames),
+                                 std::end(cBs07ShotNames::kFragmentNames));
+        return setup;
+    }
+
+    void SetUp() override
+    {
+        cBossRoom::SetUp();
+        // The boss sets itself up on its first update, after the spawn frame.
+        step(2);
+        ASSERT_NE(boss(), nullptr);
+        boss()->clock = [this] { return frame(); };
+    }
+
+    cBs07StandIn* boss() { return findBoss<cBs07StandIn>(); }
+
+    /// A shot of `kind` owned by the stand-in, made between frames.
+    cEshBs07* shoot(int32_t kind, int32_t variant, const IceVector3& at, int32_t direction = 0)
+    {
+        cEshBs07::Desc desc;
+        desc.spawnParam = boss()->getPlacement();
+        desc.owner = boss();
+        desc.position = at;
+        desc.kind = kind;
+        desc.variant = variant;
+        desc.direction = direction;
+        return cEshBs07::create(desc);
+    }
+    /// An effect of `kind` owned by the stand-in, made between frames.
+    cEffBs07* effect(int32_t kind, const IceVector3& at)
+    {
+        cEffBs07::Desc desc;
+        desc.owner = boss();
+        desc.position = at;
+        desc.kind = kind;
+        return cEffBs07::create(desc);
+    }
+
+    /// The works of class T under `layer` that have not asked to go.
+    template <class T> std::vector<T*> live(int32_t layer)
+    {
+        std::vector<T*> out;
+        for (const auto& child : context().getLayer(layer)->getChildren())
+        {
+            if (auto* w = dynamic_cast<T*>(child.get()); w != nullptr && !w->isEndRequested())
+            {
+                out.push_back(w);
+            }
+        }
+        return out;
+    }
+    std::vector<cEshBs07*> shots() { return live<cEshBs07>(cEshWork::kLayer); }
+
+    /// Gone: destroyed, or asked to go.
+    template <class T> static bool gone(const IceWeakLink<T>& w)
+    {
+        return w.get() == nullptr || w.get()->isEndRequested();
+    }
+
+    /// Steps until `w` is gone, at most `limit` frames; the frames it took (limit + 1 when it stayed).
+    template <class T> int32_t framesUntilGone(const IceWeakLink<T>& w, int32_t limit)
+    {
+        for (int32_t f = 1; f <= limit; ++f)
+        {
+            step(1);
+            if (gone(w))
+            {
+                return f;
+            }
+        }
+        return limit + 1;
+    }
+};
