@@ -137,7 +137,7 @@ TEST(cEvent01Road, ANewGameReachesTheFirstStageItsBannerAndHudAndWalksTheUpperCo
     road.shoot();
     road.waitFrames(2);
 
-    ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, 4000}));
+    ASSERT_TRUE(road.runWithin(4000));
     EXPECT_TRUE(bannerSeen);
     EXPECT_TRUE(hudComplete);
     EXPECT_EQ(pendingAtPlay, 0);

@@ -61,7 +61,7 @@ std::map<std::string, std::vector<uint8_t>> firstStartSet()
     road.waitFrames(90);
     road.press(cSubMessage::kButtonDecide);
     road.waitForScene(cSceneStartup::kTitleSceneId, 400);
-    EXPECT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit}));
+    EXPECT_TRUE(road.runWithin(kRoadFrameLimit));
     return road.saveFiles();
 }
 
@@ -98,7 +98,7 @@ TEST(cSceneStartupRoad, AFirstStartCalibratesCreatesTheSetAndReachesTheTitle)
     road.waitFrames(30);
     road.shoot();
     road.waitForScene(cSceneStartup::kTitleSceneId, 400);
-    ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit}));
+    ASSERT_TRUE(road.runWithin(kRoadFrameLimit));
     const std::vector<int32_t> want = {cSceneBoot::kSceneId,    cSceneLogo::kSceneId,
                                        cSceneStartup::kSceneId, cSceneStartup::kCalibrationSceneId,
                                        cSceneStartup::kSceneId, cSceneStartup::kTitleSceneId};
@@ -148,7 +148,7 @@ TEST(cSceneStartupRoad, ADamagedSlotIsToldAndStartsAnewWhileTheOthersStay)
     road.leaveCalibration();
     road.waitForScene(cSceneStartup::kSceneId);
     road.waitForScene(cSceneStartup::kTitleSceneId, 400);
-    ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit})) << road.traceText();
+    ASSERT_TRUE(road.runWithin(kRoadFrameLimit)) << road.traceText();
     const auto after = road.saveFiles();
     for (int32_t slot = 0; slot < cTaskBackup::kSlotCount; ++slot)
     {
@@ -182,7 +182,7 @@ TEST(cSceneStartupRoad, AnUnsupportedVersionIsToldTheLogoComesBackAndNothingIsWr
     road.waitFrames(3);
     road.press(cSubMessage::kButtonDecide);
     road.waitForScene(cSceneLogo::kSceneId);
-    ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit})) << road.traceText();
+    ASSERT_TRUE(road.runWithin(kRoadFrameLimit)) << road.traceText();
     ASSERT_GE(road.trace().size(), 4u);
     EXPECT_EQ(road.trace()[3].id, cSceneLogo::kSceneId) << road.traceText();
     EXPECT_EQ(road.saveFiles(), before) << "nothing written";
@@ -208,7 +208,7 @@ TEST(cSceneStartupRoad, AFirstStartThatCannotWriteSaysSoAndStillReachesTheTitle)
     road.waitFrames(3);
     road.press(cSubMessage::kButtonDecide);
     road.waitForScene(cSceneStartup::kTitleSceneId, 400);
-    ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit})) << road.traceText();
+    ASSERT_TRUE(road.runWithin(kRoadFrameLimit)) << road.traceText();
     const cRoadRunner::cShot* notice = shotFrom(road, cameOnTop(road, cSceneStartup::kSceneId, 2) + 90 + 230);
     ASSERT_NE(notice, nullptr);
     EXPECT_GT(notice->middleLitShare(), 0.5) << notice->file;

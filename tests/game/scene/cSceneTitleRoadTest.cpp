@@ -163,7 +163,7 @@ TEST(cSceneTitleRoad, ThePromptTheMenuAndTheRoadsThatComeBack)
     down(road, 4);
     road.press(kDecide);
     road.waitFrames(600);
-    ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit})) << road.traceText();
+    ASSERT_TRUE(road.runWithin(kRoadFrameLimit)) << road.traceText();
 
     expectTrace(road, {1, 2, kStartUpSceneId, cSceneTitle::kSceneId, cSceneTitle::kSaveSelectSceneId,
                        cSceneTitle::kSceneId, cSceneTitle::kCalibrationSceneId, cSceneTitle::kSceneId});
@@ -218,7 +218,7 @@ TEST(cSceneTitleRoad, TheBossRushHubIsWalkedToItsWarpAndKeepsTheSaveFiles)
                    kRoadFrameLimit);
     road.release(kRight);
     road.waitFrames(30);
-    ASSERT_TRUE(road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit * 2})) << road.traceText();
+    ASSERT_TRUE(road.runWithin(kRoadFrameLimit * 2)) << road.traceText();
 
     // The boss room's stage scene replaced the hub's: the id on top stayed.
     expectTrace(road, {1, 2, kStartUpSceneId, cSceneTitle::kSceneId, cSceneStage::kSceneId});

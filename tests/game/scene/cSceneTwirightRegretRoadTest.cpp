@@ -68,7 +68,7 @@ size_t findOnTop(const cRoadRunner& road, int32_t id, size_t from = 0)
 std::string runKeepingLog(cRoadRunner& road, bool& ran)
 {
     testing::internal::CaptureStderr();
-    ran = road.run(cRoadRunner::cOptions{0, {}, kRoadFrameLimit});
+    ran = road.runWithin(kRoadFrameLimit);
     return testing::internal::GetCapturedStderr();
 }
 } // namespace

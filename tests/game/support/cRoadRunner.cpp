@@ -246,6 +246,13 @@ bool cRoadRunner::run()
     return run(cOptions());
 }
 
+bool cRoadRunner::runWithin(int32_t frameLimit)
+{
+    cOptions options;
+    options.frameLimit = frameLimit;
+    return run(options);
+}
+
 bool cRoadRunner::run(const cOptions& options)
 {
     std::string error;

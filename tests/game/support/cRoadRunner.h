@@ -138,6 +138,8 @@ public:
     /// the limit and the trace) when a frame limit was reached first; the program has ended either way.
     bool run(const cOptions& options);
     bool run();
+    /// With the default options and a frame limit of its own.
+    bool runWithin(int32_t frameLimit);
 
     /// Where the program's files lie; valid from construction on, so a test can put save files in place.
     const std::string& dataFolder() const { return mDataFolder; }
