@@ -90,6 +90,8 @@ TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOn
          kBoss, true},
         {&kStageTwo, "the exit line", cFrom::kPoint, kRoadTwo.exitX, 288.0f, kBoss, true},
         {&kStageTwo, "the walk-off's end", cFrom::kPoint, 6400.0f + kRoadTwo.exitWalk, 288.0f, kBoss, true},
+        {&kStageTwo, "the lift rooms' west landing", cFrom::kPoint, 64.0f, 784.0f, kWater, true},
+        {&kStageTwo, "the shaft's ledge", cFrom::kPoint, 720.0f, 848.0f, kWater, true},
     };
     const cStage* loaded = nullptr;
     for (const cRow& row : kRows)

@@ -49,11 +49,13 @@ protected:
 
     template <class T> std::vector<T*> standing() { return standingIn<T>(context()); }
 
-    /// Stage 1's map and placements with Torhaven standing at (x, y), after his first frame.
-    cPlTorhaven* enterStage(float x, float y)
+    /// Stage 1's map and placements (or another stage's files) with Torhaven standing at (x, y), after his
+    /// first frame.
+    cPlTorhaven* enterStage(float x, float y, const char* placement = "Patch:map01.stb",
+                            const char* map = "map01.scb")
     {
         registerTypes({});
-        if (!loadRoom("Patch:map01.stb", "map01.scb"))
+        if (!loadRoom(placement, map))
         {
             return nullptr;
         }
