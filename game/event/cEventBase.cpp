@@ -2,6 +2,8 @@
 
 #include "game/event/cEvent01.h"
 #include "game/event/cEvent02.h"
+#include "game/event/cEvent03.h"
+#include "game/event/cEvent04.h"
 #include "game/event/cEvent10.h"
 #include "engine/core/IceCoroutine.h"
 #include "engine/platform/IceSApplication.h"
@@ -93,8 +95,8 @@ cEventBase* cEventBase::createStageEvent(const cSceneStageParams& params)
     static constexpr cStageEventFactory kStageEvents[kLastStageIndex - kFirstStageIndex + 1] = {
         &cEvent01::make, // 0
         &cEvent02::make, // 1
-        nullptr,         // 2
-        nullptr,         // 3
+        &cEvent03::make, // 2
+        &cEvent04::make, // 3
         nullptr,         // 4
         nullptr,         // 5
         nullptr,         // 6

@@ -197,6 +197,10 @@ void cEventMapTaskBoss::startFight()
     }
     resumePlay();
     unlockInput();
+    if (!mRoad.holdScreenAtFight)
+    {
+        return;
+    }
     if (event != nullptr)
     {
         event->setPlayerScreenClamp(true);
@@ -215,8 +219,11 @@ bool cEventMapTaskBoss::acknowledgeDefeat(IceContext& ctx, IceContext::Stack& st
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     fadeOutBgmAtOnce();
-    pausePlay();
-    lockInput();
+    if (mRoad.holdAtDefeat)
+    {
+        pausePlay();
+        lockInput();
+    }
     if (cEventBase* event = getOwnerEvent())
     {
         event->setBossState(cEventBase::kBossDefeatHandled);
@@ -224,6 +231,10 @@ bool cEventMapTaskBoss::acknowledgeDefeat(IceContext& ctx, IceContext::Stack& st
         {
             event->setPlayerScreenClamp(false);
         }
+    }
+    if (mRoad.afterDefeat > 0.0f)
+    {
+        ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(mRoad.afterDefeat));
     }
     ICE_CO_FINISH();
 }
@@ -236,7 +247,7 @@ bool cEventMapTaskBoss::clearAndFellow(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     mWalkOffDue = false;
-    lo->fellow = isFellowSelectEnabled();
+    lo->fellow = mRoad.fellowRoad && isFellowSelectEnabled();
     // Without the fellow scene the road waits for the boss's death scene to end; with it, in the roads that
     // do not wait for that, only for the soul-out, and the death scene ends under the clear.
     ICE_CO_CALL(&cEventMapTask::waitBossState,
@@ -252,9 +263,18 @@ bool cEventMapTaskBoss::clearAndFellow(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_YIELD();
     }
+    if (mRoad.afterClear > 0.0f)
+    {
+        ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(mRoad.afterClear));
+    }
     if (!lo->fellow)
     {
         ICE_CO_END();
+    }
+    if (mRoad.holdForFellow)
+    {
+        pausePlay();
+        lockInput();
     }
     ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeCover));
     if (cEventBase* event = getOwnerEvent())
