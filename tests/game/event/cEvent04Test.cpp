@@ -156,8 +156,17 @@ TEST_F(cEvent04Test, ThePhaseLoopBuildsTheStageOnItsGridsAndItsFactoryMakesOnlyT
         << text(mPhases);
     EXPECT_TRUE(inOrder(mBgms, {cEvent04::kStageBgm})) << text(mBgms);
     EXPECT_FALSE(scene()->getContext().isInputLock());
-    EXPECT_EQ(stage()->getScroll()->getLayers().size(), 8u);
     IceScroll* scroll = stage()->getScroll();
+    EXPECT_EQ(scroll->getLayers().size(), 8u);
+    // The boss room's three bottom rows of chips (y 1440-1488) hold chips 48-52.
+    for (int32_t row = 90; row <= 92; ++row)
+    {
+        for (int32_t column = 8 * 25; column < 9 * 25; ++column)
+        {
+            const int32_t chip = scroll->getChipIndex(0, column, row);
+            EXPECT_TRUE(chip >= 48 && chip <= 52) << column << ", " << row << ": " << chip;
+        }
+    }
     IceScroll::IceMapTaskLayer& layer = *scroll->getMapTaskLayers().front();
     for (const uint8_t code : {uint8_t{0x80}, uint8_t{0x00}, uint8_t{0x20}, uint8_t{0x40}})
     {
