@@ -53,11 +53,8 @@ cGmk34::cGmk34(uint8_t mode, uint32_t layerData) : cGmkWork(mode, 0, 0, 0, layer
         mSeq.setPos({kTowerSpriteX, 0.0f, 0.0f});
         setMotionChannel(IceObjMotion::kPosY, kClimbSpeed, 0.0f, std::numeric_limits<float>::max());
     }
-    else
-    {
-        getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveAccelerate + IceObjMotion::kMoveEndless,
-                              kRiseDistance, kRiseFrames);
-    }
+    // The quake's tower gets its climb when the quake is over: the work's post-process advances the animator
+    // every frame, so a climb given now would be at speed by then.
 }
 
 cGmk34::~cGmk34()
@@ -95,6 +92,8 @@ bool cGmk34::main(IceContext& ctx, IceContext::Stack& st)
             ICE_CO_YIELD();
         }
         killTaskGroup(kSoundGroup);
+        getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveAccelerate + IceObjMotion::kMoveEndless,
+                              kRiseDistance, kRiseFrames);
     }
     playRumble(kRumbleSound, kRumbleSoundFlags);
     for (;;)
