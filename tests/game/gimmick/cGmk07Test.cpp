@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 namespace
 {
-using cGmk07Test = cGmkMoverRoomTest;
 
 using cSegments = std::vector<cRailSegment>;
 constexpr int32_t kR = cGmk07Creator::kRight;
@@ -51,7 +51,8 @@ TEST(cRailPathTable, EachCornerChipAndStepExtendsTheLastSegmentAndTurnsAsItsRowS
     }
 }
 
-class cGmk07RoomTest : public cGmk07Test
+/// Rail rooms on the fixture `Base`.
+template <class Base> class cRailRoom : public Base
 {
 protected:
     static constexpr float kRowY = 104.0f;
@@ -60,13 +61,13 @@ protected:
     /// ('h' a straight chip 0x333, 'c' the corner 0x331) and whose row 7 is `above`.
     bool railRoom(const std::string& track, const std::string& above = std::string(30, '.'))
     {
-        tile('h', 0, 0x333);
-        tile('c', 0, 0x331);
+        this->tile('h', 0, 0x333);
+        this->tile('c', 0, 0x331);
         std::vector<std::string> rows(14, std::string(30, '.'));
         rows[13 - 6] = track;
         rows[13 - 7] = above;
         rows.back() = std::string(30, '#');
-        return room(rows, 240.0f, 112.0f);
+        return this->room(rows, 240.0f, 112.0f);
     }
 
     cGmk07Creator* creator(float x, uint8_t flags, uint32_t p1, uint32_t p2)
@@ -77,7 +78,22 @@ protected:
         return c;
     }
 
-    void setSyncTimer(float frames) { scene()->setSyncTimer(cGmkWork::kSyncCtrlTimer, frames); }
+    void setSyncTimer(float frames) { this->scene()->setSyncTimer(cGmkWork::kSyncCtrlTimer, frames); }
+
+    /// The rail lifts `c` released that are not on their way out, by ascending age.
+    static std::vector<cGmk07*> liftsOf(cGmk07Creator& c)
+    {
+        std::vector<cGmk07*> out;
+        for (const auto& child : c.getChildren())
+        {
+            if (auto* lift = dynamic_cast<cGmk07*>(child.get()); lift != nullptr && !lift->isEndRequested())
+            {
+                out.push_back(lift);
+            }
+        }
+        std::sort(out.begin(), out.end(), [](cGmk07* a, cGmk07* b) { return a->getElapsed() < b->getElapsed(); });
+        return out;
+    }
 
     /// The ages of the lifts on the track, not yet leaving.
     static std::vector<float> agesOf(cGmk07Creator& c)
@@ -93,6 +109,10 @@ protected:
         return ages;
     }
 };
+
+using cGmk07RoomTest = cRailRoom<cGmkMoverRoomTest>;
+/// Without the rail lift's sprite set.
+using cGmk07BareRoomTest = cRailRoom<cGmkLiftRoomTest>;
 
 TEST_F(cGmk07RoomTest, TheTraceFollowsTheTrackReadingOnLeftOverAGapAndStopsOnATrackThatClosesOnItself)
 {
@@ -276,5 +296,36 @@ TEST_F(cGmk07RoomTest, LeavingTheAreaEndsEveryLiftAndReturningRepopulatesInPhase
     {
         EXPECT_FLOAT_EQ(std::fmod(age, 60.0f), expected) << age;
     }
+}
+TEST_F(cGmk07BareRoomTest, WithoutItsSpriteSetALineStillCarriesItsRidersAndALiftAtTheEndLeavesAtOnce)
+{
+    ASSERT_TRUE(railRoom("....hhhhhhhhhh................"));
+    setSyncTimer(150.0f);
+    ::testing::internal::CaptureStderr();
+    cGmk07Creator* line = creator(48.0f, 0, 100, 16);
+    step(1);
+    std::vector<cGmk07*> lifts = liftsOf(*line);
+    ASSERT_EQ(lifts.size(), 1u);
+    IceWeakLink<cGmk07> lift(lifts[0]);
+    EXPECT_TRUE(lift.get()->getHitParams().bodyBoxSets.empty()) << "no frames, no hit boxes";
+    ASSERT_NE(lift.get()->getObjAdjust(), nullptr) << "its body stays";
+    const float deck = kRowY + 8.0f;
+    putPlayer(lift.get()->getPos().x, deck);
+    step(2);
+    ASSERT_TRUE(playerOnGround());
+    const float offset = playerFeet().x - lift.get()->getPos().x;
+    ASSERT_TRUE(runUntil([&] { return lift.get()->isLeaving(); }, 200));
+    EXPECT_FLOAT_EQ(lift.get()->getPos().x, 48.0f + 192.0f);
+    EXPECT_FLOAT_EQ(playerFeet().x - lift.get()->getPos().x, offset) << "carried all the way";
+    // No exit to play: it is gone within the frame.
+    step(1);
+    EXPECT_TRUE(lift.get() == nullptr || lift.get()->isEndRequested());
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    size_t count = 0;
+    for (size_t at = log.find("Set07.osb"); at != std::string::npos; at = log.find("Set07.osb", at + 1))
+    {
+        ++count;
+    }
+    EXPECT_EQ(count, 1u) << log;
 }
 } // namespace

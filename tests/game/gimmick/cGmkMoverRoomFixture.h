@@ -1,14 +1,13 @@
 #pragma once
 
 // Rooms for the rail lifts, the crushing ceiling and the rising tower: the lift rooms with these gimmicks'
-// sprite sets loaded as well, and a look at the rail lifts a creator has released.
+// sprite sets loaded as well, and a look at what the gimmick layer holds.
 
 #include "game/gimmick/cGmk07.h"
 #include "game/gimmick/cGmk17.h"
 #include "game/gimmick/cGmk34.h"
 #include "tests/game/gimmick/cGmkLiftRoomFixture.h"
 
-#include <algorithm>
 #include <vector>
 
 class cGmkMoverRoomTest : public cGmkLiftRoomTest
@@ -32,21 +31,6 @@ protected:
                 out.push_back(w);
             }
         }
-        return out;
-    }
-
-    /// The rail lifts `creator` released that are not on their way out, by ascending age.
-    static std::vector<cGmk07*> liftsOf(cGmk07Creator& creator)
-    {
-        std::vector<cGmk07*> out;
-        for (const auto& child : creator.getChildren())
-        {
-            if (auto* lift = dynamic_cast<cGmk07*>(child.get()); lift != nullptr && !lift->isEndRequested())
-            {
-                out.push_back(lift);
-            }
-        }
-        std::sort(out.begin(), out.end(), [](cGmk07* a, cGmk07* b) { return a->getElapsed() < b->getElapsed(); });
         return out;
     }
 };
