@@ -5,6 +5,7 @@
 #include "game/framework/cTaskCamera.h"
 #include "game/player/cPlWork.h"
 #include "tests/game/gimmick/cGmkMoverRoomFixture.h"
+#include "tests/game/player/cTorhavenRoomTest.h"
 
 #include <gtest/gtest.h>
 
@@ -219,5 +220,34 @@ TEST_F(cGmk17Test, ABlocksAttackBoxesComeFromItsFramesAndDealFourAHit)
     EXPECT_EQ(hits.paramId, cGmk17::kHitParamId);
     EXPECT_EQ(hits.attackValue, 4);
     EXPECT_EQ(b->getObjAdjust()->getAttribute(), cGmk17::kBodyAttribute);
+}
+/// Torhaven's flat room with the blocks' sprite set.
+class cGmk17TorhavenTest : public cTorhavenRoomTest
+{
+protected:
+    void SetUp() override
+    {
+        cTorhavenRoomTest::SetUp();
+        betweenFrames([&] { mBlockSprites = new IceResUpdaterLoadOSB(cGmk17::kSpriteSet, false); });
+        ASSERT_EQ(mBlockSprites->failed(), 0);
+    }
+    void TearDown() override
+    {
+        mBlockSprites.reset();
+        cTorhavenRoomTest::TearDown();
+    }
+    IceResUpdaterLoadOSB::SPtr mBlockSprites;
+};
+
+TEST_F(cGmk17TorhavenTest, APlayerUnderADroppingBlockTakesFourAHit)
+{
+    cPlTorhaven* player = torhavenInFlatRoom(100.0f);
+    ASSERT_NE(player, nullptr);
+    const int32_t vital = player->getVital();
+    // A 5-cell block whose lower edge drops from 84 over the floor to 4 over it, onto him.
+    auto* b = new cGmk17({60.0f, kFloorY + 84.0f, 0.0f}, 3, 5, 0);
+    b->attachToLayer(cGmkWork::kLayer, nullptr, true);
+    ASSERT_TRUE(runUntil([&] { return player->getVital() < vital; }, 400));
+    EXPECT_EQ(player->getVital(), vital - 4);
 }
 } // namespace
