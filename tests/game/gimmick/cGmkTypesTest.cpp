@@ -7,6 +7,8 @@
 #include "game/gimmick/cGmk01.h"
 #include "game/gimmick/cGmk03.h"
 #include "game/gimmick/cGmk04.h"
+#include "game/gimmick/cGmk07.h"
+#include "game/gimmick/cGmk17.h"
 #include "game/gimmick/cGmk11.h"
 #include "game/gimmick/cGmk12.h"
 #include "game/gimmick/cGmk13.h"
@@ -53,7 +55,9 @@ TEST(cGmkTypes, EachGimmickAndTheTestEnemyHaveTheirRows)
                 &cGmk13::create},
           // The lifts exist long before they come into view, so their cycles run when the player arrives.
           cCase{0x00060012u, 2, "Set03_01.osb", &cGmk03::create, 400.0f},
-          cCase{0x00060013u, 2, "Set04_01.osb", &cGmk04::create, 400.0f}})
+          cCase{0x00060013u, 2, "Set04_01.osb", &cGmk04::create, 400.0f},
+          cCase{0x00060019u, 2, "Set07.osb", &cGmk07Creator::create, 800.0f},
+          cCase{0x00060020u, 2, "Set17_01.osb", &cGmk17Controller::create}})
     {
         const IceSetObjInfo* row = findRow(c.type);
         ASSERT_NE(row, nullptr) << std::hex << c.type;
