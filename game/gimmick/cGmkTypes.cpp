@@ -10,6 +10,7 @@
 #include "game/gimmick/cGmk12.h"
 #include "game/gimmick/cGmk13.h"
 #include "game/gimmick/cGmk14.h"
+#include "game/gimmick/cGmk20.h"
 #include "game/gimmick/cGmk27.h"
 #include "game/gimmick/cGmk28.h"
 #include "game/gimmick/cGmk38.h"
@@ -31,7 +32,7 @@ std::span<const IceSetObjInfo> cGmkTypes::typeRows()
          cGmk28::typeRow(),        cGmk08::typeRow(),        cGmk11::typeRow(),
          cGmk03::typeRow(),        cGmk04::typeRow(),        cGmk14::typeRow(),
          cGmk05::typeRow(),        cGmk27::typeRow(),        cGmk11_02::typeRow(),
-         cGmk13::typeRow(),        cGmk38::typeRow(),        cGmk39::typeRow(),
-         cGmk51::typeRow()});
+         cGmk20::typeRow(),        cGmk13::typeRow(),        cGmk38::typeRow(),
+         cGmk39::typeRow(),        cGmk51::typeRow()});
     return rows;
 }
