@@ -4,6 +4,7 @@
 #include "engine/core/IceNameHash.h"
 #include "game/actor/cEffBrokenPiece.h"
 #include "game/event/cEventBase.h"
+#include "game/gimmick/cGmk15.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,6 +192,23 @@ void cChipFlood::spawnDebris(const IceVector3& point)
     scatter.normal = IceVector3(0.0f, 1.0f, 0.0f);
     (void)cEffBrokenPiece::create(desc, scatter, kDebrisOwner);
     (void)cEventBase::playSe(kDebrisCue, kDebrisCueFlags);
+}
+
+cFloodStage::cGimmickMaker cFloodStage::sGimmickMaker = &cFloodStage::makeCellHitGimmick;
+
+cWork* cFloodStage::makeCellHitGimmick()
+{
+    return cGmk15::create();
+}
+
+void cFloodStage::remakeGimmick()
+{
+    cChipFlood& flood = chipFlood();
+    if (cWork* old = flood.gimmick.get())
+    {
+        old->requestEnd();
+    }
+    flood.gimmick = sGimmickMaker != nullptr ? sGimmickMaker() : nullptr;
 }
 
 cEventMapTaskWaterFlow::cEventMapTaskWaterFlow(IceScroll* scroll, cEventBase* event, uint8_t code)

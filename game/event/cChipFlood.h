@@ -143,12 +143,30 @@ private:
     std::unordered_set<uint64_t> mBroken;
 };
 
-/// What a flooding stage's event offers its water-flow task.
+/// What a flooding stage's event offers its water-flow task, and the making of the stage's cell-hit gimmick.
 class cFloodStage
 {
 public:
     virtual ~cFloodStage() = default;
     virtual cChipFlood& chipFlood() = 0;
+
+    /// Makes a flooding stage's cell-hit gimmick, attached under the gimmick layer; null when none could be
+    /// made.
+    using cGimmickMaker = cWork* (*)();
+    /// The game's maker: the cell-hit detector (cGmk15).
+    static cWork* makeCellHitGimmick();
+    /// What every flooding stage makes its gimmick with; the game's maker unless a test puts its own, null
+    /// makes none.
+    static void setGimmickMaker(cGimmickMaker maker) { sGimmickMaker = maker; }
+    static cGimmickMaker getGimmickMaker() { return sGimmickMaker; }
+
+protected:
+    /// Ends the gimmick a build before made (the fronts are kept through a rebuild, which makes it again) and
+    /// makes the stage's one, held by the flood.
+    void remakeGimmick();
+
+private:
+    static cGimmickMaker sGimmickMaker;
 };
 
 /// The water-flow task of a flooding stage's rooms: every frame one ring of each flood, the conversion

@@ -69,12 +69,7 @@ bool cEvent02::init(IceContext& ctx, IceContext::Stack& st)
     registerStageRooms(kMapTaskCodes.data(), &cEvent02::createMapTask, kCameraLocks.data(),
                        {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
                        kRoomColumns, kRoomRows);
-    // The fronts are kept through a rebuild, which makes the gimmick again: the one before goes.
-    if (cWork* old = mFlood.gimmick.get())
-    {
-        old->requestEnd();
-    }
-    mFlood.gimmick = sGimmickMaker != nullptr ? sGimmickMaker() : nullptr;
+    remakeGimmick();
     ICE_CO_CALL(&cEventStageLoop::waitSetLayers, new IceCoArgs);
     {
         const sApplication* app = sApplication::instance();

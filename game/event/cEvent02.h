@@ -6,11 +6,10 @@
 #include <array>
 #include <cstdint>
 
-class cWork;
-
 /// The second stage's event: the story stages' phase loop with its music, the stage's rooms and map tasks,
 /// and the chip flood (frozen water becomes ice to stand on, and ice breaks away), which the stage's cell-hit
-/// gimmick starts through the request slots and the water-flow task of its plain rooms steps.
+/// gimmick (made through cFloodStage's maker) starts through the request slots and the water-flow task of
+/// its plain rooms steps.
 class cEvent02 : public cEventStageLoop, public cFloodStage
 {
 public:
@@ -34,11 +33,6 @@ public:
     /// The push given on chips whose attribute carries a push direction, both speeds.
     static constexpr float kPushSpeed = 24.0f;
 
-    /// Makes the stage's cell-hit gimmick, attached under the gimmick layer; null when none could be made.
-    using cGimmickMaker = cWork* (*)();
-    /// What init makes the gimmick with; null (the default until the gimmick is built) makes none.
-    static void setGimmickMaker(cGimmickMaker maker) { sGimmickMaker = maker; }
-
     explicit cEvent02(const cSceneStageParams& params);
     ~cEvent02() override;
     static cEventBase* make(const cSceneStageParams& params);
@@ -59,6 +53,5 @@ public:
                                   uint8_t code);
 
 private:
-    static inline cGimmickMaker sGimmickMaker = nullptr;
     cChipFlood mFlood{cFloodRows::kStageTwo};
 };

@@ -12,6 +12,7 @@
 #include "game/gimmick/cGmk13.h"
 #include "game/gimmick/cGmk14.h"
 #include "game/gimmick/cGmk17.h"
+#include "game/gimmick/cGmk20.h"
 #include "game/gimmick/cGmk27.h"
 #include "game/gimmick/cGmk28.h"
 #include "game/gimmick/cGmk38.h"
@@ -33,7 +34,8 @@ std::span<const IceSetObjInfo> cGmkTypes::typeRows()
          cGmk28::typeRow(),        cGmk08::typeRow(),        cGmk11::typeRow(),
          cGmk03::typeRow(),        cGmk04::typeRow(),        cGmk14::typeRow(),
          cGmk05::typeRow(),        cGmk27::typeRow(),        cGmk07Creator::typeRow(),
-         cGmk11_02::typeRow(),     cGmk17Controller::typeRow(), cGmk13::typeRow(),
-         cGmk38::typeRow(),        cGmk39::typeRow(),        cGmk51::typeRow()});
+         cGmk11_02::typeRow(),     cGmk20::typeRow(),        cGmk17Controller::typeRow(),
+         cGmk13::typeRow(),        cGmk38::typeRow(),        cGmk39::typeRow(),
+         cGmk51::typeRow()});
     return rows;
 }

@@ -20,6 +20,7 @@
 #include "game/framework/sGameManager.h"
 #include "game/enemy/cEmDemo.h"
 #include "game/gimmick/cGmk01.h"
+#include "game/gimmick/cGmk15.h"
 #include "game/gimmick/cGmkDoor.h"
 #include "game/player/cPlBase.h"
 #include "game/player/cPlOstric.h"
@@ -28,6 +29,7 @@
 #include "game/player/cPshWork.h"
 #include "game/scene/cSceneParams.h"
 #include "tests/game/event/cStageRoadRoom.h"
+#include "tests/game/support/cBoxAttacker.h"
 #include "tests/game/support/cRoomRunner.h"
 #include "tests/game/support/cStageRoad.h"
 
@@ -108,76 +110,6 @@ public:
     static inline int32_t sLiving = 0;
 };
 
-/// The cell-hit gimmick as the flooding stages' will be, for the player's shots only: each frame, the first
-/// freezing shot over a water chip reports a freezing contact there, or else the first other shot over an ice
-/// chip a strike; one report a frame.
-class cShotCellReporter : public cWork
-{
-public:
-    cShotCellReporter() : cWork(0, 0, 0, 0) {}
-    static cWork* make()
-    {
-        auto* gimmick = new cShotCellReporter;
-        gimmick->attachToLayer(2, nullptr, true);
-        return gimmick;
-    }
-    bool acceptsRemoveRequest() override { return false; }
-    bool main(IceContext& ctx, IceContext::Stack& st) override
-    {
-        struct IceCoLocalImpl : IceCoLocal
-        {
-        };
-        ICE_CO_BEGIN(ctx, st, IceCoArgs);
-        for (;;)
-        {
-            report();
-            ICE_CO_YIELD();
-        }
-        ICE_CO_FINISH();
-    }
-
-private:
-    static void report()
-    {
-        const sApplication* app = sApplication::instance();
-        cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr;
-        auto* event = scene != nullptr ? dynamic_cast<cEventBase*>(scene->getStageEvent()) : nullptr;
-        IceScroll* map = event != nullptr ? event->getScroll() : nullptr;
-        if (map == nullptr || scene->getContext().getLayer(cPshWork::kLayer) == nullptr)
-        {
-            return;
-        }
-        const IceVector3* strike = nullptr;
-        IceVector3 at;
-        for (const auto& child : scene->getContext().getLayer(cPshWork::kLayer)->getChildren())
-        {
-            auto* shot = dynamic_cast<cPshOstric*>(child.get());
-            if (shot == nullptr || shot->isEndRequested())
-            {
-                continue;
-            }
-            const IceVector3 p = shot->getPos();
-            const uint32_t attr = map->getChipAttr(p);
-            if ((shot->getHitParams().attackFlags & cHitParams::kAttackFreezes) != 0 &&
-                (attr & cChipFlood::kAttrWater) != 0)
-            {
-                event->stageRequestA(p);
-                return;
-            }
-            if (strike == nullptr && (shot->getHitParams().attackFlags & cHitParams::kAttackFreezes) == 0 &&
-                (attr & cChipFlood::kAttrIce) != 0)
-            {
-                at = p;
-                strike = &at;
-            }
-        }
-        if (strike != nullptr)
-        {
-            event->stageRequestB(*strike);
-        }
-    }
-};
-
 class cEvent02Test : public cStageRoadRoom<cEvent02, cEvent02MapTaskBoss>
 {
 protected:
@@ -186,7 +118,7 @@ protected:
     {
         stopGame();
         setEventFactory(nullptr);
-        cEvent02::setGimmickMaker(nullptr);
+        cEvent02::setGimmickMaker(&cFloodStage::makeCellHitGimmick);
         cScriptedBoss::timetable() = {};
     }
 
@@ -530,8 +462,9 @@ TEST_F(cEvent02Test, GameTypeOneAndTheBossRushSkipTheFellowSceneTheRushGoingBack
 
 TEST_F(cEvent02Test, OstricsFrostSwordFreezesTheBasinHeStandsOnTheIceAndASpellThatStrikesBreaksIt)
 {
-    cEvent02::setGimmickMaker(&cShotCellReporter::make);
+    // The game's own cell-hit detector reports the hits.
     begin(0, false, true);
+    ASSERT_NE(dynamic_cast<cGmk15*>(stage()->chipFlood().gimmick.get()), nullptr);
     auto* ostric = dynamic_cast<cPlOstric*>(player());
     ASSERT_NE(ostric, nullptr) << "Ostric plays";
     putPlayer(kShelfX, kShelfY);
@@ -566,8 +499,30 @@ TEST_F(cEvent02Test, OstricsFrostSwordFreezesTheBasinHeStandsOnTheIceAndASpellTh
     step(30);
     EXPECT_TRUE(ostric->isOnGround());
     EXPECT_NEAR(ostric->getPos().y, kIceTopY, 1.0f);
-    // A sphere of his set into the ice strikes it: the ice breaks away under him, and he falls to the shelf.
-    cast(cPshOstric::kKindSphere, {760.0f, kIceTopY - 8.0f, 0.0f}, false);
+    // While the sword flies on through the ice, its freezing points come first and hold back any strike. Once
+    // it has gone, a blow into the ice strikes it: the ice breaks away under him, and he falls to the shelf.
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            for (const auto& child : scene()->getContext().getLayer(cPshWork::kLayer)->getChildren())
+            {
+                const auto* shot = dynamic_cast<cPshOstric*>(child.get());
+                if (shot != nullptr && !shot->isEndRequested() &&
+                    (shot->getHitParams().attackFlags & cHitParams::kAttackFreezes) != 0)
+                {
+                    return false;
+                }
+            }
+            return true;
+        },
+        600));
+    ASSERT_NE(map->getChipAttr({760.0f, kIceTopY - 8.0f, 0.0f}) & cChipFlood::kAttrIce, 0u);
+    betweenFrames(
+        [&]
+        {
+            (new cBoxAttacker(cWork::kKindPlayerShot, 0, {{0, 0, 16, 16, 0}}))
+                ->place({768.0f, kIceTopY - 8.0f, 0.0f}, false, cRoomRunner::kPlayerLayer);
+        });
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() != 0; }, 60));
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() == 0; }, 120));
     EXPECT_EQ(chip(700.0f, 376.0f), 0);

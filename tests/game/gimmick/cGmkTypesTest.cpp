@@ -12,6 +12,7 @@
 #include "game/gimmick/cGmk11.h"
 #include "game/gimmick/cGmk12.h"
 #include "game/gimmick/cGmk13.h"
+#include "game/gimmick/cGmk20.h"
 #include "game/gimmick/cGmkTest.h"
 #include "game/gimmick/cGmkTypes.h"
 
@@ -50,6 +51,8 @@ TEST(cGmkTypes, EachGimmickAndTheTestEnemyHaveTheirRows)
           cCase{0x00060011u, 2, "Set11_01.osb", &cGmk11::create},
           cCase{0x0006001eu, 2, "Set11_02.osb", &cGmk11_02::create},
           cCase{0x00060002u, 2, "Set12.osb", &cGmk12::create},
+          // The falling box loads the sets of the enemies it releases.
+          cCase{0x0006001fu, 2, "Set20.osb/Em_16_a.osb/Em_16_b.osb", &cGmk20::create},
           cCase{0x00060022u, 2,
                 "Set13.osb/Window00.osb/TutorialText00.osb/TutorialText00_en.osb/Button_00.osb",
                 &cGmk13::create},
