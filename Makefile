@@ -45,9 +45,11 @@ test-one: setup
 test-costs:
 	cp $(COSTS) tests/test-costs.txt
 
+# The benchmarks that run the game's rooms and roads use the tests' support code, so the tests are configured
+# too; only the benchmarks and the data set are built.
 bench: setup
-	cmake -S . -B $(BENCHBUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DICE_BUILD_TESTS=OFF -DICE_BUILD_BENCH=ON
-	cmake --build $(BENCHBUILD) -j $(JOBS)
+	cmake -S . -B $(BENCHBUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DICE_BUILD_TESTS=ON -DICE_BUILD_BENCH=ON
+	cmake --build $(BENCHBUILD) -j $(JOBS) --target benchmarks dataset
 	@for b in $(BENCHBUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 
 fuzz: setup

@@ -92,7 +92,7 @@ void BM_BusyRoomFrame(benchmark::State& state)
             {
                 auto* generator = new cWalkingGenerator(
                     IceVector3(140.0f + 64.0f * static_cast<float>(g), 24.0f, 0.0f), 0, p1, p2, 0, 0);
-                generator->start(kTestGeneratorSpec.starts[0]);
+                generator->start(kTestGeneratorSetup.starts[0]);
                 generator->attachToLayer(cGntWork::kLayer, nullptr, true);
             }
         });

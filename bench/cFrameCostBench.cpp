@@ -5,6 +5,10 @@
 //
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/bench/bench/framecost_bench
 //
+// Each frame, the floor's and the program's, is finished before it is presented, as a window's swap does on a
+// software rasteriser: on the offscreen driver a frame no one reads back is never rasterised, and without
+// that the floor measured no drawing at all.
+//
 // Counters, per frame over the measured frames: "cpu_ms" the process's CPU time (every thread: software
 // OpenGL rasterises on threads of its own), "wall_ms" the wall-clock time, and for the game's screens
 // "x_floor" the ratio of its CPU time to the floor's in the same run. The floor runs first. The screens: the
@@ -238,6 +242,7 @@ void BM_Floor(benchmark::State& state)
             {
                 device.clear(D::kClearTarget, 0xFF000000u, 1.0f, 0);
                 device.drawPrimitive(D::Primitive::TriangleStrip, 0, 2);
+                finishFrame(device);
                 (void)device.present();
                 ++frames;
             }

@@ -554,9 +554,19 @@ void cRoadRunner::newTop(int32_t top)
     }
 }
 
+void finishFrame(IceGraDeviceGL& device)
+{
+    std::vector<uint8_t> pixel;
+    (void)device.readPixels(0, 0, 1, 1, pixel);
+}
+
 void cRoadRunner::onPresent(IceGraDeviceGL& device)
 {
     mRasterisedFrames.push_back(mFrame);
+    if (mDrawEveryFrame)
+    {
+        finishFrame(device);
+    }
     std::vector<cPendingShot> due;
     std::erase_if(mPending,
                   [this, &due](const cPendingShot& shot)

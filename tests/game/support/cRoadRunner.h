@@ -17,6 +17,11 @@ class FakeHostInput;
 class IceGraDeviceGL;
 class cSceneManager;
 
+/// Waits until the device has drawn all it was asked to. A window's swap on a software rasteriser does that;
+/// the offscreen driver's does not, and a frame no one reads back is never rasterised at all, so a benchmark
+/// finishes each frame to measure its drawing (reading one pixel back finishes it).
+void finishFrame(IceGraDeviceGL& device);
+
 /// The program reads its language from the locale: a road that holds one runs in English, whatever the
 /// machine's, so its pictures show the data set's Latin font. The old setting comes back with it.
 class cEnglishLocale : public cLocaleScope
@@ -59,7 +64,8 @@ public:
         /// Logical names of data files taken out of the data set before the program starts.
         std::vector<std::string> missingFiles;
         int32_t frameLimit = kRunFrameLimit;
-        /// Rasterises and presents every frame on the OpenGL device, as the program does (benchmarks).
+        /// Rasterises and presents every frame on the OpenGL device, as the program does (benchmarks); each
+        /// frame is finished before it is presented (finishFrame).
         bool drawEveryFrame = false;
         /// Runs just before the program starts, after the runner installed its rows: a benchmark replaces
         /// a row here (the frame window's host, for one).
