@@ -4,6 +4,7 @@
 #include "engine/core/IceNameHash.h"
 #include "game/actor/cEffBrokenPiece.h"
 #include "game/event/cEventBase.h"
+#include "game/framework/cWork.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,6 +192,36 @@ void cChipFlood::spawnDebris(const IceVector3& point)
     scatter.normal = IceVector3(0.0f, 1.0f, 0.0f);
     (void)cEffBrokenPiece::create(desc, scatter, kDebrisOwner);
     (void)cEventBase::playSe(kDebrisCue, kDebrisCueFlags);
+}
+
+cFloodStageEvent::cFloodStageEvent(const cSceneStageParams& params, const cLoopRow& row,
+                                   const cFloodTables& tables)
+    : cEventStageLoop(params, row), mFlood(tables)
+{
+}
+
+cFloodStageEvent::~cFloodStageEvent()
+{
+    mFlood.gimmick = nullptr;
+}
+
+void cFloodStageEvent::stageRequestA(const IceVector3& point)
+{
+    mFlood.requestConvert(point);
+}
+
+void cFloodStageEvent::stageRequestB(const IceVector3& point)
+{
+    mFlood.requestBreak(point);
+}
+
+void cFloodStageEvent::makeCellHitGimmick()
+{
+    if (cWork* old = mFlood.gimmick.get())
+    {
+        old->requestEnd();
+    }
+    mFlood.gimmick = sGimmickMaker != nullptr ? sGimmickMaker() : nullptr;
 }
 
 cEventMapTaskWaterFlow::cEventMapTaskWaterFlow(IceScroll* scroll, cEventBase* event, uint8_t code)

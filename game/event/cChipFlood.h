@@ -4,6 +4,7 @@
 #include "engine/core/IceVector3.h"
 #include "engine/world/IceScroll.h"
 #include "game/event/cEventMapTask.h"
+#include "game/event/cEventStageLoop.h"
 
 #include <array>
 #include <cstdint>
@@ -149,6 +150,36 @@ class cFloodStage
 public:
     virtual ~cFloodStage() = default;
     virtual cChipFlood& chipFlood() = 0;
+};
+
+/// A flooding stage's event: the story stages' phase loop with the stage's flood, which its cell-hit gimmick
+/// starts through the request slots and the water-flow task of its plain rooms steps.
+class cFloodStageEvent : public cEventStageLoop, public cFloodStage
+{
+public:
+    /// Makes the stage's cell-hit gimmick, attached under the gimmick layer; null when none could be made.
+    using cGimmickMaker = cWork* (*)();
+    /// What the flooding stages make the gimmick with; null (the default until the gimmick is built) makes
+    /// none.
+    static void setGimmickMaker(cGimmickMaker maker) { sGimmickMaker = maker; }
+
+    cFloodStageEvent(const cSceneStageParams& params, const cLoopRow& row, const cFloodTables& tables);
+    ~cFloodStageEvent() override;
+
+    /// A freezing contact starts (or joins) the conversion flood; a strike the break flood.
+    void stageRequestA(const IceVector3& point) override;
+    void stageRequestB(const IceVector3& point) override;
+
+    cChipFlood& chipFlood() override { return mFlood; }
+
+protected:
+    /// Makes the cell-hit gimmick. The fronts are kept through a rebuild, which makes it again: the one
+    /// before goes.
+    void makeCellHitGimmick();
+
+private:
+    static inline cGimmickMaker sGimmickMaker = nullptr;
+    cChipFlood mFlood;
 };
 
 /// The water-flow task of a flooding stage's rooms: every frame one ring of each flood, the conversion

@@ -20,8 +20,7 @@ constexpr cRoomCell kMapTaskCells[] = {
     {11, 1, cEvent02::kCodeBoss}, {13, 1, cEvent02::kCodeBoss},  {14, 1, cEvent02::kCodeBoss},
     {16, 1, cEvent02::kCodeBoss}, {10, 7, cEvent02::kCodeQuiet}, {13, 7, cEvent02::kCodeQuiet}};
 
-/// The sprite set of the flood's debris, the placement, the text table and the sound group.
-constexpr const char* kDebrisSet = "Set15_01.osb";
+/// The placement, the text table and the sound group.
 constexpr const char* kPlacement = "map02.stb";
 constexpr const char* kTextTable = "Map02.ttb";
 constexpr const char* kSoundGroup = "GROUP_ST_02";
@@ -33,13 +32,8 @@ const std::array<cEvent02::RoomGrid, 3> cEvent02::kSetLayerNumbers = {cGrids::ma
                                                                       cGrids::make(3)};
 
 cEvent02::cEvent02(const cSceneStageParams& params)
-    : cEventStageLoop(params, {kPhaseStart, kPhasePlay, kStageBgm})
+    : cFloodStageEvent(params, {kPhaseStart, kPhasePlay, kStageBgm}, cFloodRows::kStageTwo)
 {
-}
-
-cEvent02::~cEvent02()
-{
-    mFlood.gimmick = nullptr;
 }
 
 cEventBase* cEvent02::make(const cSceneStageParams& params)
@@ -55,7 +49,7 @@ bool cEvent02::init(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsinit);
     setInputLock(true);
-    ICE_CO_CALL(&cEventBase::loadOSB, new IceCoArgsloadOSB({kDebrisSet}));
+    ICE_CO_CALL(&cEventBase::loadOSB, new IceCoArgsloadOSB({chipFlood().tables().debrisSet}));
     if (sGameManager* game = sGameManager::instance())
     {
         game->startStage(args->restart);
@@ -69,12 +63,7 @@ bool cEvent02::init(IceContext& ctx, IceContext::Stack& st)
     registerStageRooms(kMapTaskCodes.data(), &cEvent02::createMapTask, kCameraLocks.data(),
                        {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
                        kRoomColumns, kRoomRows);
-    // The fronts are kept through a rebuild, which makes the gimmick again: the one before goes.
-    if (cWork* old = mFlood.gimmick.get())
-    {
-        old->requestEnd();
-    }
-    mFlood.gimmick = sGimmickMaker != nullptr ? sGimmickMaker() : nullptr;
+    makeCellHitGimmick();
     ICE_CO_CALL(&cEventStageLoop::waitSetLayers, new IceCoArgs);
     {
         const sApplication* app = sApplication::instance();
@@ -85,16 +74,6 @@ bool cEvent02::init(IceContext& ctx, IceContext::Stack& st)
         }
     }
     ICE_CO_FINISH();
-}
-
-void cEvent02::stageRequestA(const IceVector3& point)
-{
-    mFlood.requestConvert(point);
-}
-
-void cEvent02::stageRequestB(const IceVector3& point)
-{
-    mFlood.requestBreak(point);
 }
 
 IceTask* cEvent02::createMapTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& scroll, uintptr_t user,

@@ -6,6 +6,8 @@
 #include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
 
+#include <cstdio>
+
 namespace
 {
 constexpr uint32_t kNightmareSequence = IceNameHash("Nightmare");
@@ -22,6 +24,22 @@ bool cEventStageLoop::isStageEntered()
 {
     const sGameManager* game = sGameManager::instance();
     return game != nullptr && game->getStageEntered() != 0;
+}
+
+void cEventStageLoop::playMapSequence(const char* name)
+{
+    IceScroll* scroll = getScroll();
+    if (scroll == nullptr)
+    {
+        return;
+    }
+    const uint32_t hash = IceNameHash(name);
+    scroll->playSequence(hash);
+    if (!scroll->isSequencePlaying(hash))
+    {
+        std::fprintf(stderr, "game: the stage's map has no animation \"%s\"; the stage plays on without it.\n",
+                     name);
+    }
 }
 
 bool cEventStageLoop::isNightmareRun()
@@ -49,6 +67,7 @@ bool cEventStageLoop::eventSequence(IceContext& ctx, IceContext::Stack& st)
                 {
                     getScroll()->playSequence(kNightmareSequence);
                 }
+                stageBuilt();
             }
         }
         else if (getPhase() == mRow.startPhase)
