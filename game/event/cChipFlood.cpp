@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -115,6 +116,14 @@ void cChipFlood::stepConvert(IceScroll* scroll)
         if (scroll->getLayers().size() > static_cast<size_t>(kOverlayLayer))
         {
             (void)scroll->setChipIndex(kOverlayLayer, column, row, 0);
+        }
+        else if (!mOverlayMissingLogged)
+        {
+            mOverlayMissingLogged = true;
+            std::fprintf(
+                stderr,
+                "game: the map has no layer %d over its water; the flood leaves no overlay to clear.\n",
+                kOverlayLayer);
         }
         queueNeighbours(mConvertNext, point);
     }

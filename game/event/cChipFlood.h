@@ -139,6 +139,8 @@ private:
     Front mBreakNext;
     uint8_t mFlags = 0;
     int32_t mDebrisCountdown = 0;
+    /// A map without the water's overlay layer has been logged once.
+    bool mOverlayMissingLogged = false;
     /// The cells each running flood has changed.
     std::unordered_set<uint64_t> mConverted;
     std::unordered_set<uint64_t> mBroken;

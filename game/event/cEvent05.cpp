@@ -17,15 +17,15 @@ using cRoomCell = cGrids::cCell;
 /// shaft of columns 16 and 17 down from row 9, marked, to the boss's rooms on row 3, with the marked rooms
 /// of row 2 under them.
 constexpr cRoomCell kMapTaskCells[] = {
-    {2, 1, cEvent05::kCodeQuiet},     {16, 2, cEvent05::kCodeAmbient}, {17, 2, cEvent05::kCodeAmbient},
-    {16, 3, cEvent05::kCodeBoss},     {17, 3, cEvent05::kCodeBoss},    {16, 4, cEvent05::kCodeAmbient},
-    {17, 4, cEvent05::kCodeAmbient},  {16, 5, cEvent05::kCodeAmbient}, {17, 5, cEvent05::kCodeAmbient},
-    {16, 6, cEvent05::kCodeAmbient},  {17, 6, cEvent05::kCodeAmbient}, {16, 7, cEvent05::kCodeAmbient},
-    {17, 7, cEvent05::kCodeAmbient},  {16, 8, cEvent05::kCodeAmbient}, {17, 8, cEvent05::kCodeAmbient},
-    {16, 9, cEvent05::kCodeAmbient},  {17, 9, cEvent05::kCodeAmbient}, {10, 7, cEvent05::kCodeQuiet},
-    {11, 7, cEvent05::kCodeAmbient},  {12, 7, cEvent05::kCodeAmbient}, {13, 7, cEvent05::kCodeAmbient},
-    {14, 7, cEvent05::kCodeQuiet},    {11, 8, cEvent05::kCodeAmbient}, {12, 8, cEvent05::kCodeAmbient},
-    {13, 8, cEvent05::kCodeAmbient},  {11, 9, cEvent05::kCodeAmbient}, {12, 9, cEvent05::kCodeAmbient},
+    {2, 1, cEvent05::kCodeQuiet},    {16, 2, cEvent05::kCodeAmbient}, {17, 2, cEvent05::kCodeAmbient},
+    {16, 3, cEvent05::kCodeBoss},    {17, 3, cEvent05::kCodeBoss},    {16, 4, cEvent05::kCodeAmbient},
+    {17, 4, cEvent05::kCodeAmbient}, {16, 5, cEvent05::kCodeAmbient}, {17, 5, cEvent05::kCodeAmbient},
+    {16, 6, cEvent05::kCodeAmbient}, {17, 6, cEvent05::kCodeAmbient}, {16, 7, cEvent05::kCodeAmbient},
+    {17, 7, cEvent05::kCodeAmbient}, {16, 8, cEvent05::kCodeAmbient}, {17, 8, cEvent05::kCodeAmbient},
+    {16, 9, cEvent05::kCodeAmbient}, {17, 9, cEvent05::kCodeAmbient}, {10, 7, cEvent05::kCodeQuiet},
+    {11, 7, cEvent05::kCodeAmbient}, {12, 7, cEvent05::kCodeAmbient}, {13, 7, cEvent05::kCodeAmbient},
+    {14, 7, cEvent05::kCodeQuiet},   {11, 8, cEvent05::kCodeAmbient}, {12, 8, cEvent05::kCodeAmbient},
+    {13, 8, cEvent05::kCodeAmbient}, {11, 9, cEvent05::kCodeAmbient}, {12, 9, cEvent05::kCodeAmbient},
     {13, 9, cEvent05::kCodeAmbient}};
 
 constexpr const char* kPlacement = "map05.stb";
@@ -38,10 +38,11 @@ struct cSequenceStep
     const char* name;
     bool start;
 };
-constexpr cSequenceStep kWeatherSteps[] = {
-    {"Boss_Super_Loop", false}, {"Rain", true},           {"Thunder_Loop1", true}, {"Thunder_Loop2", true},
-    {"Boss_Flash_Loop", false}, {"Boss_Flash_Out", true}, {"Rain_Out", true},      {"Mast_Flash", false},
-    {"Mast_Stop", true},        {"Mast", true}};
+constexpr cSequenceStep kWeatherSteps[] = {{"Boss_Super_Loop", false}, {"Rain", true},
+                                           {"Thunder_Loop1", true},    {"Thunder_Loop2", true},
+                                           {"Boss_Flash_Loop", false}, {"Boss_Flash_Out", true},
+                                           {"Rain_Out", true},         {"Mast_Flash", false},
+                                           {"Mast_Stop", true},        {"Mast", true}};
 
 bool isBossRush()
 {

@@ -37,8 +37,8 @@ void cEventStageLoop::playMapSequence(const char* name)
     scroll->playSequence(hash);
     if (!scroll->isSequencePlaying(hash))
     {
-        std::fprintf(stderr, "game: the stage's map has no animation \"%s\"; the stage plays on without it.\n",
-                     name);
+        std::fprintf(stderr,
+                     "game: the stage's map has no animation \"%s\"; the stage plays on without it.\n", name);
     }
 }
 

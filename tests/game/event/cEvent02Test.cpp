@@ -27,6 +27,7 @@
 #include "game/player/cPshOstric.h"
 #include "game/player/cPshWork.h"
 #include "game/scene/cSceneParams.h"
+#include "tests/game/event/cShotCellReporter.h"
 #include "tests/game/event/cStageRoadRoom.h"
 #include "tests/game/support/cRoomRunner.h"
 #include "tests/game/support/cStageRoad.h"
@@ -108,76 +109,6 @@ public:
     static inline int32_t sLiving = 0;
 };
 
-/// The cell-hit gimmick as the flooding stages' will be, for the player's shots only: each frame, the first
-/// freezing shot over a water chip reports a freezing contact there, or else the first other shot over an ice
-/// chip a strike; one report a frame.
-class cShotCellReporter : public cWork
-{
-public:
-    cShotCellReporter() : cWork(0, 0, 0, 0) {}
-    static cWork* make()
-    {
-        auto* gimmick = new cShotCellReporter;
-        gimmick->attachToLayer(2, nullptr, true);
-        return gimmick;
-    }
-    bool acceptsRemoveRequest() override { return false; }
-    bool main(IceContext& ctx, IceContext::Stack& st) override
-    {
-        struct IceCoLocalImpl : IceCoLocal
-        {
-        };
-        ICE_CO_BEGIN(ctx, st, IceCoArgs);
-        for (;;)
-        {
-            report();
-            ICE_CO_YIELD();
-        }
-        ICE_CO_FINISH();
-    }
-
-private:
-    static void report()
-    {
-        const sApplication* app = sApplication::instance();
-        cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr;
-        auto* event = scene != nullptr ? dynamic_cast<cEventBase*>(scene->getStageEvent()) : nullptr;
-        IceScroll* map = event != nullptr ? event->getScroll() : nullptr;
-        if (map == nullptr || scene->getContext().getLayer(cPshWork::kLayer) == nullptr)
-        {
-            return;
-        }
-        const IceVector3* strike = nullptr;
-        IceVector3 at;
-        for (const auto& child : scene->getContext().getLayer(cPshWork::kLayer)->getChildren())
-        {
-            auto* shot = dynamic_cast<cPshOstric*>(child.get());
-            if (shot == nullptr || shot->isEndRequested())
-            {
-                continue;
-            }
-            const IceVector3 p = shot->getPos();
-            const uint32_t attr = map->getChipAttr(p);
-            if ((shot->getHitParams().attackFlags & cHitParams::kAttackFreezes) != 0 &&
-                (attr & cChipFlood::kAttrWater) != 0)
-            {
-                event->stageRequestA(p);
-                return;
-            }
-            if (strike == nullptr && (shot->getHitParams().attackFlags & cHitParams::kAttackFreezes) == 0 &&
-                (attr & cChipFlood::kAttrIce) != 0)
-            {
-                at = p;
-                strike = &at;
-            }
-        }
-        if (strike != nullptr)
-        {
-            event->stageRequestB(*strike);
-        }
-    }
-};
-
 class cEvent02Test : public cStageRoadRoom<cEvent02, cEvent02MapTaskBoss>
 {
 protected:
@@ -194,36 +125,8 @@ protected:
     /// plays it.
     void begin(int32_t type = 0, bool bossRush = false, bool ostric = false)
     {
-        forgetRoad();
-        setEventFactory(&makeStageTwo);
-        cOptions options;
-        if (ostric)
-        {
-            options.beforeStartup = [] { cEventBase::setPlayerFactory(nullptr); };
-        }
-        startGame(options);
-        registerTypes(kStandIns);
-        cGameData& record = startNewGame(type);
-        record.setStage(2);
-        if (ostric)
-        {
-            record.setFlag(cGameData::kFlagFirstMember + kOstric - 1);
-            record.setCurrentMember(kOstric);
-        }
-        sDataManager::instance()->getSystemData()->setCurrentSlot(0);
-        if (bossRush)
-        {
-            sGameManager::instance()->setBossRush(true, false, false);
-            sGameManager::instance()->setBossRushBossNumber(2);
-        }
-        watchRoad();
-        ASSERT_TRUE(runUntil(
-            [&] {
-                return stage() != nullptr && stage()->getPhase() == cEvent02::kPhasePlay &&
-                       (bossRush || isPlaying());
-            },
-            1500));
-        step(2);
+        beginStage({&makeStageTwo, 2, cEvent02::kPhasePlay, type, bossRush, ostric ? kOstric : 0, ostric,
+                    kStandIns});
     }
 
     /// The player put at (x, y) with the camera, and two frames for the rooms under it.

@@ -7,16 +7,20 @@
 
 #include "engine/world/IceScroll.h"
 #include "game/event/cEventBase.h"
+#include "game/framework/cGameData.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneContext.h"
 #include "game/framework/cTaskCamera.h"
+#include "game/framework/cSystemData.h"
 #include "game/framework/sApplication.h"
+#include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
 #include "game/player/cPlBase.h"
 #include "tests/game/support/cRoomRunner.h"
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <vector>
 
 /// What play looked like in one frame.
@@ -35,8 +39,7 @@ struct cRoadSnapshot
     uint32_t removeMask = 0;
 };
 
-template <class Event, class BossTask>
-class cStageRoadRoom : public cRoomRunner
+template <class Event, class BossTask> class cStageRoadRoom : public cRoomRunner
 {
 protected:
     Event* stage() { return dynamic_cast<Event*>(stageEvent()); }
@@ -75,6 +78,56 @@ protected:
         s.player = player() != nullptr ? player()->getPos() : IceVector3();
         s.walkTarget = player() != nullptr ? player()->demoTargetX : 0.0f;
         return s;
+    }
+
+    /// How a stage is begun: its event, its number, the phase it is played in, the new game's type, a boss
+    /// rush toward its boss, the party member who plays it (0 Torhaven), with the game's own characters in
+    /// place of the test's, and object types the test adds.
+    struct cBegin
+    {
+        cEventFactory factory = nullptr;
+        int32_t stage = 0;
+        int32_t playPhase = 0;
+        int32_t type = 0;
+        bool bossRush = false;
+        int32_t member = 0;
+        bool gameCharacters = false;
+        std::span<const IceSetObjInfo> types;
+    };
+    /// The stage in play for a new game that has reached it (in a boss rush once it is in its play phase),
+    /// watched from its first frame, and two frames more.
+    void beginStage(const cBegin& how)
+    {
+        forgetRoad();
+        setEventFactory(how.factory);
+        cOptions options;
+        if (how.gameCharacters)
+        {
+            options.beforeStartup = [] { cEventBase::setPlayerFactory(nullptr); };
+        }
+        startGame(options);
+        registerTypes(how.types);
+        cGameData& record = startNewGame(how.type);
+        record.setStage(how.stage);
+        if (how.member != 0)
+        {
+            record.setFlag(cGameData::kFlagFirstMember + how.member - 1);
+            record.setCurrentMember(how.member);
+        }
+        sDataManager::instance()->getSystemData()->setCurrentSlot(0);
+        if (how.bossRush)
+        {
+            sGameManager::instance()->setBossRush(true, false, false);
+            sGameManager::instance()->setBossRushBossNumber(how.stage);
+        }
+        watchRoad();
+        ASSERT_TRUE(runUntil(
+            [&] {
+                return stage() != nullptr && stage()->getPhase() == how.playPhase &&
+                       (how.bossRush || isPlaying());
+            },
+            1500));
+        step(2);
     }
 
     /// Forgets what an earlier run in the same test watched.

@@ -271,6 +271,8 @@ public:
         int32_t deathScene = 120;
         /// With false it never appears: a boss that stays in its intro.
         bool appears = true;
+        /// With false it writes nothing after the defeat: a boss without a death scene.
+        bool deathScenePlays = true;
     };
     /// The boss it stands in for: its object type, how far right of its placement the real boss stands,
     /// and the spawn margin of its row.
