@@ -77,7 +77,12 @@ protected:
     /// Stage 5 in play for a new game of `type` that has reached it, played by `member`.
     void begin(int32_t type = 0, bool bossRush = false, int32_t member = 0)
     {
-        beginStage({&makeStageFive, 5, cEvent05::kPhasePlay, type, bossRush, member});
+        beginStage({.factory = &makeStageFive,
+                    .stage = 5,
+                    .playPhase = cEvent05::kPhasePlay,
+                    .type = type,
+                    .bossRush = bossRush,
+                    .member = member});
     }
 
     /// The player put at (x, y) with the camera, and two frames for the rooms under it.

@@ -109,7 +109,13 @@ protected:
     void begin(int32_t type = 0, bool bossRush = false, bool ostric = false,
                cEventFactory factory = &makeStageSix)
     {
-        beginStage({factory, 6, cEvent06::kPhasePlay, type, bossRush, ostric ? kOstric : 0, ostric});
+        beginStage({.factory = factory,
+                    .stage = 6,
+                    .playPhase = cEvent06::kPhasePlay,
+                    .type = type,
+                    .bossRush = bossRush,
+                    .member = ostric ? kOstric : 0,
+                    .gameCharacters = ostric});
     }
 
     void putPlayer(float x, float y = kFloorY)

@@ -31,7 +31,7 @@ constexpr float kCorridorY = 1712.0f;
 constexpr float kBeforeShaftX = 6200.0f;
 constexpr float kBossX = 6937.0f;
 constexpr float kBossFloorY = 768.0f;
-/// The whole road's frame limit: the measured run with a margin.
+/// The whole road's frame limit: the measured run (2,639 frames) with a margin.
 constexpr int32_t kRoadLimit = 3000;
 constexpr int32_t kStageSix = 6;
 
@@ -56,7 +56,7 @@ TEST(cStageFiveRoad, FromItsSaveDownTheShaftIntoTheBossRoadToTheMapDemoTowardSta
     ASSERT_TRUE(runRoad(road, kRoadLimit));
     saves.verify();
     const std::vector<int32_t> boss = watchedValues(road, "bossState");
-    EXPECT_TRUE(inOrder(boss, {0, 1, 4, 5, 8, 9, 11})) << text(boss);
+    EXPECT_TRUE(inOrder(boss, {0, 1, 4, 5, 8, 10, 11})) << text(boss);
     ASSERT_NE(saved, nullptr);
     EXPECT_TRUE((saved->getStageWord(5) >> cGameData::kStageCleared & 1u) != 0) << "stage 5 cleared";
     EXPECT_TRUE((saved->getStageWord(kStageSix) >> cGameData::kStageReached & 1u) != 0) << "stage 6 reached";

@@ -29,8 +29,8 @@ const cStage kStageSix = {cEvent06::kPhasePlay, {}};
 constexpr float kFloorY = 2688.0f;
 constexpr float kBeforeBossX = 3800.0f;
 constexpr float kBossX = 3300.0f;
-/// The whole road's frame limit: the measured run with a margin.
-constexpr int32_t kRoadLimit = 3000;
+/// The whole road's frame limit: the measured run (2,354 frames) with a margin.
+constexpr int32_t kRoadLimit = 2700;
 constexpr int32_t kStageSeven = 7;
 
 TEST(cStageSixRoad, FromItsSaveLeftwardIntoTheBossRoadToTheMapDemoTowardStageSeven)
