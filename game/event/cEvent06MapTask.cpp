@@ -2,9 +2,6 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "game/event/cEventBase.h"
-#include "game/framework/cScene.h"
-#include "game/framework/cSceneContext.h"
-#include "game/framework/sApplication.h"
 
 #include <cstdio>
 
@@ -27,6 +24,7 @@ const cEventMapTaskBoss::cRoad cEvent06MapTaskBoss::kRoad = []
     road.approachBgm = 37;
     road.fightBgm = 18;
     road.firstWalk = 320.0f;
+    road.fightMaxX = kFightMaxX;
     return road;
 }();
 
@@ -131,27 +129,6 @@ bool cEvent06MapTaskBoss::appeared(IceContext& ctx, IceContext::Stack& st)
     mRemoving = false;
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kAfterAppearance));
     ICE_CO_FINISH();
-}
-
-void cEvent06MapTaskBoss::startFight()
-{
-    cEventBase::playBgm(getRoad().fightBgm);
-    cEventBase* event = getOwnerEvent();
-    if (event != nullptr)
-    {
-        event->setBossState(cEventBase::kBossFight);
-    }
-    resumePlay();
-    unlockInput();
-    if (event != nullptr)
-    {
-        event->setPlayerScreenClamp(true);
-    }
-    const sApplication* app = sApplication::instance();
-    if (cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr)
-    {
-        scene->getContext().cameraMaxX = kFightMaxX;
-    }
 }
 
 bool cEvent06MapTaskBoss::acknowledgeDefeat(IceContext& ctx, IceContext::Stack& st)

@@ -220,7 +220,14 @@ void cEventMapTaskBoss::startFight()
     const sApplication* app = sApplication::instance();
     if (cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr)
     {
-        scene->getContext().cameraMinX = mRoad.fightMinX;
+        if (mRoad.fightMaxX > 0.0f)
+        {
+            scene->getContext().cameraMaxX = mRoad.fightMaxX;
+        }
+        else
+        {
+            scene->getContext().cameraMinX = mRoad.fightMinX;
+        }
     }
 }
 

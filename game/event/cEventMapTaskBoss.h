@@ -35,8 +35,9 @@ public:
         /// The walks into place (offsets in the player's room) and the waits around them.
         float firstWalk = 0.0f;
         float secondWalk = 0.0f;
-        /// The left scroll limit of the fight.
+        /// The left scroll limit of the fight, or, where it is above 0, the right one in its place.
         float fightMinX = 0.0f;
+        float fightMaxX = 0.0f;
         /// Where the fellow scene puts the player, and where the walk-off starts.
         IceVector3 fellowPoint;
         IceVector3 walkOffPoint;

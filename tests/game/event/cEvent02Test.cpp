@@ -87,13 +87,6 @@ public:
 };
 const IceSetObjInfo kStandIns[] = {{cEmDemoB::kType, 1, "", &cStill::make, 64.0f}};
 
-/// An enemy as the removal mask sees it: a work of the enemies' kind that accepts removal requests.
-class cPlainEnemy : public cWork
-{
-public:
-    cPlainEnemy() : cWork(0, 0, 0, 0) { setType(1); }
-};
-
 /// The cell-hit gimmick's stand-in, counted while it lives.
 class cCellHitStandIn : public cWork
 {

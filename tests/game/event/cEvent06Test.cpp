@@ -85,13 +85,6 @@ public:
     static inline std::vector<cBuilt> sBuilt;
 };
 
-/// An enemy as the removal mask sees it: a work of the enemies' kind that accepts removal requests.
-class cPlainEnemy : public cWork
-{
-public:
-    cPlainEnemy() : cWork(0, 0, 0, 0) { setType(1); }
-};
-
 class cEvent06Test : public cStageRoadRoom<cEvent06, cEvent06MapTaskBoss>
 {
 protected:

@@ -11,6 +11,7 @@
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneContext.h"
 #include "game/framework/cTaskCamera.h"
+#include "game/framework/cWork.h"
 #include "game/framework/cSystemData.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sDataManager.h"
@@ -37,6 +38,13 @@ struct cRoadSnapshot
     IceVector3 player;
     float walkTarget = 0.0f;
     uint32_t removeMask = 0;
+};
+
+/// An enemy as the removal mask sees it: a work of the enemies' kind that accepts removal requests.
+class cPlainEnemy : public cWork
+{
+public:
+    cPlainEnemy() : cWork(0, 0, 0, 0) { setType(1); }
 };
 
 template <class Event, class BossTask> class cStageRoadRoom : public cRoomRunner
