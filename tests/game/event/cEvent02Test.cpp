@@ -19,8 +19,6 @@
 #include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
 #include "game/enemy/cEmDemo.h"
-#include "game/gimmick/cGmk01.h"
-#include "game/gimmick/cGmkDoor.h"
 #include "game/player/cPlBase.h"
 #include "game/player/cPlOstric.h"
 #include "game/player/cPlWork.h"
@@ -286,39 +284,8 @@ TEST_F(cEvent02Test, TheCamerasTheDoorsAndTheBossRoadsRemovalPulsesClearTheEnemi
     begin();
     bool enabled = true;
     afterEachFrame([&] { enabled = enabled && (stage() == nullptr || stage()->isRemoveEnable()); });
-    {
-        SCOPED_TRACE("the camera's pulse");
-        IceWeakLink<cWork> enemy(new cPlainEnemy);
-        enemy.get()->attachToLayer(6, nullptr, true);
-        step(2);
-        ASSERT_NE(enemy.get(), nullptr);
-        scene()->getCamera()->launchCoroutine(&cTaskCamera::setEnemyRemove, new IceTask::IceCoArgs, 1000);
-        step(3);
-        EXPECT_TRUE(enemy.get() == nullptr || enemy.get()->isEndRequested());
-        EXPECT_EQ(sApplication::instance()->getRemoveMask(), 0u);
-    }
-    {
-        SCOPED_TRACE("a door's pulse as it takes the player over");
-        // A door entered from the west, on the start room's floor, the player walking into its zone.
-        constexpr float kDoorX = 240.0f;
-        putPlayer(kDoorX - 40.0f);
-        IceWeakLink<cWork> enemy(new cPlainEnemy);
-        enemy.get()->attachToLayer(6, nullptr, true);
-        auto* door =
-            static_cast<cGmkDoor*>(cGmk01::create({kDoorX, kFloorY, 0.0f}, cGmk01::kType, 0, 0, 0, 0, 0));
-        door->attachToLayer(2, nullptr, true);
-        step(2);
-        ASSERT_NE(enemy.get(), nullptr);
-        script(frame() + 1, kButtonRight, cAction::kHold);
-        ASSERT_TRUE(stepUntil([&] { return door->isBusy(); }, 120)) << "the door took the player over";
-        script(frame() + 1, kButtonRight, cAction::kRelease);
-        step(2);
-        EXPECT_TRUE(enemy.get() == nullptr || enemy.get()->isEndRequested());
-        ASSERT_TRUE(stepUntil([&] { return !door->isBusy(); }, 600));
-        door->requestEnd();
-        step(2);
-        EXPECT_EQ(sApplication::instance()->getRemoveMask(), 0u);
-    }
+    // The door entered from the west on the start room's floor.
+    expectCameraAndDoorPulsesClearEnemies(240.0f, kFloorY);
     {
         SCOPED_TRACE("the boss road's pulse, one frame from the trigger on");
         IceWeakLink<cWork> enemy(new cPlainEnemy);

@@ -332,3 +332,13 @@ TEST_F(cEvent05Test, TheBossRushRoadWaitsForTheRushsStartAndGoesBackToTheHub)
     EXPECT_EQ(sDataManager::instance()->bossRushRecord().getCurrentStage(),
               cSceneStageParams::kBossRushHubStage);
 }
+
+TEST_F(cEvent05Test, RemovalStaysEnabledAndTheCamerasAndADoorsPulsesClearTheEnemies)
+{
+    begin();
+    bool enabled = true;
+    afterEachFrame([&] { enabled = enabled && (stage() == nullptr || stage()->isRemoveEnable()); });
+    // The door entered from the west on the start room's floor.
+    expectCameraAndDoorPulsesClearEnemies(240.0f, kCorridorY);
+    EXPECT_TRUE(enabled) << "removal stays enabled all through the stage";
+}

@@ -353,6 +353,16 @@ TEST_F(cEvent06Test, TheRoadWalkedIntoLeftwardKeepsEnemiesAwayUntilTheBossAppear
     EXPECT_EQ(sApplication::instance()->getRemoveMask() & cEventMapTaskBoss::kEnemyRemoveBit, 0u);
 }
 
+TEST_F(cEvent06Test, RemovalStaysEnabledAndTheCamerasAndADoorsPulsesClearTheEnemies)
+{
+    begin();
+    bool enabled = true;
+    afterEachFrame([&] { enabled = enabled && (stage() == nullptr || stage()->isRemoveEnable()); });
+    // The door entered from the west on the start room's floor, short of its east wall.
+    expectCameraAndDoorPulsesClearEnemies(7300.0f, kFloorY);
+    EXPECT_TRUE(enabled) << "removal stays enabled all through the stage";
+}
+
 TEST_F(cEvent06Test, TheBossRushRoadHasNoGateAndGoesBackToTheHub)
 {
     cScriptedBoss::timetable().deathScenePlays = false;

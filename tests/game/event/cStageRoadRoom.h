@@ -12,6 +12,8 @@
 #include "game/framework/cSceneContext.h"
 #include "game/framework/cTaskCamera.h"
 #include "game/framework/cWork.h"
+#include "game/gimmick/cGmk01.h"
+#include "game/gimmick/cGmkDoor.h"
 #include "game/framework/cSystemData.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sDataManager.h"
@@ -136,6 +138,44 @@ protected:
             },
             1500));
         step(2);
+    }
+
+    /// The camera's removal pulse, and a door's as it takes the player over (the door at `doorX` on the floor
+    /// at `floorY`, entered from the west), each clear an enemy while the stage's event exists, and leave the
+    /// mask clear.
+    void expectCameraAndDoorPulsesClearEnemies(float doorX, float floorY)
+    {
+        constexpr int32_t kButtonRight = 1;
+        {
+            SCOPED_TRACE("the camera's pulse");
+            IceWeakLink<cWork> enemy(new cPlainEnemy);
+            enemy.get()->attachToLayer(6, nullptr, true);
+            step(2);
+            ASSERT_NE(enemy.get(), nullptr);
+            scene()->getCamera()->launchCoroutine(&cTaskCamera::setEnemyRemove, new IceTask::IceCoArgs, 1000);
+            step(3);
+            EXPECT_TRUE(enemy.get() == nullptr || enemy.get()->isEndRequested());
+            EXPECT_EQ(sApplication::instance()->getRemoveMask(), 0u);
+        }
+        SCOPED_TRACE("a door's pulse as it takes the player over");
+        stage()->placePlayer({doorX - 40.0f, floorY + 8.0f, 0.0f}, 1.0f);
+        step(2);
+        IceWeakLink<cWork> enemy(new cPlainEnemy);
+        enemy.get()->attachToLayer(6, nullptr, true);
+        auto* door =
+            static_cast<cGmkDoor*>(cGmk01::create({doorX, floorY, 0.0f}, cGmk01::kType, 0, 0, 0, 0, 0));
+        door->attachToLayer(2, nullptr, true);
+        step(2);
+        ASSERT_NE(enemy.get(), nullptr);
+        script(frame() + 1, kButtonRight, cAction::kHold);
+        ASSERT_TRUE(stepUntil([&] { return door->isBusy(); }, 120)) << "the door took the player over";
+        script(frame() + 1, kButtonRight, cAction::kRelease);
+        step(2);
+        EXPECT_TRUE(enemy.get() == nullptr || enemy.get()->isEndRequested());
+        ASSERT_TRUE(stepUntil([&] { return !door->isBusy(); }, 600));
+        door->requestEnd();
+        step(2);
+        EXPECT_EQ(sApplication::instance()->getRemoveMask(), 0u);
     }
 
     /// Forgets what an earlier run in the same test watched.
