@@ -2,10 +2,7 @@
 #include "game/event/cEvent02MapTask.h"
 
 #include "engine/core/IceCoroutine.h"
-#include "game/framework/cScene.h"
-#include "game/framework/cSceneContext.h"
 #include "game/framework/cWork.h"
-#include "game/framework/sApplication.h"
 #include "game/framework/sGameManager.h"
 
 namespace
@@ -65,14 +62,7 @@ bool cEvent02::init(IceContext& ctx, IceContext::Stack& st)
                        kRoomColumns, kRoomRows);
     makeCellHitGimmick();
     ICE_CO_CALL(&cEventStageLoop::waitSetLayers, new IceCoArgs);
-    {
-        const sApplication* app = sApplication::instance();
-        if (cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr)
-        {
-            scene->getContext().flowSpeedA = kPushSpeed;
-            scene->getContext().flowSpeedB = kPushSpeed;
-        }
-    }
+    setPushSpeeds(kPushSpeed);
     ICE_CO_FINISH();
 }
 

@@ -3,9 +3,6 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceNameHash.h"
-#include "game/framework/cScene.h"
-#include "game/framework/cSceneContext.h"
-#include "game/framework/sApplication.h"
 #include "game/framework/sGameManager.h"
 
 namespace
@@ -88,14 +85,7 @@ bool cEvent05::init(IceContext& ctx, IceContext::Stack& st)
                        {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
                        kRoomColumns, kRoomRows);
     ICE_CO_CALL(&cEventStageLoop::waitSetLayers, new IceCoArgs);
-    {
-        const sApplication* app = sApplication::instance();
-        if (cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr)
-        {
-            scene->getContext().flowSpeedA = kPushSpeed;
-            scene->getContext().flowSpeedB = kPushSpeed;
-        }
-    }
+    setPushSpeeds(kPushSpeed);
     if (isBossRush())
     {
         ICE_CO_END();

@@ -3,6 +3,9 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceNameHash.h"
 #include "game/framework/cGameData.h"
+#include "game/framework/cScene.h"
+#include "game/framework/cSceneContext.h"
+#include "game/framework/sApplication.h"
 #include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
 
@@ -24,6 +27,16 @@ bool cEventStageLoop::isStageEntered()
 {
     const sGameManager* game = sGameManager::instance();
     return game != nullptr && game->getStageEntered() != 0;
+}
+
+void cEventStageLoop::setPushSpeeds(float speed)
+{
+    const sApplication* app = sApplication::instance();
+    if (cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr)
+    {
+        scene->getContext().flowSpeedA = speed;
+        scene->getContext().flowSpeedB = speed;
+    }
 }
 
 void cEventStageLoop::playMapSequence(const char* name)

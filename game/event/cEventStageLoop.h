@@ -89,6 +89,9 @@ public:
     /// next frame, so it yields once first.
     bool waitSetLayers(IceContext& ctx, IceContext::Stack& st);
 
+    /// Sets both push speeds of the running scene: the push the player gets on chips whose attribute carries
+    /// a push direction.
+    static void setPushSpeeds(float speed);
     /// Starts the map's animation `name` (again from its start when it runs); a map without it logs and plays
     /// on.
     void playMapSequence(const char* name);
