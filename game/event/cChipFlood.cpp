@@ -5,6 +5,7 @@
 #include "game/actor/cEffBrokenPiece.h"
 #include "game/event/cEventBase.h"
 #include "game/framework/cWork.h"
+#include "game/gimmick/cGmk15.h"
 
 #include <algorithm>
 #include <cmath>
@@ -203,6 +204,13 @@ void cChipFlood::spawnDebris(const IceVector3& point)
     (void)cEventBase::playSe(kDebrisCue, kDebrisCueFlags);
 }
 
+cFloodStageEvent::cGimmickMaker cFloodStageEvent::sGimmickMaker = &cFloodStageEvent::makeCellHitGimmick;
+
+cWork* cFloodStageEvent::makeCellHitGimmick()
+{
+    return cGmk15::create();
+}
+
 cFloodStageEvent::cFloodStageEvent(const cSceneStageParams& params, const cLoopRow& row,
                                    const cFloodTables& tables)
     : cEventStageLoop(params, row), mFlood(tables)
@@ -224,7 +232,7 @@ void cFloodStageEvent::stageRequestB(const IceVector3& point)
     mFlood.requestBreak(point);
 }
 
-void cFloodStageEvent::makeCellHitGimmick()
+void cFloodStageEvent::remakeGimmick()
 {
     if (cWork* old = mFlood.gimmick.get())
     {
@@ -246,7 +254,7 @@ bool cEventMapTaskWaterFlow::main(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     for (;;)
     {
-        if (auto* stage = dynamic_cast<cFloodStage*>(getOwnerEvent()))
+        if (auto* stage = dynamic_cast<cFloodStageEvent*>(getOwnerEvent()))
         {
             stage->chipFlood().step(getScroll());
         }

@@ -146,24 +146,20 @@ private:
     std::unordered_set<uint64_t> mBroken;
 };
 
-/// What a flooding stage's event offers its water-flow task.
-class cFloodStage
-{
-public:
-    virtual ~cFloodStage() = default;
-    virtual cChipFlood& chipFlood() = 0;
-};
-
 /// A flooding stage's event: the story stages' phase loop with the stage's flood, which its cell-hit gimmick
 /// starts through the request slots and the water-flow task of its plain rooms steps.
-class cFloodStageEvent : public cEventStageLoop, public cFloodStage
+class cFloodStageEvent : public cEventStageLoop
 {
 public:
-    /// Makes the stage's cell-hit gimmick, attached under the gimmick layer; null when none could be made.
+    /// Makes a flooding stage's cell-hit gimmick, attached under the gimmick layer; null when none could be
+    /// made.
     using cGimmickMaker = cWork* (*)();
-    /// What the flooding stages make the gimmick with; null (the default until the gimmick is built) makes
-    /// none.
+    /// The game's maker: the cell-hit detector (cGmk15).
+    static cWork* makeCellHitGimmick();
+    /// What every flooding stage makes its gimmick with; the game's maker unless a test puts its own, null
+    /// makes none.
     static void setGimmickMaker(cGimmickMaker maker) { sGimmickMaker = maker; }
+    static cGimmickMaker getGimmickMaker() { return sGimmickMaker; }
 
     cFloodStageEvent(const cSceneStageParams& params, const cLoopRow& row, const cFloodTables& tables);
     ~cFloodStageEvent() override;
@@ -172,15 +168,15 @@ public:
     void stageRequestA(const IceVector3& point) override;
     void stageRequestB(const IceVector3& point) override;
 
-    cChipFlood& chipFlood() override { return mFlood; }
+    cChipFlood& chipFlood() { return mFlood; }
 
 protected:
-    /// Makes the cell-hit gimmick. The fronts are kept through a rebuild, which makes it again: the one
-    /// before goes.
-    void makeCellHitGimmick();
+    /// Ends the gimmick a build before made (the fronts are kept through a rebuild, which makes it again) and
+    /// makes the stage's one, held by the flood.
+    void remakeGimmick();
 
 private:
-    static inline cGimmickMaker sGimmickMaker = nullptr;
+    static cGimmickMaker sGimmickMaker;
     cChipFlood mFlood;
 };
 

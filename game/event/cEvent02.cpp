@@ -60,7 +60,7 @@ bool cEvent02::init(IceContext& ctx, IceContext::Stack& st)
     registerStageRooms(kMapTaskCodes.data(), &cEvent02::createMapTask, kCameraLocks.data(),
                        {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
                        kRoomColumns, kRoomRows);
-    makeCellHitGimmick();
+    remakeGimmick();
     ICE_CO_CALL(&cEventStageLoop::waitSetLayers, new IceCoArgs);
     setPushSpeeds(kPushSpeed);
     ICE_CO_FINISH();

@@ -8,7 +8,8 @@
 
 /// The second stage's event: the story stages' phase loop with its music, the stage's rooms and map tasks,
 /// and the chip flood (frozen water becomes ice to stand on, and ice breaks away), which the stage's cell-hit
-/// gimmick starts through the request slots and the water-flow task of its plain rooms steps.
+/// gimmick (made through cFloodStageEvent's maker) starts through the request slots and the water-flow task
+/// of its plain rooms steps.
 class cEvent02 : public cFloodStageEvent
 {
 public:

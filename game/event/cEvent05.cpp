@@ -67,24 +67,24 @@ bool cEvent05::init(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
-        IceTSharedPointer<IceCoArgsinitStage> stage;
+        IceTSharedPointer<IceCoArgsbuildStage> build;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsinit);
-    setInputLock(true);
-    if (sGameManager* game = sGameManager::instance())
-    {
-        game->startStage(args->restart);
-    }
-    lo->stage = new IceCoArgsinitStage(kPlacement, kTextTable, kSoundGroup);
-    ICE_CO_CALL(&cEventBase::initStage, lo->stage);
-    if (lo->stage->failed)
+    lo->build = new IceCoArgsbuildStage(
+        args->restart, {kPlacement,
+                        kTextTable,
+                        kSoundGroup,
+                        kMapTaskCodes.data(),
+                        &cEvent05::createMapTask,
+                        kCameraLocks.data(),
+                        {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
+                        kRoomColumns,
+                        kRoomRows});
+    ICE_CO_CALL(&cEventStageLoop::buildStage, lo->build);
+    if (!lo->build->built)
     {
         ICE_CO_END();
     }
-    registerStageRooms(kMapTaskCodes.data(), &cEvent05::createMapTask, kCameraLocks.data(),
-                       {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
-                       kRoomColumns, kRoomRows);
-    ICE_CO_CALL(&cEventStageLoop::waitSetLayers, new IceCoArgs);
     setPushSpeeds(kPushSpeed);
     if (isBossRush())
     {

@@ -40,6 +40,7 @@ const cEventMapTaskBoss::cRoad cEvent05MapTaskBoss::kRoad = []
     cRoad road;
     road.approachBgm = 36;
     road.fightBgm = 18;
+    road.holdScreenAtFight = false;
     road.releaseClampAtDefeat = false;
     return road;
 }();
@@ -116,15 +117,9 @@ bool cEvent05MapTaskBoss::approach(IceContext& ctx, IceContext::Stack& st)
 
 void cEvent05MapTaskBoss::startFight()
 {
-    cEventBase::playBgm(getRoad().fightBgm);
-    if (cEventBase* event = getOwnerEvent())
-    {
-        event->setBossState(cEventBase::kBossFight);
-    }
     cPlWork::endDemoControl(cPlWork::getPlayerLink());
     mDemoHeld = false;
-    resumePlay();
-    unlockInput();
+    cEventMapTaskBoss::startFight();
 }
 
 void cEvent05MapTaskBoss::defeatSeen()

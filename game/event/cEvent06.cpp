@@ -55,7 +55,7 @@ bool cEvent06::init(IceContext& ctx, IceContext::Stack& st)
     registerStageRooms(kMapTaskCodes.data(), &cEvent06::createMapTask, kCameraLocks.data(),
                        {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
                        kRoomColumns, kRoomRows);
-    makeCellHitGimmick();
+    remakeGimmick();
     ICE_CO_CALL(&cEventStageLoop::waitSetLayers, new IceCoArgs);
     ICE_CO_FINISH();
 }

@@ -25,6 +25,7 @@ const cEventMapTaskBoss::cRoad cEvent06MapTaskBoss::kRoad = []
     road.fightBgm = 18;
     road.firstWalk = 320.0f;
     road.fightMaxX = kFightMaxX;
+    road.holdAtDefeat = false;
     return road;
 }();
 
@@ -128,21 +129,6 @@ bool cEvent06MapTaskBoss::appeared(IceContext& ctx, IceContext::Stack& st)
     setEnemyRemove(false);
     mRemoving = false;
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kAfterAppearance));
-    ICE_CO_FINISH();
-}
-
-bool cEvent06MapTaskBoss::acknowledgeDefeat(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    fadeOutMusic();
-    if (cEventBase* event = getOwnerEvent())
-    {
-        event->setBossState(cEventBase::kBossDefeatHandled);
-        event->setPlayerScreenClamp(false);
-    }
     ICE_CO_FINISH();
 }
 

@@ -32,7 +32,6 @@ protected:
     bool trigger(IceContext& ctx, IceContext::Stack& st) override;
     bool approach(IceContext& ctx, IceContext::Stack& st) override;
     bool appeared(IceContext& ctx, IceContext::Stack& st) override;
-    bool acknowledgeDefeat(IceContext& ctx, IceContext::Stack& st) override;
     bool clearAndFellow(IceContext& ctx, IceContext::Stack& st) override;
 
 private:

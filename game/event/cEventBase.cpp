@@ -2,6 +2,8 @@
 
 #include "game/event/cEvent01.h"
 #include "game/event/cEvent02.h"
+#include "game/event/cEvent03.h"
+#include "game/event/cEvent04.h"
 #include "game/event/cEvent05.h"
 #include "game/event/cEvent06.h"
 #include "game/event/cEvent10.h"
@@ -95,8 +97,8 @@ cEventBase* cEventBase::createStageEvent(const cSceneStageParams& params)
     static constexpr cStageEventFactory kStageEvents[kLastStageIndex - kFirstStageIndex + 1] = {
         &cEvent01::make, // 0
         &cEvent02::make, // 1
-        nullptr,         // 2
-        nullptr,         // 3
+        &cEvent03::make, // 2
+        &cEvent04::make, // 3
         &cEvent05::make, // 4
         &cEvent06::make, // 5
         nullptr,         // 6

@@ -190,8 +190,8 @@ public:
     virtual void beginPlay();
     /// A freezing contact and a strike at a map cell (world point), reported by the cell-hit gimmick of the
     /// flooding stages; their events act on them, the others ignore them.
-    virtual void stageRequestA(const IceVector3& point);
-    virtual void stageRequestB(const IceVector3& point);
+    void stageRequestA(const IceVector3& point) override;
+    void stageRequestB(const IceVector3& point) override;
 
     /// The scene switches, on the running scene's manager; each does nothing (and logs) without one. An id
     /// whose scene is not built meets the placeholder scene.

@@ -213,6 +213,10 @@ void cEventMapTaskBoss::startFight()
     }
     resumePlay();
     unlockInput();
+    if (!mRoad.holdScreenAtFight)
+    {
+        return;
+    }
     if (event != nullptr)
     {
         event->setPlayerScreenClamp(true);
@@ -238,8 +242,11 @@ bool cEventMapTaskBoss::acknowledgeDefeat(IceContext& ctx, IceContext::Stack& st
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     fadeOutBgmAtOnce();
-    pausePlay();
-    lockInput();
+    if (mRoad.holdAtDefeat)
+    {
+        pausePlay();
+        lockInput();
+    }
     if (cEventBase* event = getOwnerEvent())
     {
         event->setBossState(cEventBase::kBossDefeatHandled);
@@ -247,6 +254,10 @@ bool cEventMapTaskBoss::acknowledgeDefeat(IceContext& ctx, IceContext::Stack& st
         {
             event->setPlayerScreenClamp(false);
         }
+    }
+    if (mRoad.afterDefeat > 0.0f)
+    {
+        ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(mRoad.afterDefeat));
     }
     ICE_CO_FINISH();
 }
@@ -259,7 +270,7 @@ bool cEventMapTaskBoss::clearAndFellow(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     mWalkOffDue = false;
-    lo->fellow = isFellowSelectEnabled();
+    lo->fellow = mRoad.fellowRoad && isFellowSelectEnabled();
     // Without the fellow scene the road waits for the boss's death scene to end; with it, in the roads that
     // do not wait for that, only for the soul-out, and the death scene ends under the clear.
     ICE_CO_CALL(&cEventMapTask::waitBossState,
@@ -267,9 +278,22 @@ bool cEventMapTaskBoss::clearAndFellow(IceContext& ctx, IceContext::Stack& st)
                                                                          : cEventBase::kBossDeathDemoDone));
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kBeforeClear));
     ICE_CO_CALL(&cEventMapTaskBoss::clearNow, new IceCoArgs);
-    if (!lo->fellow || getOwnerEvent() == nullptr)
+    if (getOwnerEvent() == nullptr)
     {
         ICE_CO_END();
+    }
+    if (mRoad.afterClear > 0.0f)
+    {
+        ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(mRoad.afterClear));
+    }
+    if (!lo->fellow)
+    {
+        ICE_CO_END();
+    }
+    if (mRoad.holdForFellow)
+    {
+        pausePlay();
+        lockInput();
     }
     ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeCover));
     if (cEventBase* event = getOwnerEvent())

@@ -44,8 +44,19 @@ public:
         /// The walk-off's exit line and the walk beyond it.
         float exitX = 0.0f;
         float exitWalk = 0.0f;
+        /// Whether the fight keeps the player on the screen and the camera east of fightMinX (the first
+        /// stage's road does; roads that set them up earlier or not at all say no).
+        bool holdScreenAtFight = true;
+        /// Whether the defeat stops play time and locks input, and the wait after it is acknowledged.
+        bool holdAtDefeat = true;
+        float afterDefeat = 0.0f;
         /// Whether the defeat lets the player off the screen's edges (the first stage's road does).
         bool releaseClampAtDefeat = true;
+        /// Whether the stage has a fellow scene after its boss at all; the wait after the clear; whether the
+        /// fellow scene stops play time and locks input itself (the roads whose defeat leaves them running).
+        bool fellowRoad = true;
+        float afterClear = 0.0f;
+        bool holdForFellow = false;
         /// Whether the clear waits for the end of the boss's death scene also when the fellow scene follows
         /// (the first stage's waits only for the soul-out then).
         bool clearAfterDeathScene = false;

@@ -10,6 +10,7 @@
 #include "game/framework/sGameManager.h"
 
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -152,5 +153,30 @@ bool cEventStageLoop::waitSetLayers(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_YIELD();
     }
+    ICE_CO_FINISH();
+}
+
+bool cEventStageLoop::buildStage(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        IceTSharedPointer<IceCoArgsinitStage> stage;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsbuildStage);
+    setInputLock(true);
+    if (sGameManager* game = sGameManager::instance())
+    {
+        game->startStage(args->restart);
+    }
+    lo->stage = new IceCoArgsinitStage(args->setUp.placement, args->setUp.textTable, args->setUp.soundGroup);
+    ICE_CO_CALL(&cEventBase::initStage, lo->stage);
+    if (lo->stage->failed)
+    {
+        ICE_CO_END();
+    }
+    registerStageRooms(args->setUp.codes, args->setUp.factory, args->setUp.locks, args->setUp.setLayers,
+                       args->setUp.columns, args->setUp.rows);
+    ICE_CO_CALL(&cEventStageLoop::waitSetLayers, new IceCoArgs);
+    args->built = true;
     ICE_CO_FINISH();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/IceTask.h"
+#include "engine/core/IceVector3.h"
 #include "engine/platform/IceSSoundEng.h"
 
 #include <cstdint>
@@ -85,6 +86,10 @@ public:
     virtual void setCheckpoint(uint8_t priority, float x, float y, float z, float facing) = 0;
     /// Records only the respawn point, on the same rule.
     virtual void setRespawnPoint(uint8_t priority, float x, float y, float z, float facing) = 0;
+    /// A freezing contact and a strike at a map cell (world point), reported by the cell-hit gimmick of the
+    /// flooding stages; their events act on them, the others ignore them.
+    virtual void stageRequestA(const IceVector3& /*point*/) {}
+    virtual void stageRequestB(const IceVector3& /*point*/) {}
 
     int32_t getBossState() const { return mBossState; }
     void setBossState(int32_t state) { mBossState = state; }

@@ -73,17 +73,23 @@ bool cGmkLiftBase::start()
 
 void cGmkLiftBase::playMotion(const char* owner, const cMotionNames& names, int32_t motion)
 {
+    const bool moving = motion == kMotionMove;
+    (void)playNamedMotion(owner, moving ? names.move : names.wait, moving ? names.moveHash : names.waitHash);
+}
+
+IceObjSeq::IcePlayer* cGmkLiftBase::playNamedMotion(const char* owner, const char* name, uint32_t hash)
+{
     IceObjSeq* seq = mSeq.get();
     if (seq == nullptr)
     {
-        return;
+        return nullptr;
     }
-    const bool moving = motion == kMotionMove;
-    if (seq->play(moving ? names.moveHash : names.waitHash, mMotionLabel) == nullptr &&
-        isResourceLoaded(getSpriteFile()))
+    IceObjSeq::IcePlayer* player = seq->play(hash, mMotionLabel);
+    if (player == nullptr && isResourceLoaded(getSpriteFile()))
     {
-        cMissingData::report(owner, "motion", moving ? names.move : names.wait, "the lift keeps its look");
+        cMissingData::report(owner, "motion", name, "the lift keeps its look");
     }
+    return player;
 }
 
 IceVector3 cGmkLiftBase::snapToPixels(const IceVector3& move, IceVector3& remainder)

@@ -101,6 +101,9 @@ protected:
     /// Plays the moving motion of `names` for kMotionMove, the waiting one for any other number; the first
     /// time a loaded sprite set lacks it, `owner` says so once.
     void playMotion(const char* owner, const cMotionNames& names, int32_t motion);
+    /// Plays the motion `name` (of hash `hash`) and answers its player; null, and the first time a loaded
+    /// sprite set lacks it a line from `owner`, when it does not play.
+    IceObjSeq::IcePlayer* playNamedMotion(const char* owner, const char* name, uint32_t hash);
 
 private:
     IceWeakLink<IceObjSeq> mSeq;

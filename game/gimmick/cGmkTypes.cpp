@@ -5,11 +5,14 @@
 #include "game/gimmick/cGmk03.h"
 #include "game/gimmick/cGmk04.h"
 #include "game/gimmick/cGmk05.h"
+#include "game/gimmick/cGmk07.h"
 #include "game/gimmick/cGmk08.h"
 #include "game/gimmick/cGmk11.h"
 #include "game/gimmick/cGmk12.h"
 #include "game/gimmick/cGmk13.h"
 #include "game/gimmick/cGmk14.h"
+#include "game/gimmick/cGmk17.h"
+#include "game/gimmick/cGmk20.h"
 #include "game/gimmick/cGmk27.h"
 #include "game/gimmick/cGmk28.h"
 #include "game/gimmick/cGmk38.h"
@@ -30,7 +33,8 @@ std::span<const IceSetObjInfo> cGmkTypes::typeRows()
          cGmk02Stage08::typeRow(), cGmk01::typeRow(),        cGmk50::typeRow(),
          cGmk28::typeRow(),        cGmk08::typeRow(),        cGmk11::typeRow(),
          cGmk03::typeRow(),        cGmk04::typeRow(),        cGmk14::typeRow(),
-         cGmk05::typeRow(),        cGmk27::typeRow(),        cGmk11_02::typeRow(),
+         cGmk05::typeRow(),        cGmk27::typeRow(),        cGmk07Creator::typeRow(),
+         cGmk11_02::typeRow(),     cGmk20::typeRow(),        cGmk17Controller::typeRow(),
          cGmk13::typeRow(),        cGmk38::typeRow(),        cGmk39::typeRow(),
          cGmk51::typeRow()});
     return rows;

@@ -304,7 +304,7 @@ TEST_F(IceResBMPFontTest, TheDataSetFontHasLatinGlyphsAndButtonPictures)
     ASSERT_FALSE(description.empty());
     datagen::BitmapFontDesc desc;
     std::string error;
-    ASSERT_TRUE(datagen::renderBitmapFont(description, desc, error)) << error;
+    ASSERT_TRUE(datagen::renderBitmapFont(description, desc, error, IceTestDataSet::sources())) << error;
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(datagen::writeBitmapFont(desc, bytes, error)) << error;
 
@@ -327,8 +327,8 @@ TEST_F(IceResBMPFontTest, TheDataSetFontHasLatinGlyphsAndButtonPictures)
             ASSERT_TRUE(table.findGlyph(IceNameHash(name), glyph)) << name;
             EXPECT_GT(glyph.advance, 0) << name;
             EXPECT_GT(glyph.width, 0) << name;
-            EXPECT_LE(glyph.x + glyph.width, 256) << name;
-            EXPECT_LE(glyph.y + glyph.height, 128) << name;
+            EXPECT_LE(glyph.x + glyph.width, font.textureWidth()) << name;
+            EXPECT_LE(glyph.y + glyph.height, font.textureHeight()) << name;
         }
         // A space advances but draws nothing.
         ASSERT_TRUE(table.findGlyph(IceNameHash(" "), glyph));

@@ -19,14 +19,15 @@
 #include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
 #include "game/enemy/cEmDemo.h"
+#include "game/gimmick/cGmk15.h"
 #include "game/player/cPlBase.h"
 #include "game/player/cPlOstric.h"
 #include "game/player/cPlWork.h"
 #include "game/player/cPshOstric.h"
 #include "game/player/cPshWork.h"
 #include "game/scene/cSceneParams.h"
-#include "tests/game/event/cShotCellReporter.h"
 #include "tests/game/event/cStageRoadRoom.h"
+#include "tests/game/support/cBoxAttacker.h"
 #include "tests/game/support/cRoomRunner.h"
 #include "tests/game/support/cStageRoad.h"
 
@@ -108,7 +109,7 @@ protected:
     {
         stopGame();
         setEventFactory(nullptr);
-        cEvent02::setGimmickMaker(nullptr);
+        cEvent02::setGimmickMaker(&cFloodStageEvent::makeCellHitGimmick);
         cScriptedBoss::timetable() = {};
     }
 
@@ -393,8 +394,9 @@ TEST_F(cEvent02Test, GameTypeOneAndTheBossRushSkipTheFellowSceneTheRushGoingBack
 
 TEST_F(cEvent02Test, OstricsFrostSwordFreezesTheBasinHeStandsOnTheIceAndASpellThatStrikesBreaksIt)
 {
-    cEvent02::setGimmickMaker(&cShotCellReporter::make);
+    // The game's own cell-hit detector reports the hits.
     begin(0, false, true);
+    ASSERT_NE(dynamic_cast<cGmk15*>(stage()->chipFlood().gimmick.get()), nullptr);
     auto* ostric = dynamic_cast<cPlOstric*>(player());
     ASSERT_NE(ostric, nullptr) << "Ostric plays";
     putPlayer(kShelfX, kShelfY);
@@ -429,8 +431,30 @@ TEST_F(cEvent02Test, OstricsFrostSwordFreezesTheBasinHeStandsOnTheIceAndASpellTh
     step(30);
     EXPECT_TRUE(ostric->isOnGround());
     EXPECT_NEAR(ostric->getPos().y, kIceTopY, 1.0f);
-    // A sphere of his set into the ice strikes it: the ice breaks away under him, and he falls to the shelf.
-    cast(cPshOstric::kKindSphere, {760.0f, kIceTopY - 8.0f, 0.0f}, false);
+    // While the sword flies on through the ice, its freezing points come first and hold back any strike. Once
+    // it has gone, a blow into the ice strikes it: the ice breaks away under him, and he falls to the shelf.
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            for (const auto& child : scene()->getContext().getLayer(cPshWork::kLayer)->getChildren())
+            {
+                const auto* shot = dynamic_cast<cPshOstric*>(child.get());
+                if (shot != nullptr && !shot->isEndRequested() &&
+                    (shot->getHitParams().attackFlags & cHitParams::kAttackFreezes) != 0)
+                {
+                    return false;
+                }
+            }
+            return true;
+        },
+        600));
+    ASSERT_NE(map->getChipAttr({760.0f, kIceTopY - 8.0f, 0.0f}) & cChipFlood::kAttrIce, 0u);
+    betweenFrames(
+        [&]
+        {
+            (new cBoxAttacker(cWork::kKindPlayerShot, 0, {{0, 0, 16, 16, 0}}))
+                ->place({768.0f, kIceTopY - 8.0f, 0.0f}, false, cRoomRunner::kPlayerLayer);
+        });
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() != 0; }, 60));
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() == 0; }, 120));
     EXPECT_EQ(chip(700.0f, 376.0f), 0);

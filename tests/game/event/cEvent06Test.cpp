@@ -18,14 +18,17 @@
 #include "game/framework/sApplication.h"
 #include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
+#include "game/gimmick/cGmk15.h"
 #include "game/gimmick/cGmkChips.h"
 #include "game/player/cPlBase.h"
 #include "game/player/cPlOstric.h"
 #include "game/player/cPlWork.h"
 #include "game/player/cPshOstric.h"
+#include "game/player/cPshWork.h"
 #include "game/scene/cSceneParams.h"
-#include "tests/game/event/cShotCellReporter.h"
 #include "tests/game/event/cStageRoadRoom.h"
+#include "tests/game/support/cBoxAttacker.h"
+#include "tests/game/support/cRoomRunner.h"
 #include "tests/game/support/cStageRoad.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +96,6 @@ protected:
     {
         stopGame();
         setEventFactory(nullptr);
-        cEvent06::setGimmickMaker(nullptr);
         cScriptedBoss::timetable() = {};
     }
 
@@ -255,11 +257,11 @@ TEST_F(cEvent06Test, AnAnimationTheMapLacksIsLoggedAndTheStagePlaysOn)
     EXPECT_TRUE(stage()->getScroll()->isSequencePlaying(IceNameHash("RoomReset")));
 }
 
-TEST_F(cEvent06Test, OstricsFrostSwordFreezesTheBasinAndASpellThatStrikesBreaksIt)
+TEST_F(cEvent06Test, OstricsFrostSwordFreezesTheBasinAndABlowIntoTheIceBreaksIt)
 {
-    // The stand-in reports the shots' cells until the stage's cell-hit gimmick is built.
-    cEvent06::setGimmickMaker(&cShotCellReporter::make);
+    // The game's own cell-hit detector reports the hits.
     begin(0, false, true);
+    ASSERT_NE(dynamic_cast<cGmk15*>(stage()->chipFlood().gimmick.get()), nullptr);
     auto* ostric = dynamic_cast<cPlOstric*>(player());
     ASSERT_NE(ostric, nullptr) << "Ostric plays";
     putPlayer(kShelfX, kShelfY);
@@ -267,26 +269,47 @@ TEST_F(cEvent06Test, OstricsFrostSwordFreezesTheBasinAndASpellThatStrikesBreaksI
     IceScroll* map = stage()->getScroll();
     const auto chip = [&](float x, float y)
     { return map->getChipIndex(0, static_cast<int32_t>(x / 16.0f), static_cast<int32_t>(y / 16.0f)); };
-    const auto cast = [&](int32_t kind, const IceVector3& at, bool owned)
-    {
-        betweenFrames(
-            [&]
-            {
-                cPlOstric::cCreateParam record;
-                record.owner = owned ? ostric : nullptr;
-                record.holder = owned ? ostric->getSeq() : nullptr;
-                record.position = at;
-                record.kind = kind;
-                ASSERT_NE(cPshOstric::create(record), nullptr);
-            });
-    };
-    cast(cPshOstric::kKindFrost, {kShelfX + 16.0f, kShelfY + 12.0f, 0.0f}, true);
+    // The frost sword flies right from his hand, into the water.
+    betweenFrames(
+        [&]
+        {
+            cPlOstric::cCreateParam record;
+            record.owner = ostric;
+            record.holder = ostric->getSeq();
+            record.position = {kShelfX + 16.0f, kShelfY + 12.0f, 0.0f};
+            record.kind = cPshOstric::kKindFrost;
+            ASSERT_NE(cPshOstric::create(record), nullptr);
+        });
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() != 0; }, 120))
         << "the sword reached the water";
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() == 0; }, 120));
     EXPECT_EQ(chip(kWaterX, kWaterY - 16.0f), 121);
     EXPECT_EQ(chip(6900.0f, kWaterY - 16.0f), 122) << "into the east half";
-    cast(cPshOstric::kKindSphere, {kWaterX + 40.0f, kWaterY + 16.0f, 0.0f}, false);
+    // While the sword is on screen its freezing points come first and hold back any strike. Once it has gone,
+    // a blow into the ice strikes it and the ice breaks away.
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            for (const auto& child : scene()->getContext().getLayer(cPshWork::kLayer)->getChildren())
+            {
+                const auto* shot = dynamic_cast<cPshOstric*>(child.get());
+                if (shot != nullptr && !shot->isEndRequested() &&
+                    (shot->getHitParams().attackFlags & cHitParams::kAttackFreezes) != 0)
+                {
+                    return false;
+                }
+            }
+            return true;
+        },
+        600));
+    const IceVector3 blow{kWaterX + 8.0f, kWaterY + 16.0f, 0.0f};
+    ASSERT_NE(map->getChipAttr(blow) & cChipFlood::kAttrIce, 0u);
+    betweenFrames(
+        [&]
+        {
+            (new cBoxAttacker(cWork::kKindPlayerShot, 0, {{0, 0, 16, 16, 0}}))
+                ->place(blow, false, cRoomRunner::kPlayerLayer);
+        });
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() != 0; }, 60));
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() == 0; }, 120));
     EXPECT_EQ(chip(kWaterX, kWaterY - 16.0f), 0);

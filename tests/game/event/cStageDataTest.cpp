@@ -7,6 +7,10 @@
 #include "game/enemy/cEmDemo.h"
 #include "game/event/cEvent02.h"
 #include "game/event/cEvent02MapTask.h"
+#include "game/event/cEvent03.h"
+#include "game/event/cEvent03MapTask.h"
+#include "game/event/cEvent04.h"
+#include "game/event/cEvent04MapTask.h"
 #include "game/event/cEvent05.h"
 #include "game/event/cEvent05MapTask.h"
 #include "game/event/cEvent06.h"
@@ -38,6 +42,20 @@ const cStage kStageTwo = {"Patch:map02.stb",
                           cEvent02::kRoomRows,
                           {cEvent02::kSetLayerNumbers[0].data(), cEvent02::kSetLayerNumbers[1].data(),
                            cEvent02::kSetLayerNumbers[2].data()}};
+const cStage kStageThree = {"Patch:map03.stb",
+                            "map03.scb",
+                            cEvent03::kMapTaskCodes.data(),
+                            cEvent03::kRoomColumns,
+                            cEvent03::kRoomRows,
+                            {cEvent03::kSetLayerNumbers[0].data(), cEvent03::kSetLayerNumbers[1].data(),
+                             cEvent03::kSetLayerNumbers[2].data()}};
+const cStage kStageFour = {"Patch:map04.stb",
+                           "map04.scb",
+                           cEvent04::kMapTaskCodes.data(),
+                           cEvent04::kRoomColumns,
+                           cEvent04::kRoomRows,
+                           {cEvent04::kSetLayerNumbers[0].data(), cEvent04::kSetLayerNumbers[1].data(),
+                            cEvent04::kSetLayerNumbers[2].data()}};
 const cStage kStageFive = {"Patch:map05.stb",
                            "map05.scb",
                            cEvent05::kMapTaskCodes.data(),
@@ -82,6 +100,11 @@ struct cRow
 constexpr uint8_t kWater = cEvent02::kCodeWaterFlow;
 constexpr uint8_t kQuiet = cEvent02::kCodeQuiet;
 constexpr uint8_t kBoss = cEvent02::kCodeBoss;
+constexpr uint8_t kPlainThree = cEvent03::kCodePlain;
+constexpr uint8_t kAmbientThree = cEvent03::kCodeEnvSe;
+constexpr uint8_t kBossThree = cEvent03::kCodeBoss;
+constexpr uint8_t kPlainFour = cEvent04::kCodePlain;
+constexpr uint8_t kBossFour = cEvent04::kCodeBoss;
 using cStageDataTest = cStageDataFixture;
 } // namespace
 
@@ -90,6 +113,8 @@ TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOn
     registerTypes({});
     // Built here: the roads' rows are constants of other units, set before the tests run.
     const cEventMapTaskBoss::cRoad& kRoadTwo = cEvent02MapTaskBoss::kRoad;
+    const cEventMapTaskBoss::cRoad& kRoadThree = cEvent03MapTaskBoss::kRoad;
+    const cEventMapTaskBoss::cRoad& kRoadFour = cEvent04MapTaskBoss::kRoad;
     const cEventMapTaskBoss::cRoad& kRoadSix = cEvent06MapTaskBoss::kRoad;
     const cRow kRows[] = {
         {&kStageTwo, "the start", cFrom::kMarker, 100.0f, 272.0f, kWater, true, "Start0"},
@@ -112,6 +137,39 @@ TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOn
         {&kStageTwo, "the walk-off's end", cFrom::kPoint, 6400.0f + kRoadTwo.exitWalk, 288.0f, kBoss, true},
         {&kStageTwo, "the lift rooms' west landing", cFrom::kPoint, 64.0f, 784.0f, kWater, true},
         {&kStageTwo, "the shaft's ledge", cFrom::kPoint, 720.0f, 848.0f, kWater, true},
+        {&kStageThree, "the start", cFrom::kMarker, 100.0f, 2672.0f, kPlainThree, true, "Start0"},
+        {&kStageThree, "row 11's ambient rooms", cFrom::kPoint, 3400.0f, 2672.0f, kAmbientThree, true},
+        {&kStageThree, "row 7 under its fixed ceiling", cFrom::kPoint, 1900.0f, 1760.0f, kPlainThree, true},
+        {&kStageThree, "row 5's first ambient rooms", cFrom::kPoint, 4200.0f, 1280.0f, kAmbientThree, true},
+        {&kStageThree, "row 5 between its ambient runs", cFrom::kPoint, 5000.0f, 1280.0f, kPlainThree, true},
+        {&kStageThree, "row 5's second ambient rooms, under the fixed ceiling", cFrom::kPoint, 7000.0f,
+         1280.0f, kAmbientThree, true},
+        {&kStageThree, "row 3 west of the drop into the boss room", cFrom::kPoint, 440.0f, 752.0f,
+         kPlainThree, true},
+        {&kStageThree, "the boss room's floor", cFrom::kPoint, 720.0f, 528.0f, kBossThree, true},
+        {&kStageThree, "the approach's walk", cFrom::kPoint, 400.0f + kRoadThree.firstWalk, 528.0f,
+         kBossThree, true},
+        {&kStageThree, "the boss rush's start", cFrom::kMarker, 0.0f, 0.0f, kBossThree, true,
+         "BossRushStart0"},
+        {&kStageThree, "the fellow scene's stand", cFrom::kPoint, kRoadThree.fellowPoint.x,
+         kRoadThree.fellowPoint.y, kBossThree, true},
+        {&kStageThree, "Vekkel", cFrom::kPlacement, 0.0f, 0.0f, kBossThree, true, nullptr, cEmDemoC::kType,
+         "Layer3", kRoadThree.fellowPoint.x, kRoadThree.exitX},
+        {&kStageThree, "the walk-off's start", cFrom::kPoint, kRoadThree.walkOffPoint.x,
+         kRoadThree.walkOffPoint.y, kBossThree, true},
+        {&kStageThree, "the exit line", cFrom::kPoint, kRoadThree.exitX, 272.0f, kBossThree, true},
+        {&kStageThree, "the walk-off's end", cFrom::kPoint, 1200.0f + kRoadThree.exitWalk, 272.0f, kBossThree,
+         true},
+        {&kStageFour, "the start", cFrom::kMarker, 100.0f, 1712.0f, kPlainFour, true, "Start0"},
+        {&kStageFour, "row 7 west of the drop into the boss room", cFrom::kPoint, 3300.0f, 1712.0f,
+         kPlainFour, true},
+        {&kStageFour, "the boss room's floor, the trigger's height", cFrom::kPoint, 3520.0f,
+         cEvent04MapTaskBoss::kTriggerFeetY, kBossFour, true},
+        {&kStageFour, "the approach's walks", cFrom::kPoint, 3200.0f + kRoadFour.firstWalk, 1488.0f,
+         kBossFour, true},
+        {&kStageFour, "the boss rush's start", cFrom::kMarker, 0.0f, 0.0f, kBossFour, true, "BossRushStart0"},
+        {&kStageFour, "room (11, 1), below the trigger line", cFrom::kPoint, 4600.0f, 272.0f, kBossFour,
+         true},
         {&kStageFive, "the start", cFrom::kMarker, 100.0f, 1712.0f, cEvent05::kCodePlain, true, "Start0"},
         {&kStageFive, "under the first ghost train", cFrom::kPoint, 1060.0f, 1712.0f, cEvent05::kCodePlain,
          true},

@@ -7,9 +7,12 @@
 #include "game/gimmick/cGmk01.h"
 #include "game/gimmick/cGmk03.h"
 #include "game/gimmick/cGmk04.h"
+#include "game/gimmick/cGmk07.h"
+#include "game/gimmick/cGmk17.h"
 #include "game/gimmick/cGmk11.h"
 #include "game/gimmick/cGmk12.h"
 #include "game/gimmick/cGmk13.h"
+#include "game/gimmick/cGmk20.h"
 #include "game/gimmick/cGmkTest.h"
 #include "game/gimmick/cGmkTypes.h"
 
@@ -48,12 +51,16 @@ TEST(cGmkTypes, EachGimmickAndTheTestEnemyHaveTheirRows)
           cCase{0x00060011u, 2, "Set11_01.osb", &cGmk11::create},
           cCase{0x0006001eu, 2, "Set11_02.osb", &cGmk11_02::create},
           cCase{0x00060002u, 2, "Set12.osb", &cGmk12::create},
+          // The falling box loads the sets of the enemies it releases.
+          cCase{0x0006001fu, 2, "Set20.osb/Em_16_a.osb/Em_16_b.osb", &cGmk20::create},
           cCase{0x00060022u, 2,
                 "Set13.osb/Window00.osb/TutorialText00.osb/TutorialText00_en.osb/Button_00.osb",
                 &cGmk13::create},
           // The lifts exist long before they come into view, so their cycles run when the player arrives.
           cCase{0x00060012u, 2, "Set03_01.osb", &cGmk03::create, 400.0f},
-          cCase{0x00060013u, 2, "Set04_01.osb", &cGmk04::create, 400.0f}})
+          cCase{0x00060013u, 2, "Set04_01.osb", &cGmk04::create, 400.0f},
+          cCase{0x00060019u, 2, "Set07.osb", &cGmk07Creator::create, 800.0f},
+          cCase{0x00060020u, 2, "Set17_01.osb", &cGmk17Controller::create}})
     {
         const IceSetObjInfo* row = findRow(c.type);
         ASSERT_NE(row, nullptr) << std::hex << c.type;

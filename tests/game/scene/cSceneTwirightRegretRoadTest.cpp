@@ -18,8 +18,7 @@
 #include <vector>
 
 // The whole program as the player runs it, from its first frame through the title and the save selection to
-// the stage: a new game straight into stage 1, a continued one through the map demo into a stage that has no
-// event yet and back to the title.
+// the stage: a new game straight into stage 1, a continued one through the map demo into its stage.
 
 namespace
 {
@@ -144,15 +143,13 @@ TEST(cSceneTwirightRegretRoad, AContinuedGameGoesThroughTheMapDemoToItsStage)
     road.waitFrames(150);
     road.shoot();
     road.waitForScene(kStageId, 600);
-    // Stage 4 has no event yet: the stage scene says so and goes back to the title.
-    road.waitForScene(cSceneTitle::kSceneId, 600);
-    road.waitFrames(2);
+    road.waitFrames(30);
     bool ran = false;
     const std::string log = runKeepingLog(road, ran);
     ASSERT_TRUE(ran) << road.traceText();
-    EXPECT_NE(log.find("stage 4 (index 3)"), std::string::npos) << log;
-    EXPECT_NE(log.find("the stage scene has no stage event; going back to the title."), std::string::npos) << log;
-    EXPECT_EQ(road.trace().back().id, cSceneTitle::kSceneId) << road.traceText();
+    // Stage 4 has its event: the stage stays on top.
+    EXPECT_EQ(log.find("has no stage event"), std::string::npos) << log;
+    EXPECT_EQ(road.trace().back().id, kStageId) << road.traceText();
     const size_t map = findOnTop(road, kMapId);
     ASSERT_LT(map + 2, road.trace().size()) << road.traceText();
     EXPECT_EQ(road.trace()[map + 1].id, kDemoId) << road.traceText();

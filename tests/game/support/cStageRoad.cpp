@@ -697,7 +697,11 @@ bool cScriptedBoss::main(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_YIELD();
     }
-    setBossStateDying();
+    if (sTimetable.writesDying)
+    {
+        setBossStateDying();
+        written.push_back(cEventBase::kBossDying);
+    }
     setBossStateDefeated();
     written.push_back(cEventBase::kBossDefeated);
     while (getBossState() != cEventBase::kBossDefeatHandled)

@@ -8,9 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <strings.h>
 
@@ -39,6 +43,9 @@ struct Button
 struct Settings
 {
     std::string face;
+    std::string fallback;
+    /// Text files whose characters the font carries besides its ranges.
+    std::vector<std::string> charsOf;
     uint32_t size = 0;
     uint32_t width = 0;
     uint32_t height = 0;
@@ -75,6 +82,20 @@ bool readSetting(Settings& s, const std::string& word, std::istringstream& field
     {
         std::getline(fields >> std::ws, s.face);
         ok = !s.face.empty();
+    }
+    else if (word == "fallback")
+    {
+        std::getline(fields >> std::ws, s.fallback);
+        ok = !s.fallback.empty();
+    }
+    else if (word == "charsof")
+    {
+        const size_t before = s.charsOf.size();
+        for (std::string file; fields >> file;)
+        {
+            s.charsOf.push_back(file);
+        }
+        ok = s.charsOf.size() > before;
     }
     else if (word == "size")
     {
@@ -398,6 +419,61 @@ bool openFace(const std::string& family, FreeType& ft, std::string& error)
     }
     return true;
 }
+
+// A face of the installed family, opened at `pixels`; false with `error` set when it cannot be.
+bool openFaceAt(const std::string& family, uint32_t pixels, FreeType& ft, std::string& error)
+{
+    if (!openFace(family, ft, error))
+    {
+        return false;
+    }
+    if (FT_Set_Pixel_Sizes(ft.face, 0, pixels) != 0)
+    {
+        error = "the face \"" + family + "\" has no size " + std::to_string(pixels);
+        return false;
+    }
+    return true;
+}
+
+// The characters the font carries, in order and each once: its ranges', then those the "charsof" files use
+// (controls left out), the files read from `folder`. False, with `error` set, when a file cannot be read.
+bool charactersOf(const Settings& s, const std::filesystem::path& folder, std::vector<uint32_t>& out,
+                  std::string& error)
+{
+    std::set<uint32_t> seen;
+    const auto add = [&](uint32_t c)
+    {
+        if (seen.insert(c).second)
+        {
+            out.push_back(c);
+        }
+    };
+    for (const auto& [first, last] : s.ranges)
+    {
+        for (uint32_t c = first; c <= last; ++c)
+        {
+            add(c);
+        }
+    }
+    for (const std::string& name : s.charsOf)
+    {
+        std::ifstream in(folder / name, std::ios::binary);
+        if (!in)
+        {
+            error = "cannot read " + name + ", whose characters the font carries";
+            return false;
+        }
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        for (const uint32_t c : codePoints(text))
+        {
+            if (c >= 0x20 && c != 0x7F && c < 0x10000)
+            {
+                add(c);
+            }
+        }
+    }
+    return true;
+}
 } // namespace
 
 bool isFaceInstalled(const std::string& family)
@@ -419,21 +495,22 @@ bool renderLabel(const std::string& family, const std::string& label, uint32_t w
     return true;
 }
 
-bool renderBitmapFont(std::string_view description, BitmapFontDesc& font, std::string& error)
+bool renderBitmapFont(std::string_view description, BitmapFontDesc& font, std::string& error,
+                      const std::filesystem::path& folder)
 {
     Settings s;
-    if (!parseSettings(description, s, error))
-    {
-        return false;
-    }
+    std::vector<uint32_t> characters;
     FreeType ft;
-    if (!openFace(s.face, ft, error))
+    if (!parseSettings(description, s, error) || !charactersOf(s, folder, characters, error) ||
+        !openFaceAt(s.face, s.size, ft, error))
     {
         return false;
     }
-    if (FT_Set_Pixel_Sizes(ft.face, 0, s.size) != 0)
+    // The fallback face draws what the first face lacks; without it those characters are left out.
+    FreeType second;
+    const bool fallbackMissing = !s.fallback.empty() && !isFaceInstalled(s.fallback);
+    if (!s.fallback.empty() && !fallbackMissing && !openFaceAt(s.fallback, s.size, second, error))
     {
-        error = "the face \"" + s.face + "\" has no size " + std::to_string(s.size);
         return false;
     }
     font = {};
@@ -450,44 +527,56 @@ bool renderBitmapFont(std::string_view description, BitmapFontDesc& font, std::s
     Canvas canvas(s.width, s.height);
     const std::string overflow = "the glyphs do not fit the texture";
 
-    for (const auto& [first, last] : s.ranges)
+    size_t leftOut = 0;
+    for (const uint32_t c : characters)
     {
-        for (uint32_t c = first; c <= last; ++c)
+        FT_Face face = ft.face;
+        if (FT_Get_Char_Index(face, c) == 0)
         {
-            if (FT_Get_Char_Index(ft.face, c) == 0 || FT_Load_Char(ft.face, c, FT_LOAD_RENDER) != 0)
-            {
-                continue;
-            }
-            const FT_GlyphSlot g = ft.face->glyph;
-            BitmapFontGlyph glyph;
-            glyph.name = utf8(c);
-            glyph.cell.advance = static_cast<int32_t>(g->advance.x);
-            if (g->bitmap.width > 0 && g->bitmap.rows > 0)
-            {
-                if (!canvas.place(g->bitmap.width, g->bitmap.rows, glyph.cell.x, glyph.cell.y))
-                {
-                    error = overflow;
-                    return false;
-                }
-                for (uint32_t row = 0; row < g->bitmap.rows; ++row)
-                {
-                    for (uint32_t col = 0; col < g->bitmap.width; ++col)
-                    {
-                        canvas.put(glyph.cell.x + col, glyph.cell.y + row, Color{},
-                                   g->bitmap.buffer[row * static_cast<uint32_t>(g->bitmap.pitch) + col]);
-                    }
-                }
-                // The layout draws a cell of w × h texels on a quad w − 1 pixels wide and h − 1 high: one
-                // clear texel of the padding on the right and below makes every row and column of the glyph
-                // land on a pixel of its own (point-sampled, a 1:1 quad one pixel short drops a row and a
-                // column: the bars of "E", the foot of "L").
-                glyph.cell.width = static_cast<int16_t>(g->bitmap.width + 1);
-                glyph.cell.height = static_cast<int16_t>(g->bitmap.rows + 1);
-                glyph.cell.offsetX = static_cast<int16_t>(g->bitmap_left * 64);
-                glyph.cell.offsetY = static_cast<int16_t>(g->bitmap_top * 64);
-            }
-            glyphs.push_back(glyph);
+            face = second.face;
+            leftOut += fallbackMissing ? 1 : 0;
         }
+        if (face == nullptr || FT_Get_Char_Index(face, c) == 0 || FT_Load_Char(face, c, FT_LOAD_RENDER) != 0)
+        {
+            continue;
+        }
+        const FT_GlyphSlot g = face->glyph;
+        BitmapFontGlyph glyph;
+        glyph.name = utf8(c);
+        glyph.cell.advance = static_cast<int32_t>(g->advance.x);
+        if (g->bitmap.width > 0 && g->bitmap.rows > 0)
+        {
+            if (!canvas.place(g->bitmap.width, g->bitmap.rows, glyph.cell.x, glyph.cell.y))
+            {
+                error = overflow;
+                return false;
+            }
+            for (uint32_t row = 0; row < g->bitmap.rows; ++row)
+            {
+                for (uint32_t col = 0; col < g->bitmap.width; ++col)
+                {
+                    canvas.put(glyph.cell.x + col, glyph.cell.y + row, Color{},
+                               g->bitmap.buffer[row * static_cast<uint32_t>(g->bitmap.pitch) + col]);
+                }
+            }
+            // The layout draws a cell of w × h texels on a quad w − 1 pixels wide and h − 1 high: one
+            // clear texel of the padding on the right and below makes every row and column of the glyph
+            // land on a pixel of its own (point-sampled, a 1:1 quad one pixel short drops a row and a
+            // column: the bars of "E", the foot of "L").
+            glyph.cell.width = static_cast<int16_t>(g->bitmap.width + 1);
+            glyph.cell.height = static_cast<int16_t>(g->bitmap.rows + 1);
+            glyph.cell.offsetX = static_cast<int16_t>(g->bitmap_left * 64);
+            glyph.cell.offsetY = static_cast<int16_t>(g->bitmap_top * 64);
+        }
+        glyphs.push_back(glyph);
+    }
+    if (leftOut > 0)
+    {
+        std::fprintf(
+            stderr,
+            "datagen: the fallback face \"%s\" is not installed: %zu characters of the bitmap font are "
+            "left out and draw as its \"Invalid\" glyph\n",
+            s.fallback.c_str(), leftOut);
     }
 
     // Pictures one line high, standing on the descent like a capital letter of the line's full height.

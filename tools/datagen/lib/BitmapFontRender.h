@@ -6,6 +6,7 @@
 #include "tools/datagen/lib/BitmapFontWriter.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,13 +16,18 @@ namespace datagen
 
 /// Builds a font from a description, one setting a line (blank lines and lines starting with "#" skipped):
 ///   face <family name>                     the installed face, found by name; it must be installed
+///   fallback <family name>                 the face of the characters the first one lacks; when it is not
+///                                          installed they are left out (one line on standard error says so)
 ///   size <pixels>                          the glyphs' pixel size, also the nominal size
 ///   texture <width> <height>               the texture's size in texels
 ///   languages <code>...                    the languages; all share the one glyph table
 ///   chars <first> <last>                   a hexadecimal range of code points, both ends included
+///   charsof <file>...                      the characters the UTF-8 files in `folder` use
 ///   button <name> <circle|rect|frame> <RRGGBB> [label]   a picture glyph of one line's height
-/// False, with `error` set, on a bad line, a face that is not installed or glyphs that do not fit.
-[[nodiscard]] bool renderBitmapFont(std::string_view description, BitmapFontDesc& font, std::string& error);
+/// False, with `error` set, on a bad line, a first face that is not installed, a file it cannot read or
+/// glyphs that do not fit.
+[[nodiscard]] bool renderBitmapFont(std::string_view description, BitmapFontDesc& font, std::string& error,
+                                    const std::filesystem::path& folder = {});
 
 /// Whether the family is installed (found by name, no substitute).
 [[nodiscard]] bool isFaceInstalled(const std::string& family);

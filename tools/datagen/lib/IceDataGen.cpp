@@ -22,28 +22,29 @@
 
 namespace
 {
-// Turns a source file into a data file's plain bytes; null takes the source's bytes as they stand.
-using Converter = bool (*)(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
-                           std::string& error);
+// Turns a source file into a data file's plain bytes; null takes the source's bytes as they stand. `folder`
+// is the sources' folder, for a source that names other files in it.
+using Converter = bool (*)(const std::vector<uint8_t>& source, const std::filesystem::path& folder,
+                           std::vector<uint8_t>& plain, std::string& error);
 
-bool textTableFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
-                              std::string& error)
+bool textTableFromDescription(const std::vector<uint8_t>& source, const std::filesystem::path& /*folder*/,
+                              std::vector<uint8_t>& plain, std::string& error)
 {
     std::vector<datagen::TextTableEntry> entries;
     return datagen::parseTextTableDescription(std::string(source.begin(), source.end()), entries, error) &&
            datagen::writeTextTable(entries, plain, error);
 }
 
-bool bitmapFontFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
-                               std::string& error)
+bool bitmapFontFromDescription(const std::vector<uint8_t>& source, const std::filesystem::path& folder,
+                               std::vector<uint8_t>& plain, std::string& error)
 {
     datagen::BitmapFontDesc font;
-    return datagen::renderBitmapFont(std::string(source.begin(), source.end()), font, error) &&
+    return datagen::renderBitmapFont(std::string(source.begin(), source.end()), font, error, folder) &&
            datagen::writeBitmapFont(font, plain, error);
 }
 
-bool soundIndexFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
-                               std::string& error)
+bool soundIndexFromDescription(const std::vector<uint8_t>& source, const std::filesystem::path& /*folder*/,
+                               std::vector<uint8_t>& plain, std::string& error)
 {
     std::vector<datagen::SoundCategoryDesc> categories;
     if (!datagen::parseSoundIndexDescription(std::string(source.begin(), source.end()), categories, error))
@@ -54,8 +55,8 @@ bool soundIndexFromDescription(const std::vector<uint8_t>& source, std::vector<u
     return true;
 }
 
-bool soundGroupFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
-                               std::string& error)
+bool soundGroupFromDescription(const std::vector<uint8_t>& source, const std::filesystem::path& /*folder*/,
+                               std::vector<uint8_t>& plain, std::string& error)
 {
     std::vector<datagen::SoundEntryDesc> entries;
     if (!datagen::parseSoundGroupDescription(std::string(source.begin(), source.end()), entries, error))
@@ -66,29 +67,30 @@ bool soundGroupFromDescription(const std::vector<uint8_t>& source, std::vector<u
     return true;
 }
 
-bool spriteSetFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
-                              std::string& error)
+bool spriteSetFromDescription(const std::vector<uint8_t>& source, const std::filesystem::path& /*folder*/,
+                              std::vector<uint8_t>& plain, std::string& error)
 {
     return datagen::objSeqFromText(std::string(source.begin(), source.end()), plain, error);
 }
 
-bool scrollMapFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
-                              std::string& error)
+bool scrollMapFromDescription(const std::vector<uint8_t>& source, const std::filesystem::path& /*folder*/,
+                              std::vector<uint8_t>& plain, std::string& error)
 {
     datagen::ScrollMapDesc map;
     return datagen::parseScrollMapDescription(std::string(source.begin(), source.end()), map, error) &&
            datagen::writeScrollMap(map, plain, error);
 }
 
-bool setDataFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& plain,
-                            std::string& error)
+bool setDataFromDescription(const std::vector<uint8_t>& source, const std::filesystem::path& /*folder*/,
+                            std::vector<uint8_t>& plain, std::string& error)
 {
     datagen::SetDataDesc desc;
     return datagen::parseSetDataDescription(std::string(source.begin(), source.end()), desc, error) &&
            datagen::writeSetData(desc, plain, error);
 }
 
-bool gameSaveFromDescription(const std::vector<uint8_t>& source, std::vector<uint8_t>& file, std::string& error)
+bool gameSaveFromDescription(const std::vector<uint8_t>& source, const std::filesystem::path& /*folder*/,
+                             std::vector<uint8_t>& file, std::string& error)
 {
     return datagen::gameSaveFromText(std::string(source.begin(), source.end()), file, error);
 }
@@ -270,7 +272,7 @@ bool IceDataGen::buildDataSet(const std::string& descriptionPath, const std::str
         {
             std::vector<uint8_t> converted;
             std::string why;
-            if (!row->convert(plain, converted, why))
+            if (!row->convert(plain, sourceFolder, converted, why))
             {
                 error = where + source + ": " + why;
                 return false;
@@ -291,7 +293,8 @@ bool IceDataGen::buildDataSet(const std::string& descriptionPath, const std::str
                 error = where + "a save file's name is a path inside the save folder: " + name;
                 return false;
             }
-            const std::filesystem::path path = std::filesystem::path(dataFolder) / IceDataGen::kSaveFolder / relative;
+            const std::filesystem::path path =
+                std::filesystem::path(dataFolder) / IceDataGen::kSaveFolder / relative;
             std::filesystem::create_directories(path.parent_path(), ignored);
             if (!datagen::writeSaveFileAt(path.string(), plain))
             {

@@ -1,0 +1,68 @@
+#include "game/event/cEvent04.h"
+#include "game/event/cEvent04MapTask.h"
+
+#include "engine/core/IceCoroutine.h"
+
+namespace
+{
+using cGrids = cRoomGrids<cEvent04::kRoomColumns, cEvent04::kRoomRows>;
+using cRoomCell = cGrids::cCell;
+
+/// The boss room (8, 6), and room (11, 1), whose road waits for a drop it never sees: the room lies below
+/// the trigger line.
+constexpr cRoomCell kMapTaskCells[] = {{11, 1, cEvent04::kCodeBoss}, {8, 6, cEvent04::kCodeBoss}};
+/// One room holds the camera's left edge.
+constexpr uint8_t kLockLeft = 0x01;
+constexpr cRoomCell kLockCells[] = {{10, 1, kLockLeft}};
+} // namespace
+
+const cEvent04::RoomGrid cEvent04::kMapTaskCodes = cGrids::make(kCodePlain, kMapTaskCells);
+const cEvent04::RoomGrid cEvent04::kCameraLocks = cGrids::make(0x00, kLockCells);
+const std::array<cEvent04::RoomGrid, 3> cEvent04::kSetLayerNumbers = {cGrids::make(1), cGrids::make(2),
+                                                                      cGrids::make(3)};
+
+cEvent04::cEvent04(const cSceneStageParams& params)
+    : cEventStageLoop(params, {kPhaseStart, kPhasePlay, kStageBgm})
+{
+}
+
+cEventBase* cEvent04::make(const cSceneStageParams& params)
+{
+    return new cEvent04(params);
+}
+
+bool cEvent04::init(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsinit);
+    ICE_CO_CALL(&cEventStageLoop::buildStage,
+                new IceCoArgsbuildStage(
+                    args->restart,
+                    {"map04.stb",
+                     "Map04.ttb",
+                     "GROUP_ST_04",
+                     kMapTaskCodes.data(),
+                     &cEvent04::createMapTask,
+                     kCameraLocks.data(),
+                     {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
+                     kRoomColumns,
+                     kRoomRows}));
+    ICE_CO_FINISH();
+}
+
+IceTask* cEvent04::createMapTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& scroll, uintptr_t user,
+                                 uint8_t code)
+{
+    auto* event = static_cast<cEvent04*>(reinterpret_cast<cEventStageLoop*>(user));
+    if (code != kCodeBoss)
+    {
+        return nullptr;
+    }
+    if (event != nullptr)
+    {
+        event->setBossState(kBossIdle);
+    }
+    return new cEvent04MapTaskBoss(&scroll, event, code);
+}

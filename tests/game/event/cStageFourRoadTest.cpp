@@ -1,0 +1,87 @@
+// The whole program through the fourth stage, the one road of the stage: slot 0 continued from the data set's
+// play-through that has reached stage 4 (Ostric and Vekkel joined), the stage map's fly-over, stage 4 with
+// the player put on row 7 west of the drop into the boss room, the walk into the drop and the boss road, the
+// fight with the kit's scripted stand-in for boss 4 (made at the boss's place: the map has no boss 4 yet;
+// like boss 4 it never writes its dying state), the clear with no fellow scene, and the map demo toward stage
+// 5 with its save read back. It photographs the fight.
+
+#include "game/event/cEvent04.h"
+#include "game/event/cEvent04MapTask.h"
+
+#include "game/framework/cGameData.h"
+#include "game/scene/cSceneMapDemo.h"
+#include "game/player/cPlBase.h"
+#include "game/scene/cSceneStage.h"
+#include "tests/game/support/cRoadRunner.h"
+#include "tests/game/support/cStageRoad.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using namespace cStageRoad;
+
+constexpr const char* kStageFourSave = "Stage04/GameData00.bin";
+/// The play-through as the data set stores it: four lives, no score, stage 4, Corvia not joined.
+const cSlot kStageFourSlot = {4, 0, 0, 4, false};
+/// The stage as the kit takes it: played in phase 2, no gaps on the way into the drop.
+const cStage kStageFour = {cEvent04::kPhasePlay, {}};
+/// Row 7's floor west of the drop into the boss room, and boss 4's place on the boss room's floor.
+constexpr float kBeforeDropX = 3300.0f;
+constexpr float kRowSevenY = 1712.0f;
+constexpr float kBossX = 3520.0f;
+constexpr float kBossFloorY = 1488.0f;
+/// Where the approach's walks put the player: 112 into the boss room.
+constexpr float kWalkX = 3200.0f + 112.0f;
+/// The whole road's frame limit: the measured run (2,330 frames) with a margin.
+constexpr int32_t kRoadLimit = 2700;
+constexpr int32_t kStageFive = 5;
+
+TEST(cStageFourRoad, FromItsSaveThroughTheDropAndTheBossRoadToTheMapDemoTowardStageFive)
+{
+    cRoadRunner road;
+    cSaveWatch saves(road);
+    watchStage(road);
+    std::shared_ptr<cGameData> saved;
+    IceVector3 fightPose;
+
+    stageAt(road, saves, kStageFourSave, kStageFourSlot, kStageFour, {kBeforeDropX, kRowSevenY, 0.0f});
+    road.call(
+        []
+        {
+            cScriptedBoss::timetable().writesDying = false;
+            cScriptedBoss::spawn(kBossX, kBossFloorY);
+        });
+    walkRightUntil(
+        road, kStageFour, [] { return bossRoad() != nullptr && bossState() == cEventBase::kBossIntro; }, 600);
+    waitForBossState(road, cEventBase::kBossFight, 600);
+    road.call([&] { fightPose = stagePlayer() != nullptr ? stagePlayer()->getPos() : IceVector3(); });
+    road.waitFrames(20);
+    road.shoot();
+    waitForBossState(road, cEventBase::kBossDeathDemoDone, 2500);
+    waitForTop(road, cSceneMapDemo::kSceneId, 1500);
+    saves.keepNextSave(saved, 2000);
+
+    ASSERT_TRUE(runRoad(road, kRoadLimit));
+    cScriptedBoss::timetable() = {};
+    saves.verify();
+    EXPECT_NEAR(fightPose.x, kWalkX, 1.0f) << "walked into place for the fight";
+    EXPECT_NEAR(fightPose.y, kBossFloorY, 1.0f) << "standing on the boss room's floor";
+    const std::vector<int32_t> boss = watchedValues(road, "bossState");
+    EXPECT_TRUE(inOrder(boss, {0, 1, 4, 5, 8, 10, 11})) << text(boss);
+    const std::vector<int32_t> fellow = watchedValues(road, "fellowState");
+    EXPECT_TRUE(inOrder(fellow, {0})) << text(fellow);
+    EXPECT_TRUE(std::find(boss.begin(), boss.end(), cEventBase::kBossFellowSelect) == boss.end());
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->getLives(), 4) << "no extra life from a boss that never writes its dying state";
+    EXPECT_TRUE((saved->getStageWord(4) >> cGameData::kStageCleared & 1u) != 0) << "stage 4 cleared";
+    EXPECT_TRUE((saved->getStageWord(kStageFive) >> cGameData::kStageReached & 1u) != 0) << "stage 5 reached";
+    EXPECT_EQ(saved->getCurrentStage(), kStageFive);
+    ASSERT_EQ(road.shots().size(), 1u);
+    EXPECT_TRUE(road.shots()[0].keepFor("stage4"));
+}
+} // namespace
