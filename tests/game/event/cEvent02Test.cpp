@@ -24,10 +24,8 @@
 #include "game/player/cPlOstric.h"
 #include "game/player/cPlWork.h"
 #include "game/player/cPshOstric.h"
-#include "game/player/cPshWork.h"
 #include "game/scene/cSceneParams.h"
 #include "tests/game/event/cStageRoadRoom.h"
-#include "tests/game/support/cBoxAttacker.h"
 #include "tests/game/support/cRoomRunner.h"
 #include "tests/game/support/cStageRoad.h"
 
@@ -405,21 +403,7 @@ TEST_F(cEvent02Test, OstricsFrostSwordFreezesTheBasinHeStandsOnTheIceAndASpellTh
     const auto chip = [&](float x, float y)
     { return map->getChipIndex(0, static_cast<int32_t>(x / 16.0f), static_cast<int32_t>(y / 16.0f)); };
     ASSERT_EQ(chip(700.0f, 376.0f), 96);
-    const auto cast = [&](int32_t kind, const IceVector3& at, bool owned)
-    {
-        betweenFrames(
-            [&]
-            {
-                cPlOstric::cCreateParam record;
-                record.owner = owned ? ostric : nullptr;
-                record.holder = owned ? ostric->getSeq() : nullptr;
-                record.position = at;
-                record.kind = kind;
-                ASSERT_NE(cPshOstric::create(record), nullptr);
-            });
-    };
-    // The frost sword flies right from his hand, into the water.
-    cast(cPshOstric::kKindFrost, {kShelfX + 16.0f, kShelfY + 12.0f, 0.0f}, true);
+    castOstric(*ostric, cPshOstric::kKindFrost, {kShelfX + 16.0f, kShelfY + 12.0f, 0.0f});
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() != 0; }, 120))
         << "the sword reached the water";
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() == 0; }, 120));
@@ -433,28 +417,9 @@ TEST_F(cEvent02Test, OstricsFrostSwordFreezesTheBasinHeStandsOnTheIceAndASpellTh
     EXPECT_NEAR(ostric->getPos().y, kIceTopY, 1.0f);
     // While the sword flies on through the ice, its freezing points come first and hold back any strike. Once
     // it has gone, a blow into the ice strikes it: the ice breaks away under him, and he falls to the shelf.
-    ASSERT_TRUE(runUntil(
-        [&]
-        {
-            for (const auto& child : scene()->getContext().getLayer(cPshWork::kLayer)->getChildren())
-            {
-                const auto* shot = dynamic_cast<cPshOstric*>(child.get());
-                if (shot != nullptr && !shot->isEndRequested() &&
-                    (shot->getHitParams().attackFlags & cHitParams::kAttackFreezes) != 0)
-                {
-                    return false;
-                }
-            }
-            return true;
-        },
-        600));
+    ASSERT_TRUE(freezingShotsGone(600));
     ASSERT_NE(map->getChipAttr({760.0f, kIceTopY - 8.0f, 0.0f}) & cChipFlood::kAttrIce, 0u);
-    betweenFrames(
-        [&]
-        {
-            (new cBoxAttacker(cWork::kKindPlayerShot, 0, {{0, 0, 16, 16, 0}}))
-                ->place({768.0f, kIceTopY - 8.0f, 0.0f}, false, cRoomRunner::kPlayerLayer);
-        });
+    strikeAt({768.0f, kIceTopY - 8.0f, 0.0f});
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() != 0; }, 60));
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() == 0; }, 120));
     EXPECT_EQ(chip(700.0f, 376.0f), 0);

@@ -24,11 +24,8 @@
 #include "game/player/cPlOstric.h"
 #include "game/player/cPlWork.h"
 #include "game/player/cPshOstric.h"
-#include "game/player/cPshWork.h"
 #include "game/scene/cSceneParams.h"
 #include "tests/game/event/cStageRoadRoom.h"
-#include "tests/game/support/cBoxAttacker.h"
-#include "tests/game/support/cRoomRunner.h"
 #include "tests/game/support/cStageRoad.h"
 
 #include <gtest/gtest.h>
@@ -270,16 +267,7 @@ TEST_F(cEvent06Test, OstricsFrostSwordFreezesTheBasinAndABlowIntoTheIceBreaksIt)
     const auto chip = [&](float x, float y)
     { return map->getChipIndex(0, static_cast<int32_t>(x / 16.0f), static_cast<int32_t>(y / 16.0f)); };
     // The frost sword flies right from his hand, into the water.
-    betweenFrames(
-        [&]
-        {
-            cPlOstric::cCreateParam record;
-            record.owner = ostric;
-            record.holder = ostric->getSeq();
-            record.position = {kShelfX + 16.0f, kShelfY + 12.0f, 0.0f};
-            record.kind = cPshOstric::kKindFrost;
-            ASSERT_NE(cPshOstric::create(record), nullptr);
-        });
+    castOstric(*ostric, cPshOstric::kKindFrost, {kShelfX + 16.0f, kShelfY + 12.0f, 0.0f});
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() != 0; }, 120))
         << "the sword reached the water";
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() == 0; }, 120));
@@ -287,29 +275,10 @@ TEST_F(cEvent06Test, OstricsFrostSwordFreezesTheBasinAndABlowIntoTheIceBreaksIt)
     EXPECT_EQ(chip(6900.0f, kWaterY - 16.0f), 122) << "into the east half";
     // While the sword is on screen its freezing points come first and hold back any strike. Once it has gone,
     // a blow into the ice strikes it and the ice breaks away.
-    ASSERT_TRUE(runUntil(
-        [&]
-        {
-            for (const auto& child : scene()->getContext().getLayer(cPshWork::kLayer)->getChildren())
-            {
-                const auto* shot = dynamic_cast<cPshOstric*>(child.get());
-                if (shot != nullptr && !shot->isEndRequested() &&
-                    (shot->getHitParams().attackFlags & cHitParams::kAttackFreezes) != 0)
-                {
-                    return false;
-                }
-            }
-            return true;
-        },
-        600));
+    ASSERT_TRUE(freezingShotsGone(600));
     const IceVector3 blow{kWaterX + 8.0f, kWaterY + 16.0f, 0.0f};
     ASSERT_NE(map->getChipAttr(blow) & cChipFlood::kAttrIce, 0u);
-    betweenFrames(
-        [&]
-        {
-            (new cBoxAttacker(cWork::kKindPlayerShot, 0, {{0, 0, 16, 16, 0}}))
-                ->place(blow, false, cRoomRunner::kPlayerLayer);
-        });
+    strikeAt(blow);
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() != 0; }, 60));
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() == 0; }, 120));
     EXPECT_EQ(chip(kWaterX, kWaterY - 16.0f), 0);

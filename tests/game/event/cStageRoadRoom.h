@@ -19,6 +19,10 @@
 #include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
 #include "game/player/cPlBase.h"
+#include "game/player/cPlOstric.h"
+#include "game/player/cPshOstric.h"
+#include "game/player/cPshWork.h"
+#include "tests/game/support/cBoxAttacker.h"
 #include "tests/game/support/cRoomRunner.h"
 
 #include <cstdint>
@@ -176,6 +180,53 @@ protected:
         door->requestEnd();
         step(2);
         EXPECT_EQ(sApplication::instance()->getRemoveMask(), 0u);
+    }
+
+    /// Ostric's own spell of `kind`, cast at `at` between frames.
+    void castOstric(cPlOstric& ostric, int32_t kind, const IceVector3& at)
+    {
+        betweenFrames(
+            [&]
+            {
+                cPlOstric::cCreateParam record;
+                record.owner = &ostric;
+                record.holder = ostric.getSeq();
+                record.position = at;
+                record.kind = kind;
+                ASSERT_NE(cPshOstric::create(record), nullptr);
+            });
+    }
+
+    /// Whether every freezing shot of Ostric's has gone within `frames`: while one is on screen, the
+    /// cell-hit detector reports its freezing points first and holds back any strike.
+    bool freezingShotsGone(int32_t frames)
+    {
+        return runUntil(
+            [&]
+            {
+                for (const auto& child : scene()->getContext().getLayer(cPshWork::kLayer)->getChildren())
+                {
+                    const auto* shot = dynamic_cast<cPshOstric*>(child.get());
+                    if (shot != nullptr && !shot->isEndRequested() &&
+                        (shot->getHitParams().attackFlags & cHitParams::kAttackFreezes) != 0)
+                    {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            frames);
+    }
+
+    /// A blow of the player's side at `at`, between frames: a player's shot with one 16-pixel attack box.
+    void strikeAt(const IceVector3& at)
+    {
+        betweenFrames(
+            [&]
+            {
+                (new cBoxAttacker(cWork::kKindPlayerShot, 0, {{0, 0, 16, 16, 0}}))
+                    ->place(at, false, cRoomRunner::kPlayerLayer);
+            });
     }
 
     /// Forgets what an earlier run in the same test watched.
