@@ -4,10 +4,12 @@
 #include "engine/core/IceNameHash.h"
 #include "game/actor/cEffBrokenPiece.h"
 #include "game/event/cEventBase.h"
+#include "game/framework/cWork.h"
 #include "game/gimmick/cGmk15.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -116,6 +118,14 @@ void cChipFlood::stepConvert(IceScroll* scroll)
         {
             (void)scroll->setChipIndex(kOverlayLayer, column, row, 0);
         }
+        else if (!mOverlayMissingLogged)
+        {
+            mOverlayMissingLogged = true;
+            std::fprintf(
+                stderr,
+                "game: the map has no layer %d over its water; the flood leaves no overlay to clear.\n",
+                kOverlayLayer);
+        }
         queueNeighbours(mConvertNext, point);
     }
     mConvertFront.clear();
@@ -194,21 +204,41 @@ void cChipFlood::spawnDebris(const IceVector3& point)
     (void)cEventBase::playSe(kDebrisCue, kDebrisCueFlags);
 }
 
-cFloodStage::cGimmickMaker cFloodStage::sGimmickMaker = &cFloodStage::makeCellHitGimmick;
+cFloodStageEvent::cGimmickMaker cFloodStageEvent::sGimmickMaker = &cFloodStageEvent::makeCellHitGimmick;
 
-cWork* cFloodStage::makeCellHitGimmick()
+cWork* cFloodStageEvent::makeCellHitGimmick()
 {
     return cGmk15::create();
 }
 
-void cFloodStage::remakeGimmick()
+cFloodStageEvent::cFloodStageEvent(const cSceneStageParams& params, const cLoopRow& row,
+                                   const cFloodTables& tables)
+    : cEventStageLoop(params, row), mFlood(tables)
 {
-    cChipFlood& flood = chipFlood();
-    if (cWork* old = flood.gimmick.get())
+}
+
+cFloodStageEvent::~cFloodStageEvent()
+{
+    mFlood.gimmick = nullptr;
+}
+
+void cFloodStageEvent::stageRequestA(const IceVector3& point)
+{
+    mFlood.requestConvert(point);
+}
+
+void cFloodStageEvent::stageRequestB(const IceVector3& point)
+{
+    mFlood.requestBreak(point);
+}
+
+void cFloodStageEvent::remakeGimmick()
+{
+    if (cWork* old = mFlood.gimmick.get())
     {
         old->requestEnd();
     }
-    flood.gimmick = sGimmickMaker != nullptr ? sGimmickMaker() : nullptr;
+    mFlood.gimmick = sGimmickMaker != nullptr ? sGimmickMaker() : nullptr;
 }
 
 cEventMapTaskWaterFlow::cEventMapTaskWaterFlow(IceScroll* scroll, cEventBase* event, uint8_t code)
@@ -224,7 +254,7 @@ bool cEventMapTaskWaterFlow::main(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     for (;;)
     {
-        if (auto* stage = dynamic_cast<cFloodStage*>(getOwnerEvent()))
+        if (auto* stage = dynamic_cast<cFloodStageEvent*>(getOwnerEvent()))
         {
             stage->chipFlood().step(getScroll());
         }

@@ -4,6 +4,7 @@
 #include "engine/core/IceVector3.h"
 #include "engine/world/IceScroll.h"
 #include "game/event/cEventMapTask.h"
+#include "game/event/cEventStageLoop.h"
 
 #include <array>
 #include <cstdint>
@@ -138,18 +139,18 @@ private:
     Front mBreakNext;
     uint8_t mFlags = 0;
     int32_t mDebrisCountdown = 0;
+    /// A map without the water's overlay layer has been logged once.
+    bool mOverlayMissingLogged = false;
     /// The cells each running flood has changed.
     std::unordered_set<uint64_t> mConverted;
     std::unordered_set<uint64_t> mBroken;
 };
 
-/// What a flooding stage's event offers its water-flow task, and the making of the stage's cell-hit gimmick.
-class cFloodStage
+/// A flooding stage's event: the story stages' phase loop with the stage's flood, which its cell-hit gimmick
+/// starts through the request slots and the water-flow task of its plain rooms steps.
+class cFloodStageEvent : public cEventStageLoop
 {
 public:
-    virtual ~cFloodStage() = default;
-    virtual cChipFlood& chipFlood() = 0;
-
     /// Makes a flooding stage's cell-hit gimmick, attached under the gimmick layer; null when none could be
     /// made.
     using cGimmickMaker = cWork* (*)();
@@ -160,6 +161,15 @@ public:
     static void setGimmickMaker(cGimmickMaker maker) { sGimmickMaker = maker; }
     static cGimmickMaker getGimmickMaker() { return sGimmickMaker; }
 
+    cFloodStageEvent(const cSceneStageParams& params, const cLoopRow& row, const cFloodTables& tables);
+    ~cFloodStageEvent() override;
+
+    /// A freezing contact starts (or joins) the conversion flood; a strike the break flood.
+    void stageRequestA(const IceVector3& point) override;
+    void stageRequestB(const IceVector3& point) override;
+
+    cChipFlood& chipFlood() { return mFlood; }
+
 protected:
     /// Ends the gimmick a build before made (the fronts are kept through a rebuild, which makes it again) and
     /// makes the stage's one, held by the flood.
@@ -167,6 +177,7 @@ protected:
 
 private:
     static cGimmickMaker sGimmickMaker;
+    cChipFlood mFlood;
 };
 
 /// The water-flow task of a flooding stage's rooms: every frame one ring of each flood, the conversion

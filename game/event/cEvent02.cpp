@@ -2,10 +2,7 @@
 #include "game/event/cEvent02MapTask.h"
 
 #include "engine/core/IceCoroutine.h"
-#include "game/framework/cScene.h"
-#include "game/framework/cSceneContext.h"
 #include "game/framework/cWork.h"
-#include "game/framework/sApplication.h"
 #include "game/framework/sGameManager.h"
 
 namespace
@@ -20,8 +17,7 @@ constexpr cRoomCell kMapTaskCells[] = {
     {11, 1, cEvent02::kCodeBoss}, {13, 1, cEvent02::kCodeBoss},  {14, 1, cEvent02::kCodeBoss},
     {16, 1, cEvent02::kCodeBoss}, {10, 7, cEvent02::kCodeQuiet}, {13, 7, cEvent02::kCodeQuiet}};
 
-/// The sprite set of the flood's debris, the placement, the text table and the sound group.
-constexpr const char* kDebrisSet = "Set15_01.osb";
+/// The placement, the text table and the sound group.
 constexpr const char* kPlacement = "map02.stb";
 constexpr const char* kTextTable = "Map02.ttb";
 constexpr const char* kSoundGroup = "GROUP_ST_02";
@@ -33,13 +29,8 @@ const std::array<cEvent02::RoomGrid, 3> cEvent02::kSetLayerNumbers = {cGrids::ma
                                                                       cGrids::make(3)};
 
 cEvent02::cEvent02(const cSceneStageParams& params)
-    : cEventStageLoop(params, {kPhaseStart, kPhasePlay, kStageBgm})
+    : cFloodStageEvent(params, {kPhaseStart, kPhasePlay, kStageBgm}, cFloodRows::kStageTwo)
 {
-}
-
-cEvent02::~cEvent02()
-{
-    mFlood.gimmick = nullptr;
 }
 
 cEventBase* cEvent02::make(const cSceneStageParams& params)
@@ -55,7 +46,7 @@ bool cEvent02::init(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsinit);
     setInputLock(true);
-    ICE_CO_CALL(&cEventBase::loadOSB, new IceCoArgsloadOSB({kDebrisSet}));
+    ICE_CO_CALL(&cEventBase::loadOSB, new IceCoArgsloadOSB({chipFlood().tables().debrisSet}));
     if (sGameManager* game = sGameManager::instance())
     {
         game->startStage(args->restart);
@@ -71,25 +62,8 @@ bool cEvent02::init(IceContext& ctx, IceContext::Stack& st)
                        kRoomColumns, kRoomRows);
     remakeGimmick();
     ICE_CO_CALL(&cEventStageLoop::waitSetLayers, new IceCoArgs);
-    {
-        const sApplication* app = sApplication::instance();
-        if (cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr)
-        {
-            scene->getContext().flowSpeedA = kPushSpeed;
-            scene->getContext().flowSpeedB = kPushSpeed;
-        }
-    }
+    setPushSpeeds(kPushSpeed);
     ICE_CO_FINISH();
-}
-
-void cEvent02::stageRequestA(const IceVector3& point)
-{
-    mFlood.requestConvert(point);
-}
-
-void cEvent02::stageRequestB(const IceVector3& point)
-{
-    mFlood.requestBreak(point);
 }
 
 IceTask* cEvent02::createMapTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& scroll, uintptr_t user,

@@ -8,9 +8,9 @@
 
 /// The second stage's event: the story stages' phase loop with its music, the stage's rooms and map tasks,
 /// and the chip flood (frozen water becomes ice to stand on, and ice breaks away), which the stage's cell-hit
-/// gimmick (made through cFloodStage's maker) starts through the request slots and the water-flow task of
-/// its plain rooms steps.
-class cEvent02 : public cEventStageLoop, public cFloodStage
+/// gimmick (made through cFloodStageEvent's maker) starts through the request slots and the water-flow task
+/// of its plain rooms steps.
+class cEvent02 : public cFloodStageEvent
 {
 public:
     /// The stage's rooms: 18 columns by 11 rows, row 0 at the bottom.
@@ -34,24 +34,14 @@ public:
     static constexpr float kPushSpeed = 24.0f;
 
     explicit cEvent02(const cSceneStageParams& params);
-    ~cEvent02() override;
     static cEventBase* make(const cSceneStageParams& params);
 
     /// Loads the stage, registers its rooms and makes the cell-hit gimmick; returns once the first set
     /// layers are ready (with the push speeds set), or at once when the stage could not be built.
     bool init(IceContext& ctx, IceContext::Stack& st) override;
 
-    /// A freezing contact starts (or joins) the conversion flood; a strike the break flood.
-    void stageRequestA(const IceVector3& point) override;
-    void stageRequestB(const IceVector3& point) override;
-
-    cChipFlood& chipFlood() override { return mFlood; }
-
     /// The stage's map-task factory; `user` is the event. Every task it makes starts the boss hand-shake
     /// afresh.
     static IceTask* createMapTask(IceScroll::IceMapTaskLayer& layer, IceScroll& scroll, uintptr_t user,
                                   uint8_t code);
-
-private:
-    cChipFlood mFlood{cFloodRows::kStageTwo};
 };

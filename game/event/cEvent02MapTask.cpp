@@ -11,16 +11,6 @@ namespace
 /// The approach's walk is the only one; its waits, frames.
 constexpr float kBeforeIntro = 60.0f;
 constexpr float kAfterIntroStart = 90.0f;
-
-void setEnemyRemove(bool on)
-{
-    if (sApplication* app = sApplication::instance())
-    {
-        const uint32_t mask = app->getRemoveMask();
-        app->setRemoveMask(on ? mask | cEvent02MapTaskBoss::kEnemyRemoveBit
-                              : mask & ~cEvent02MapTaskBoss::kEnemyRemoveBit);
-    }
-}
 } // namespace
 
 const cEventMapTaskBoss::cRoad cEvent02MapTaskBoss::kRoad = []

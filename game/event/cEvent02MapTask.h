@@ -17,8 +17,6 @@ public:
     static const cRoad kRoad;
     /// How far the camera glides past where it stands at the trigger.
     static constexpr float kCameraGlide = 200.0f;
-    /// The application's removal mask bit of the enemies.
-    static constexpr uint32_t kEnemyRemoveBit = 1u << 1;
 
     cEvent02MapTaskBoss(IceScroll* scroll, cEventBase* event, uint8_t code);
 

@@ -4,6 +4,8 @@
 #include "game/event/cEvent02.h"
 #include "game/event/cEvent03.h"
 #include "game/event/cEvent04.h"
+#include "game/event/cEvent05.h"
+#include "game/event/cEvent06.h"
 #include "game/event/cEvent10.h"
 #include "engine/core/IceCoroutine.h"
 #include "engine/platform/IceSApplication.h"
@@ -97,8 +99,8 @@ cEventBase* cEventBase::createStageEvent(const cSceneStageParams& params)
         &cEvent02::make, // 1
         &cEvent03::make, // 2
         &cEvent04::make, // 3
-        nullptr,         // 4
-        nullptr,         // 5
+        &cEvent05::make, // 4
+        &cEvent06::make, // 5
         nullptr,         // 6
         nullptr,         // 7
         nullptr,         // 8

@@ -71,6 +71,20 @@ cEventMapTaskBoss::cEventMapTaskBoss(IceScroll* scroll, cEventBase* event, uint8
 
 cEventMapTaskBoss::~cEventMapTaskBoss() = default;
 
+void cEventMapTaskBoss::fadeOutMusic()
+{
+    fadeOutBgmAtOnce();
+}
+
+void cEventMapTaskBoss::setEnemyRemove(bool on)
+{
+    if (sApplication* app = sApplication::instance())
+    {
+        const uint32_t mask = app->getRemoveMask();
+        app->setRemoveMask(on ? mask | kEnemyRemoveBit : mask & ~kEnemyRemoveBit);
+    }
+}
+
 float cEventMapTaskBoss::playerX()
 {
     return cPlWork::getPositionAt(cPlWork::getPlayerLink(), 0.0f).x;
@@ -92,6 +106,7 @@ bool cEventMapTaskBoss::main(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cEventMapTaskBoss::appeared, new IceCoArgs);
     startFight();
     ICE_CO_CALL(&cEventMapTask::waitBossState, new cWaitState(cEventBase::kBossDefeated));
+    defeatSeen();
     // A defeat that comes with the player's death goes no further: the death's flow ends the stage.
     ICE_CO_CALL(&cEventMapTask::playerDeadTrap, new IceCoArgs);
     ICE_CO_CALL(&cEventMapTaskBoss::acknowledgeDefeat, new IceCoArgs);
@@ -102,6 +117,7 @@ bool cEventMapTaskBoss::main(IceContext& ctx, IceContext::Stack& st)
     }
     resumePlay();
     unlockInput();
+    beforeStageEnd();
     if (cEventBase* event = getOwnerEvent())
     {
         event->startStageEndSeqFade(kStageMapScene, mEndWipe);
@@ -208,7 +224,14 @@ void cEventMapTaskBoss::startFight()
     const sApplication* app = sApplication::instance();
     if (cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr)
     {
-        scene->getContext().cameraMinX = mRoad.fightMinX;
+        if (mRoad.fightMaxX > 0.0f)
+        {
+            scene->getContext().cameraMaxX = mRoad.fightMaxX;
+        }
+        else
+        {
+            scene->getContext().cameraMinX = mRoad.fightMinX;
+        }
     }
 }
 
@@ -254,14 +277,10 @@ bool cEventMapTaskBoss::clearAndFellow(IceContext& ctx, IceContext::Stack& st)
                 new cWaitState(lo->fellow && !mRoad.clearAfterDeathScene ? cEventBase::kBossSoulOutDone
                                                                          : cEventBase::kBossDeathDemoDone));
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kBeforeClear));
+    ICE_CO_CALL(&cEventMapTaskBoss::clearNow, new IceCoArgs);
     if (getOwnerEvent() == nullptr)
     {
         ICE_CO_END();
-    }
-    getOwnerEvent()->startStageClear();
-    while (getOwnerEvent() != nullptr && getOwnerEvent()->getStageState() == cEventBase::kStageClear)
-    {
-        ICE_CO_YIELD();
     }
     if (mRoad.afterClear > 0.0f)
     {
@@ -312,6 +331,30 @@ bool cEventMapTaskBoss::clearAndFellow(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
     mWalkOffDue = true;
     ICE_CO_FINISH();
+}
+
+bool cEventMapTaskBoss::clearNow(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    if (getOwnerEvent() == nullptr)
+    {
+        ICE_CO_END();
+    }
+    getOwnerEvent()->startStageClear();
+    while (getOwnerEvent() != nullptr && getOwnerEvent()->getStageState() == cEventBase::kStageClear)
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEventMapTaskBoss::isRoadLive() const
+{
+    const cEventBase* event = getOwnerEvent();
+    return event != nullptr && event->getBossState() != cEventBase::kBossNone;
 }
 
 bool cEventMapTaskBoss::walkOff(IceContext& ctx, IceContext::Stack& st)

@@ -35,8 +35,9 @@ public:
         /// The walks into place (offsets in the player's room) and the waits around them.
         float firstWalk = 0.0f;
         float secondWalk = 0.0f;
-        /// The left scroll limit of the fight.
+        /// The left scroll limit of the fight, or, where it is above 0, the right one in its place.
         float fightMinX = 0.0f;
+        float fightMaxX = 0.0f;
         /// Where the fellow scene puts the player, and where the walk-off starts.
         IceVector3 fellowPoint;
         IceVector3 walkOffPoint;
@@ -68,6 +69,8 @@ public:
     static constexpr int32_t kEndWipeWalkedOff = 1;
     /// The scene the stage end goes to: the stage map.
     static constexpr int32_t kStageMapScene = 8;
+    /// The application's removal mask bit of the enemies.
+    static constexpr uint32_t kEnemyRemoveBit = 1u << 1;
 
     /// `road` is copied.
     cEventMapTaskBoss(IceScroll* scroll, cEventBase* event, uint8_t code, const cRoad& road);
@@ -93,6 +96,8 @@ protected:
     virtual bool appeared(IceContext& ctx, IceContext::Stack& st);
     /// The fight begins: music, state 5, play and input back, the player kept on the screen.
     virtual void startFight();
+    /// Once the defeat is seen, before the player's death trap.
+    virtual void defeatSeen() {}
     /// After the defeat (and the player's death trap): play stopped and the defeat acknowledged, the player
     /// let off the screen's edges where the row says so.
     virtual bool acknowledgeDefeat(IceContext& ctx, IceContext::Stack& st);
@@ -100,6 +105,18 @@ protected:
     virtual bool clearAndFellow(IceContext& ctx, IceContext::Stack& st);
     /// The walk off the boss room; sets the end wipe.
     virtual bool walkOff(IceContext& ctx, IceContext::Stack& st);
+    /// Just before the stage end is started.
+    virtual void beforeStageEnd() {}
+
+    /// Starts the stage clear and waits while it runs.
+    bool clearNow(IceContext& ctx, IceContext::Stack& st);
+    /// Whether the road's waits go on: the event is there and its hand-shake not given up (−1).
+    bool isRoadLive() const;
+
+    /// The music out at once.
+    static void fadeOutMusic();
+    /// Sets or clears the enemies' bit of the application's removal mask.
+    static void setEnemyRemove(bool on);
 
     /// The player's x (0 without a player).
     static float playerX();

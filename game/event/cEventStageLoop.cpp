@@ -3,9 +3,13 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceNameHash.h"
 #include "game/framework/cGameData.h"
+#include "game/framework/cScene.h"
+#include "game/framework/cSceneContext.h"
+#include "game/framework/sApplication.h"
 #include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
 
+#include <cstdio>
 #include <string>
 
 namespace
@@ -24,6 +28,32 @@ bool cEventStageLoop::isStageEntered()
 {
     const sGameManager* game = sGameManager::instance();
     return game != nullptr && game->getStageEntered() != 0;
+}
+
+void cEventStageLoop::setPushSpeeds(float speed)
+{
+    const sApplication* app = sApplication::instance();
+    if (cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr)
+    {
+        scene->getContext().flowSpeedA = speed;
+        scene->getContext().flowSpeedB = speed;
+    }
+}
+
+void cEventStageLoop::playMapSequence(const char* name)
+{
+    IceScroll* scroll = getScroll();
+    if (scroll == nullptr)
+    {
+        return;
+    }
+    const uint32_t hash = IceNameHash(name);
+    scroll->playSequence(hash);
+    if (!scroll->isSequencePlaying(hash))
+    {
+        std::fprintf(stderr,
+                     "game: the stage's map has no animation \"%s\"; the stage plays on without it.\n", name);
+    }
 }
 
 bool cEventStageLoop::isNightmareRun()
@@ -51,6 +81,7 @@ bool cEventStageLoop::eventSequence(IceContext& ctx, IceContext::Stack& st)
                 {
                     getScroll()->playSequence(kNightmareSequence);
                 }
+                stageBuilt();
             }
         }
         else if (getPhase() == mRow.startPhase)

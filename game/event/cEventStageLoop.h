@@ -69,6 +69,8 @@ public:
     /// Runs once init has built the stage (the phase still set-up); sets the next phase. Goes to the start
     /// unless a stage overrides it.
     virtual bool afterInit(IceContext& ctx, IceContext::Stack& st);
+    /// Runs each time the stage has been built and afterInit has run, after the nightmare animation.
+    virtual void stageBuilt() {}
     /// Play: begins it, runs playFrame every frame and returns once the phase is −1.
     bool stageMain(IceContext& ctx, IceContext::Stack& st);
     /// One frame of play: the stage's own rules.
@@ -86,6 +88,13 @@ public:
     /// Until the set layers the grids asked for have loaded: the grids make their tasks in the scroll map's
     /// next frame, so it yields once first.
     bool waitSetLayers(IceContext& ctx, IceContext::Stack& st);
+
+    /// Sets both push speeds of the running scene: the push the player gets on chips whose attribute carries
+    /// a push direction.
+    static void setPushSpeeds(float speed);
+    /// Starts the map's animation `name` (again from its start when it runs); a map without it logs and plays
+    /// on.
+    void playMapSequence(const char* name);
 
     /// A stage's files and room grids, each grid `columns` × `rows`.
     struct cStageSetUp

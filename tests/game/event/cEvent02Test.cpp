@@ -19,17 +19,13 @@
 #include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
 #include "game/enemy/cEmDemo.h"
-#include "game/gimmick/cGmk01.h"
 #include "game/gimmick/cGmk15.h"
-#include "game/gimmick/cGmkDoor.h"
 #include "game/player/cPlBase.h"
 #include "game/player/cPlOstric.h"
 #include "game/player/cPlWork.h"
 #include "game/player/cPshOstric.h"
-#include "game/player/cPshWork.h"
 #include "game/scene/cSceneParams.h"
 #include "tests/game/event/cStageRoadRoom.h"
-#include "tests/game/support/cBoxAttacker.h"
 #include "tests/game/support/cRoomRunner.h"
 #include "tests/game/support/cStageRoad.h"
 
@@ -88,13 +84,6 @@ public:
 };
 const IceSetObjInfo kStandIns[] = {{cEmDemoB::kType, 1, "", &cStill::make, 64.0f}};
 
-/// An enemy as the removal mask sees it: a work of the enemies' kind that accepts removal requests.
-class cPlainEnemy : public cWork
-{
-public:
-    cPlainEnemy() : cWork(0, 0, 0, 0) { setType(1); }
-};
-
 /// The cell-hit gimmick's stand-in, counted while it lives.
 class cCellHitStandIn : public cWork
 {
@@ -118,7 +107,7 @@ protected:
     {
         stopGame();
         setEventFactory(nullptr);
-        cEvent02::setGimmickMaker(&cFloodStage::makeCellHitGimmick);
+        cEvent02::setGimmickMaker(&cFloodStageEvent::makeCellHitGimmick);
         cScriptedBoss::timetable() = {};
     }
 
@@ -126,36 +115,8 @@ protected:
     /// plays it.
     void begin(int32_t type = 0, bool bossRush = false, bool ostric = false)
     {
-        forgetRoad();
-        setEventFactory(&makeStageTwo);
-        cOptions options;
-        if (ostric)
-        {
-            options.beforeStartup = [] { cEventBase::setPlayerFactory(nullptr); };
-        }
-        startGame(options);
-        registerTypes(kStandIns);
-        cGameData& record = startNewGame(type);
-        record.setStage(2);
-        if (ostric)
-        {
-            record.setFlag(cGameData::kFlagFirstMember + kOstric - 1);
-            record.setCurrentMember(kOstric);
-        }
-        sDataManager::instance()->getSystemData()->setCurrentSlot(0);
-        if (bossRush)
-        {
-            sGameManager::instance()->setBossRush(true, false, false);
-            sGameManager::instance()->setBossRushBossNumber(2);
-        }
-        watchRoad();
-        ASSERT_TRUE(runUntil(
-            [&] {
-                return stage() != nullptr && stage()->getPhase() == cEvent02::kPhasePlay &&
-                       (bossRush || isPlaying());
-            },
-            1500));
-        step(2);
+        beginStage({&makeStageTwo, 2, cEvent02::kPhasePlay, type, bossRush, ostric ? kOstric : 0, ostric,
+                    kStandIns});
     }
 
     /// The player put at (x, y) with the camera, and two frames for the rooms under it.
@@ -322,39 +283,8 @@ TEST_F(cEvent02Test, TheCamerasTheDoorsAndTheBossRoadsRemovalPulsesClearTheEnemi
     begin();
     bool enabled = true;
     afterEachFrame([&] { enabled = enabled && (stage() == nullptr || stage()->isRemoveEnable()); });
-    {
-        SCOPED_TRACE("the camera's pulse");
-        IceWeakLink<cWork> enemy(new cPlainEnemy);
-        enemy.get()->attachToLayer(6, nullptr, true);
-        step(2);
-        ASSERT_NE(enemy.get(), nullptr);
-        scene()->getCamera()->launchCoroutine(&cTaskCamera::setEnemyRemove, new IceTask::IceCoArgs, 1000);
-        step(3);
-        EXPECT_TRUE(enemy.get() == nullptr || enemy.get()->isEndRequested());
-        EXPECT_EQ(sApplication::instance()->getRemoveMask(), 0u);
-    }
-    {
-        SCOPED_TRACE("a door's pulse as it takes the player over");
-        // A door entered from the west, on the start room's floor, the player walking into its zone.
-        constexpr float kDoorX = 240.0f;
-        putPlayer(kDoorX - 40.0f);
-        IceWeakLink<cWork> enemy(new cPlainEnemy);
-        enemy.get()->attachToLayer(6, nullptr, true);
-        auto* door =
-            static_cast<cGmkDoor*>(cGmk01::create({kDoorX, kFloorY, 0.0f}, cGmk01::kType, 0, 0, 0, 0, 0));
-        door->attachToLayer(2, nullptr, true);
-        step(2);
-        ASSERT_NE(enemy.get(), nullptr);
-        script(frame() + 1, kButtonRight, cAction::kHold);
-        ASSERT_TRUE(stepUntil([&] { return door->isBusy(); }, 120)) << "the door took the player over";
-        script(frame() + 1, kButtonRight, cAction::kRelease);
-        step(2);
-        EXPECT_TRUE(enemy.get() == nullptr || enemy.get()->isEndRequested());
-        ASSERT_TRUE(stepUntil([&] { return !door->isBusy(); }, 600));
-        door->requestEnd();
-        step(2);
-        EXPECT_EQ(sApplication::instance()->getRemoveMask(), 0u);
-    }
+    // The door entered from the west on the start room's floor.
+    expectCameraAndDoorPulsesClearEnemies(240.0f, kFloorY);
     {
         SCOPED_TRACE("the boss road's pulse, one frame from the trigger on");
         IceWeakLink<cWork> enemy(new cPlainEnemy);
@@ -473,21 +403,7 @@ TEST_F(cEvent02Test, OstricsFrostSwordFreezesTheBasinHeStandsOnTheIceAndASpellTh
     const auto chip = [&](float x, float y)
     { return map->getChipIndex(0, static_cast<int32_t>(x / 16.0f), static_cast<int32_t>(y / 16.0f)); };
     ASSERT_EQ(chip(700.0f, 376.0f), 96);
-    const auto cast = [&](int32_t kind, const IceVector3& at, bool owned)
-    {
-        betweenFrames(
-            [&]
-            {
-                cPlOstric::cCreateParam record;
-                record.owner = owned ? ostric : nullptr;
-                record.holder = owned ? ostric->getSeq() : nullptr;
-                record.position = at;
-                record.kind = kind;
-                ASSERT_NE(cPshOstric::create(record), nullptr);
-            });
-    };
-    // The frost sword flies right from his hand, into the water.
-    cast(cPshOstric::kKindFrost, {kShelfX + 16.0f, kShelfY + 12.0f, 0.0f}, true);
+    castOstric(*ostric, cPshOstric::kKindFrost, {kShelfX + 16.0f, kShelfY + 12.0f, 0.0f});
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() != 0; }, 120))
         << "the sword reached the water";
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() == 0; }, 120));
@@ -501,28 +417,9 @@ TEST_F(cEvent02Test, OstricsFrostSwordFreezesTheBasinHeStandsOnTheIceAndASpellTh
     EXPECT_NEAR(ostric->getPos().y, kIceTopY, 1.0f);
     // While the sword flies on through the ice, its freezing points come first and hold back any strike. Once
     // it has gone, a blow into the ice strikes it: the ice breaks away under him, and he falls to the shelf.
-    ASSERT_TRUE(runUntil(
-        [&]
-        {
-            for (const auto& child : scene()->getContext().getLayer(cPshWork::kLayer)->getChildren())
-            {
-                const auto* shot = dynamic_cast<cPshOstric*>(child.get());
-                if (shot != nullptr && !shot->isEndRequested() &&
-                    (shot->getHitParams().attackFlags & cHitParams::kAttackFreezes) != 0)
-                {
-                    return false;
-                }
-            }
-            return true;
-        },
-        600));
+    ASSERT_TRUE(freezingShotsGone(600));
     ASSERT_NE(map->getChipAttr({760.0f, kIceTopY - 8.0f, 0.0f}) & cChipFlood::kAttrIce, 0u);
-    betweenFrames(
-        [&]
-        {
-            (new cBoxAttacker(cWork::kKindPlayerShot, 0, {{0, 0, 16, 16, 0}}))
-                ->place({768.0f, kIceTopY - 8.0f, 0.0f}, false, cRoomRunner::kPlayerLayer);
-        });
+    strikeAt({768.0f, kIceTopY - 8.0f, 0.0f});
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() != 0; }, 60));
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() == 0; }, 120));
     EXPECT_EQ(chip(700.0f, 376.0f), 0);

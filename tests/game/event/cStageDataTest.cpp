@@ -11,12 +11,17 @@
 #include "game/event/cEvent03MapTask.h"
 #include "game/event/cEvent04.h"
 #include "game/event/cEvent04MapTask.h"
+#include "game/event/cEvent05.h"
+#include "game/event/cEvent05MapTask.h"
+#include "game/event/cEvent06.h"
+#include "game/event/cEvent06MapTask.h"
 #include "tests/game/event/cStageDataFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -51,6 +56,20 @@ const cStage kStageFour = {"Patch:map04.stb",
                            cEvent04::kRoomRows,
                            {cEvent04::kSetLayerNumbers[0].data(), cEvent04::kSetLayerNumbers[1].data(),
                             cEvent04::kSetLayerNumbers[2].data()}};
+const cStage kStageFive = {"Patch:map05.stb",
+                           "map05.scb",
+                           cEvent05::kMapTaskCodes.data(),
+                           cEvent05::kRoomColumns,
+                           cEvent05::kRoomRows,
+                           {cEvent05::kSetLayerNumbers[0].data(), cEvent05::kSetLayerNumbers[1].data(),
+                            cEvent05::kSetLayerNumbers[2].data()}};
+const cStage kStageSix = {"Patch:map06.stb",
+                          "map06.scb",
+                          cEvent06::kMapTaskCodes.data(),
+                          cEvent06::kRoomColumns,
+                          cEvent06::kRoomRows,
+                          {cEvent06::kSetLayerNumbers[0].data(), cEvent06::kSetLayerNumbers[1].data(),
+                           cEvent06::kSetLayerNumbers[2].data()}};
 
 enum class cFrom
 {
@@ -96,6 +115,7 @@ TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOn
     const cEventMapTaskBoss::cRoad& kRoadTwo = cEvent02MapTaskBoss::kRoad;
     const cEventMapTaskBoss::cRoad& kRoadThree = cEvent03MapTaskBoss::kRoad;
     const cEventMapTaskBoss::cRoad& kRoadFour = cEvent04MapTaskBoss::kRoad;
+    const cEventMapTaskBoss::cRoad& kRoadSix = cEvent06MapTaskBoss::kRoad;
     const cRow kRows[] = {
         {&kStageTwo, "the start", cFrom::kMarker, 100.0f, 272.0f, kWater, true, "Start0"},
         {&kStageTwo, "the basin's shelf, west of its water", cFrom::kPoint, 480.0f, 368.0f, kWater, true},
@@ -150,6 +170,33 @@ TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOn
         {&kStageFour, "the boss rush's start", cFrom::kMarker, 0.0f, 0.0f, kBossFour, true, "BossRushStart0"},
         {&kStageFour, "room (11, 1), below the trigger line", cFrom::kPoint, 4600.0f, 272.0f, kBossFour,
          true},
+        {&kStageFive, "the start", cFrom::kMarker, 100.0f, 1712.0f, cEvent05::kCodePlain, true, "Start0"},
+        {&kStageFive, "under the first ghost train", cFrom::kPoint, 1060.0f, 1712.0f, cEvent05::kCodePlain,
+         true},
+        {&kStageFive, "under the third", cFrom::kPoint, 1600.0f, 1712.0f, cEvent05::kCodePlain, true},
+        {&kStageFive, "under the second", cFrom::kPoint, 2744.0f, 1712.0f, cEvent05::kCodePlain, true},
+        {&kStageFive, "the first quiet room", cFrom::kPoint, 4200.0f, 1712.0f, cEvent05::kCodeQuiet, true},
+        {&kStageFive, "the marked rooms", cFrom::kPoint, 5000.0f, 1712.0f, cEvent05::kCodeAmbient, true},
+        {&kStageFive, "the second quiet room", cFrom::kPoint, 5800.0f, 1712.0f, cEvent05::kCodeQuiet, true},
+        {&kStageFive, "the plain room before the shaft", cFrom::kPoint, 6200.0f, 1712.0f,
+         cEvent05::kCodePlain, true},
+        {&kStageFive, "the shaft's edge", cFrom::kPoint, 6560.0f, 1712.0f, cEvent05::kCodeAmbient, true},
+        {&kStageFive, "the shaft", cFrom::kPoint, 6900.0f, 1300.0f, cEvent05::kCodeAmbient, false},
+        {&kStageFive, "the boss's place", cFrom::kPoint, 6937.0f, 768.0f, cEvent05::kCodeBoss, true},
+        {&kStageFive, "the boss room's west end", cFrom::kPoint, 6600.0f, 768.0f, cEvent05::kCodeBoss, true},
+        {&kStageFive, "the boss rush's start", cFrom::kMarker, 0.0f, 0.0f, cEvent05::kCodeBoss, true,
+         "BossRushStart0"},
+        {&kStageSix, "the start", cFrom::kMarker, 7500.0f, 2688.0f, cEvent06::kCodeWaterFlow, true, "Start0"},
+        {&kStageSix, "the basin's shelf, east of its water", cFrom::kPoint, 6460.0f, 2784.0f,
+         cEvent06::kCodeWaterFlow, true},
+        {&kStageSix, "the room before the boss's", cFrom::kPoint, 3800.0f, 2688.0f, cEvent06::kCodeWaterFlow,
+         true},
+        {&kStageSix, "the trigger line", cFrom::kPoint, cEvent06MapTaskBoss::kTriggerX, 2688.0f,
+         cEvent06::kCodeBoss, true},
+        {&kStageSix, "the approach's walk", cFrom::kPoint, 3200.0f + kRoadSix.firstWalk, 2688.0f,
+         cEvent06::kCodeBoss, true},
+        {&kStageSix, "the boss rush's start", cFrom::kMarker, 0.0f, 0.0f, cEvent06::kCodeBoss, true,
+         "BossRushStart0"},
     };
     const cStage* loaded = nullptr;
     for (const cRow& row : kRows)
@@ -218,26 +265,64 @@ TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOn
     }
 }
 
-TEST_F(cStageDataTest, TheSecondStagesMapHasItsSixLayersAndItsWaterAndIceChips)
+TEST_F(cStageDataTest, TheFloodingStagesMapsHaveTheirSixLayersAndTheirWaterAndIceChips)
 {
     registerTypes({});
-    ASSERT_TRUE(loadRoom(kStageTwo.placement, kStageTwo.map));
-    ASSERT_EQ(scroll()->getLayers().size(), 6u);
-    const IceScroll::IceLayer& collision = *scroll()->getLayers()[0];
-    EXPECT_EQ(collision.getWidth(), cEvent02::kRoomColumns * 25);
-    EXPECT_EQ(collision.getHeight(), cEvent02::kRoomRows * 15);
-    // The basin: water (not solid) under an overlay on layer 5; ice, once written, solid.
-    const int32_t column = 35;
-    const int32_t row = 24;
-    const uint32_t water = scroll()->getChipAttr({column * kChip + 8.0f, row * kChip + 8.0f, 0.0f});
-    EXPECT_NE(water & cChipFlood::kAttrWater, 0u);
-    EXPECT_EQ(water & IceScroll::kShapeMask, IceScroll::kShapeEmpty);
-    EXPECT_NE(scroll()->getChipIndex(5, column, row), 0);
-    for (uint16_t ice = 112; ice <= 118; ++ice)
+    struct cCase
     {
-        ASSERT_TRUE(scroll()->setChipIndex(0, column, row, ice)) << ice;
-        const uint32_t attr = scroll()->getChipAttr({column * kChip + 8.0f, row * kChip + 8.0f, 0.0f});
-        EXPECT_NE(attr & cChipFlood::kAttrIce, 0u) << ice;
-        EXPECT_EQ(attr & IceScroll::kShapeMask, IceScroll::kShapeSolid) << ice;
+        const cStage* stage;
+        const cFloodTables& tables;
+        /// A cell of the basin's water.
+        int32_t column;
+        int32_t row;
+    };
+    for (const cCase& c : {cCase{&kStageTwo, cFloodRows::kStageTwo, 35, 24},
+                           cCase{&kStageSix, cFloodRows::kStageSix, 16 * 25 + 12, 11 * 15 + 11}})
+    {
+        SCOPED_TRACE(c.stage->map);
+        ASSERT_TRUE(loadRoom(c.stage->placement, c.stage->map));
+        ASSERT_EQ(scroll()->getLayers().size(), 6u);
+        const IceScroll::IceLayer& collision = *scroll()->getLayers()[0];
+        EXPECT_EQ(collision.getWidth(), c.stage->columns * 25);
+        EXPECT_EQ(collision.getHeight(), c.stage->rows * 15);
+        // The basin: water (not solid) under an overlay on layer 5; ice, once written, solid.
+        const IceVector3 at = {c.column * kChip + 8.0f, c.row * kChip + 8.0f, 0.0f};
+        const uint32_t water = scroll()->getChipAttr(at);
+        EXPECT_NE(water & cChipFlood::kAttrWater, 0u);
+        EXPECT_EQ(water & IceScroll::kShapeMask, IceScroll::kShapeEmpty);
+        EXPECT_NE(scroll()->getChipIndex(5, c.column, c.row), 0);
+        for (const uint16_t ice : c.tables.breakable)
+        {
+            ASSERT_TRUE(scroll()->setChipIndex(0, c.column, c.row, ice)) << ice;
+            const uint32_t attr = scroll()->getChipAttr(at);
+            EXPECT_NE(attr & cChipFlood::kAttrIce, 0u) << ice;
+            EXPECT_EQ(attr & IceScroll::kShapeMask, IceScroll::kShapeSolid) << ice;
+        }
+    }
+}
+
+TEST_F(cStageDataTest, TheFifthStagesMapHasItsStormsAnimationsAndTheSixthItsRoomAnimations)
+{
+    registerTypes({});
+    struct cCase
+    {
+        const cStage* stage;
+        std::vector<const char*> names;
+    };
+    const cCase cases[] = {
+        {&kStageFive,
+         {"Boss_Super_Loop", "Boss_Super_In", "Boss_Super_Out", "Rain", "Rain_Out", "Thunder_Loop1",
+          "Thunder_Loop2", "Boss_Thunder", "Boss_Flash_In", "Boss_Flash_Loop", "Boss_Flash_Out", "Mast",
+          "Mast_Flash", "Mast_Stop", "Nightmare"}},
+        {&kStageSix, {"RoomReset", "RoomBlood", "Nightmare"}}};
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.stage->map);
+        ASSERT_TRUE(loadRoom(c.stage->placement, c.stage->map));
+        for (const char* name : c.names)
+        {
+            scroll()->playSequence(IceNameHash(name));
+            EXPECT_TRUE(scroll()->isSequencePlaying(IceNameHash(name))) << name;
+        }
     }
 }

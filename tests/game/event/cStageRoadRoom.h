@@ -7,16 +7,27 @@
 
 #include "engine/world/IceScroll.h"
 #include "game/event/cEventBase.h"
+#include "game/framework/cGameData.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneContext.h"
 #include "game/framework/cTaskCamera.h"
+#include "game/framework/cWork.h"
+#include "game/gimmick/cGmk01.h"
+#include "game/gimmick/cGmkDoor.h"
+#include "game/framework/cSystemData.h"
 #include "game/framework/sApplication.h"
+#include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
 #include "game/player/cPlBase.h"
+#include "game/player/cPlOstric.h"
+#include "game/player/cPshOstric.h"
+#include "game/player/cPshWork.h"
+#include "tests/game/support/cBoxAttacker.h"
 #include "tests/game/support/cRoomRunner.h"
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <vector>
 
 /// What play looked like in one frame.
@@ -35,8 +46,14 @@ struct cRoadSnapshot
     uint32_t removeMask = 0;
 };
 
-template <class Event, class BossTask>
-class cStageRoadRoom : public cRoomRunner
+/// An enemy as the removal mask sees it: a work of the enemies' kind that accepts removal requests.
+class cPlainEnemy : public cWork
+{
+public:
+    cPlainEnemy() : cWork(0, 0, 0, 0) { setType(1); }
+};
+
+template <class Event, class BossTask> class cStageRoadRoom : public cRoomRunner
 {
 protected:
     Event* stage() { return dynamic_cast<Event*>(stageEvent()); }
@@ -75,6 +92,141 @@ protected:
         s.player = player() != nullptr ? player()->getPos() : IceVector3();
         s.walkTarget = player() != nullptr ? player()->demoTargetX : 0.0f;
         return s;
+    }
+
+    /// How a stage is begun: its event, its number, the phase it is played in, the new game's type, a boss
+    /// rush toward its boss, the party member who plays it (0 Torhaven), with the game's own characters in
+    /// place of the test's, and object types the test adds.
+    struct cBegin
+    {
+        cEventFactory factory = nullptr;
+        int32_t stage = 0;
+        int32_t playPhase = 0;
+        int32_t type = 0;
+        bool bossRush = false;
+        int32_t member = 0;
+        bool gameCharacters = false;
+        std::span<const IceSetObjInfo> types;
+    };
+    /// The stage in play for a new game that has reached it (in a boss rush once it is in its play phase),
+    /// watched from its first frame, and two frames more.
+    void beginStage(const cBegin& how)
+    {
+        forgetRoad();
+        setEventFactory(how.factory);
+        cOptions options;
+        if (how.gameCharacters)
+        {
+            options.beforeStartup = [] { cEventBase::setPlayerFactory(nullptr); };
+        }
+        startGame(options);
+        registerTypes(how.types);
+        cGameData& record = startNewGame(how.type);
+        record.setStage(how.stage);
+        if (how.member != 0)
+        {
+            record.setFlag(cGameData::kFlagFirstMember + how.member - 1);
+            record.setCurrentMember(how.member);
+        }
+        sDataManager::instance()->getSystemData()->setCurrentSlot(0);
+        if (how.bossRush)
+        {
+            sGameManager::instance()->setBossRush(true, false, false);
+            sGameManager::instance()->setBossRushBossNumber(how.stage);
+        }
+        watchRoad();
+        ASSERT_TRUE(runUntil(
+            [&] {
+                return stage() != nullptr && stage()->getPhase() == how.playPhase &&
+                       (how.bossRush || isPlaying());
+            },
+            1500));
+        step(2);
+    }
+
+    /// The camera's removal pulse, and a door's as it takes the player over (the door at `doorX` on the floor
+    /// at `floorY`, entered from the west), each clear an enemy while the stage's event exists, and leave the
+    /// mask clear.
+    void expectCameraAndDoorPulsesClearEnemies(float doorX, float floorY)
+    {
+        constexpr int32_t kButtonRight = 1;
+        {
+            SCOPED_TRACE("the camera's pulse");
+            IceWeakLink<cWork> enemy(new cPlainEnemy);
+            enemy.get()->attachToLayer(6, nullptr, true);
+            step(2);
+            ASSERT_NE(enemy.get(), nullptr);
+            scene()->getCamera()->launchCoroutine(&cTaskCamera::setEnemyRemove, new IceTask::IceCoArgs, 1000);
+            step(3);
+            EXPECT_TRUE(enemy.get() == nullptr || enemy.get()->isEndRequested());
+            EXPECT_EQ(sApplication::instance()->getRemoveMask(), 0u);
+        }
+        SCOPED_TRACE("a door's pulse as it takes the player over");
+        stage()->placePlayer({doorX - 40.0f, floorY + 8.0f, 0.0f}, 1.0f);
+        step(2);
+        IceWeakLink<cWork> enemy(new cPlainEnemy);
+        enemy.get()->attachToLayer(6, nullptr, true);
+        auto* door =
+            static_cast<cGmkDoor*>(cGmk01::create({doorX, floorY, 0.0f}, cGmk01::kType, 0, 0, 0, 0, 0));
+        door->attachToLayer(2, nullptr, true);
+        step(2);
+        ASSERT_NE(enemy.get(), nullptr);
+        script(frame() + 1, kButtonRight, cAction::kHold);
+        ASSERT_TRUE(stepUntil([&] { return door->isBusy(); }, 120)) << "the door took the player over";
+        script(frame() + 1, kButtonRight, cAction::kRelease);
+        step(2);
+        EXPECT_TRUE(enemy.get() == nullptr || enemy.get()->isEndRequested());
+        ASSERT_TRUE(stepUntil([&] { return !door->isBusy(); }, 600));
+        door->requestEnd();
+        step(2);
+        EXPECT_EQ(sApplication::instance()->getRemoveMask(), 0u);
+    }
+
+    /// Ostric's own spell of `kind`, cast at `at` between frames.
+    void castOstric(cPlOstric& ostric, int32_t kind, const IceVector3& at)
+    {
+        betweenFrames(
+            [&]
+            {
+                cPlOstric::cCreateParam record;
+                record.owner = &ostric;
+                record.holder = ostric.getSeq();
+                record.position = at;
+                record.kind = kind;
+                ASSERT_NE(cPshOstric::create(record), nullptr);
+            });
+    }
+
+    /// Whether every freezing shot of Ostric's has gone within `frames`: while one is on screen, the
+    /// cell-hit detector reports its freezing points first and holds back any strike.
+    bool freezingShotsGone(int32_t frames)
+    {
+        return runUntil(
+            [&]
+            {
+                for (const auto& child : scene()->getContext().getLayer(cPshWork::kLayer)->getChildren())
+                {
+                    const auto* shot = dynamic_cast<cPshOstric*>(child.get());
+                    if (shot != nullptr && !shot->isEndRequested() &&
+                        (shot->getHitParams().attackFlags & cHitParams::kAttackFreezes) != 0)
+                    {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            frames);
+    }
+
+    /// A blow of the player's side at `at`, between frames: a player's shot with one 16-pixel attack box.
+    void strikeAt(const IceVector3& at)
+    {
+        betweenFrames(
+            [&]
+            {
+                (new cBoxAttacker(cWork::kKindPlayerShot, 0, {{0, 0, 16, 16, 0}}))
+                    ->place(at, false, cRoomRunner::kPlayerLayer);
+            });
     }
 
     /// Forgets what an earlier run in the same test watched.

@@ -708,6 +708,13 @@ bool cScriptedBoss::main(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_YIELD();
     }
+    if (!sTimetable.deathScenePlays)
+    {
+        for (;;)
+        {
+            ICE_CO_YIELD();
+        }
+    }
     write(cEventBase::kBossDeathDemo);
     if (cStageEvent* event = getStageEvent())
     {

@@ -258,10 +258,10 @@ void waitForTop(cRoadRunner& road, int32_t id, int32_t limit);
 /// A stage boss's side of the hand-shake on a timetable: on the intro (1) it appears (4, with the reward
 /// flag) after `appear` frames; on the fight (5) it is defeated after `fight` frames (6 unless told not to,
 /// then 7); on the acknowledgement (8) it starts its death scene (9) and the soul-out (10), and after
-/// `deathScene` frames ends it (11); it removes itself on the fellow scene's 12, and otherwise idles until
-/// removed. Each state it writes and each it saw is journalled. It stands in for the boss type of its row
-/// (typeRow), made where the placement puts that boss, or at a point of the test's (spawn) while the stage's
-/// map places no boss.
+/// `deathScene` frames ends it (11) (a boss without one writes nothing more); it removes itself on the
+/// fellow scene's 12, and otherwise idles until removed. Each state it writes and each it saw is journalled.
+/// It stands in for the boss type of its row (typeRow), made where the placement puts that boss, or at a
+/// point of the test's (spawn) while the stage's map places no boss.
 class cScriptedBoss : public cWork
 {
 public:
@@ -272,6 +272,8 @@ public:
         int32_t deathScene = 120;
         /// With false it never appears: a boss that stays in its intro.
         bool appears = true;
+        /// With false it writes nothing after the defeat: a boss without a death scene.
+        bool deathScenePlays = true;
         /// With false it goes from the fight to its defeat without writing 6 (dying) first, as boss 4 does.
         bool writesDying = true;
     };

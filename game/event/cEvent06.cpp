@@ -1,0 +1,86 @@
+#include "game/event/cEvent06.h"
+#include "game/event/cEvent06MapTask.h"
+
+#include "engine/core/IceCoroutine.h"
+#include "game/framework/sGameManager.h"
+
+namespace
+{
+using cGrids = cRoomGrids<cEvent06::kRoomColumns, cEvent06::kRoomRows>;
+using cRoomCell = cGrids::cCell;
+
+/// The boss's room; the water flows everywhere else.
+constexpr cRoomCell kMapTaskCells[] = {{8, 11, cEvent06::kCodeBoss}};
+
+constexpr const char* kPlacement = "map06.stb";
+constexpr const char* kTextTable = "Map06.ttb";
+constexpr const char* kSoundGroup = "GROUP_ST_06";
+} // namespace
+
+const cEvent06::RoomGrid cEvent06::kMapTaskCodes = cGrids::make(kCodeWaterFlow, kMapTaskCells);
+const cEvent06::RoomGrid cEvent06::kCameraLocks = cGrids::make(0x00);
+const std::array<cEvent06::RoomGrid, 3> cEvent06::kSetLayerNumbers = {cGrids::make(1), cGrids::make(2),
+                                                                      cGrids::make(3)};
+
+cEvent06::cEvent06(const cSceneStageParams& params)
+    : cFloodStageEvent(params, {kPhaseStart, kPhasePlay, kStageBgm}, cFloodRows::kStageSix)
+{
+}
+
+cEventBase* cEvent06::make(const cSceneStageParams& params)
+{
+    return new cEvent06(params);
+}
+
+bool cEvent06::init(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        IceTSharedPointer<IceCoArgsinitStage> stage;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsinit);
+    setInputLock(true);
+    ICE_CO_CALL(&cEventBase::loadOSB, new IceCoArgsloadOSB({chipFlood().tables().debrisSet}));
+    if (sGameManager* game = sGameManager::instance())
+    {
+        game->startStage(args->restart);
+    }
+    lo->stage = new IceCoArgsinitStage(kPlacement, kTextTable, kSoundGroup);
+    ICE_CO_CALL(&cEventBase::initStage, lo->stage);
+    if (lo->stage->failed)
+    {
+        ICE_CO_END();
+    }
+    playMapSequence(kRoomResetSequence);
+    registerStageRooms(kMapTaskCodes.data(), &cEvent06::createMapTask, kCameraLocks.data(),
+                       {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
+                       kRoomColumns, kRoomRows);
+    remakeGimmick();
+    ICE_CO_CALL(&cEventStageLoop::waitSetLayers, new IceCoArgs);
+    ICE_CO_FINISH();
+}
+
+void cEvent06::stageBuilt()
+{
+    playMapSequence(kRoomResetSequence);
+}
+
+IceTask* cEvent06::createMapTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& scroll, uintptr_t user,
+                                 uint8_t code)
+{
+    auto* event = static_cast<cEvent06*>(reinterpret_cast<cEventStageLoop*>(user));
+    IceTask* task = nullptr;
+    if (code == kCodeWaterFlow)
+    {
+        task = new cEvent06MapTaskWaterFlow(&scroll, event, code);
+    }
+    else if (code == kCodeBoss)
+    {
+        task = new cEvent06MapTaskBoss(&scroll, event, code);
+    }
+    if (task != nullptr && event != nullptr)
+    {
+        event->setBossState(kBossIdle);
+    }
+    return task;
+}
