@@ -44,25 +44,25 @@ using cStageRoad::inOrder;
 using cStageRoad::text;
 
 /// Row 1's floor, and points of its rooms: the start's, the basin's two halves, the boss's rooms.
-constexpr float kFloorY = 272.0f;
+constexpr float kTwoFloorY = 272.0f;
 constexpr float kRoom = 400.0f;
 /// The basin's water, one chip under its surface (room (1, 1), chip 9 of row 5 from the top).
-constexpr float kBasinX = 400.0f + 9.5f * 16.0f;
-constexpr float kBasinY = 480.0f - 5.5f * 16.0f;
+constexpr float kTwoBasinX = 400.0f + 9.5f * 16.0f;
+constexpr float kTwoBasinY = 480.0f - 5.5f * 16.0f;
 /// Just past the boss road's trigger line, and the boss's place in its room.
 constexpr float kPastTriggerX = 5610.0f;
-constexpr float kBossX = 5900.0f;
+constexpr float kTwoBossX = 5900.0f;
 /// Where the recruitable waits in the fellow's room.
-constexpr float kFellowX = 6704.0f;
+constexpr float kTwoFellowX = 6704.0f;
 constexpr float kFellowFloorY = 288.0f;
-constexpr int32_t kButtonRight = 1;
+constexpr int32_t kTwoButtonRight = 1;
 /// Ostric's member index, and where he stands on the basin's shelf.
 constexpr int32_t kOstric = 2;
-constexpr float kShelfX = 500.0f;
-constexpr float kShelfY = 368.0f;
+constexpr float kTwoShelfX = 500.0f;
+constexpr float kTwoShelfY = 368.0f;
 /// The ice's top once the basin is frozen.
 constexpr float kIceTopY = 416.0f;
-constexpr int32_t kRoadLimit = 8000;
+constexpr int32_t kTwoRoadLimit = 8000;
 
 cEventBase* makeStageTwo(const cSceneStageParams& /*params*/)
 {
@@ -227,7 +227,7 @@ protected:
     }
 
     /// The player put at (x, y) with the camera, and two frames for the rooms under it.
-    void putPlayer(float x, float y = kFloorY)
+    void putPlayer(float x, float y = kTwoFloorY)
     {
         stage()->placePlayer({x, y + 8.0f, 0.0f}, 1.0f);
         step(2);
@@ -238,10 +238,10 @@ protected:
     {
         if (fellow)
         {
-            cScriptedFellow::spawn({choice}, kFellowX, kFellowFloorY);
+            cScriptedFellow::spawn({choice}, kTwoFellowX, kFellowFloorY);
         }
         putPlayer(kPastTriggerX);
-        cScriptedBoss::spawn(kBossX, kFloorY);
+        cScriptedBoss::spawn(kTwoBossX, kTwoFloorY);
     }
 };
 
@@ -341,10 +341,10 @@ TEST_F(cEvent02Test, AFloodPausesWhileTheCameraIsInARoomWithoutAWaterFlowAndGoes
         begin();
         putPlayer(1.2f * kRoom);
         IceScroll* scroll = stage()->getScroll();
-        const int32_t column = static_cast<int32_t>(kBasinX / 16.0f);
-        const int32_t row = static_cast<int32_t>(kBasinY / 16.0f);
+        const int32_t column = static_cast<int32_t>(kTwoBasinX / 16.0f);
+        const int32_t row = static_cast<int32_t>(kTwoBasinY / 16.0f);
         ASSERT_EQ(scroll->getChipIndex(0, column, row), 64);
-        stage()->stageRequestA({kBasinX, kBasinY, 0.0f});
+        stage()->stageRequestA({kTwoBasinX, kTwoBasinY, 0.0f});
         step(1);
         EXPECT_EQ(scroll->getChipIndex(0, column, row), 115);
         putPlayer(c.x);
@@ -373,15 +373,15 @@ TEST_F(cEvent02Test, ARebuildAfterADeathKeepsTheFloodsFrontAndLeavesOneCellHitGi
     betweenFrames([&] { stage()->launchPlayerDead(); });
     // Once the stage is taken down, a hit starts a flood that must run on the rebuilt map.
     ASSERT_TRUE(runUntil([&] { return stage()->getScroll() == nullptr; }, 1500));
-    stage()->stageRequestA({kBasinX, kBasinY, 0.0f});
+    stage()->stageRequestA({kTwoBasinX, kTwoBasinY, 0.0f});
     ASSERT_TRUE(runUntil([&] { return stage()->getPhase() == cEvent02::kPhasePlay; }, 1500));
     step(2);
     EXPECT_EQ(cCellHitStandIn::sLiving, 1) << "made again, the old one gone";
     putPlayer(1.2f * kRoom);
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() == 0; }, 120));
     IceScroll* scroll = stage()->getScroll();
-    EXPECT_EQ(scroll->getChipIndex(0, static_cast<int32_t>(kBasinX / 16.0f) + 10,
-                                   static_cast<int32_t>(kBasinY / 16.0f)),
+    EXPECT_EQ(scroll->getChipIndex(0, static_cast<int32_t>(kTwoBasinX / 16.0f) + 10,
+                                   static_cast<int32_t>(kTwoBasinY / 16.0f)),
               115);
 }
 
@@ -409,13 +409,13 @@ TEST_F(cEvent02Test, TheCamerasTheDoorsAndTheBossRoadsRemovalPulsesClearTheEnemi
         IceWeakLink<cWork> enemy(new cPlainEnemy);
         enemy.get()->attachToLayer(6, nullptr, true);
         auto* door =
-            static_cast<cGmkDoor*>(cGmk01::create({kDoorX, kFloorY, 0.0f}, cGmk01::kType, 0, 0, 0, 0, 0));
+            static_cast<cGmkDoor*>(cGmk01::create({kDoorX, kTwoFloorY, 0.0f}, cGmk01::kType, 0, 0, 0, 0, 0));
         door->attachToLayer(2, nullptr, true);
         step(2);
         ASSERT_NE(enemy.get(), nullptr);
-        script(frame() + 1, kButtonRight, cAction::kHold);
+        script(frame() + 1, kTwoButtonRight, cAction::kHold);
         ASSERT_TRUE(stepUntil([&] { return door->isBusy(); }, 120)) << "the door took the player over";
-        script(frame() + 1, kButtonRight, cAction::kRelease);
+        script(frame() + 1, kTwoButtonRight, cAction::kRelease);
         step(2);
         EXPECT_TRUE(enemy.get() == nullptr || enemy.get()->isEndRequested());
         ASSERT_TRUE(stepUntil([&] { return !door->isBusy(); }, 600));
@@ -448,11 +448,11 @@ TEST_F(cEvent02Test, TheStoryRoadGlidesTheCameraOnWalksEightyAndEndsWithTheFello
 {
     begin();
     enterBossRoom(true);
-    script(frame() + 1, kButtonRight, cAction::kHold);
+    script(frame() + 1, kTwoButtonRight, cAction::kHold);
     cEvent02MapTaskBoss* task = bossTask();
     ASSERT_NE(task, nullptr);
     IceTSharedPointer<IceTask> held(task);
-    ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kRoadLimit))
+    ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kTwoRoadLimit))
         << text(mStates) << " fellow " << text(mFellow) << " stage " << text(mStageStates);
     EXPECT_TRUE(inOrder(mStates, {0, 1, 4, 5, 8, 10, 11, 12})) << text(mStates);
     // The trigger: the camera fixed and gliding 200 on, the player walked to 80 into the room.
@@ -504,7 +504,7 @@ TEST_F(cEvent02Test, GameTypeOneAndTheBossRushSkipTheFellowSceneTheRushGoingBack
         if (rush)
         {
             ASSERT_GE(player()->getPos().x, 5600.0f) << "the rush enters past the trigger line";
-            cScriptedBoss::spawn(kBossX, kFloorY);
+            cScriptedBoss::spawn(kTwoBossX, kTwoFloorY);
         }
         else
         {
@@ -513,7 +513,7 @@ TEST_F(cEvent02Test, GameTypeOneAndTheBossRushSkipTheFellowSceneTheRushGoingBack
         cEvent02MapTaskBoss* task = nullptr;
         ASSERT_TRUE(runUntil([&] { return (task = bossTask()) != nullptr; }, 300));
         IceTSharedPointer<IceTask> held(task);
-        ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kRoadLimit)) << text(mStates);
+        ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kTwoRoadLimit)) << text(mStates);
         EXPECT_EQ(std::find(mStates.begin(), mStates.end(), cEventBase::kBossFellowSelect), mStates.end());
         EXPECT_EQ(task->getEndWipe(), cEventMapTaskBoss::kEndWipeCovered);
         if (rush)
@@ -534,7 +534,7 @@ TEST_F(cEvent02Test, OstricsFrostSwordFreezesTheBasinHeStandsOnTheIceAndASpellTh
     begin(0, false, true);
     auto* ostric = dynamic_cast<cPlOstric*>(player());
     ASSERT_NE(ostric, nullptr) << "Ostric plays";
-    putPlayer(kShelfX, kShelfY);
+    putPlayer(kTwoShelfX, kTwoShelfY);
     ASSERT_TRUE(runUntil([&] { return ostric->isOnGround(); }, 120));
     IceScroll* map = stage()->getScroll();
     const auto chip = [&](float x, float y)
@@ -554,7 +554,7 @@ TEST_F(cEvent02Test, OstricsFrostSwordFreezesTheBasinHeStandsOnTheIceAndASpellTh
             });
     };
     // The frost sword flies right from his hand, into the water.
-    cast(cPshOstric::kKindFrost, {kShelfX + 16.0f, kShelfY + 12.0f, 0.0f}, true);
+    cast(cPshOstric::kKindFrost, {kTwoShelfX + 16.0f, kTwoShelfY + 12.0f, 0.0f}, true);
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() != 0; }, 120))
         << "the sword reached the water";
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() == 0; }, 120));
@@ -573,5 +573,5 @@ TEST_F(cEvent02Test, OstricsFrostSwordFreezesTheBasinHeStandsOnTheIceAndASpellTh
     EXPECT_EQ(chip(700.0f, 376.0f), 0);
     EXPECT_EQ(chip(1000.0f, 392.0f), 0);
     ASSERT_TRUE(runUntil([&] { return ostric->isOnGround(); }, 120));
-    EXPECT_NEAR(ostric->getPos().y, kShelfY, 1.0f);
+    EXPECT_NEAR(ostric->getPos().y, kTwoShelfY, 1.0f);
 }
