@@ -7,6 +7,13 @@ set(ICE_PCH_HEADERS <algorithm> <array> <cmath> <cstdint> <cstring> <functional>
 set(ICE_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h> <cstdio> <filesystem> <fstream> <iterator> <set>
   <sstream>)
 
+# A test binary's files are compiled a few at a time, each batch as one translation unit (CMake's unity build):
+# the headers a test file includes cost several times its own code to compile, and a batch parses them once.
+# Every test file joins a batch by itself, so names at file scope (in an unnamed namespace or static) must be
+# unique within the test binary's folder. ICE_TEST_UNITY_BATCH is the number of files in a batch: more cut a
+# fresh build further, fewer rebuild less after an edit to one file; 1 compiles each file alone.
+set(ICE_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one translation unit (1: each alone)")
+
 # ice_library(name folder [PUBLIC deps...] [PRIVATE deps...])
 function(ice_library name dir)
   cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
@@ -47,6 +54,21 @@ function(ice_test name dir)
   endforeach()
   add_executable(${name} ${sources})
   target_precompile_headers(${name} PRIVATE ${ICE_PCH_HEADERS} ${ICE_TEST_PCH_HEADERS})
+  if(ICE_TEST_UNITY_BATCH GREATER 1)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ICE_TEST_UNITY_BATCH})
+    # A file that opens a namespace at file scope (`using namespace kit;`) would open it for every file after
+    # it in its batch, so it is compiled alone.
+    foreach(source IN LISTS sources)
+      file(STRINGS ${source} opened REGEX "^using namespace ")
+      list(FILTER opened EXCLUDE REGEX "^using namespace std")
+      if(opened)
+        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+    # In a batch every test file is an included file, for which GCC warns of each test class whose fixture is
+    # in the file's unnamed namespace (a warning meant for headers).
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(ICE_SANITIZE)
     # The libraries' optimisation, not the tests' own (the top CMakeLists.txt says why). The test sources are
     # checked by AddressSanitizer only: the undefined-behaviour checks guard the engine and the game, which the

@@ -28,7 +28,7 @@ namespace
 {
 /// Frames between the steps, so each switch and the resizes it brings have been handled.
 constexpr int32_t kFramesPerStep = 5;
-constexpr int32_t kFrameLimit = 600;
+constexpr int32_t kFullScreenFrameLimit = 600;
 
 /// The window and the device at one moment.
 struct IceWindowState
@@ -51,7 +51,7 @@ struct IceFullScreenRun
     bool frameLimitReached = false;
 };
 IceFullScreenRun sRun;
-void (*sGameInitialize)() = nullptr;
+void (*sFullScreenInitialize)() = nullptr;
 
 IceWindowState readState()
 {
@@ -83,7 +83,7 @@ public:
     bool update() override
     {
         ++mFrame;
-        if (mFrame > kFrameLimit)
+        if (mFrame > kFullScreenFrameLimit)
         {
             sRun.frameLimitReached = true;
             postQuitMessage(1);
@@ -152,10 +152,10 @@ TEST_F(IceFullScreenTest, F11CoversTheDesktopWithoutAModeChangeAndComesBackToThe
     writeWindowedSettings(folder);
     iceInstallGame(folder.file("settings.txt"));
     IceGameHooks hooks = IceGameHooks::get();
-    sGameInitialize = hooks.initialize;
+    sFullScreenInitialize = hooks.initialize;
     hooks.initialize = []
     {
-        sGameInitialize();
+        sFullScreenInitialize();
         IceSApplication::instance()->rootTask()->addChildTask(new IceFullScreenProbe);
     };
     IceGameHooks::set(hooks);

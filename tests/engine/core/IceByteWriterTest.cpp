@@ -9,7 +9,7 @@
 
 namespace
 {
-std::vector<uint8_t> bytesOf(std::initializer_list<uint8_t> b)
+std::vector<uint8_t> byteList(std::initializer_list<uint8_t> b)
 {
     return std::vector<uint8_t>(b);
 }
@@ -27,8 +27,8 @@ TEST(IceByteWriter, WritesLittleEndianAndReadsBack)
     const uint8_t raw[] = {9, 8};
     w.writeBytes(raw);
     EXPECT_EQ(w.bytes(),
-              bytesOf({0x01, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0x08, 0x07, 0x06,
-                       0x05, 0x04, 0x03, 0x02, 0x01, 0x00, 0x00, 0xC0, 0x3F, 'h',  'i',  0,    9,    8}));
+              byteList({0x01, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0x08, 0x07, 0x06,
+                        0x05, 0x04, 0x03, 0x02, 0x01, 0x00, 0x00, 0xC0, 0x3F, 'h',  'i',  0,    9,    8}));
 
     const std::vector<uint8_t> out = w.take();
     EXPECT_EQ(w.size(), 0u);
@@ -48,6 +48,6 @@ TEST(IceByteWriter, PatchOverwritesInPlaceAndRefusesThePastEnd)
     EXPECT_TRUE(w.patchU16(4, 0x1122));
     EXPECT_FALSE(w.patchU32(3, 0xFFFFFFFF));
     EXPECT_FALSE(w.patchU16(std::numeric_limits<size_t>::max(), 0xFFFF));
-    EXPECT_EQ(w.bytes(), bytesOf({0xDD, 0xCC, 0xBB, 0xAA, 0x22, 0x11}));
+    EXPECT_EQ(w.bytes(), byteList({0xDD, 0xCC, 0xBB, 0xAA, 0x22, 0x11}));
 }
 } // namespace

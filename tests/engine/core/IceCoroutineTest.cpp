@@ -351,7 +351,7 @@ TEST(IceCoroutine, ACallerResumesInTheNextFrameWhenItsCalleeWasEndedUnderItsFeet
 }
 
 // A coroutine that starts a parallel one and waits for it by watching its block.
-class Waiter : public LogTask
+class CoroutineWaiter : public LogTask
 {
 public:
     bool watch(IceContext& ctx, IceContext::Stack& st)
@@ -362,7 +362,7 @@ public:
         };
         ICE_CO_BEGIN(ctx, st, IceCoArgs);
         lo->worker = new IceCoArgs;
-        launchCoroutine(&Waiter::work, lo->worker, workerGroup);
+        launchCoroutine(&CoroutineWaiter::work, lo->worker, workerGroup);
         while (!lo->worker->isEnd)
         {
             ICE_CO_YIELD();
@@ -404,9 +404,9 @@ TEST(IceCoroutine, ALauncherSeesIsEndInTheFrameTheParallelCoroutineEnded)
     };
     for (const Case& c : cases)
     {
-        IceTSharedPointer<Waiter> task(new Waiter);
+        IceTSharedPointer<CoroutineWaiter> task(new CoroutineWaiter);
         task->workerGroup = c.workerGroup;
-        task->launchCoroutine(&Waiter::watch, new IceTask::IceCoArgs, 5);
+        task->launchCoroutine(&CoroutineWaiter::watch, new IceTask::IceCoArgs, 5);
         for (int i = 0; i < 6; ++i)
         {
             task->step();

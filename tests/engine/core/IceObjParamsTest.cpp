@@ -6,13 +6,13 @@
 
 namespace
 {
-constexpr float kTolerance = 1e-5f;
+constexpr float kParamsTolerance = 1e-5f;
 
-void expectElements(const IceMatrix& m, const float (&expected)[16])
+void expectParamsMatrix(const IceMatrix& m, const float (&expected)[16])
 {
     for (int i = 0; i < 16; ++i)
     {
-        EXPECT_NEAR(m.elements()[i], expected[i], kTolerance) << "element " << i;
+        EXPECT_NEAR(m.elements()[i], expected[i], kParamsTolerance) << "element " << i;
     }
 }
 
@@ -20,7 +20,7 @@ void expectSame(const IceMatrix& a, const IceMatrix& b)
 {
     for (int i = 0; i < 16; ++i)
     {
-        EXPECT_NEAR(a.elements()[i], b.elements()[i], kTolerance) << "element " << i;
+        EXPECT_NEAR(a.elements()[i], b.elements()[i], kParamsTolerance) << "element " << i;
     }
 }
 
@@ -59,7 +59,7 @@ TEST_F(IceObjParamsTest, DefaultChainMultipliesLocalsUpToTheRoot)
         grandchild.getLocalMatrix().multiply(child.getLocalMatrix()).multiply(root.getLocalMatrix());
     expectSame(grandchild.getWorldMatrix(), expected);
     // The root's translation comes last, so it is not scaled or turned.
-    EXPECT_NEAR(grandchild.getWorldMatrix()(3, 0), expected(3, 0), kTolerance);
+    EXPECT_NEAR(grandchild.getWorldMatrix()(3, 0), expected(3, 0), kParamsTolerance);
     EXPECT_GT(grandchild.getWorldMatrix()(3, 0), 99.0f);
 
     IceMatrix accumulated;
@@ -105,7 +105,7 @@ TEST_F(IceObjParamsTest, InheritMaskPicksThePartsOfTheParent)
         child.getLocalMatrix().setScaling({3, 1, 1});
         child.getLocalMatrix().translate({1, 0, 0});
         child.setInheritMask(c.mask);
-        expectElements(child.getWorldMatrix(), c.world);
+        expectParamsMatrix(child.getWorldMatrix(), c.world);
     }
 }
 
@@ -290,7 +290,7 @@ TEST_F(IceObjParamsTest, AccumulateMatrixStopsBeforeTheAncestorAndSkipsIdentitie
     part.getLocalMatrix().setTranslation({1, 0, 0});
     IceMatrix start = IceMatrix::translation({0, 3, 0});
     part.accumulateMatrix(nullptr, start);
-    expectElements(start, {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1002, 6, 0, 1});
+    expectParamsMatrix(start, {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1002, 6, 0, 1});
 
     // Stopping at this object itself contributes nothing.
     IceMatrix none;

@@ -28,7 +28,7 @@ private:
     std::string* mLog;
 };
 
-template <class T> std::string ringOf(T* node)
+template <class T> std::string namedRingOf(T* node)
 {
     std::string out;
     T* n = node;
@@ -64,7 +64,7 @@ TEST(IceTNamedNode, ChildrenAreIndexedByNameAndThreadedInWalkOrder)
 
     // Attaching first detaches, which calls the hook even for a node without a parent.
     EXPECT_EQ(log, "-a+a-b+b-c+c-d+d");
-    EXPECT_EQ(ringOf(root.get()), "rabcd");
+    EXPECT_EQ(namedRingOf(root.get()), "rabcd");
     EXPECT_EQ(childrenOf(root.get()), "abd");
     EXPECT_EQ(root->findChild(IceNameHash("b")), b);
     EXPECT_EQ(root->findChild(IceNameHash("c")), nullptr);
@@ -93,7 +93,7 @@ TEST(IceTNamedNode, DuplicateNamesIndexTheLatestAndEitherDetachClearsTheEntry)
     EXPECT_EQ(root->findChild(IceNameHash("x")), first.get());
     second->detach();
     EXPECT_EQ(root->findChild(IceNameHash("x")), nullptr);
-    EXPECT_EQ(ringOf(root.get()), "rx");
+    EXPECT_EQ(namedRingOf(root.get()), "rx");
 }
 
 TEST(IceTNamedNode, AddingAChildOfAnotherParentMovesItsSubtree)
@@ -112,8 +112,8 @@ TEST(IceTNamedNode, AddingAChildOfAnotherParentMovesItsSubtree)
     EXPECT_EQ(log, "-m+m");
     EXPECT_EQ(left->findChild(IceNameHash("m")), nullptr);
     EXPECT_EQ(right->findChild(IceNameHash("m")), m);
-    EXPECT_EQ(ringOf(left.get()), "Lo");
-    EXPECT_EQ(ringOf(right.get()), "Rpmn");
+    EXPECT_EQ(namedRingOf(left.get()), "Lo");
+    EXPECT_EQ(namedRingOf(right.get()), "Rpmn");
     EXPECT_EQ(right->getLast()->getName().getText(), std::string("n"));
     EXPECT_EQ(m->getParent(), right.get());
 }

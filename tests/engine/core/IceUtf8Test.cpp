@@ -53,7 +53,7 @@ Walk walkAll(std::string_view text)
     return w;
 }
 
-struct WalkCase
+struct Utf8WalkCase
 {
     const char* what;
     std::string bytes;
@@ -63,7 +63,7 @@ struct WalkCase
 
 TEST(IceUtf8, CharactersAndPictographs)
 {
-    const WalkCase cases[] = {
+    const Utf8WalkCase cases[] = {
         {"ascii", "ab", {0, 1}, {false, false}},
         {"two, three and four bytes",
          "\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80",
@@ -116,7 +116,7 @@ TEST(IceUtf8, CharactersAndPictographs)
         {"cut three-byte sequence before another lead", "\xE3\x81\xE3\x81\x82", {0, 2}, {false, false}},
         {"regional indicator with a cut partner", "\xF0\x9F\x87\xAF\xF0\x9F\x87", {0, 4}, {false, false}},
     };
-    for (const WalkCase& c : cases)
+    for (const Utf8WalkCase& c : cases)
     {
         const ExactText text(c.bytes);
         const Walk w = walkAll(text.view());

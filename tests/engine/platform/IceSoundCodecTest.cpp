@@ -41,7 +41,7 @@ std::vector<int16_t> decodeAll(const std::vector<uint8_t>& part, uint32_t channe
     return out;
 }
 
-std::vector<int16_t> tone(uint32_t frames, uint32_t channels, double amplitude)
+std::vector<int16_t> codecTone(uint32_t frames, uint32_t channels, double amplitude)
 {
     std::vector<int16_t> s(size_t{frames} * channels);
     for (uint32_t f = 0; f < frames; ++f)
@@ -151,7 +151,7 @@ TEST(IceSoundCodecDecoder, RoundTripStaysWithinTheCodecError)
     {
         SCOPED_TRACE(testing::Message() << c.channels << " ch, " << c.framesPerBlock << " per block, " << c.bits
                                         << " bits");
-        const std::vector<int16_t> in = tone(c.frames, c.channels, 12000.0);
+        const std::vector<int16_t> in = codecTone(c.frames, c.channels, 12000.0);
         const std::vector<uint8_t> part = datagen::encodeSoundPart(in, c.channels, c.framesPerBlock, c.bits);
         for (uint32_t piece : {c.frames, 7u, 735u})
         {
@@ -184,7 +184,7 @@ TEST(IceSoundCodecDecoder, RoundTripStaysWithinTheCodecError)
 // A reset starts the part over, as a looping voice does at the end of its loop part.
 TEST(IceSoundCodecDecoder, ResetStartsOverAndEndIsReported)
 {
-    const std::vector<int16_t> in = tone(300, 1, 8000.0);
+    const std::vector<int16_t> in = codecTone(300, 1, 8000.0);
     const std::vector<uint8_t> part = datagen::encodeSoundPart(in, 1, 64, 8);
     IceSoundCodecDecoder d;
     d.setFormat(1, 64);
@@ -207,7 +207,7 @@ TEST(IceSoundCodecDecoder, ResetStartsOverAndEndIsReported)
 // Corrupt or truncated streams still give their frame count, from whatever the window holds.
 TEST(IceSoundCodecDecoder, BrokenStreamsEndWithoutReadingPastThePart)
 {
-    std::vector<uint8_t> part = datagen::encodeSoundPart(tone(5000, 2, 9000.0), 2, 128, 8);
+    std::vector<uint8_t> part = datagen::encodeSoundPart(codecTone(5000, 2, 9000.0), 2, 128, 8);
     for (size_t keep : {size_t{0}, size_t{3}, size_t{4}, size_t{6}, part.size() / 2})
     {
         std::vector<uint8_t> cut(part.begin(), part.begin() + keep);

@@ -64,7 +64,7 @@ datagen::SoundInstrumentBankDesc instruments()
     return d;
 }
 
-datagen::SoundSongDesc song()
+datagen::SoundSongDesc songDesc()
 {
     datagen::SoundSongDesc d;
     d.hash = IceNameHash("song");
@@ -79,7 +79,7 @@ datagen::SoundSongDesc song()
 // Group: sampled "a", instrument bank "inst", song "song"; entries at 12, 64 and 116.
 std::vector<uint8_t> group()
 {
-    return datagen::writeSoundGroup({sampled("a", 200), instruments(), song()});
+    return datagen::writeSoundGroup({sampled("a", 200), instruments(), songDesc()});
 }
 
 constexpr size_t kEntry0 = 12;
@@ -218,7 +218,7 @@ TEST(IceSoundBankData, EntrySizeMustHoldTheTypesFields)
     };
     const Case cases[] = {
         {sampled("a", 10), 52, 1}, {sampled("a", 10), 51, 0}, {instruments(), 16, 1},
-        {instruments(), 15, 0},    {song(), 30, 1},           {song(), 29, 0},
+        {instruments(), 15, 0},    {songDesc(), 30, 1},       {songDesc(), 29, 0},
     };
     for (const Case& c : cases)
     {

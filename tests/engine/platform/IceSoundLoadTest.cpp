@@ -24,15 +24,15 @@
 namespace
 {
 
-constexpr uint32_t kRate = 48000;
+constexpr uint32_t kLoadRate = 48000;
 constexpr uint32_t kEffects = 1;
 
-datagen::SoundSampledDesc sound(const char* name, uint32_t frames, bool loop)
+datagen::SoundSampledDesc sampledSound(const char* name, uint32_t frames, bool loop)
 {
     datagen::SoundSampledDesc d;
     d.hash = IceNameHash(name);
     d.category = kEffects;
-    d.sampleRate = kRate;
+    d.sampleRate = kLoadRate;
     d.loop = loop;
     d.body.resize(frames);
     for (uint32_t f = 0; f < frames; ++f)
@@ -45,13 +45,13 @@ datagen::SoundSampledDesc sound(const char* name, uint32_t frames, bool loop)
 
 std::vector<datagen::SoundEntryDesc> twoSounds()
 {
-    return {sound("beep", 2400, false), sound("hum", 4800, true)};
+    return {sampledSound("beep", 2400, false), sampledSound("hum", 4800, true)};
 }
 
-std::vector<std::string> sBoxes;
-void recordBox(const char* title, const char* message)
+std::vector<std::string> sLoadBoxes;
+void recordLoadBox(const char* title, const char* message)
 {
-    sBoxes.push_back(std::string(title) + ": " + message);
+    sLoadBoxes.push_back(std::string(title) + ": " + message);
 }
 
 // Loaders and the sound engine run inside the headless engine, over a data folder of the test's own. The
@@ -63,8 +63,8 @@ protected:
     {
         ASSERT_FALSE(mFolder.path().empty());
         IceFile::setBasePaths(mFolder.path(), mFolder.path());
-        IceHostSetErrorBoxHandler(recordBox);
-        sBoxes.clear();
+        IceHostSetErrorBoxHandler(recordLoadBox);
+        sLoadBoxes.clear();
         IceEngineFixture::SetUp();
     }
     void TearDown() override
@@ -77,7 +77,7 @@ protected:
     /// The game's start-up of the sound output: the index comes from the data folder.
     void startSound()
     {
-        auto mixer = std::make_unique<IceAudioMixer>(kRate);
+        auto mixer = std::make_unique<IceAudioMixer>(kLoadRate);
         mMixer = mixer.get();
         eng().impl().initXAudio2(std::move(mixer));
     }
@@ -220,7 +220,7 @@ TEST_F(IceSoundLoadTest, AMissingOrBrokenGroupIsEmptyAndReady)
             EXPECT_FALSE(play("beep"));
         }
     }
-    EXPECT_TRUE(sBoxes.empty());
+    EXPECT_TRUE(sLoadBoxes.empty());
 }
 
 TEST_F(IceSoundLoadTest, ReleasingTheGroupRemovesItsSoundsAtTheNextUpdate)
@@ -251,7 +251,7 @@ TEST_F(IceSoundLoadTest, StartUpReadsTheIndexFromTheDataFolder)
 {
     writeIndex({{kEffects, 1}, {2, 5}});
     startSound();
-    EXPECT_TRUE(sBoxes.empty());
+    EXPECT_TRUE(sLoadBoxes.empty());
     writeGroup("GROUP_TEST", twoSounds());
     IceResUpdaterLoadSound::SPtr loader = new IceResUpdaterLoadSound("GROUP_TEST", false);
     IceSSoundEng::IcePlayer::SPtr first = play("hum");
@@ -295,7 +295,7 @@ TEST_F(IceSoundLoadTest, WithoutIndexOrAudioTheGameGoesOn)
     {
         EXPECT_TRUE(p->isPlaying());
     }
-    EXPECT_TRUE(sBoxes.empty());
+    EXPECT_TRUE(sLoadBoxes.empty());
     players.clear();
     loader.reset();
 
@@ -305,7 +305,7 @@ TEST_F(IceSoundLoadTest, WithoutIndexOrAudioTheGameGoesOn)
     eng().impl().initXAudio2(std::make_unique<NoAudio>());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "no sound: the sound system cannot be started; the game runs silent\n");
-    EXPECT_TRUE(sBoxes.empty());
+    EXPECT_TRUE(sLoadBoxes.empty());
     EXPECT_EQ(eng().impl().host(), nullptr);
     loader = new IceResUpdaterLoadSound("GROUP_TEST", true);
     waitReady(*loader);

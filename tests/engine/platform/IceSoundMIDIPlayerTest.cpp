@@ -19,7 +19,7 @@
 namespace
 {
 
-constexpr uint32_t kRate = 48000;
+constexpr uint32_t kMidiRate = 48000;
 constexpr uint16_t kDivision = 480;
 constexpr uint8_t kSilentProgram = 9;
 constexpr uint8_t kHighProgram = 5;
@@ -56,12 +56,13 @@ std::vector<datagen::SoundEntryDesc> bankEntries(const std::vector<uint8_t>& mid
 {
     datagen::SoundSampledDesc tone;
     tone.hash = IceNameHash("tone");
-    tone.sampleRate = kRate;
+    tone.sampleRate = kMidiRate;
     tone.loop = true;
     tone.body.resize(4800);
     for (size_t i = 0; i < tone.body.size(); ++i)
     {
-        tone.body[i] = static_cast<int16_t>(std::lround(8000.0 * std::sin(2.0 * M_PI * 440.0 * i / kRate)));
+        tone.body[i] =
+            static_cast<int16_t>(std::lround(8000.0 * std::sin(2.0 * M_PI * 440.0 * i / kMidiRate)));
     }
     datagen::SoundInstrumentBankDesc inst;
     inst.hash = IceNameHash("inst");
@@ -83,7 +84,7 @@ protected:
     void SetUp() override
     {
         IceSSoundEng::create();
-        auto mixer = std::make_unique<IceAudioMixer>(kRate);
+        auto mixer = std::make_unique<IceAudioMixer>(kMidiRate);
         mMixer = mixer.get();
         eng().impl().initXAudio2(std::move(mixer), {});
     }

@@ -9,7 +9,7 @@
 
 namespace
 {
-using E = IceTextEncoding;
+using Enc = IceTextEncoding;
 
 // Inputs are copied into heap buffers of exactly their length, so AddressSanitizer sees a read past the end
 // (a std::string would hide it behind its own terminator).
@@ -193,28 +193,29 @@ TEST(IceTextConv, ConvertEncodingBetweenTextValues)
     {
         const char* name;
         std::string src;
-        E from;
-        E to;
+        Enc from;
+        Enc to;
         std::string dst;
     };
     const Case cases[] = {
-        {"utf8 to utf16", "abc", E::Utf8, E::Utf16, std::string("a\0b\0c\0\0\0", 8)},
-        {"utf16 to utf8", std::string("a\0b\0c\0\0\0", 8), E::Utf16, E::Utf8, std::string("abc\0", 4)},
-        {"utf16 odd byte left out", std::string("a\0b", 3), E::Utf16, E::Utf8, "a"},
-        {"utf8 to utf32", "a\xF0\x9F\x98\x80", E::Utf8, E::Utf32,
+        {"utf8 to utf16", "abc", Enc::Utf8, Enc::Utf16, std::string("a\0b\0c\0\0\0", 8)},
+        {"utf16 to utf8", std::string("a\0b\0c\0\0\0", 8), Enc::Utf16, Enc::Utf8, std::string("abc\0", 4)},
+        {"utf16 odd byte left out", std::string("a\0b", 3), Enc::Utf16, Enc::Utf8, "a"},
+        {"utf8 to utf32", "a\xF0\x9F\x98\x80", Enc::Utf8, Enc::Utf32,
          std::string("a\0\0\0\0\xF6\x01\0\0\0\0\0", 12)},
-        {"utf8 to utf16 pair", "\xF0\x9F\x98\x80", E::Utf8, E::Utf16, std::string("\x3D\xD8\x00\xDE\0\0", 6)},
+        {"utf8 to utf16 pair", "\xF0\x9F\x98\x80", Enc::Utf8, Enc::Utf16,
+         std::string("\x3D\xD8\x00\xDE\0\0", 6)},
         {"sjis to utf16",
          "\x82\xA0"
          "a",
-         E::ShiftJis, E::Utf16,
+         Enc::ShiftJis, Enc::Utf16,
          std::string("\x42\x30"
                      "a\0",
                      4)},
-        {"sjis to utf8", "\x82\xA0\xB1", E::ShiftJis, E::Utf8, "\xE3\x81\x82\xEF\xBD\xB1"},
-        {"copy utf8", "x\xFFy", E::Utf8, E::Utf8, "x\xFFy"},
-        {"copy utf16", "x\xFF", E::Utf16, E::Utf16, "x\xFF"},
-        {"copy sjis", "\x82\xA0", E::ShiftJis, E::ShiftJis, "\x82\xA0"},
+        {"sjis to utf8", "\x82\xA0\xB1", Enc::ShiftJis, Enc::Utf8, "\xE3\x81\x82\xEF\xBD\xB1"},
+        {"copy utf8", "x\xFFy", Enc::Utf8, Enc::Utf8, "x\xFFy"},
+        {"copy utf16", "x\xFF", Enc::Utf16, Enc::Utf16, "x\xFF"},
+        {"copy sjis", "\x82\xA0", Enc::ShiftJis, Enc::ShiftJis, "\x82\xA0"},
     };
     for (const Case& c : cases)
     {
@@ -227,9 +228,10 @@ TEST(IceTextConv, ConvertEncodingBetweenTextValues)
 
 TEST(IceTextConv, UnsupportedPairsLeaveTheDestination)
 {
-    const std::pair<E, E> pairs[] = {{E::Utf8, E::ShiftJis},  {E::Utf16, E::Utf32},   {E::Utf16, E::ShiftJis},
-                                     {E::Utf32, E::Utf8},     {E::Utf32, E::Utf16},   {E::Utf32, E::Utf32},
-                                     {E::Utf32, E::ShiftJis}, {E::ShiftJis, E::Utf32}};
+    const std::pair<Enc, Enc> pairs[] = {{Enc::Utf8, Enc::ShiftJis},  {Enc::Utf16, Enc::Utf32},
+                                         {Enc::Utf16, Enc::ShiftJis}, {Enc::Utf32, Enc::Utf8},
+                                         {Enc::Utf32, Enc::Utf16},    {Enc::Utf32, Enc::Utf32},
+                                         {Enc::Utf32, Enc::ShiftJis}, {Enc::ShiftJis, Enc::Utf32}};
     for (const auto& [from, to] : pairs)
     {
         SCOPED_TRACE(testing::Message() << static_cast<int>(from) << " -> " << static_cast<int>(to));
@@ -242,7 +244,7 @@ TEST(IceTextConv, UnsupportedPairsLeaveTheDestination)
 TEST(IceTextConv, ConvertEncodingIntoItsOwnSource)
 {
     std::string text = "abc";
-    ASSERT_TRUE(IceTextConv::convertEncoding(text, E::Utf8, E::Utf16, text));
+    ASSERT_TRUE(IceTextConv::convertEncoding(text, Enc::Utf8, Enc::Utf16, text));
     EXPECT_EQ(text, std::string("a\0b\0c\0\0\0", 8));
 }
 

@@ -14,10 +14,10 @@ namespace
 using Sprite = IceSFontEng::IceTextSprite;
 
 constexpr const char* kFontName = "Test.bfb";
-const IceColor kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
+const IceColor kWhiteColor = {1.0f, 1.0f, 1.0f, 1.0f};
 const IceColor kYellow = {1.0f, 1.0f, 0.0f, 1.0f};
-const IceColor kRed = {1.0f, 0.0f, 0.0f, 1.0f};
-const IceColor kBlue = {0.0f, 0.0f, 1.0f, 1.0f};
+const IceColor kRedColor = {1.0f, 0.0f, 0.0f, 1.0f};
+const IceColor kBlueColor = {0.0f, 0.0f, 1.0f, 1.0f};
 
 bool sameColour(const IceColor& a, const IceColor& b)
 {
@@ -48,7 +48,7 @@ protected:
         IceSFontEng::create(nullptr);
         fonts().language() = "en";
         fonts().colourNames()[IceNameHash("yellow")] = kYellow;
-        fonts().colourNames()[IceNameHash("red")] = kRed;
+        fonts().colourNames()[IceNameHash("red")] = kRedColor;
         font = makeFont(kFontName, true);
         sprite = new Sprite();
         sprite->setFace(kFontName);
@@ -125,12 +125,12 @@ TEST_F(IceBitmapTextTest, ColourRunsBecomeLayers)
         const char* text;
         std::vector<Run> runs;
     } cases[] = {
-        {"AB", {{kWhite, 8}}},
-        {"A<color/yellow>B<color>A", {{kWhite, 4}, {kYellow, 4}, {kWhite, 4}}},
-        {"A<color/red><color/yellow>BB", {{kWhite, 4}, {kYellow, 8}}},
-        {"A<color/nosuch>B", {{kWhite, 4}, {kWhite, 4}}},
-        {"<color/0/0/1/1>AB<color><color>A", {{kBlue, 8}, {kWhite, 4}}},
-        {"A<color/yellow>", {{kWhite, 4}}},
+        {"AB", {{kWhiteColor, 8}}},
+        {"A<color/yellow>B<color>A", {{kWhiteColor, 4}, {kYellow, 4}, {kWhiteColor, 4}}},
+        {"A<color/red><color/yellow>BB", {{kWhiteColor, 4}, {kYellow, 8}}},
+        {"A<color/nosuch>B", {{kWhiteColor, 4}, {kWhiteColor, 4}}},
+        {"<color/0/0/1/1>AB<color><color>A", {{kBlueColor, 8}, {kWhiteColor, 4}}},
+        {"A<color/yellow>", {{kWhiteColor, 4}}},
         {"<color/red>", {}},
     };
     for (const auto& c : cases)
@@ -140,7 +140,7 @@ TEST_F(IceBitmapTextTest, ColourRunsBecomeLayers)
         const IceSOSprite& object = *sprite->sprite();
         EXPECT_EQ(object.getMesh(), nullptr);
         EXPECT_EQ(object.getMeshSet(), nullptr);
-        EXPECT_TRUE(sameColour(object.getOwnModColor(), kWhite));
+        EXPECT_TRUE(sameColour(object.getOwnModColor(), kWhiteColor));
         const std::vector<IceSOSprite::IceLayer>& layers = object.getLayers();
         ASSERT_EQ(layers.size(), c.runs.size());
         for (std::size_t i = 0; i < layers.size(); ++i)
@@ -188,7 +188,7 @@ TEST_F(IceBitmapTextTest, GlyphLookupFollowsEmojiNamesAndFallsBackToInvalid)
     fonts().emojiNames()[IceNameHash("Decide")] = "Xbox_BtnA";
     layout("<emoji/Decide><color/red>A");
     ASSERT_EQ(sprite->sprite()->getLayers().size(), 2u);
-    EXPECT_TRUE(sameColour(sprite->sprite()->getLayers()[0].modColor, kWhite));
+    EXPECT_TRUE(sameColour(sprite->sprite()->getLayers()[0].modColor, kWhiteColor));
     EXPECT_EQ(advances(), (std::vector<float>{7.0f, 5.0f}));
 
     font = makeFont(kFontName, false);

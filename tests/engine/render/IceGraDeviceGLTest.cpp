@@ -6,10 +6,10 @@
 
 namespace
 {
-constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kRedPixel = 0xFFFF0000u;
 constexpr uint32_t kGreen = 0xFF00FF00u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kBluePixel = 0xFF0000FFu;
+constexpr uint32_t kWhitePixel = 0xFFFFFFFFu;
 constexpr int32_t kTargetSize = 16;
 
 // channel × mod + add, limited to 0..255, as the sprite program and an 8-bit target make it.
@@ -53,7 +53,7 @@ TEST_F(IceGraDeviceGLTest, ATexturedQuadLandsOnItsPixelsWithItsColours)
         {"render target, clockwise faces culled", true, 1, false},
     };
     makeProgram();
-    E::IceResTexture::SPtr tex = makeTexture(2, 2, {kRed, kGreen, kBlue, kWhite});
+    E::IceResTexture::SPtr tex = makeTexture(2, 2, {kRedPixel, kGreen, kBluePixel, kWhitePixel});
     E::IceResRTarget::SPtr target(new E::IceResRTarget());
     frame(E::CmdCreateRTarget(*target, 0, kTargetSize, kTargetSize));
     Quad quad{3.5f, 1.5f, 11.5f, 9.5f, {0.5f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.25f, 0.0f}};
@@ -70,8 +70,8 @@ TEST_F(IceGraDeviceGLTest, ATexturedQuadLandsOnItsPixelsWithItsColours)
         recordQuad(quad, *tex, 0, static_cast<float>(size), static_cast<float>(size));
         endFrame();
         const uint32_t quarters[2][2] = {
-            {modulate(kRed, quad.mod, quad.add), modulate(kGreen, quad.mod, quad.add)},
-            {modulate(kBlue, quad.mod, quad.add), modulate(kWhite, quad.mod, quad.add)}};
+            {modulate(kRedPixel, quad.mod, quad.add), modulate(kGreen, quad.mod, quad.add)},
+            {modulate(kBluePixel, quad.mod, quad.add), modulate(kWhitePixel, quad.mod, quad.add)}};
         for (int32_t y = 0; y < size; ++y)
         {
             for (int32_t x = 0; x < size; ++x)
@@ -131,7 +131,7 @@ TEST_F(IceGraDeviceGLTest, BlendModesMixWithTheTargetAndTransparentPixelsAreDrop
 TEST_F(IceGraDeviceGLTest, TheScissorRectangleClipsDrawsOnEitherTarget)
 {
     makeProgram();
-    E::IceResTexture::SPtr tex = makeTexture(1, 1, {kWhite});
+    E::IceResTexture::SPtr tex = makeTexture(1, 1, {kWhitePixel});
     E::IceResRTarget::SPtr target(new E::IceResRTarget());
     frame(E::CmdCreateRTarget(*target, 0, kTargetSize, kTargetSize));
     for (const bool renderTarget : {false, true})
@@ -152,7 +152,7 @@ TEST_F(IceGraDeviceGLTest, TheScissorRectangleClipsDrawsOnEitherTarget)
             for (int32_t x = 0; x < size; ++x)
             {
                 const bool inside = x < size / 2 && y < size / 2;
-                ASSERT_EQ(pixel(x, y), inside ? kWhite : 0xFF000000u) << "at " << x << ", " << y;
+                ASSERT_EQ(pixel(x, y), inside ? kWhitePixel : 0xFF000000u) << "at " << x << ", " << y;
             }
         }
     }
@@ -162,7 +162,7 @@ TEST_F(IceGraDeviceGLTest, TheScissorRectangleClipsDrawsOnEitherTarget)
 TEST_F(IceGraDeviceGLTest, PixelProgramsSeeTheirScreenPositionFromTheTopLeft)
 {
     makeProgram("void main() { oC0 = vec4(VPOS.x / 255.0, VPOS.y / 255.0, 0.0, 1.0); }");
-    E::IceResTexture::SPtr tex = makeTexture(1, 1, {kWhite});
+    E::IceResTexture::SPtr tex = makeTexture(1, 1, {kWhitePixel});
     E::IceResRTarget::SPtr target(new E::IceResRTarget());
     frame(E::CmdCreateRTarget(*target, 0, kTargetSize, kTargetSize));
     for (const bool renderTarget : {false, true})
@@ -187,7 +187,8 @@ TEST_F(IceGraDeviceGLTest, PixelProgramsSeeTheirScreenPositionFromTheTopLeft)
 TEST_F(IceGraDeviceGLTest, ADynamicTextureWithAKeptCopyDrawsTheSameAfterAReset)
 {
     makeProgram();
-    E::IceResTexture::SPtr tex = makeTexture(2, 2, {kRed, kGreen, kBlue, kWhite}, 1, kIceGraKeepCopy);
+    E::IceResTexture::SPtr tex =
+        makeTexture(2, 2, {kRedPixel, kGreen, kBluePixel, kWhitePixel}, 1, kIceGraKeepCopy);
     const IceGraDevObj* before = tex->handle()->texture.get();
     frame(E::CmdReset(kWindowSize, kWindowSize, 1));
     ASSERT_TRUE(tex->handle()->texture);
@@ -197,10 +198,10 @@ TEST_F(IceGraDeviceGLTest, ADynamicTextureWithAKeptCopyDrawsTheSameAfterAReset)
     eng().record(E::CmdSetCurrentRTarget(nullptr));
     recordQuad({-0.5f, -0.5f, kWindowSize - 0.5f, kWindowSize - 0.5f}, *tex, 0, kWindowSize, kWindowSize);
     endFrame();
-    EXPECT_EQ(pixel(0, 0), kRed);
+    EXPECT_EQ(pixel(0, 0), kRedPixel);
     EXPECT_EQ(pixel(kWindowSize - 1, 0), kGreen);
-    EXPECT_EQ(pixel(0, kWindowSize - 1), kBlue);
-    EXPECT_EQ(pixel(kWindowSize - 1, kWindowSize - 1), kWhite);
+    EXPECT_EQ(pixel(0, kWindowSize - 1), kBluePixel);
+    EXPECT_EQ(pixel(kWindowSize - 1, kWindowSize - 1), kWhitePixel);
 }
 
 // A texture nobody has written is transparent black, with or without a kept copy, even where the memory of
@@ -215,7 +216,7 @@ TEST_F(IceGraDeviceGLTest, ANewTextureIsTransparentBlackBeforeAnyWrite)
         SCOPED_TRACE(flags);
         {
             E::IceResTexture::SPtr red =
-                makeTexture(kSide, kSide, std::vector<uint32_t>(size_t{kSide} * kSide, kRed), 1, flags);
+                makeTexture(kSide, kSide, std::vector<uint32_t>(size_t{kSide} * kSide, kRedPixel), 1, flags);
             frame(E::CmdDeleteTex(red->handle()));
         }
         E::IceResTexture::SPtr fresh(new E::IceResTexture());
@@ -267,9 +268,9 @@ TEST_F(IceGraDeviceGLTest, ThePresentHookReadsTheFinishedFrameBeforeItIsShown)
     eng().record(E::CmdEndScene());
     eng().record(E::CmdFlip());
     endFrame();
-    EXPECT_EQ(seen, (std::vector<uint32_t>{kRed, kRed}));
+    EXPECT_EQ(seen, (std::vector<uint32_t>{kRedPixel, kRedPixel}));
     // Reads after the present see the render target, which was current when the frame ended.
-    EXPECT_EQ(pixel(kTargetSize - 1, 0), kBlue);
+    EXPECT_EQ(pixel(kTargetSize - 1, 0), kBluePixel);
 
     // Without the hook a present reads nothing.
     mDevice->setPresentHook(nullptr);

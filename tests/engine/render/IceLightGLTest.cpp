@@ -17,7 +17,7 @@ using G = IceSceneGraph;
 // normal, so every sample there reads the same whatever the filtering.
 constexpr int32_t kEmptyColumns = 6;
 constexpr uint32_t kEmptyTexel = 0x00FFFFFFu;
-constexpr uint32_t kNormalTexel = 0xFF40C020u;
+constexpr uint32_t kLightNormalTexel = 0xFF40C020u;
 
 // The normal a texel of the map stands for: each channel 0..1 taken to −1..1.
 IceVector3 normalOf(uint32_t texel)
@@ -58,7 +58,7 @@ protected:
         {
             for (int32_t x = 0; x < kTargetSide; ++x)
             {
-                texels.push_back(x < kEmptyColumns ? kEmptyTexel : kNormalTexel);
+                texels.push_back(x < kEmptyColumns ? kEmptyTexel : kLightNormalTexel);
             }
         }
         normalMap = makeTexture(kTargetSide, kTargetSide, texels);
@@ -122,7 +122,7 @@ TEST_F(IceLightGLTest, APointLightLightsByTheNormalAndFadesToItsAddColourAtItsEd
 
     const IceVector3 d = IceVector3(0.0f, 0.0f, -2.0f) - IceVector3(9.0f - 8.0f, 8.0f - 7.0f, 0.0f);
     const float len = d.length();
-    const float lit = normalOf(kNormalTexel).dot(d / len) * (1.0f - len / 6.0f);
+    const float lit = normalOf(kLightNormalTexel).dot(d / len) * (1.0f - len / 6.0f);
     ASSERT_GT(lit, 0.2f);
     EXPECT_TRUE(coloursNear(pixel(9, 7), lightPixel(lit, mod, add), 2));
 }
@@ -163,7 +163,7 @@ TEST_F(IceLightGLTest, TheDirectionalLightCoversTheTarget)
     sun->setDirection({0.0f, 0.0f, -1.0f});
     graph->addToPass(sun, 0);
     drawLights();
-    const float lit = normalOf(kNormalTexel).dot(sun->getDirection());
+    const float lit = normalOf(kLightNormalTexel).dot(sun->getDirection());
     ASSERT_GT(lit, 0.5f);
     const uint32_t expected = lightPixel(lit, sun->getOwnModColor(), IceObjParams::kZero);
     // Away from column 6, where a sample may blend the empty columns in.

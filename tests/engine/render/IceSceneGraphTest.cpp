@@ -11,7 +11,7 @@ namespace
 {
 using E = IceSGraEng;
 using G = IceSceneGraph;
-using Log = std::vector<std::string>;
+using CallLog = std::vector<std::string>;
 
 // A graph and pass 0 with logging renderers in slots 2 and 3.
 class IceSceneGraphWalk : public ::testing::Test
@@ -32,7 +32,7 @@ protected:
         return objects.back().get();
     }
 
-    Log log;
+    CallLog log;
     G::SPtr graph{new G()};
     G::IceSOPass::SPtr pass{new G::IceSOPass(0)};
     std::vector<G::IceSO::SPtr> objects;
@@ -50,7 +50,7 @@ TEST_F(IceSceneGraphWalk, AnotherRendererBetweenSpritesClosesAndReopensTheBatch)
     add(3, 3, 5);
     add(2, 3, 5);
     graph->drawPass(*pass);
-    EXPECT_EQ(log, (Log{"2+", "2*", "2-", "3+", "3*", "3-", "2+", "2*", "2-"}));
+    EXPECT_EQ(log, (CallLog{"2+", "2*", "2-", "3+", "3*", "3-", "2+", "2*", "2-"}));
 }
 
 TEST_F(IceSceneGraphWalk, PrioritiesDrawInOrderAndObjectsOfOneRendererShareABracket)
@@ -60,7 +60,7 @@ TEST_F(IceSceneGraphWalk, PrioritiesDrawInOrderAndObjectsOfOneRendererShareABrac
     add(2, 1, 7);
     add(3, 1, 63);
     graph->drawPass(*pass);
-    EXPECT_EQ(log, (Log{"2+", "2*", "2*", "2*", "2-", "3+", "3*", "3-"}));
+    EXPECT_EQ(log, (CallLog{"2+", "2*", "2*", "2*", "2-", "3+", "3*", "3-"}));
 }
 
 TEST_F(IceSceneGraphWalk, MaskExcludingThePassSwitchesRenderersWithoutADraw)
@@ -69,7 +69,7 @@ TEST_F(IceSceneGraphWalk, MaskExcludingThePassSwitchesRenderersWithoutADraw)
     add(3, 2, 0); // pass 1 only
     add(2, 1, 0);
     graph->drawPass(*pass);
-    EXPECT_EQ(log, (Log{"2+", "2*", "2-", "3+", "3-", "2+", "2*", "2-"}));
+    EXPECT_EQ(log, (CallLog{"2+", "2*", "2-", "3+", "3-", "2+", "2*", "2-"}));
 }
 
 TEST_F(IceSceneGraphWalk, EmptySlotsAndInvisibleObjectsAreSkippedWithoutAnyCall)
@@ -83,7 +83,7 @@ TEST_F(IceSceneGraphWalk, EmptySlotsAndInvisibleObjectsAreSkippedWithoutAnyCall)
     add(3, 1, 0)->setVisible(false);  // invisible itself
     add(2, 1, 0);
     graph->drawPass(*pass);
-    EXPECT_EQ(log, (Log{"2+", "2*", "2*", "2-"}));
+    EXPECT_EQ(log, (CallLog{"2+", "2*", "2*", "2-"}));
 }
 
 TEST_F(IceSceneGraphWalk, RelinkingMovesToTheEndOfTheNewList)
@@ -92,12 +92,12 @@ TEST_F(IceSceneGraphWalk, RelinkingMovesToTheEndOfTheNewList)
     G::IceSO* b = add(3, 1, 5);
     graph->addToPass(b, 5); // already last: order unchanged
     graph->drawPass(*pass);
-    EXPECT_EQ(log, (Log{"2+", "2*", "2-", "3+", "3*", "3-"}));
+    EXPECT_EQ(log, (CallLog{"2+", "2*", "2-", "3+", "3*", "3-"}));
 
     log.clear();
     graph->addToPass(a, 6); // moves behind b
     graph->drawPass(*pass);
-    EXPECT_EQ(log, (Log{"3+", "3*", "3-", "2+", "2*", "2-"}));
+    EXPECT_EQ(log, (CallLog{"3+", "3*", "3-", "2+", "2*", "2-"}));
 
     log.clear();
     b->unlinkFromPass();
@@ -138,7 +138,7 @@ TEST(IceSceneGraph, ObjectKindsCarryTheirRendererIndexAndMask)
 
 TEST(IceSceneGraph, PassInstallsRenderersByTheirIndexOnly)
 {
-    Log log;
+    CallLog log;
     G::IceSOPass pass(0);
     G::IceSORenderer::SPtr inRange(new IceLogRenderer(15, log));
     G::IceSORenderer::SPtr outOfRange(new IceLogRenderer(16, log));
@@ -171,7 +171,7 @@ using IceSceneGraphPasses = IceSceneTest;
 
 TEST_F(IceSceneGraphPasses, PassListRunsEachPassOnItsTargetThenRebindsTheOuterPass)
 {
-    Log log;
+    CallLog log;
     G::SPtr inner(new G());
     G::IceSO::SPtr object(new IceTestSO(2, 3));
     inner->addToPass(object.get(), 0);
@@ -218,12 +218,12 @@ TEST_F(IceSceneGraphPasses, PassListRunsEachPassOnItsTargetThenRebindsTheOuterPa
     EXPECT_EQ(t[8].f[2], 533.0f);
     EXPECT_EQ(t[13].serial, 0); // the outer pass draws to the back buffer
     EXPECT_EQ(t[14].f[2], 256.0f);
-    EXPECT_EQ(log, (Log{"2+", "2*", "2-", "2+", "2*", "2-"}));
+    EXPECT_EQ(log, (CallLog{"2+", "2*", "2-", "2+", "2*", "2-"}));
 }
 
 TEST_F(IceSceneGraphPasses, PassListWithoutGraphOrClearRecordsOnlyWhatItHas)
 {
-    Log log;
+    CallLog log;
     G::IceSOPass::SPtr pass(new G::IceSOPass(0));
     pass->setClearEnabled(false);
     G::IceSOPassList::SPtr list(new G::IceSOPassList());
@@ -242,7 +242,7 @@ TEST_F(IceSceneGraphPasses, PassListWithoutGraphOrClearRecordsOnlyWhatItHas)
 
 TEST_F(IceSceneGraphPasses, NestedPassListInsideAWalkBracketsLikeAnyRenderer)
 {
-    Log log;
+    CallLog log;
     G::SPtr outerGraph(new G());
     G::SPtr innerGraph(new G());
     G::IceSO::SPtr inside(new IceTestSO(2, 1));
@@ -260,6 +260,6 @@ TEST_F(IceSceneGraphPasses, NestedPassListInsideAWalkBracketsLikeAnyRenderer)
     outerGraph->addToPass(before.get(), 0);
     outerGraph->addToPass(list.get(), 1);
     outerGraph->drawPass(*outerPass);
-    EXPECT_EQ(log, (Log{"3+", "3*", "3-", "2+", "2*", "2-"}));
+    EXPECT_EQ(log, (CallLog{"3+", "3*", "3-", "2+", "2*", "2-"}));
 }
 } // namespace

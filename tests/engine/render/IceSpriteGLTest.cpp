@@ -71,7 +71,7 @@ TEST_F(IceSpriteGLTest, ASpriteInASceneGraphLandsOnItsPixels)
 
 // One normal for the whole map, so every sample reads it whatever the filtering: x 0.51, y −0.50, z −0.25
 // (each channel 0..255 taken to −1..1), alpha about a half.
-constexpr uint32_t kNormalTexel = 0x80C04060u;
+constexpr uint32_t kSpriteNormalTexel = 0x80C04060u;
 
 float channelOf(uint32_t texel, int shift)
 {
@@ -98,7 +98,7 @@ TEST_F(IceSpriteGLTest, TheNormalMapPassWritesTheNormalTurnedIntoTheSpritesFrame
     E::IceResTexture::SPtr colour =
         makeTexture(kTexels, kTexels, std::vector<uint32_t>(kTexels * kTexels, ~0u));
     E::IceResTexture::SPtr normal =
-        makeTexture(kTexels, kTexels, std::vector<uint32_t>(kTexels * kTexels, kNormalTexel));
+        makeTexture(kTexels, kTexels, std::vector<uint32_t>(kTexels * kTexels, kSpriteNormalTexel));
     G::IceSOPass::SPtr pass = makePass(1);
     beginFrame();
     pass->setRenderer(new IceSOSprite::IceSORendererSpriteNormal());
@@ -151,13 +151,13 @@ TEST_F(IceSpriteGLTest, TheNormalMapPassWritesTheNormalTurnedIntoTheSpritesFrame
                 rows[r] = row / row.length();
             }
             inkExpected =
-                turnedNormal(kNormalTexel, {rows[0].x, rows[1].x, rows[2].x},
+                turnedNormal(kSpriteNormalTexel, {rows[0].x, rows[1].x, rows[2].x},
                              {rows[0].y, rows[1].y, rows[2].y}, {-rows[0].z, -rows[1].z, -rows[2].z});
         }
         // A quarter turn must move the normal's x into the binormal's place: the frames differ.
         ASSERT_TRUE(
             c.angle == 0.0f ||
-            !coloursNear(inkExpected, turnedNormal(kNormalTexel, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}), 8));
+            !coloursNear(inkExpected, turnedNormal(kSpriteNormalTexel, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}), 8));
         // The square's centre lies on target pixel (8.5, 7.5), y down; a turn by quarters keeps it a square.
         const float half = kTexels / 2.0f * c.scale;
         for (int32_t y = 0; y < kTargetSide; ++y)

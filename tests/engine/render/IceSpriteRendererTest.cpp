@@ -15,12 +15,12 @@ namespace
 {
 using E = IceSGraEng;
 using G = IceSceneGraph;
-using Colour = IceSOSprite::IceSORendererSprite;
-using Normal = IceSOSprite::IceSORendererSpriteNormal;
+using SpriteColour = IceSOSprite::IceSORendererSprite;
+using SpriteNormal = IceSOSprite::IceSORendererSpriteNormal;
 
 // Floats per vertex and where their parts start.
-constexpr int32_t kColourFloats = Colour::kVertexBytes / 4;
-constexpr int32_t kNormalFloats = Normal::kVertexBytes / 4;
+constexpr int32_t kColourFloats = SpriteColour::kVertexBytes / 4;
+constexpr int32_t kNormalFloats = SpriteNormal::kVertexBytes / 4;
 constexpr int32_t kMod = 5;
 constexpr int32_t kAdd = 9;
 constexpr int32_t kTangent = 5;
@@ -34,8 +34,8 @@ protected:
     void SetUp() override
     {
         IceSceneTest::SetUp();
-        colour = new Colour();
-        normal = new Normal();
+        colour = new SpriteColour();
+        normal = new SpriteNormal();
         colourPass->setRenderer(colour.get());
         normalPass->setRenderer(normal.get());
         texture = newTexture();
@@ -83,8 +83,8 @@ protected:
         return sWrites.at(write).at(static_cast<size_t>(n * floatsPerVertex + part));
     }
 
-    Colour::SPtr colour;
-    Normal::SPtr normal;
+    SpriteColour::SPtr colour;
+    SpriteNormal::SPtr normal;
     G::SPtr graph{new G()};
     G::IceSOPass::SPtr colourPass{new G::IceSOPass(0)};
     G::IceSOPass::SPtr normalPass{new G::IceSOPass(1)};
@@ -94,7 +94,7 @@ protected:
 
 TEST_F(IceSpriteRendererTest, ConstructionRecordsAKeptDynamicBufferOfOneBatch)
 {
-    Colour::SPtr fresh(new Colour());
+    SpriteColour::SPtr fresh(new SpriteColour());
     runFrame();
     const std::vector<int32_t> create = traceOf(E::CmdCreateVB::kId);
     ASSERT_EQ(create.size(), 1u);
@@ -103,7 +103,7 @@ TEST_F(IceSpriteRendererTest, ConstructionRecordsAKeptDynamicBufferOfOneBatch)
     EXPECT_EQ(e.i[1], 4); // elements
     EXPECT_EQ(e.i[2], IceSOSprite::IceSORendererSpriteBatch::kCapacity);
     EXPECT_EQ(e.i[3], static_cast<int32_t>(kIceGraKeepCopy));
-    EXPECT_EQ(e.i[4], Colour::kVertexBytes);
+    EXPECT_EQ(e.i[4], SpriteColour::kVertexBytes);
     EXPECT_EQ(traceOf(E::CmdCreateShader::kId).size(), 1u);
 }
 
@@ -135,7 +135,7 @@ TEST_F(IceSpriteRendererTest, BatchIsRecordedAfterTheCameraInAFixedOrder)
     EXPECT_EQ(t[7].i[2], 0);
     EXPECT_EQ(t[8].i[2], 1);
     EXPECT_EQ(t[9].serial, colour->getVertexBuffer()->handle()->serial());
-    EXPECT_EQ(t[10].i[0], 6 * Colour::kVertexBytes);
+    EXPECT_EQ(t[10].i[0], 6 * SpriteColour::kVertexBytes);
     EXPECT_EQ(t[11].i[0], kIceGraTriangleList);
     EXPECT_EQ(t[11].i[1], 0);
     EXPECT_EQ(t[11].i[2], 2);

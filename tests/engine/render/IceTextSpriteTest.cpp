@@ -56,9 +56,9 @@ protected:
     IceTextSprite::SPtr mSprite;
 };
 
-constexpr IceColor kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
-constexpr IceColor kRed = {1.0f, 0.0f, 0.0f, 1.0f};
-constexpr IceColor kBlue = {0.0f, 0.0f, 1.0f, 1.0f};
+constexpr IceColor kTextWhite = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr IceColor kTextRed = {1.0f, 0.0f, 0.0f, 1.0f};
+constexpr IceColor kTextBlue = {0.0f, 0.0f, 1.0f, 1.0f};
 
 TEST_F(IceTextLayoutTest, ColourTagsPushAndPopAboveTheSpritesColour)
 {
@@ -67,13 +67,13 @@ TEST_F(IceTextLayoutTest, ColourTagsPushAndPopAboveTheSpritesColour)
     layout("p<color/1/0/0/1>q<color>r<color><color>s");
     ASSERT_EQ(quadCount(), 4u);
     EXPECT_EQ(colourOf(0), own);
-    EXPECT_EQ(colourOf(1), kRed);
+    EXPECT_EQ(colourOf(1), kTextRed);
     EXPECT_EQ(colourOf(2), own);
     EXPECT_EQ(colourOf(3), own) << "pops never remove the sprite's own colour";
     for (uint32_t c = 1; c < 4; ++c)
     {
         const IceMeshSet::Vertex v = corner(1, c);
-        EXPECT_EQ((IceColor{v.red, v.green, v.blue, v.alpha}), kRed) << "every corner takes the colour";
+        EXPECT_EQ((IceColor{v.red, v.green, v.blue, v.alpha}), kTextRed) << "every corner takes the colour";
     }
 
     mSprite->setMarkup(false);
@@ -110,9 +110,9 @@ TEST_F(IceTextLayoutTest, VariablesAreReadInPlaceWithTheirMarkup)
     const IceTextVariables vars = {{IceNameHash("V"), IceVariant("X<color/0/0/1/1>Y")}};
     layout("<var/V>Z<var/unknown>", 0, 0, vars);
     ASSERT_EQ(quadCount(), 3u);
-    EXPECT_EQ(colourOf(0), kWhite);
-    EXPECT_EQ(colourOf(1), kBlue);
-    EXPECT_EQ(colourOf(2), kBlue) << "the text after the tag is still blue";
+    EXPECT_EQ(colourOf(0), kTextWhite);
+    EXPECT_EQ(colourOf(1), kTextBlue);
+    EXPECT_EQ(colourOf(2), kTextBlue) << "the text after the tag is still blue";
 
     // A value that names its own variable ends at the bound instead of reading forever.
     const IceTextVariables self = {{IceNameHash("V"), IceVariant("a<var/V>")}};
@@ -132,7 +132,7 @@ TEST_F(IceTextLayoutTest, UnknownTagsAndUnfittingFormsVanishWithoutATrace)
         layout(text);
         ASSERT_EQ(quadCount(), 2u);
         EXPECT_EQ(corner(1, 0).x, b.x);
-        EXPECT_EQ(colourOf(1), kWhite);
+        EXPECT_EQ(colourOf(1), kTextWhite);
         EXPECT_TRUE(mSprite->anchors().empty());
     }
 }
@@ -340,8 +340,8 @@ TEST_F(IceTextLayoutTest, PictographsKeepTheirOwnColours)
     layout("<color/1/0/0/1>\xE2\x9D\xA4\xEF\xB8\x8F"
            "a");
     ASSERT_EQ(quadCount(), 2u);
-    EXPECT_EQ(colourOf(0), kWhite);
-    EXPECT_EQ(colourOf(1), kRed);
+    EXPECT_EQ(colourOf(0), kTextWhite);
+    EXPECT_EQ(colourOf(1), kTextRed);
 }
 
 TEST_F(IceTextLayoutTest, AGlyphLargerThanAnAtlasGetsNone)

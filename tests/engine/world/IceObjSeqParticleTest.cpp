@@ -14,7 +14,7 @@ namespace
 using datagen::ObjSeqEmitterDesc;
 using datagen::ObjSeqNodeDesc;
 
-constexpr uint32_t kSlotX = 7;
+constexpr uint32_t kParticleSlotX = 7;
 constexpr uint8_t kLocal = 1u << 1;
 
 /// A task that stays, so the objects under it keep being walked.
@@ -196,7 +196,7 @@ TEST_F(IceObjSeqParticleTest, ParticleMovesUnderItsAccelerationThroughTheFadePha
     e.fadeIn = 2.0f;
     e.hold = 1.0f;
     e.fadeOut = 2.0f;
-    IceObjSeq& object = emitting(&e, {meshTrack(), ramp(kSlotX, 10.0f, 10.0f, 50.0f)});
+    IceObjSeq& object = emitting(&e, {meshTrack(), ramp(kParticleSlotX, 10.0f, 10.0f, 50.0f)});
     step();
     step();
     ASSERT_EQ(particles(*mRoot).size(), 1u);
@@ -248,14 +248,14 @@ TEST_F(IceObjSeqParticleTest, NoFadeInHoldsAtOnceWithTheAlphaOfBirth)
 
 TEST_F(IceObjSeqParticleTest, TrailFollowsTheNodeOnePointAFrameAndStartsCollapsed)
 {
-    IceObjSeq& object = emitting(nullptr, {meshTrack(), ramp(kSlotX, 0.0f, 30.0f, 30.0f)}, 3);
+    IceObjSeq& object = emitting(nullptr, {meshTrack(), ramp(kParticleSlotX, 0.0f, 30.0f, 30.0f)}, 3);
     IceObjSeq::IceNode& node = gun(object);
     ASSERT_EQ(node.getRibbonPoints().size(), 4u);
     std::vector<float> seen;
     for (int f = 0; f < 3; ++f)
     {
         step();
-        seen.push_back(node.getValue(kSlotX));
+        seen.push_back(node.getValue(kParticleSlotX));
     }
     ASSERT_NE(seen[0], seen[1]);
     const float expected[] = {seen[2], seen[1], seen[0], seen[0]};

@@ -12,7 +12,7 @@ namespace
 {
 using datagen::ObjSeqNodeDesc;
 
-constexpr uint32_t kSlotX = 7;
+constexpr uint32_t kSeqSlotX = 7;
 constexpr uint32_t kNormalPassBit = 1u << 1;
 
 class IceObjSeqTest : public IceObjSeqFixture
@@ -80,7 +80,8 @@ TEST_F(IceObjSeqTest, PlayingAnUnknownSequenceChangesNothingDrawn)
 TEST_F(IceObjSeqTest, RestartingReusesThePlayerAndANonZeroReuseValueMakesANewOne)
 {
     Desc desc = texturedSet();
-    desc.sequences = {{hash("Walk"), 30.0f, {node("Body", {meshTrack(), ramp(kSlotX, 0.0f, 30.0f, 30.0f)})}}};
+    desc.sequences = {
+        {hash("Walk"), 30.0f, {node("Body", {meshTrack(), ramp(kSeqSlotX, 0.0f, 30.0f, 30.0f)})}}};
     addSpriteSet("Hero.osb", desc);
     IceObjSeq& object = *makeObject("Hero.osb");
 
@@ -96,7 +97,7 @@ TEST_F(IceObjSeqTest, RestartingReusesThePlayerAndANonZeroReuseValueMakesANewOne
     EXPECT_FLOAT_EQ(first->getLength(), 30.0f);
     ASSERT_EQ(first->getKeyPlayers().size(), 2u) << "the restart rebuilds the key players";
     EXPECT_FLOAT_EQ(first->getKeyPlayers()[1].getTime(), 0.0f);
-    EXPECT_FLOAT_EQ(nodeNamed(object, "Body")->getValue(kSlotX), 0.0f) << "values back at rest";
+    EXPECT_FLOAT_EQ(nodeNamed(object, "Body")->getValue(kSeqSlotX), 0.0f) << "values back at rest";
 
     frame(object);
     const IceObjSeq::IcePlayer::SPtr held(first);
@@ -258,7 +259,7 @@ TEST_F(IceObjSeqTest, TracksMoveAndColourTheNodeSprite)
     Desc desc = texturedSet();
     desc.sequences = {{hash("Move"),
                        10.0f,
-                       {node("Body", {meshTrack(), ramp(kSlotX, 0.0f, 10.0f, 10.0f),
+                       {node("Body", {meshTrack(), ramp(kSeqSlotX, 0.0f, 10.0f, 10.0f),
                                       ramp(8, 2.0f, 2.0f, 1.0f), ramp(13, 0.5f, 0.5f, 1.0f),
                                       ramp(14, 0.25f, 0.25f, 1.0f), ramp(1, 3.0f, 3.0f, 1.0f)})}}};
     addSpriteSet("Hero.osb", desc);
@@ -333,7 +334,8 @@ TEST_F(IceObjSeqTest, ANodeCarriesAScrollMapThatFollowsItAndDrawsWithTheObject)
     ASSERT_TRUE(water->load(file));
 
     Desc desc = texturedSet();
-    ObjSeqNodeDesc pool = mapped(node("Pool", {meshTrack(), ramp(kSlotX, 32.0f, 32.0f, 1.0f)}), "Water.scb");
+    ObjSeqNodeDesc pool =
+        mapped(node("Pool", {meshTrack(), ramp(kSeqSlotX, 32.0f, 32.0f, 1.0f)}), "Water.scb");
     desc.sequences = {
         {hash("Flood"), 10.0f, {pool, mapped(node("Hole", {meshTrack()}), "Dry.scb")}},
         {hash("Drain"), 10.0f, {node("Pool", {meshTrack()})}},

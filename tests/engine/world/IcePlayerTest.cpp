@@ -11,7 +11,7 @@ namespace
 using datagen::ObjSeqKeyDesc;
 using datagen::ObjSeqTrackDesc;
 
-constexpr uint32_t kSlotX = 7;
+constexpr uint32_t kPlayerSlotX = 7;
 
 class IcePlayerTest : public IceObjSeqFixture
 {
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(IcePlayerTest, APlayOnceTrackEndsWhenItsTimeReachesTheEndTimeAndKeepsThatValue)
 {
-    IceObjSeq& object = *playTracks({ramp(kSlotX, 0.0f, 10.0f, 10.0f)});
+    IceObjSeq& object = *playTracks({ramp(kPlayerSlotX, 0.0f, 10.0f, 10.0f)});
     // Keys 0, 10, 11: the end time is 10. Value tracks see a frame's step in the next frame, so the time
     // reaches 10 in the eleventh frame.
     int frames = 0;
@@ -54,13 +54,13 @@ TEST_F(IcePlayerTest, APlayOnceTrackEndsWhenItsTimeReachesTheEndTimeAndKeepsThat
         ++frames;
     }
     EXPECT_EQ(frames, 11);
-    EXPECT_FLOAT_EQ(nodeOf(object).getValue(kSlotX), 10.0f);
+    EXPECT_FLOAT_EQ(nodeOf(object).getValue(kPlayerSlotX), 10.0f);
     EXPECT_FLOAT_EQ(nodeOf(object).getSprite()->getWorldMatrix().getTranslation().x, 10.0f);
     for (int i = 0; i < 5; ++i)
     {
         frame(object);
     }
-    EXPECT_FLOAT_EQ(nodeOf(object).getValue(kSlotX), 10.0f) << "an ended track writes no more";
+    EXPECT_FLOAT_EQ(nodeOf(object).getValue(kPlayerSlotX), 10.0f) << "an ended track writes no more";
     EXPECT_TRUE(object.getPlayer()->isEnded());
     EXPECT_FLOAT_EQ(object.getPlayer()->getPlayTime(), 16.0f);
 }
@@ -84,7 +84,7 @@ TEST_F(IcePlayerTest, ATwoKeyPlayOnceTrackEndsAtOnceOnItsOnlyKeyPair)
         mObjects.clear();
         mSets.clear();
         ObjSeqTrackDesc twoKeys;
-        twoKeys.slot = kSlotX;
+        twoKeys.slot = kPlayerSlotX;
         twoKeys.keys = {{0.0f, c.interp, 5.0f}, {10.0f, c.interp, 15.0f}};
         // A track right behind it, whose bytes a read past the first track's end would take as key 2.
         IceObjSeq& object = *playTracks({twoKeys, ramp(8, 1000.0f, 2000.0f, 3.0f)});
@@ -98,7 +98,7 @@ TEST_F(IcePlayerTest, ATwoKeyPlayOnceTrackEndsAtOnceOnItsOnlyKeyPair)
             frame(object);
             EXPECT_TRUE(keys(object).isEnded());
             EXPECT_EQ(keys(object).getKeyIndex(), 0);
-            EXPECT_NEAR(nodeOf(object).getValue(kSlotX), c.expected, 1e-4f) << "frame " << f;
+            EXPECT_NEAR(nodeOf(object).getValue(kPlayerSlotX), c.expected, 1e-4f) << "frame " << f;
         }
     }
 
@@ -121,7 +121,7 @@ TEST_F(IcePlayerTest, ATwoKeyPlayOnceTrackEndsAtOnceOnItsOnlyKeyPair)
 TEST_F(IcePlayerTest, ALoopingTrackWrapsAtItsEndTimeIntoTheLoopInterval)
 {
     ObjSeqTrackDesc loop;
-    loop.slot = kSlotX;
+    loop.slot = kPlayerSlotX;
     loop.loopMode = 1;
     loop.loopKey = 1;
     loop.keys = {{0.0f, 1, 0.0f}, {30.0f, 1, 100.0f}, {60.0f, 1, 40.0f}};
@@ -145,7 +145,7 @@ TEST_F(IcePlayerTest, ALoopingTrackWrapsAtItsEndTimeIntoTheLoopInterval)
         evaluateAt(object, c.time);
         EXPECT_FLOAT_EQ(keys(object).getTime(), c.mapped);
         EXPECT_EQ(keys(object).getKeyIndex(), c.key);
-        EXPECT_NEAR(nodeOf(object).getValue(kSlotX), c.value, 1e-4f);
+        EXPECT_NEAR(nodeOf(object).getValue(kPlayerSlotX), c.value, 1e-4f);
         EXPECT_FALSE(keys(object).isEnded()) << "a looping track never ends";
     }
 }
@@ -166,20 +166,20 @@ TEST_F(IcePlayerTest, HermiteKeysFollowTheCubicWithSlopesPerFrame)
         mObjects.clear();
         mSets.clear();
         ObjSeqTrackDesc track;
-        track.slot = kSlotX;
+        track.slot = kPlayerSlotX;
         track.keys = {
             {0.0f, 2, 2.0f, 0, 0.0f, c.outSlope}, {10.0f, 2, 6.0f, 0, c.inSlope, 0.0f}, {20.0f, 0, 6.0f}};
         IceObjSeq& object = *playTracks({track});
         evaluateAt(object, 5.0f);
-        EXPECT_NEAR(nodeOf(object).getValue(kSlotX), c.expected, 1e-5f);
+        EXPECT_NEAR(nodeOf(object).getValue(kPlayerSlotX), c.expected, 1e-5f);
         evaluateAt(object, 0.0f);
-        EXPECT_NEAR(nodeOf(object).getValue(kSlotX), 2.0f, 1e-6f);
+        EXPECT_NEAR(nodeOf(object).getValue(kPlayerSlotX), 2.0f, 1e-6f);
     }
 }
 
 TEST_F(IcePlayerTest, ThePendingStepIsFoldedOncePerFrame)
 {
-    IceObjSeq& object = *playTracks({ramp(kSlotX, 0.0f, 100.0f, 100.0f)});
+    IceObjSeq& object = *playTracks({ramp(kPlayerSlotX, 0.0f, 100.0f, 100.0f)});
     IceObjSeq::IcePlayer& player = *object.getPlayer();
     player.advance(1.0f);
     player.applyCurrentKeys();
@@ -192,12 +192,12 @@ TEST_F(IcePlayerTest, ThePendingStepIsFoldedOncePerFrame)
     player.advance(1.0f);
     player.applyCurrentKeys();
     EXPECT_FLOAT_EQ(keys(object).getTime(), 1.0f);
-    EXPECT_FLOAT_EQ(nodeOf(object).getValue(kSlotX), 1.0f);
+    EXPECT_FLOAT_EQ(nodeOf(object).getValue(kPlayerSlotX), 1.0f);
 
     // findNode evaluates without advancing, in the same way.
     IceFrameClock::get().setFrameCounter(IceFrameClock::get().getFrameCounter() + 1);
     ASSERT_EQ(object.findNode(hash("N")), &nodeOf(object));
-    EXPECT_FLOAT_EQ(nodeOf(object).getValue(kSlotX), 2.0f);
+    EXPECT_FLOAT_EQ(nodeOf(object).getValue(kPlayerSlotX), 2.0f);
     EXPECT_FLOAT_EQ(nodeOf(object).getLocalMatrix().getTranslation().x, 2.0f) << "transforms applied";
 }
 
@@ -207,7 +207,7 @@ TEST_F(IcePlayerTest, TheMeshTrackShowsAStepInTheSameFrameAsTheValueTracks)
     mesh.slot = 0;
     mesh.keys = {{0.0f, 0, 0.0f, 0}, {2.0f, 0, 0.0f, 1}, {4.0f, 0, 0.0f, 1}, {5.0f, 0, 0.0f, 1}};
     ObjSeqTrackDesc value;
-    value.slot = kSlotX;
+    value.slot = kPlayerSlotX;
     value.keys = {{0.0f, 0, 0.0f}, {2.0f, 0, 5.0f}, {4.0f, 0, 5.0f}, {5.0f, 0, 5.0f}};
     IceObjSeq& object = *playTracks({mesh, value});
     IceObjSeq::IceNode& node = nodeOf(object);
@@ -219,7 +219,7 @@ TEST_F(IcePlayerTest, TheMeshTrackShowsAStepInTheSameFrameAsTheValueTracks)
         SCOPED_TRACE(f);
         frame(object);
         EXPECT_EQ(node.getMeshIndex(), meshes[f]);
-        EXPECT_FLOAT_EQ(node.getValue(kSlotX), values[f]);
+        EXPECT_FLOAT_EQ(node.getValue(kPlayerSlotX), values[f]);
     }
     EXPECT_FLOAT_EQ(keys(object, 0).getTime(), 4.0f) << "the mesh track adds its step at once";
     EXPECT_FLOAT_EQ(keys(object, 1).getTime(), 3.0f);
@@ -275,7 +275,7 @@ TEST_F(IcePlayerTest, ANestedObjectStillPlayingKeepsTheSequenceGoing)
     holder.attachResource = hash("Set.osb");
     holder.attachSequence = hash("Long");
     desc.sequences = {{hash("Short"), 1.0f, {holder}},
-                      {hash("Long"), 10.0f, {node("Inner", {ramp(kSlotX, 0.0f, 1.0f, 10.0f)})}},
+                      {hash("Long"), 10.0f, {node("Inner", {ramp(kPlayerSlotX, 0.0f, 1.0f, 10.0f)})}},
                       {hash("Empty"), 0.0f, {}}};
     addSpriteSet("Set.osb", desc);
     IceObjSeq& object = *makeObject("Set.osb");
@@ -315,7 +315,7 @@ TEST_F(IcePlayerTest, KeysAtOneTimeJumpThereWithoutDividingByTheIntervalWidth)
         SetUp();
         // Keys 1 and 2 share time 10: the value jumps there.
         ObjSeqTrackDesc jump;
-        jump.slot = kSlotX;
+        jump.slot = kPlayerSlotX;
         jump.keys = {{0.0f, interp, 0.0f},
                      {10.0f, interp, 5.0f},
                      {10.0f, 1, 50.0f},
@@ -324,7 +324,7 @@ TEST_F(IcePlayerTest, KeysAtOneTimeJumpThereWithoutDividingByTheIntervalWidth)
         // A loop resuming at its end key, whose interval to the closing key has no width: past the end time
         // the track sits in that interval.
         ObjSeqTrackDesc loop;
-        loop.slot = kSlotX + 1;
+        loop.slot = kPlayerSlotX + 1;
         loop.loopMode = 1;
         loop.loopKey = 2;
         loop.keys = {
@@ -349,9 +349,9 @@ TEST_F(IcePlayerTest, KeysAtOneTimeJumpThereWithoutDividingByTheIntervalWidth)
             SCOPED_TRACE(c.time);
             evaluateAt(object, c.time);
             EXPECT_EQ(keys(object, 0).getKeyIndex(), c.jumpKey);
-            EXPECT_FLOAT_EQ(nodeOf(object).getValue(kSlotX), c.jumpValue);
+            EXPECT_FLOAT_EQ(nodeOf(object).getValue(kPlayerSlotX), c.jumpValue);
             EXPECT_EQ(keys(object, 1).getKeyIndex(), c.loopKey);
-            EXPECT_FLOAT_EQ(nodeOf(object).getValue(kSlotX + 1), c.loopValue);
+            EXPECT_FLOAT_EQ(nodeOf(object).getValue(kPlayerSlotX + 1), c.loopValue);
         }
     }
 }

@@ -24,7 +24,7 @@ using namespace scrolltest;
 using datagen::ScrollMapDesc;
 using datagen::ScrollMapLayout;
 
-void putU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v)
+void putScrollU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v)
 {
     ASSERT_LE(at + 4, bytes.size());
     for (int i = 0; i < 4; ++i)
@@ -214,7 +214,7 @@ TEST_F(IceResScrollTest, EveryKindOfUnsoundMapIsRefused)
         /// The fault lies in the map part, not in the texels after it.
         bool inMap = true;
     } cases[] = {
-        {"header shorter than 88 bytes", [](auto& b) { putU32(b, 0, 40); }},
+        {"header shorter than 88 bytes", [](auto& b) { putScrollU32(b, 0, 40); }},
         {"chip width 0", [](auto& b) { b[16] = 0; }},
         {"chip width not a power of two", [](auto& b) { b[16] = 12; }},
         {"chip height not a power of two", [](auto& b) { b[19] = 3; }},
@@ -222,20 +222,20 @@ TEST_F(IceResScrollTest, EveryKindOfUnsoundMapIsRefused)
         {"block height 0", [](auto& b) { b[21] = 0; }},
         {"area grid width 0", [](auto& b) { b[22] = 0; }},
         {"texture width 0", [](auto& b) { putU16(b, 72, 0); }},
-        {"map part past the file", [&](auto& b) { putU32(b, 76, fileSize + 1); }, false},
+        {"map part past the file", [&](auto& b) { putScrollU32(b, 76, fileSize + 1); }, false},
         {"texels past the file", [](auto& b) { b.resize(b.size() - 1); }, false},
-        {"second texels past the file", [&](auto& b) { putU32(b, 80, fileSize - 10); }, false},
-        {"chip definitions past the map", [](auto& b) { putU32(b, 28, 0xFFFFFF); }},
+        {"second texels past the file", [&](auto& b) { putScrollU32(b, 80, fileSize - 10); }, false},
+        {"chip definitions past the map", [](auto& b) { putScrollU32(b, 28, 0xFFFFFF); }},
         {"block number past the block table", [&](auto& b) { putU16(b, layerGrid, 0xFFFF); }},
         {"chip number past the chip tables", [&](auto& b) { putU16(b, at.blocks + 2, 0xFFFF); }},
-        {"layer table past the map", [](auto& b) { putU32(b, 44, 256); }},
-        {"more layers than a byte can select", [](auto& b) { putU32(b, 44, 257); }},
+        {"layer table past the map", [](auto& b) { putScrollU32(b, 44, 256); }},
+        {"more layers than a byte can select", [](auto& b) { putScrollU32(b, 44, 257); }},
         {"layer width 0", [&](auto& b) { b[at.layers] = 0; }},
-        {"layer grid past the map", [&](auto& b) { putU32(b, at.layers + 4, 0xFFFF00); }},
-        {"area grid past the map", [](auto& b) { putU32(b, 52, 0xFFFF00); }},
+        {"layer grid past the map", [&](auto& b) { putScrollU32(b, at.layers + 4, 0xFFFF00); }},
+        {"area grid past the map", [](auto& b) { putScrollU32(b, 52, 0xFFFF00); }},
         {"map-task grid width 0", [&](auto& b) { b[at.mapTasks] = 0; }},
         {"map-task grid height 0", [&](auto& b) { b[at.mapTasks + 1] = 0; }},
-        {"map-task grid past the map", [&](auto& b) { putU32(b, at.mapTasks + 4, 0xFFFF00); }},
+        {"map-task grid past the map", [&](auto& b) { putScrollU32(b, at.mapTasks + 4, 0xFFFF00); }},
         {"command selects a missing layer", [&](auto& b) { b[list + 1] = 2; }},
         {"command picks a missing scroll factor", [&](auto& b) { b[list + 9] = 5; }},
         {"command tree loops", [&](auto& b) { b[at.commands + 1] = 0; }},
@@ -244,17 +244,17 @@ TEST_F(IceResScrollTest, EveryKindOfUnsoundMapIsRefused)
         {"sequence tree child past the map", [&](auto& b) { putU16(b, seqNode + 6, 0xFFFE); }},
         {"sequence without frames", [&](auto& b) { putU16(b, seqNode + 12, 0); }},
         {"sequence loop frame past its frames", [&](auto& b) { putU16(b, seqNode + 14, 2); }},
-        {"sequence frames past the map", [&](auto& b) { putU32(b, seqNode + 16, 0xFFFFFF); }},
+        {"sequence frames past the map", [&](auto& b) { putScrollU32(b, seqNode + 16, 0xFFFFFF); }},
         {"sequence frame of duration 0", [&](auto& b) { putU16(b, seqFrames + 2, 0); }},
         {"sequence source past the chips", [&](auto& b) { putU16(b, seqFrames, 0xFFFF); }},
         {"sequence destination past the chips", [&](auto& b) { putU16(b, seqNode + 8, 0xFFFF); }},
-        {"sequence node size too small", [](auto& b) { putU32(b, 8, 12); }},
+        {"sequence node size too small", [](auto& b) { putScrollU32(b, 8, 12); }},
         {"chip animation record past the map", [&](auto& b) { putU16(b, animeNode + 8, 0xFFFF); }},
         {"chip animation frame of duration 0", [&](auto& b) { putU16(b, animeFrames + 2, 0); }},
         {"chip animation column past the map", [&](auto& b) { putU16(b, animeFrames, 0x7FFF); }},
         {"chip animation destination past the chips", [&](auto& b) { putU16(b, animeArray, 0xFFFF); }},
         {"chip animation source past the chips", [&](auto& b) { putU16(b, animeArray + 4, 0xFFFF); }},
-        {"chip animation frame size too small", [](auto& b) { putU32(b, 100, 2); }},
+        {"chip animation frame size too small", [](auto& b) { putScrollU32(b, 100, 2); }},
     };
     for (const auto& c : cases)
     {
@@ -283,7 +283,7 @@ TEST_F(IceResScrollTest, EveryKindOfUnsoundMapIsRefused)
     ASSERT_EQ(last.commandLists[0] + 12, last.texels);
     IceResScroll::SPtr res = new IceResScroll("Short.scb");
     ASSERT_TRUE(res->load(shared(bytes)));
-    putU32(bytes, last.commands + 4, 4);
+    putScrollU32(bytes, last.commands + 4, 4);
     res = new IceResScroll("Short.scb");
     EXPECT_FALSE(res->load(shared(bytes)));
 }

@@ -20,7 +20,7 @@ namespace
 {
 constexpr float kSharedNaN = std::numeric_limits<float>::quiet_NaN();
 
-void putU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v)
+void putSetU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
     {
@@ -110,25 +110,26 @@ TEST_F(IceResSetDataTest, EveryKindOfBrokenFileGivesAnEmptyReadyResource)
     const uint32_t placements = 20 + 2 * 24 + 4;
     const std::vector<std::pair<const char*, std::function<void(std::vector<uint8_t>&)>>> cases = {
         {"short header", [](std::vector<uint8_t>& b) { b.resize(12); }},
-        {"descriptor count", [](std::vector<uint8_t>& b) { putU32(b, 4, 0x10000000u); }},
-        {"name offset", [](std::vector<uint8_t>& b) { putU32(b, 8, 0xFFFFFFF0u); }},
+        {"descriptor count", [](std::vector<uint8_t>& b) { putSetU32(b, 4, 0x10000000u); }},
+        {"name offset", [](std::vector<uint8_t>& b) { putSetU32(b, 8, 0xFFFFFFF0u); }},
         {"name without NUL", [](std::vector<uint8_t>& b) { b.pop_back(); }},
-        {"type list", [](std::vector<uint8_t>& b) { putU32(b, 20 + 8, 0x40000000u); }},
-        {"placement count", [](std::vector<uint8_t>& b) { putU32(b, 20 + 16, 0x08000000u); }},
-        {"placement offset", [](std::vector<uint8_t>& b) { putU32(b, 20 + 20, 0xFFFFFFE0u); }},
-        {"placements over the descriptors", [](std::vector<uint8_t>& b) { putU32(b, 20 + 20, 20u + 24u); }},
+        {"type list", [](std::vector<uint8_t>& b) { putSetU32(b, 20 + 8, 0x40000000u); }},
+        {"placement count", [](std::vector<uint8_t>& b) { putSetU32(b, 20 + 16, 0x08000000u); }},
+        {"placement offset", [](std::vector<uint8_t>& b) { putSetU32(b, 20 + 20, 0xFFFFFFE0u); }},
+        {"placements over the descriptors",
+         [](std::vector<uint8_t>& b) { putSetU32(b, 20 + 20, 20u + 24u); }},
         {"placements over another layer's",
          [](std::vector<uint8_t>& b)
          {
              /* Layer 2 takes the second placement of layer 1's two. */
-             putU32(b, 20 + 24 + 16, 1u);
-             putU32(b, 20 + 24 + 20, placements + 32);
+             putSetU32(b, 20 + 24 + 16, 1u);
+             putSetU32(b, 20 + 24 + 20, placements + 32);
          }},
-        {"tree offset", [](std::vector<uint8_t>& b) { putU32(b, 16, static_cast<uint32_t>(b.size())); }},
+        {"tree offset", [](std::vector<uint8_t>& b) { putSetU32(b, 16, static_cast<uint32_t>(b.size())); }},
         {"tree without a whole node",
-         [](std::vector<uint8_t>& b) { putU32(b, 16, static_cast<uint32_t>(b.size() - 10)); }},
-        {"tree child index", [](std::vector<uint8_t>& b) { putU32(b, b[16] + 4u, 77u); }},
-        {"tree cycle", [](std::vector<uint8_t>& b) { putU32(b, b[16] + 4u, 0u); }},
+         [](std::vector<uint8_t>& b) { putSetU32(b, 16, static_cast<uint32_t>(b.size() - 10)); }},
+        {"tree child index", [](std::vector<uint8_t>& b) { putSetU32(b, b[16] + 4u, 77u); }},
+        {"tree cycle", [](std::vector<uint8_t>& b) { putSetU32(b, b[16] + 4u, 0u); }},
     };
     int n = 0;
     for (const auto& [what, breakIt] : cases)

@@ -30,8 +30,8 @@ std::vector<IceWorkBase*>& made()
     return works;
 }
 
-IceWorkBase* makeWork(const IceVector3& position, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                      uint32_t p3, uint32_t /*layerHash*/)
+IceWorkBase* makeLayerWork(const IceVector3& position, uint32_t /*type*/, uint8_t flags, uint32_t p1,
+                           uint32_t p2, uint32_t p3, uint32_t /*layerHash*/)
 {
     auto* work = new IceWorkBase(flags, p1, p2, p3);
     work->getLocalMatrix().setRow(3, position.x, position.y, 0.0f, 1.0f);
@@ -65,9 +65,9 @@ IceWorkBase* makeCounting(const IceVector3& position, uint32_t type, uint8_t fla
     return work;
 }
 
-const std::array<IceSetObjInfo, 3> kTable = {{
-    {kEnemy, 6, "", makeWork, 32.0f},
-    {kBoss, 6, "", makeWork, 1024.0f},
+const std::array<IceSetObjInfo, 3> kLayerTable = {{
+    {kEnemy, 6, "", makeLayerWork, 32.0f},
+    {kBoss, 6, "", makeLayerWork, 1024.0f},
     {0x00060000u, 2, "", makeCounting, 32.0f},
 }};
 
@@ -83,7 +83,7 @@ protected:
     void SetUp() override
     {
         made().clear();
-        ASSERT_TRUE(services.set().registerObjectTypes(kTable));
+        ASSERT_TRUE(services.set().registerObjectTypes(kLayerTable));
         context.createLayerTasks(*sceneTask, nullptr, nullptr, &camera, 400.0f, 240.0f);
         services.scenes().setCurrent(&context);
         lookAt(1000.0f, 0.0f);

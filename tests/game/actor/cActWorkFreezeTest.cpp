@@ -10,10 +10,10 @@
 
 namespace
 {
-std::vector<uint32_t> sSounds;
-void recordSound(uint32_t /*channel*/, uint32_t hash, bool /*started*/)
+std::vector<uint32_t> sFreezeSounds;
+void recordFreezeSound(uint32_t /*channel*/, uint32_t hash, bool /*started*/)
 {
-    sSounds.push_back(hash);
+    sFreezeSounds.push_back(hash);
 }
 
 const uint32_t kIdle = IceNameHash("bomb_S");
@@ -53,12 +53,12 @@ TEST_F(cActWorkFreezeTest, AFreezeHoldsFourHundredTwentyFramesThenThawsForOneHun
     cTestActor* actor = actorWithSeq();
     runFrames(5);
     const float idleTime = mSeq->getPlayer()->getPlayTime();
-    sSounds.clear();
-    IceSSoundEng::setPlayObserver(&recordSound);
+    sFreezeSounds.clear();
+    IceSSoundEng::setPlayObserver(&recordFreezeSound);
     actor->startFrozen();
     runFrames(1);
     IceSSoundEng::setPlayObserver(nullptr);
-    EXPECT_EQ(sSounds, std::vector<uint32_t>{0x0EA1286Du});
+    EXPECT_EQ(sFreezeSounds, std::vector<uint32_t>{0x0EA1286Du});
     EXPECT_TRUE(actor->isFrozen());
     EXPECT_EQ(mSeq->getCurrentHash(), kFreeze);
     EXPECT_EQ(actor->getVelocity(), IceVector3());
@@ -175,11 +175,11 @@ TEST_F(cActWorkFreezeTest, ShatteringTheIceMakesPiecesByTheBlocksArea)
     cTestActor* actor = placeAt(new cTestActor, IceVector3(100.0f, 20.0f, 0.0f));
     actor->setDirection(1);
     const uint32_t before = effectCount();
-    sSounds.clear();
-    IceSSoundEng::setPlayObserver(&recordSound);
+    sFreezeSounds.clear();
+    IceSSoundEng::setPlayObserver(&recordFreezeSound);
     actor->shatterIce(IceObjAdjust::Shape{4.0f, 9.0f, 32.0f, 32.0f});
     IceSSoundEng::setPlayObserver(nullptr);
-    EXPECT_EQ(sSounds, std::vector<uint32_t>{0x5FF668F0u});
+    EXPECT_EQ(sFreezeSounds, std::vector<uint32_t>{0x5FF668F0u});
     ASSERT_EQ(effectCount(), before + 1);
     const auto& children = mScene->getContext().getLayer(cEffWork::kLayer)->getChildren();
     auto* burst = dynamic_cast<cEffBrokenPiece*>(children.back().get());

@@ -29,7 +29,7 @@ constexpr const char* kVolleyLow = "0xc3161e65";
 constexpr const char* kCollapse = "0xae37a552";
 constexpr const char* kSoulOut = "0xd1c3e1d1";
 /// Hit parameter 23 takes 5 from the vital.
-constexpr int32_t kFiveDamage = 23;
+constexpr int32_t kCycleFiveDamage = 23;
 
 /// A store that writes each achievement into the journal.
 class cJournalStore : public IceAchievementStore
@@ -138,7 +138,7 @@ protected:
         cBs01::cHeadWork* head = boss()->getHead();
         ASSERT_NE(head, nullptr);
         head->setVital(1);
-        cHitInjector::hit(*head, kFiveDamage);
+        cHitInjector::hit(*head, kCycleFiveDamage);
         ASSERT_TRUE(boss()->isKilled());
     }
 

@@ -17,7 +17,7 @@ namespace
 constexpr const char* kCoalSound = "0x5dd72dcd";
 constexpr float kS = 1.0f;
 /// A hit parameter that takes 5 from the vital.
-constexpr int32_t kFiveDamage = 23;
+constexpr int32_t kArmFiveDamage = 23;
 
 uint32_t hash(const char* name)
 {
@@ -453,11 +453,11 @@ TEST_F(cEmBs01ArmHeldTest, AFreezingAttackFreezesTheHandFor300FramesAndOthersPas
     fetch();
     step(1);
     cEmBs01Arm* a = arm();
-    cHitInjector::hit(*a, kFiveDamage);
+    cHitInjector::hit(*a, kArmFiveDamage);
     step(1);
     EXPECT_FALSE(a->isFrozen());
     EXPECT_EQ(a->getVital(), 9999);
-    cHitInjector::hit(*a, kFiveDamage, cHitParams::kAttackFreezes);
+    cHitInjector::hit(*a, kArmFiveDamage, cHitParams::kAttackFreezes);
     const int32_t frozen = frame();
     step(1);
     ASSERT_TRUE(a->isFrozen());
@@ -552,7 +552,7 @@ TEST_F(cEmBs01ArmBossTest, TheBossFeedsItselfAndAHeadKilledMidFeedBreaksTheCoalA
     cBs01::cHeadWork* head = boss()->getHead();
     ASSERT_NE(head, nullptr);
     head->setVital(5);
-    cHitInjector::hit(*head, kFiveDamage);
+    cHitInjector::hit(*head, kArmFiveDamage);
     ASSERT_TRUE(boss()->isKilled());
     // The same arm takes the break: its coal bursts and it goes back; a new arm fetches.
     ASSERT_TRUE(runUntil([&] { return living(true).empty(); }, 20));

@@ -35,7 +35,7 @@ constexpr int32_t kLimit = 1200;
 /// The pinned camera's screen: x 120 to 520.
 constexpr float kScreenMinX = 120.0f;
 constexpr float kScreenMaxX = 520.0f;
-constexpr int32_t kPlainHit = 2;
+constexpr int32_t kDemoPlainHit = 2;
 
 class cEmDemoTest : public cGmkDoorRoomTest
 {
@@ -136,7 +136,7 @@ protected:
     }
     cScriptedAttacker* attacker()
     {
-        auto* a = new cScriptedAttacker(kPlainHit);
+        auto* a = new cScriptedAttacker(kDemoPlainHit);
         a->setPos(IceVector3(kCharX - 10.0f, kGroundTop + 16.0f, 0.0f));
         a->attachToLayer(7, nullptr, true);
         return a;

@@ -26,8 +26,8 @@ namespace
 {
 constexpr const char* kGameTypeOneSave = "GameTypeOneSeen/GameData00.bin";
 /// Frames the fight may take from the walk into the boss road to the boss's removal, and the whole run.
-constexpr int32_t kFightFrames = 20000;
-constexpr int32_t kRunFrames = cStartPoint::kToStageFrames + kFightFrames;
+constexpr int32_t kBossFightFrames = 20000;
+constexpr int32_t kRunFrames = cStartPoint::kToStageFrames + kBossFightFrames;
 
 using cStageOneRoad::stageOne;
 using cStageOneRoad::stagePlayer;
@@ -93,7 +93,7 @@ TEST(cBoss1FightRoad, AScriptedTorhavenBeatsBossOneByInputAloneAndTheStageClears
     cAtStart at;
     startBeforeTheGate(road, saves, cStageOneRoad::kCasualSave, {255, 1, 0, 1, false}, at);
     cFightScript fight(road);
-    fight.fightWithPicture(kFightFrames, &cFightScript::isArmLandedWithFireInAir, kFightFrames);
+    fight.fightWithPicture(kBossFightFrames, &cFightScript::isArmLandedWithFireInAir, kBossFightFrames);
 
     const bool ran = road.run(runOptions());
     ASSERT_TRUE(ran) << fight.traceText();
@@ -137,7 +137,7 @@ TEST(cBoss1FightRoad, InGameTypeOneTheHeadIsToughTheFiresBurnOnTheGroundAndTheBo
     cAtStart at;
     startBeforeTheGate(road, saves, kGameTypeOneSave, {4, 0, 0, 1, false}, at);
     cFightScript fight(road);
-    fight.fight(kFightFrames);
+    fight.fight(kBossFightFrames);
 
     const bool ran = road.run(runOptions());
     ASSERT_TRUE(ran) << fight.traceText();

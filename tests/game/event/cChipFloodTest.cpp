@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr uint32_t kWater = cChipFlood::kAttrWater;
+constexpr uint32_t kWaterAttr = cChipFlood::kAttrWater;
 constexpr uint32_t kIce = cChipFlood::kAttrIce | 16u;
 /// Legend: water chips of the table (48, 49, 64, 111), a water chip no row lists (90), ice (112, 115) and the
 /// chip drawn over the water on layer 5.
@@ -39,11 +39,11 @@ protected:
     void legend(uint32_t ice112 = kIce, bool withIce = true)
     {
         tile('.', 0, 0);
-        tile(kW48, kWater, 48);
-        tile(kW49, kWater, 49);
-        tile(kW64, kWater, 64);
-        tile(kW90, kWater, 90);
-        tile(kW111, kWater, 111);
+        tile(kW48, kWaterAttr, 48);
+        tile(kW49, kWaterAttr, 49);
+        tile(kW64, kWaterAttr, 64);
+        tile(kW90, kWaterAttr, 90);
+        tile(kW111, kWaterAttr, 111);
         if (withIce)
         {
             tile(kI112, ice112, 112);
@@ -278,7 +278,7 @@ TEST_F(cChipFloodTest, MapsThatWouldFloodForEverEndWithinTheirSizeAndPointsOffTh
     };
     const cCase cases[] = {
         {"the map lacks the replacement chip", kIce, false},
-        {"the replacement keeps the water bit", kIce | kWater, true},
+        {"the replacement keeps the water bit", kIce | kWaterAttr, true},
     };
     for (const cCase& c : cases)
     {

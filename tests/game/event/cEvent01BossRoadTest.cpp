@@ -43,7 +43,7 @@ constexpr float kFellowX = 4700.0f;
 /// The logical button that walks right.
 constexpr int32_t kButtonRight = 1;
 /// Frames a whole road may take.
-constexpr int32_t kRoadLimit = 6000;
+constexpr int32_t kBossRoadLimit = 6000;
 
 /// Stands in for the ride in the upper corridor: placed where the ride is, it never moves or arrives.
 class cStillRide : public cWork
@@ -163,7 +163,7 @@ TEST_F(cEvent01BossRoadTest, StoryRoadWithAMemberJoiningWalksOffAndEndsWithTheSi
     cScriptedFellow::spawn({cScriptedFellow::cChoice::kJoin}, kFellowX, kLowerFloorY);
     enterBossRoom();
     ASSERT_NE(bossTask(), nullptr);
-    ASSERT_TRUE(runUntil([&] { return mStates.back() == cEventBase::kBossFellowSelect; }, kRoadLimit))
+    ASSERT_TRUE(runUntil([&] { return mStates.back() == cEventBase::kBossFellowSelect; }, kBossRoadLimit))
         << text(mStates) << " fellow " << text(mFellow) << " stage " << text(mStageStates) << " x "
         << player()->getPos().x << " y " << player()->getPos().y << " boss "
         << (void*)cScriptedBoss::current();
@@ -234,7 +234,7 @@ TEST_F(cEvent01BossRoadTest, EachRoadEndsTheStageWithItsWipeAndLeavesTheFellowSc
         cEvent01MapTaskBoss* task = bossTask();
         ASSERT_NE(task, nullptr);
         IceTSharedPointer<IceTask> held(task);
-        ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kRoadLimit)) << text(mStates);
+        ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kBossRoadLimit)) << text(mStates);
         EXPECT_EQ(task->getEndWipe(), c.endWipe);
         step(3);
         const std::vector<std::string> played = wipes();
@@ -358,7 +358,7 @@ TEST_F(cEvent01BossRoadTest, InABossRushTheRoadWaitsForTheRushStartAndRunsNoFell
     EXPECT_TRUE(inOrder(mStageStates, {cEventBase::kStageStarting, cEventBase::kStagePlay}))
         << text(mStageStates);
     EXPECT_GT(mFrameOf[cEventBase::kBossIntro], 0);
-    ASSERT_TRUE(runUntil([&] { return bossTask() == nullptr || bossTask()->isRoadDone(); }, kRoadLimit));
+    ASSERT_TRUE(runUntil([&] { return bossTask() == nullptr || bossTask()->isRoadDone(); }, kBossRoadLimit));
     EXPECT_EQ(std::find(mStates.begin(), mStates.end(), cEventBase::kBossFellowSelect), mStates.end());
 }
 

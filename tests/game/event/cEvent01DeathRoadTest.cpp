@@ -28,20 +28,20 @@ namespace
 {
 using namespace cStageOneRoad;
 
-constexpr int32_t kRoadFrameLimit = 8000;
+constexpr int32_t kDeathRoadFrames = 8000;
 /// Over the middle of the pit in the upper corridor's column 7, above its floor.
 constexpr float kPitX = 3000.0f;
 constexpr float kAbovePitY = 1800.0f;
 /// The corridor's second checkpoint stands at x 1900: the walk past it starts and ends here.
 constexpr float kBeforeCheckpointX = 1700.0f;
 constexpr float kPastCheckpointX = 2000.0f;
-constexpr float kFloorY = 1712.0f;
+constexpr float kDeathFloorY = 1712.0f;
 
 /// The player is put a little before the corridor's second checkpoint and walks past it, then is put over
 /// the pit and falls in.
 void fallIntoThePit(cRoadRunner& road)
 {
-    road.call([] { stagePlayer()->setPos({kBeforeCheckpointX, kFloorY + 8.0f, 0.0f}); });
+    road.call([] { stagePlayer()->setPos({kBeforeCheckpointX, kDeathFloorY + 8.0f, 0.0f}); });
     road.waitFrames(30);
     road.hold(kRight);
     road.waitUntil([] { return stagePlayer() != nullptr && stagePlayer()->getPos().x >= kPastCheckpointX; }, 600);
@@ -84,7 +84,7 @@ void toTheGameOver(cRoadRunner& road, cSaveWatch& saves)
 cRoadRunner::cOptions options()
 {
     cRoadRunner::cOptions o;
-    o.frameLimit = kRoadFrameLimit;
+    o.frameLimit = kDeathRoadFrames;
     return o;
 }
 } // namespace

@@ -35,10 +35,10 @@ using cStageOneRoad::stageOne;
 using cStageOneRoad::stagePlayer;
 
 /// The logical button that walks right.
-constexpr int32_t kButtonRight = 1;
+constexpr int32_t kRightButton = 1;
 /// The first stage's rooms, pixels.
-constexpr float kRoomWidth = 400.0f;
-constexpr float kRoomHeight = 240.0f;
+constexpr float kRoadRoomWidth = 400.0f;
+constexpr float kRoadRoomHeight = 240.0f;
 /// The walk ends in this room column of the upper corridor.
 constexpr int32_t kWalkEndColumn = 5;
 constexpr int32_t kUpperCorridorRow = 7;
@@ -104,20 +104,20 @@ TEST(cEvent01Road, ANewGameReachesTheFirstStageItsBannerAndHudAndWalksTheUpperCo
                []
                {
                    cPlBase* player = stagePlayer();
-                   return player != nullptr ? std::trunc(player->getPos().x / kRoomWidth) : -1.0;
+                   return player != nullptr ? std::trunc(player->getPos().x / kRoadRoomWidth) : -1.0;
                });
     road.watch("room.row",
                []
                {
                    cPlBase* player = stagePlayer();
-                   return player != nullptr ? std::trunc(player->getPos().y / kRoomHeight) : -1.0;
+                   return player != nullptr ? std::trunc(player->getPos().y / kRoadRoomHeight) : -1.0;
                });
     road.watch("camera.room",
                []
                {
                    const cScene* scene = sApplication::instance()->getCurrentScene();
                    const cTaskCamera* camera = scene != nullptr ? scene->getCamera() : nullptr;
-                   return camera != nullptr ? std::trunc(camera->getPosition().x / kRoomWidth) : -1.0;
+                   return camera != nullptr ? std::trunc(camera->getPosition().x / kRoadRoomWidth) : -1.0;
                });
     road.watch("area",
                []
@@ -125,15 +125,16 @@ TEST(cEvent01Road, ANewGameReachesTheFirstStageItsBannerAndHudAndWalksTheUpperCo
                    cPlBase* player = stagePlayer();
                    return player != nullptr ? cTaskCamera::areaCodeAt(player->getPos()) : -1.0;
                });
-    road.hold(kButtonRight);
+    road.hold(kRightButton);
     road.waitUntil(
         []
         {
             cPlBase* player = stagePlayer();
-            return player != nullptr && player->getPos().x >= kWalkEndColumn * kRoomWidth + kRoomWidth / 2.0f;
+            return player != nullptr &&
+                   player->getPos().x >= kWalkEndColumn * kRoadRoomWidth + kRoadRoomWidth / 2.0f;
         },
         2200);
-    road.release(kButtonRight);
+    road.release(kRightButton);
     road.shoot();
     road.waitFrames(2);
 

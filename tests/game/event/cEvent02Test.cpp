@@ -42,25 +42,25 @@ using cStageRoad::inOrder;
 using cStageRoad::text;
 
 /// Row 1's floor, and points of its rooms: the start's, the basin's two halves, the boss's rooms.
-constexpr float kFloorY = 272.0f;
+constexpr float kTwoFloorY = 272.0f;
 constexpr float kRoom = 400.0f;
 /// The basin's water, one chip under its surface (room (1, 1), chip 9 of row 5 from the top).
-constexpr float kBasinX = 400.0f + 9.5f * 16.0f;
-constexpr float kBasinY = 480.0f - 5.5f * 16.0f;
+constexpr float kTwoBasinX = 400.0f + 9.5f * 16.0f;
+constexpr float kTwoBasinY = 480.0f - 5.5f * 16.0f;
 /// Just past the boss road's trigger line, and the boss's place in its room.
 constexpr float kPastTriggerX = 5610.0f;
-constexpr float kBossX = 5900.0f;
+constexpr float kTwoBossX = 5900.0f;
 /// Where the recruitable waits in the fellow's room.
-constexpr float kFellowX = 6704.0f;
+constexpr float kTwoFellowX = 6704.0f;
 constexpr float kFellowFloorY = 288.0f;
-constexpr int32_t kButtonRight = 1;
+constexpr int32_t kTwoButtonRight = 1;
 /// Ostric's member index, and where he stands on the basin's shelf.
 constexpr int32_t kOstric = 2;
-constexpr float kShelfX = 500.0f;
-constexpr float kShelfY = 368.0f;
+constexpr float kTwoShelfX = 500.0f;
+constexpr float kTwoShelfY = 368.0f;
 /// The ice's top once the basin is frozen.
 constexpr float kIceTopY = 416.0f;
-constexpr int32_t kRoadLimit = 8000;
+constexpr int32_t kTwoRoadLimit = 8000;
 
 cEventBase* makeStageTwo(const cSceneStageParams& /*params*/)
 {
@@ -120,7 +120,7 @@ protected:
     }
 
     /// The player put at (x, y) with the camera, and two frames for the rooms under it.
-    void putPlayer(float x, float y = kFloorY)
+    void putPlayer(float x, float y = kTwoFloorY)
     {
         stage()->placePlayer({x, y + 8.0f, 0.0f}, 1.0f);
         step(2);
@@ -131,10 +131,10 @@ protected:
     {
         if (fellow)
         {
-            cScriptedFellow::spawn({choice}, kFellowX, kFellowFloorY);
+            cScriptedFellow::spawn({choice}, kTwoFellowX, kFellowFloorY);
         }
         putPlayer(kPastTriggerX);
-        cScriptedBoss::spawn(kBossX, kFloorY);
+        cScriptedBoss::spawn(kTwoBossX, kTwoFloorY);
     }
 };
 
@@ -234,10 +234,10 @@ TEST_F(cEvent02Test, AFloodPausesWhileTheCameraIsInARoomWithoutAWaterFlowAndGoes
         begin();
         putPlayer(1.2f * kRoom);
         IceScroll* scroll = stage()->getScroll();
-        const int32_t column = static_cast<int32_t>(kBasinX / 16.0f);
-        const int32_t row = static_cast<int32_t>(kBasinY / 16.0f);
+        const int32_t column = static_cast<int32_t>(kTwoBasinX / 16.0f);
+        const int32_t row = static_cast<int32_t>(kTwoBasinY / 16.0f);
         ASSERT_EQ(scroll->getChipIndex(0, column, row), 64);
-        stage()->stageRequestA({kBasinX, kBasinY, 0.0f});
+        stage()->stageRequestA({kTwoBasinX, kTwoBasinY, 0.0f});
         step(1);
         EXPECT_EQ(scroll->getChipIndex(0, column, row), 115);
         putPlayer(c.x);
@@ -266,15 +266,15 @@ TEST_F(cEvent02Test, ARebuildAfterADeathKeepsTheFloodsFrontAndLeavesOneCellHitGi
     betweenFrames([&] { stage()->launchPlayerDead(); });
     // Once the stage is taken down, a hit starts a flood that must run on the rebuilt map.
     ASSERT_TRUE(runUntil([&] { return stage()->getScroll() == nullptr; }, 1500));
-    stage()->stageRequestA({kBasinX, kBasinY, 0.0f});
+    stage()->stageRequestA({kTwoBasinX, kTwoBasinY, 0.0f});
     ASSERT_TRUE(runUntil([&] { return stage()->getPhase() == cEvent02::kPhasePlay; }, 1500));
     step(2);
     EXPECT_EQ(cCellHitStandIn::sLiving, 1) << "made again, the old one gone";
     putPlayer(1.2f * kRoom);
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() == 0; }, 120));
     IceScroll* scroll = stage()->getScroll();
-    EXPECT_EQ(scroll->getChipIndex(0, static_cast<int32_t>(kBasinX / 16.0f) + 10,
-                                   static_cast<int32_t>(kBasinY / 16.0f)),
+    EXPECT_EQ(scroll->getChipIndex(0, static_cast<int32_t>(kTwoBasinX / 16.0f) + 10,
+                                   static_cast<int32_t>(kTwoBasinY / 16.0f)),
               115);
 }
 
@@ -284,7 +284,7 @@ TEST_F(cEvent02Test, TheCamerasTheDoorsAndTheBossRoadsRemovalPulsesClearTheEnemi
     bool enabled = true;
     afterEachFrame([&] { enabled = enabled && (stage() == nullptr || stage()->isRemoveEnable()); });
     // The door entered from the west on the start room's floor.
-    expectCameraAndDoorPulsesClearEnemies(240.0f, kFloorY);
+    expectCameraAndDoorPulsesClearEnemies(240.0f, kTwoFloorY);
     {
         SCOPED_TRACE("the boss road's pulse, one frame from the trigger on");
         IceWeakLink<cWork> enemy(new cPlainEnemy);
@@ -310,11 +310,11 @@ TEST_F(cEvent02Test, TheStoryRoadGlidesTheCameraOnWalksEightyAndEndsWithTheFello
 {
     begin();
     enterBossRoom(true);
-    script(frame() + 1, kButtonRight, cAction::kHold);
+    script(frame() + 1, kTwoButtonRight, cAction::kHold);
     cEvent02MapTaskBoss* task = bossTask();
     ASSERT_NE(task, nullptr);
     IceTSharedPointer<IceTask> held(task);
-    ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kRoadLimit))
+    ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kTwoRoadLimit))
         << text(mStates) << " fellow " << text(mFellow) << " stage " << text(mStageStates);
     EXPECT_TRUE(inOrder(mStates, {0, 1, 4, 5, 8, 10, 11, 12})) << text(mStates);
     // The trigger: the camera fixed and gliding 200 on, the player walked to 80 into the room.
@@ -366,7 +366,7 @@ TEST_F(cEvent02Test, GameTypeOneAndTheBossRushSkipTheFellowSceneTheRushGoingBack
         if (rush)
         {
             ASSERT_GE(player()->getPos().x, 5600.0f) << "the rush enters past the trigger line";
-            cScriptedBoss::spawn(kBossX, kFloorY);
+            cScriptedBoss::spawn(kTwoBossX, kTwoFloorY);
         }
         else
         {
@@ -375,7 +375,7 @@ TEST_F(cEvent02Test, GameTypeOneAndTheBossRushSkipTheFellowSceneTheRushGoingBack
         cEvent02MapTaskBoss* task = nullptr;
         ASSERT_TRUE(runUntil([&] { return (task = bossTask()) != nullptr; }, 300));
         IceTSharedPointer<IceTask> held(task);
-        ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kRoadLimit)) << text(mStates);
+        ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kTwoRoadLimit)) << text(mStates);
         EXPECT_EQ(std::find(mStates.begin(), mStates.end(), cEventBase::kBossFellowSelect), mStates.end());
         EXPECT_EQ(task->getEndWipe(), cEventMapTaskBoss::kEndWipeCovered);
         if (rush)
@@ -397,13 +397,13 @@ TEST_F(cEvent02Test, OstricsFrostSwordFreezesTheBasinHeStandsOnTheIceAndASpellTh
     ASSERT_NE(dynamic_cast<cGmk15*>(stage()->chipFlood().gimmick.get()), nullptr);
     auto* ostric = dynamic_cast<cPlOstric*>(player());
     ASSERT_NE(ostric, nullptr) << "Ostric plays";
-    putPlayer(kShelfX, kShelfY);
+    putPlayer(kTwoShelfX, kTwoShelfY);
     ASSERT_TRUE(runUntil([&] { return ostric->isOnGround(); }, 120));
     IceScroll* map = stage()->getScroll();
     const auto chip = [&](float x, float y)
     { return map->getChipIndex(0, static_cast<int32_t>(x / 16.0f), static_cast<int32_t>(y / 16.0f)); };
     ASSERT_EQ(chip(700.0f, 376.0f), 96);
-    castOstric(*ostric, cPshOstric::kKindFrost, {kShelfX + 16.0f, kShelfY + 12.0f, 0.0f});
+    castOstric(*ostric, cPshOstric::kKindFrost, {kTwoShelfX + 16.0f, kTwoShelfY + 12.0f, 0.0f});
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() != 0; }, 120))
         << "the sword reached the water";
     ASSERT_TRUE(runUntil([&] { return stage()->chipFlood().flags() == 0; }, 120));
@@ -425,5 +425,5 @@ TEST_F(cEvent02Test, OstricsFrostSwordFreezesTheBasinHeStandsOnTheIceAndASpellTh
     EXPECT_EQ(chip(700.0f, 376.0f), 0);
     EXPECT_EQ(chip(1000.0f, 392.0f), 0);
     ASSERT_TRUE(runUntil([&] { return ostric->isOnGround(); }, 120));
-    EXPECT_NEAR(ostric->getPos().y, kShelfY, 1.0f);
+    EXPECT_NEAR(ostric->getPos().y, kTwoShelfY, 1.0f);
 }

@@ -42,18 +42,18 @@ using cStageRoad::inOrder;
 using cStageRoad::text;
 
 /// The hub's floor, the start markers' x and the warp stone's x (map10.stbdesc).
-constexpr float kFloorY = 272.0f;
-constexpr float kStartX = 120.0f;
+constexpr float kHubFloorY = 272.0f;
+constexpr float kHubStartX = 120.0f;
 constexpr float kStoneX = 1000.0f;
 /// Where a walk to the stone starts when it does not start at the markers: the stone is in view.
 constexpr float kShortOfTheStoneX = kStoneX - 120.0f;
 /// The logical button that walks right.
-constexpr int32_t kButtonRight = 1;
+constexpr int32_t kHubButtonRight = 1;
 /// Frames the walk from the markers to the stone may take.
 constexpr int32_t kWalkLimit = 1200;
 
 /// The stage scenes the hub and the flows opened, with their records.
-struct cOpened
+struct cHubOpened
 {
     int32_t stage = 0;
     int32_t index = 0;
@@ -63,8 +63,8 @@ struct cOpened
     int32_t recordStage = 0;
     bool recordDirty = false;
 };
-std::vector<cOpened> sOpened;
-int32_t sTitlesMade = 0;
+std::vector<cHubOpened> sHubOpened;
+int32_t sHubTitlesMade = 0;
 bool sTitleFoundHubIntact = false;
 int32_t sBossStateAtTitle = -2;
 /// With true, the stage scenes of the hub and of stage 1 are built (with their events); every other stage
@@ -73,7 +73,7 @@ bool sFollowStages = false;
 /// With true, every stage scene but the hub's and stage 1's is the game's own.
 bool sRealStage = false;
 cSceneStageParams sNext(cSceneStageParams::kBossRushHubStage, cSceneStageParams::kBossRushHubIndex);
-cSceneManager::cSceneFactory sRunnerStage = nullptr;
+cSceneManager::cSceneFactory sHubRunnerStage = nullptr;
 /// The hub's event while a test holds it.
 cEventBase* sHub = nullptr;
 
@@ -88,46 +88,46 @@ cGameData* recordInUse()
 }
 
 /// The scene that stands in for a stage or the title: it stays.
-class cStayScene final : public cScene
+class cHubStayScene final : public cScene
 {
 public:
-    cStayScene(cSceneManager* manager, IceWndView* view, cScene* parent) : cScene(manager, view, parent) {}
+    cHubStayScene(cSceneManager* manager, IceWndView* view, cScene* parent) : cScene(manager, view, parent) {}
 };
 
-cScene* makeStage(cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent)
+cScene* makeHubStage(cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent)
 {
     const auto* params = dynamic_cast<const cSceneStageParams*>(p);
-    cOpened opened;
+    cHubOpened opened;
     opened.stage = params != nullptr ? params->stageNo : -1;
     opened.index = params != nullptr ? params->stageIndex : -1;
     opened.hubIntact = hubIntact();
     opened.recordStage = recordInUse() != nullptr ? recordInUse()->getCurrentStage() : -1;
     opened.recordDirty = recordInUse() != nullptr && recordInUse()->isDirty();
-    sOpened.push_back(opened);
+    sHubOpened.push_back(opened);
     const bool built = params != nullptr && (params->stageIndex == cSceneStageParams::kBossRushHubIndex ||
                                              params->stageIndex == 0);
     if (sFollowStages && built)
     {
         sNext = *params;
-        return sRunnerStage(m, v, p, parent);
+        return sHubRunnerStage(m, v, p, parent);
     }
     if (sRealStage && !built)
     {
         return cSceneStage::make(m, v, p, parent);
     }
-    return new cStayScene(m, v, parent);
+    return new cHubStayScene(m, v, parent);
 }
 
-cScene* makeTitle(cSceneManager* m, IceWndView* v, cSceneParams* /*p*/, cScene* parent)
+cScene* makeHubTitle(cSceneManager* m, IceWndView* v, cSceneParams* /*p*/, cScene* parent)
 {
-    ++sTitlesMade;
+    ++sHubTitlesMade;
     sTitleFoundHubIntact = hubIntact();
     sBossStateAtTitle = sHub != nullptr ? sHub->getBossState() : -2;
-    return new cStayScene(m, v, parent);
+    return new cHubStayScene(m, v, parent);
 }
 
 /// The event of the stage the runner's scene is asked for: the hub, or stage 1's.
-cEventBase* makeEvent(const cSceneStageParams& /*params*/)
+cEventBase* makeHubEvent(const cSceneStageParams& /*params*/)
 {
     // The events keep the records they were made with, so these outlive them.
     static cSceneStageParams hub(cSceneStageParams::kBossRushHubStage, cSceneStageParams::kBossRushHubIndex);
@@ -139,10 +139,10 @@ cEventBase* makeEvent(const cSceneStageParams& /*params*/)
     return new cEvent10(hub);
 }
 
-std::vector<std::string> sLoads;
-void recordLoad(const char* kind, const char* name)
+std::vector<std::string> sHubLoads;
+void recordHubLoad(const char* kind, const char* name)
 {
-    sLoads.push_back(std::string(kind) + " " + name);
+    sHubLoads.push_back(std::string(kind) + " " + name);
 }
 
 class cEvent10Test : public cRoomRunner
@@ -153,10 +153,10 @@ protected:
     {
         mHub.reset();
         sHub = nullptr;
-        if (sRunnerStage != nullptr)
+        if (sHubRunnerStage != nullptr)
         {
-            (void)cSceneManager::registerScene(cSceneStage::kSceneId, sRunnerStage);
-            sRunnerStage = nullptr;
+            (void)cSceneManager::registerScene(cSceneStage::kSceneId, sHubRunnerStage);
+            sHubRunnerStage = nullptr;
         }
         stopGame();
         (void)cSceneManager::registerScene(cSceneStage::kTitleSceneId, mSavedTitle);
@@ -171,22 +171,22 @@ protected:
     void begin(int32_t bossStage, bool rush = true, cOptions options = {})
     {
         options.beforeStartup = [] { cEventBase::setPlayerFactory(nullptr); };
-        sOpened.clear();
-        sLoads.clear();
-        sTitlesMade = 0;
+        sHubOpened.clear();
+        sHubLoads.clear();
+        sHubTitlesMade = 0;
         sTitleFoundHubIntact = false;
         sBossStateAtTitle = -2;
         sFollowStages = false;
         sRealStage = false;
         sNext = cSceneStageParams(cSceneStageParams::kBossRushHubStage, cSceneStageParams::kBossRushHubIndex);
-        cEventBase::setLoadObserverForTest(&recordLoad);
-        setEventFactory(&makeEvent);
+        cEventBase::setLoadObserverForTest(&recordHubLoad);
+        setEventFactory(&makeHubEvent);
         startGame(options);
         registerTypes(cStageOneStandIns::standIns());
         mSavedTitle = cSceneManager::findFactory(cSceneStage::kTitleSceneId);
-        (void)cSceneManager::registerScene(cSceneStage::kTitleSceneId, &makeTitle);
-        sRunnerStage = cSceneManager::findFactory(cSceneStage::kSceneId);
-        (void)cSceneManager::registerScene(cSceneStage::kSceneId, &makeStage);
+        (void)cSceneManager::registerScene(cSceneStage::kTitleSceneId, &makeHubTitle);
+        sHubRunnerStage = cSceneManager::findFactory(cSceneStage::kSceneId);
+        (void)cSceneManager::registerScene(cSceneStage::kSceneId, &makeHubStage);
         sDataManager::instance()->getSystemData()->setCurrentSlot(0);
         cGameData& slot = *sDataManager::instance()->getGameData(0);
         slot.startNewGame(0, 0);
@@ -265,20 +265,20 @@ protected:
     /// The player walks right, from `fromX` on the floor (or from where the hub put him), until the warp
     /// stone is touched; nothing else writes bossState. The touch is no blow, and it is the stone that
     /// holds bossState at 2 from then on.
-    void walkIntoTheStone(float fromX = kStartX, bool placed = true)
+    void walkIntoTheStone(float fromX = kHubStartX, bool placed = true)
     {
         if (placed)
         {
-            betweenFrames([&] { hub()->placePlayer({fromX, kFloorY + 8.0f, 0.0f}, 1.0f); });
+            betweenFrames([&] { hub()->placePlayer({fromX, kHubFloorY + 8.0f, 0.0f}, 1.0f); });
         }
         step(1);
         ASSERT_NE(player(), nullptr);
         const int32_t vital = player()->getVital();
         EXPECT_EQ(hub()->getBossState(), cEventBase::kBossIdle);
-        script(frame() + 1, kButtonRight, cAction::kHold);
+        script(frame() + 1, kHubButtonRight, cAction::kHold);
         ASSERT_TRUE(runUntil([&] { return stone() != nullptr && stone()->isTouched(); }, kWalkLimit))
             << "the player stopped at x " << player()->getPos().x;
-        script(frame() + 1, kButtonRight, cAction::kRelease);
+        script(frame() + 1, kHubButtonRight, cAction::kRelease);
         EXPECT_NEAR(player()->getPos().x, kStoneX, 20.0f) << "touched where the stone stands";
         EXPECT_EQ(player()->getVital(), vital) << "a touch is no blow";
     }
@@ -329,10 +329,10 @@ protected:
 TEST_F(cEvent10Test, InitLoadsThePlainPlacementRegistersTheGridsAndWaitsForTheSetLayers)
 {
     begin(3);
-    ASSERT_FALSE(sLoads.empty());
-    EXPECT_EQ(sLoads.front(), "stb map10.stb") << "the hub's placement is not a patched one";
-    EXPECT_NE(std::find(sLoads.begin(), sLoads.end(), "scb map10.scb"), sLoads.end());
-    EXPECT_NE(std::find(sLoads.begin(), sLoads.end(), "sound GROUP_TITLE"), sLoads.end());
+    ASSERT_FALSE(sHubLoads.empty());
+    EXPECT_EQ(sHubLoads.front(), "stb map10.stb") << "the hub's placement is not a patched one";
+    EXPECT_NE(std::find(sHubLoads.begin(), sHubLoads.end(), "scb map10.scb"), sHubLoads.end());
+    EXPECT_NE(std::find(sHubLoads.begin(), sHubLoads.end(), "sound GROUP_TITLE"), sHubLoads.end());
 
     // The map-task grid (the hub's factory, the event as user), the camera locks, then slots 0, 1 and 2.
     IceScroll* scroll = hub()->getScroll();
@@ -360,8 +360,8 @@ TEST_F(cEvent10Test, InitLoadsThePlainPlacementRegistersTheGridsAndWaitsForTheSe
 
     // The player on the west room's floor, and the stone in the east room.
     ASSERT_NE(player(), nullptr);
-    EXPECT_NEAR(player()->getPos().x, kStartX, 1.0f);
-    EXPECT_NEAR(player()->getPos().y, kFloorY, 1.0f);
+    EXPECT_NEAR(player()->getPos().x, kHubStartX, 1.0f);
+    EXPECT_NEAR(player()->getPos().y, kHubFloorY, 1.0f);
 }
 
 TEST_F(cEvent10Test, TheHubComesUpWithItsMusicAndTheEntryAndUnlocksInputAlsoInABossRush)
@@ -389,7 +389,7 @@ TEST_F(cEvent10Test, TheHubShowsNoBannerAndLocksNoCameraWhereverThePlayerGoes)
     begin(3);
     for (const float x : {600.0f, 1100.0f, 150.0f})
     {
-        betweenFrames([&] { hub()->placePlayer({x, kFloorY + 8.0f, 0.0f}, 1.0f); });
+        betweenFrames([&] { hub()->placePlayer({x, kHubFloorY + 8.0f, 0.0f}, 1.0f); });
         step(30);
     }
     EXPECT_FALSE(mBanner);
@@ -415,13 +415,13 @@ TEST_F(cEvent10Test, WalkingIntoTheStoneWarpsOnceToTheNextBossStageAndRecordsItI
         record.setDirty(false);
         EXPECT_EQ(started(cEvent10::kWarpCue), 0);
         walkIntoTheStone(kShortOfTheStoneX);
-        ASSERT_TRUE(runUntil([&] { return !sOpened.empty(); }, 120));
-        ASSERT_EQ(sOpened.size(), 1u);
-        EXPECT_EQ(sOpened[0].stage, c.bossStage);
-        EXPECT_EQ(sOpened[0].index, c.bossStage - 1);
-        EXPECT_FALSE(sOpened[0].hubIntact) << "the hub's objects go before the boss stage comes";
-        EXPECT_EQ(sOpened[0].recordStage, c.bossStage);
-        EXPECT_EQ(sOpened[0].recordDirty, c.changed);
+        ASSERT_TRUE(runUntil([&] { return !sHubOpened.empty(); }, 120));
+        ASSERT_EQ(sHubOpened.size(), 1u);
+        EXPECT_EQ(sHubOpened[0].stage, c.bossStage);
+        EXPECT_EQ(sHubOpened[0].index, c.bossStage - 1);
+        EXPECT_FALSE(sHubOpened[0].hubIntact) << "the hub's objects go before the boss stage comes";
+        EXPECT_EQ(sHubOpened[0].recordStage, c.bossStage);
+        EXPECT_EQ(sHubOpened[0].recordDirty, c.changed);
         // Paused, locked, both cues, then the wipe.
         EXPECT_FALSE(sGameManager::instance()->isCounting());
         EXPECT_TRUE(mHub->getPhase() == cEvent10::kPhasePlay);
@@ -433,7 +433,7 @@ TEST_F(cEvent10Test, WalkingIntoTheStoneWarpsOnceToTheNextBossStageAndRecordsItI
         EXPECT_GT(wipe, std::max(cue, cue2));
         // The stone wrote 2 every frame until the hub's objects went; nothing warps again.
         step(30);
-        EXPECT_EQ(sOpened.size(), 1u);
+        EXPECT_EQ(sHubOpened.size(), 1u);
         EXPECT_EQ(started(cEvent10::kWarpCue), 1);
         EXPECT_EQ(started(cEvent10::kWarpCue2), 1);
         for (int32_t i = 0; i < sDataManager::kSlotCount; ++i)
@@ -452,7 +452,7 @@ TEST_F(cEvent10Test, ABossRushStageWithNoBossStageIsLoggedOnceAndGoesToTheTitleW
         begin(bossStage);
         testing::internal::CaptureStderr();
         walkIntoTheStone(kShortOfTheStoneX);
-        const bool left = runUntil([&] { return sTitlesMade > 0; }, 120);
+        const bool left = runUntil([&] { return sHubTitlesMade > 0; }, 120);
         step(30);
         const std::string log = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(left);
@@ -460,10 +460,10 @@ TEST_F(cEvent10Test, ABossRushStageWithNoBossStageIsLoggedOnceAndGoesToTheTitleW
             "game: the boss rush has no boss stage " + std::to_string(bossStage) + " to warp to; going back to the title.\n";
         EXPECT_NE(log.find(line), std::string::npos) << log;
         EXPECT_EQ(log.find(line), log.rfind(line)) << log;
-        EXPECT_EQ(sTitlesMade, 1);
+        EXPECT_EQ(sHubTitlesMade, 1);
         EXPECT_TRUE(sTitleFoundHubIntact) << "nothing of the hub is removed before it leaves";
         EXPECT_EQ(sBossStateAtTitle, cEventBase::kBossIdle);
-        EXPECT_TRUE(sOpened.empty()) << "no stage is warped to";
+        EXPECT_TRUE(sHubOpened.empty()) << "no stage is warped to";
         EXPECT_EQ(started(cEvent10::kWarpCue), 0);
         EXPECT_TRUE(static_cast<cEvent10*>(mHub.get())->isWarpRefused());
         TearDown();
@@ -475,7 +475,7 @@ TEST_F(cEvent10Test, ADeathAtStageOnesBossBringsTheHubBackWithTheSameBossAndACle
     begin(1);
     sFollowStages = true;
     // The whole floor, from the markers to the stone.
-    walkIntoTheStone(kStartX, false);
+    walkIntoTheStone(kHubStartX, false);
     ASSERT_TRUE(runUntil([&] { return dynamic_cast<cEvent01*>(stageEvent()) != nullptr; }, 300));
     ASSERT_TRUE(runUntil([&] { return stageEvent()->getPhase() == cEvent01::kPhasePlay && player() != nullptr; }, 1500));
     step(10);
@@ -483,10 +483,10 @@ TEST_F(cEvent10Test, ADeathAtStageOnesBossBringsTheHubBackWithTheSameBossAndACle
         SCOPED_TRACE("a death in the boss room");
         betweenFrames([&] { stageEvent()->launchPlayerDead(); });
         ASSERT_TRUE(runUntil([&] { return hub() != nullptr; }, 1500));
-        ASSERT_EQ(sOpened.size(), 2u);
-        EXPECT_EQ(sOpened[0].stage, 1);
-        EXPECT_EQ(sOpened[1].stage, cSceneStageParams::kBossRushHubStage);
-        EXPECT_EQ(sOpened[1].index, cSceneStageParams::kBossRushHubIndex);
+        ASSERT_EQ(sHubOpened.size(), 2u);
+        EXPECT_EQ(sHubOpened[0].stage, 1);
+        EXPECT_EQ(sHubOpened[1].stage, cSceneStageParams::kBossRushHubStage);
+        EXPECT_EQ(sHubOpened[1].index, cSceneStageParams::kBossRushHubIndex);
         EXPECT_EQ(sGameManager::instance()->getBossRushBossNumber(), 1) << "the same boss is next";
         EXPECT_EQ(sDataManager::instance()->bossRushRecord().getCurrentStage(), cSceneStageParams::kBossRushHubStage);
     }
@@ -497,12 +497,12 @@ TEST_F(cEvent10Test, ADeathAtStageOnesBossBringsTheHubBackWithTheSameBossAndACle
         SCOPED_TRACE("the boss cleared");
         walkIntoTheStone(kShortOfTheStoneX);
         ASSERT_TRUE(runUntil([&] { return dynamic_cast<cEvent01*>(stageEvent()) != nullptr; }, 300));
-        ASSERT_EQ(sOpened.size(), 3u);
-        EXPECT_EQ(sOpened[2].stage, 1);
+        ASSERT_EQ(sHubOpened.size(), 3u);
+        EXPECT_EQ(sHubOpened[2].stage, 1);
         // The scripted boss goes through its hand-shake to 11; the boss road ends the stage.
         ASSERT_TRUE(runUntil([&] { return hub() != nullptr; }, 6000));
-        ASSERT_EQ(sOpened.size(), 4u);
-        EXPECT_EQ(sOpened[3].stage, cSceneStageParams::kBossRushHubStage);
+        ASSERT_EQ(sHubOpened.size(), 4u);
+        EXPECT_EQ(sHubOpened[3].stage, cSceneStageParams::kBossRushHubStage);
         EXPECT_EQ(sGameManager::instance()->getBossRushBossNumber(), 2) << "the next boss is queued";
     }
     for (int32_t i = 0; i < sDataManager::kSlotCount; ++i)
@@ -517,7 +517,7 @@ TEST_F(cEvent10Test, ThePictureOfTheHubShowsThePlayerAndTheStoneStandingOnTheFlo
     options.openGL = true;
     begin(3, true, options);
     // Short of the stone, so it is not touched; the camera settles on the east room.
-    betweenFrames([&] { hub()->placePlayer({kShortOfTheStoneX, kFloorY + 8.0f, 0.0f}, 1.0f); });
+    betweenFrames([&] { hub()->placePlayer({kShortOfTheStoneX, kHubFloorY + 8.0f, 0.0f}, 1.0f); });
     step(60);
     ASSERT_NE(stone(), nullptr);
     EXPECT_FALSE(stone()->isTouched());
@@ -541,7 +541,7 @@ TEST_F(cEvent10Test, ThePictureOfTheHubShowsThePlayerAndTheStoneStandingOnTheFlo
     {
         for (float dy = 2.0f; dy <= 30.0f; dy += 2.0f)
         {
-            const uint32_t c = screenPixel(kStoneX + dx - camera.x, kFloorY + dy - camera.y) & 0xFFFFFFu;
+            const uint32_t c = screenPixel(kStoneX + dx - camera.x, kHubFloorY + dy - camera.y) & 0xFFFFFFu;
             violet += c == 0x8040C0u ? 1 : 0;
         }
     }
@@ -553,12 +553,13 @@ TEST_F(cEvent10Test, ThePictureOfTheHubShowsThePlayerAndTheStoneStandingOnTheFlo
         for (float dy = 2.0f; dy <= 22.0f; dy += 2.0f)
         {
             const uint32_t c =
-                screenPixel(player()->getPos().x + dx - camera.x, kFloorY + dy - camera.y) & 0xFFFFFFu;
+                screenPixel(player()->getPos().x + dx - camera.x, kHubFloorY + dy - camera.y) & 0xFFFFFFu;
             orange += c == 0xE08020u ? 1 : 0;
         }
     }
     EXPECT_GT(orange, 30) << "the player is drawn where he stands";
-    EXPECT_EQ(screenPixel(kStoneX - camera.x, kFloorY - 8.0f - camera.y) & 0xFFFFFFu, 0x7A6A9Au) << "the floor";
+    EXPECT_EQ(screenPixel(kStoneX - camera.x, kHubFloorY - 8.0f - camera.y) & 0xFFFFFFu, 0x7A6A9Au)
+        << "the floor";
 }
 
 TEST_F(cEvent10Test, AWarpToABossStageWhoseEventIsNotBuiltMeetsTheStageScenesWayBackToTheTitle)
@@ -568,11 +569,11 @@ TEST_F(cEvent10Test, AWarpToABossStageWhoseEventIsNotBuiltMeetsTheStageScenesWay
     sRealStage = true;
     testing::internal::CaptureStderr();
     walkIntoTheStone(kShortOfTheStoneX);
-    const bool left = runUntil([&] { return sTitlesMade > 0; }, 300);
+    const bool left = runUntil([&] { return sHubTitlesMade > 0; }, 300);
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(left);
-    ASSERT_EQ(sOpened.size(), 1u);
-    EXPECT_EQ(sOpened[0].stage, cEvent10::kLastBossStage);
+    ASSERT_EQ(sHubOpened.size(), 1u);
+    EXPECT_EQ(sHubOpened[0].stage, cEvent10::kLastBossStage);
     EXPECT_NE(log.find("game: stage 8 (index 7) has no stage event."), std::string::npos) << log;
     EXPECT_NE(log.find("going back to the title"), std::string::npos) << log;
 }

@@ -59,10 +59,10 @@ public:
     }
 };
 
-class cPlainEnemy : public cWork
+class cRoomEnemy : public cWork
 {
 public:
-    cPlainEnemy() : cWork(0, 0, 0, 0) { setType(kKindEnemy); }
+    cRoomEnemy() : cWork(0, 0, 0, 0) { setType(kKindEnemy); }
 };
 
 class cEventRoomTest : public cRoomRunner
@@ -338,7 +338,7 @@ TEST_F(cEventRoomTest, AnAreaChangeRemovesAnEnemyThatAcceptsRemovalWhileTheEvent
     marker->attachToLayer(2, nullptr, true);
     marker->getLocalMatrix().setTranslation({kLeftRoomX, 120.0f, 0.0f});
     camera->setFollowed(marker);
-    auto* enemy = new cPlainEnemy;
+    auto* enemy = new cRoomEnemy;
     enemy->attachToLayer(6, nullptr, true);
     IceWeakLink<cWork> link(enemy);
     step(5);

@@ -50,7 +50,7 @@ using cTestEvent = cCallRecorder<cEventBase>;
 cSceneStageParams sStage(1, 0);
 std::vector<std::string> sLoads;
 
-cEventBase* makeTestEvent(const cSceneStageParams& /*params*/)
+cEventBase* makeStageTestEvent(const cSceneStageParams& /*params*/)
 {
     return new cTestEvent(sStage);
 }
@@ -117,7 +117,7 @@ protected:
     }
 
     /// Starts the game with a test event (or stage 1's own) for stage `stage`.
-    void start(int32_t stage, cEventFactory factory = &makeTestEvent, const cOptions& options = {})
+    void start(int32_t stage, cEventFactory factory = &makeStageTestEvent, const cOptions& options = {})
     {
         sStage = cSceneStageParams(stage, stage - 1);
         sLoads.clear();
@@ -307,7 +307,7 @@ TEST_F(cEventStageTest, FilesThatDoNotLoadAreSkippedButAStageWithoutItsMapLeaves
         SCOPED_TRACE(c.missing);
         cOptions options;
         options.missingFiles = {c.missing};
-        start(1, &makeTestEvent, options);
+        start(1, &makeStageTestEvent, options);
         IceTask::IceCoArgs::SPtr kept;
         ASSERT_TRUE(setUp("map01.stb", "GROUP_ST_01", &kept));
         EXPECT_EQ(static_cast<cEventBase::IceCoArgsinitStage&>(*kept).failed, !c.stageBuilt);

@@ -36,7 +36,7 @@ constexpr uint8_t kCodeShaft = 0x10;
 constexpr uint8_t kCodePlain = 0x00;
 
 /// Where a row's point comes from.
-enum class cFrom
+enum class cKind
 {
     /// The coordinates of the row; a coordinate below 0 is a room offset, resolved below.
     kPoint,
@@ -54,10 +54,10 @@ enum class cFloor
     kPlayer,
 };
 
-struct cRow
+struct cSpot
 {
     const char* what;
-    cFrom from;
+    cKind from;
     float x;
     float y;
     /// The map-task code of the room under the camera when the player stands there.
@@ -99,52 +99,52 @@ TEST_F(cStageOneDataTest, EveryPointOfTheRoadLiesInARoomOfItsCodeAndThePlayerLan
     const auto walkEnd = [w](float from, float offset) { return std::trunc(from / w) * w + offset; };
     const float boardingWalk = walkEnd(cEvent01MapTaskBoarding::kBoardX, cEvent01MapTaskBoarding::kDeckWalk);
 
-    const cRow rows[] = {
-        {"the opening's hidden player", cFrom::kPoint, 568.0f, 1232.0f, kCodeShaft, cFloor::kPlayer, false},
-        {"the opening's end and its skip", cFrom::kPoint, 496.0f, 1712.0f, kCodeShaft, cFloor::kPlayer,
+    const cSpot rows[] = {
+        {"the opening's hidden player", cKind::kPoint, 568.0f, 1232.0f, kCodeShaft, cFloor::kPlayer, false},
+        {"the opening's end and its skip", cKind::kPoint, 496.0f, 1712.0f, kCodeShaft, cFloor::kPlayer,
          false},
-        {"the start marker", cFrom::kMarker, 496.0f, 1712.0f, kCodeShaft, cFloor::kPlayer, false, "Start0"},
-        {"the boarding line", cFrom::kPoint, cEvent01MapTaskBoarding::kBoardX,
+        {"the start marker", cKind::kMarker, 496.0f, 1712.0f, kCodeShaft, cFloor::kPlayer, false, "Start0"},
+        {"the boarding line", cKind::kPoint, cEvent01MapTaskBoarding::kBoardX,
          cEvent01MapTaskBoarding::kBoardY, cEvent01::kCodeBoarding, cFloor::kAny, false},
-        {"the boarding walk's end, on the ride's deck", cFrom::kPoint, boardingWalk,
+        {"the boarding walk's end, on the ride's deck", cKind::kPoint, boardingWalk,
          cEvent01MapTaskBoarding::kBoardY, cEvent01::kCodeBoarding, cFloor::kAny, false},
-        {"the ride", cFrom::kPlacement, 0.0f, 0.0f, cEvent01::kCodeBoarding, cFloor::kAny, false, nullptr,
+        {"the ride", cKind::kPlacement, 0.0f, 0.0f, cEvent01::kCodeBoarding, cFloor::kAny, false, nullptr,
          cGmk28::kType, "Layer2", cEvent01MapTaskBoarding::kBoardX, cGmk28::kEndX},
-        {"the ride's end", cFrom::kPoint, cGmk28::kEndX, cEvent01MapTaskBoarding::kBoardY,
+        {"the ride's end", cKind::kPoint, cGmk28::kEndX, cEvent01MapTaskBoarding::kBoardY,
          cEvent01::kCodeBoarding, cFloor::kAny, false},
-        {"the landing in the lower corridor", cFrom::kPoint, cEvent01MapTaskBoarding::kArrivalX,
+        {"the landing in the lower corridor", cKind::kPoint, cEvent01MapTaskBoarding::kArrivalX,
          cEvent01MapTaskBoarding::kArrivalY, cEvent01::kCodeBoarding, cFloor::kPlayer, false},
-        {"the checkpoint before the boss rooms", cFrom::kPlacement, 0.0f, 0.0f, kCodePlain, cFloor::kPlayer,
+        {"the checkpoint before the boss rooms", cKind::kPlacement, 0.0f, 0.0f, kCodePlain, cFloor::kPlayer,
          false, nullptr, cGmk50::kType, "Layer3", 848.0f, 3456.0f},
-        {"the trigger line", cFrom::kPoint, kTriggerX, kLowerY, cEvent01::kCodeBoss, cFloor::kPlayer, true},
-        {"the first walk's end", cFrom::kPoint, walkEnd(kTriggerX, 336.0f), kLowerY, cEvent01::kCodeBoss,
+        {"the trigger line", cKind::kPoint, kTriggerX, kLowerY, cEvent01::kCodeBoss, cFloor::kPlayer, true},
+        {"the first walk's end", cKind::kPoint, walkEnd(kTriggerX, 336.0f), kLowerY, cEvent01::kCodeBoss,
          cFloor::kPlayer, true},
-        {"the second walk's end", cFrom::kPoint, walkEnd(kTriggerX, 480.0f), kLowerY, cEvent01::kCodeBoss,
+        {"the second walk's end", cKind::kPoint, walkEnd(kTriggerX, 480.0f), kLowerY, cEvent01::kCodeBoss,
          cFloor::kPlayer, true},
-        {"the no-return line", cFrom::kPoint, cEvent01::kNoReturnX + 1.0f, kLowerY, cEvent01::kCodeBoss,
+        {"the no-return line", cKind::kPoint, cEvent01::kNoReturnX + 1.0f, kLowerY, cEvent01::kCodeBoss,
          cFloor::kPlayer, true},
-        {"boss 1", cFrom::kPlacement, 0.0f, 0.0f, cEvent01::kCodeBoss, cFloor::kPlayer, true, nullptr,
+        {"boss 1", cKind::kPlacement, 0.0f, 0.0f, cEvent01::kCodeBoss, cFloor::kPlayer, true, nullptr,
          cBs01::kType, "Layer3", kTriggerX - w, kTriggerX + w},
-        {"the boss rush's start", cFrom::kMarker, 0.0f, 0.0f, cEvent01::kCodeBoss, cFloor::kPlayer, true,
+        {"the boss rush's start", cKind::kMarker, 0.0f, 0.0f, cEvent01::kCodeBoss, cFloor::kPlayer, true,
          "BossRushStart0"},
-        {"the fellow scene's stand", cFrom::kPoint, 4544.0f, 288.0f, cEvent01::kCodeBoss, cFloor::kPlayer,
+        {"the fellow scene's stand", cKind::kPoint, 4544.0f, 288.0f, cEvent01::kCodeBoss, cFloor::kPlayer,
          true},
-        {"the recruitable", cFrom::kPlacement, 0.0f, 0.0f, cEvent01::kCodeBoss, cFloor::kPlayer, true,
+        {"the recruitable", cKind::kPlacement, 0.0f, 0.0f, cEvent01::kCodeBoss, cFloor::kPlayer, true,
          nullptr, cEmDemoA::kType, "Layer3", 4544.0f, 4764.0f},
-        {"the walk-off's start", cFrom::kPoint, 4432.0f, 288.0f, cEvent01::kCodeBoss, cFloor::kPlayer, true},
-        {"the exit line", cFrom::kPoint, 4764.0f, kLowerY, cEvent01::kCodeBoss, cFloor::kPlayer, true},
-        {"the walk-off's end", cFrom::kPoint, walkEnd(4764.0f, 432.0f), kLowerY, cEvent01::kCodeBoss,
+        {"the walk-off's start", cKind::kPoint, 4432.0f, 288.0f, cEvent01::kCodeBoss, cFloor::kPlayer, true},
+        {"the exit line", cKind::kPoint, 4764.0f, kLowerY, cEvent01::kCodeBoss, cFloor::kPlayer, true},
+        {"the walk-off's end", cKind::kPoint, walkEnd(4764.0f, 432.0f), kLowerY, cEvent01::kCodeBoss,
          cFloor::kPlayer, true},
     };
 
     const IceVector3 triggerCamera = cameraOver(kTriggerX, kLowerY);
     const uint8_t bossArea = cTaskCamera::areaCodeAt(triggerCamera);
-    for (const cRow& row : rows)
+    for (const cSpot& row : rows)
     {
         SCOPED_TRACE(row.what);
         float x = row.x;
         float y = row.y;
-        if (row.from == cFrom::kMarker)
+        if (row.from == cKind::kMarker)
         {
             const auto marker = setData()->findNamedEntry(row.name);
             if (!marker.has_value())
@@ -164,7 +164,7 @@ TEST_F(cStageOneDataTest, EveryPointOfTheRoadLiesInARoomOfItsCodeAndThePlayerLan
                 EXPECT_GE(x, kTriggerX) << "past the trigger line";
             }
         }
-        else if (row.from == cFrom::kPlacement)
+        else if (row.from == cKind::kPlacement)
         {
             EXPECT_TRUE(registered(row.type)) << "the object table makes the type";
             const cFound found = find(row.layer, row.type);

@@ -59,7 +59,7 @@ constexpr int32_t kIntoTheTally = 30;
 /// What the clear's tally gives for each weapon point left, the lives it raises the stock to, its cue.
 constexpr uint32_t kPointsPerWeaponPoint = 100;
 constexpr uint32_t kClearLives = 4;
-constexpr const char* kTallyCue = "0x7a2b6f76";
+constexpr const char* kTallyCueText = "0x7a2b6f76";
 /// The checkpoint before the boss rooms: its priority and where it puts the player back.
 constexpr int32_t kCheckpointPriority = 4;
 constexpr float kCheckpointX = 3000.0f;
@@ -83,7 +83,7 @@ constexpr int32_t kFlagCorviaRefused = 9;
 constexpr int32_t kFlagCorviaWeapon = cHudStgPlCharacterIcon::kFlagFirstExtraWeapon;
 
 /// What a road saw on its way, read inside its frames.
-struct cSeen
+struct cStageSeen
 {
     std::vector<int32_t> bossStates;
     std::vector<int32_t> fellowStates;
@@ -138,7 +138,7 @@ protected:
     {
         cWeakBoss::setVital(3);
         cWeakBoss::setFinishAfter(kFightFrames);
-        mSeen = std::make_shared<cSeen>();
+        mSeen = std::make_shared<cStageSeen>();
         // The weakened boss's row, once the program has registered its own.
         mRoad.call(
             [] {
@@ -191,7 +191,7 @@ protected:
     /// The HUD now, kept as `where`.
     void readHudAs(const std::string& where)
     {
-        std::shared_ptr<cSeen> seen = mSeen;
+        std::shared_ptr<cStageSeen> seen = mSeen;
         mRoad.call([seen, where] { seen->huds.emplace_back(where, readHud()); });
     }
 
@@ -227,7 +227,7 @@ protected:
     /// the clear tallied them, the opening seen.
     void expectTheWholeRoadSaved(int32_t gameType)
     {
-        const cSeen& seen = *mSeen;
+        const cStageSeen& seen = *mSeen;
         ASSERT_NE(mFinal, nullptr) << "slot 0 reads back in stage 2";
         EXPECT_TRUE((mFinal->getStageWord(1) >> cGameData::kStageCleared & 1u) != 0) << "stage 1 cleared";
         EXPECT_TRUE((mFinal->getStageWord(2) >> cGameData::kStageReached & 1u) != 0) << "stage 2 reached";
@@ -256,7 +256,7 @@ protected:
     /// The clear's tally: every weapon point left became 100 points with its cue, and the stock was raised.
     void expectTheTally()
     {
-        const cSeen& seen = *mSeen;
+        const cStageSeen& seen = *mSeen;
         ASSERT_TRUE(seen.tallied) << "the clear ran and ended";
         ASSERT_GE(seen.pointsBefore, 0);
         EXPECT_EQ(seen.scoreAfter,
@@ -265,7 +265,8 @@ protected:
         int32_t cues = 0;
         for (const std::string& line : mRoad.records())
         {
-            cues += line.find(" sound ") != std::string::npos && line.find(kTallyCue) != std::string::npos &&
+            cues += line.find(" sound ") != std::string::npos &&
+                            line.find(kTallyCueText) != std::string::npos &&
                             line.find(" started") != std::string::npos
                         ? 1
                         : 0;
@@ -278,7 +279,7 @@ protected:
     void expectTheHud(const std::vector<std::string>& where, const std::vector<int32_t>& first,
                       const std::vector<int32_t>& last)
     {
-        const cSeen& seen = *mSeen;
+        const cStageSeen& seen = *mSeen;
         std::vector<std::string> read;
         for (const auto& [name, hud] : seen.huds)
         {
@@ -295,7 +296,7 @@ protected:
     /// Records what the road shows once a frame, inside a wait's condition: `done` ends the wait.
     void watchUntil(std::function<bool()> done, int32_t limit)
     {
-        std::shared_ptr<cSeen> seen = mSeen;
+        std::shared_ptr<cStageSeen> seen = mSeen;
         mRoad.waitUntil(
             [seen, done]
             {
@@ -305,7 +306,7 @@ protected:
             limit);
     }
 
-    static void look(cSeen& seen)
+    static void look(cStageSeen& seen)
     {
         note(seen.bossStates, bossState());
         note(seen.fellowStates, fellowState());
@@ -341,7 +342,7 @@ protected:
         lookAtTheTally(seen, event);
     }
 
-    static void lookAtTheTally(cSeen& seen, const cEvent01* event)
+    static void lookAtTheTally(cStageSeen& seen, const cEvent01* event)
     {
         const sGameManager* game = sGameManager::instance();
         if (event == nullptr || game == nullptr || game->getGameData() == nullptr || seen.tallied)
@@ -380,7 +381,7 @@ protected:
                        !sApplication::instance()->getCurrentScene()->getContext().isInputLock();
             },
             600);
-        std::shared_ptr<cSeen> seen = mSeen;
+        std::shared_ptr<cStageSeen> seen = mSeen;
         mRoad.call([seen] { seen->arrival = stagePlayer()->getPos(); });
     }
 
@@ -467,7 +468,7 @@ protected:
                        stageOne()->getStageState() == cEventBase::kStagePlay;
             },
             2400);
-        std::shared_ptr<cSeen> seen = mSeen;
+        std::shared_ptr<cStageSeen> seen = mSeen;
         mRoad.call(
             [seen]
             {
@@ -496,7 +497,7 @@ protected:
     {
         cWalk walk;
         walk.strike = strike;
-        std::shared_ptr<cSeen> seen = mSeen;
+        std::shared_ptr<cStageSeen> seen = mSeen;
         mRoad.call([seen] { look(*seen); });
         walkRightUntil(
             mRoad,
@@ -534,7 +535,7 @@ protected:
     {
         ASSERT_TRUE(runRoad(mRoad, limit));
         mSaves.verify();
-        const cSeen& seen = *mSeen;
+        const cStageSeen& seen = *mSeen;
         std::vector<int32_t> boss = {0, 1, 4, 5, 8, 11};
         if (fellowScene)
         {
@@ -574,7 +575,7 @@ protected:
 
     cRoadRunner mRoad;
     cSaveWatch mSaves{mRoad};
-    std::shared_ptr<cSeen> mSeen;
+    std::shared_ptr<cStageSeen> mSeen;
     std::shared_ptr<cGameData> mSaved;
     std::unique_ptr<cGameData> mFinal;
     size_t mTallyShot = 0;
@@ -591,7 +592,7 @@ TEST_F(cStageOneRoadTest, StageOneFromStartToTheMapDemoWithCorviaRecruited)
     walkOffToTheMapDemo();
 
     runAndCheckTheCommonRoad();
-    const cSeen& seen = *mSeen;
+    const cStageSeen& seen = *mSeen;
     EXPECT_TRUE(inOrder(seen.fellowStates, {1, 2, 4, 5, 9, 11})) << text(seen.fellowStates);
     EXPECT_EQ(seen.endWipe, cEventMapTaskBoss::kEndWipeWalkedOff);
     EXPECT_EQ(seen.partyRow, (std::vector<int32_t>{kTorhaven, kCorvia}));
@@ -612,7 +613,7 @@ TEST_F(cStageOneRoadTest, CorviaRefusedWithFourSlashes)
     walkOffToTheMapDemo();
 
     runAndCheckTheCommonRoad();
-    const cSeen& seen = *mSeen;
+    const cStageSeen& seen = *mSeen;
     // The refusal (6) is seen (7) within the frame it was written.
     EXPECT_TRUE(inOrder(seen.fellowStates, {1, 2, 7, 8, 10, 11})) << text(seen.fellowStates);
     // A slash that lands while the last one's reaction is pending is not counted.
@@ -636,7 +637,7 @@ TEST_F(cStageOneRoadTest, WalkingPastCorviaToTheRightEdgeEndsTheStageCovered)
     untilTheMapDemo();
 
     runAndCheckTheCommonRoad();
-    const cSeen& seen = *mSeen;
+    const cStageSeen& seen = *mSeen;
     EXPECT_TRUE(inOrder(seen.fellowStates, {1, 2, 3})) << text(seen.fellowStates);
     EXPECT_EQ(seen.endWipe, cEventMapTaskBoss::kEndWipeCovered);
     ASSERT_NE(mSaved, nullptr);
@@ -654,7 +655,7 @@ TEST_F(cStageOneRoadTest, TheWholeRoadFromTheTitlesNewGameThroughStageOneAndTheM
     intoStageTwo();
 
     runAndCheckTheCommonRoad(kWholeRoadLimit);
-    const cSeen& seen = *mSeen;
+    const cStageSeen& seen = *mSeen;
     expectTheWholeRoadsScenes();
     // The opening's hand-shake (the text scrolls at 2, the mist comes at 1, rises with 4 and clears with 3),
     // then the ride's and the boss road's.
@@ -697,7 +698,7 @@ TEST_F(cStageOneRoadTest, TheNightmareGameTypeWalksTheSameRoadWithItsOwnStoryAnd
     intoStageTwo();
 
     runAndCheckTheCommonRoad(kWholeRoadLimit, false);
-    const cSeen& seen = *mSeen;
+    const cStageSeen& seen = *mSeen;
     expectTheWholeRoadsScenes();
     const std::vector<int32_t> music = watchedValues(mRoad, "bgm");
     EXPECT_TRUE(

@@ -27,9 +27,9 @@ constexpr const char* kStageTwoSave = "Stage02/GameData00.bin";
 /// The play-through as the data set stores it: four lives, no score, stage 2, Corvia not joined.
 const cSlot kStageTwoSlot = {4, 0, 0, 2, false};
 /// The stage as the kit takes it: played in phase 2, no gaps on row 1's last rooms.
-const cStage kStageTwo = {cEvent02::kPhasePlay, {}};
+const cStage kStageTwoKit = {cEvent02::kPhasePlay, {}};
 /// Row 1's floor; the basin's shelf and a point of its water; a point on row 1 short of the trigger line.
-constexpr float kFloorY = 272.0f;
+constexpr float kStageTwoFloorY = 272.0f;
 constexpr float kShelfX = 480.0f;
 constexpr float kShelfY = 368.0f;
 constexpr float kBasinX = 552.0f;
@@ -38,7 +38,7 @@ constexpr float kBeforeTriggerX = 5300.0f;
 /// Boss 2's place in its room.
 constexpr float kBossX = 5900.0f;
 /// The whole road's frame limit: the measured run (3,108 frames) with a margin.
-constexpr int32_t kRoadLimit = 3600;
+constexpr int32_t kStageTwoRoadLimit = 3600;
 constexpr int32_t kStageThree = 3;
 
 TEST(cStageTwoRoad, FromItsSaveThroughTheFloodAndTheBossRoadToTheMapDemoTowardStageThree)
@@ -48,26 +48,27 @@ TEST(cStageTwoRoad, FromItsSaveThroughTheFloodAndTheBossRoadToTheMapDemoTowardSt
     watchStage(road);
     std::shared_ptr<cGameData> saved;
 
-    stageAt(road, saves, kStageTwoSave, kStageTwoSlot, kStageTwo, {kShelfX, kShelfY, 0.0f});
+    stageAt(road, saves, kStageTwoSave, kStageTwoSlot, kStageTwoKit, {kShelfX, kShelfY, 0.0f});
     // The basin frozen from the shelf, as a freezing hit reports it, and photographed once frozen.
     road.call([] { stageEventAs<cEvent02>()->stageRequestA({kBasinX, kBasinY, 0.0f}); });
     road.waitUntil([] { return stageEventAs<cEvent02>()->chipFlood().flags() == 0; }, 120);
     road.shoot();
     road.waitFrames(2);
-    placeAt(road, {kBeforeTriggerX, kFloorY, 0.0f});
-    road.call([] { cScriptedBoss::spawn(kBossX, kFloorY); });
+    placeAt(road, {kBeforeTriggerX, kStageTwoFloorY, 0.0f});
+    road.call([] { cScriptedBoss::spawn(kBossX, kStageTwoFloorY); });
     walkRightUntil(
-        road, kStageTwo, [] { return bossRoad() != nullptr && bossState() == cEventBase::kBossIntro; }, 600);
+        road, kStageTwoKit, [] { return bossRoad() != nullptr && bossState() == cEventBase::kBossIntro; },
+        600);
     waitForBossState(road, cEventBase::kBossFellowSelect, 2500);
     // Ostric's scene: walked past to the screen's right edge, no choice made.
     waitForFellowState(road, cEventBase::kFellowActing, 1200);
     walkRightUntil(
-        road, kStageTwo, [] { return fellowState() == cEventBase::kFellowNoChoice; }, 900,
+        road, kStageTwoKit, [] { return fellowState() == cEventBase::kFellowNoChoice; }, 900,
         cWalk{std::nullopt, false});
     waitForTop(road, cSceneMapDemo::kSceneId, 1500);
     saves.keepNextSave(saved, 2000);
 
-    ASSERT_TRUE(runRoad(road, kRoadLimit));
+    ASSERT_TRUE(runRoad(road, kStageTwoRoadLimit));
     saves.verify();
     const std::vector<int32_t> boss = watchedValues(road, "bossState");
     EXPECT_TRUE(inOrder(boss, {0, 1, 4, 5, 8, 10, 11, 12})) << text(boss);

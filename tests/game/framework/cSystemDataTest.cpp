@@ -11,7 +11,7 @@
 
 namespace
 {
-std::vector<uint8_t> imageOf(const cSystemData& data)
+std::vector<uint8_t> systemImageOf(const cSystemData& data)
 {
     std::vector<uint8_t> image(cSystemData::kImageSize, 0xEE);
     EXPECT_TRUE(data.writeSaveImage(image));
@@ -103,17 +103,17 @@ TEST(cSystemData, ImageRoundTripsEverySetting)
     cSystemData saved;
     changeEverything(saved);
     EXPECT_TRUE(saved.isDirty());
-    const std::vector<uint8_t> image = imageOf(saved);
+    const std::vector<uint8_t> image = systemImageOf(saved);
 
     cSystemData loaded;
     ASSERT_TRUE(loaded.readSaveImage(image));
     EXPECT_FALSE(loaded.isDirty());
     expectSameSettings(saved, loaded);
-    EXPECT_EQ(imageOf(loaded), image);
+    EXPECT_EQ(systemImageOf(loaded), image);
 
     cSystemData fresh;
     cSystemData freshLoaded;
-    ASSERT_TRUE(freshLoaded.readSaveImage(imageOf(fresh)));
+    ASSERT_TRUE(freshLoaded.readSaveImage(systemImageOf(fresh)));
     expectSameSettings(fresh, freshLoaded);
 }
 
@@ -121,7 +121,7 @@ TEST(cSystemData, ImageLayoutPutsEachFieldAtItsOffset)
 {
     cSystemData data;
     changeEverything(data);
-    const std::vector<uint8_t> image = imageOf(data);
+    const std::vector<uint8_t> image = systemImageOf(data);
     IceByteReader in(image);
     EXPECT_EQ(in.readU32At(0x00), 0u);
     EXPECT_EQ(image[0x04], 3);
@@ -159,12 +159,12 @@ TEST(cSystemData, TheLanguageIsStoredOnlyOnceChosenAndOtherwiseFollowsEachStarts
         cSystemData first;
         EXPECT_EQ(first.getLanguage(), 1);
         EXPECT_FALSE(first.isLanguageChosen());
-        unchosen = imageOf(first);
+        unchosen = systemImageOf(first);
         EXPECT_EQ(unchosen[0x91], cSystemData::kStoredSystemLanguage);
         first.setLanguage(0);
         EXPECT_TRUE(first.isLanguageChosen());
         EXPECT_TRUE(first.isDirty());
-        chosen = imageOf(first);
+        chosen = systemImageOf(first);
         EXPECT_EQ(chosen[0x91], 0);
     }
     // A later start under another locale: the unchosen record reads that locale's language, unrepaired; the
@@ -184,14 +184,14 @@ TEST(cSystemData, TheLanguageIsStoredOnlyOnceChosenAndOtherwiseFollowsEachStarts
     loaded.followSystemLanguage();
     EXPECT_TRUE(loaded.isDirty());
     EXPECT_FALSE(loaded.isLanguageChosen());
-    EXPECT_EQ(imageOf(loaded)[0x91], cSystemData::kStoredSystemLanguage);
+    EXPECT_EQ(systemImageOf(loaded)[0x91], cSystemData::kStoredSystemLanguage);
 }
 
 TEST(cSystemData, RefusedFormatWordLeavesDefaultsAndDirty)
 {
     cSystemData data;
     changeEverything(data);
-    std::vector<uint8_t> image = imageOf(data);
+    std::vector<uint8_t> image = systemImageOf(data);
     image[0] = 1;
     ASSERT_FALSE(data.readSaveImage(image));
     EXPECT_TRUE(data.isDirty());
@@ -235,7 +235,7 @@ TEST(cSystemData, EachOutOfRangeFieldTakesItsDefault)
     {
         cSystemData source;
         source.setCurrentSlot(3);
-        std::vector<uint8_t> image = imageOf(source);
+        std::vector<uint8_t> image = systemImageOf(source);
         image[c.at] = static_cast<uint8_t>(c.value);
         if (c.value > 0xFF)
         {
@@ -264,7 +264,7 @@ TEST(cSystemData, EntriesThirteenAndFourteenAreNeitherStoredNorRead)
     data.setKeys(1, 19, 43);
     data.setVolume(55);
     data.setLanguage(3);
-    std::vector<uint8_t> image = imageOf(data);
+    std::vector<uint8_t> image = systemImageOf(data);
     IceByteReader in(image);
     EXPECT_EQ(in.readU32At(0x5C), 42u);
     EXPECT_EQ(in.readU32At(0x60), 43u);
@@ -324,11 +324,11 @@ TEST(cSystemData, LoadedSwapIsClearedByApplyAndSavedAsZeroWithTheNextChange)
     cSystemData source;
     source.setDecideCancelSwap(1);
     cSystemData data;
-    ASSERT_TRUE(data.readSaveImage(imageOf(source)));
+    ASSERT_TRUE(data.readSaveImage(systemImageOf(source)));
     EXPECT_EQ(data.getDecideCancelSwap(), 1);
     data.apply();
     EXPECT_EQ(data.getDecideCancelSwap(), 0);
     EXPECT_FALSE(data.isDirty());
     data.setVolume(10);
-    EXPECT_EQ(imageOf(data)[0x94], 0);
+    EXPECT_EQ(systemImageOf(data)[0x94], 0);
 }

@@ -12,7 +12,7 @@
 namespace
 {
 /// Two areas of one screen each side by side, codes 1 and 2: blocks of 25 × 15 chips of 16 pixels.
-IceScroll::SPtr twoAreaMap()
+IceScroll::SPtr cameraTwoAreaMap()
 {
     datagen::ScrollMapDesc map;
     map.blockWidth = 25;
@@ -204,7 +204,7 @@ TEST_F(cTaskCameraTest, AreaChangeFreezesObjectLayersAndClearsEnemiesUnlessHeld)
     for (const Case& c : {Case{"clear", false, true}, Case{"hold", true, false}})
     {
         SCOPED_TRACE(c.name);
-        IceScroll::SPtr map = twoAreaMap();
+        IceScroll::SPtr map = cameraTwoAreaMap();
         ASSERT_TRUE(map->getMap().ok());
         ASSERT_EQ(map->getAreaCode({600.0f, 100.0f, 0.0f}), 2);
         scene->getContext().getScrollSlot().scroll = map;

@@ -14,10 +14,10 @@
 
 namespace
 {
-constexpr int32_t kWidth = 40;
-constexpr int32_t kHeight = 12;
+constexpr int32_t kGmk33Width = 40;
+constexpr int32_t kGmk33Height = 12;
 /// An empty chip no list names.
-constexpr uint16_t kFiller = 59;
+constexpr uint16_t kGmk33Filler = 59;
 
 class cGmk33Test : public cGmkBreakTest
 {
@@ -30,7 +30,7 @@ protected:
         tile('Z', 0, 60);
         moreLayers(std::vector<std::vector<std::string>>(
             static_cast<size_t>(layerCount() - 1),
-            std::vector<std::string>(kHeight, std::string(kWidth, '.'))));
+            std::vector<std::string>(kGmk33Height, std::string(kGmk33Width, '.'))));
         return cGmkBreakTest::makeRoom();
     }
 
@@ -102,7 +102,9 @@ TEST_F(cGmk33Test, ItBreaksTheListedChipsOfTheScreensBottomFiveRowsOnLayersZeroA
             for (const cCell& c : cells)
             {
                 const uint16_t number = next;
-                next = next == 58 ? kFiller : next == kFiller ? 48 : static_cast<uint16_t>(next + 1);
+                next = next == 58             ? kGmk33Filler
+                       : next == kGmk33Filler ? 48
+                                              : static_cast<uint16_t>(next + 1);
                 paint(layer, c.column, c.row, number);
                 painted[{layer, c.column, c.row}] = number;
             }

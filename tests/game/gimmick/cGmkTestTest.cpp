@@ -14,7 +14,7 @@
 namespace
 {
 /// A hit parameter that deals damage with the hit effects on.
-constexpr int32_t kPlainHit = 2;
+constexpr int32_t kTestPlainHit = 2;
 
 class cGmkTestTest : public cGmkRoomTest
 {
@@ -126,7 +126,7 @@ TEST_F(cGmkTestTest, APlayerDroppedOnItLandsAndStandsOnItsTop)
 TEST_F(cGmkTestTest, TenHitsBringNoDamageReactionNoEffectAndNoGuardEffect)
 {
     cGmkTest* g = gimmick(IceVector3(200.0f, 40.0f, 0.0f), 1);
-    auto* attacker = new cScriptedAttacker(kPlainHit);
+    auto* attacker = new cScriptedAttacker(kTestPlainHit);
     attacker->setPos(IceVector3(210.0f, 40.0f, 0.0f));
     attacker->attachToLayer(7, nullptr, true);
     step(1);

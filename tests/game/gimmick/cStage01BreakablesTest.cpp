@@ -23,7 +23,7 @@ using cStage01BreakablesTest = cStage01TorhavenTest;
 
 /// The start room's west wall, whose doorway the breakable door fills, and the pocket west of it.
 constexpr float kWestWallEastX = 432.0f;
-constexpr float kDoorX = 416.0f;
+constexpr float kBreakablesDoorX = 416.0f;
 /// The tunnel's east end (the kind-0 wall's east face) and its west end (the pocket's east side).
 constexpr float kTunnelEastX = 224.0f;
 constexpr float kTunnelWestX = 176.0f;
@@ -39,7 +39,7 @@ TEST_F(cStage01BreakablesTest, FromTheStartTorhavenBreaksTheDoorTheTunnelsWallsA
     record().setFlag(cPlBase::kFlagCharge);
     ASSERT_NE(enterStage(kStartX, kUpperFloorY), nullptr);
     ASSERT_TRUE(runUntil([&] { return standing<cGmk08>().size() == 1; }, 60));
-    EXPECT_FLOAT_EQ(standing<cGmk08>()[0]->getPos().x, kDoorX);
+    EXPECT_FLOAT_EQ(standing<cGmk08>()[0]->getPos().x, kBreakablesDoorX);
 
     // West from the start: the door stops him in the doorway, one slash breaks it.
     ASSERT_TRUE(walkUntilStopped(kLeft));

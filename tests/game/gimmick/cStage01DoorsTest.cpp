@@ -73,7 +73,7 @@ TEST_F(cStage01DoorsTest, ThePostTheCandlesAndTheDoorwaysStandAlongTheUpperCorri
 using cStage01DoorWalkTest = cStage01TorhavenTest;
 
 /// The post, the first doorway and the tall door.
-constexpr float kPostX = 640.0f;
+constexpr float kDoorsPostX = 640.0f;
 constexpr float kDoorwayX = 1200.0f;
 constexpr float kTallDoorX = 3184.0f;
 /// Logical buttons of the window.
@@ -88,7 +88,8 @@ float pastTheDoor(float doorX)
 TEST_F(cStage01DoorWalkTest, TorhavenReadsThePostAndIsWalkedThroughTheFirstDoorway)
 {
     ASSERT_NE(enterStage(kStartX, kUpperFloorY), nullptr);
-    ASSERT_TRUE(walkUntil(kRight, [&] { return x() >= kPostX - 16.0f; }, 240));
+    ASSERT_TRUE(walkUntil(
+        kRight, [&] { return x() >= kDoorsPostX - 16.0f; }, 240));
     step(10);
     ASSERT_EQ(standing<cGmk13>().size(), 1u);
     cGmk13* post = standing<cGmk13>()[0];

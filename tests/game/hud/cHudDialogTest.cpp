@@ -17,7 +17,7 @@ namespace
 {
 constexpr int32_t kLeft = 0;
 constexpr int32_t kRight = 1;
-constexpr int32_t kDecide = 10;
+constexpr int32_t kDialogDecide = 10;
 constexpr int32_t kCancel = 11;
 constexpr int32_t kLayer = 18;
 constexpr int32_t kFrameLimit = 300;
@@ -107,7 +107,7 @@ TEST_F(cHudDialogTest, WithoutButtonsTheMessageSitsLowerAndNoInputIsTaken)
     EXPECT_FLOAT_EQ(at(dialog->window).y, 0.0f);
     ASSERT_TRUE(open(dialog));
     EXPECT_FLOAT_EQ(at(dialog->messageText).y, cHudDialog::kMessageY[0] - cHudDialog::kNoButtonDrop);
-    for (const int32_t button : {kDecide, kCancel, kLeft})
+    for (const int32_t button : {kDialogDecide, kCancel, kLeft})
     {
         press(button);
     }
@@ -143,7 +143,7 @@ TEST_F(cHudDialogTest, TwoButtonsFlipOncePerPressAndTheSelectedTextIsBlack)
     script(frame() + 1, kRight, cAction::kRelease);
     step(2);
     EXPECT_FLOAT_EQ(at(dialog->cursorPart).x, cHudDialog::kButtonSideX);
-    press(kDecide);
+    press(kDialogDecide);
     ASSERT_TRUE(runUntil([dialog] { return dialog->decided; }, kFrameLimit));
     EXPECT_EQ(dialog->result, 1);
 }
@@ -152,7 +152,7 @@ TEST_F(cHudDialogTest, DecideAnswersAtOnceAndDecidesOnlyAfterTheOkMotion)
 {
     cHudDialog* dialog = make(0, 1);
     ASSERT_TRUE(open(dialog));
-    script(frame() + 1, kDecide, cAction::kPress);
+    script(frame() + 1, kDialogDecide, cAction::kPress);
     step(1);
     EXPECT_TRUE(dialog->answered);
     EXPECT_FALSE(dialog->decided);
@@ -212,7 +212,7 @@ TEST_F(cHudDialogTest, TheMaskDarkensBeforeInputAndClearsBeforeHidden)
     EXPECT_TRUE(dialog->mask->isBusy() || dialog->mask->getSeq()->getOwnVisible());
     ASSERT_TRUE(runUntil([dialog] { return dialog->shown; }, kFrameLimit));
     EXPECT_FALSE(dialog->mask->isBusy());
-    press(kDecide);
+    press(kDialogDecide);
     ASSERT_TRUE(runUntil([dialog] { return dialog->decided; }, kFrameLimit));
     dialog->startHide();
     int32_t frames = 0;

@@ -10,7 +10,7 @@
 namespace
 {
 constexpr IceColor kClear = {0.0f, 0.0f, 0.0f, 0.0f};
-constexpr IceColor kBlack = {0.0f, 0.0f, 0.0f, 1.0f};
+constexpr IceColor kBlackColor = {0.0f, 0.0f, 0.0f, 1.0f};
 
 /// The mask's colour as its sprite shows it: additive red, green, blue and multiplicative alpha.
 IceColor shown(cHudScreenMask& mask)
@@ -43,7 +43,7 @@ TEST_F(cHudScreenMaskTest, FadesLinearlyInTheWorksTimeAndAZeroDurationShowsTheEn
     EXPECT_FALSE(mask->isFading());
 
     // The start runs the first step: 15 frames in after 14 more.
-    mask->startFade(kClear, kBlack, 30.0f);
+    mask->startFade(kClear, kBlackColor, 30.0f);
     EXPECT_TRUE(mask->getOwnVisible());
     EXPECT_TRUE(mask->isFading());
     step(14);
@@ -52,11 +52,11 @@ TEST_F(cHudScreenMaskTest, FadesLinearlyInTheWorksTimeAndAZeroDurationShowsTheEn
     EXPECT_TRUE(mask->isFading());
     step(1);
     EXPECT_FALSE(mask->isFading()) << "30 frames with the first step";
-    EXPECT_EQ(shown(*mask), kBlack);
+    EXPECT_EQ(shown(*mask), kBlackColor);
     EXPECT_TRUE(mask->getOwnVisible()) << "the mask stays shown";
 
     const IceColor red = {1.0f, 0.0f, 0.0f, 0.25f};
-    mask->startFade(kBlack, red, 0.0f);
+    mask->startFade(kBlackColor, red, 0.0f);
     EXPECT_FALSE(mask->isFading());
     EXPECT_EQ(shown(*mask), red);
     EXPECT_EQ(mask->getCurrentColor(), red);
@@ -115,7 +115,7 @@ TEST_F(cHudScreenMaskTest, WithABrokenSpriteSetTheMasksShowNothingAndNeverWaitFo
     wipe->playWipe(0);
     EXPECT_FALSE(wipe->isWipePlaying()) << "a caller waiting for the wipe goes on";
     IceWeakLink<cHudScreenMask> mask = place(new cHudScreenMask(24), 19);
-    mask->startFade(kClear, kBlack, 4.0f);
+    mask->startFade(kClear, kBlackColor, 4.0f);
     step(6);
     EXPECT_FALSE(mask->isFading());
     EXPECT_NE(wipe.get(), nullptr);

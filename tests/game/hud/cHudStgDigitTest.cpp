@@ -22,7 +22,7 @@ constexpr uint32_t kInfinite = cHudStgDigit::kFlagInfinite;
 
 /// One character a cell: the digit it shows, ':' a colon, 'M' the infinite sign, '-' a hidden cell, '?'
 /// anything else.
-std::string shown(const cHudStgDigit& digits)
+std::string shownDigits(const cHudStgDigit& digits)
 {
     std::string out;
     for (int32_t i = 0; i < digits.getDigitCount(); ++i)
@@ -93,7 +93,7 @@ TEST_F(cHudStgDigitTest, BuildsItsCellsEightPixelsApartShowingZero)
     ASSERT_NE(pushScene<cPlainScene>(), nullptr);
     cHudStgDigit* digits = place(new cHudStgDigit(kFixed, 3, {44.0f, -3.0f, 0.0f}), 19);
     ASSERT_EQ(digits->getDigitCount(), 3);
-    EXPECT_EQ(shown(*digits), "000");
+    EXPECT_EQ(shownDigits(*digits), "000");
     EXPECT_EQ(digits->getMaximum(), 999u);
     EXPECT_EQ(digits->getType(), cWork::kKindHud);
     EXPECT_TRUE(digits->getLabel().equals("main"));
@@ -168,7 +168,7 @@ TEST_F(cHudStgDigitTest, SetValueShowsEachFormInItsCells)
         {
             digits->setValue(value, forced);
         }
-        EXPECT_EQ(shown(*digits), c.want) << c.name;
+        EXPECT_EQ(shownDigits(*digits), c.want) << c.name;
         EXPECT_EQ(digits->getValue(), c.stored) << c.name;
         digits->requestEnd();
     }
@@ -179,17 +179,17 @@ TEST_F(cHudStgDigitTest, AValueAlreadyShownChangesNothingUnlessForced)
     ASSERT_NE(pushScene<cPlainScene>(), nullptr);
     cHudStgDigit* digits = place(new cHudStgDigit(kFixed, 2, {}), 19);
     digits->setValue(123, false);
-    ASSERT_EQ(shown(*digits), "99");
+    ASSERT_EQ(shownDigits(*digits), "99");
     // A cell changed behind the widget's back shows whether the next push touched the cells.
     digits->getDigit(0)->setVisible(false);
     digits->setValue(99, false);
     digits->setValue(500, false);
-    EXPECT_EQ(shown(*digits), "-9") << "the same value, capped or not, is not shown again";
+    EXPECT_EQ(shownDigits(*digits), "-9") << "the same value, capped or not, is not shown again";
     digits->setValue(99, true);
-    EXPECT_EQ(shown(*digits), "99");
+    EXPECT_EQ(shownDigits(*digits), "99");
     digits->getDigit(0)->setVisible(false);
     digits->setValue(98, false);
-    EXPECT_EQ(shown(*digits), "98");
+    EXPECT_EQ(shownDigits(*digits), "98");
 }
 
 TEST_F(cHudStgDigitTest, FadesStepThroughFiveColoursAndKeepStepsBelowOneFrame)

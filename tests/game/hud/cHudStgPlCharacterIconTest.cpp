@@ -15,7 +15,7 @@ namespace
 namespace icons = cHudStgPlIcons;
 
 /// What a picture shows: its motion's name from the tables, "-" when hidden, "!" when missing.
-std::string shown(const IceObjSeq* seq)
+std::string shownIcon(const IceObjSeq* seq)
 {
     if (seq == nullptr)
     {
@@ -113,24 +113,24 @@ TEST_F(cHudStgPlIconTest, FaceStatesPlayOncePerPairAndHideOutsideTheTable)
     EXPECT_EQ(face->getFace(), nullptr);
     face->setCharacter(3, {5.0f, 6.0f, 0.0f});
     ASSERT_NE(face->getFace(), nullptr);
-    EXPECT_EQ(shown(face->getFace()), "Pl04_Live");
+    EXPECT_EQ(shownIcon(face->getFace()), "Pl04_Live");
     EXPECT_FLOAT_EQ(face->getFace()->getLocalMatrix().getTranslation().x, 5.0f);
 
     face->setState(3, 4);
-    EXPECT_EQ(shown(face->getFace()), "Pl04_Death_in");
+    EXPECT_EQ(shownIcon(face->getFace()), "Pl04_Death_in");
     // Hidden behind the icon's back: a second call with the same pair must not touch the picture.
     face->getFace()->setVisible(false);
     face->setState(3, 4);
-    EXPECT_EQ(shown(face->getFace()), "-") << "the same pair plays once";
+    EXPECT_EQ(shownIcon(face->getFace()), "-") << "the same pair plays once";
     face->setState(3, 1);
-    EXPECT_EQ(shown(face->getFace()), "Pl04_Death");
+    EXPECT_EQ(shownIcon(face->getFace()), "Pl04_Death");
 
     for (const auto& [character, state] :
          {std::pair{4, 0}, std::pair{-1, 1}, std::pair{0, 6}, std::pair{2, -1}})
     {
         face->setState(0, 0);
         face->setState(character, state);
-        EXPECT_EQ(shown(face->getFace()), "-") << character << "," << state;
+        EXPECT_EQ(shownIcon(face->getFace()), "-") << character << "," << state;
     }
 
     face->setDrawLayer(10);
@@ -156,7 +156,7 @@ TEST_F(cHudStgPlIconTest, WeaponIconsShowBrightOrDimmedAndHideWhatTheCharacterLa
     cHudStgPlWeaponIcon* weapons = place(new cHudStgPlWeaponIcon(1), 19);
     weapons->addIcon({20.0f, -13.0f, 0.0f});
     ASSERT_EQ(weapons->getIconCount(), 1);
-    EXPECT_EQ(shown(weapons->getIcon(0)), "-") << "a new icon shows nothing";
+    EXPECT_EQ(shownIcon(weapons->getIcon(0)), "-") << "a new icon shows nothing";
     EXPECT_FLOAT_EQ(weapons->getIcon(0)->getLocalMatrix().getTranslation().y, -13.0f);
 
     struct Case
@@ -173,18 +173,18 @@ TEST_F(cHudStgPlIconTest, WeaponIconsShowBrightOrDimmedAndHideWhatTheCharacterLa
     {
         weapons->setWeapon(0, 3, false);
         weapons->setWeapon(0, c.weapon, c.dimmed);
-        EXPECT_EQ(shown(weapons->getIcon(0)), c.want) << c.weapon << (c.dimmed ? " dimmed" : "");
+        EXPECT_EQ(shownIcon(weapons->getIcon(0)), c.want) << c.weapon << (c.dimmed ? " dimmed" : "");
     }
     weapons->setWeapon(0, 1, false);
     weapons->setWeapon(1, 2, false);
     weapons->setWeapon(-1, 2, false);
-    EXPECT_EQ(shown(weapons->getIcon(0)), "Pl02_01_On") << "an icon beyond the count is left alone";
+    EXPECT_EQ(shownIcon(weapons->getIcon(0)), "Pl02_01_On") << "an icon beyond the count is left alone";
     EXPECT_EQ(weapons->getIconCount(), 1);
 
     cHudStgPlWeaponIcon* stranger = place(new cHudStgPlWeaponIcon(7), 19);
     stranger->addIcon({});
     stranger->setWeapon(0, 1, false);
-    EXPECT_EQ(shown(stranger->getIcon(0)), "-") << "a character outside the table shows nothing";
+    EXPECT_EQ(shownIcon(stranger->getIcon(0)), "-") << "a character outside the table shows nothing";
 }
 
 TEST_F(cHudStgPlIconTest, TheFirstCharacterGetsAnIconPerExtraWeaponItHolds)
@@ -193,7 +193,7 @@ TEST_F(cHudStgPlIconTest, TheFirstCharacterGetsAnIconPerExtraWeaponItHolds)
     mRecord->setFlag(22);
     cHudStgPlCharacterIcon* icon = place(new cHudStgPlCharacterIcon(0), 19);
     ASSERT_NE(icon->getFaceIcon(), nullptr);
-    EXPECT_EQ(shown(icon->getFaceIcon()->getFace()), "Pl01_Live");
+    EXPECT_EQ(shownIcon(icon->getFaceIcon()->getFace()), "Pl01_Live");
     cHudStgPlWeaponIcon* weapons = icon->getWeaponIcon();
     ASSERT_NE(weapons, nullptr);
     ASSERT_EQ(weapons->getIconCount(), 3);
@@ -203,9 +203,9 @@ TEST_F(cHudStgPlIconTest, TheFirstCharacterGetsAnIconPerExtraWeaponItHolds)
         EXPECT_FLOAT_EQ(weapons->getIcon(i)->getLocalMatrix().getTranslation().x, xs[i]) << i;
         EXPECT_FLOAT_EQ(weapons->getIcon(i)->getLocalMatrix().getTranslation().y, -13.0f) << i;
     }
-    EXPECT_EQ(shown(weapons->getIcon(0)), "-");
-    EXPECT_EQ(shown(weapons->getIcon(1)), "Pl01_04_On");
-    EXPECT_EQ(shown(weapons->getIcon(2)), "Pl01_06_On");
+    EXPECT_EQ(shownIcon(weapons->getIcon(0)), "-");
+    EXPECT_EQ(shownIcon(weapons->getIcon(1)), "Pl01_04_On");
+    EXPECT_EQ(shownIcon(weapons->getIcon(2)), "Pl01_06_On");
     EXPECT_EQ(cHudStgPlCharacterIcon::countExtraWeapons(), 2);
 
     EXPECT_EQ(place(new cHudStgPlCharacterIcon(1), 19)->getWeaponIcon()->getIconCount(), 1)

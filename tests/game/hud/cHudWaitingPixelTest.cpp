@@ -13,10 +13,10 @@
 
 namespace
 {
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kWhitePixel = 0xFFFFFFFFu;
+constexpr uint32_t kBlackPixel = 0xFF000000u;
 
-std::string hex(uint32_t c)
+std::string hexText(uint32_t c)
 {
     std::ostringstream out;
     out << std::hex << "0x" << c;
@@ -62,8 +62,10 @@ TEST_F(cHudWaitingPixelTest, TheCaptionAndIconDrawAtTheirSpotsFromTheFirstFrameO
         // The caption's letters leave gaps between their strokes: one of them is near each probe.
         EXPECT_TRUE(lightNear(103.0f, -94.0f, 2.5f)) << "caption after " << frames;
         EXPECT_TRUE(lightNear(85.0f, -94.0f, 2.5f)) << "caption's left part after " << frames;
-        EXPECT_EQ(hex(screenPixel(0.0f, -88.0f)), hex(kWhite)) << "icon after " << frames;
-        EXPECT_EQ(hex(screenPixel(103.0f, -84.0f)), hex(kBlack)) << "above the caption after " << frames;
-        EXPECT_EQ(hex(screenPixel(0.0f, 0.0f)), hex(kBlack)) << "the screen's centre after " << frames;
+        EXPECT_EQ(hexText(screenPixel(0.0f, -88.0f)), hexText(kWhitePixel)) << "icon after " << frames;
+        EXPECT_EQ(hexText(screenPixel(103.0f, -84.0f)), hexText(kBlackPixel))
+            << "above the caption after " << frames;
+        EXPECT_EQ(hexText(screenPixel(0.0f, 0.0f)), hexText(kBlackPixel))
+            << "the screen's centre after " << frames;
     }
 }

@@ -22,7 +22,7 @@
 
 namespace
 {
-constexpr int32_t kRoadFrameLimit = 2000;
+constexpr int32_t kCalibrationRoadFrames = 2000;
 /// Frames from the calibration coming on top to its first question: its loads and its fade-in.
 constexpr int32_t kReadyFrames = 60;
 /// Frames between two presses: more than the rest after a capture.
@@ -85,7 +85,7 @@ void runFirstStart(cRoadRunner& road, const std::function<void(cRoadRunner&)>& a
     road.waitForScene(cSceneStartup::kTitleSceneId, 400);
     cRoadRunner::cOptions options;
     options.pads = 1;
-    options.frameLimit = kRoadFrameLimit;
+    options.frameLimit = kCalibrationRoadFrames;
     ASSERT_TRUE(road.run(options)) << road.traceText();
 }
 } // namespace

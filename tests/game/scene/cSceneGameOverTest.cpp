@@ -4,6 +4,7 @@
 #include "game/framework/sApplication.h"
 #include "game/sub/cSubBaseSeq.h"
 #include "tests/game/scene/cStageScreenTestFixture.h"
+#include "tests/game/support/cStageRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,11 @@
 
 namespace
 {
-constexpr int32_t kUp = 2;
-constexpr int32_t kDown = 3;
-constexpr int32_t kLeft = 0;
-constexpr int32_t kDecide = 10;
-constexpr int32_t kCancel = 11;
+using cStageRoad::kCancel;
+using cStageRoad::kDecide;
+using cStageRoad::kDown;
+using cStageRoad::kLeft;
+using cStageRoad::kUp;
 
 class cSceneGameOverTest : public cStageScreenTest
 {

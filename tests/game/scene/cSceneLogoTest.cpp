@@ -5,6 +5,7 @@
 #include "engine/platform/host/IceHostMessageBox.h"
 #include "engine/world/IceObjSeq.h"
 #include "tests/game/framework/cGameSceneTestFixture.h"
+#include "tests/game/support/cStageRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 namespace
 {
 constexpr int32_t kLogoFrameLimit = 600;
-constexpr int32_t kDecide = 10;
+using cStageRoad::kDecide;
 
 cSceneLogo::cCommonResources sResources = cSceneLogo::cCommonResources::kLoaded;
 std::string sBoxTitle;

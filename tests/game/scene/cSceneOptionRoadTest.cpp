@@ -9,6 +9,7 @@
 #include "game/sub/cSubMenuOptionMain.h"
 #include "game/sub/cSubTitle.h"
 #include "tests/game/support/cRoadRunner.h"
+#include "tests/game/support/cStageRoad.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -16,14 +17,14 @@
 
 namespace
 {
-constexpr int32_t kDecide = 10;
-constexpr int32_t kCancel = 11;
-constexpr int32_t kUp = 2;
-constexpr int32_t kDown = 3;
-constexpr int32_t kLeft = 0;
-constexpr int32_t kKeyI = 9;
+using cStageRoad::kCancel;
+using cStageRoad::kDecide;
+using cStageRoad::kDown;
+using cStageRoad::kLeft;
+using cStageRoad::kUp;
+constexpr int32_t kRoadKeyI = 9;
 
-void press(cRoadRunner& road, int32_t button, int32_t times = 1)
+void pressRepeated(cRoadRunner& road, int32_t button, int32_t times = 1)
 {
     for (int32_t i = 0; i < times; ++i)
     {
@@ -66,33 +67,33 @@ TEST(cSceneOptionRoad, TheWindowSizeAndANewKeyAreSavedAndTheKeyIsUsedOnTheTitle)
     road.photograph(cSceneOption::kSceneId);
     road.passFirstStart();
     toTitleMenu(road);
-    press(road, kDown); // OPTIONS, the second item without the boss rush
+    pressRepeated(road, kDown); // OPTIONS, the second item without the boss rush
     road.press(kDecide);
     road.waitForScene(cSceneOption::kSceneId);
     waitPage(road, cSceneOption::kPageMain);
     road.shoot();
     // A first start runs full screen: VIEWING_MODE to the window first, confirmed, so that a size can apply.
-    press(road, kDown, 4);
-    press(road, kDecide);
-    press(road, kLeft);
-    press(road, kDecide);
+    pressRepeated(road, kDown, 4);
+    pressRepeated(road, kDecide);
+    pressRepeated(road, kLeft);
+    pressRepeated(road, kDecide);
     road.waitFrames(10);
     // RESOLUTION: x3 (the default) to x1, confirmed: the window's client area becomes the logical screen.
-    press(road, kUp);
-    press(road, kDecide);
-    press(road, kLeft, 2);
-    press(road, kDecide);
+    pressRepeated(road, kUp);
+    pressRepeated(road, kDecide);
+    pressRepeated(road, kLeft, 2);
+    pressRepeated(road, kDecide);
     road.waitFrames(10);
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
     road.call([&] { SDL_GetWindowSize(iceHostSDLWindow(), &clientWidth, &clientHeight); });
     // KEYBOARD_AND_MOUSE: UP takes I.
-    press(road, kUp, 3);
+    pressRepeated(road, kUp, 3);
     road.press(kDecide);
     waitPage(road, cSceneOption::kPageKeyboard);
     road.shoot();
-    press(road, kDecide);
-    road.pressCode(kKeyI);
+    pressRepeated(road, kDecide);
+    road.pressCode(kRoadKeyI);
     road.waitFrames(3);
     // Back to the main page, then out: the save, then the title again.
     road.press(kCancel);
@@ -100,7 +101,7 @@ TEST(cSceneOptionRoad, TheWindowSizeAndANewKeyAreSavedAndTheKeyIsUsedOnTheTitle)
     road.press(kCancel);
     road.waitForScene(cSceneAutoSave::kSceneId);
     toTitleMenu(road);
-    press(road, kDown);
+    pressRepeated(road, kDown);
     int32_t cursorAfterDown = -1;
     road.call(
         [&]
@@ -109,7 +110,7 @@ TEST(cSceneOptionRoad, TheWindowSizeAndANewKeyAreSavedAndTheKeyIsUsedOnTheTitle)
                 sApplication::instance()->getMainSceneManager()->getTopScene());
             cursorAfterDown = title != nullptr && title->getTitle() != nullptr ? title->getTitle()->getCursor() : -1;
         });
-    road.pressCode(kKeyI);
+    road.pressCode(kRoadKeyI);
     road.waitFrames(3);
     int32_t cursorAfterI = -1;
     road.call(
@@ -133,7 +134,7 @@ TEST(cSceneOptionRoad, TheWindowSizeAndANewKeyAreSavedAndTheKeyIsUsedOnTheTitle)
     ASSERT_TRUE(saved.readSaveImage(body));
     EXPECT_EQ(saved.getWindowScale(), 0);
     EXPECT_TRUE(saved.isWindowed());
-    EXPECT_EQ(saved.getPrimaryKey(0), kKeyI) << "UP's key";
+    EXPECT_EQ(saved.getPrimaryKey(0), kRoadKeyI) << "UP's key";
 
     // The pictures of the options while they are in use (after the save they fade out to the title) show
     // their menu in the middle of the screen.

@@ -20,7 +20,7 @@
 namespace
 {
 /// Frames for the menu to cover the stage, load, build and fade in, with room to spare.
-constexpr int32_t kMenuUp = 160;
+constexpr int32_t kPixelMenuUp = 160;
 
 /// A work of the stage that pushes the pause menu from inside the stage's frame, as the stage's event does.
 class cPauser : public cWork
@@ -92,7 +92,7 @@ TEST_F(cScenePauseMenuPixelTest, TheMenuOverAStageKeptDrawnShowsItsPicture)
     cSceneManager* manager = sApplication::instance()->getMainSceneManager();
     ASSERT_EQ(manager->getTopId(), cScenePauseMenu::kStageSceneId);
     betweenFrames([] { (new cPauser)->attachToLayer(6, nullptr, true); });
-    step(kMenuUp);
+    step(kPixelMenuUp);
     ASSERT_EQ(manager->getTopId(), cScenePauseMenu::kSceneId);
     captureNextFrame();
     step(1);

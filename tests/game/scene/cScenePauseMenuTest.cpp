@@ -4,6 +4,7 @@
 #include "game/hud/cHudScreenMask2.h"
 #include "game/sub/cSubSaveInfo.h"
 #include "tests/game/scene/cStageScreenTestFixture.h"
+#include "tests/game/support/cStageRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,12 @@
 
 namespace
 {
-constexpr int32_t kLeft = 0;
-constexpr int32_t kUp = 2;
-constexpr int32_t kDown = 3;
+using cStageRoad::kDown;
+using cStageRoad::kLeft;
+using cStageRoad::kUp;
 constexpr int32_t kPause = 8;
-constexpr int32_t kDecide = 10;
-constexpr int32_t kCancel = 11;
+using cStageRoad::kCancel;
+using cStageRoad::kDecide;
 
 class cScenePauseMenuTest : public cStageScreenTest
 {

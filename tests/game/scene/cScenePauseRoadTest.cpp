@@ -16,6 +16,7 @@
 #include "game/scene/cScenePauseMenu.h"
 #include "game/scene/cSceneStage.h"
 #include "tests/game/support/cRoadRunner.h"
+#include "tests/game/support/cStageRoad.h"
 #include "tests/game/support/cTestStageEvent.h"
 
 #include <gtest/gtest.h>
@@ -33,15 +34,14 @@ constexpr int32_t kOptionSceneId = 5;
 constexpr int32_t kOptionsReadyFrames = 60;
 constexpr int32_t kSaveSelectSceneId = 7;
 constexpr int32_t kStageMapSceneId = 8;
-constexpr int32_t kLeft = 0;
-constexpr int32_t kUp = 2;
-constexpr int32_t kDown = 3;
+using cStageRoad::kDown;
+using cStageRoad::kLeft;
+using cStageRoad::kUp;
 constexpr int32_t kStart = 8;
-constexpr int32_t kDecide = 10;
-constexpr int32_t kCancel = 11;
-constexpr int32_t kRoadFrameLimit = 6000;
-/// Frames a menu takes to come up and read input, with room to spare.
-constexpr int32_t kMenuUp = 120;
+using cStageRoad::kCancel;
+using cStageRoad::kDecide;
+constexpr int32_t kPauseRoadFrames = 6000;
+using cStageRoad::kMenuUp;
 constexpr int32_t kMessageUp = 40;
 /// A screen showing its picture is lit over more than this share of its middle.
 constexpr double kLitShare = 0.5;
@@ -149,7 +149,7 @@ protected:
     static cRoadRunner::cOptions options()
     {
         cRoadRunner::cOptions o;
-        o.frameLimit = kRoadFrameLimit;
+        o.frameLimit = kPauseRoadFrames;
         return o;
     }
     /// Whether a shot of scene `id` shows a picture over most of its middle; the first such is kept for a
@@ -301,7 +301,7 @@ TEST_F(cScenePauseRoadTest, PauseResumesReturnsThroughTheMapOpensTheOptionsAndLe
     EXPECT_TRUE(saved);
     EXPECT_EQ(savedStage, 1);
     EXPECT_TRUE(savedExplained);
-    EXPECT_LE(road.frames(), kRoadFrameLimit);
+    EXPECT_LE(road.frames(), kPauseRoadFrames);
 }
 
 TEST_F(cScenePauseRoadTest, GameOverContinuesTheStageAndEndsAtTheTitleAfterASave)

@@ -9,6 +9,7 @@
 #include "game/scene/cSceneTitle.h"
 #include "game/sub/cSubMessage.h"
 #include "tests/game/support/cRoadRunner.h"
+#include "tests/game/support/cStageRoad.h"
 #include "tools/datagen/lib/SaveFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -26,15 +27,13 @@
 
 namespace
 {
-constexpr int32_t kRoadFrameLimit = 4000;
-constexpr int32_t kDecide = 10;
-constexpr int32_t kUp = 2;
-constexpr int32_t kDown = 3;
-constexpr int32_t kLeft = 0;
-/// Frames for a pop-up or question to open, or a screen to settle, before the next press.
-constexpr int32_t kSettle = 40;
-/// Frames from a decide in one pop-up until the next pop-up has opened.
-constexpr int32_t kPopupSwitch = 100;
+constexpr int32_t kSaveSelectRoadFrames = 4000;
+using cStageRoad::kDecide;
+using cStageRoad::kDown;
+using cStageRoad::kLeft;
+using cStageRoad::kPopupSwitch;
+using cStageRoad::kSettle;
+using cStageRoad::kUp;
 
 std::string slotFile(const std::string& folder, int32_t slot)
 {
@@ -157,7 +156,7 @@ TEST(cSceneSaveSelectRoad, AFirstStartCreatesANormalVeteranGameInSlotZero)
     road.waitForScene(cSceneAutoSave::kSceneId);
     road.waitForScene(cSceneSaveSelect::kStageMapSceneId);
     cRoadRunner::cOptions options;
-    options.frameLimit = kRoadFrameLimit;
+    options.frameLimit = kSaveSelectRoadFrames;
     const bool ran = road.run(options);
     if (!ran)
     {
@@ -242,7 +241,7 @@ TEST(cSceneSaveSelectRoad, CopyDeleteAndContinueOnSlotsMadeBeforehand)
     road.waitForScene(cSceneAutoSave::kSceneId);
     road.waitForScene(cSceneSaveSelect::kStageMapSceneId);
     cRoadRunner::cOptions options;
-    options.frameLimit = kRoadFrameLimit;
+    options.frameLimit = kSaveSelectRoadFrames;
     ASSERT_TRUE(road.run(options)) << road.traceText();
     // Slot 5 filled by the copy, emptied by the delete; slot 2 went on as casual with a stock not counted.
     // A slot file the start-up has not written yet reads as an empty slot.

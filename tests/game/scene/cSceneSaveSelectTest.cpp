@@ -12,6 +12,7 @@
 #include "game/sub/cSubSaveInfo.h"
 #include "game/sub/cSubTitleBar.h"
 #include "tests/game/framework/cGameSceneTestFixture.h"
+#include "tests/game/support/cStageRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,11 @@
 
 namespace
 {
-constexpr int32_t kUp = 2;
-constexpr int32_t kDown = 3;
-constexpr int32_t kLeft = 0;
-constexpr int32_t kDecide = 10;
-constexpr int32_t kCancel = 11;
+using cStageRoad::kCancel;
+using cStageRoad::kDecide;
+using cStageRoad::kDown;
+using cStageRoad::kLeft;
+using cStageRoad::kUp;
 constexpr int32_t kFrameLimit = 600;
 
 /// The file screen pushed over the test stage on the test data set, saving into the data folder; slots are

@@ -22,8 +22,7 @@
 
 namespace
 {
-constexpr int32_t kRoadFrameLimit = 1500;
-
+constexpr int32_t kStartupRoadFrames = 1500;
 
 /// The frame in which scene `id` came on top the `nth` time (1 the first), −1 when it did not.
 int32_t cameOnTop(const cRoadRunner& road, int32_t id, int32_t nth)
@@ -61,7 +60,7 @@ std::map<std::string, std::vector<uint8_t>> firstStartSet()
     road.waitFrames(90);
     road.press(cSubMessage::kButtonDecide);
     road.waitForScene(cSceneStartup::kTitleSceneId, 400);
-    EXPECT_TRUE(road.runWithin(kRoadFrameLimit));
+    EXPECT_TRUE(road.runWithin(kStartupRoadFrames));
     return road.saveFiles();
 }
 
@@ -98,7 +97,7 @@ TEST(cSceneStartupRoad, AFirstStartCalibratesCreatesTheSetAndReachesTheTitle)
     road.waitFrames(30);
     road.shoot();
     road.waitForScene(cSceneStartup::kTitleSceneId, 400);
-    ASSERT_TRUE(road.runWithin(kRoadFrameLimit));
+    ASSERT_TRUE(road.runWithin(kStartupRoadFrames));
     const std::vector<int32_t> want = {cSceneBoot::kSceneId,    cSceneLogo::kSceneId,
                                        cSceneStartup::kSceneId, cSceneStartup::kCalibrationSceneId,
                                        cSceneStartup::kSceneId, cSceneStartup::kTitleSceneId};
@@ -148,7 +147,7 @@ TEST(cSceneStartupRoad, ADamagedSlotIsToldAndStartsAnewWhileTheOthersStay)
     road.leaveCalibration();
     road.waitForScene(cSceneStartup::kSceneId);
     road.waitForScene(cSceneStartup::kTitleSceneId, 400);
-    ASSERT_TRUE(road.runWithin(kRoadFrameLimit)) << road.traceText();
+    ASSERT_TRUE(road.runWithin(kStartupRoadFrames)) << road.traceText();
     const auto after = road.saveFiles();
     for (int32_t slot = 0; slot < cTaskBackup::kSlotCount; ++slot)
     {
@@ -182,7 +181,7 @@ TEST(cSceneStartupRoad, AnUnsupportedVersionIsToldTheLogoComesBackAndNothingIsWr
     road.waitFrames(3);
     road.press(cSubMessage::kButtonDecide);
     road.waitForScene(cSceneLogo::kSceneId);
-    ASSERT_TRUE(road.runWithin(kRoadFrameLimit)) << road.traceText();
+    ASSERT_TRUE(road.runWithin(kStartupRoadFrames)) << road.traceText();
     ASSERT_GE(road.trace().size(), 4u);
     EXPECT_EQ(road.trace()[3].id, cSceneLogo::kSceneId) << road.traceText();
     EXPECT_EQ(road.saveFiles(), before) << "nothing written";
@@ -208,7 +207,7 @@ TEST(cSceneStartupRoad, AFirstStartThatCannotWriteSaysSoAndStillReachesTheTitle)
     road.waitFrames(3);
     road.press(cSubMessage::kButtonDecide);
     road.waitForScene(cSceneStartup::kTitleSceneId, 400);
-    ASSERT_TRUE(road.runWithin(kRoadFrameLimit)) << road.traceText();
+    ASSERT_TRUE(road.runWithin(kStartupRoadFrames)) << road.traceText();
     const cRoadRunner::cShot* notice = shotFrom(road, cameOnTop(road, cSceneStartup::kSceneId, 2) + 90 + 230);
     ASSERT_NE(notice, nullptr);
     EXPECT_GT(notice->middleLitShare(), 0.5) << notice->file;

@@ -8,6 +8,7 @@
 #include "game/scene/cSceneTitle.h"
 #include "game/sub/cSubTitle.h"
 #include "tests/game/support/cRoadRunner.h"
+#include "tests/game/support/cStageRoad.h"
 #include "tools/datagen/lib/SaveFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +26,13 @@
 
 namespace
 {
-constexpr int32_t kRoadFrameLimit = 3000;
-constexpr int32_t kStartUpSceneId = 3;
-constexpr int32_t kDecide = cSubTitle::kButtonDecide;
-constexpr int32_t kDown = cSubTitle::kButtonDown;
+constexpr int32_t kTitleRoadFrames = 3000;
+constexpr int32_t kStartUpScene = 3;
+using cStageRoad::kDecide;
+using cStageRoad::kDown;
 /// The logical button that walks right.
 constexpr int32_t kRight = 1;
-/// Cancel: Escape on the keyboard.
-constexpr int32_t kCancel = 11;
+using cStageRoad::kCancel;
 
 /// A complete set: the settings with the boss rush open, slot 0 in play, the other slots empty.
 std::map<std::string, std::vector<uint8_t>> premadeSet()
@@ -163,9 +163,9 @@ TEST(cSceneTitleRoad, ThePromptTheMenuAndTheRoadsThatComeBack)
     down(road, 4);
     road.press(kDecide);
     road.waitFrames(600);
-    ASSERT_TRUE(road.runWithin(kRoadFrameLimit)) << road.traceText();
+    ASSERT_TRUE(road.runWithin(kTitleRoadFrames)) << road.traceText();
 
-    expectTrace(road, {1, 2, kStartUpSceneId, cSceneTitle::kSceneId, cSceneTitle::kSaveSelectSceneId,
+    expectTrace(road, {1, 2, kStartUpScene, cSceneTitle::kSceneId, cSceneTitle::kSaveSelectSceneId,
                        cSceneTitle::kSceneId, cSceneTitle::kCalibrationSceneId, cSceneTitle::kSceneId});
     EXPECT_EQ(road.exitCode(), 0);
     // The last wait would have run 600 frames past the decide had the program not ended by itself.
@@ -214,14 +214,15 @@ TEST(cSceneTitleRoad, TheBossRushHubIsWalkedToItsWarpAndKeepsTheSaveFiles)
     const cScene* hubScene = nullptr;
     road.call([&] { hubScene = topScene(); });
     road.hold(kRight);
-    road.waitUntil([&] { return topScene() != hubScene && topScene() != nullptr && topId() == cSceneStage::kSceneId; },
-                   kRoadFrameLimit);
+    road.waitUntil(
+        [&] { return topScene() != hubScene && topScene() != nullptr && topId() == cSceneStage::kSceneId; },
+        kTitleRoadFrames);
     road.release(kRight);
     road.waitFrames(30);
-    ASSERT_TRUE(road.runWithin(kRoadFrameLimit * 2)) << road.traceText();
+    ASSERT_TRUE(road.runWithin(kTitleRoadFrames * 2)) << road.traceText();
 
     // The boss room's stage scene replaced the hub's: the id on top stayed.
-    expectTrace(road, {1, 2, kStartUpSceneId, cSceneTitle::kSceneId, cSceneStage::kSceneId});
+    expectTrace(road, {1, 2, kStartUpScene, cSceneTitle::kSceneId, cSceneStage::kSceneId});
     EXPECT_EQ(road.saveFiles(), set) << "the save files are byte for byte as they were";
     // The first character's orange body stands in the hub's picture.
     ASSERT_FALSE(road.shots().empty());

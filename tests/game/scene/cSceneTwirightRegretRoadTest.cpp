@@ -10,6 +10,7 @@
 #include "game/scene/cSceneTitle.h"
 #include "game/sub/cSubMessage.h"
 #include "tests/game/support/cRoadRunner.h"
+#include "tests/game/support/cStageRoad.h"
 #include "tools/datagen/lib/SaveFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -22,16 +23,15 @@
 
 namespace
 {
-constexpr int32_t kRoadFrameLimit = 4000;
-constexpr int32_t kDecide = 10;
+constexpr int32_t kRegretRoadFrames = 4000;
+using cStageRoad::kDecide;
 constexpr int32_t kStageId = cSceneTwirightRegret::kStageSceneId;
-constexpr int32_t kMapId = cSceneTwirightRegret::kSceneId;
-constexpr int32_t kDemoId = cSceneMapDemo::kSceneId;
-/// Frames for a screen or pop-up to settle before the next press, and from one pop-up to the next.
-constexpr int32_t kSettle = 40;
-constexpr int32_t kPopupSwitch = 100;
+constexpr int32_t kRoadMapId = cSceneTwirightRegret::kSceneId;
+constexpr int32_t kRoadDemoId = cSceneMapDemo::kSceneId;
+using cStageRoad::kPopupSwitch;
+using cStageRoad::kSettle;
 
-void press(cRoadRunner& road, int32_t button)
+void pressOnce(cRoadRunner& road, int32_t button)
 {
     road.press(button);
     road.waitFrames(6);
@@ -42,9 +42,9 @@ void toSaveSelection(cRoadRunner& road, int32_t limit)
 {
     road.waitForScene(cSceneTitle::kSceneId, limit);
     road.waitFrames(60);
-    press(road, kDecide);
+    pressOnce(road, kDecide);
     road.waitFrames(10);
-    press(road, kDecide);
+    pressOnce(road, kDecide);
     road.waitForScene(cSceneSaveSelect::kSceneId);
     road.waitFrames(kSettle);
 }
@@ -67,7 +67,7 @@ size_t findOnTop(const cRoadRunner& road, int32_t id, size_t from = 0)
 std::string runKeepingLog(cRoadRunner& road, bool& ran)
 {
     testing::internal::CaptureStderr();
-    ran = road.runWithin(kRoadFrameLimit);
+    ran = road.runWithin(kRegretRoadFrames);
     return testing::internal::GetCapturedStderr();
 }
 } // namespace
@@ -79,12 +79,12 @@ TEST(cSceneTwirightRegretRoad, ANewGameGoesFromTheSaveSelectionStraightToStageOn
     // The first start: the set is made, then the title and the save selection.
     road.passFirstStart();
     toSaveSelection(road, 400);
-    press(road, kDecide); // slot 0, empty: a new game
+    pressOnce(road, kDecide); // slot 0, empty: a new game
     road.waitFrames(kSettle);
-    press(road, kDecide); // NORMAL
+    pressOnce(road, kDecide); // NORMAL
     road.waitFrames(kPopupSwitch);
-    press(road, kDecide); // VETERAN
-    road.waitForScene(kMapId);
+    pressOnce(road, kDecide); // VETERAN
+    road.waitForScene(kRoadMapId);
     road.waitForScene(kStageId);
     road.shoot();
     road.waitFrames(5);
@@ -93,14 +93,14 @@ TEST(cSceneTwirightRegretRoad, ANewGameGoesFromTheSaveSelectionStraightToStageOn
     ASSERT_TRUE(ran) << road.traceText();
     EXPECT_EQ(log.find("has no stage event"), std::string::npos) << "stage 1 has its event: " << log;
 
-    const size_t map = findOnTop(road, kMapId);
+    const size_t map = findOnTop(road, kRoadMapId);
     ASSERT_LT(map + 1, road.trace().size()) << road.traceText();
     // The save selection saves the new game, then gives way to the map.
     EXPECT_EQ(road.trace()[map - 1].id, cSceneSaveSelect::kSceneId) << road.traceText();
     EXPECT_LT(findOnTop(road, cSceneAutoSave::kSceneId), map) << road.traceText();
     EXPECT_EQ(road.trace()[map + 1].id, kStageId) << "nothing in between: " << road.traceText();
     EXPECT_LE(road.trace()[map + 1].frame - road.trace()[map].frame, 1) << road.traceText();
-    EXPECT_EQ(findOnTop(road, kDemoId), road.trace().size()) << "no demo: " << road.traceText();
+    EXPECT_EQ(findOnTop(road, kRoadDemoId), road.trace().size()) << "no demo: " << road.traceText();
     // Stage 1 has its event: the stage stays on top.
     EXPECT_EQ(road.trace().back().id, kStageId) << road.traceText();
     ASSERT_FALSE(road.shots().empty());
@@ -133,11 +133,11 @@ TEST(cSceneTwirightRegretRoad, AContinuedGameGoesThroughTheMapDemoToItsStage)
                                              cSaveFile::build(cSaveFile::kGame, body, false)));
     }
     toSaveSelection(road, 600);
-    press(road, kDecide); // slot 0: continue
+    pressOnce(road, kDecide); // slot 0: continue
     road.waitFrames(kSettle);
-    press(road, kDecide); // VETERAN
-    road.waitForScene(kMapId);
-    road.waitForScene(kDemoId);
+    pressOnce(road, kDecide); // VETERAN
+    road.waitForScene(kRoadMapId);
+    road.waitForScene(kRoadDemoId);
     road.waitFrames(120);
     road.shoot();
     road.waitFrames(150);
@@ -150,16 +150,16 @@ TEST(cSceneTwirightRegretRoad, AContinuedGameGoesThroughTheMapDemoToItsStage)
     // Stage 4 has its event: the stage stays on top.
     EXPECT_EQ(log.find("has no stage event"), std::string::npos) << log;
     EXPECT_EQ(road.trace().back().id, kStageId) << road.traceText();
-    const size_t map = findOnTop(road, kMapId);
+    const size_t map = findOnTop(road, kRoadMapId);
     ASSERT_LT(map + 2, road.trace().size()) << road.traceText();
-    EXPECT_EQ(road.trace()[map + 1].id, kDemoId) << road.traceText();
+    EXPECT_EQ(road.trace()[map + 1].id, kRoadDemoId) << road.traceText();
     EXPECT_EQ(road.trace()[map + 2].id, kStageId) << road.traceText();
     // The demo lasts its fly-over: 400 frames and the fades.
     EXPECT_GE(road.trace()[map + 2].frame - road.trace()[map + 1].frame, 400) << road.traceText();
     int32_t demoShots = 0;
     for (const cRoadRunner::cShot& shot : road.shots())
     {
-        if (shot.sceneId == kDemoId)
+        if (shot.sceneId == kRoadDemoId)
         {
             ++demoShots;
             EXPECT_GT(shot.middleLitShare(), 0.5) << shot.file;

@@ -28,14 +28,14 @@ namespace
 {
 constexpr int32_t kSaveSelectId = 7;
 constexpr int32_t kPauseId = 10;
-constexpr int32_t kMapId = cSceneTwirightRegret::kSceneId;
-constexpr int32_t kDemoId = cSceneMapDemo::kSceneId;
+constexpr int32_t kRegretMapId = cSceneTwirightRegret::kSceneId;
+constexpr int32_t kRegretDemoId = cSceneMapDemo::kSceneId;
 constexpr int32_t kButtonLeft = 0;
 constexpr int32_t kButtonRight = 1;
 constexpr int32_t kButtonDecide = 10;
 constexpr int32_t kButtonCancel = 11;
 /// A demo lasts some 440 frames with its loading and fades.
-constexpr int32_t kDemoFrameLimit = 700;
+constexpr int32_t kRegretDemoFrames = 700;
 
 std::vector<int32_t>& topIds()
 {
@@ -48,7 +48,7 @@ void noteTop(const cSceneManager&, int32_t top)
     topIds().push_back(top);
 }
 
-std::vector<uint8_t> imageOf(const cGameData& data)
+std::vector<uint8_t> recordImageOf(const cGameData& data)
 {
     std::vector<uint8_t> image(cGameData::kImageSize);
     EXPECT_TRUE(data.writeSaveImage(image));
@@ -70,12 +70,12 @@ protected:
                 id, [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
                 { return new cPlainScene(m, v, p, parent); });
         }
-        for (const int32_t id : {kMapId, kDemoId})
+        for (const int32_t id : {kRegretMapId, kRegretDemoId})
         {
             mSaved.push_back({id, cSceneManager::findFactory(id)});
         }
-        (void)cSceneManager::registerScene(kMapId, &cSceneTwirightRegret::make);
-        (void)cSceneManager::registerScene(kDemoId, &cSceneMapDemo::make);
+        (void)cSceneManager::registerScene(kRegretMapId, &cSceneTwirightRegret::make);
+        (void)cSceneManager::registerScene(kRegretDemoId, &cSceneMapDemo::make);
         // The view starts shown, so a fade of the manager's overlay is seen.
         duringFrame([] { manager()->startFadeIn(1.0f); });
         step(2);
@@ -115,11 +115,11 @@ protected:
         duringFrame([&] { EXPECT_TRUE(manager()->push(under, nullptr, false, false)); });
         if (under == kSaveSelectId)
         {
-            duringFrame([&] { EXPECT_TRUE(manager()->replace(kMapId, params, 1)); });
+            duringFrame([&] { EXPECT_TRUE(manager()->replace(kRegretMapId, params, 1)); });
         }
         else
         {
-            duringFrame([&] { EXPECT_TRUE(manager()->push(kMapId, params, false, false)); });
+            duringFrame([&] { EXPECT_TRUE(manager()->push(kRegretMapId, params, false, false)); });
         }
         return dynamic_cast<cSceneTwirightRegret*>(manager()->getTopScene());
     }
@@ -164,7 +164,7 @@ protected:
     {
         cGameData& data = playThrough(0, stage);
         data.setDirty(false);
-        image = imageOf(data);
+        image = recordImageOf(data);
         mRecord = new cSceneTwirightRegretParams(1, 12);
         return openInteractive(mRecord.get());
     }
@@ -186,7 +186,8 @@ TEST_F(cSceneTwirightRegretTest, FromTheSaveSelectionANewGameGoesStraightIntoSta
     cSceneTwirightRegret* map = openOver(kSaveSelectId, new cSceneTwirightRegretParams(1, 12));
     step(2);
     EXPECT_EQ(manager()->getTopId(), kStageSceneId);
-    EXPECT_EQ(topIds(), (std::vector<int32_t>{kSaveSelectId, kMapId, kStageSceneId})) << "no demo, no map shown";
+    EXPECT_EQ(topIds(), (std::vector<int32_t>{kSaveSelectId, kRegretMapId, kStageSceneId}))
+        << "no demo, no map shown";
     const cSceneStageParams* stage = topStageParams();
     ASSERT_NE(stage, nullptr);
     EXPECT_EQ(stage->stageNo, 1);
@@ -200,14 +201,14 @@ TEST_F(cSceneTwirightRegretTest, FromTheSaveSelectionAContinuedGameShowsTheDemoW
     playThrough(0, 4);
     (void)openOver(kSaveSelectId, new cSceneTwirightRegretParams(4, 12));
     step(1);
-    ASSERT_EQ(manager()->getTopId(), kDemoId);
+    ASSERT_EQ(manager()->getTopId(), kRegretDemoId);
     const auto* demoParams = dynamic_cast<const cSceneMapDemoParams*>(manager()->getStack().back().params.get());
     ASSERT_NE(demoParams, nullptr);
     EXPECT_EQ(demoParams->stageNo, 4);
     EXPECT_EQ(demoParams->gameType, 0);
     EXPECT_EQ(demoParams->saveFirst, 0);
-    ASSERT_TRUE(runUntil([] { return manager()->getTopId() == kStageSceneId; }, kDemoFrameLimit));
-    EXPECT_EQ(topIds(), (std::vector<int32_t>{kSaveSelectId, kMapId, kDemoId, kStageSceneId}));
+    ASSERT_TRUE(runUntil([] { return manager()->getTopId() == kStageSceneId; }, kRegretDemoFrames));
+    EXPECT_EQ(topIds(), (std::vector<int32_t>{kSaveSelectId, kRegretMapId, kRegretDemoId, kStageSceneId}));
     const cSceneStageParams* stage = topStageParams();
     ASSERT_NE(stage, nullptr);
     EXPECT_EQ(stage->stageNo, 4);
@@ -215,14 +216,16 @@ TEST_F(cSceneTwirightRegretTest, FromTheSaveSelectionAContinuedGameShowsTheDemoW
     // The stage replaced the demo: under it lies the stage map's entry, kept for a rebuild.
     const auto& stack = manager()->getStack();
     ASSERT_GE(stack.size(), 2u);
-    EXPECT_EQ(std::prev(stack.end(), 2)->id, kMapId);
+    EXPECT_EQ(std::prev(stack.end(), 2)->id, kRegretMapId);
 }
 
 TEST_F(cSceneTwirightRegretTest, AfterAPoppedStageTheCurrentStageStartsAgainAfterFiveFrames)
 {
     playThrough(0, 3);
     // Pushed from the stage (id 9), as the map is rebuilt once the stage above it is popped.
-    duringFrame([] { EXPECT_TRUE(manager()->push(kMapId, new cSceneTwirightRegretParams(3, 12), false, false)); });
+    duringFrame(
+        []
+        { EXPECT_TRUE(manager()->push(kRegretMapId, new cSceneTwirightRegretParams(3, 12), false, false)); });
     const int32_t opened = frame();
     ASSERT_TRUE(runUntil([] { return manager()->getTopId() == kStageSceneId; }, 20));
     EXPECT_EQ(frame() - opened, 5);
@@ -357,7 +360,7 @@ TEST_F(cSceneTwirightRegretTest, AnsweringNoLeavesThePlayThroughUntouchedAndTheC
     step(2);
     EXPECT_EQ(manager()->getTopScene(), map) << "back on the map";
     EXPECT_EQ(map->getCurrentEntry(), 3);
-    EXPECT_EQ(imageOf(data), before);
+    EXPECT_EQ(recordImageOf(data), before);
     EXPECT_FALSE(data.isDirty());
     EXPECT_EQ(mRecord->chosenStage, 12);
     // And the map still answers.
@@ -440,7 +443,7 @@ TEST_F(cSceneTwirightRegretTest, CancelClosesAtOnceAndLeavesTheChosenStageNone)
         },
         60));
     EXPECT_EQ(mRecord->chosenStage, 12);
-    EXPECT_EQ(imageOf(data), before);
+    EXPECT_EQ(recordImageOf(data), before);
     EXPECT_FALSE(faded) << "no fade of the manager on cancel";
     EXPECT_EQ(manager()->getFadeObject()->getOwnModColor().a, 0.0f);
 }
@@ -469,13 +472,13 @@ TEST_F(cSceneTwirightRegretTest, OverTheRealTitleTheMapWaitsForInputAndCancelGiv
 
     // Any scene but the save selection and a stage under it makes the map the interactive one.
     mRecord = new cSceneTwirightRegretParams(1, 12);
-    duringFrame([&] { EXPECT_TRUE(manager()->push(kMapId, mRecord.get(), false, false)); });
+    duringFrame([&] { EXPECT_TRUE(manager()->push(kRegretMapId, mRecord.get(), false, false)); });
     auto* map = dynamic_cast<cSceneTwirightRegret*>(manager()->getTopScene());
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(runUntil([&] { return map->getCursor() != nullptr && map->getCursor()->getOwnVisible(); }, 300));
     step(120);
-    EXPECT_EQ(manager()->getTopId(), kMapId) << "without input the map stays";
-    EXPECT_EQ(topIds(), (std::vector<int32_t>{cSceneTitle::kSceneId, kMapId}));
+    EXPECT_EQ(manager()->getTopId(), kRegretMapId) << "without input the map stays";
+    EXPECT_EQ(topIds(), (std::vector<int32_t>{cSceneTitle::kSceneId, kRegretMapId}));
     EXPECT_EQ(map->getOpenEntries(), 3);
 
     press(kButtonCancel);

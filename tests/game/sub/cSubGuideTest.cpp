@@ -65,7 +65,7 @@ protected:
 
 /// The values as runs: "<count>x<value>" for a value that stays, "<count> down to <last>" for values that
 /// fall frame after frame; values in tenths of a pixel.
-std::string describe(const std::vector<float>& xs)
+std::string describeSpacing(const std::vector<float>& xs)
 {
     std::string out;
     size_t i = 0;
@@ -117,7 +117,7 @@ oneLineTexts(const std::string& source)
     return out;
 }
 
-std::string colourName(const IceColor& c)
+std::string guideColourName(const IceColor& c)
 {
     for (int32_t i = 0; i < cSubBase::kPaletteSteps; ++i)
     {
@@ -161,7 +161,7 @@ TEST_F(cSubGuideTest, ATextTakesItsLaidOutWidthAndNullShowsNothing)
     now([&] { guide->setText(nullptr); });
     EXPECT_EQ(guide->textWidth, 0.0f);
     EXPECT_TRUE(guide->textSprite->getTextSprite()->charBoxes().empty());
-    EXPECT_EQ(describe(trackX(*guide, 200)), "200x-1600; ") << "a null text never scrolls";
+    EXPECT_EQ(describeSpacing(trackX(*guide, 200)), "200x-1600; ") << "a null text never scrolls";
 }
 
 TEST_F(cSubGuideTest, ATextUpToTheStripsWidthStandsStillAndAWiderOneRestsScrollsAndRestsAgain)
@@ -185,7 +185,7 @@ TEST_F(cSubGuideTest, ATextUpToTheStripsWidthStandsStillAndAWiderOneRestsScrolls
         IceTSharedPointer<cSubGuide> guide = makeGuide();
         step(1);
         setWidth(*guide, c.width);
-        EXPECT_EQ(describe(trackX(*guide, c.frames)), c.seen) << c.width;
+        EXPECT_EQ(describeSpacing(trackX(*guide, c.frames)), c.seen) << c.width;
         now([&] { guide->requestEnd(); });
     }
 }
@@ -198,7 +198,7 @@ TEST_F(cSubGuideTest, ChangingTheTextRestartsTheCycleFromTheRestPosition)
     EXPECT_LT(guide->scrollX, -160.0f);
     setWidth(*guide, 400.0f);
     EXPECT_EQ(guide->scrollX, -160.0f);
-    EXPECT_EQ(describe(trackX(*guide, 61)), "60x-1600; 1 down to -1605; ");
+    EXPECT_EQ(describeSpacing(trackX(*guide, 61)), "60x-1600; 1 down to -1605; ");
 }
 
 TEST_F(cSubGuideTest, TheFadeInEndsWithTheStripsShorterInMotionBeforeTheTextIsWhite)
@@ -217,9 +217,9 @@ TEST_F(cSubGuideTest, TheFadeInEndsWithTheStripsShorterInMotionBeforeTheTextIsWh
         {
             EXPECT_EQ(guide->scrollX, -165.0f) << "the fade stops the scroller where it was";
         }
-        if (colours.empty() || colours.back() != colourName(guide->textSprite->getOwnModColor()))
+        if (colours.empty() || colours.back() != guideColourName(guide->textSprite->getOwnModColor()))
         {
-            colours.push_back(colourName(guide->textSprite->getOwnModColor()));
+            colours.push_back(guideColourName(guide->textSprite->getOwnModColor()));
         }
     }
     EXPECT_EQ(guide->window->seq->getCurrentHash(), IceNameHash("Guide_Scroll"));
@@ -227,16 +227,16 @@ TEST_F(cSubGuideTest, TheFadeInEndsWithTheStripsShorterInMotionBeforeTheTextIsWh
     // The 12-frame in motion ends the fade after the palette's second step: the text stays there.
     EXPECT_EQ(frames, 14);
     EXPECT_EQ(colours, (std::vector<std::string>{"s0", "s1", "s2"}));
-    EXPECT_EQ(colourName(guide->textSprite->getOwnModColor()), "s2");
+    EXPECT_EQ(guideColourName(guide->textSprite->getOwnModColor()), "s2");
     EXPECT_EQ(guide->under->seq->getCurrentHash(), IceNameHash("Guide_Scroll_Under")) << "not faded";
     EXPECT_EQ(guide->under->seq->getOwnModColor(), cSubBase::kSelectedColor);
     EXPECT_EQ(guide->scrollX, -160.0f) << "the scroller starts over in the fade's last frame";
-    EXPECT_EQ(describe(trackX(*guide, 61)), "59x-1600; 2 down to -1610; ");
+    EXPECT_EQ(describeSpacing(trackX(*guide, 61)), "59x-1600; 2 down to -1610; ");
 
     now([&] { guide->startFadeOut(); });
     ASSERT_TRUE(runUntil([&] { return !guide->busy; }, 40));
     EXPECT_EQ(framesOf("seq", IceNameHash("Guide_Scroll_Out")).size(), 1u);
-    EXPECT_EQ(colourName(guide->textSprite->getOwnModColor()), "s2") << "from white, two steps down";
+    EXPECT_EQ(guideColourName(guide->textSprite->getOwnModColor()), "s2") << "from white, two steps down";
 }
 
 TEST_F(cSubGuideTest, TheTextAloneFadesInTwentyFourFramesWhileTheStripStays)
@@ -255,7 +255,7 @@ TEST_F(cSubGuideTest, TheTextAloneFadesInTwentyFourFramesWhileTheStripStays)
         }
         // Four steps of six frames from the fade's first frame; the fade sees the last one end a frame later.
         EXPECT_EQ(frames, 26);
-        EXPECT_EQ(colourName(guide->textSprite->getOwnModColor()), in ? "s4" : "s0");
+        EXPECT_EQ(guideColourName(guide->textSprite->getOwnModColor()), in ? "s4" : "s0");
         EXPECT_EQ(guide->window->seq->getCurrentHash(), IceNameHash("Guide_Scroll"));
     }
     EXPECT_TRUE(framesOf("seq", IceNameHash("Guide_Scroll_In")).empty());

@@ -13,7 +13,7 @@ namespace
 using cSubMenuBaseTest = cSubTest;
 
 /// A menu of `count` entries 20 pixels apart, entry `selected` selected, cursor 96 wide on draw layer 23.
-cSubMenuBase* makeMenu(int32_t count, int32_t selected)
+cSubMenuBase* makeBaseMenu(int32_t count, int32_t selected)
 {
     cSubMenuBase* menu = new cSubMenuBase;
     cSubMenuBase::SetupRecord record;
@@ -30,7 +30,7 @@ cSubMenuBase* makeMenu(int32_t count, int32_t selected)
 }
 
 /// "s<step>" for a palette colour, "grey" for the not-selected colour, "white?" never: white is step 4.
-std::string colourName(const IceColor& c)
+std::string menuColourName(const IceColor& c)
 {
     if (c == cSubBase::kUnselectedColor)
     {
@@ -51,7 +51,7 @@ std::vector<std::string> entryColours(const cSubMenuBase& menu)
     std::vector<std::string> out;
     for (const auto& item : menu.items)
     {
-        out.push_back(colourName(item->sprite->getOwnModColor()));
+        out.push_back(menuColourName(item->sprite->getOwnModColor()));
     }
     return out;
 }
@@ -59,7 +59,7 @@ std::vector<std::string> entryColours(const cSubMenuBase& menu)
 
 TEST_F(cSubMenuBaseTest, TheCursorIsBuiltHiddenWithMirroredHalvesAndEntriesStartUnselected)
 {
-    IceTSharedPointer<cSubMenuBase> menu = build<cSubMenuBase>([] { return makeMenu(3, 1); });
+    IceTSharedPointer<cSubMenuBase> menu = build<cSubMenuBase>([] { return makeBaseMenu(3, 1); });
     ASSERT_TRUE(menu->cursor);
     EXPECT_FALSE(menu->getOwnVisible());
     EXPECT_FALSE(menu->cursor->getOwnVisible());
@@ -77,7 +77,7 @@ TEST_F(cSubMenuBaseTest, TheCursorIsBuiltHiddenWithMirroredHalvesAndEntriesStart
 
 TEST_F(cSubMenuBaseTest, FadesColourEachEntryPerStepAndShowTheCursorAfterwards)
 {
-    IceTSharedPointer<cSubMenuBase> menu = build<cSubMenuBase>([] { return makeMenu(3, 1); });
+    IceTSharedPointer<cSubMenuBase> menu = build<cSubMenuBase>([] { return makeBaseMenu(3, 1); });
     step(1);
     now([&] { menu->startFadeIn(); });
     std::vector<std::vector<std::string>> seen;
@@ -102,7 +102,7 @@ TEST_F(cSubMenuBaseTest, FadesColourEachEntryPerStepAndShowTheCursorAfterwards)
     EXPECT_EQ(seen, in);
     EXPECT_TRUE(menu->getOwnVisible());
     EXPECT_TRUE(menu->cursor->getOwnVisible());
-    EXPECT_EQ(colourName(menu->fadeColour), "s4");
+    EXPECT_EQ(menuColourName(menu->fadeColour), "s4");
 
     now([&] { menu->startFadeOut(); });
     seen.clear();
@@ -127,8 +127,8 @@ TEST_F(cSubMenuBaseTest, FadesColourEachEntryPerStepAndShowTheCursorAfterwards)
 
 TEST_F(cSubMenuBaseTest, AnEmptyMenuFadesInThirtyFramesAndASecondFadeInRestartsFromBlack)
 {
-    IceTSharedPointer<cSubMenuBase> menu = build<cSubMenuBase>([] { return makeMenu(0, 0); });
-    IceTSharedPointer<cSubMenuBase> full = build<cSubMenuBase>([] { return makeMenu(2, 0); });
+    IceTSharedPointer<cSubMenuBase> menu = build<cSubMenuBase>([] { return makeBaseMenu(0, 0); });
+    IceTSharedPointer<cSubMenuBase> full = build<cSubMenuBase>([] { return makeBaseMenu(2, 0); });
     step(1);
     now(
         [&]
@@ -149,7 +149,7 @@ TEST_F(cSubMenuBaseTest, AnEmptyMenuFadesInThirtyFramesAndASecondFadeInRestartsF
 
 TEST_F(cSubMenuBaseTest, SelectingOutsideTheEntriesSelectsNothingAndKeepsTheCursor)
 {
-    IceTSharedPointer<cSubMenuBase> menu = build<cSubMenuBase>([] { return makeMenu(3, 2); });
+    IceTSharedPointer<cSubMenuBase> menu = build<cSubMenuBase>([] { return makeBaseMenu(3, 2); });
     step(1);
     const IceVector3 onEntry2 = {0.0f, 0.0f, 0.0f};
     ASSERT_EQ(menu->cursorTarget, onEntry2);
@@ -182,7 +182,7 @@ TEST_F(cSubMenuBaseTest, TheDecideBlinkLastsThirtySixFramesAndEndsShownInThePush
 {
     for (const int32_t style : {0, 1})
     {
-        IceTSharedPointer<cSubMenuBase> menu = build<cSubMenuBase>([] { return makeMenu(2, 0); });
+        IceTSharedPointer<cSubMenuBase> menu = build<cSubMenuBase>([] { return makeBaseMenu(2, 0); });
         menu->cursorStyle = style;
         now([&] { menu->startFadeIn(); });
         ASSERT_TRUE(runUntil([&] { return !menu->busy; }, 40));
@@ -211,7 +211,7 @@ TEST_F(cSubMenuBaseTest, TheDecideBlinkLastsThirtySixFramesAndEndsShownInThePush
 
 TEST_F(cSubMenuBaseTest, StayKeepsRunningDuringTheBlinkAndACloseRequestEndsTheMenu)
 {
-    IceTSharedPointer<cSubMenuBase> menu = build<cSubMenuBase>([] { return makeMenu(2, 0); });
+    IceTSharedPointer<cSubMenuBase> menu = build<cSubMenuBase>([] { return makeBaseMenu(2, 0); });
     step(1);
     now([&] { menu->beginPlayAnimDecide(); });
     step(5);
@@ -226,7 +226,7 @@ TEST_F(cSubMenuBaseTest, ACloseRequestDuringAFadeWaitsForItsEnd)
 {
     for (const bool in : {true, false})
     {
-        IceTSharedPointer<cSubMenuBase> menu = build<cSubMenuBase>([] { return makeMenu(2, 0); });
+        IceTSharedPointer<cSubMenuBase> menu = build<cSubMenuBase>([] { return makeBaseMenu(2, 0); });
         IceWeakLink<cSubMenuBase::cSubMenuItem> entry(menu->items[0].get());
         IceWeakLink<cSubMenuBase::cSubMenuCursor> cursor(menu->cursor.get());
         step(1);
@@ -262,7 +262,7 @@ TEST_F(cSubMenuBaseTest, ABlinkWithoutACursorOnlyClearsAnimating)
 
 TEST_F(cSubMenuBaseTest, TheCursorPlaysAnAnimationWaitsForItAndReturnsToIdleWhenAsked)
 {
-    IceTSharedPointer<cSubMenuBase> menu = build<cSubMenuBase>([] { return makeMenu(2, 1); });
+    IceTSharedPointer<cSubMenuBase> menu = build<cSubMenuBase>([] { return makeBaseMenu(2, 1); });
     step(1);
     cSubMenuBase::cSubMenuCursor& cursor = *menu->cursor;
     now([&] { cursor.beginPlayAnim("Cursor_Select_Push", menu->playerLabel, false, true); });

@@ -27,7 +27,7 @@ cSubMessage* makeMessage(int32_t kind, const char* table = nullptr, const char* 
 }
 
 /// Runs frames until the message stops animating; the frames it took.
-int32_t settle(cRoomRunner& runner, const cSubMessage& message)
+int32_t settleMessage(cRoomRunner& runner, const cSubMessage& message)
 {
     int32_t frames = 0;
     while (message.animating && frames < 200)
@@ -92,7 +92,7 @@ TEST_F(cSubMessageTest, OpeningPlaysTheCueAtOnceAndShowsThePartsOnlyAfterTheInMo
         {
             EXPECT_FALSE(message->decideIcon->getOwnVisible());
         }
-        const int32_t frames = 1 + settle(*this, *message);
+        const int32_t frames = 1 + settleMessage(*this, *message);
         // The window's 12-frame in motion ends in its own update, which follows the message's.
         EXPECT_EQ(frames, 14) << "the 12-frame in motion";
         EXPECT_TRUE(message->text->getOwnVisible());
@@ -115,7 +115,7 @@ TEST_F(cSubMessageTest, OpeningPlaysTheCueAtOnceAndShowsThePartsOnlyAfterTheInMo
         step(1);
         EXPECT_FALSE(message->text->getOwnVisible());
         EXPECT_TRUE(message->window->getOwnVisible());
-        EXPECT_EQ(1 + settle(*this, *message), 14);
+        EXPECT_EQ(1 + settleMessage(*this, *message), 14);
         EXPECT_FALSE(message->window->getOwnVisible());
         EXPECT_EQ(framesOf("sound", cSubMessage::kSeOpen).size(), cuesBefore + 1) << "closing plays nothing";
         message->requestEnd();
@@ -243,7 +243,7 @@ TEST_F(cSubMessageTest, TheDecideBlinkWaitsThirtySixFramesAndLeavesTheCursorOnTh
 {
     IceTSharedPointer<cSubMessage> message = build<cSubMessage>([] { return makeMessage(cSubMessage::kKindYesNo); });
     now([&] { message->startOpen(); });
-    settle(*this, *message);
+    settleMessage(*this, *message);
     now([&] { message->beginPlayAnimDecide(); });
     EXPECT_TRUE(message->animating);
     std::string shown;

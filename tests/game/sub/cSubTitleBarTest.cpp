@@ -12,7 +12,7 @@ namespace
 using cSubTitleBarTest = cSubTest;
 
 /// The palette step a colour is, "grey" for the dimmed caption colour, "?" for neither.
-std::string colourName(const IceColor& c)
+std::string barColourName(const IceColor& c)
 {
     for (int32_t i = 0; i < cSubBase::kPaletteSteps; ++i)
     {
@@ -26,7 +26,7 @@ std::string colourName(const IceColor& c)
 
 std::string captionColour(const cSubTitleBar& bar)
 {
-    return colourName(bar.caption->seq->getOwnModColor());
+    return barColourName(bar.caption->seq->getOwnModColor());
 }
 } // namespace
 

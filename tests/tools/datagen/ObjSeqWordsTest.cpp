@@ -25,7 +25,7 @@ struct Picture
     }
 };
 
-Picture pictureOf(const datagen::ObjSeqDesc& desc, size_t mesh)
+Picture meshPicture(const datagen::ObjSeqDesc& desc, size_t mesh)
 {
     float u0 = 1.0f, v0 = 1.0f, u1 = 0.0f, v1 = 0.0f;
     for (const datagen::ObjSeqVertexDesc& v : desc.meshes[mesh].vertices)
@@ -69,7 +69,7 @@ TEST(ObjSeqWords, EachWordShowsItsOwnLettersFinerThanItsQuadAndTheOtherQuadsKeep
     ASSERT_EQ(desc.normal.size(), desc.colour.size());
 
     // The old quad samples only the old texels, which are where they were.
-    const Picture base = pictureOf(desc, 0);
+    const Picture base = meshPicture(desc, 0);
     EXPECT_LE(base.width, 4u);
     EXPECT_LE(base.height, 4u);
     EXPECT_EQ(desc.colour[0], 0xFF204060u);
@@ -78,7 +78,7 @@ TEST(ObjSeqWords, EachWordShowsItsOwnLettersFinerThanItsQuadAndTheOtherQuadsKeep
     std::vector<Picture> shown;
     for (size_t i = 0; i < words.size(); ++i)
     {
-        const Picture p = pictureOf(desc, words[i].mesh);
+        const Picture p = meshPicture(desc, words[i].mesh);
         SCOPED_TRACE(words[i].text);
         EXPECT_EQ(p.width, static_cast<uint32_t>(words[i].width) * words[i].texelsPerPixel);
         EXPECT_EQ(p.height, static_cast<uint32_t>(words[i].height) * words[i].texelsPerPixel);
@@ -141,7 +141,7 @@ TEST(ObjSeqWords, AJapaneseWordShowsItsKanaInTheJapaneseFaceAndItsEnglishWordsWi
         word.japanese = japanese;
         std::string error;
         EXPECT_TRUE(datagen::objSeqPaintWords(desc, {word}, error, faces)) << error;
-        return pictureOf(desc, 0);
+        return meshPicture(desc, 0);
     };
     const datagen::ObjSeqWordFaces installed;
     const Picture english = paint(installed, "");
