@@ -294,6 +294,10 @@ TEST_F(cEm07Test, AKnockBackCarriesItAwayAndUpThenItSwellsAndIsNeverKnockedBackA
     EXPECT_TRUE(e->isFat());
     ASSERT_TRUE(stepUntil([&] { return motionOf(e) == motion(cEm07::kMotionStay1); }, 40));
     EXPECT_FALSE(e->isBending());
+    step(1);
+    EXPECT_FALSE(e->getHitParams().bodyBoxSets.empty()) << "fat, it takes part in the hit pass";
+    EXPECT_FALSE(e->getHitParams().attackBoxSets.empty());
+    EXPECT_TRUE(e->isHitActive());
     // Fat, a damaging hit only hurts.
     const IceVector3 at = e->getPos();
     cHitInjector::hit(*e, cEm07::kHitParamId);
