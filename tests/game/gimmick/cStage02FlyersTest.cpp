@@ -1,6 +1,6 @@
 // Enemy 07's corridor in the second stage as its data set places it: Torhaven, steered with the pad's buttons
-// only, draws a hidden flyer out, slashes it fat, and walks on under the two hanging weights, which drop
-// behind him and shatter.
+// only, draws a hidden flyer out, slashes it fat and then to death, and walks on under the two hanging
+// weights, which drop behind him and shatter.
 
 #include "game/enemy/cEm07.h"
 #include "game/gimmick/cGmk09.h"
@@ -25,8 +25,8 @@ constexpr float kPastWeightsX = 3200.0f;
 constexpr float kReach = 48.0f;
 /// Frames of one slash.
 constexpr int32_t kSlashFrames = 30;
-/// The whole run, frames: measured at 635, with a margin.
-constexpr int32_t kRunLimit = 700;
+/// The whole run, frames: measured at 792, with a margin.
+constexpr int32_t kRunLimit = 850;
 
 /// The flyers under the enemy layer that are not on their way out.
 std::vector<cEm07*> flyersIn(IceSceneContext& context)
@@ -42,7 +42,7 @@ std::vector<cEm07*> flyersIn(IceSceneContext& context)
     return out;
 }
 
-TEST_F(cStage02FlyersTest, TorhavenFattensAFlyerThenTheWeightsDropBehindHim)
+TEST_F(cStage02FlyersTest, TorhavenFattensAndKillsAFlyerThenTheWeightsDropBehindHim)
 {
     ASSERT_NE(enterStage(kCorridorStartX, kCorridorFloorY, "Patch:map02.stb", "map02.scb"), nullptr);
     const int32_t start = frame();
@@ -66,13 +66,15 @@ TEST_F(cStage02FlyersTest, TorhavenFattensAFlyerThenTheWeightsDropBehindHim)
         << "he at " << x() << ", " << y() << "; " << context().getLayer(cEm07::kLayer)->getChildren().size()
         << " on the enemy layer, " << flyersIn(context()).size() << " flyers";
 
-    // He turns to it and slashes whenever it is within reach, until it has been knocked back and swollen.
+    // He turns to it and slashes whenever it is within reach, until it has swollen and died.
+    bool sawFat = false;
     int32_t wait = 0;
     int32_t slashes = 0;
     ASSERT_TRUE(runUntil(
         [&]
         {
-            if (target->isFat())
+            sawFat = sawFat || target->isFat();
+            if (target->isDead())
             {
                 return true;
             }
@@ -97,8 +99,9 @@ TEST_F(cStage02FlyersTest, TorhavenFattensAFlyerThenTheWeightsDropBehindHim)
         600))
         << "flyer at " << target->getPos().x << ", " << target->getPos().y << "; he at " << x()
         << ", slashes " << slashes;
-    EXPECT_LT(target->getVital(), 5) << "struck";
-    EXPECT_FALSE(target->isDead());
+    EXPECT_TRUE(sawFat) << "it swelled before it died";
+    ASSERT_TRUE(runUntil([&] { return target->isEndRequested(); }, 70));
+    EXPECT_TRUE(target->isFinished());
 
     // On east under the weights, made as the camera nears them: each drops as he passes and lands behind him.
     std::vector<IceTSharedPointer<cGmk09>> weights;
