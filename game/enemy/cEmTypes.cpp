@@ -2,6 +2,7 @@
 
 #include "game/enemy/cEm00Test.h"
 #include "game/enemy/cEm01.h"
+#include "game/enemy/cEm07.h"
 #include "game/enemy/cEmDemo.h"
 
 #include <array>
@@ -11,7 +12,8 @@ std::span<const IceSetObjInfo> cEmTypes::typeRows()
     // The count follows the list: a hand-kept one larger than the list would leave empty rows.
     static const auto rows = std::to_array<IceSetObjInfo>({cEm00Test::typeRow(), cEm01::typeRow(),
                                                            cEm01a::typeRow(), cEm01g::typeRow(), cEmDemoA::typeRow(),
-                                                           cEmDemoB::typeRow(), cEmDemoC::typeRow()});
+                                                           cEmDemoB::typeRow(), cEmDemoC::typeRow(),
+                                                           cEm07::typeRow()});
     return rows;
 }
 

@@ -47,6 +47,18 @@ cGmkDebris& cGmkDebris::setMode(int32_t mode)
     return *this;
 }
 
+cGmkDebris& cGmkDebris::setSpeedVariance(float variance)
+{
+    mScatter.speedVariance = variance;
+    return *this;
+}
+
+cGmkDebris& cGmkDebris::setLife(float life)
+{
+    mDesc.life = life;
+    return *this;
+}
+
 IceObjSeq* cGmkBrokenPiece::setupPiece(const Desc& desc, uint32_t index)
 {
     IceObjSeq* seq = cEffBrokenPiece::setupPiece(desc, index);

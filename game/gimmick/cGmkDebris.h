@@ -35,6 +35,9 @@ public:
     cGmkDebris& setJitter(float x, float y);
     cGmkDebris& setSpread(float spread);
     cGmkDebris& setMode(int32_t mode);
+    cGmkDebris& setSpeedVariance(float variance);
+    /// Frames before the fade; negative leaves it to the mode.
+    cGmkDebris& setLife(float life);
 
     const cEffBrokenPiece::Desc& getDesc() const { return mDesc; }
     const cEffBrokenPiece::Scatter& getScatter() const { return mScatter; }

@@ -7,6 +7,7 @@
 #include "game/gimmick/cGmk05.h"
 #include "game/gimmick/cGmk07.h"
 #include "game/gimmick/cGmk08.h"
+#include "game/gimmick/cGmk09.h"
 #include "game/gimmick/cGmk11.h"
 #include "game/gimmick/cGmk12.h"
 #include "game/gimmick/cGmk13.h"
@@ -27,7 +28,8 @@ std::span<const IceSetObjInfo> cGmkTypes::typeRows()
 {
     // By type identifier; the count follows the list.
     static const auto rows = std::to_array<IceSetObjInfo>(
-        {cGmkTest::typeRow(),      cGmk12::typeRow(),        cGmk02Stage01::typeRow(),
+        {cGmkTest::typeRow(),      cGmk09::typeRow(),
+         cGmk12::typeRow(),        cGmk02Stage01::typeRow(),
          cGmk02Stage02::typeRow(), cGmk02Stage03::typeRow(), cGmk02Stage04::typeRow(),
          cGmk02Stage05::typeRow(), cGmk02Stage06::typeRow(), cGmk02Stage07::typeRow(),
          cGmk02Stage08::typeRow(), cGmk01::typeRow(),        cGmk50::typeRow(),

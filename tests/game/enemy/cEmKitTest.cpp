@@ -16,7 +16,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -367,17 +366,6 @@ TEST_F(cEmKitTest, TheFreezeBlockAsGivenAndTheMuzzleNodeOrTheCentre)
 
 TEST_F(cEmKitTest, SoundRecordsAreHeardOnScreenAndTheEmptyOneNever)
 {
-    const auto requests = [&](uint32_t hash)
-    {
-        char text[16];
-        std::snprintf(text, sizeof text, "%08x", hash);
-        int32_t n = 0;
-        for (const std::string& r : records())
-        {
-            n += r.find(" sound ") != std::string::npos && r.find(text) != std::string::npos ? 1 : 0;
-        }
-        return n;
-    };
     constexpr cEmKit::SoundRecord kCue = {0xAF76DDA6u, 0x8003u};
     cTestEnemy* seen = enemy(240.0f);
     cTestEnemy* away = enemy(240.0f);
@@ -387,8 +375,8 @@ TEST_F(cEmKitTest, SoundRecordsAreHeardOnScreenAndTheEmptyOneNever)
     cEmKit::playSound(*away, kCue);
     cEmKit::playSound(*seen, cEmKit::kNoSound);
     step(1);
-    EXPECT_EQ(requests(kCue.hash), 1) << "the enemy out of view is not heard";
-    EXPECT_EQ(requests(cEmKit::kNoSound.hash), 0);
+    EXPECT_EQ(soundRequests(kCue.hash), 1) << "the enemy out of view is not heard";
+    EXPECT_EQ(soundRequests(cEmKit::kNoSound.hash), 0);
 }
 
 TEST_F(cEmKitTest, RemovedBeyondFourHundredByTwoHundredFortyFromTheCamera)

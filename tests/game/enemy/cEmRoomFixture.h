@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -58,6 +59,19 @@ protected:
             ASSERT_EQ(set->failed(), 0);
         }
         step(1);
+    }
+
+    /// How many sound requests of `hash` the run has recorded so far.
+    int32_t soundRequests(uint32_t hash) const
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%08x", hash);
+        int32_t n = 0;
+        for (const std::string& r : records())
+        {
+            n += r.find(" sound ") != std::string::npos && r.find(text) != std::string::npos ? 1 : 0;
+        }
+        return n;
     }
 
     /// A copy of the application's generator as it stands: taken before a frame, it draws what the frame's

@@ -2,9 +2,11 @@
 
 #include "engine/world/IceSSetEng.h"
 #include "game/enemy/cEm00Test.h"
+#include "game/enemy/cEm07.h"
 #include "game/enemy/cEmTypes.h"
 #include "game/framework/cObjectTypes.h"
 #include "game/gimmick/cGmk01.h"
+#include "game/gimmick/cGmk09.h"
 #include "game/gimmick/cGmk03.h"
 #include "game/gimmick/cGmk04.h"
 #include "game/gimmick/cGmk07.h"
@@ -47,6 +49,8 @@ TEST(cGmkTypes, EachGimmickAndTheTestEnemyHaveTheirRows)
     for (const cCase& c :
          {cCase{0x00060000u, 2, "EmRoboSec.osb", &cGmkTest::create},
           cCase{0x00010000u, 6, "Em_05.osb", &cEm00Test::create},
+          cCase{0x00010046u, 6, "Em_07.osb", &cEm07::create},
+          cCase{0x00060001u, 2, "Set09_01.osb/Set09_02.osb", &cGmk09::create},
           cCase{0x0006000cu, 2, "Set01_01.osb", &cGmk01::create},
           cCase{0x00060011u, 2, "Set11_01.osb", &cGmk11::create},
           cCase{0x0006001eu, 2, "Set11_02.osb", &cGmk11_02::create},
