@@ -20,7 +20,7 @@
 
 namespace
 {
-constexpr float kGroundTop = 16.0f;
+constexpr float kFlyerGroundTop = 16.0f;
 /// The chase's top speed per frame at a time step of 1.
 constexpr float kTopSpeed = 78.0f / 60.0f;
 
@@ -57,7 +57,7 @@ protected:
     }
 
     /// The stand-in player, its feet at (x, y), a body 16 wide and `height` high centred over them.
-    cTestActor* player(float x, float y = kGroundTop, float height = 32.0f)
+    cTestActor* player(float x, float y = kFlyerGroundTop, float height = 32.0f)
     {
         cTestActor* p = standInPlayer(x, y);
         cHitWork::MoveBody body;
@@ -139,7 +139,7 @@ TEST_F(cEm07Test, ComesOutOnlyForAnActivePlayerInTheZoneOfItsMode)
     cTestActor* p = player(kX);
     for (const cCase& c : cases)
     {
-        p->setPos(IceVector3(kX + c.dx, kGroundTop, 0.0f));
+        p->setPos(IceVector3(kX + c.dx, kFlyerGroundTop, 0.0f));
         cEm07* e = flyer(kX, 80.0f, c.mode);
         step(3);
         EXPECT_EQ(shown(e), c.out) << "mode " << int(c.mode) << " dx " << c.dx;
@@ -148,7 +148,7 @@ TEST_F(cEm07Test, ComesOutOnlyForAnActivePlayerInTheZoneOfItsMode)
         step(1);
     }
     // A player at 0 vital is not active: no mode lets it out, and it stays out of the hit pass.
-    p->setPos(IceVector3(kX - 40.0f, kGroundTop, 0.0f));
+    p->setPos(IceVector3(kX - 40.0f, kFlyerGroundTop, 0.0f));
     p->setVital(0);
     cEm07* e = flyer(kX, 80.0f, 4);
     step(5);
@@ -191,7 +191,7 @@ TEST_F(cEm07Test, HorizontalRampsReachTopSpeedAfterSixtyFramesThenReverseOverThi
     step(1);
     EXPECT_NEAR(e->getMotionVelocity(IceObjMotion::kPosX), kTopSpeed, 1e-4f);
     // The next decision, 60 frames after the first, finds the player behind it: a 30-frame reversal.
-    p->setPos(IceVector3(e->getPos().x - 100.0f, kGroundTop, 0.0f));
+    p->setPos(IceVector3(e->getPos().x - 100.0f, kFlyerGroundTop, 0.0f));
     step(15);
     EXPECT_NEAR(e->getMotionVelocity(IceObjMotion::kPosX), 0.0f, 1e-4f);
     step(14);

@@ -32,22 +32,22 @@ namespace
 using cStageRoad::inOrder;
 using cStageRoad::text;
 
-constexpr float kRoom = 400.0f;
+constexpr float kThreeRoom = 400.0f;
 /// Floors: row 5's corridor, row 11's, the boss room's and the fellow's room.
 constexpr float kRowFiveY = 1280.0f;
 constexpr float kRowElevenY = 2672.0f;
-constexpr float kBossFloorY = 528.0f;
+constexpr float kThreeBossFloorY = 528.0f;
 /// A point over the boss room's floor, in the air under the drop from row 3.
-constexpr float kDropX = 560.0f;
-constexpr float kDropY = 680.0f;
+constexpr float kThreeDropX = 560.0f;
+constexpr float kThreeDropY = 680.0f;
 /// Where the scripted stand-ins stand: the boss in its room, the recruitable in the fellow's room.
-constexpr float kBossX = 720.0f;
-constexpr float kFellowX = 1504.0f;
-constexpr float kFellowFloorY = 272.0f;
+constexpr float kThreeBossX = 720.0f;
+constexpr float kThreeFellowX = 1504.0f;
+constexpr float kThreeFellowFloorY = 272.0f;
 /// Ostric's member index.
-constexpr int32_t kOstric = 2;
-constexpr int32_t kButtonRight = 1;
-constexpr int32_t kRoadLimit = 8000;
+constexpr int32_t kThreeOstric = 2;
+constexpr int32_t kThreeButtonRight = 1;
+constexpr int32_t kThreeRoadLimit = 8000;
 
 cEventBase* makeStageThree(const cSceneStageParams& /*params*/)
 {
@@ -75,8 +75,8 @@ protected:
         registerTypes({});
         cGameData& record = startNewGame(type);
         record.setStage(3);
-        record.setFlag(cGameData::kFlagFirstMember + kOstric - 1);
-        record.setCurrentMember(kOstric);
+        record.setFlag(cGameData::kFlagFirstMember + kThreeOstric - 1);
+        record.setCurrentMember(kThreeOstric);
         sDataManager::instance()->getSystemData()->setCurrentSlot(0);
         if (bossRush)
         {
@@ -95,7 +95,7 @@ protected:
                     return;
                 }
                 // The approach's walk: the first frame the player is walked to 200 into the boss room.
-                if (mWalkFrame < 0 && bossTask() != nullptr && player()->demoTargetX == kRoom + 200.0f)
+                if (mWalkFrame < 0 && bossTask() != nullptr && player()->demoTargetX == kThreeRoom + 200.0f)
                 {
                     mWalkFrame = frame();
                     mWalkGrounded = player()->isOnGround();
@@ -140,10 +140,10 @@ protected:
     {
         if (fellow)
         {
-            cScriptedFellow::spawn({cScriptedFellow::cChoice::kJoin}, kFellowX, kFellowFloorY);
+            cScriptedFellow::spawn({cScriptedFellow::cChoice::kJoin}, kThreeFellowX, kThreeFellowFloorY);
         }
-        cScriptedBoss::spawn(kBossX, kBossFloorY);
-        stage()->placePlayer({kDropX, kDropY, 0.0f}, 1.0f);
+        cScriptedBoss::spawn(kThreeBossX, kThreeBossFloorY);
+        stage()->placePlayer({kThreeDropX, kThreeDropY, 0.0f}, 1.0f);
         step(1);
     }
 
@@ -243,19 +243,19 @@ TEST_F(cEvent03Test, TheAmbientSoundPlaysOnEnteringAMarkedBlockOnceAndAgainOnEve
     };
     // Cues counted since the first move; row 5's plain rooms lie between its two marked runs.
     const std::vector<cMove> moves = {
-        {"(9, 5), plain", 9.5f * kRoom, kRowFiveY, 0},
-        {"(10, 5), into the first run", 10.5f * kRoom, kRowFiveY, 1},
-        {"(11, 5), inside it", 11.5f * kRoom, kRowFiveY, 1},
-        {"(10, 5), inside it", 10.2f * kRoom, kRowFiveY, 1},
-        {"(12, 5), out", 12.5f * kRoom, kRowFiveY, 1},
-        {"(11, 5), back in", 11.5f * kRoom, kRowFiveY, 2},
-        {"(15, 5), the second run from the first", 15.5f * kRoom, kRowFiveY, 2},
-        {"(14, 5), out", 14.5f * kRoom, kRowFiveY, 2},
-        {"(15, 5), in", 15.5f * kRoom, kRowFiveY, 3},
-        {"(18, 5), inside it", 18.5f * kRoom, kRowFiveY, 3},
-        {"(7, 11), plain", 7.5f * kRoom, kRowElevenY, 3},
-        {"(8, 11), row 11's run", 8.5f * kRoom, kRowElevenY, 4},
-        {"(10, 11), inside it", 10.5f * kRoom, kRowElevenY, 4},
+        {"(9, 5), plain", 9.5f * kThreeRoom, kRowFiveY, 0},
+        {"(10, 5), into the first run", 10.5f * kThreeRoom, kRowFiveY, 1},
+        {"(11, 5), inside it", 11.5f * kThreeRoom, kRowFiveY, 1},
+        {"(10, 5), inside it", 10.2f * kThreeRoom, kRowFiveY, 1},
+        {"(12, 5), out", 12.5f * kThreeRoom, kRowFiveY, 1},
+        {"(11, 5), back in", 11.5f * kThreeRoom, kRowFiveY, 2},
+        {"(15, 5), the second run from the first", 15.5f * kThreeRoom, kRowFiveY, 2},
+        {"(14, 5), out", 14.5f * kThreeRoom, kRowFiveY, 2},
+        {"(15, 5), in", 15.5f * kThreeRoom, kRowFiveY, 3},
+        {"(18, 5), inside it", 18.5f * kThreeRoom, kRowFiveY, 3},
+        {"(7, 11), plain", 7.5f * kThreeRoom, kRowElevenY, 3},
+        {"(8, 11), row 11's run", 8.5f * kThreeRoom, kRowElevenY, 4},
+        {"(10, 11), inside it", 10.5f * kThreeRoom, kRowElevenY, 4},
     };
     for (const bool rush : {false, true})
     {
@@ -280,14 +280,14 @@ TEST_F(cEvent03Test, TheStoryRoadWaitsForGroundLeavesPlayRunningAtTheDefeatAndWa
     cEvent03MapTaskBoss* task = nullptr;
     ASSERT_TRUE(runUntil([&] { return (task = bossTask()) != nullptr; }, 60));
     IceTSharedPointer<IceTask> held(task);
-    ASSERT_TRUE(runUntil([&] { return mStates.back() == cEventBase::kBossFellowSelect; }, kRoadLimit))
+    ASSERT_TRUE(runUntil([&] { return mStates.back() == cEventBase::kBossFellowSelect; }, kThreeRoadLimit))
         << text(mStates) << " fellow " << text(mFellow) << " stage " << text(mStageStates);
     ASSERT_TRUE(runUntil(
         [&] {
             return stage()->getStageState() == cEventBase::kStagePlay && !scene()->getContext().isInputLock();
         },
         1000));
-    script(frame() + 1, kButtonRight, cAction::kHold);
+    script(frame() + 1, kThreeButtonRight, cAction::kHold);
     ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, 1000));
 
     EXPECT_TRUE(inOrder(mStates, {0, 1, 4, 5, 8, 10, 11, 12})) << text(mStates);
@@ -299,7 +299,7 @@ TEST_F(cEvent03Test, TheStoryRoadWaitsForGroundLeavesPlayRunningAtTheDefeatAndWa
     EXPECT_EQ(intro.bgm, 32);
     EXPECT_TRUE(intro.locked);
     EXPECT_FALSE(intro.counting);
-    EXPECT_NEAR(intro.player.x, kRoom + 200.0f, 1.0f);
+    EXPECT_NEAR(intro.player.x, kThreeRoom + 200.0f, 1.0f);
     const cRoadSnapshot& fight = mAt[cEventBase::kBossFight];
     EXPECT_EQ(fight.bgm, 18);
     EXPECT_FALSE(fight.locked);
@@ -330,7 +330,7 @@ TEST_F(cEvent03Test, GameTypeOneAndTheBossRushSkipTheFellowSceneTheRushWaitingFo
         if (rush)
         {
             ASSERT_NE(bossTask(), nullptr) << "the rush enters in the boss room";
-            cScriptedBoss::spawn(kBossX, kBossFloorY);
+            cScriptedBoss::spawn(kThreeBossX, kThreeBossFloorY);
         }
         else
         {
@@ -339,7 +339,7 @@ TEST_F(cEvent03Test, GameTypeOneAndTheBossRushSkipTheFellowSceneTheRushWaitingFo
         cEvent03MapTaskBoss* task = nullptr;
         ASSERT_TRUE(runUntil([&] { return (task = bossTask()) != nullptr; }, 300));
         IceTSharedPointer<IceTask> held(task);
-        ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kRoadLimit)) << text(mStates);
+        ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kThreeRoadLimit)) << text(mStates);
         EXPECT_EQ(std::find(mStates.begin(), mStates.end(), cEventBase::kBossFellowSelect), mStates.end());
         EXPECT_EQ(task->getEndWipe(), cEventMapTaskBoss::kEndWipeCovered);
         ASSERT_GE(mWalkFrame, 0);

@@ -33,18 +33,18 @@ namespace
 using cStageRoad::inOrder;
 using cStageRoad::text;
 
-constexpr float kRoom = 400.0f;
+constexpr float kFourRoom = 400.0f;
 /// Row 7's floor, and a point over the drop of room (8, 7) into the boss room.
 constexpr float kRowSevenY = 1712.0f;
-constexpr float kDropX = 3440.0f;
+constexpr float kFourDropX = 3440.0f;
 /// The boss room's floor, and where the scripted boss stands.
-constexpr float kBossFloorY = 1488.0f;
-constexpr float kBossX = 3520.0f;
+constexpr float kFourBossFloorY = 1488.0f;
+constexpr float kFourBossX = 3520.0f;
 /// Where the approach's walks put the player: 112 into the boss room.
-constexpr float kWalkX = 8.0f * kRoom + 112.0f;
+constexpr float kWalkX = 8.0f * kFourRoom + 112.0f;
 /// Room (11, 1)'s floor.
 constexpr float kLowRoomY = 272.0f;
-constexpr int32_t kRoadLimit = 6000;
+constexpr int32_t kFourRoadLimit = 6000;
 
 cEventBase* makeStageFour(const cSceneStageParams& /*params*/)
 {
@@ -117,9 +117,9 @@ protected:
     {
         if (boss)
         {
-            cScriptedBoss::spawn(kBossX, kBossFloorY);
+            cScriptedBoss::spawn(kFourBossX, kFourBossFloorY);
         }
-        stage()->placePlayer({kDropX, kRowSevenY + 8.0f, 0.0f}, 1.0f);
+        stage()->placePlayer({kFourDropX, kRowSevenY + 8.0f, 0.0f}, 1.0f);
         step(1);
     }
 
@@ -190,7 +190,7 @@ TEST_F(cEvent04Test, TheDropStartsAFreshRoadThatTurnsThePlayerLeftThenRightOnOne
     EXPECT_EQ(stage()->getBossState(), cEventBase::kBossIdle);
     ASSERT_TRUE(runUntil([&] { return mStates.back() == cEventBase::kBossIntro; }, 300));
     ASSERT_GE(mTriggerFrame, 0);
-    EXPECT_NEAR(mTriggerSeen.player.y, kBossFloorY, 0.5f) << "play stops once he has landed";
+    EXPECT_NEAR(mTriggerSeen.player.y, kFourBossFloorY, 0.5f) << "play stops once he has landed";
     EXPECT_EQ(mTriggerSeen.bgm, 34);
     EXPECT_FALSE(mTriggerSeen.counting);
     EXPECT_NEAR(mTriggerSeen.walkTarget, kWalkX, 0.01f);
@@ -242,7 +242,7 @@ TEST_F(cEvent04Test, ABossThatNeverWritesItsDyingStateGivesNoExtraLifeAndTheRoad
         cEvent04MapTaskBoss* task = nullptr;
         ASSERT_TRUE(runUntil([&] { return (task = bossTask()) != nullptr; }, 60));
         IceTSharedPointer<IceTask> held(task);
-        ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kRoadLimit)) << text(mStates);
+        ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kFourRoadLimit)) << text(mStates);
         EXPECT_TRUE(inOrder(mStates, {0, 1, 4, 5, 8, 10, 11})) << text(mStates);
         const std::vector<int32_t> wanted =
             c.writesDying ? std::vector<int32_t>{4, 6, 7, 9, 11} : std::vector<int32_t>{4, 7, 9, 11};
@@ -269,7 +269,7 @@ TEST_F(cEvent04Test, RoomElevenOnesRoadWaitsForADropItNeverSeesAndAMissingBossIs
     begin();
     {
         SCOPED_TRACE("room (11, 1)");
-        stage()->placePlayer({11.5f * kRoom, kLowRoomY + 8.0f, 0.0f}, 1.0f);
+        stage()->placePlayer({11.5f * kFourRoom, kLowRoomY + 8.0f, 0.0f}, 1.0f);
         step(2);
         ASSERT_NE(bossTask(), nullptr);
         step(120);
@@ -294,10 +294,10 @@ TEST_F(cEvent04Test, TheBossRushRoadGoesBackToTheHub)
     begin(0, true);
     ASSERT_NE(bossTask(), nullptr) << "the rush enters in the boss room";
     cScriptedBoss::timetable().writesDying = false;
-    cScriptedBoss::spawn(kBossX, kBossFloorY);
+    cScriptedBoss::spawn(kFourBossX, kFourBossFloorY);
     cEvent04MapTaskBoss* task = bossTask();
     IceTSharedPointer<IceTask> held(task);
-    ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kRoadLimit)) << text(mStates);
+    ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kFourRoadLimit)) << text(mStates);
     EXPECT_TRUE(inOrder(mStates, {1, 4, 5, 8, 11})) << text(mStates);
     ASSERT_TRUE(runUntil([] { return sGameManager::instance()->getBossRushBossNumber() == 5; }, 600))
         << "the next boss is queued";

@@ -37,18 +37,18 @@ using cStageRoad::text;
 
 /// Row 7's floor and the boss rooms' floor; points of the rooms the ambient sound plays in and around.
 constexpr float kCorridorY = 1712.0f;
-constexpr float kBossFloorY = 768.0f;
+constexpr float kFiveBossFloorY = 768.0f;
 constexpr float kMarkedX = 5000.0f;
 constexpr float kQuietX = 5800.0f;
 constexpr float kPlainX = 6200.0f;
 constexpr float kShaftX = 6900.0f;
 constexpr float kShaftY = 1300.0f;
 /// Over the boss rooms' floor, where the drop down the shaft comes in; boss 5's place.
-constexpr float kDropY = 900.0f;
-constexpr float kBossX = 6937.0f;
+constexpr float kFiveDropY = 900.0f;
+constexpr float kFiveBossX = 6937.0f;
 constexpr int32_t kVekkel = 3;
 constexpr int32_t kButtonJump = 4;
-constexpr int32_t kRoadLimit = 3000;
+constexpr int32_t kFiveRoadLimit = 3000;
 const std::string kAmbient = "0xff1cab5f started";
 
 cEventBase* makeStageFive(const cSceneStageParams& /*params*/)
@@ -205,12 +205,12 @@ TEST_F(cEvent05Test, TheAmbientSoundPlaysOnceOverTheMarkedAndBossRoomsAndAgainOn
     const cVisit visits[] = {
         {"the start (0x00)", 300.0f, kCorridorY, 0},
         {"a marked room (0x20)", kMarkedX, kCorridorY, 1},
-        {"the boss room (0x80)", kBossX, kBossFloorY, 1},
+        {"the boss room (0x80)", kFiveBossX, kFiveBossFloorY, 1},
         {"the shaft (0x20)", kShaftX, kShaftY, 1},
         {"the plain room before the shaft (0x00)", kPlainX, kCorridorY, 1},
         {"the shaft again", kShaftX, kShaftY, 2},
         {"the quiet room (0x40)", kQuietX, kCorridorY, 2},
-        {"the boss room straight after it", kBossX, kBossFloorY, 3},
+        {"the boss room straight after it", kFiveBossX, kFiveBossFloorY, 3},
         {"a marked room after the boss room", kMarkedX, kCorridorY, 3},
     };
     for (const cVisit& v : visits)
@@ -248,15 +248,15 @@ TEST_F(cEvent05Test, TheDropStartsTheRoadUnderScriptedControlTheDefeatIsSeenOnGr
             }
         });
     // Dropped down the shaft from row 4 onto the boss rooms' floor.
-    putPlayer(kShaftX, kDropY + 150.0f);
-    cScriptedBoss::spawn(kBossX, kBossFloorY);
+    putPlayer(kShaftX, kFiveDropY + 150.0f);
+    cScriptedBoss::spawn(kFiveBossX, kFiveBossFloorY);
     cEvent05MapTaskBoss* task = nullptr;
     ASSERT_TRUE(runUntil([&] { return (task = bossTask()) != nullptr; }, 300));
     IceTSharedPointer<IceTask> held(task);
     // A jump a few frames before the boss falls: the player is in the air at the defeat.
-    ASSERT_TRUE(runUntil([&] { return stage()->getBossState() == cEventBase::kBossFight; }, kRoadLimit));
+    ASSERT_TRUE(runUntil([&] { return stage()->getBossState() == cEventBase::kBossFight; }, kFiveRoadLimit));
     script(frame() + cScriptedBoss::timetable().fight - 6, kButtonJump, cAction::kPress);
-    ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kRoadLimit)) << text(mStates);
+    ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kFiveRoadLimit)) << text(mStates);
     EXPECT_TRUE(inOrder(mStates, {0, 1, 4, 5, 8, 10, 11})) << text(mStates);
     EXPECT_EQ(std::find(mStates.begin(), mStates.end(), cEventBase::kBossFellowSelect), mStates.end())
         << "no fellow scene in this stage";
@@ -275,7 +275,7 @@ TEST_F(cEvent05Test, TheDropStartsTheRoadUnderScriptedControlTheDefeatIsSeenOnGr
     EXPECT_TRUE(defeat.locked);
     EXPECT_FALSE(defeat.counting);
     EXPECT_TRUE(demoAt[cEventBase::kBossDefeatHandled]);
-    EXPECT_NEAR(defeat.player.y, kBossFloorY, 1.0f) << "acknowledged on ground";
+    EXPECT_NEAR(defeat.player.y, kFiveBossFloorY, 1.0f) << "acknowledged on ground";
     EXPECT_GT(mFrameOf[cEventBase::kBossDefeatHandled], mFrameOf[cEventBase::kBossDefeated] + 5)
         << "after the landing";
     // The clear starts in the frame the death scene ends, and the stage ends under scripted control.
@@ -294,11 +294,12 @@ TEST_F(cEvent05Test, ABatAtTheDefeatIsHeldUnderScriptedControlUntilItTurnsBack)
     auto* vekkel = player();
     ASSERT_NE(vekkel, nullptr);
     ASSERT_EQ(vekkel->getCharacter(), kVekkel);
-    putPlayer(kShaftX, kDropY + 150.0f);
-    cScriptedBoss::spawn(kBossX, kBossFloorY);
-    ASSERT_TRUE(runUntil([&] { return stage()->getBossState() == cEventBase::kBossFight; }, kRoadLimit));
+    putPlayer(kShaftX, kFiveDropY + 150.0f);
+    cScriptedBoss::spawn(kFiveBossX, kFiveBossFloorY);
+    ASSERT_TRUE(runUntil([&] { return stage()->getBossState() == cEventBase::kBossFight; }, kFiveRoadLimit));
     vekkel->moveFlags |= cPlBase::kMoveBatForm2;
-    ASSERT_TRUE(runUntil([&] { return stage()->getBossState() == cEventBase::kBossDefeated; }, kRoadLimit));
+    ASSERT_TRUE(
+        runUntil([&] { return stage()->getBossState() == cEventBase::kBossDefeated; }, kFiveRoadLimit));
     // Each frame the bat is let go of, the road takes it again.
     for (int32_t i = 0; i < 20; ++i)
     {
@@ -310,7 +311,7 @@ TEST_F(cEvent05Test, ABatAtTheDefeatIsHeldUnderScriptedControlUntilItTurnsBack)
     betweenFrames([&] { vekkel->moveFlags &= ~cPlBase::kMoveBatForm2; });
     ASSERT_TRUE(runUntil([&] { return stage()->getBossState() == cEventBase::kBossDefeatHandled; }, 60));
     EXPECT_TRUE(vekkel->isOnGround());
-    EXPECT_NEAR(vekkel->getPos().y, kBossFloorY, 1.0f);
+    EXPECT_NEAR(vekkel->getPos().y, kFiveBossFloorY, 1.0f);
     EXPECT_TRUE(demoControl());
 }
 
@@ -318,10 +319,10 @@ TEST_F(cEvent05Test, TheBossRushRoadWaitsForTheRushsStartAndGoesBackToTheHub)
 {
     begin(0, true);
     ASSERT_NE(bossTask(), nullptr) << "the rush enters in the boss's room";
-    cScriptedBoss::spawn(kBossX, kBossFloorY);
+    cScriptedBoss::spawn(kFiveBossX, kFiveBossFloorY);
     cEvent05MapTaskBoss* task = bossTask();
     IceTSharedPointer<IceTask> held(task);
-    ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kRoadLimit)) << text(mStates);
+    ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kFiveRoadLimit)) << text(mStates);
     EXPECT_TRUE(inOrder(mStates, {1, 4, 5, 8, 11})) << text(mStates);
     EXPECT_TRUE(
         inOrder(mStageStates, {cEventBase::kStageStarting, cEventBase::kStagePlay, cEventBase::kStageClear}))

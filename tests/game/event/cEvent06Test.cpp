@@ -43,15 +43,15 @@ using cStageRoad::text;
 /// Row 11's floor; the room before the boss's; the boss's place.
 constexpr float kFloorY = 2688.0f;
 constexpr float kBeforeBossX = 3800.0f;
-constexpr float kBossX = 3300.0f;
+constexpr float kSixBossX = 3300.0f;
 /// The basin: its shelf west of the water, and a point of its water's middle row (83).
 constexpr float kShelfX = 6460.0f;
 constexpr float kShelfY = 2784.0f;
 constexpr float kWaterX = 6600.0f;
 constexpr float kWaterY = 2808.0f;
 constexpr int32_t kButtonLeft = 0;
-constexpr int32_t kOstric = 2;
-constexpr int32_t kRoadLimit = 3000;
+constexpr int32_t kSixOstric = 2;
+constexpr int32_t kSixRoadLimit = 3000;
 
 cEventBase* makeStageSix(const cSceneStageParams& /*params*/)
 {
@@ -106,7 +106,7 @@ protected:
                     .playPhase = cEvent06::kPhasePlay,
                     .type = type,
                     .bossRush = bossRush,
-                    .member = ostric ? kOstric : 0,
+                    .member = ostric ? kSixOstric : 0,
                     .gameCharacters = ostric});
     }
 
@@ -299,7 +299,7 @@ TEST_F(cEvent06Test, TheRoadWalkedIntoLeftwardKeepsEnemiesAwayUntilTheBossAppear
             }
         });
     putPlayer(kBeforeBossX);
-    cScriptedBoss::spawn(kBossX, kFloorY);
+    cScriptedBoss::spawn(kSixBossX, kFloorY);
     script(frame() + 1, kButtonLeft, cAction::kHold);
     ASSERT_TRUE(runUntil([&] { return mTriggerFrame >= 0; }, 600)) << "walked over the trigger line";
     script(frame() + 1, kButtonLeft, cAction::kRelease);
@@ -315,7 +315,7 @@ TEST_F(cEvent06Test, TheRoadWalkedIntoLeftwardKeepsEnemiesAwayUntilTheBossAppear
     ASSERT_TRUE(runUntil([&] { return stage()->getBossState() == cEventBase::kBossFight; }, 600));
     IceWeakLink<cWork> later(new cPlainEnemy);
     later.get()->attachToLayer(6, nullptr, true);
-    ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kRoadLimit)) << text(mStates);
+    ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kSixRoadLimit)) << text(mStates);
     EXPECT_TRUE(later.get() != nullptr && !later.get()->isEndRequested())
         << "one made after the boss appeared stays";
     EXPECT_TRUE(inOrder(mStates, {0, 1, 4, 5, 8})) << text(mStates);
@@ -360,10 +360,10 @@ TEST_F(cEvent06Test, TheBossRushRoadHasNoGateAndGoesBackToTheHub)
     cScriptedBoss::timetable().deathScenePlays = false;
     begin(0, true);
     ASSERT_NE(bossTask(), nullptr) << "the rush enters in the boss's room";
-    cScriptedBoss::spawn(kBossX, kFloorY);
+    cScriptedBoss::spawn(kSixBossX, kFloorY);
     cEvent06MapTaskBoss* task = bossTask();
     IceTSharedPointer<IceTask> held(task);
-    ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kRoadLimit)) << text(mStates);
+    ASSERT_TRUE(runUntil([&] { return task->isRoadDone(); }, kSixRoadLimit)) << text(mStates);
     EXPECT_TRUE(inOrder(mStates, {1, 4, 5, 8})) << text(mStates);
     ASSERT_TRUE(runUntil([] { return sGameManager::instance()->getBossRushBossNumber() == 7; }, 600))
         << "the next boss is queued";
