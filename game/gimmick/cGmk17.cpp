@@ -220,7 +220,7 @@ cGmk17SideCeiling::cGmk17SideCeiling(uint32_t number, uint32_t layerData)
 float cGmk17Controller::totalWidth(const cLayout& layout)
 {
     float total = 0.0f;
-    for (const cBlockSpec& block : layout.blocks)
+    for (const cBlockSlot& block : layout.blocks)
     {
         total += cGmk17::widthOf(block.kind);
     }
@@ -251,14 +251,14 @@ cGmk17Controller::cGmk17Controller(const IceVector3& pos, uint32_t flags, uint32
     mTotalWidth = totalWidth(*layout);
     const uint32_t cells = p1 != 0 ? p1 : kDefaultCells;
     float cursor = -mTotalWidth * 0.5f;
-    for (const cBlockSpec& spec : layout->blocks)
+    for (const cBlockSlot& slot : layout->blocks)
     {
         const IceVector3 origin =
-            layout->base.vector() + IceVector3(cursor, spec.yOffset + 16.0f * static_cast<float>(cells), 0.0f);
-        auto* block = new cGmk17(origin, spec.kind, cells, layerData);
+            layout->base.vector() + IceVector3(cursor, slot.yOffset + 16.0f * static_cast<float>(cells), 0.0f);
+        auto* block = new cGmk17(origin, slot.kind, cells, layerData);
         block->attachToLayer(kLayer, nullptr, true);
         mBlocks.emplace_back(block);
-        cursor += cGmk17::widthOf(spec.kind);
+        cursor += cGmk17::widthOf(slot.kind);
     }
     for (const uint32_t number : layout->sides)
     {

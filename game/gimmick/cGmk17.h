@@ -130,7 +130,7 @@ public:
     static constexpr float kAreaHalfHeight = 120.0f;
 
     /// A block of a layout: its kind and how far above the base point its home lies (before the travel).
-    struct cBlockSpec
+    struct cBlockSlot
     {
         uint32_t kind;
         float yOffset;
@@ -151,7 +151,7 @@ public:
     struct cLayout
     {
         cPoint base;
-        std::array<cBlockSpec, 9> blocks;
+        std::array<cBlockSlot, 9> blocks;
         std::array<uint32_t, 2> sides;
     };
     static constexpr std::array<cSidePiece, 4> kSidePieces = {{
