@@ -23,52 +23,93 @@ constexpr int32_t kFadeOut = cSubCredit::kKindBackgroundFadeOut;
 constexpr int32_t kPageEnd = cSubCredit::kKindEndOfPage;
 constexpr int32_t kScriptEnd = cSubCredit::kKindEndOfScript;
 
-constexpr cRecord kMark(int32_t kind)
+constexpr cRecord mark(int32_t kind)
 {
     return {kind, 0.0f, 0.0f, nullptr, nullptr};
 }
-constexpr cRecord kAt(int32_t kind, const char* file, const char* name, float x = 0.0f, float y = 0.0f)
+constexpr cRecord record(int32_t kind, const char* file, const char* name, float x = 0.0f, float y = 0.0f)
 {
     return {kind, x, y, file, name};
 }
 
 const std::array<cRecord, cSubCredit::kScriptLength> kScript = {{
     // Page 1.
-    kAt(kBackgroundPair, kP, "01"), kAt(kBackground, kP, "N_01"), kMark(kFadeIn), kAt(kImage, kT, "01"),
-    kMark(kFadeOut), kMark(kPageEnd),
+    record(kBackgroundPair, kP, "01"),
+    record(kBackground, kP, "N_01"),
+    mark(kFadeIn),
+    record(kImage, kT, "01"),
+    mark(kFadeOut),
+    mark(kPageEnd),
     // Pages 2 and 3.
-    kAt(kBackgroundPair, kP, "02"), kAt(kBackground, kP, "N_02"), kMark(kFadeIn), kAt(kImage, kT, "02"),
-    kMark(kPageEnd),
-    kAt(kImage, kT, "03"), kMark(kFadeOut), kMark(kPageEnd),
+    record(kBackgroundPair, kP, "02"),
+    record(kBackground, kP, "N_02"),
+    mark(kFadeIn),
+    record(kImage, kT, "02"),
+    mark(kPageEnd),
+    record(kImage, kT, "03"),
+    mark(kFadeOut),
+    mark(kPageEnd),
     // Pages 4 and 5.
-    kAt(kBackgroundPair, kP, "03"), kAt(kBackground, kP, "N_03"), kMark(kFadeIn), kAt(kImage, kT, "04"),
-    kMark(kPageEnd),
-    kAt(kImage, kT, "05"), kMark(kFadeOut), kMark(kPageEnd),
+    record(kBackgroundPair, kP, "03"),
+    record(kBackground, kP, "N_03"),
+    mark(kFadeIn),
+    record(kImage, kT, "04"),
+    mark(kPageEnd),
+    record(kImage, kT, "05"),
+    mark(kFadeOut),
+    mark(kPageEnd),
     // Pages 6 and 7.
-    kAt(kBackgroundPair, kP, "04"), kAt(kBackground, kP, "N_04"), kMark(kFadeIn), kAt(kImage, kT, "06"),
-    kMark(kPageEnd),
-    kAt(kImage, kT, "07"), kMark(kFadeOut), kMark(kPageEnd),
+    record(kBackgroundPair, kP, "04"),
+    record(kBackground, kP, "N_04"),
+    mark(kFadeIn),
+    record(kImage, kT, "06"),
+    mark(kPageEnd),
+    record(kImage, kT, "07"),
+    mark(kFadeOut),
+    mark(kPageEnd),
     // Pages 8 and 9.
-    kAt(kBackgroundPair, kP, "05"), kAt(kBackground, kP, "N_05"), kMark(kFadeIn), kAt(kImage, kT, "08"),
-    kMark(kPageEnd),
-    kAt(kImage, kT, "09"), kMark(kFadeOut), kMark(kPageEnd),
+    record(kBackgroundPair, kP, "05"),
+    record(kBackground, kP, "N_05"),
+    mark(kFadeIn),
+    record(kImage, kT, "08"),
+    mark(kPageEnd),
+    record(kImage, kT, "09"),
+    mark(kFadeOut),
+    mark(kPageEnd),
     // Pages 10 and 11.
-    kAt(kBackgroundPair, kP, "06"), kAt(kBackground, kP, "N_06"), kMark(kFadeIn), kAt(kImage, kT, "10"),
-    kMark(kPageEnd),
-    kAt(kImage, kT, "11"), kMark(kFadeOut), kMark(kPageEnd),
+    record(kBackgroundPair, kP, "06"),
+    record(kBackground, kP, "N_06"),
+    mark(kFadeIn),
+    record(kImage, kT, "10"),
+    mark(kPageEnd),
+    record(kImage, kT, "11"),
+    mark(kFadeOut),
+    mark(kPageEnd),
     // Pages 12 and 13.
-    kAt(kBackgroundPair, kP, "07"), kAt(kBackground, kP, "N_07"), kMark(kFadeIn), kAt(kImage, kT, "12"),
-    kMark(kPageEnd),
-    kAt(kImage, kT, "13"), kMark(kFadeOut), kMark(kPageEnd),
+    record(kBackgroundPair, kP, "07"),
+    record(kBackground, kP, "N_07"),
+    mark(kFadeIn),
+    record(kImage, kT, "12"),
+    mark(kPageEnd),
+    record(kImage, kT, "13"),
+    mark(kFadeOut),
+    mark(kPageEnd),
     // Page 14: its background comes and goes with it.
-    kAt(kBackgroundPair, kP, "08"), kAt(kBackground, kP, "09"), kMark(kFadeIn), kAt(kImage, kT, "14"),
-    kMark(kFadeOut), kMark(kPageEnd),
+    record(kBackgroundPair, kP, "08"),
+    record(kBackground, kP, "09"),
+    mark(kFadeIn),
+    record(kImage, kT, "14"),
+    mark(kFadeOut),
+    mark(kPageEnd),
     // Page 15: Japanese, or every other language.
-    kAt(kLanguagePair, kT, "15"), kAt(kImage, kT, "EN_15"), kMark(kPageEnd),
+    record(kLanguagePair, kT, "15"),
+    record(kImage, kT, "EN_15"),
+    mark(kPageEnd),
     // Page 16.
-    kAt(kImageText, kT, "End00"), kAt(kImageText, cSubCredit::kWordSet, "Copyright", 0.0f, -96.0f),
-    kMark(kPageEnd),
-    kMark(kScriptEnd),
+    record(kImageText, kT, "End00"),
+    record(kImageText, cSubCredit::kWordSet, "Copyright", 0.0f, -96.0f),
+    mark(kPageEnd),
+    mark(kScriptEnd),
 }};
 } // namespace
 
@@ -110,38 +151,38 @@ void cSubCredit::addPart(const cScriptRecord& record)
     cSubCreditParts* part = nullptr;
     switch (record.kind)
     {
-    case kKindImage:
-    case kKindImageLanguagePair:
-        part = new cSubCreditImage(record.file, record.name, drawLayer);
-        break;
-    case kKindText:
-        part = new cSubCreditText(record.file, record.name, drawLayer);
-        break;
-    case kKindImageText:
-        part = new cSubCreditImageText(record.file, record.name, drawLayer);
-        break;
-    case kKindBackground:
-    case kKindBackgroundPair:
-        dropBackground();
-        background = new cSubCreditImage(record.file, record.name, drawLayer);
-        background->setPosition(position);
-        addChildWork(background.get(), nullptr);
-        return;
-    // A mark without a background has nothing to fade.
-    case kKindBackgroundFadeIn:
-        if (background)
-        {
-            backgroundFadeIn = true;
-        }
-        return;
-    case kKindBackgroundFadeOut:
-        if (background)
-        {
-            backgroundFadeOut = true;
-        }
-        return;
-    default:
-        return;
+        case kKindImage:
+        case kKindImageLanguagePair:
+            part = new cSubCreditImage(record.file, record.name, drawLayer);
+            break;
+        case kKindText:
+            part = new cSubCreditText(record.file, record.name, drawLayer);
+            break;
+        case kKindImageText:
+            part = new cSubCreditImageText(record.file, record.name, drawLayer);
+            break;
+        case kKindBackground:
+        case kKindBackgroundPair:
+            dropBackground();
+            background = new cSubCreditImage(record.file, record.name, drawLayer);
+            background->setPosition(position);
+            addChildWork(background.get(), nullptr);
+            return;
+        // A mark without a background has nothing to fade.
+        case kKindBackgroundFadeIn:
+            if (background)
+            {
+                backgroundFadeIn = true;
+            }
+            return;
+        case kKindBackgroundFadeOut:
+            if (background)
+            {
+                backgroundFadeOut = true;
+            }
+            return;
+        default:
+            return;
     }
     part->setPosition(position);
     appendPart(part);

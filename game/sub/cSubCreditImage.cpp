@@ -2,7 +2,8 @@
 
 #include "engine/core/IceCoroutine.h"
 
-cSubCreditImage::cSubCreditImage(const char* file, const char* baseName, int32_t layer) : cSubCreditParts(layer)
+cSubCreditImage::cSubCreditImage(const char* file, const char* baseName, int32_t layer)
+    : cSubCreditParts(layer)
 {
     inMotion = baseName;
     inMotion.appendText("_In");

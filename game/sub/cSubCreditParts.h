@@ -20,8 +20,8 @@ protected:
     /// The part's picture: a sequence piece of `file` on the part's draw layer at the part's origin, a child
     /// work of the part. A sprite set that is not loaded is said once in the log; the picture then shows
     /// nothing and its motions take no time.
-    IceTSharedPointer<cSubBaseSeq> makePicture(const char* file, const char* stay, bool hasInOut, const char* in,
-                                               const char* out);
+    IceTSharedPointer<cSubBaseSeq> makePicture(const char* file, const char* stay, bool hasInOut,
+                                               const char* in, const char* out);
     /// Asks a picture made by makePicture to end, cut loose from the part.
     static void dropPicture(IceTSharedPointer<cSubBaseSeq>& picture);
 };

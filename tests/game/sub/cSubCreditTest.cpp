@@ -22,9 +22,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -165,7 +167,10 @@ protected:
         cSubCreditRollScene::sBuilt = nullptr;
         mSamples.clear();
     }
-    bool runToEnd(int32_t limit) { return runUntil([this] { return mRoll->finished; }, limit); }
+    bool runToEnd(int32_t limit)
+    {
+        return runUntil([this] { return mRoll->finished; }, limit);
+    }
 
     void sample()
     {
@@ -227,7 +232,8 @@ protected:
         return out;
     }
     /// The first sample at or after `from` that `is` holds for; null when none.
-    const cSubCreditSample* firstFrom(int32_t from, const std::function<bool(const cSubCreditSample&)>& is) const
+    const cSubCreditSample* firstFrom(int32_t from,
+                                      const std::function<bool(const cSubCreditSample&)>& is) const
     {
         for (const cSubCreditSample& s : mSamples)
         {
@@ -246,7 +252,8 @@ protected:
     int32_t firstMotionFrame(int32_t from, const std::string& motion) const
     {
         const uint32_t hash = IceNameHash(motion.c_str());
-        const cSubCreditSample* s = firstFrom(from, [hash](const cSubCreditSample& x) { return x.firstMotion == hash; });
+        const cSubCreditSample* s =
+            firstFrom(from, [hash](const cSubCreditSample& x) { return x.firstMotion == hash; });
         return s != nullptr ? s->frame : -1;
     }
 
@@ -254,6 +261,33 @@ protected:
     std::vector<cSubCreditSample> mSamples;
     std::vector<IceResUpdater::SPtr> mSets;
 };
+
+TEST(cSubCreditScript, PairsRunAsTheirKindsAndEveryPageEndsBeforeTheScriptDoes)
+{
+    const auto& script = cSubCredit::scriptTable();
+    int32_t pages = 0;
+    for (size_t i = 0; i < script.size(); ++i)
+    {
+        const int32_t kind = script[i].kind;
+        pages += kind == cSubCredit::kKindEndOfPage ? 1 : 0;
+        // A pair's first record is followed by its partner, of the plain kind, from the same file.
+        if (kind == cSubCredit::kKindBackgroundPair || kind == cSubCredit::kKindImageLanguagePair)
+        {
+            ASSERT_LT(i + 1, script.size());
+            EXPECT_EQ(script[i + 1].kind, kind == cSubCredit::kKindBackgroundPair
+                                              ? cSubCredit::kKindBackground
+                                              : cSubCredit::kKindImage)
+                << i;
+            EXPECT_STREQ(script[i + 1].file, script[i].file) << i;
+        }
+        if (kind == cSubCredit::kKindEndOfScript)
+        {
+            EXPECT_EQ(i, script.size() - 1);
+        }
+    }
+    EXPECT_EQ(pages, cSubCredit::kPageCount);
+    EXPECT_EQ(script[script.size() - 2].kind, cSubCredit::kKindEndOfPage);
+}
 
 TEST_F(cSubCreditTest, ThePagesFollowThePlayThroughAndTheLanguage)
 {
@@ -341,9 +375,9 @@ TEST_F(cSubCreditTest, APageIsBuiltInOneFrameFadesInStaysFadesOutAndLeavesItsGap
         // The build frame: the page's parts and background exist, hidden.
         EXPECT_FALSE(walk[0].firstShown);
         EXPECT_FALSE(walk[0].backgroundShown);
-        // The fade-in: the next frame shows the part and its in motion, the background's with it (page 1 marks
-        // its background to fade in); the picture's in motion runs, and each owner sees the end of its piece's
-        // fade a frame later (picture, part, roll).
+        // The fade-in: the next frame shows the part and its in motion, the background's with it (page 1
+        // marks its background to fade in); the picture's in motion runs, and each owner sees the end of its
+        // piece's fade a frame later (picture, part, roll).
         ASSERT_NE(at(b + 1), nullptr);
         EXPECT_TRUE(at(b + 1)->firstShown);
         EXPECT_EQ(at(b + 1)->firstMotion, IceNameHash("01_In"));
@@ -460,8 +494,8 @@ TEST_F(cSubCreditTest, MarksWithoutABackgroundDoNothingAndATextPartShowsWithItsF
     step(1);
     // The plain fades of a piece, a frame each, the part shown from the fade-in's first frame until the
     // fade-out ends.
-    IceTSharedPointer<cSubCreditText> alone =
-        build<cSubCreditText>([] { return new cSubCreditText("CommonText.ttb", "SAVE_FAILED", cSubCredit::kDrawLayer); });
+    IceTSharedPointer<cSubCreditText> alone = build<cSubCreditText>(
+        [] { return new cSubCreditText("CommonText.ttb", "SAVE_FAILED", cSubCredit::kDrawLayer); });
     step(1);
     EXPECT_FALSE(alone->getOwnVisible());
     now([&] { alone->startFadeIn(); });
@@ -514,16 +548,17 @@ TEST_F(cSubCreditTest, TheLastPageFadesThroughThePaletteAndTheRollEndsAfterItsGa
     EXPECT_EQ(runs[1].second, 6);
     EXPECT_EQ(runs[2].second, 6);
     EXPECT_EQ(runs[3].second, 6);
+    EXPECT_EQ(runs[4].second, 6);
     // The rest: shown, white, on its motion.
     ASSERT_NE(at(f), nullptr);
     EXPECT_TRUE(at(f)->firstShown);
     EXPECT_EQ(at(f)->firstColour, cSubBase::kFadePalette[4]);
     EXPECT_EQ(at(f)->firstMotion, IceNameHash("End00"));
     // The fade-out steps back down to black and hides the part.
-    const cSubCreditSample* fadingOut =
-        firstFrom(f, [](const cSubCreditSample& s) { return s.firstBusy; });
+    const cSubCreditSample* fadingOut = firstFrom(f, [](const cSubCreditSample& s) { return s.firstBusy; });
     ASSERT_NE(fadingOut, nullptr);
-    EXPECT_EQ(fadingOut->frame, f + 1 + static_cast<int32_t>(cSubCredit::kShowFrames)) << "the roll sees the fade end a frame later";
+    EXPECT_EQ(fadingOut->frame, f + 1 + static_cast<int32_t>(cSubCredit::kShowFrames))
+        << "the roll sees the fade end a frame later";
     const cSubCreditSample* hidden =
         firstFrom(fadingOut->frame, [](const cSubCreditSample& s) { return !s.firstShown; });
     ASSERT_NE(hidden, nullptr);
@@ -590,7 +625,8 @@ TEST_F(cSubCreditNoSetsTest, ARollWithoutItsSpriteSetsStillFinishesAndSaysSo)
     EXPECT_EQ(pages().size(), static_cast<size_t>(cSubCredit::kPageCount));
     EXPECT_NE(said.find("cSubCredit: sprite set \"Staffroll_Picture00.osb\" is missing"), std::string::npos)
         << said;
-    EXPECT_NE(said.find("cSubCredit: sprite set \"Staffroll_Text00.osb\" is missing"), std::string::npos) << said;
+    EXPECT_NE(said.find("cSubCredit: sprite set \"Staffroll_Text00.osb\" is missing"), std::string::npos)
+        << said;
 }
 
 /// The test scene's roll, run frame by frame.
@@ -605,9 +641,10 @@ protected:
         cSubCreditRollScene::sAlternate = alternate;
         // In place of the plain scene: a scene pushed over one that is not drawn would draw into that scene's
         // picture, which nothing clears then.
-        (void)cSceneManager::registerScene(kSceneId,
-                                           [](cSceneManager* m, IceWndView* v, cSceneParams* p,
-                                              cScene* parent) -> cScene* { return new cSubCreditRollScene(m, v, p, parent); });
+        (void)cSceneManager::registerScene(
+            kSceneId,
+            [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
+            { return new cSubCreditRollScene(m, v, p, parent); });
         duringFrame([] { EXPECT_TRUE(manager()->push(kSceneId, nullptr, true, false)); });
         mScene = nullptr;
         auto* scene = dynamic_cast<cSubCreditRollScene*>(manager()->getTopScene());
@@ -624,9 +661,9 @@ TEST_F(cSubCreditSceneTest, TheWholeRollReachesFinishedAtThePageTimesItsScriptGi
 {
     ASSERT_NE(pushRollScene(false), nullptr);
     ASSERT_TRUE(runToEnd(6000));
-    // A page of pictures: its build frame, the in motion and two frames for the picture, part and roll to hand
-    // the end on, 240 frames, the out motion and its hand-over, 10 frames, and the frame stepping past its
-    // end record. The last page fades through the palette instead: 24 frames and the hand-over each way.
+    // A page of pictures: its build frame, the in motion and two frames for the picture, part and roll to
+    // hand the end on, 240 frames, the out motion and its hand-over, 10 frames, and the frame stepping past
+    // its end record. The last page fades through the palette instead: 24 frames and the hand-over each way.
     const int32_t motion = static_cast<int32_t>(kSubCreditMotionFrames);
     const int32_t show = static_cast<int32_t>(cSubCredit::kShowFrames);
     const int32_t gap = static_cast<int32_t>(cSubCredit::kGapFrames);
@@ -701,8 +738,8 @@ TEST_F(cSubCreditPixelTest, PageOnesPicturesAndTheLastPagesCopyrightLandWhereThe
 {
     ASSERT_NE(pushRollScene(false), nullptr);
     // Page 1 at rest.
-    ASSERT_TRUE(runUntil([this] { return !mSamples.empty() && mSamples.back().firstMotion == IceNameHash("01_Wait"); },
-                         120));
+    ASSERT_TRUE(runUntil(
+        [this] { return !mSamples.empty() && mSamples.back().firstMotion == IceNameHash("01_Wait"); }, 120));
     step(20);
     capture("credits");
     // The background board (384 x 208, dark blue) fills the screen's middle, its page line near its top; the
