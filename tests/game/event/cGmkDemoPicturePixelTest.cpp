@@ -1,5 +1,5 @@
 // The ending pictures as the OpenGL device draws them: the picture parked on its first frame at the camera,
-// then the text block moving up the screen once the pictures are through.
+// then the text block moving up the screen once the pictures are through and have faded out.
 
 #include "game/event/cGmkDemo01.h"
 #include "tests/game/event/cGmkDemoDirector.h"
@@ -87,6 +87,9 @@ TEST_F(cGmkDemoPicturePixelTest, ThePictureStandsParkedAtTheCameraThenTheTextMov
     ASSERT_TRUE(runUntil([&] { return actor->hasDemoFlags(cGmkDemo01::kTextDone); }, 100));
     capture();
     const float lastTop = topOfLight();
+    // Out has faded the picture away: its spot shows the ground.
+    EXPECT_TRUE(near(screenPixel(40.0f, 95.0f), screenPixel(-190.0f, -110.0f))) << std::hex
+                                                                                 << screenPixel(40.0f, 95.0f);
     EXPECT_GT(firstTop, -120.0f);
     // The words moved up as far as the text did.
     EXPECT_NEAR(lastTop - firstTop, 434.0f - firstY - 2.0f, 3.0f);
