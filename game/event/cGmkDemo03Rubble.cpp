@@ -10,7 +10,7 @@
 #include <limits>
 
 cGmkDemo03Rubble::cGmkDemo03Rubble(const IceVector3& pos, uint32_t kind)
-    : cGmkWork(kind, 0, 0, 0, cGmkDemo02Sequencer::kOwnLayerData), mKind(kind)
+    : cGmkWork(0, 0, 0, 0, cGmkDemo02Sequencer::kOwnLayerData), mKind(kind)
 {
     setPos(pos);
     const cKind& look = kindOf(kind);

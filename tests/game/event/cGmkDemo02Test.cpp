@@ -413,3 +413,47 @@ TEST_F(cGmkDemo02Test, TheCoreAndTheQuakeTurnToThePlayerAndTheFinalBossFacesRigh
     }
 }
 } // namespace
+
+namespace
+{
+TEST(cGmkDemo02FlightStep, TheHomingStepTurnsAtMostByItsLimitAndStopsShortOfTheTarget)
+{
+    const IceVector3 target = cGmkDemo02Sequencer::flightTarget();
+    const IceVector3 slant(std::cos(0.0157f), std::sin(0.0157f), 0.0f);
+    struct cCase
+    {
+        const char* what;
+        IceVector3 pos;
+        IceVector3 direction;
+        bool arrived;
+        float turn;
+    };
+    const cCase cases[] = {
+        {"heading away", target + IceVector3(100.0f, 0.0f, 0.0f), {1.0f, 0.0f, 0.0f}, false, 0.1f},
+        // Straight away at a slant where the rounded cosine of the angle lies below −1.
+        {"heading away at a slant", target + slant * 97.0f, slant, false, 0.1f},
+        {"within the limit", target - IceVector3(100.0f, 0.0f, 0.0f), {1.0f, 0.05f, 0.0f}, false, 0.05f},
+        {"closer than a step", target - IceVector3(5.0f, 0.0f, 0.0f), {1.0f, 0.0f, 0.0f}, true, 0.0f},
+    };
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        cGmkDemo02Sequencer::cFlight flight = cGmkDemo02Sequencer::startFlight();
+        flight.travelled = cGmkDemo02Sequencer::kLaunchDistance;
+        flight.direction = c.direction;
+        IceVector3 step;
+        ASSERT_EQ(cGmkDemo02Sequencer::stepFlight(flight, c.pos, step), c.arrived);
+        if (c.arrived)
+        {
+            EXPECT_FLOAT_EQ(flight.speed, 6.0f) << "the shorter step is not taken";
+            continue;
+        }
+        EXPECT_NEAR(step.length(), 6.0f, 1e-4f);
+        const float turn = std::acos(std::clamp(step.normalized().dot(c.direction.normalized()), -1.0f, 1.0f));
+        EXPECT_NEAR(turn, c.turn, 1e-3f);
+        EXPECT_EQ(flight.direction, step);
+        EXPECT_FLOAT_EQ(flight.speed, 6.15f);
+        EXPECT_FLOAT_EQ(flight.turnLimit, 0.105f);
+    }
+}
+} // namespace
