@@ -4,20 +4,12 @@
 #include "engine/core/IceObjMotion.h"
 #include "engine/world/IceObjSeq.h"
 #include "game/event/cEventBase.h"
-#include "game/framework/cSystemData.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sDataManager.h"
 #include "game/sub/cSubBaseSeq.h"
 
 namespace
 {
-bool isLanguageOther()
-{
-    const sDataManager* data = sDataManager::instance();
-    const cSystemData* system = data != nullptr ? data->getSystemData() : nullptr;
-    return system != nullptr && system->getLanguage() != 0;
-}
-
 void endPart(IceTSharedPointer<cSubBaseSeq>& part)
 {
     if (part)
@@ -28,7 +20,7 @@ void endPart(IceTSharedPointer<cSubBaseSeq>& part)
 }
 } // namespace
 
-cGmkDemoOp::cGmkDemoOp(uint32_t variant) : cSubBase(variant), mEnglish(isLanguageOther() ? 1 : 0)
+cGmkDemoOp::cGmkDemoOp(uint32_t variant) : cSubBase(variant), mEnglish(sDataManager::isLanguageOther() ? 1 : 0)
 {
     const char* textSet = mEnglish != 0 ? kTextSetOther : kTextSet;
     mTextPart = makePart(textSet, story().motion, kTextLayer, kTextLayer);

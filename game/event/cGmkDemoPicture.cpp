@@ -4,22 +4,14 @@
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IcePlayer.h"
 #include "game/framework/cMissingData.h"
-#include "game/framework/cSystemData.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sDataManager.h"
 
 #include <string>
 
 cGmkDemoBase::cGmkDemoBase(uint32_t caption)
-    : cGmkWork(caption, 0, 0, 0, kOwnLayerData), mEnglish(isLanguageOther() ? 1 : 0)
+    : cGmkWork(caption, 0, 0, 0, kOwnLayerData), mEnglish(sDataManager::isLanguageOther() ? 1 : 0)
 {
-}
-
-bool cGmkDemoBase::isLanguageOther()
-{
-    const sDataManager* data = sDataManager::instance();
-    const cSystemData* system = data != nullptr ? data->getSystemData() : nullptr;
-    return system != nullptr && system->getLanguage() != 0;
 }
 
 void cGmkDemoBase::snapToCamera()

@@ -29,8 +29,6 @@ public:
     /// 1 when the system data's language is not 0, else 0.
     uint8_t getEnglish() const { return mEnglish; }
     const char* textSet() const { return mEnglish != 0 ? kTextSetOther : kTextSet; }
-    /// Whether the system data's language is other than 0; false without system data.
-    static bool isLanguageOther();
 
     /// Position and previous position to the current scene's camera.
     void snapToCamera();

@@ -52,3 +52,10 @@ cGameData* sDataManager::getGameData(int32_t slot) const
     const int32_t current = mSystemData->getCurrentSlot();
     return current >= 0 && current < kSlotCount ? mGameData[current].get() : nullptr;
 }
+
+bool sDataManager::isLanguageOther()
+{
+    const sDataManager* data = instance();
+    const cSystemData* system = data != nullptr ? data->getSystemData() : nullptr;
+    return system != nullptr && system->getLanguage() != 0;
+}

@@ -37,6 +37,9 @@ public:
     cGameData* getGameData(int32_t slot) const;
     cGameData& bossRushRecord() const { return *mBossRushRecord; }
     cSystemData* getSystemData() const { return mSystemData.get(); }
+    /// Whether the settings ask for a language other than Japanese (language 0), which every caller of the
+    /// language tells apart from the rest; false without the manager or its settings.
+    static bool isLanguageOther();
     int32_t getBootLoadState() const { return mBootLoadState; }
     void setBootLoadState(int32_t state) { mBootLoadState = state; }
     /// Set once the boot scene's load of the settings file has ended: from then on the boot-load state

@@ -3,7 +3,6 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceNameHash.h"
 #include "game/framework/cGameData.h"
-#include "game/framework/cSystemData.h"
 #include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
 #include "game/hud/cHudStgDigit.h"
@@ -26,9 +25,7 @@ constexpr float kCounterOutFrames = 26.0f;
 
 const char* livesWord()
 {
-    const sDataManager* data = sDataManager::instance();
-    const cSystemData* system = data != nullptr ? data->getSystemData() : nullptr;
-    return system == nullptr || system->getLanguage() == 0 ? "LIFE" : "LIVES";
+    return sDataManager::isLanguageOther() ? "LIVES" : "LIFE";
 }
 } // namespace
 

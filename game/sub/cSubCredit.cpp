@@ -1,7 +1,6 @@
 #include "game/sub/cSubCredit.h"
 
 #include "engine/core/IceCoroutine.h"
-#include "game/framework/cSystemData.h"
 #include "game/framework/sDataManager.h"
 #include "game/sub/cSubCreditImageText.h"
 #include "game/sub/cSubCreditText.h"
@@ -129,13 +128,6 @@ cSubCredit::~cSubCredit()
     dropBackground();
 }
 
-bool cSubCredit::isLanguageOther()
-{
-    const sDataManager* data = sDataManager::instance();
-    const cSystemData* system = data != nullptr ? data->getSystemData() : nullptr;
-    return system != nullptr && system->getLanguage() != 0;
-}
-
 void cSubCredit::dropBackground()
 {
     if (background)
@@ -222,7 +214,7 @@ bool cSubCredit::move(IceContext& ctx, IceContext::Stack& st)
         while (script->kind != kKindEndOfPage && script->kind != kKindEndOfScript)
         {
             {
-                const bool other = isLanguageOther();
+                const bool other = sDataManager::isLanguageOther();
                 if ((script->kind == kKindBackgroundPair && alternatePictures) ||
                     (script->kind == kKindImageLanguagePair && other))
                 {

@@ -99,8 +99,6 @@ public:
     bool alternatePictures = false;
 
 private:
-    /// Whether the texts take the pictures of every language but Japanese.
-    static bool isLanguageOther();
     /// Ends the background and forgets it.
     void dropBackground();
 };

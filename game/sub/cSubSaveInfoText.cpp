@@ -2,21 +2,10 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceNameHash.h"
-#include "game/framework/cSystemData.h"
 #include "game/framework/sDataManager.h"
 #include "game/hud/cHudStgDigit.h"
 
 #include <algorithm>
-
-namespace
-{
-/// Whether the settings ask for a language other than Japanese.
-bool isEnglish()
-{
-    const sDataManager* data = sDataManager::instance();
-    return data != nullptr && data->getSystemData() != nullptr && data->getSystemData()->getLanguage() != 0;
-}
-} // namespace
 
 cSubSaveInfoText::cSubSaveInfoText() : cSubBase(0), playerLabel(kPlayerLabel) {}
 
@@ -40,7 +29,7 @@ void cSubSaveInfoText::setLabel(float width, int32_t labelIndex, const IceVector
     drawLayer = layer;
     labelWidth = width;
     setPosition(position);
-    if (labelIndex == kLabelLife && isEnglish())
+    if (labelIndex == kLabelLife && sDataManager::isLanguageOther())
     {
         labelIndex = kLabelLives;
     }
