@@ -623,8 +623,13 @@ TEST_F(cEvent08Test, APlayerWhoDiesInTheFirstFightEndsPlayForTheDeathFlow)
     walkIntoTheFirstBattle();
     ASSERT_TRUE(runUntil([&] { return stage()->getBossState() == cEventBase::kBossFight; }, 800));
     betweenFrames([] { cPlWork::kill(cPlWork::getPlayerLink()); });
-    ASSERT_TRUE(runUntil([&] { return stage()->getPhase() == cEventBase::kPhaseSetUp; }, 600))
-        << text(mPhases);
-    EXPECT_TRUE(inOrder(mPhases, {cEvent08::kPhasePlay, cEventBase::kPhaseEnded, cEventBase::kPhaseSetUp}))
+    // Play ended at once, so the loop builds the stage again and plays it.
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            return inOrder(mPhases, {cEvent08::kPhasePlay, cEventBase::kPhaseEnded, cEventBase::kPhaseSetUp,
+                                     cEvent08::kPhaseStart, cEvent08::kPhasePlay});
+        },
+        1500))
         << text(mPhases);
 }
