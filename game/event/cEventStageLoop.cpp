@@ -77,7 +77,7 @@ bool cEventStageLoop::eventSequence(IceContext& ctx, IceContext::Stack& st)
             if (getPhase() == kPhaseSetUp)
             {
                 ICE_CO_CALL(&cEventStageLoop::afterInit, new IceCoArgs);
-                if (isNightmareRun() && getScroll() != nullptr)
+                if (mRow.nightmare && isNightmareRun() && getScroll() != nullptr)
                 {
                     getScroll()->playSequence(kNightmareSequence);
                 }

@@ -36,19 +36,21 @@ template <int32_t Columns, int32_t Rows> struct cRoomGrids
 
 /// The phase loop the story stages share, one turn a frame in group 0: in set-up (0) the stage's init (told
 /// whether the stage is entered again after a death), then the stage's afterInit and, in the nightmare game
-/// type, the map's "Nightmare" animation; in the start phase the stage's start with its music and, on a
+/// type, the map's "Nightmare" animation (where the stage's row has it); in the start phase the stage's start with its music and, on a
 /// first entry, its banner, then the play phase; in the play phase stageMain, which returns once the phase
 /// is −1 (a death sets it back to 0, so the stage is built again). What a stage adds between (the first
 /// stage's opening) runs in its own phases through otherPhase.
 class cEventStageLoop : public cEventBase
 {
 public:
-    /// A stage's row: the phases of its start and its play, and its music.
+    /// A stage's row: the phases of its start and its play, its music, and whether the nightmare game type
+    /// starts the map's "Nightmare" animation.
     struct cLoopRow
     {
         int32_t startPhase = 1;
         int32_t playPhase = 2;
         int32_t music = 0;
+        bool nightmare = true;
     };
 
     /// Arguments of init: whether the stage is entered again (after a death).
@@ -72,7 +74,7 @@ public:
     /// Runs each time the stage has been built and afterInit has run, after the nightmare animation.
     virtual void stageBuilt() {}
     /// Play: begins it, runs playFrame every frame and returns once the phase is −1.
-    bool stageMain(IceContext& ctx, IceContext::Stack& st);
+    virtual bool stageMain(IceContext& ctx, IceContext::Stack& st);
     /// One frame of play: the stage's own rules.
     virtual void playFrame() {}
     /// A turn in a phase that is none of set-up, start and play.

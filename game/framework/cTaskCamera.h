@@ -80,8 +80,10 @@ public:
     bool isClearOnAreaChange() const { return clearOnAreaChange; }
     /// An area change is being caught up; the scene freezes its objects meanwhile.
     bool isInTransition() const { return mInTransition; }
-    /// The horizontal glide onto the aim is still running (it ends within 1 px of the aim).
+    /// The horizontal and the vertical glide onto the aim are still running (each ends within 1 px of the
+    /// aim).
     bool isScrollingX() const { return mCatchingUpX; }
+    bool isScrollingY() const { return mCatchingUpY; }
     uint8_t getLastAreaCode() const { return mLastAreaCode; }
     /// The shake offset of the last frame, pixels.
     const IceVector3& getShakeOffset() const { return mShakeOffset; }

@@ -139,6 +139,14 @@ public:
 
     /// The running scene's stage event; null without a scene or event.
     static cStageEvent* getStageEvent();
+    /// `event` (the running scene's stage event by default) as the stage event class E, by a checked cast:
+    /// null without an event and for another stage's.
+    template <class E> static E* castTo(cStageEvent* event = getStageEvent())
+    {
+        return dynamic_cast<E*>(event);
+    }
+    /// The engine's cast by class record stays in reach beside it.
+    using IceObject::castTo;
     /// The boss handshake on the stage event; each does nothing without one.
     static void setBossState2();
     static void setBossState3();

@@ -564,7 +564,15 @@ TEST_F(cEvent10Test, ThePictureOfTheHubShowsThePlayerAndTheStoneStandingOnTheFlo
 
 TEST_F(cEvent10Test, AWarpToABossStageWhoseEventIsNotBuiltMeetsTheStageScenesWayBackToTheTitle)
 {
-    // The last boss stage's event comes last.
+    // The last boss stage, its event taken out as if it were not built.
+    struct cNoStageEvents
+    {
+        cNoStageEvents()
+        {
+            cEventBase::setStageEventFactoryForTest([](const cSceneStageParams&) -> cEventBase* { return nullptr; });
+        }
+        ~cNoStageEvents() { cEventBase::setStageEventFactoryForTest(nullptr); }
+    } noStageEvents;
     begin(cEvent10::kLastBossStage);
     sRealStage = true;
     testing::internal::CaptureStderr();

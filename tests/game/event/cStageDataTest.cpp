@@ -15,6 +15,8 @@
 #include "game/event/cEvent05MapTask.h"
 #include "game/event/cEvent06.h"
 #include "game/event/cEvent06MapTask.h"
+#include "game/event/cEvent08.h"
+#include "game/event/cEvent08MapTask.h"
 #include "tests/game/event/cStageDataFixture.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +72,13 @@ const cStage kStageSix = {"Patch:map06.stb",
                           cEvent06::kRoomRows,
                           {cEvent06::kSetLayerNumbers[0].data(), cEvent06::kSetLayerNumbers[1].data(),
                            cEvent06::kSetLayerNumbers[2].data()}};
+const cStage kStageEight = {"Patch:map08.stb",
+                            "map08.scb",
+                            cEvent08::kMapTaskCodes.data(),
+                            cEvent08::kRoomColumns,
+                            cEvent08::kRoomRows,
+                            {cEvent08::kSetLayerNumbers[0].data(), cEvent08::kSetLayerNumbers[1].data(),
+                             cEvent08::kSetLayerNumbers[2].data()}};
 
 enum class cFrom
 {
@@ -197,6 +206,27 @@ TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOn
          cEvent06::kCodeBoss, true},
         {&kStageSix, "the boss rush's start", cFrom::kMarker, 0.0f, 0.0f, cEvent06::kCodeBoss, true,
          "BossRushStart0"},
+        {&kStageEight, "the start", cFrom::kMarker, 100.0f, 2736.0f, cEvent08::kCodePlain, true, "Start0"},
+        {&kStageEight, "the arena rooms' west end", cFrom::kPoint, 448.0f, 2736.0f, cEvent08::kCodePlain, true},
+        {&kStageEight, "the arena rooms' east end", cFrom::kPoint, 1160.0f, 2736.0f, cEvent08::kCodePlain,
+         true},
+        {&kStageEight, "the clear floor before the wall", cFrom::kPoint, 1780.0f, 2736.0f,
+         cEvent08::kCodePlain, true},
+        {&kStageEight, "the corridor before the first boss room", cFrom::kPoint, 2300.0f, 2736.0f,
+         cEvent08::kCodePlain, true},
+        {&kStageEight, "the trigger line", cFrom::kPoint, cEvent08MapTaskBoss::kTriggerX, 2736.0f,
+         cEvent08::kCodeBoss, true},
+        {&kStageEight, "the approach's walk", cFrom::kPoint, 2400.0f + cEvent08MapTaskBoss::kRoad.firstWalk,
+         2736.0f, cEvent08::kCodeBoss, true},
+        {&kStageEight, "the boss rush's start", cFrom::kMarker, 0.0f, 0.0f, cEvent08::kCodeBoss, true,
+         "BossRushStart0"},
+        {&kStageEight, "the shaft's floor", cFrom::kPoint, cEvent08MapTaskBoss::kShaftFloor.x,
+         cEvent08MapTaskBoss::kShaftFloor.y, cEvent08::kCodeBoss, true},
+        {&kStageEight, "the shaft, where the tower's steps come", cFrom::kPoint, 8600.0f, 1100.0f,
+         cEvent08::kCodeBoss, false},
+        {&kStageEight, "the second arena's floor", cFrom::kPoint, cEvent08MapTaskBoss::kArenaFloor.x,
+         cEvent08MapTaskBoss::kArenaFloor.y, cEvent08::kCodeBoss, true},
+        {&kStageEight, "the ending room's floor", cFrom::kPoint, 7400.0f, 2432.0f, cEvent08::kCodeBoss, true},
     };
     const cStage* loaded = nullptr;
     for (const cRow& row : kRows)

@@ -1,0 +1,90 @@
+// The whole program through the eighth stage, the one road of the stage: slot 0 continued from the data set's
+// play-through that has reached stage 8 (no member joined, none defeated), the stage map's fly-over, stage 8
+// with the player put in the corridor west of the first boss room, the walk right over the trigger line into
+// the first battle with the kit's scripted stand-in for boss 8 (made at its place in the room: the map has no
+// boss 8 yet), the tower's quake and its rise up the shaft, the second battle with the stand-in for boss 9 (made
+// on the arena's floor once the tower rises), and the ending the record earns (the true ending; a stand-in that
+// leaves for the credits) into scene 6, with the stage not coming back.
+
+#include "game/event/cEvent08.h"
+#include "game/event/cEvent08MapTask.h"
+
+#include "game/gimmick/cGmk34.h"
+#include "tests/game/support/cRoadRunner.h"
+#include "tests/game/support/cStageRoad.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+using namespace cStageRoad;
+
+constexpr const char* kStageEightSave = "Stage08/GameData00.bin";
+/// The play-through as the data set stores it: four lives, no score, stage 8, Corvia not joined.
+const cSlot kStageEightSlot = {4, 0, 0, 8, false};
+const cStage kStageEight = {cEvent08::kPhasePlay, {}};
+/// Row 11's floor, a point of the corridor west of the first boss room, boss 8's place; the second arena's
+/// floor and boss 9's place.
+constexpr float kFloorY = 2736.0f;
+constexpr float kBeforeBossX = 2300.0f;
+constexpr float kBossX = 2700.0f;
+constexpr float kArenaY = 2192.0f;
+constexpr float kSecondBossX = 8640.0f;
+/// The credits, where the endings go, and the stage's own scene.
+constexpr int32_t kCreditsScene = 6;
+constexpr int32_t kStageScene = 9;
+/// The whole road's frame limit: the measured run (3,416 frames) with a margin.
+constexpr int32_t kRoadLimit = 3800;
+
+bool towerRising()
+{
+    const auto* task = dynamic_cast<cEvent08MapTaskBoss*>(bossRoad());
+    const auto* tower = task != nullptr ? dynamic_cast<const cGmk34*>(task->tower.get()) : nullptr;
+    return tower != nullptr && tower->getMode() == 1;
+}
+
+TEST(cStageEightRoad, FromItsSaveThroughBothBattlesAndTheTowerToTheEndingAndTheCredits)
+{
+    cRoadRunner road;
+    cSaveWatch saves(road);
+    watchStage(road);
+    int32_t ending = -2;
+
+    stageAt(road, saves, kStageEightSave, kStageEightSlot, kStageEight, {kBeforeBossX, kFloorY, 0.0f});
+    road.call([] { cScriptedBoss::spawn(kBossX, kFloorY); });
+    road.hold(kRight);
+    road.waitUntil([] { return bossRoad() != nullptr && bossState() == cEventBase::kBossIntro; }, 600);
+    road.release(kRight);
+    waitForBossState(road, cEventBase::kBossDeathDemoDone, 1000);
+    road.waitUntil(&towerRising, 600);
+    road.call([] { cScriptedBoss::spawn(kSecondBossX, kArenaY); });
+    waitForBossState(road, cEventBase::kBossIntro, 800);
+    waitForBossState(road, cEventBase::kBossDefeatHandled, 800);
+    road.waitUntil(
+        [&ending]
+        {
+            const auto* task = dynamic_cast<cEvent08MapTaskBoss*>(bossRoad());
+            ending = task != nullptr ? task->getEndingStarted() : ending;
+            return ending >= 0;
+        },
+        600);
+    road.waitForScene(kCreditsScene, 300);
+    road.waitFrames(30);
+
+    ASSERT_TRUE(runRoad(road, kRoadLimit));
+    saves.verify();
+    EXPECT_EQ(ending, cEvent08MapTaskBoss::kEndingTrue) << "the save's record earns the true ending";
+    const std::vector<int32_t> boss = watchedValues(road, "bossState");
+    EXPECT_TRUE(inOrder(boss, {0, 1, 5, 8, 11, 0, 1, 4, 5, 7, 8, 11})) << text(boss);
+    // The stage is left for good: once the credits came, it does not come back on top.
+    bool credits = false;
+    for (const cRoadRunner::cTopScene& top : road.trace())
+    {
+        credits = credits || top.id == kCreditsScene;
+        EXPECT_FALSE(credits && top.id == kStageScene) << road.traceText();
+    }
+    EXPECT_TRUE(credits) << road.traceText();
+}
+} // namespace
