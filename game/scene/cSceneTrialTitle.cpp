@@ -84,14 +84,7 @@ bool cSceneTrialTitle::sceneMain(IceContext& ctx, IceContext::Stack& st)
     {
         app->playBgm(kBgm);
     }
-    if (cSceneManager* manager = getOwner())
-    {
-        manager->startFadeIn(kFadeFrames);
-    }
-    while (getOwner() != nullptr && getOwner()->isFading())
-    {
-        ICE_CO_YIELD();
-    }
+    ICE_CO_CALL(&cScene::managerFade, new IceCoArgsmanagerFade(kFadeFrames, false));
     // Input is read only from here: a press during the fade-in is not seen.
     while (!isAnyButtonPressed())
     {
@@ -109,14 +102,7 @@ bool cSceneTrialTitle::sceneMain(IceContext& ctx, IceContext::Stack& st)
     }
     lo->ok.reset();
     ICE_CO_CALL(&cScene::waitProc, new IceCoArgswaitProc(kAfterOkFrames));
-    if (cSceneManager* manager = getOwner())
-    {
-        manager->startFadeOut(kFadeFrames);
-    }
-    while (getOwner() != nullptr && getOwner()->isFading())
-    {
-        ICE_CO_YIELD();
-    }
+    ICE_CO_CALL(&cScene::managerFade, new IceCoArgsmanagerFade(kFadeFrames, true));
     if (sApplication* app = sApplication::instance())
     {
         app->changeUnderScene(kUnderSceneId);

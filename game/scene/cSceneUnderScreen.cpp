@@ -20,30 +20,6 @@ bool cSceneUnderScreen::buildContent(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
-bool cSceneUnderScreen::managerFade(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgsmanagerFade);
-    if (cSceneManager* manager = getOwner())
-    {
-        if (args->fadeOut)
-        {
-            manager->startFadeOut(mFadeFrames);
-        }
-        else
-        {
-            manager->startFadeIn(mFadeFrames);
-        }
-    }
-    while (getOwner() != nullptr && getOwner()->isFading())
-    {
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
-}
-
 bool cSceneUnderScreen::sceneMain(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
@@ -52,7 +28,7 @@ bool cSceneUnderScreen::sceneMain(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     ICE_CO_CALL(&cSceneUnderScreen::buildContent, new IceCoArgs);
-    ICE_CO_CALL(&cSceneUnderScreen::managerFade, new IceCoArgsmanagerFade(false));
+    ICE_CO_CALL(&cScene::managerFade, new IceCoArgsmanagerFade(mFadeFrames, false));
     // A request that came during the fade-in is seen here, as soon as the fade has ended.
     while (!isEndRequest())
     {
@@ -63,7 +39,7 @@ bool cSceneUnderScreen::sceneMain(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_YIELD();
     }
-    ICE_CO_CALL(&cSceneUnderScreen::managerFade, new IceCoArgsmanagerFade(true));
+    ICE_CO_CALL(&cScene::managerFade, new IceCoArgsmanagerFade(mFadeFrames, true));
     if (cSceneManager* manager = getOwner())
     {
         manager->pop(1);

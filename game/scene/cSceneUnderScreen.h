@@ -39,14 +39,6 @@ protected:
     virtual TitleUtil::cObjSeq* startExit() { return nullptr; }
 
 private:
-    struct IceCoArgsmanagerFade : IceCoArgs
-    {
-        explicit IceCoArgsmanagerFade(bool out) : fadeOut(out) {}
-        bool fadeOut;
-    };
-    /// Starts the manager's fade and waits while it runs.
-    bool managerFade(IceContext& ctx, IceContext::Stack& st);
-
     cSceneParams* mParams;
     float mFadeFrames;
 };
