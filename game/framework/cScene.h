@@ -84,6 +84,14 @@ public:
         /// Frames of the current scene's time.
         float frames;
     };
+    /// Arguments of managerFade.
+    struct IceCoArgsmanagerFade : IceCoArgs
+    {
+        IceCoArgsmanagerFade(float f, bool out) : frames(f), fadeOut(out) {}
+        /// Updates the fade takes.
+        float frames;
+        bool fadeOut;
+    };
     /// Arguments of the list loaders: texts each naming one file or several joined by "/".
     struct IceCoArgsloadList : IceCoArgs
     {
@@ -169,6 +177,9 @@ public:
     bool updateSyncTimer(IceContext& ctx, IceContext::Stack& st);
     /// Waits `frames` of the current scene's time; 0 or less ends at once.
     bool waitProc(IceContext& ctx, IceContext::Stack& st);
+    /// Starts the scene manager's fade out (or in) to black and returns once it is over; at once without a
+    /// manager.
+    bool managerFade(IceContext& ctx, IceContext::Stack& st);
     /// Load the named sprite sets or text tables one after the other and keep them for the scene's life. A
     /// name already in the pool costs no frame; a file that fails ends its wait with its empty resource.
     bool loadOSBList(IceContext& ctx, IceContext::Stack& st);

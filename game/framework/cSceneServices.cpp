@@ -10,6 +10,7 @@
 #include "engine/world/IceResObjSeq.h"
 #include "engine/world/IceSceneContext.h"
 #include "engine/world/cResStringTable.h"
+#include "game/framework/cSceneManager.h"
 #include "game/framework/cTaskCamera.h"
 #include "game/framework/sApplication.h"
 #include "game/hud/cHudGuide.h"
@@ -189,6 +190,30 @@ bool cScene::waitProc(IceContext& ctx, IceContext::Stack& st)
             const cScene* current = app != nullptr ? app->getCurrentScene() : nullptr;
             lo->elapsed += current != nullptr ? current->timeStep() : frameFactor();
         }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cScene::managerFade(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsmanagerFade);
+    if (cSceneManager* manager = getOwner())
+    {
+        if (args->fadeOut)
+        {
+            manager->startFadeOut(args->frames);
+        }
+        else
+        {
+            manager->startFadeIn(args->frames);
+        }
+    }
+    while (getOwner() != nullptr && getOwner()->isFading())
+    {
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();

@@ -196,19 +196,24 @@ bool loaded(const IceResUpdater::SPtr& loader)
     return finished(loader) && loader->failed() == 0;
 }
 
-/// Fits the logical screen into the main view whenever its size changes.
+/// Fits the logical screen into its view (the main one or the under screen) whenever its size changes.
 class cWndMainViewHandler final : public IceWnd::IceHandler
 {
 public:
+    explicit cWndMainViewHandler(bool under = false) : mUnder(under) {}
     void onResize(IceWnd& widget) override
     {
         if (sApplication* app = sApplication::instance())
         {
             const float scale = std::min(widget.getWidth() / sApplication::kScreenWidth,
                                          widget.getHeight() / sApplication::kScaleHeight);
-            app->getMainScreenTransform().getLocalMatrix().setScaling({scale, scale, 1.0f});
+            IceObjParams& screen = mUnder ? app->getUnderScreenTransform() : app->getMainScreenTransform();
+            screen.getLocalMatrix().setScaling({scale, scale, 1.0f});
         }
     }
+
+private:
+    bool mUnder;
 };
 } // namespace
 
@@ -294,7 +299,9 @@ sApplication::~sApplication()
     mMainScreen.setParent(nullptr);
     mMainView.reset();
     mUnderScreen.setParent(nullptr);
+    mUnderView.reset();
     mMainSceneManager = nullptr;
+    mUnderSceneManager = nullptr;
 }
 
 void sApplication::init()
@@ -362,6 +369,7 @@ void sApplication::createSceneManagers()
         mMainSceneManager->detach();
         mMainSceneManager = nullptr;
     }
+    createUnderSceneManager();
     if (IceSInputEng* input = IceSInputEng::instance())
     {
         input->setPaused(false);
@@ -564,9 +572,61 @@ void sApplication::setMasterVolume(float volume)
     }
 }
 
-void sApplication::changeUnderScene(int32_t /*sceneId*/) {}
+void sApplication::createUnderViewForTest(float x, float y, float width, float height)
+{
+    IceSWndEng* widgets = IceSWndEng::instance();
+    if (widgets == nullptr || widgets->getRootView() == nullptr || mUnderView)
+    {
+        return;
+    }
+    IceWndView::SPtr view(new IceWndView(nullptr));
+    view->getPass()->setClearColor({0.0f, 0.0f, 0.0f, 1.0f});
+    view->addHandler(new cWndMainViewHandler(true));
+    mUnderScreen.setParent(view.get());
+    mUnderView = view;
+    view->setRect(x, y, width, height);
+    view->notifyResize();
+    createUnderSceneManager();
+}
 
-void sApplication::endUnderScene() {}
+void sApplication::createUnderSceneManager()
+{
+    if (mUnderSceneManager != nullptr)
+    {
+        mUnderSceneManager->detach();
+        mUnderSceneManager = nullptr;
+    }
+    if (!mUnderView || mUnderView->getContentRoot() == nullptr)
+    {
+        return;
+    }
+    cSceneManager::registerGameScenes();
+    auto* manager = new cSceneManager(mUnderView.get(), &mUnderScreen);
+    mUnderView->getContentRoot()->addChildTask(manager);
+    mUnderSceneManager = manager;
+}
+
+void sApplication::changeUnderScene(int32_t sceneId)
+{
+    if (mUnderSceneManager == nullptr)
+    {
+        return;
+    }
+    // The scene shown until now ends outright, without its exit.
+    (void)mUnderSceneManager->replace(sceneId, nullptr, 1);
+}
+
+void sApplication::endUnderScene()
+{
+    if (mUnderSceneManager == nullptr)
+    {
+        return;
+    }
+    if (cScene* scene = mUnderSceneManager->getTopScene())
+    {
+        scene->setEndRequest(true);
+    }
+}
 
 void sApplication::resetButtonMap()
 {

@@ -150,9 +150,14 @@ public:
     /// The volume of every sound (0-1), set at once on the audio output; nothing without one.
     void setMasterVolume(float volume);
 
-    /// The under-screen scene stack never exists here; both do nothing.
+    /// The under screen: a second view with its own scene manager, which this platform never has, so both
+    /// do nothing in the game. With one, changeUnderScene ends the scene shown there outright and runs the
+    /// scene of `sceneId` in its place; endUnderScene asks the scene shown there to close.
     void changeUnderScene(int32_t sceneId);
     void endUnderScene();
+    /// Test seam: gives the application a second view, centred at (x, y) in the root view with that size,
+    /// and its scene manager, as a machine with a second screen would have. Nothing when one exists.
+    void createUnderViewForTest(float x, float y, float width, float height);
 
     /// Builds both code tables from the defaults and takes the first game pad, if any, as the pad device.
     void resetButtonMap();
@@ -175,6 +180,10 @@ public:
     IceWndView* getMainView() const { return mMainView.get(); }
     IceObjParams& getMainScreenTransform() { return mMainScreen; }
     cSceneManager* getMainSceneManager() const { return mMainSceneManager; }
+    /// Null without a second view.
+    IceWndView* getUnderView() const { return mUnderView.get(); }
+    IceObjParams& getUnderScreenTransform() { return mUnderScreen; }
+    cSceneManager* getUnderSceneManager() const { return mUnderSceneManager; }
 
 private:
     enum class cButtonTest
@@ -185,14 +194,18 @@ private:
     };
     bool testButton(int32_t n, cButtonTest test) const;
     void createMainView();
+    /// (Re)creates the under screen's scene manager, empty, when there is a second view.
+    void createUnderSceneManager();
     void registerObjectTypes();
     void reseed();
 
     cSceneManager* mMainSceneManager = nullptr;
+    cSceneManager* mUnderSceneManager = nullptr;
     IceWeakLink<cScene> mCurrentScene;
     IceObjParams mMainScreen;
     IceObjParams mUnderScreen;
     IceTSharedPointer<IceWndView> mMainView;
+    IceTSharedPointer<IceWndView> mUnderView;
     float mBrightness = 1.0f;
     int32_t mPadDevice = kNoPad;
     std::array<cButtonCodes, kButtonCount> mPadCodes = {};

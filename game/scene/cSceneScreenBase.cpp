@@ -131,7 +131,7 @@ bool cSceneScreenBase::fadeIn(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cSceneScreenBase::managerFade, new IceCoArgsmanagerFade(false));
+    ICE_CO_CALL(&cScene::managerFade, new IceCoArgsmanagerFade(kFadeFrames, false));
     ICE_CO_FINISH();
 }
 
@@ -141,31 +141,7 @@ bool cSceneScreenBase::fadeOut(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cSceneScreenBase::managerFade, new IceCoArgsmanagerFade(true));
-    ICE_CO_FINISH();
-}
-
-bool cSceneScreenBase::managerFade(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgsmanagerFade);
-    if (cSceneManager* manager = getOwner())
-    {
-        if (args->fadeOut)
-        {
-            manager->startFadeOut(kFadeFrames);
-        }
-        else
-        {
-            manager->startFadeIn(kFadeFrames);
-        }
-    }
-    while (getOwner() != nullptr && getOwner()->isFading())
-    {
-        ICE_CO_YIELD();
-    }
+    ICE_CO_CALL(&cScene::managerFade, new IceCoArgsmanagerFade(kFadeFrames, true));
     ICE_CO_FINISH();
 }
 

@@ -87,14 +87,6 @@ public:
     cHudGameBgNX* getGameBgNX() const { return mGameBgNX.get(); }
 
 private:
-    /// The manager's fade in or out, then the wait until it is over.
-    struct IceCoArgsmanagerFade : IceCoArgs
-    {
-        explicit IceCoArgsmanagerFade(bool out) : fadeOut(out) {}
-        bool fadeOut;
-    };
-    bool managerFade(IceContext& ctx, IceContext::Stack& st);
-
     cSceneParams* mParams;
     IceTSharedPointer<cHudGameBgNX> mGameBgNX;
     IceTSharedPointer<cSceneAutoSaveParams> mAutoSaveParams;

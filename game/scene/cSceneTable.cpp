@@ -4,8 +4,11 @@
 #include "game/scene/cSceneAutoSave.h"
 #include "game/scene/cSceneBoot.h"
 #include "game/scene/cSceneCalibration.h"
+#include "game/scene/cSceneColor.h"
+#include "game/scene/cSceneDialog.h"
 #include "game/scene/cSceneGameOver.h"
 #include "game/scene/cSceneLogo.h"
+#include "game/scene/cSceneLogoUnder.h"
 #include "game/scene/cScenePauseMenu.h"
 #include "game/scene/cSceneMapDemo.h"
 #include "game/scene/cSceneSaveSelect.h"
@@ -13,7 +16,10 @@
 #include "game/scene/cSceneStartup.h"
 #include "game/scene/cSceneStage.h"
 #include "game/scene/cSceneTitle.h"
+#include "game/scene/cSceneTrialThank.h"
+#include "game/scene/cSceneTrialTitle.h"
 #include "game/scene/cSceneTwirightRegret.h"
+#include "game/scene/cSceneWallpaper.h"
 
 namespace
 {
@@ -37,6 +43,12 @@ constexpr cSceneRow kScenes[] = {
     {cSceneAutoSave::kSceneId, &cSceneAutoSave::make},
     {cSceneCalibration::kSceneId, &cSceneCalibration::make},
     {cSceneOption::kSceneId, &cSceneOption::make},
+    {cSceneDialog::kSceneId, &cSceneDialog::make},
+    {cSceneTrialTitle::kSceneId, &cSceneTrialTitle::make},
+    {cSceneTrialThank::kSceneId, &cSceneTrialThank::make},
+    {cSceneWallpaper::kSceneId, &cSceneWallpaper::make},
+    {cSceneColor::kSceneId, &cSceneColor::make},
+    {cSceneLogoUnder::kSceneId, &cSceneLogoUnder::make},
 };
 } // namespace
 

@@ -60,7 +60,8 @@ public:
     static cSceneManager* manager() { return sApplication::instance()->getMainSceneManager(); }
 
 protected:
-    /// The id the tests push their scenes under: one no scene of the game is registered for yet.
+    /// The id the tests push their scenes under (the under screen's logo, which the main manager never
+    /// shows); the fixture puts its own factory there and gives the slot back after each test.
     static constexpr int32_t kSceneId = 21;
 
     void SetUp() override

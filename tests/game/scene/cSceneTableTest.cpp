@@ -1,15 +1,22 @@
 #include "game/framework/cSceneManager.h"
 #include "game/scene/cSceneAutoSave.h"
 #include "game/scene/cSceneBoot.h"
+#include "game/scene/cSceneColor.h"
+#include "game/scene/cSceneDialog.h"
 #include "game/scene/cSceneLogo.h"
+#include "game/scene/cSceneLogoUnder.h"
 #include "game/scene/cSceneMapDemo.h"
 #include "game/scene/cSceneSaveSelect.h"
 #include "game/scene/cSceneStage.h"
+#include "game/scene/cSceneTrialThank.h"
+#include "game/scene/cSceneTrialTitle.h"
 #include "game/scene/cSceneTwirightRegret.h"
+#include "game/scene/cSceneWallpaper.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 
 namespace
 {
@@ -37,6 +44,19 @@ TEST(cSceneTable, EveryBuiltSceneIsRegisteredUnderItsIdAndASlotATestFilledIsKept
     EXPECT_EQ(cSceneManager::findFactory(cSceneTwirightRegret::kSceneId), &cSceneTwirightRegret::make);
     EXPECT_EQ(cSceneManager::findFactory(cSceneMapDemo::kSceneId), &cSceneMapDemo::make);
     EXPECT_EQ(cSceneManager::findFactory(cSceneSaveSelect::kSceneId), &cSceneSaveSelect::make);
+    // The scenes no scene of the game pushes, and the under screen's, have their rows all the same.
+    const std::array<std::pair<int32_t, cSceneManager::cSceneFactory>, 6> unreached = {{
+        {14, &cSceneDialog::make},
+        {16, &cSceneTrialTitle::make},
+        {17, &cSceneTrialThank::make},
+        {19, &cSceneWallpaper::make},
+        {20, &cSceneColor::make},
+        {21, &cSceneLogoUnder::make},
+    }};
+    for (const auto& [id, make] : unreached)
+    {
+        EXPECT_EQ(cSceneManager::findFactory(id), make) << id;
+    }
     (void)cSceneManager::registerScene(cSceneLogo::kSceneId, nullptr);
     cSceneManager::registerGameScenes();
     EXPECT_EQ(cSceneManager::findFactory(cSceneLogo::kSceneId), &cSceneLogo::make);
