@@ -6,6 +6,7 @@
 #include "game/event/cEvent04.h"
 #include "game/event/cEvent05.h"
 #include "game/event/cEvent06.h"
+#include "game/event/cEvent07.h"
 #include "game/event/cEvent08.h"
 #include "game/event/cEvent10.h"
 #include "engine/core/IceCoroutine.h"
@@ -102,7 +103,7 @@ cEventBase* cEventBase::createStageEvent(const cSceneStageParams& params)
         &cEvent04::make, // 3
         &cEvent05::make, // 4
         &cEvent06::make, // 5
-        nullptr,         // 6
+        &cEvent07::make, // 6
         &cEvent08::make, // 7
         nullptr,         // 8
         &cEvent10::make, // 9: the boss rush's hub

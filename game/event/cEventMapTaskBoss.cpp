@@ -22,7 +22,6 @@ constexpr float kAfterFirstWalk = 90.0f;
 constexpr float kAfterIntroStart = 90.0f;
 constexpr float kAfterSecondWalk = 180.0f;
 constexpr float kAfterAppearance = 30.0f;
-constexpr float kBeforeClear = 60.0f;
 constexpr float kBeforeFellowReveal = 30.0f;
 constexpr float kBeforeExitWalk = 30.0f;
 /// Wipes: covering and revealing from the centre.
@@ -136,7 +135,7 @@ bool cEventMapTaskBoss::gate(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (!isBossRush())
+    if (!mRoad.rushGate || !isBossRush())
     {
         ICE_CO_END();
     }
@@ -276,7 +275,10 @@ bool cEventMapTaskBoss::clearAndFellow(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cEventMapTask::waitBossState,
                 new cWaitState(lo->fellow && !mRoad.clearAfterDeathScene ? cEventBase::kBossSoulOutDone
                                                                          : cEventBase::kBossDeathDemoDone));
-    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kBeforeClear));
+    if (mRoad.beforeClear > 0.0f)
+    {
+        ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(mRoad.beforeClear));
+    }
     ICE_CO_CALL(&cEventMapTaskBoss::clearNow, new IceCoArgs);
     if (getOwnerEvent() == nullptr)
     {

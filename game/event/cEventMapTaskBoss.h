@@ -26,6 +26,8 @@ public:
     /// The numbers of one stage's road.
     struct cRoad
     {
+        /// Whether a boss rush holds the road until the rush's stage start has run.
+        bool rushGate = true;
         /// The trigger line: the player's x at least this.
         float triggerX = 0.0f;
         /// Music: the approach, the fight, the walk-off.
@@ -55,6 +57,8 @@ public:
         /// Whether the stage has a fellow scene after its boss at all; the wait after the clear; whether the
         /// fellow scene stops play time and locks input itself (the roads whose defeat leaves them running).
         bool fellowRoad = true;
+        /// The wait between the end of the boss's death scene (or the soul-out) and the clear.
+        float beforeClear = 60.0f;
         float afterClear = 0.0f;
         bool holdForFellow = false;
         /// Whether the clear waits for the end of the boss's death scene also when the fellow scene follows

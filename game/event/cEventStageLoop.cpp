@@ -86,10 +86,12 @@ bool cEventStageLoop::eventSequence(IceContext& ctx, IceContext::Stack& st)
         }
         else if (getPhase() == mRow.startPhase)
         {
+            beforeStart();
             ICE_CO_CALL(&cEventBase::stageStart, new IceCoArgsstageStart(!isStageEntered(), mRow.music));
             if (getPhase() == mRow.startPhase)
             {
                 setPhase(mRow.playPhase);
+                afterStart();
             }
         }
         else if (getPhase() == mRow.playPhase)

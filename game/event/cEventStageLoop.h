@@ -73,6 +73,10 @@ public:
     virtual bool afterInit(IceContext& ctx, IceContext::Stack& st);
     /// Runs each time the stage has been built and afterInit has run, after the nightmare animation.
     virtual void stageBuilt() {}
+    /// Runs as each start phase begins, before the stage's start.
+    virtual void beforeStart() {}
+    /// Runs once the stage's start has run and the play phase is set.
+    virtual void afterStart() {}
     /// Play: begins it, runs playFrame every frame and returns once the phase is −1.
     virtual bool stageMain(IceContext& ctx, IceContext::Stack& st);
     /// One frame of play: the stage's own rules.

@@ -15,6 +15,8 @@
 #include "game/event/cEvent05MapTask.h"
 #include "game/event/cEvent06.h"
 #include "game/event/cEvent06MapTask.h"
+#include "game/event/cEvent07.h"
+#include "game/event/cEvent07MapTask.h"
 #include "game/event/cEvent08.h"
 #include "game/event/cEvent08MapTask.h"
 #include "tests/game/event/cStageDataFixture.h"
@@ -72,6 +74,13 @@ const cStage kStageSix = {"Patch:map06.stb",
                           cEvent06::kRoomRows,
                           {cEvent06::kSetLayerNumbers[0].data(), cEvent06::kSetLayerNumbers[1].data(),
                            cEvent06::kSetLayerNumbers[2].data()}};
+const cStage kStageSeven = {"Patch:map07.stb",
+                            "map07.scb",
+                            cEvent07::kMapTaskCodes.data(),
+                            cEvent07::kRoomColumns,
+                            cEvent07::kRoomRows,
+                            {cEvent07::kSetLayerNumbers[0].data(), cEvent07::kSetLayerNumbers[1].data(),
+                             cEvent07::kSetLayerNumbers[2].data()}};
 const cStage kStageEight = {"Patch:map08.stb",
                             "map08.scb",
                             cEvent08::kMapTaskCodes.data(),
@@ -125,6 +134,7 @@ TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOn
     const cEventMapTaskBoss::cRoad& kRoadThree = cEvent03MapTaskBoss::kRoad;
     const cEventMapTaskBoss::cRoad& kRoadFour = cEvent04MapTaskBoss::kRoad;
     const cEventMapTaskBoss::cRoad& kRoadSix = cEvent06MapTaskBoss::kRoad;
+    const cEventMapTaskBoss::cRoad& kRoadSeven = cEvent07MapTaskBoss::kRoad;
     const cRow kRows[] = {
         {&kStageTwo, "the start", cFrom::kMarker, 100.0f, 272.0f, kWater, true, "Start0"},
         {&kStageTwo, "the basin's shelf, west of its water", cFrom::kPoint, 480.0f, 368.0f, kWater, true},
@@ -205,6 +215,25 @@ TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOn
         {&kStageSix, "the approach's walk", cFrom::kPoint, 3200.0f + kRoadSix.firstWalk, 2688.0f,
          cEvent06::kCodeBoss, true},
         {&kStageSix, "the boss rush's start", cFrom::kMarker, 0.0f, 0.0f, cEvent06::kCodeBoss, true,
+         "BossRushStart0"},
+        {&kStageSeven, "the start", cFrom::kMarker, 560.0f, 528.0f, cEvent07::kCodePlain, true, "Start0"},
+        {&kStageSeven, "row 2's corridor", cFrom::kPoint, 1800.0f, 528.0f, cEvent07::kCodePlain, true},
+        {&kStageSeven, "book room (5, 2)", cFrom::kPoint, 2060.0f, 528.0f, cEvent07::kCodeBookFirst, true},
+        {&kStageSeven, "the book area's floor", cFrom::kPoint, 2600.0f, 528.0f, cEvent07::kCodeBookFirst,
+         true},
+        {&kStageSeven, "the hall's book rooms, over the ramp", cFrom::kPoint, 4600.0f, 2700.0f,
+         cEvent07::kCodeBookLast, false},
+        {&kStageSeven, "the ramp in the quiet room (10, 7)", cFrom::kPoint, 4040.0f, 1792.0f,
+         cEvent07::kCodeQuiet, false},
+        {&kStageSeven, "row 14's corridor", cFrom::kPoint, 6600.0f, 3456.0f, cEvent07::kCodePlain, true},
+        {&kStageSeven, "the boss rooms' west end", cFrom::kPoint, 6900.0f, 3408.0f, cEvent07::kCodeBoss,
+         true},
+        {&kStageSeven, "the trigger line", cFrom::kPoint, kRoadSeven.triggerX, 3408.0f, cEvent07::kCodeBoss,
+         true},
+        {&kStageSeven, "the approach's walk", cFrom::kPoint, 7200.0f + kRoadSeven.firstWalk, 3408.0f,
+         cEvent07::kCodeBoss, true},
+        {&kStageSeven, "the boss's place", cFrom::kPoint, 7400.0f, 3408.0f, cEvent07::kCodeBoss, true},
+        {&kStageSeven, "the boss rush's start", cFrom::kMarker, 7260.0f, 3408.0f, cEvent07::kCodeBoss, true,
          "BossRushStart0"},
         {&kStageEight, "the start", cFrom::kMarker, 100.0f, 2736.0f, cEvent08::kCodePlain, true, "Start0"},
         {&kStageEight, "the arena rooms' west end", cFrom::kPoint, 448.0f, 2736.0f, cEvent08::kCodePlain, true},

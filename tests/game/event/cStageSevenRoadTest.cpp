@@ -1,0 +1,93 @@
+// The whole program through the seventh stage, the one road of the stage: slot 0 continued from the data
+// set's play-through that has reached stage 7, the stage map's fly-over, stage 7 with the player put on the
+// floor of book room (6, 2), where the book timer keeps reading 0.0 (photographed there), then put west of
+// the boss road's trigger line in the boss rooms, the walk over it into the boss road, the fight with the
+// kit's scripted stand-in for boss 7 (made at the boss's place: the map has no boss 7 yet), the clear after
+// its death scene, and the map demo toward stage 8 with its save read back.
+
+#include "game/event/cEvent07.h"
+#include "game/event/cEvent07MapTask.h"
+
+#include "game/framework/cGameData.h"
+#include "game/framework/cScene.h"
+#include "game/framework/sApplication.h"
+#include "game/gimmick/cGmkWork.h"
+#include "game/scene/cSceneMapDemo.h"
+#include "tests/game/support/cRoadRunner.h"
+#include "tests/game/support/cStageRoad.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+using namespace cStageRoad;
+
+constexpr const char* kStageSevenSave = "Stage07/GameData00.bin";
+/// The play-through as the data set stores it: four lives, no score, stage 7, no second member.
+const cSlot kStageSevenSlot = {4, 0, 0, 7, false};
+const cStage kStageSeven = {cEvent07::kPhasePlay, {}};
+/// The floor of row 2 in book room (6, 2); the boss rooms' floor west of the trigger line, boss 7's place.
+constexpr float kBookFloorY = 528.0f;
+constexpr float kBookX = 2460.0f;
+constexpr float kBossFloorY = 3408.0f;
+constexpr float kBeforeTriggerX = 7100.0f;
+constexpr float kBossX = 7400.0f;
+/// Frames in a row the book timer must read 0.0 in the book area.
+constexpr int32_t kZeroFrames = 10;
+/// The whole road's frame limit: the measured run (2,211 frames) with a margin.
+constexpr int32_t kRoadLimit = 2500;
+constexpr int32_t kStageEight = 8;
+
+float bookTime()
+{
+    cScene* scene = sApplication::instance()->getCurrentScene();
+    const cScene::cSyncTimer* timer =
+        scene != nullptr ? scene->findSyncTimer(cGmkWork::kSyncCtrlBoonBookTimer) : nullptr;
+    return timer != nullptr ? timer->value : -1.0f;
+}
+
+TEST(cStageSevenRoad, FromItsSaveThroughTheBookAreaIntoTheBossRoadToTheMapDemoTowardStageEight)
+{
+    cRoadRunner road;
+    cSaveWatch saves(road);
+    watchStage(road);
+    road.watch("bookTimer", [] { return static_cast<double>(bookTime()); });
+    std::shared_ptr<cGameData> saved;
+    int32_t zeroes = 0;
+
+    stageAt(road, saves, kStageSevenSave, kStageSevenSlot, kStageSeven, {kBookX, kBookFloorY, 0.0f});
+    road.waitUntil(
+        [&]
+        {
+            zeroes = bookTime() == 0.0f ? zeroes + 1 : 0;
+            return zeroes >= kZeroFrames;
+        },
+        60);
+    road.shoot();
+    road.waitFrames(2);
+    placeAt(road, {kBeforeTriggerX, kBossFloorY, 0.0f});
+    road.call([] { cScriptedBoss::spawn(kBossX, kBossFloorY); });
+    walkRightUntil(
+        road, kStageSeven, [] { return bossRoad() != nullptr && bossState() == cEventBase::kBossIntro; },
+        600);
+    waitForBossState(road, cEventBase::kBossDeathDemoDone, 2000);
+    waitForTop(road, cSceneMapDemo::kSceneId, 1500);
+    saves.keepNextSave(saved, 2000);
+
+    ASSERT_TRUE(runRoad(road, kRoadLimit));
+    saves.verify();
+    EXPECT_GE(zeroes, kZeroFrames) << "the timer read 0.0 in the book area";
+    const std::vector<int32_t> boss = watchedValues(road, "bossState");
+    EXPECT_TRUE(inOrder(boss, {0, 1, 4, 5, 8, 10, 11})) << text(boss);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_TRUE((saved->getStageWord(7) >> cGameData::kStageCleared & 1u) != 0) << "stage 7 cleared";
+    EXPECT_TRUE((saved->getStageWord(kStageEight) >> cGameData::kStageReached & 1u) != 0)
+        << "stage 8 reached";
+    EXPECT_EQ(saved->getCurrentStage(), kStageEight);
+    ASSERT_EQ(road.shots().size(), 1u);
+    EXPECT_TRUE(road.shots()[0].keepFor("stage7-books"));
+}
+} // namespace
