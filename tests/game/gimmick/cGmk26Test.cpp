@@ -467,3 +467,31 @@ TEST_F(cGmk26Test, AControllerMakesOneSpawnerWhileItsLinkLivesAndEndsInItsFirstF
     EXPECT_NE(cGmk26::shared().controllerSpawner.get(), nullptr) << "a later controller makes a new one";
 }
 } // namespace
+
+namespace
+{
+/// The legion's room without its sprite sets loaded.
+class cGmk26WithoutSetsTest : public cGmk26Test
+{
+protected:
+    std::vector<const char*> moreSpriteSets() const override { return {}; }
+};
+
+TEST_F(cGmk26WithoutSetsTest, WithoutItsSpriteSetTheSpawnerSaysSoOnceAndItsMembersStillRunThePath)
+{
+    legionRoom(false);
+    testing::internal::CaptureStderr();
+    IceTSharedPointer<cGmk26> first = spawner(0, 0, legionWords(0, 0, 3, 0));
+    IceTSharedPointer<cGmk26> second = spawner(0, 0, legionWords(0, 0, 3, 0));
+    step(60);
+    const std::string log = testing::internal::GetCapturedStderr();
+    size_t lines = 0;
+    for (size_t at = log.find("Set26.osb"); at != std::string::npos; at = log.find("Set26.osb", at + 1))
+    {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 1u) << log;
+    EXPECT_GE(first->getMadeCount(), 10) << "the column goes on unseen";
+    EXPECT_EQ(second->getMadeCount(), first->getMadeCount());
+}
+} // namespace
