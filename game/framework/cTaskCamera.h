@@ -87,6 +87,8 @@ public:
     uint8_t getLastAreaCode() const { return mLastAreaCode; }
     /// The shake offset of the last frame, pixels.
     const IceVector3& getShakeOffset() const { return mShakeOffset; }
+    /// The amplitude of the running shake on each axis (its sign flips every frame); 0 when none runs.
+    const IceVector3& getShakeAmplitude() const { return mShakeAmplitude; }
 
     /// While set an area change does not clear enemies (stairs, stage tasks).
     bool hold = false;

@@ -14,6 +14,8 @@
 #include "game/gimmick/cGmk14.h"
 #include "game/gimmick/cGmk17.h"
 #include "game/gimmick/cGmk20.h"
+#include "game/gimmick/cGmk21.h"
+#include "game/gimmick/cGmk26.h"
 #include "game/gimmick/cGmk27.h"
 #include "game/gimmick/cGmk28.h"
 #include "game/gimmick/cGmk38.h"
@@ -38,6 +40,6 @@ std::span<const IceSetObjInfo> cGmkTypes::typeRows()
          cGmk05::typeRow(),        cGmk27::typeRow(),        cGmk07Creator::typeRow(),
          cGmk11_02::typeRow(),     cGmk20::typeRow(),        cGmk17Controller::typeRow(),
          cGmk13::typeRow(),        cGmk38::typeRow(),        cGmk39::typeRow(),
-         cGmk51::typeRow()});
+         cGmk51::typeRow(),        cGmk21::typeRow(),        cGmk26::typeRow()});
     return rows;
 }

@@ -15,6 +15,8 @@
 #include "game/gimmick/cGmk12.h"
 #include "game/gimmick/cGmk13.h"
 #include "game/gimmick/cGmk20.h"
+#include "game/gimmick/cGmk21.h"
+#include "game/gimmick/cGmk26.h"
 #include "game/gimmick/cGmkTest.h"
 #include "game/gimmick/cGmkTypes.h"
 
@@ -57,6 +59,9 @@ TEST(cGmkTypes, EachGimmickAndTheTestEnemyHaveTheirRows)
           cCase{0x00060002u, 2, "Set12.osb", &cGmk12::create},
           // The falling box loads the sets of the enemies it releases.
           cCase{0x0006001fu, 2, "Set20.osb/Em_16_a.osb/Em_16_b.osb", &cGmk20::create},
+          // The legion's row makes the controller as well (flags 2).
+          cCase{0x0006001du, 2, "Set26.osb/Set26_02.osb", &cGmk26::create},
+          cCase{0x00060015u, 2, "Set21.osb", &cGmk21::create},
           cCase{0x00060022u, 2,
                 "Set13.osb/Window00.osb/TutorialText00.osb/TutorialText00_en.osb/Button_00.osb",
                 &cGmk13::create},
