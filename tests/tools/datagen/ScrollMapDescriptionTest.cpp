@@ -129,3 +129,34 @@ TEST(ScrollMapDescription, ATileMayTakeAChipNumberFurtherOnAndTheChipsBetweenAre
         EXPECT_FALSE(error.empty());
     }
 }
+
+TEST(ScrollMapDescription, ATileOfColourDashIsSeeThroughAndAColourThatIsNoHexNumberIsRefused)
+{
+    const char* const text = "chip 16\n"
+                             "tile . 182028 0\n"
+                             "tile , - 0\n"
+                             "layer 0\n"
+                             ".,\n"
+                             "end\n";
+    datagen::ScrollMapDesc map;
+    std::string error;
+    ASSERT_TRUE(datagen::parseScrollMapDescription(text, map, error)) << error;
+    ASSERT_EQ(map.texels.size(), size_t{2} * 16 * 16 * 4);
+    // Every texel of tile 0 is opaque, every texel of the see-through tile 1 has alpha 0.
+    for (uint32_t y = 0; y < 16; ++y)
+    {
+        for (uint32_t x = 0; x < 32; ++x)
+        {
+            const uint8_t alpha = map.texels[(size_t{y} * map.textureWidth + x) * 4 + 3];
+            EXPECT_EQ(alpha, x < 16 ? 0xFF : 0x00) << x << ", " << y;
+        }
+    }
+
+    for (const char* refused : {"chip 16\ntile . 18202G 0\nlayer 0\n.\nend\n",
+                                "chip 16\ntile . -12345 0\nlayer 0\n.\nend\n",
+                                "chip 16\ntile . + 0\nlayer 0\n.\nend\n"})
+    {
+        EXPECT_FALSE(datagen::parseScrollMapDescription(refused, map, error)) << refused;
+        EXPECT_FALSE(error.empty());
+    }
+}

@@ -395,6 +395,8 @@ bool parseScrollMapDescription(std::string_view description, ScrollMapDesc& map,
     {
         uint32_t colour;
         uint32_t attribute;
+        /// A see-through tile: every texel's alpha 0, so the layers drawn before it show.
+        bool clear = false;
     };
     struct Room
     {
@@ -520,7 +522,7 @@ bool parseScrollMapDescription(std::string_view description, ScrollMapDesc& map,
         std::string colour;
         uint32_t attribute = 0;
         if (word == "tile" && (fields >> character >> colour >> attribute) && character.size() == 1 &&
-            colour.size() == 6 && chipOf.count(character[0]) == 0)
+            (colour.size() == 6 || colour == "-") && chipOf.count(character[0]) == 0)
         {
             // An optional chip number places the tile further on; the chips skipped are empty.
             uint32_t number = static_cast<uint32_t>(tiles.size());
@@ -536,7 +538,19 @@ bool parseScrollMapDescription(std::string_view description, ScrollMapDesc& map,
             }
             tiles.resize(number, Tile{0, 0});
             chipOf[character[0]] = static_cast<uint16_t>(number);
-            tiles.push_back({static_cast<uint32_t>(std::stoul(colour, nullptr, 16)), attribute});
+            if (colour == "-")
+            {
+                tiles.push_back({0, attribute, true});
+            }
+            else if (colour.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
+            {
+                tiles.push_back({static_cast<uint32_t>(std::stoul(colour, nullptr, 16)), attribute});
+            }
+            else
+            {
+                error = where + "a tile's colour is RRGGBB in hexadecimal, or \"-\" for a see-through tile";
+                return false;
+            }
             continue;
         }
         unsigned flags = 0;
@@ -584,7 +598,7 @@ bool parseScrollMapDescription(std::string_view description, ScrollMapDesc& map,
         }
         error =
             where +
-            "expected \"chip <power of two>\", \"tile <char> <RRGGBB> <attribute>\", \"layer <flags>\", "
+            "expected \"chip <power of two>\", \"tile <char> <RRGGBB or -> <attribute>\", \"layer <flags>\", "
             "\"block <width> <height>\", \"room <char>\", \"area\" or \"sequence <name> <tile> <frames>\"";
         return false;
     }
@@ -666,7 +680,7 @@ bool parseScrollMapDescription(std::string_view description, ScrollMapDesc& map,
                 texel[0] = static_cast<uint8_t>(tiles[t].colour);
                 texel[1] = static_cast<uint8_t>(tiles[t].colour >> 8);
                 texel[2] = static_cast<uint8_t>(tiles[t].colour >> 16);
-                texel[3] = 0xFF;
+                texel[3] = tiles[t].clear ? 0x00 : 0xFF;
             }
         }
     }

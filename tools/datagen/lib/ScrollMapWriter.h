@@ -164,7 +164,8 @@ struct ScrollMapLayout
 ///
 ///     chip 16                 the chip side in pixels (a power of two)
 ///     tile # 8C6A4A 16        a tile: its character, colour RRGGBB and attribute word, and optionally
-///                             its chip number (above every earlier tile's; the chips skipped are empty)
+///                             its chip number (above every earlier tile's; the chips skipped are empty);
+///                             a colour "-" makes a see-through tile (alpha 0), for a layer drawn in front
 ///     layer 0                 a layer with its flag byte; its rows follow, top row first, until "end"
 ///     ####
 ///     #..#
