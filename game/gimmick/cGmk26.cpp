@@ -4,12 +4,12 @@
 #include "engine/core/IceFrameClock.h"
 #include "engine/core/IceObjMotion.h"
 #include "engine/world/IceResSetData.h"
-#include "engine/world/IceSScrollEng.h"
 #include "engine/world/IceScroll.h"
 #include "game/framework/cMissingData.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cTaskCamera.h"
 #include "game/framework/sApplication.h"
+#include "game/gimmick/cGmkChips.h"
 #include "game/player/cPlWork.h"
 
 #include <cmath>
@@ -23,14 +23,6 @@ const IceResSetData* legionSetData()
     const IceSSetEng* sets = IceSSetEng::instance();
     const IceSSetEng::SetDataSlot* slot = sets != nullptr ? sets->getSetData() : nullptr;
     return slot != nullptr && *slot ? dynamic_cast<const IceResSetData*>((*slot)->resource()) : nullptr;
-}
-
-IceScroll* legionScroll()
-{
-    const IceSScrollEng* scrolls = IceSScrollEng::instance();
-    return scrolls != nullptr && scrolls->getSlot() != nullptr
-               ? dynamic_cast<IceScroll*>(scrolls->getSlot()->scroll.get())
-               : nullptr;
 }
 
 cTaskCamera* legionCamera()
@@ -327,7 +319,7 @@ void cGmk26::createDebris(int32_t slot, int32_t column, int32_t row)
 
 void cGmk26::copyChip(int32_t column, int32_t row)
 {
-    IceScroll* scroll = legionScroll();
+    IceScroll* scroll = cGmkChips::currentMap();
     if (scroll == nullptr)
     {
         return;
@@ -472,7 +464,7 @@ void cGmk26Legion::tear()
             {
                 continue;
             }
-            IceScroll* scroll = legionScroll();
+            IceScroll* scroll = cGmkChips::currentMap();
             const int32_t r = cGmk26::kExtraClearedRow;
             if (scroll != nullptr && scroll->getChipIndex(cGmk26::kTornLayers[0], column, r) != 0)
             {
