@@ -18,6 +18,9 @@
 #include "game/gimmick/cGmk26.h"
 #include "game/gimmick/cGmk27.h"
 #include "game/gimmick/cGmk28.h"
+#include "game/gimmick/cGmk29.h"
+#include "game/gimmick/cGmk31.h"
+#include "game/gimmick/cGmk32.h"
 #include "game/gimmick/cGmk38.h"
 #include "game/gimmick/cGmk39.h"
 #include "game/gimmick/cGmk50.h"
@@ -40,6 +43,7 @@ std::span<const IceSetObjInfo> cGmkTypes::typeRows()
          cGmk05::typeRow(),        cGmk27::typeRow(),        cGmk07Creator::typeRow(),
          cGmk11_02::typeRow(),     cGmk20::typeRow(),        cGmk17Controller::typeRow(),
          cGmk13::typeRow(),        cGmk38::typeRow(),        cGmk39::typeRow(),
-         cGmk51::typeRow(),        cGmk21::typeRow(),        cGmk26::typeRow()});
+         cGmk51::typeRow(),        cGmk21::typeRow(),        cGmk26::typeRow(),
+         cGmk32::typeRow(),        cGmk29::typeRow(),        cGmk31::typeRow()});
     return rows;
 }

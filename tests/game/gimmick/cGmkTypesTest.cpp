@@ -17,6 +17,9 @@
 #include "game/gimmick/cGmk20.h"
 #include "game/gimmick/cGmk21.h"
 #include "game/gimmick/cGmk26.h"
+#include "game/gimmick/cGmk29.h"
+#include "game/gimmick/cGmk31.h"
+#include "game/gimmick/cGmk32.h"
 #include "game/gimmick/cGmkTest.h"
 #include "game/gimmick/cGmkTypes.h"
 
@@ -69,7 +72,11 @@ TEST(cGmkTypes, EachGimmickAndTheTestEnemyHaveTheirRows)
           cCase{0x00060012u, 2, "Set03_01.osb", &cGmk03::create, 400.0f},
           cCase{0x00060013u, 2, "Set04_01.osb", &cGmk04::create, 400.0f},
           cCase{0x00060019u, 2, "Set07.osb", &cGmk07Creator::create, 800.0f},
-          cCase{0x00060020u, 2, "Set17_01.osb", &cGmk17Controller::create}})
+          cCase{0x00060020u, 2, "Set17_01.osb", &cGmk17Controller::create},
+          cCase{0x0006001au, 2, "Set32_01.osb", &cGmk32::create},
+          cCase{0x00060016u, 2, "Set29_01.osb", &cGmk29::create},
+          // The trains live far off screen: the camera leaves them for minutes at a time.
+          cCase{0x0006000du, 2, "Set31_01.osb/Set31_02.osb", &cGmk31::create, 1024.0f}})
     {
         const IceSetObjInfo* row = findRow(c.type);
         ASSERT_NE(row, nullptr) << std::hex << c.type;
