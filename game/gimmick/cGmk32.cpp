@@ -143,6 +143,8 @@ bool cGmk32::mast(IceContext& ctx, IceContext::Stack& st)
     (void)createHalf(getPos(), kRightHalf, getPlacement());
     createBrokenPiece(getPos(), getPlacement());
     mStep = static_cast<int32_t>(kSteps.size()) + 1;
+    // Broken for good: the set layer does not stand it up again.
+    setFinished();
     requestEnd();
     ICE_CO_FINISH();
 }

@@ -1,6 +1,7 @@
 #include "game/gimmick/cGmkBs07.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "game/boss/cBsStatusBits.h"
 #include "game/framework/cMissingData.h"
 #include "game/gimmick/cGmk29.h"
 #include "game/gimmick/cGmkBreakable.h"
@@ -57,7 +58,7 @@ iGmkBs07Owner* cGmkBs07::owner()
 
 bool cGmkBs07::breaksUnder(const iGmkBs07Owner& owner) const
 {
-    const cBs07Status::A status = owner.getBlockStatus();
+    const cBs07Status::A status(owner.getBlockStatus());
     return status.has(cBs07Status::kImpact) ||
            (status.has(cBs07Status::kBreakActive) && owner.getSafeIndex() != getFlags());
 }

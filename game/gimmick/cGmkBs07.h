@@ -3,7 +3,6 @@
 #include "engine/core/IceNameHash.h"
 #include "engine/core/IceShared.h"
 #include "engine/world/IceObjAdjust.h"
-#include "game/boss/cBsStatusBits.h"
 #include "game/framework/TitleUtil.h"
 #include "game/gimmick/cGmkDebris.h"
 #include "game/gimmick/cGmkWork.h"
@@ -18,8 +17,9 @@ public:
     virtual ~iGmkBs07Owner() = default;
     /// The owner as a work: the blocks vanish once it has asked to go or is gone.
     virtual cWork* getBlockOwnerWork() = 0;
-    /// The owner's status A: kBreakActive breaks every block but the safe one, kImpact every block.
-    virtual cBs07Status::A getBlockStatus() const = 0;
+    /// The owner's status A as its raw byte (boss 7's cBs07Status::A): its break bit breaks every block but
+    /// the safe one, its impact bit every block.
+    virtual uint8_t getBlockStatus() const = 0;
     /// The index of the block the break spares.
     virtual uint8_t getSafeIndex() const = 0;
 };

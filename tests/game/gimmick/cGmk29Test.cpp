@@ -6,6 +6,7 @@
 #include "game/gimmick/cGmkBs07.h"
 
 #include "engine/core/IceFrameClock.h"
+#include "game/boss/cBsStatusBits.h"
 #include "game/framework/cScene.h"
 #include "tests/game/gimmick/cGmkPlayerRoomFixture.h"
 #include "tests/game/support/cTestActor.h"
@@ -274,7 +275,7 @@ struct cGmk29BossOwner : iGmkBs07Owner
 {
     explicit cGmk29BossOwner(cWork* w) : work(w) {}
     cWork* getBlockOwnerWork() override { return work; }
-    cBs07Status::A getBlockStatus() const override { return status; }
+    uint8_t getBlockStatus() const override { return status.raw(); }
     uint8_t getSafeIndex() const override { return safe; }
     cWork* work;
     cBs07Status::A status{0};

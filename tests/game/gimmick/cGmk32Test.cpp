@@ -135,6 +135,7 @@ TEST_F(cGmk32Test, TheHalvesDriftApartAtTheSpeedOfTheirMakingAndDebrisDrops)
         step(2);
     }
     EXPECT_TRUE(mast->isEndRequested());
+    EXPECT_TRUE(mast->isFinished()) << "used up for good";
     std::vector<cGmk32*> two = halves();
     ASSERT_EQ(two.size(), 2u);
     const std::vector<cGmk32BrokenPiece*> debris = liveOn<cGmk32BrokenPiece>(8);
