@@ -406,3 +406,22 @@ TEST_F(cGmkBs07Test, BlocksWhoseBossIsGoneVanishWithoutPapers)
     EXPECT_EQ(papers(), 0);
 }
 } // namespace
+
+namespace
+{
+TEST_F(cGmk29BareTest, WithoutItsSpriteSetABossBlockStandsAtOnceAndStillBreaks)
+{
+    auto* boss = new cTestActor();
+    boss->attachToLayer(6, nullptr, true);
+    cGmk29BossOwner owner(boss);
+    IceTSharedPointer<cGmkBs07> block(cGmkBs07::create({200.0f, 64.0f, 0.0f}, 1, &owner));
+    block->attachToLayer(cGmkWork::kLayer, nullptr, true);
+    // Its motions are missing: each counts as over at once.
+    ASSERT_TRUE(stepUntil([&] { return block->isSolid(); }, 3));
+    step(2);
+    owner.status = cBs07Status::A(cBs07Status::kImpact.mask);
+    step(1);
+    EXPECT_TRUE(block->isEndRequested());
+    EXPECT_TRUE(block->isFinished());
+}
+} // namespace
