@@ -603,17 +603,23 @@ TEST_F(cEm04TorhavenTest, TorhavenTakesAShellThenSlashesTheThrowerForTwoHundredA
             e = static_cast<cEm04a*>(cEm04a::create(IceVector3(200.0f, kFloorY, 0.0f), cEm04a::kType, 0, 0, 0, 0, 0));
             e->attachToLayer(cEm04Base::kLayer, nullptr, true);
         });
-    ASSERT_TRUE(runUntil([&] { return player->getVital() < vital; }, 120));
+    // The frame limits: the measured run (55 frames to the shell's hit, 108 to walk up, 7 to the slash's
+    // kill) with a margin.
+    ASSERT_TRUE(runUntil([&] { return player->getVital() < vital; }, 70));
     EXPECT_EQ(player->getVital(), vital - 2);
+    // The straight shell that hit him is spent.
+    const std::vector<cEsh01*> thrown = live<cEsh01>(cEshWork::kLayer);
+    ASSERT_EQ(thrown.size(), 1u);
+    EXPECT_TRUE(thrown[0]->isDisappearing());
     // He walks up to it and slashes.
     hold(kRight);
-    ASSERT_TRUE(runUntil([&] { return player->getPos().x >= 170.0f; }, 120));
+    ASSERT_TRUE(runUntil([&] { return player->getPos().x >= 170.0f; }, 130));
     release(kRight);
     step(2);
     const uint32_t score = sGameManager::instance()->getScore();
     const size_t items = context().getLayer(cActWork::kItemLayer)->getChildren().size();
     press(kAttack);
-    ASSERT_TRUE(runUntil([&] { return e->getState() == cEm04Base::kStateDead; }, 40));
+    ASSERT_TRUE(runUntil([&] { return e->getState() == cEm04Base::kStateDead; }, 15));
     EXPECT_EQ(sGameManager::instance()->getScore(), score + 200u);
     // The seed that rolls item 3 from table 63.
     sApplication::instance()->getRand().seed(em04ItemThreeSeed());
