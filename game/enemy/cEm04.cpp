@@ -7,6 +7,7 @@
 #include "game/enemy/shot/cEsh01.h"
 #include "game/framework/sApplication.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -245,14 +246,14 @@ void cEm04Base::fire()
     }
 }
 
-void cEm04Base::throwDebris(const char* spriteSet, float step)
+void cEm04Base::throwDebris(const char* spriteSet, std::span<const uint32_t> motions, float step)
 {
     const float angle = std::numbers::pi_v<float> / 2.0f - mHitSide * step;
     const int32_t pieces =
         kDebrisPieces + (static_cast<int32_t>(sApplication::instance()->random(0)) & 1);
     cEmKit::Debris debris;
     debris.spriteSet = spriteSet;
-    debris.motions = std::span<const uint32_t>(cEm04aNames::kDebris).first(static_cast<size_t>(pieces));
+    debris.motions = motions.first(std::min(motions.size(), static_cast<size_t>(pieces)));
     debris.baseAngle = angle;
     debris.speed = kDebrisSpeed * std::sin(angle);
     debris.gravity = IceVector3(0.0f, kDebrisGravity, 0.0f);
@@ -500,7 +501,7 @@ void cEm04a::spawnDebris()
 
 void cEm04a::cEm04aBorkenPiece::spawn(cEm04Base& enemy)
 {
-    enemy.throwDebris(kSpriteSet, kStep);
+    enemy.throwDebris(kSpriteSet, cEm04aNames::kDebris, kStep);
 }
 
 cEm04b::cEm04b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
@@ -532,7 +533,7 @@ void cEm04b::spawnDebris()
 
 void cEm04b::cEm04bBorkenPiece::spawn(cEm04Base& enemy)
 {
-    enemy.throwDebris(kSpriteSet, kStep);
+    enemy.throwDebris(kSpriteSet, cEm04bNames::kDebris, kStep);
 }
 
 cEm04c::cEm04c(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
@@ -564,5 +565,5 @@ void cEm04c::spawnDebris()
 
 void cEm04c::cEm04cBorkenPiece::spawn(cEm04Base& enemy)
 {
-    enemy.throwDebris(kSpriteSet, kStep);
+    enemy.throwDebris(kSpriteSet, cEm04cNames::kDebris, kStep);
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 /// Enemy 04a.
 namespace cEm04aNames
@@ -147,8 +148,9 @@ public:
     bool isNoDebris() const { return mNoDebris != 0; }
     uint32_t getMotionName() const { return mMotionName; }
     TitleUtil::cObjSeq& getObjSeq() { return mSeq; }
-    /// Pieces of `spriteSet` thrown away from the last hit, `step` radians off the vertical.
-    void throwDebris(const char* spriteSet, float step);
+    /// Pieces of `spriteSet` playing `motions` (one a piece), thrown away from the last hit, `step` radians
+    /// off the vertical.
+    void throwDebris(const char* spriteSet, std::span<const uint32_t> motions, float step);
 
 protected:
     /// Sprites, rows and bodies of the variant; then its first state.
