@@ -632,3 +632,73 @@ TEST_F(cEm04TorhavenTest, TorhavenTakesAShellThenSlashesTheThrowerForTwoHundredA
     EXPECT_EQ(item->getTypeIndex(), 3);
 }
 } // namespace
+
+// ---- Stage 2 ----
+
+namespace
+{
+class cEm04StageTest : public cEmFamilyRoom
+{
+protected:
+    template <class T> T* onEnemyLayer()
+    {
+        for (const auto& child : context().getLayer(cEm04Base::kLayer)->getChildren())
+        {
+            if (auto* e = dynamic_cast<T*>(child.get()); e != nullptr && !e->isEndRequested())
+            {
+                return e;
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(cEm04StageTest, StageTwoPlacesTheThrowersOnTheirGroundAndTheFireShellBurnsBetweenTheWalls)
+{
+    registerTypes({});
+    // The player on the corridor floor west of the ledge, within the lobbers' reach, beyond 04a's.
+    (void)standInPlayer(2150.0f, 272.0f);
+    lookAt(2350.0f, 360.0f);
+    ASSERT_TRUE(loadRoom("Patch:map02.stb", "map02.scb"));
+    cEm04a* a = nullptr;
+    cEm04b* b = nullptr;
+    cEm04c* c = nullptr;
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            a = onEnemyLayer<cEm04a>();
+            b = onEnemyLayer<cEm04b>();
+            c = onEnemyLayer<cEm04c>();
+            return a != nullptr && b != nullptr && c != nullptr;
+        },
+        60));
+    EXPECT_EQ(b->getPos(), IceVector3(2208.0f, 288.0f, 0.0f)) << "on its ledge";
+    EXPECT_EQ(c->getPos(), IceVector3(2320.0f, 272.0f, 0.0f)) << "between its walls";
+    EXPECT_EQ(a->getPos(), IceVector3(2456.0f, 272.0f, 0.0f));
+    for (cEm04Base* e : {static_cast<cEm04Base*>(a), static_cast<cEm04Base*>(b), static_cast<cEm04Base*>(c)})
+    {
+        EXPECT_EQ(e->getDirection(), 1) << "facing the player";
+        EXPECT_NE(e->getObjSeq().getObjSeq(), nullptr) << "its sprite set is loaded";
+    }
+    // The fire shell lands between the walls and lights a flame on each side of it there.
+    std::vector<float> flames;
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            for (const auto& child : context().getLayer(cEshWork::kLayer)->getChildren())
+            {
+                auto* f = dynamic_cast<cEsh01*>(child.get());
+                if (f != nullptr && f->getShellType() == cEsh01::kTypeFlame &&
+                    std::find(flames.begin(), flames.end(), f->getPos().x) == flames.end())
+                {
+                    flames.push_back(f->getPos().x);
+                }
+            }
+            return flames.size() >= 2;
+        },
+        90));
+    std::sort(flames.begin(), flames.end());
+    EXPECT_EQ(flames, (std::vector<float>{2312.0f, 2328.0f}));
+    EXPECT_EQ(a->getState(), cEm04Base::kStateWait) << "the player is beyond its reach";
+}
+} // namespace
