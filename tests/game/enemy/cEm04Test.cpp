@@ -6,6 +6,7 @@
 
 #include "engine/core/IceNameHash.h"
 #include "engine/core/IceRand.h"
+#include "game/enemy/cEmTypes.h"
 #include "game/enemy/shot/cEsh01.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sGameManager.h"
@@ -136,6 +137,25 @@ protected:
 
 TEST_F(cEm04Test, RowsAndStartUp)
 {
+    struct cRowCase
+    {
+        IceSetObjInfo row;
+        uint32_t type;
+        const char* preload;
+    };
+    for (const cRowCase& r : {cRowCase{cEm04a::typeRow(), 0x10004u, "Em_04_a.osb"},
+                              cRowCase{cEm04b::typeRow(), 0x10005u, "Em_04_b.osb"},
+                              cRowCase{cEm04c::typeRow(), 0x10006u, "Em_04_c.osb"}})
+    {
+        EXPECT_EQ(r.row.type, r.type);
+        EXPECT_EQ(r.row.layer, 6);
+        EXPECT_STREQ(r.row.preload, r.preload);
+        EXPECT_FLOAT_EQ(r.row.spawnMargin, 32.0f);
+        const auto listed = cEmTypes::typeRows();
+        EXPECT_TRUE(std::any_of(listed.begin(), listed.end(),
+                                [&](const IceSetObjInfo& row) { return row.type == r.type && row.create == r.row.create; }))
+            << std::hex << r.type;
+    }
     player(100.0f);
     auto* a = thrower<cEm04a>(300.0f);
     auto* b = thrower<cEm04b>(340.0f);
