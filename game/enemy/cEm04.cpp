@@ -249,8 +249,7 @@ void cEm04Base::fire()
 void cEm04Base::throwDebris(const char* spriteSet, std::span<const uint32_t> motions, float step)
 {
     const float angle = std::numbers::pi_v<float> / 2.0f - mHitSide * step;
-    const int32_t pieces =
-        kDebrisPieces + (static_cast<int32_t>(sApplication::instance()->random(0)) & 1);
+    const int32_t pieces = kDebrisPieces + (static_cast<int32_t>(sApplication::instance()->random(0)) & 1);
     cEmKit::Debris debris;
     debris.spriteSet = spriteSet;
     debris.motions = motions.first(std::min(motions.size(), static_cast<size_t>(pieces)));
@@ -264,8 +263,8 @@ void cEm04Base::throwDebris(const char* spriteSet, std::span<const uint32_t> mot
 
 void cEm04Base::makeFreezeInfo(FreezeParams& record)
 {
-    captureFreezeState(record, cEmKit::makeFreezeBlock(mSeq, cEm04aNames::kFrozen0, cEm04aNames::kFrozen1,
-                                                       kBodyShape));
+    captureFreezeState(
+        record, cEmKit::makeFreezeBlock(mSeq, cEm04aNames::kFrozen0, cEm04aNames::kFrozen1, kBodyShape));
 }
 
 bool cEm04Base::reactToDamage(const IceHitRecord& record, bool /*newContact*/, HitResult& /*result*/)
@@ -472,7 +471,8 @@ bool cEm04Base::shellCheck(IceContext& ctx, IceContext::Stack& st)
 
 // ---- The variants ----
 
-cEm04a::cEm04a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm04a::cEm04a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cEm04Base(flags, p1, p2, p3, layerData)
 {
     setup(pos);
@@ -504,7 +504,8 @@ void cEm04a::cEm04aBorkenPiece::spawn(cEm04Base& enemy)
     enemy.throwDebris(kSpriteSet, cEm04aNames::kDebris, kStep);
 }
 
-cEm04b::cEm04b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm04b::cEm04b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cEm04Base(flags, p1, p2, p3, layerData)
 {
     setup(pos);
@@ -536,7 +537,8 @@ void cEm04b::cEm04bBorkenPiece::spawn(cEm04Base& enemy)
     enemy.throwDebris(kSpriteSet, cEm04bNames::kDebris, kStep);
 }
 
-cEm04c::cEm04c(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm04c::cEm04c(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cEm04Base(flags, p1, p2, p3, layerData)
 {
     setup(pos);

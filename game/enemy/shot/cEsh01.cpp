@@ -42,7 +42,8 @@ cEsh01::cEsh01(uint8_t type, const IceVector3& start, int32_t direction, uint32_
     if (mSeq == nullptr)
     {
         char line[160];
-        std::snprintf(line, sizeof line, "cEsh01: sprite set %s is not loaded; the shell is removed.", r.spriteSet);
+        std::snprintf(line, sizeof line, "cEsh01: sprite set %s is not loaded; the shell is removed.",
+                      r.spriteSet);
         cEmKit::logOnce(r.spriteSet, line);
         setVisible(false);
         clearHitFlags(kHitActive);
@@ -149,8 +150,8 @@ bool cEsh01::shellA(IceContext& ctx, IceContext::Stack& st)
             const float sign = getDirection() == 1 ? -1.0f : 1.0f;
             const float speed = lo->ending ? kEndingSpeed : kStraightSpeed;
             const float before = getPos().x;
-            movePosWithParams(IceVector3(sign * getTimeStep() / 60.0f * speed, 0.0f, 0.0f), getMoveBody(), false,
-                              true);
+            movePosWithParams(IceVector3(sign * getTimeStep() / 60.0f * speed, 0.0f, 0.0f), getMoveBody(),
+                              false, true);
             // Only what it really moved counts: a wall holds it back.
             mDistance += getPos().x - before;
         }

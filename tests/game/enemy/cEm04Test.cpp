@@ -56,8 +56,9 @@ protected:
         room.rows.push_back(std::string(14, '.') + "#" + std::string(25, '.'));
         room.rows.push_back(std::string(14, '.') + "#" + std::string(25, '.'));
         room.rows.push_back(std::string(9, '#') + ".." + std::string(29, '#'));
-        setUpFamily(rows, {cEm04a::kSpriteSet, cEm04b::kSpriteSet, cEm04c::kSpriteSet, "EffCmm.osb", "Em_01.osb"}, room,
-                    320.0f, 112.0f);
+        setUpFamily(rows,
+                    {cEm04a::kSpriteSet, cEm04b::kSpriteSet, cEm04c::kSpriteSet, "EffCmm.osb", "Em_01.osb"},
+                    room, 320.0f, 112.0f);
     }
 
     /// The stand-in player, its feet at (x, y), a body 16 wide and 32 high over them.
@@ -88,7 +89,8 @@ protected:
     /// A shell thrown as its thrower would; the test keeps it, so it may be read after it is gone.
     cEsh01* shell(uint8_t type, float x, float y, int32_t direction = 0)
     {
-        cEsh01* s = cEsh01::throwShell(type, IceVector3(x, y, 0.0f), direction, 0x44, cEsh01::row(type).hitParamId);
+        cEsh01* s =
+            cEsh01::throwShell(type, IceVector3(x, y, 0.0f), direction, 0x44, cEsh01::row(type).hitParamId);
         mKept.emplace_back(s);
         return s;
     }
@@ -153,7 +155,8 @@ TEST_F(cEm04Test, RowsAndStartUp)
         EXPECT_FLOAT_EQ(r.row.spawnMargin, 32.0f);
         const auto listed = cEmTypes::typeRows();
         EXPECT_TRUE(std::any_of(listed.begin(), listed.end(),
-                                [&](const IceSetObjInfo& row) { return row.type == r.type && row.create == r.row.create; }))
+                                [&](const IceSetObjInfo& row)
+                                { return row.type == r.type && row.create == r.row.create; }))
             << std::hex << r.type;
     }
     player(100.0f);
@@ -200,8 +203,9 @@ TEST_F(cEm04Test, ItWakesStrictlyInsideItsRangeAndNeverWithoutAPlayer)
         bool b;
     };
     cTestActor* p = player(300.0f);
-    for (const cCase& c : {cCase{127.9f, true, true}, cCase{-127.9f, true, true}, cCase{128.0f, false, true},
-                           cCase{130.0f, false, true}, cCase{207.9f, false, true}, cCase{-208.0f, false, false}})
+    for (const cCase& c :
+         {cCase{127.9f, true, true}, cCase{-127.9f, true, true}, cCase{128.0f, false, true},
+          cCase{130.0f, false, true}, cCase{207.9f, false, true}, cCase{-208.0f, false, false}})
     {
         p->setPos(IceVector3(300.0f + c.dx, kEm04Ground + 50.0f, 0.0f));
         EXPECT_EQ(a->isPlayerAwake(), c.a) << c.dx;
@@ -309,7 +313,8 @@ TEST_F(cEm04Test, DebrisFliesAwayFromTheHitAndAFrozenKillShattersInstead)
     for (const cCase& c : {cCase{10.0f, 0, false, 1}, cCase{-10.0f, 0, false, 2}, cCase{10.0f, 1, false, 3},
                            cCase{0.0f, 0, true, 4}})
     {
-        SCOPED_TRACE(std::to_string(c.attackerDx) + " " + std::to_string(c.variant) + " " + std::to_string(c.frozen));
+        SCOPED_TRACE(std::to_string(c.attackerDx) + " " + std::to_string(c.variant) + " " +
+                     std::to_string(c.frozen));
         cEm04Base* e = c.variant == 0 ? static_cast<cEm04Base*>(thrower<cEm04a>(300.0f))
                                       : static_cast<cEm04Base*>(thrower<cEm04b>(300.0f));
         step(1);
@@ -404,7 +409,8 @@ TEST_F(cEm04Test, WithoutItsSpriteSetItEndsUnreportedAndLogsOnce)
     EXPECT_FALSE(first->isFinished());
     EXPECT_FALSE(second->isFinished());
     size_t lines = 0;
-    for (size_t at = log.find("Em_04_missing.osb"); at != std::string::npos; at = log.find("Em_04_missing.osb", at + 1))
+    for (size_t at = log.find("Em_04_missing.osb"); at != std::string::npos;
+         at = log.find("Em_04_missing.osb", at + 1))
     {
         ++lines;
     }
@@ -431,9 +437,10 @@ TEST_F(cEm04Test, EachTypeTakesItsRowSetsAndFacing)
         uint32_t motion;
         float raise;
     };
-    for (const cCase& c : {cCase{0, 0, 0, 27, cEsh01Names::kShell, 8.0f}, cCase{1, 0, 1, 29, cEsh01Names::kShell, 5.0f},
-                           cCase{2, 0, 1, 29, cEsh01Names::kShell, 8.0f}, cCase{4, 1, 1, 31, cEsh01Names::kShell2, 8.0f},
-                           cCase{3, 1, 1, 27, cEsh01Names::kShell, 8.0f}})
+    for (const cCase& c :
+         {cCase{0, 0, 0, 27, cEsh01Names::kShell, 8.0f}, cCase{1, 0, 1, 29, cEsh01Names::kShell, 5.0f},
+          cCase{2, 0, 1, 29, cEsh01Names::kShell, 8.0f}, cCase{4, 1, 1, 31, cEsh01Names::kShell2, 8.0f},
+          cCase{3, 1, 1, 27, cEsh01Names::kShell, 8.0f}})
     {
         auto* s = new cEsh01(c.type, IceVector3(320.0f, 100.0f, 0.0f), c.direction, 0x44);
         EXPECT_EQ(s->getHitParams().paramId, c.hitParam) << int(c.type);
@@ -545,7 +552,8 @@ TEST_F(cEm04Test, AFlameStaysAfterHittingAndAnAttackDestroysAnyShell)
     {
         cEsh01* s = shell(type, 300.0f, kEm04Ground + 8.0f);
         step(1);
-        EXPECT_EQ(s->onAttackHit(cScriptedAttacker::makeRecord(*p, *s, true), true), type != cEsh01::kTypeFlame);
+        EXPECT_EQ(s->onAttackHit(cScriptedAttacker::makeRecord(*p, *s, true), true),
+                  type != cEsh01::kTypeFlame);
         EXPECT_EQ(s->isDisappearing(), type != cEsh01::kTypeFlame);
         s->requestEnd();
         step(1);
@@ -553,7 +561,8 @@ TEST_F(cEm04Test, AFlameStaysAfterHittingAndAnAttackDestroysAnyShell)
     // Struck by an attack, every type bursts with its sound, once.
     auto* attacker = new cScriptedAttacker(23);
     attacker->attachToLayer(7, nullptr, true);
-    for (const uint8_t type : {cEsh01::kTypeStraight, cEsh01::kTypeResting, cEsh01::kTypeFire, cEsh01::kTypeFlame})
+    for (const uint8_t type :
+         {cEsh01::kTypeStraight, cEsh01::kTypeResting, cEsh01::kTypeFire, cEsh01::kTypeFlame})
     {
         cEsh01* s = shell(type, 300.0f, kEm04Ground + 8.0f);
         step(1);
@@ -620,7 +629,8 @@ TEST_F(cEm04TorhavenTest, TorhavenTakesAShellThenSlashesTheThrowerForTwoHundredA
     betweenFrames(
         [&]
         {
-            e = static_cast<cEm04a*>(cEm04a::create(IceVector3(200.0f, kFloorY, 0.0f), cEm04a::kType, 0, 0, 0, 0, 0));
+            e = static_cast<cEm04a*>(
+                cEm04a::create(IceVector3(200.0f, kFloorY, 0.0f), cEm04a::kType, 0, 0, 0, 0, 0));
             e->attachToLayer(cEm04Base::kLayer, nullptr, true);
         });
     // The frame limits: the measured run (55 frames to the shell's hit, 108 to walk up, 7 to the slash's
