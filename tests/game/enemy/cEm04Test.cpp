@@ -311,7 +311,7 @@ TEST_F(cEm04Test, DebrisFliesAwayFromTheHitAndAFrozenKillShattersInstead)
         uint32_t seed;
     };
     for (const cCase& c : {cCase{10.0f, 0, false, 1}, cCase{-10.0f, 0, false, 2}, cCase{10.0f, 1, false, 3},
-                           cCase{0.0f, 0, true, 4}})
+                           cCase{0.0f, 0, true, 2}})
     {
         SCOPED_TRACE(std::to_string(c.attackerDx) + " " + std::to_string(c.variant) + " " +
                      std::to_string(c.frozen));
@@ -339,6 +339,10 @@ TEST_F(cEm04Test, DebrisFliesAwayFromTheHitAndAFrozenKillShattersInstead)
         app->getRand().seed(c.seed);
         int32_t pieces = 0;
         const int32_t expected = em04PredictDrop(predictDraws(), !c.frozen, pieces);
+        if (c.frozen)
+        {
+            ASSERT_EQ(expected, 3) << "the frozen kill's seed drops an item";
+        }
         const size_t before = debris().size();
         step(1);
         EXPECT_TRUE(e->isFinished());
