@@ -2,6 +2,7 @@
 
 #include "game/enemy/cEm00Test.h"
 #include "game/enemy/cEm01.h"
+#include "game/enemy/cEm04.h"
 #include "game/enemy/cEm07.h"
 #include "game/enemy/cEmDemo.h"
 
@@ -13,7 +14,8 @@ std::span<const IceSetObjInfo> cEmTypes::typeRows()
     static const auto rows = std::to_array<IceSetObjInfo>({cEm00Test::typeRow(), cEm01::typeRow(),
                                                            cEm01a::typeRow(), cEm01g::typeRow(), cEmDemoA::typeRow(),
                                                            cEmDemoB::typeRow(), cEmDemoC::typeRow(),
-                                                           cEm07::typeRow()});
+                                                           cEm07::typeRow(), cEm04a::typeRow(),
+                                                           cEm04b::typeRow(), cEm04c::typeRow()});
     return rows;
 }
 

@@ -4,6 +4,7 @@
 // placements the roads rely on are read from the stage's own placement file, each in a set layer that lists
 // its type and that the room's set-layer slots load, and each type is one the game's object table makes.
 
+#include "game/enemy/cEm04.h"
 #include "game/enemy/cEmDemo.h"
 #include "game/event/cEvent02.h"
 #include "game/event/cEvent02MapTask.h"
@@ -150,6 +151,12 @@ TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOn
          kRoadTwo.fellowPoint.y, kBoss, true},
         {&kStageTwo, "Ostric", cFrom::kPlacement, 0.0f, 0.0f, kBoss, true, nullptr, cEmDemoB::kType, "Layer3",
          kRoadTwo.fellowPoint.x, kRoadTwo.exitX},
+        {&kStageTwo, "enemy 04b on its ledge", cFrom::kPlacement, 0.0f, 0.0f, kWater, true, nullptr, cEm04b::kType,
+         "Layer1", 2176.0f, 2240.0f},
+        {&kStageTwo, "enemy 04c between its walls", cFrom::kPlacement, 0.0f, 0.0f, kWater, true, nullptr,
+         cEm04c::kType, "Layer1", 2304.0f, 2336.0f},
+        {&kStageTwo, "enemy 04a on the corridor floor", cFrom::kPlacement, 0.0f, 0.0f, kWater, true, nullptr,
+         cEm04a::kType, "Layer1", 2400.0f, 2496.0f},
         {&kStageTwo, "the walk-off's start", cFrom::kPoint, kRoadTwo.walkOffPoint.x, kRoadTwo.walkOffPoint.y,
          kBoss, true},
         {&kStageTwo, "the exit line", cFrom::kPoint, kRoadTwo.exitX, 288.0f, kBoss, true},
