@@ -1,6 +1,6 @@
 // The patrolling chargers in a flat room with a pit: the dormant starts and their search boxes, the patrol,
 // the alert, dash and lunge with 26b's fire, the recoveries after a hit, a miss and a wall, the coin mode,
-// the searches while frozen, and the bad inputs.
+// the searches while frozen, the fire patch, and the bad inputs.
 
 #include "game/enemy/cEm26.h"
 
@@ -362,6 +362,34 @@ TEST_F(cEm26Test, OneSearchRunsAtATimeAndNoneFiresWhileFrozen)
     ASSERT_GT(framesUntil(e, cEm26Base::kMotionDash, 40), -1);
     ASSERT_GT(framesUntil(e, cEm26Base::kMotionCharge, 60), -1);
     EXPECT_EQ(e->getSearchesFired(), 2);
+}
+
+TEST_F(cEm26Test, AFirePatchStandsWhereMadeAndBurnsItsLifeThroughAHitThatUsesItUp)
+{
+    cTestActor* p = player(kEm26X);
+    cEshEm26::cCreateParam param;
+    param.spriteFile = "Em_26_b.osb";
+    param.spawnParam = 0x26;
+    // Made in the air: it never falls.
+    param.position = IceVector3(kEm26X, 60.0f, 0.0f);
+    param.direction = 1;
+    param.life = 25.0f;
+    cEshEm26* patch = cEshEm26::create(param);
+    ASSERT_NE(patch, nullptr);
+    step(2);
+    EXPECT_EQ(patch->getHitParams().paramId, cEshEm26::kHitParamId);
+    EXPECT_EQ(patch->getHitParams().attackValue, 4);
+    EXPECT_EQ(patch->getPlacement(), 0x26u);
+    EXPECT_EQ(patch->getDirection(), 1);
+    cHitInjector::touch(*p, *patch);
+    step(5);
+    EXPECT_FALSE(patch->isEndRequested());
+    EXPECT_EQ(patch->getPos(), IceVector3(kEm26X, 60.0f, 0.0f));
+    ASSERT_TRUE(stepUntil([&] { return patch->isEndRequested(); }, 60));
+    ASSERT_EQ(mPatches.size(), 1u);
+    const cEm26Patch& seen = mPatches.begin()->second;
+    EXPECT_EQ(seen.endFrom - seen.made, 25) << "it burned its whole life";
+    EXPECT_EQ(seen.lastSeen - seen.endFrom, 9) << "then went out";
 }
 
 TEST_F(cEm26Test, WithoutItsSpriteSetItLeavesAtOnceUndefeated)
