@@ -45,73 +45,84 @@ template <class T> IceSetObjInfo em17Row()
     return info;
 }
 
-constexpr cEmKit::SoundRecord kNone = cEmKit::kNoSound;
 } // namespace
 
 // ---- The variants' rows ----
 
-const cEm17::Row cEm17a::kRow = {
-    kIndex, 100, kSpriteSet, cEm17aNames::kMotions, 0, false, 176.0f, cEm17aNames::kDebris, true, 60, 30, false,
-    5,      6,   101,        false,                 true, false, kDeathSpark, kNone, kNone, kNone};
-const cEm17::Row cEm17b::kRow = {
-    kIndex, 102, kSpriteSet, cEm17bNames::kMotions, 0, false, 176.0f, cEm17bNames::kDebris, true, 60, 30, false,
-    0,      0,   103,        false,                 true, false, kDeathSpark, kNone, kNone, kNone};
-const cEm17::Row cEm17c::kRow = {
-    kIndex, 104, kSpriteSet, cEm17cNames::kMotions, 0, false, 176.0f, cEm17cNames::kDebris, true, 60, 30, false,
-    4,      5,   101,        false,                 true, false, kDeathNone, kNone, kNone, kNone};
-const cEm17::Row cEm17d::kRow = {kIndex,
-                                 105,
-                                 kSpriteSet,
-                                 cEm17dNames::kMotions,
-                                 6,
-                                 true,
-                                 0.0f,
-                                 {},
-                                 false,
-                                 70,
-                                 0,
-                                 true,
-                                 7,
-                                 8,
-                                 106,
-                                 true,
-                                 false,
-                                 false,
-                                 kDeathBlood,
-                                 {0x8F504F4Cu, kSoundFlags},
-                                 kNone,
-                                 kNone};
-const cEm17::Row cEm17e::kRow = {kIndex,
-                                 107,
-                                 kSpriteSet,
-                                 cEm17eNames::kMotions,
-                                 6,
-                                 false,
-                                 0.0f,
-                                 {},
-                                 false,
-                                 50,
-                                 10,
-                                 true,
-                                 7,
-                                 8,
-                                 108,
-                                 true,
-                                 false,
-                                 false,
-                                 kDeathBlood,
-                                 {0xFC39B579u, kSoundFlags},
-                                 {0x4235DA98u, 0x8002u},
-                                 {0x4235DB25u, 0x8003u}};
-const cEm17::Row cEm17g::kRow = {
-    kIndex, 109, kSpriteSet, cEm17gNames::kMotions, 0, false, 176.0f, cEm17gNames::kDebris, true, 60, 30, false,
-    5,      6,   110,        false,                 true, true, kDeathSpark, kNone, kNone, kNone};
+const cEm17::Row cEm17a::kRow = {.typeIndex = kIndex,
+                                 .hitParamId = 100,
+                                 .spriteFile = kSpriteSet,
+                                 .motions = cEm17aNames::kMotions,
+                                 .pieceMotions = cEm17aNames::kDebris,
+                                 .frozenMotion0 = 5,
+                                 .frozenMotion1 = 6};
+const cEm17::Row cEm17b::kRow = {.typeIndex = kIndex,
+                                 .hitParamId = 102,
+                                 .spriteFile = kSpriteSet,
+                                 .motions = cEm17bNames::kMotions,
+                                 .pieceMotions = cEm17bNames::kDebris,
+                                 .shockHitParamId = 103};
+const cEm17::Row cEm17c::kRow = {.typeIndex = kIndex,
+                                 .hitParamId = 104,
+                                 .spriteFile = kSpriteSet,
+                                 .motions = cEm17cNames::kMotions,
+                                 .pieceMotions = cEm17cNames::kDebris,
+                                 .frozenMotion0 = 4,
+                                 .frozenMotion1 = 5,
+                                 .deathEffect = kDeathNone};
+const cEm17::Row cEm17d::kRow = {.typeIndex = kIndex,
+                                 .hitParamId = 105,
+                                 .spriteFile = kSpriteSet,
+                                 .motions = cEm17dNames::kMotions,
+                                 .deathMotion = 6,
+                                 .shockShortLife = true,
+                                 .shockReach = 0.0f,
+                                 .shockShake = false,
+                                 .attackWait = 70,
+                                 .recoverWait = 0,
+                                 .shockFast = true,
+                                 .frozenMotion0 = 7,
+                                 .frozenMotion1 = 8,
+                                 .shockHitParamId = 106,
+                                 .shockEndMotion = true,
+                                 .breakOnDeath = false,
+                                 .deathEffect = kDeathBlood,
+                                 .chargeSound = {0x8F504F4Cu, kSoundFlags}};
+const cEm17::Row cEm17e::kRow = {.typeIndex = kIndex,
+                                 .hitParamId = 107,
+                                 .spriteFile = kSpriteSet,
+                                 .motions = cEm17eNames::kMotions,
+                                 .deathMotion = 6,
+                                 .shockReach = 0.0f,
+                                 .shockShake = false,
+                                 .attackWait = 50,
+                                 .recoverWait = 10,
+                                 .shockFast = true,
+                                 .frozenMotion0 = 7,
+                                 .frozenMotion1 = 8,
+                                 .shockHitParamId = 108,
+                                 .shockEndMotion = true,
+                                 .breakOnDeath = false,
+                                 .deathEffect = kDeathBlood,
+                                 .chargeSound = {0xFC39B579u, kSoundFlags},
+                                 .strikeSound0 = {0x4235DA98u, 0x8002u},
+                                 .strikeSound1 = {0x4235DB25u, 0x8003u}};
+const cEm17::Row cEm17g::kRow = {.typeIndex = kIndex,
+                                 .hitParamId = 109,
+                                 .spriteFile = kSpriteSet,
+                                 .motions = cEm17gNames::kMotions,
+                                 .pieceMotions = cEm17gNames::kDebris,
+                                 .frozenMotion0 = 5,
+                                 .frozenMotion1 = 6,
+                                 .shockHitParamId = 110,
+                                 .coinForm = true};
 
 // ---- cEm17 ----
 
 cEm17::cEm17(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
              const Row& row)
-    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, row.motions.data(), static_cast<int>(row.motions.size())),
+    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, row.motions.data(),
+                        static_cast<int>(row.motions.size())),
       mRow(row)
 {
     startChkDieScreenOut();
@@ -247,8 +258,9 @@ void cEm17::onKilled(const LastHit& /*lastHit*/)
 void cEm17::makeFreezeInfo(FreezeParams& record)
 {
     stopChargeSound();
-    captureFreezeState(record, cEmKit::makeFreezeBlock(getObjSeq(), mRow.motions[static_cast<size_t>(mRow.frozenMotion0)],
-                                                       mRow.motions[static_cast<size_t>(mRow.frozenMotion1)], kIceBox));
+    captureFreezeState(
+        record, cEmKit::makeFreezeBlock(getObjSeq(), mRow.motions[static_cast<size_t>(mRow.frozenMotion0)],
+                                        mRow.motions[static_cast<size_t>(mRow.frozenMotion1)], kIceBox));
 }
 
 bool cEm17::app(IceContext& ctx, IceContext::Stack& st)
@@ -432,7 +444,8 @@ bool cEm17::die(IceContext& ctx, IceContext::Stack& st)
 
 // ---- the variants ----
 
-cEm17a::cEm17a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm17a::cEm17a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cEm17(pos, flags, p1, p2, p3, layerData, kRow)
 {
 }
@@ -448,7 +461,8 @@ IceSetObjInfo cEm17a::typeRow()
     return em17Row<cEm17a>();
 }
 
-cEm17b::cEm17b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm17b::cEm17b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cEm17(pos, flags, p1, p2, p3, layerData, kRow)
 {
     setFreezable(false);
@@ -478,7 +492,8 @@ bool cEm17b::die(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
-cEm17c::cEm17c(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm17c::cEm17c(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cEm17(pos, flags, p1, p2, p3, layerData, kRow)
 {
 }
@@ -530,7 +545,8 @@ void cEm17c::endFreeze(FreezeParams& record)
     cEm17::endFreeze(record);
 }
 
-cEm17d::cEm17d(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm17d::cEm17d(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cEm17(pos, flags, p1, p2, p3, layerData, kRow)
 {
 }
@@ -546,7 +562,8 @@ IceSetObjInfo cEm17d::typeRow()
     return em17Row<cEm17d>();
 }
 
-cEm17e::cEm17e(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm17e::cEm17e(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cEm17(pos, flags, p1, p2, p3, layerData, kRow)
 {
 }
@@ -562,7 +579,8 @@ IceSetObjInfo cEm17e::typeRow()
     return em17Row<cEm17e>();
 }
 
-cEm17g::cEm17g(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm17g::cEm17g(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cEm17(pos, flags, p1, p2, p3, layerData, kRow)
 {
     startFallMotion();

@@ -132,29 +132,31 @@ public:
         kMotionRecover = 3,
     };
 
-    /// Everything that sets a variant apart.
+    /// Everything that sets a variant apart; the defaults are those most variants share.
     struct Row
     {
-        int32_t typeIndex;
-        int32_t hitParamId;
-        const char* spriteFile;
+        int32_t typeIndex = 0;
+        int32_t hitParamId = 0;
+        const char* spriteFile = nullptr;
         std::span<const uint32_t> motions;
-        int32_t deathMotion;
-        bool shockShortLife;
-        float shockReach;
+        /// The motion `die` plays when the pounder does not break.
+        int32_t deathMotion = kMotionStay;
+        bool shockShortLife = false;
+        /// 0: the chain has no limit.
+        float shockReach = kNearReach;
         std::span<const uint32_t> pieceMotions;
-        bool shockShake;
-        int32_t attackWait;
-        int32_t recoverWait;
-        bool shockFast;
-        int32_t frozenMotion0;
-        int32_t frozenMotion1;
-        int32_t shockHitParamId;
-        bool shockEndMotion;
-        bool breakOnDeath;
-        /// 17g: far reach whatever the flags, and no facing from the flags.
-        bool coinForm;
-        int32_t deathEffect;
+        bool shockShake = true;
+        int32_t attackWait = 60;
+        int32_t recoverWait = 30;
+        bool shockFast = false;
+        int32_t frozenMotion0 = 0;
+        int32_t frozenMotion1 = 0;
+        int32_t shockHitParamId = 101;
+        bool shockEndMotion = false;
+        bool breakOnDeath = true;
+        /// 17g: far reach whatever the flags, no facing from the flags, coins for debris.
+        bool coinForm = false;
+        int32_t deathEffect = kDeathSpark;
         /// The charge sound of the wind-up (17d, 17e).
         cEmKit::SoundRecord chargeSound;
         /// The strike's sounds (17e).

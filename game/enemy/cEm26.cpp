@@ -25,36 +25,50 @@ bool isNone(const cEmKit::SoundRecord& sound)
 
 namespace cEm26Rows
 {
-const cEm26Base::Row kA = {16,     69,     "Em_26_a.osb", 120.0f, 120.0f, 20.0f, 80.0f, 140.0f, 25.0f, 60.0f,
-                           120.0f, 30.0f,  1.0f,          0.0f,   70.0f,  cEm26Base::kMotionZidanda,
-                           {{{0xA12D5F99u, 0x8003u}, {0xA12CD674u, 0x8001u}}},
-                           {{{0xA12D5F99u, 0x8003u}, {0xA12CD674u, 0x8001u}}},
-                           {{{0x99753D20u, 0x8001u}, kEm26None}},
-                           true};
-const cEm26Base::Row kB = {49,     70,    "Em_26_b.osb", 120.0f, 120.0f, 20.0f, 80.0f, 140.0f, 25.0f, 60.0f,
-                           120.0f, 30.0f, 10.0f,         25.0f,  60.0f,  cEm26Base::kMotionFound,
-                           {{kEm26None, kEm26None}},
-                           {{{0xD2C038DEu, 0x8001u}, kEm26None}},
-                           {{{0x2367FCA1u, 0x8001u}, kEm26None}},
-                           false};
-const cEm26Base::Row kC = {50,     71,    "Em_26_c.osb", 120.0f, 120.0f, 20.0f, 80.0f, 140.0f, 25.0f, 60.0f,
-                           100.0f, 30.0f, 10.0f,         0.0f,   20.0f,  cEm26Base::kMotionZidanda,
-                           {{{0x3FAA2830u, 0x8003u}, {0x3FA99F0Bu, 0x8001u}}},
-                           {{{0x3FAA2830u, 0x8003u}, {0x3FA99F0Bu, 0x8001u}}},
-                           {{{0x71D30F37u, 0x8003u}, {0x71D28612u, 0x8001u}}},
-                           false};
-const cEm26Base::Row kD = {51,     72,    "Em_26_d.osb", 120.0f, 120.0f, 20.0f, 80.0f, 140.0f, 25.0f, 60.0f,
-                           120.0f, 30.0f, 1.0f,          0.0f,   70.0f,  cEm26Base::kMotionZidanda,
-                           {{{0xAC938E5Du, 0x8003u}, {0xAC930538u, 0x8001u}}},
-                           {{{0xAC938E5Du, 0x8003u}, {0xAC930538u, 0x8001u}}},
-                           {{{0x99753D20u, 0x8001u}, kEm26None}},
-                           true};
-const cEm26Base::Row kG = {17,     73,    "Em_26_g.osb", 120.0f, 120.0f, 20.0f, 80.0f, 140.0f, 25.0f, 60.0f,
-                           120.0f, 30.0f, 1.0f,          0.0f,   70.0f,  cEm26Base::kMotionZidanda,
-                           {{{0xA12D5F99u, 0x8003u}, {0xA12CD674u, 0x8001u}}},
-                           {{{0xA12D5F99u, 0x8003u}, {0xA12CD674u, 0x8001u}}},
-                           {{{0x99753D20u, 0x8001u}, kEm26None}},
-                           true};
+namespace
+{
+constexpr std::array<cEmKit::SoundRecord, 2> kAlertA = {{{0xA12D5F99u, 0x8003u}, {0xA12CD674u, 0x8001u}}};
+constexpr std::array<cEmKit::SoundRecord, 2> kLungeA = {{{0x99753D20u, 0x8001u}, kEm26None}};
+} // namespace
+
+const cEm26Base::Row kA = {.typeIndex = 16,
+                           .hitParamId = 69,
+                           .spriteFile = "Em_26_a.osb",
+                           .alertSounds = kAlertA,
+                           .windUpSounds = kAlertA,
+                           .lungeSounds = kLungeA};
+const cEm26Base::Row kB = {.typeIndex = 49,
+                           .hitParamId = 70,
+                           .spriteFile = "Em_26_b.osb",
+                           .fireSpacing = 10.0f,
+                           .fireLife = 25.0f,
+                           .recoveryTime = 60.0f,
+                           .recoveryMotion = cEm26Base::kMotionFound,
+                           .windUpSounds = {{{0xD2C038DEu, 0x8001u}, kEm26None}},
+                           .lungeSounds = {{{0x2367FCA1u, 0x8001u}, kEm26None}},
+                           .windUpRepeats = false};
+const cEm26Base::Row kC = {.typeIndex = 50,
+                           .hitParamId = 71,
+                           .spriteFile = "Em_26_c.osb",
+                           .lungeDistance = 100.0f,
+                           .fireSpacing = 10.0f,
+                           .recoveryTime = 20.0f,
+                           .alertSounds = {{{0x3FAA2830u, 0x8003u}, {0x3FA99F0Bu, 0x8001u}}},
+                           .windUpSounds = {{{0x3FAA2830u, 0x8003u}, {0x3FA99F0Bu, 0x8001u}}},
+                           .lungeSounds = {{{0x71D30F37u, 0x8003u}, {0x71D28612u, 0x8001u}}},
+                           .windUpRepeats = false};
+const cEm26Base::Row kD = {.typeIndex = 51,
+                           .hitParamId = 72,
+                           .spriteFile = "Em_26_d.osb",
+                           .alertSounds = {{{0xAC938E5Du, 0x8003u}, {0xAC930538u, 0x8001u}}},
+                           .windUpSounds = {{{0xAC938E5Du, 0x8003u}, {0xAC930538u, 0x8001u}}},
+                           .lungeSounds = kLungeA};
+const cEm26Base::Row kG = {.typeIndex = 17,
+                           .hitParamId = 73,
+                           .spriteFile = "Em_26_g.osb",
+                           .alertSounds = kAlertA,
+                           .windUpSounds = kAlertA,
+                           .lungeSounds = kLungeA};
 } // namespace cEm26Rows
 
 cEm26Base::cEm26Base(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
@@ -113,7 +127,8 @@ void cEm26Base::playPair(const std::array<cEmKit::SoundRecord, 2>& sounds)
 IceVector3 cEm26Base::frontPoint(float below)
 {
     const IceVector3 pos = getPos();
-    return IceVector3(pos.x + sign() * kMoveBody.width * 0.5f + getMotion().getDelta().x, pos.y - below, pos.z);
+    return IceVector3(pos.x + sign() * kMoveBody.width * 0.5f + getMotion().getDelta().x, pos.y - below,
+                      pos.z);
 }
 
 bool cEm26Base::isWallAhead()
@@ -207,7 +222,8 @@ bool cEm26Base::isPlayerInSearchBox(int32_t kind)
     const float py = player.bodyCenter.y;
     const bool inX = cx - box.width * 0.5f - player.bodyWidth * 0.5f <= px &&
                      px <= cx + box.width * 0.5f + player.bodyWidth * 0.5f;
-    const bool inY = !testY || (cy - box.height * 0.5f - player.bodyHeight <= py && py <= cy + box.height * 0.5f);
+    const bool inY =
+        !testY || (cy - box.height * 0.5f - player.bodyHeight <= py && py <= cy + box.height * 0.5f);
     return inX && inY;
 }
 
@@ -276,8 +292,9 @@ void cEm26Base::makeFreezeInfo(FreezeParams& record)
         box.offsetX = -box.offsetX;
     }
     const auto motion = [](int32_t index) { return cEm26Names::kMotions[static_cast<size_t>(index)]; };
-    captureFreezeState(record, cEmKit::makeFreezeBlock(getObjSeq(), motion(lunging ? kMotionFrozen2 : kMotionFrozen0),
-                                                       motion(lunging ? kMotionFrozen3 : kMotionFrozen1), box));
+    captureFreezeState(record,
+                       cEmKit::makeFreezeBlock(getObjSeq(), motion(lunging ? kMotionFrozen2 : kMotionFrozen0),
+                                               motion(lunging ? kMotionFrozen3 : kMotionFrozen1), box));
 }
 
 bool cEm26Base::postStepOnce()
@@ -679,7 +696,8 @@ bool cEm26Base::eppy(IceContext& ctx, IceContext::Stack& st)
             ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(mRow.recoveryTime - kStampFrames));
         }
         playMotion(kMotionReturn);
-        ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(cEmKit::motionRest(getObjSeq().getObjSeq())));
+        ICE_CO_CALL(&IceWorkBase::waitProc,
+                    new IceCoArgswaitProc(cEmKit::motionRest(getObjSeq().getObjSeq())));
     }
     startState(&cEm26Base::stay);
     ICE_CO_GUARD();

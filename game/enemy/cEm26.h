@@ -115,35 +115,36 @@ public:
         float height;
     };
 
-    /// Everything that sets a variant apart. Durations in frames, speeds in pixels a second.
+    /// Everything that sets a variant apart. Durations in frames, speeds in pixels a second; the defaults
+    /// are those most variants share.
     struct Row
     {
-        int32_t typeIndex;
-        int32_t hitParamId;
-        const char* spriteFile;
-        float stayTime;
-        float speStayTime;
-        float patrolSpeed;
-        float patrolRange;
-        float dashSpeed;
-        float readyTime;
-        float lungeTime;
-        float lungeDistance;
-        float afterLunge;
-        float fireSpacing;
+        int32_t typeIndex = 0;
+        int32_t hitParamId = 0;
+        const char* spriteFile = nullptr;
+        float stayTime = 120.0f;
+        float speStayTime = 120.0f;
+        float patrolSpeed = 20.0f;
+        float patrolRange = 80.0f;
+        float dashSpeed = 140.0f;
+        float readyTime = 25.0f;
+        float lungeTime = 60.0f;
+        float lungeDistance = 120.0f;
+        float afterLunge = 30.0f;
+        float fireSpacing = 1.0f;
         /// 0: no fire.
-        float fireLife;
-        float recoveryTime;
-        int32_t recoveryMotion;
-        std::array<cEmKit::SoundRecord, 2> alertSounds;
-        std::array<cEmKit::SoundRecord, 2> windUpSounds;
-        std::array<cEmKit::SoundRecord, 2> lungeSounds;
+        float fireLife = 0.0f;
+        float recoveryTime = 70.0f;
+        int32_t recoveryMotion = kMotionZidanda;
+        std::array<cEmKit::SoundRecord, 2> alertSounds = {};
+        std::array<cEmKit::SoundRecord, 2> windUpSounds = {};
+        std::array<cEmKit::SoundRecord, 2> lungeSounds = {};
         /// The wind-up sounds repeat through the ready time (else once at its start).
-        bool windUpRepeats;
+        bool windUpRepeats = true;
     };
 
-    cEm26Base(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
-              const Row& row);
+    cEm26Base(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+              uint32_t layerData, const Row& row);
     ~cEm26Base() override = default;
 
     const Row& getRow() const { return mRow; }
@@ -249,13 +250,14 @@ public:
     static constexpr int32_t kIndex = Index;
     static constexpr uint32_t kType = kKindEnemy << 16 | Index;
 
-    cEm26Variant(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
-        : cEm26Base(pos, CoinForm ? kModeCoin : flags, CoinForm ? 0 : p1, CoinForm ? 0 : p2, CoinForm ? 0 : p3,
-                    layerData, RowT)
+    cEm26Variant(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+                 uint32_t layerData)
+        : cEm26Base(pos, CoinForm ? kModeCoin : flags, CoinForm ? 0 : p1, CoinForm ? 0 : p2,
+                    CoinForm ? 0 : p3, layerData, RowT)
     {
     }
-    static IceWorkBase* create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash)
+    static IceWorkBase* create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1,
+                               uint32_t p2, uint32_t p3, uint32_t layerHash)
     {
         return new cEm26Variant(pos, flags, p1, p2, p3, layerHash);
     }

@@ -27,7 +27,8 @@ cEshEm17* cEshEm17::create(const cCreateParam& param)
     return attachToShotLayer(wave) ? wave : nullptr;
 }
 
-cEshEm17::cEshEm17(const cCreateParam& param) : cEshWork(0, param.spawnParam, 1), mLabel("main"), mParam(param)
+cEshEm17::cEshEm17(const cCreateParam& param)
+    : cEshWork(0, param.spawnParam, 1), mLabel("main"), mParam(param)
 {
     loadParams(kTypeIndex, static_cast<int32_t>(kKindEnemyShot));
     setParamId(mParam.hitParamId);
@@ -124,8 +125,7 @@ bool cEshEm17::createNextShock(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&IceWorkBase::waitProc,
-                new IceCoArgswaitProc(mParam.fast != 0 ? kFastNextWait : kNextWait));
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(mParam.fast != 0 ? kFastNextWait : kNextWait));
     {
         const float step = mParam.fast != 0 ? kFastNextStep : kNextStep;
         const float s = mParam.direction == 1 ? 1.0f : -1.0f;
@@ -133,7 +133,8 @@ bool cEshEm17::createNextShock(IceContext& ctx, IceContext::Stack& st)
         const IceVector3 here = getPos();
         next.position = IceVector3(here.x - s * step, here.y, here.z);
         next.travelled += step;
-        if ((next.reach == 0.0f || next.reach >= next.travelled) && isFloorClear(next.position, next.direction))
+        if ((next.reach == 0.0f || next.reach >= next.travelled) &&
+            isFloorClear(next.position, next.direction))
         {
             (void)create(next);
         }

@@ -48,12 +48,14 @@ protected:
     {
         gEm17Shakes.clear();
         gEm17Frame = 0;
-        cTaskCamera::setShakeObserver([](int32_t axis, float /*amplitude*/, float duration) {
-            if (axis != 0)
+        cTaskCamera::setShakeObserver(
+            [](int32_t axis, float /*amplitude*/, float duration)
             {
-                gEm17Shakes.push_back({gEm17Frame, duration});
-            }
-        });
+                if (axis != 0)
+                {
+                    gEm17Shakes.push_back({gEm17Frame, duration});
+                }
+            });
         cEmFamilyRoom::SetUp();
     }
 
@@ -66,7 +68,8 @@ protected:
 
     /// A room 40 chips wide and 12 high, its floor's top at y 16; `bottom` replaces the floor row, `above`
     /// the row over it and `higher` the row over that when given.
-    void build(const std::string& bottom = std::string(40, '#'), const std::string& above = std::string(40, '.'),
+    void build(const std::string& bottom = std::string(40, '#'),
+               const std::string& above = std::string(40, '.'),
                const std::string& higher = std::string(40, '.'))
     {
         cRoom room;
@@ -141,7 +144,8 @@ protected:
             }
             it->second.lastSeen = gEm17Frame;
             const IceObjSeq* seq = w->getSeq();
-            if (it->second.endMotionFrom < 0 && seq != nullptr && seq->getCurrentHash() == IceNameHash("shell_end"))
+            if (it->second.endMotionFrom < 0 && seq != nullptr &&
+                seq->getCurrentHash() == IceNameHash("shell_end"))
             {
                 it->second.endMotionFrom = gEm17Frame;
             }
@@ -156,9 +160,9 @@ protected:
         {
             out.push_back(seen);
         }
-        std::sort(out.begin(), out.end(), [](const cEm17Wave& a, const cEm17Wave& b) {
-            return a.made != b.made ? a.made < b.made : a.x < b.x;
-        });
+        std::sort(out.begin(), out.end(),
+                  [](const cEm17Wave& a, const cEm17Wave& b)
+                  { return a.made != b.made ? a.made < b.made : a.x < b.x; });
         return out;
     }
 
@@ -195,8 +199,8 @@ TEST_F(cEm17Test, FlagsSetTheFacingAndTheReachAndDxZeroIsInFrontOnlyFacingRight)
         float reach;
     };
     const std::vector<cCase> cases = {
-        {0, 100.0f, 0, 176.0f}, {0, -100.0f, 1, 176.0f}, {1, 100.0f, 1, 176.0f}, {2, -100.0f, 0, 176.0f},
-        {3, -100.0f, 1, 336.0f}, {4, 100.0f, 1, 336.0f}, {5, -100.0f, 0, 336.0f},
+        {0, 100.0f, 0, 176.0f},  {0, -100.0f, 1, 176.0f}, {1, 100.0f, 1, 176.0f},  {2, -100.0f, 0, 176.0f},
+        {3, -100.0f, 1, 336.0f}, {4, 100.0f, 1, 336.0f},  {5, -100.0f, 0, 336.0f},
     };
     cTestActor* p = player(kEm17X);
     for (const cCase& c : cases)
@@ -252,7 +256,8 @@ TEST_F(cEm17Test, AfterANinetyFrameWindUpFiveWavesStandThirtyTwoApartTenFramesAp
     for (const cEm17Wave& w : seen)
     {
         EXPECT_TRUE(std::any_of(gEm17Shakes.begin(), gEm17Shakes.end(),
-                                [&](const cEm17Shake& s) { return s.frame + 1 == w.lastSeen && s.duration == 30.0f; }));
+                                [&](const cEm17Shake& s)
+                                { return s.frame + 1 == w.lastSeen && s.duration == 30.0f; }));
     }
     EXPECT_EQ(soundRequests(0x8FBD7D6Bu), 5);
     // The shake outlasts the last wave by 30 frames: its last request came in the last frame that wave lived.
@@ -276,7 +281,8 @@ TEST_F(cEm17Test, AWallAStepUpOrAGapStopsTheChain)
     // The pounder stands at x 152 facing right: waves at 200, 232, 264, 296, 328, each one's front edge 15
     // further (chips 12-13, 14-15, 16-17, 18-19, 20).
     constexpr float kX = 152.0f;
-    const auto with = [](std::string row, size_t chip, char c) {
+    const auto with = [](std::string row, size_t chip, char c)
+    {
         row[chip] = c;
         return row;
     };

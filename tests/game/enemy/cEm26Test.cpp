@@ -129,7 +129,8 @@ protected:
             {
                 for (const auto& piece : burst->getPieces())
                 {
-                    n += piece.seq != nullptr && piece.seq->getCurrentHash() == IceNameHash("coineff") ? 1 : 0;
+                    n +=
+                        piece.seq != nullptr && piece.seq->getCurrentHash() == IceNameHash("coineff") ? 1 : 0;
                 }
             }
         }
@@ -154,10 +155,10 @@ TEST_F(cEm26Test, DormantModesWakeOnlyForABodyCentreInTheirWidenedBoxAndStayOutO
     // Mode 0: centred 84 left and 32 up, 144 x 96, widened by 8 a side and by the body's 32 below.
     // Mode 2: 112-176 right (104-184 widened), 48 up.
     const std::vector<cCase> cases = {
-        {0, -164.0f, kEm26Ground, true},  {0, -164.5f, kEm26Ground, false}, {0, -4.0f, kEm26Ground, true},
-        {0, -3.5f, kEm26Ground, false},   {0, -84.0f, 80.0f, true},         {0, -84.0f, 80.5f, false},
-        {2, 104.0f, kEm26Ground, true},   {2, 103.5f, kEm26Ground, false},  {2, 184.0f, kEm26Ground, true},
-        {2, 184.5f, kEm26Ground, false},  {2, -140.0f, kEm26Ground, false}, {9, 0.0f, kEm26Ground, false},
+        {0, -164.0f, kEm26Ground, true}, {0, -164.5f, kEm26Ground, false}, {0, -4.0f, kEm26Ground, true},
+        {0, -3.5f, kEm26Ground, false},  {0, -84.0f, 80.0f, true},         {0, -84.0f, 80.5f, false},
+        {2, 104.0f, kEm26Ground, true},  {2, 103.5f, kEm26Ground, false},  {2, 184.0f, kEm26Ground, true},
+        {2, 184.5f, kEm26Ground, false}, {2, -140.0f, kEm26Ground, false}, {9, 0.0f, kEm26Ground, false},
         {9, -84.0f, kEm26Ground, false},
     };
     cTestActor* p = player(kEm26X);

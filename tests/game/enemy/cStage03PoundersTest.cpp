@@ -59,7 +59,8 @@ TEST_F(cStage03PoundersTest, TheLedgedRoomsPounderStrikesAndItsWavesStopAtTheWal
         {
             for (cEshEm17* w : live<cEshEm17>(cEshWork::kLayer))
             {
-                if (std::find(mStage03Waves.begin(), mStage03Waves.end(), w->getPos().x) == mStage03Waves.end())
+                if (std::find(mStage03Waves.begin(), mStage03Waves.end(), w->getPos().x) ==
+                    mStage03Waves.end())
                 {
                     mStage03Waves.push_back(w->getPos().x);
                 }

@@ -140,15 +140,17 @@ TEST_F(cTorhavenMeetsPoundersTest, APoundersChainStopsAtTheWallBeforeHim)
     const int32_t lifeBefore = life();
     // Facing left with the far reach: he stands 200 px away, behind the wall.
     auto* pounder = enemy<cEm17a>(300.0f, 4);
-    afterEachFrame([this] {
-        for (cEshEm17* w : live<cEshEm17>(cEshWork::kLayer))
+    afterEachFrame(
+        [this]
         {
-            if (std::find(mWaveXs.begin(), mWaveXs.end(), w->getPos().x) == mWaveXs.end())
+            for (cEshEm17* w : live<cEshEm17>(cEshWork::kLayer))
             {
-                mWaveXs.push_back(w->getPos().x);
+                if (std::find(mWaveXs.begin(), mWaveXs.end(), w->getPos().x) == mWaveXs.end())
+                {
+                    mWaveXs.push_back(w->getPos().x);
+                }
             }
-        }
-    });
+        });
     const std::vector<float>& made = mWaveXs;
     ASSERT_TRUE(runUntil([&] { return !made.empty(); }, 120));
     step(80);
