@@ -1,0 +1,80 @@
+// Stage 3's ground pounder of the ledged room (7, 5) where the data set places it: facing the way in, it
+// strikes at a player beyond the room's one-chip wall, and its fast waves stop at the wall.
+
+#include "game/enemy/cEm17.h"
+#include "game/enemy/shot/cEshEm17.h"
+
+#include "tests/game/enemy/cEmRoomFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+/// Row 5's floor, the wall's east face in room (7, 5) and the pounder's place.
+constexpr float kStage03FloorY = 1280.0f;
+constexpr float kStage03WallEastX = 3008.0f;
+constexpr float kStage03PounderX = 3100.0f;
+
+class cStage03PoundersTest : public cEmFamilyRoom
+{
+protected:
+    template <class T> std::vector<T*> live(int32_t layer)
+    {
+        std::vector<T*> out;
+        for (const auto& child : context().getLayer(layer)->getChildren())
+        {
+            if (auto* e = dynamic_cast<T*>(child.get()); e != nullptr && !e->isEndRequested())
+            {
+                out.push_back(e);
+            }
+        }
+        return out;
+    }
+
+    std::vector<float> mStage03Waves;
+};
+
+TEST_F(cStage03PoundersTest, TheLedgedRoomsPounderStrikesAndItsWavesStopAtTheWall)
+{
+    registerTypes({});
+    // The player west of the wall, within the pounder's reach (176).
+    (void)standInPlayer(kStage03PounderX - 140.0f, kStage03FloorY);
+    lookAt(3000.0f, 1360.0f);
+    ASSERT_TRUE(loadRoom("Patch:map03.stb", "map03.scb"));
+    cEm17d* pounder = nullptr;
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            const auto found = live<cEm17d>(cEm17::kLayer);
+            pounder = found.empty() ? nullptr : found.front();
+            return pounder != nullptr;
+        },
+        60));
+    EXPECT_FLOAT_EQ(pounder->getPos().x, kStage03PounderX);
+    afterEachFrame(
+        [this]
+        {
+            for (cEshEm17* w : live<cEshEm17>(cEshWork::kLayer))
+            {
+                if (std::find(mStage03Waves.begin(), mStage03Waves.end(), w->getPos().x) ==
+                    mStage03Waves.end())
+                {
+                    mStage03Waves.push_back(w->getPos().x);
+                }
+            }
+        });
+    ASSERT_TRUE(runUntil([&] { return !mStage03Waves.empty(); }, 120));
+    EXPECT_FLOAT_EQ(pounder->getPos().y, kStage03FloorY);
+    EXPECT_EQ(pounder->getDirection(), 1);
+    step(40);
+    // Every 20 px from 48 ahead: 3052, 3032; the next one's front edge would stand in the wall.
+    EXPECT_EQ(mStage03Waves.size(), 2u);
+    for (const float x : mStage03Waves)
+    {
+        EXPECT_GT(x, kStage03WallEastX);
+    }
+}
+} // namespace
