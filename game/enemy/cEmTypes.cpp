@@ -2,7 +2,11 @@
 
 #include "game/enemy/cEm00Test.h"
 #include "game/enemy/cEm01.h"
+#include "game/enemy/cEm06.h"
 #include "game/enemy/cEm07.h"
+#include "game/enemy/cEm08.h"
+#include "game/enemy/cEm11.h"
+#include "game/enemy/cEm12.h"
 #include "game/enemy/cEmDemo.h"
 
 #include <array>
@@ -13,12 +17,19 @@ std::span<const IceSetObjInfo> cEmTypes::typeRows()
     static const auto rows = std::to_array<IceSetObjInfo>({cEm00Test::typeRow(), cEm01::typeRow(),
                                                            cEm01a::typeRow(), cEm01g::typeRow(), cEmDemoA::typeRow(),
                                                            cEmDemoB::typeRow(), cEmDemoC::typeRow(),
-                                                           cEm07::typeRow()});
+                                                           cEm07::typeRow(),
+                                                           cEm06a::typeRow(), cEm06b::typeRow(), cEm06c::typeRow(),
+                                                           cEm06d::typeRow(), cEm08a::typeRow(), cEm08b::typeRow(),
+                                                           cEm08c::typeRow(), cEm11a::typeRow(), cEm11b::typeRow(),
+                                                           cEm12a::typeRow(), cEm12b::typeRow()});
     return rows;
 }
 
 std::span<const IceSetObjInfo> cEmTypes::generatorRows()
 {
-    static const auto rows = std::to_array<IceSetObjInfo>({cGnt01Temp::row()});
+    static const auto rows = std::to_array<IceSetObjInfo>({cGnt01Temp::row(),
+                                                           cGnt06aTemp::row(), cGnt06cTemp::row(), cGnt06dTemp::row(),
+                                                           cGnt08aTemp::row(), cGnt08bTemp::row(), cGnt08cTemp::row(),
+                                                           cGnt12aTemp::row(), cGnt12bTemp::row()});
     return rows;
 }
