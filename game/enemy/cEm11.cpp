@@ -27,11 +27,21 @@ cEm11::cEm11(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, ui
     setDirection(getInitialDirection());
     setHitEffectKind(kEffectBlood);
     startChkDieScreenOut();
+    // One made in the air to fall first stays there: snapped to the ground it would never fall.
+    if (flags != kFlagsFallFirst)
+    {
+        snapToGround();
+    }
+}
+
+void cEm11::snapToGround()
+{
     bool found = false;
-    const float ground = findGroundUnderBox(pos, kMoveBody, found);
+    const IceVector3 p = getPos();
+    const float ground = findGroundUnderBox(p, kMoveBody, found);
     if (found)
     {
-        setPos(IceVector3(pos.x, ground, pos.z));
+        setPos(IceVector3(p.x, ground, p.z));
     }
 }
 
@@ -97,6 +107,14 @@ void cEm11::facePlayer()
     }
 }
 
+void cEm11::stopOnGround()
+{
+    // The post-process moves by the change of the animator's last step: with the channels stopped, one more
+    // step hands out none, and the landing frame moves it no further.
+    getMotion().stopMove();
+    getMotion().update();
+}
+
 void cEm11::wallHop()
 {
     cEmPlayerView::cView player;
@@ -142,15 +160,7 @@ bool cEm11::app(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_ENTER_STATE(&cEm11::bootFall);
     }
-    {
-        bool found = false;
-        const IceVector3 p = getPos();
-        const float ground = findGroundUnderBox(p, kMoveBody, found);
-        if (found)
-        {
-            setPos(IceVector3(p.x, ground, p.z));
-        }
-    }
+    snapToGround();
     ICE_ENTER_STATE(&cEm11::wait);
     ICE_CO_FINISH();
 }
@@ -191,7 +201,7 @@ bool cEm11::bootFall(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_YIELD();
     }
-    setVelocity(IceVector3());
+    stopOnGround();
     pickHop();
     (void)playMotionIndex(kMotionStay, false);
     ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kLandingRest));
@@ -239,8 +249,7 @@ bool cEm11::jump(IceContext& ctx, IceContext::Stack& st)
     }
     facePlayer();
     mWallSide = isWallRight() != 0 ? kWallRight : (isWallLeft() != 0 ? kWallLeft : kWallNone);
-    getMotion().stopChannel(IceObjMotion::kPosX);
-    setVelocity(IceVector3());
+    stopOnGround();
     (void)playMotionIndex(kMotionStay, true);
     ICE_ENTER_STATE(&cEm11::jumpWait);
     ICE_CO_FINISH();

@@ -115,6 +115,10 @@ public:
     void pickHop();
     /// Turns toward the player when the player is strictly on the other side of the centre.
     void facePlayer();
+    /// Ends its moves on landing, the change still to be applied included.
+    void stopOnGround();
+    /// Stands it on the highest ground under its body, when there is any.
+    void snapToGround();
     /// The high hop when the last landing was blocked on the side it faces with the player beyond.
     void wallHop();
 
