@@ -75,10 +75,11 @@ TEST_F(cStageFlyersHoppersTest, StageThreesGeneratorsSendWaveFlyersAtThePlayer)
 
 TEST_F(cStageFlyersHoppersTest, StageFoursHoppersWakeAndACarrierFliesOverTheOpenGround)
 {
-    ASSERT_TRUE(stage(4, 440.0f, 1712.0f));
+    ASSERT_TRUE(stage(4, 880.0f, 1712.0f));
     // The set layer makes what lies near the camera once the sprite sets are in.
     ASSERT_TRUE(runUntil([&] { return !live<cEm11a>().empty(); }, 60));
     cEm11a* hopper = live<cEm11a>().front();
+    EXPECT_FLOAT_EQ(hopper->getPos().y, 1728.0f) << "on the higher floor east of the pit";
     const uint32_t hop = cEm11Names::kMotions[cEm11::kMotionJumpUp];
     ASSERT_TRUE(runUntil(
         [&]
@@ -87,8 +88,8 @@ TEST_F(cStageFlyersHoppersTest, StageFoursHoppersWakeAndACarrierFliesOverTheOpen
             return seq != nullptr && seq->getCurrentHash() == hop;
         },
         60));
-    (void)standInPlayer(1400.0f, 1712.0f);
-    lookAt(1400.0f, 1776.0f);
+    (void)standInPlayer(1330.0f, 1712.0f);
+    lookAt(1330.0f, 1776.0f);
     // The generators are made as the camera comes near them, their sets loaded first; the player already in
     // their area, the first carrier comes at once.
     ASSERT_TRUE(runUntil([&] { return !live<cEm12>().empty(); }, 60));
