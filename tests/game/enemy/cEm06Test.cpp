@@ -3,6 +3,7 @@
 
 #include "game/enemy/cEm06.h"
 
+#include "game/framework/sApplication.h"
 #include "game/framework/sGameManager.h"
 #include "tests/game/enemy/cEmRoomFixture.h"
 #include "tests/game/support/cBossTestKit.h"
@@ -213,9 +214,23 @@ TEST_F(cEm06Test, ATouchEndsItUnpaidAndADefeatPaysAndBurstsIntoSparks)
     ASSERT_EQ(killed->getVital(), 4);
     killed->setVital(1);
     const size_t effects = context().getLayer(8)->getChildren().size();
+    const size_t items = context().getLayer(cActWork::kItemLayer)->getChildren().size();
+    // A seed whose first draw makes drop table 63 give an item (24 draws in 100 do).
+    sApplication* app = sApplication::instance();
+    uint32_t seed = 1;
+    for (;; ++seed)
+    {
+        app->getRand().seed(seed);
+        if (predictDraws().random(100) >= 76)
+        {
+            break;
+        }
+    }
+    app->getRand().seed(seed);
     cHitInjector::hit(*killed, 34);
     EXPECT_TRUE(killed->isFinished());
     EXPECT_EQ(sGameManager::instance()->getScore(), score + 250u);
+    EXPECT_EQ(context().getLayer(cActWork::kItemLayer)->getChildren().size(), items + 1u) << "the drop";
     EXPECT_GT(context().getLayer(8)->getChildren().size(), effects) << "the spark burst";
     step(1);
     EXPECT_EQ(motionOf(killed), motion(cEm06::kMotionDead));
