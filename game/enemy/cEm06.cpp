@@ -36,6 +36,7 @@ void cEm06::setupAtPosition(const IceVector3& pos, uint32_t /*unused0*/, uint32_
                             uint32_t /*unused2*/, uint32_t /*unused3*/, uint32_t /*unused4*/)
 {
     applyCommonSetup(*this);
+    (void)playMotionIndex(kMotionStay, true);
     setPos(pos);
     setHitEffectKind(kEffectSpark);
     faceByFlags();

@@ -116,7 +116,6 @@ public:
     const IceVector3& getCenterOffset() override;
     const ViewRect& getViewRect() override { return variant().viewRect; }
     const IceVector3& getMoveBodyOffset() override;
-    int32_t getFirstMotion() override { return kMotionStay; }
 
     bool onAttackHit(const IceHitRecord& record, bool newContact) override;
     void onDefeated(const RewardBlock& block) override;
