@@ -247,3 +247,24 @@ IceVector3 cEmKit::muzzle(const TitleUtil::cObjSeq& holder, uint32_t nodeHash, c
     node->accumulateMatrix(root, matrix);
     return matrix.getTranslation();
 }
+
+void cEmKit::moveFree(cHitWork& work, const cHitWork::MoveBody& body)
+{
+    work.movePosWithParams(work.getMotion().getDelta(), body, false, false);
+}
+
+bool cEmKit::leaveWithoutSprites(cHitWork& work, const IceObjSeq* seq, const char* owner, const char* spriteSet)
+{
+    if (seq != nullptr)
+    {
+        return false;
+    }
+    const char* name = spriteSet != nullptr ? spriteSet : "(none)";
+    char line[192];
+    std::snprintf(line, sizeof line, "%s: sprite set %s is not loaded; the enemy is removed.", owner, name);
+    logOnce(name, line);
+    work.setVisible(false);
+    work.clearHitFlags(cHitWork::kHitActive);
+    work.requestEnd();
+    return true;
+}

@@ -8,6 +8,7 @@
 #include "engine/core/IceVector3.h"
 #include "game/actor/cActWork.h"
 #include "game/actor/cEffBrokenPiece.h"
+#include "engine/world/IceSSetEng.h"
 
 #include <array>
 #include <cstddef>
@@ -67,6 +68,27 @@ bool isWallAhead(cHitWork& work, int32_t sign, float distance, float height);
 /// above the feet that lies no more than `depth` pixels below that point (one-way blocks count). False,
 /// with `landingY` unchanged, for none.
 bool findJumpTarget(cHitWork& work, int32_t sign, float ahead, float top, float depth, float& landingY);
+
+/// One frame of a post-process that moves by the change the animator handed out at its last update, with
+/// `body` and neither the standing nor the bodies switch.
+void moveFree(cHitWork& work, const cHitWork::MoveBody& body);
+
+/// Without its sprite sequence an enemy could neither be seen nor hit: when `seq` is null this logs once per
+/// sprite set that `owner` is removed, hides the work, takes it out of the hit pass and requests its end
+/// (the placement stays, to be placed again later) and answers true.
+bool leaveWithoutSprites(cHitWork& work, const IceObjSeq* seq, const char* owner, const char* spriteSet);
+
+/// The object-type row of enemy class `T` (its kType, kPreload and create) under scene `layer`.
+template <class T> IceSetObjInfo objectRow(int32_t layer, float spawnMargin)
+{
+    IceSetObjInfo info;
+    info.type = T::kType;
+    info.layer = layer;
+    info.preload = T::kPreload;
+    info.create = &T::create;
+    info.spawnMargin = spawnMargin;
+    return info;
+}
 
 /// Logs `line` the first time `key` is seen in this process (until forgetLogged).
 void logOnce(const char* key, const char* line);

@@ -3,7 +3,11 @@
 #include "game/enemy/cEm00Test.h"
 #include "game/enemy/cEm01.h"
 #include "game/enemy/cEm04.h"
+#include "game/enemy/cEm06.h"
 #include "game/enemy/cEm07.h"
+#include "game/enemy/cEm08.h"
+#include "game/enemy/cEm11.h"
+#include "game/enemy/cEm12.h"
 #include "game/enemy/cEm17.h"
 #include "game/enemy/cEm26.h"
 #include "game/enemy/cEmDemo.h"
@@ -21,12 +25,21 @@ std::span<const IceSetObjInfo> cEmTypes::typeRows()
         cEm04a::typeRow(), cEm04b::typeRow(), cEm04c::typeRow(),
         cEm17a::typeRow(), cEm17b::typeRow(), cEm17c::typeRow(), cEm17d::typeRow(), cEm17e::typeRow(), cEm17g::typeRow(),
         cEm26a::typeRow(), cEm26b::typeRow(), cEm26c::typeRow(), cEm26d::typeRow(), cEm26g::typeRow(),
+        cEm06a::typeRow(), cEm06b::typeRow(), cEm06c::typeRow(), cEm06d::typeRow(),
+        cEm08a::typeRow(), cEm08b::typeRow(), cEm08c::typeRow(),
+        cEm11a::typeRow(), cEm11b::typeRow(),
+        cEm12a::typeRow(), cEm12b::typeRow(),
     });
     return rows;
 }
 
 std::span<const IceSetObjInfo> cEmTypes::generatorRows()
 {
-    static const auto rows = std::to_array<IceSetObjInfo>({cGnt01Temp::row()});
+    static const auto rows = std::to_array<IceSetObjInfo>({
+        cGnt01Temp::row(),
+        cGnt06aTemp::row(), cGnt06cTemp::row(), cGnt06dTemp::row(),
+        cGnt08aTemp::row(), cGnt08bTemp::row(), cGnt08cTemp::row(),
+        cGnt12aTemp::row(), cGnt12bTemp::row(),
+    });
     return rows;
 }

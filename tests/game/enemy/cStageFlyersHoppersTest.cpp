@@ -1,0 +1,98 @@
+// The homing flyers, wave flyers, hoppers and carriers where the data set places them in stages 2, 3 and 4:
+// each stage's placements make them, and they come out for the player.
+
+#include "game/enemy/cEm06.h"
+#include "game/enemy/cEm08.h"
+#include "game/enemy/cEm11.h"
+#include "game/enemy/cEm12.h"
+
+#include "tests/game/support/cRoomRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class cStageFlyersHoppersTest : public cRoomRunner
+{
+protected:
+    /// Loads stage `n`'s placements and map with the stand-in player at (x, y) and the camera on it.
+    bool stage(int32_t n, float x, float y)
+    {
+        registerTypes({});
+        (void)standInPlayer(x, y);
+        lookAt(x, y + 64.0f);
+        const std::string name = "map0" + std::to_string(n);
+        return loadRoom("Patch:" + name + ".stb", name + ".scb");
+    }
+
+    /// Live works of class T under the enemy layer.
+    template <class T> std::vector<T*> live()
+    {
+        std::vector<T*> out;
+        for (const auto& child : context().getLayer(cEm06::kLayer)->getChildren())
+        {
+            if (auto* w = dynamic_cast<T*>(child.get()); w != nullptr && !w->isEndRequested())
+            {
+                out.push_back(w);
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(cStageFlyersHoppersTest, StageTwosHomingFlyersComeOutAndItsGeneratorSendsMore)
+{
+    ASSERT_TRUE(stage(2, 4050.0f, 272.0f));
+    // The 06a at x 4100 with flags 0 comes out for a player 50 px west of it; the generator over the pit adds
+    // one that shows at once.
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            int32_t shown = 0;
+            for (cEm06a* e : live<cEm06a>())
+            {
+                shown += e->getOwnVisible() ? 1 : 0;
+            }
+            return shown >= 2;
+        },
+        60));
+    EXPECT_FALSE(live<cEm06b>().empty());
+}
+
+TEST_F(cStageFlyersHoppersTest, StageThreesGeneratorsSendWaveFlyersAtThePlayer)
+{
+    ASSERT_TRUE(stage(3, 3600.0f, 752.0f));
+    ASSERT_TRUE(runUntil([&] { return !live<cEm08a>().empty(); }, 60));
+    cEm08a* e = live<cEm08a>().front();
+    EXPECT_GT(e->getPos().x, 3600.0f);
+    EXPECT_EQ(e->getDirection(), 1) << "toward the player";
+    EXPECT_GT(e->getBaseHeight(), 752.0f);
+    EXPECT_LT(e->getBaseHeight(), 752.0f + 64.0f);
+}
+
+TEST_F(cStageFlyersHoppersTest, StageFoursHoppersWakeAndACarrierFliesOverTheOpenGround)
+{
+    ASSERT_TRUE(stage(4, 880.0f, 1712.0f));
+    // The set layer makes what lies near the camera once the sprite sets are in.
+    ASSERT_TRUE(runUntil([&] { return !live<cEm11a>().empty(); }, 60));
+    cEm11a* hopper = live<cEm11a>().front();
+    EXPECT_FLOAT_EQ(hopper->getPos().y, 1728.0f) << "on the higher floor east of the pit";
+    const uint32_t hop = cEm11Names::kMotions[cEm11::kMotionJumpUp];
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            const IceObjSeq* seq = hopper->getObjSeq().getObjSeq();
+            return seq != nullptr && seq->getCurrentHash() == hop;
+        },
+        60));
+    (void)standInPlayer(1330.0f, 1712.0f);
+    lookAt(1330.0f, 1776.0f);
+    // The generators are made as the camera comes near them, their sets loaded first; the player already in
+    // their area, the first carrier comes at once.
+    ASSERT_TRUE(runUntil([&] { return !live<cEm12>().empty(); }, 60));
+    EXPECT_GT(live<cEm12>().front()->getPos().y, 1712.0f + 64.0f);
+}
+} // namespace
