@@ -2,7 +2,9 @@
 
 #include "game/enemy/cEm00Test.h"
 #include "game/enemy/cEm01.h"
+#include "game/enemy/cEm05.h"
 #include "game/enemy/cEm07.h"
+#include "game/enemy/cEm22.h"
 #include "game/enemy/cEmDemo.h"
 
 #include <array>
@@ -13,7 +15,8 @@ std::span<const IceSetObjInfo> cEmTypes::typeRows()
     static const auto rows = std::to_array<IceSetObjInfo>({cEm00Test::typeRow(), cEm01::typeRow(),
                                                            cEm01a::typeRow(), cEm01g::typeRow(), cEmDemoA::typeRow(),
                                                            cEmDemoB::typeRow(), cEmDemoC::typeRow(),
-                                                           cEm07::typeRow()});
+                                                           cEm07::typeRow(), cEm05::typeRow(),
+                                                           cEm22::typeRow()});
     return rows;
 }
 
