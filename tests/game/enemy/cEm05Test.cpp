@@ -3,6 +3,7 @@
 
 #include "game/enemy/cEm05.h"
 
+#include "game/enemy/cEm22.h"
 #include "game/enemy/shot/cEshEm05.h"
 #include "game/framework/sGameManager.h"
 #include "tests/game/enemy/cEmRoomFixture.h"
@@ -161,6 +162,22 @@ TEST_F(cEm05Test, EachSegmentIsAPlatformTheOneAboveStandsOn)
         EXPECT_NEAR(column[i]->getPos().y, kEm05GroundTop + 16.0f * static_cast<float>(i), 0.01f) << i;
         EXPECT_TRUE(isLinked(column[i]->getObjAdjust())) << i;
         EXPECT_NEAR(column[i]->getPos().x, 200.0f, 0.01f);
+    }
+}
+
+TEST_F(cEm05Test, WhileSpawnsRunAtOnceTheUpperSegmentsRunTheirFirstFrameWhenBuilt)
+{
+    for (const bool immediate : {false, true})
+    {
+        // In the air, a segment's first frame starts its fall.
+        context().setImmediateRun(immediate);
+        cEm05* bottom = column(200.0f, 0, 3, 120.0f);
+        context().setImmediateRun(false);
+        ASSERT_NE(bottom->getAbove(), nullptr);
+        EXPECT_EQ(bottom->getAbove()->hasMotionChannel(IceObjMotion::kPosY), immediate);
+        EXPECT_FALSE(bottom->hasMotionChannel(IceObjMotion::kPosY));
+        bottom->requestEnd();
+        step(2);
     }
 }
 
@@ -331,5 +348,63 @@ TEST_F(cEm05Test, AShotTakenByAContactKeepsHittingAndEndsOnce)
     EXPECT_TRUE(other->isDisappearing());
     EXPECT_EQ(other->getHitFlags() & cHitWork::kHitActive, 0u);
     EXPECT_FALSE(other->getMotion().isMoving(IceObjMotion::kPosX));
+}
+
+/// A room where neither enemy's sprite set is loaded.
+class cCompositeMissingSpritesTest : public cEmFamilyRoom
+{
+protected:
+    void SetUp() override
+    {
+        cEmFamilyRoom::SetUp();
+        const std::vector<IceSetObjInfo> rows = {cEm05::typeRow(), cEm22::typeRow()};
+        cRoom room;
+        room.rows.assign(11, std::string(40, '.'));
+        room.rows.push_back(std::string(40, '#'));
+        setUpFamily(rows, {}, room, 320.0f, 112.0f);
+    }
+};
+
+TEST_F(cCompositeMissingSpritesTest, WithoutTheirSpriteSetsBothEnemiesLogOnceAndLeaveUndefeated)
+{
+    testing::internal::CaptureStderr();
+    std::vector<IceTSharedPointer<cEmWork>> made;
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        auto* column = static_cast<cEm05*>(
+            cEm05::create(IceVector3(200.0f + 40.0f * static_cast<float>(i), 16.0f, 0.0f), cEm05::kType, 0, 3, 0, 0, 0));
+        column->attachToLayer(cEm05::kLayer, nullptr, true);
+        made.emplace_back(column);
+        auto* neck = static_cast<cEm22*>(
+            cEm22::create(IceVector3(300.0f, 100.0f + 40.0f * static_cast<float>(i), 0.0f), cEm22::kType, 0, 0, 0, 0, 0));
+        neck->attachToLayer(cEm22::kLayer, nullptr, true);
+        made.emplace_back(neck);
+        for (int32_t p = 0; p < cEm22::kPartCount; ++p)
+        {
+            made.emplace_back(neck->getPart(p));
+        }
+    }
+    step(3);
+    const std::string log = testing::internal::GetCapturedStderr();
+    for (const char* set : {cEm05::kSpriteSet, cEm22::kSpriteSet})
+    {
+        size_t lines = 0;
+        for (size_t at = log.find(set); at != std::string::npos; at = log.find(set, at + 1))
+        {
+            ++lines;
+        }
+        EXPECT_EQ(lines, 1u) << set;
+    }
+    for (const auto& work : made)
+    {
+        EXPECT_TRUE(work->isEndRequested());
+        EXPECT_FALSE(work->isFinished());
+    }
+    // The upper segments left with their bottom ones.
+    for (const auto& child : context().getLayer(cEm05::kLayer)->getChildren())
+    {
+        const auto* segment = dynamic_cast<const cEm05*>(child.get());
+        EXPECT_TRUE(segment == nullptr || segment->isEndRequested());
+    }
 }
 } // namespace
