@@ -1,6 +1,6 @@
 // The composite enemies against the real Torhaven in a room: he climbs onto enemy 05's column and rides it,
-// goes back to the block beside it and slashes its top segment until the column collapses, drops to the floor
-// where it stood; then he slashes enemy 22's head until the neck bursts into its ten items.
+// jump-slashes its top segment under him until the column collapses and he lands on the floor where it stood;
+// then he slashes enemy 22's head until the neck bursts into its ten items.
 
 #include "game/enemy/cEm05.h"
 #include "game/enemy/cEm22.h"
@@ -30,12 +30,16 @@ const std::vector<std::string> kCompositeRoom = {
 constexpr float kCompositeColumnX = 168.0f;
 constexpr float kCompositeNeckX = 400.0f;
 constexpr float kCompositeNeckY = 80.0f;
-/// The whole run, frames: measured at 1,157, with a margin.
-constexpr int32_t kCompositeRunLimit = 1400;
+/// Frames from a jump off the column's top to the jump slash that meets the top segment on the way down.
+constexpr int32_t kCompositeSlashDelay = 18;
+/// The whole run, frames: measured at 946, with a margin.
+constexpr int32_t kCompositeRunLimit = 1150;
 
-TEST_F(cCompositeEnemiesRunTest, TorhavenRidesAColumnSlashesItDownAndBurstsANeckIntoItsItems)
+TEST_F(cCompositeEnemiesRunTest, TorhavenRidesAColumnSlashesItDownLandsAndBurstsANeckIntoItsItems)
 {
     ASSERT_TRUE(room(kCompositeRoom, 240.0f, 96.0f));
+    // His jump slash, whose blade reaches under his feet.
+    record().setFlag(cPlTorhaven::kFlagJumpSlash);
     betweenFrames(
         [&]
         {
@@ -80,43 +84,30 @@ TEST_F(cCompositeEnemiesRunTest, TorhavenRidesAColumnSlashesItDownAndBurstsANeck
     // The column carries him: he stays on its top.
     step(10);
     ASSERT_FLOAT_EQ(y(), 64.0f);
-    // Back west onto the block's east end, then turned east: his slash reaches the top segment.
+    // Turned west, he jump-slashes down onto the top segment under him until it dies.
     hold(kLeft);
-    press(kJump);
-    step(3);
-    ASSERT_TRUE(runUntil([&] { return player->isOnGround(); }, 90));
+    step(1);
     release(kLeft);
-    step(2);
-    ASSERT_FLOAT_EQ(y(), 48.0f) << "on the block";
-    hold(kRight);
-    ASSERT_TRUE(runUntil([&] { return x() >= 134.0f; }, 60));
-    release(kRight);
-    step(2);
-    ASSERT_EQ(player->getDirection(), 0);
+    step(1);
+    ASSERT_EQ(player->getDirection(), 1);
     const auto topDying = [&] { return top.get() == nullptr || top.get()->isDying(); };
     int32_t slashes = 0;
-    while (!topDying() && slashes < 6)
+    while (!topDying() && slashes < 5)
     {
-        if (x() < 132.0f)
-        {
-            // A segment's shot knocked him back: up to the block's end again.
-            hold(kRight);
-            ASSERT_TRUE(runUntil([&] { return x() >= 134.0f; }, 60));
-            release(kRight);
-            step(2);
-        }
+        press(kJump);
+        // The blade reaches under his feet as he comes down.
+        step(kCompositeSlashDelay);
         press(kAttack);
         ++slashes;
-        (void)stepUntil(topDying, 30);
-        step(30 - 1);
+        ASSERT_TRUE(stepUntil([&] { return player->isOnGround(); }, 60));
+        (void)stepUntil(topDying, 20);
     }
     ASSERT_TRUE(topDying()) << slashes << " slashes, at " << x() << " " << y();
-    // The column collapses; he drops off the block's east end to the floor where it stood.
+    EXPECT_EQ(slashes, 3);
+    // The column collapses under him and he lands on the floor.
     ASSERT_TRUE(runUntil([&] { return bottomLink.get() == nullptr || bottomLink.get()->isEndRequested(); }, 60));
-    hold(kRight);
-    ASSERT_TRUE(runUntil([&] { return x() >= kCompositeColumnX; }, 60));
-    release(kRight);
     ASSERT_TRUE(runUntil([&] { return y() == kFloorY && player->isOnGround(); }, 60));
+    EXPECT_NEAR(x(), kCompositeColumnX, 12.0f);
 
     // The neck, east of him and facing him.
     cEm22* neck = nullptr;

@@ -15,7 +15,7 @@ namespace
 {
 using cCompositeEnemiesStageTest = cStage01TorhavenTest;
 
-template <class T> std::vector<T*> liveEnemiesIn(IceSceneContext& context)
+template <class T> std::vector<T*> compositeEnemiesIn(IceSceneContext& context)
 {
     std::vector<T*> out;
     for (const auto& child : context.getLayer(6)->getChildren())
@@ -32,7 +32,7 @@ TEST_F(cCompositeEnemiesStageTest, StageTwoStandsASingleSegmentAndAColumnOfThree
 {
     ASSERT_NE(enterStage(3620.0f, 272.0f, "Patch:map02.stb", "map02.scb"), nullptr);
     step(30);
-    std::vector<cEm05*> segments = liveEnemiesIn<cEm05>(context());
+    std::vector<cEm05*> segments = compositeEnemiesIn<cEm05>(context());
     std::sort(segments.begin(), segments.end(),
               [](cEm05* a, cEm05* b)
               {
@@ -61,7 +61,7 @@ TEST_F(cCompositeEnemiesStageTest, StageFiveDroopsANeckFromTheShelfOverThePath)
 {
     ASSERT_NE(enterStage(4450.0f, 1712.0f, "Patch:map05.stb", "map05.scb"), nullptr);
     step(120);
-    const std::vector<cEm22*> necks = liveEnemiesIn<cEm22>(context());
+    const std::vector<cEm22*> necks = compositeEnemiesIn<cEm22>(context());
     ASSERT_EQ(necks.size(), 1u);
     cEm22* neck = necks.front();
     EXPECT_FLOAT_EQ(neck->getPos().x, 4536.0f);
