@@ -566,6 +566,11 @@ int32_t cEm22::rollDropKind() const
 
 void cEm22::onKilled(const LastHit& lastHit)
 {
+    // The death comes once: a defeated neck has no parts left to burst.
+    if (isFinished())
+    {
+        return;
+    }
     const int32_t kind = rollDropKind();
     for (IceTSharedPointer<iEm22Parts>& part : mParts)
     {

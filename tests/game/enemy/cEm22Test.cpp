@@ -268,6 +268,10 @@ TEST_F(cEm22Test, ItsDeathBurstsEveryPartWithTwoItemsOfOneKindAndScoresForEach)
     // The second item of a part lies 8 px in front of the first (the neck faces right).
     EXPECT_FLOAT_EQ(gEm22Items[1].position.x - gEm22Items[0].position.x, 8.0f);
     EXPECT_EQ(sGameManager::instance()->getScore(), score + 2500u);
+    // A second death request changes nothing.
+    e->onKilled({});
+    EXPECT_EQ(gEm22Items.size(), 10u);
+    EXPECT_EQ(sGameManager::instance()->getScore(), score + 2500u);
     for (int32_t i = 0; i < cEm22::kPartCount; ++i)
     {
         EXPECT_TRUE(e->getPart(i)->isEndRequested()) << i;
