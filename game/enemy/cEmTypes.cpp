@@ -3,12 +3,14 @@
 #include "game/enemy/cEm00Test.h"
 #include "game/enemy/cEm01.h"
 #include "game/enemy/cEm04.h"
+#include "game/enemy/cEm05.h"
 #include "game/enemy/cEm06.h"
 #include "game/enemy/cEm07.h"
 #include "game/enemy/cEm08.h"
 #include "game/enemy/cEm11.h"
 #include "game/enemy/cEm12.h"
 #include "game/enemy/cEm17.h"
+#include "game/enemy/cEm22.h"
 #include "game/enemy/cEm26.h"
 #include "game/enemy/cEmDemo.h"
 
@@ -29,6 +31,8 @@ std::span<const IceSetObjInfo> cEmTypes::typeRows()
         cEm08a::typeRow(), cEm08b::typeRow(), cEm08c::typeRow(),
         cEm11a::typeRow(), cEm11b::typeRow(),
         cEm12a::typeRow(), cEm12b::typeRow(),
+        cEm05::typeRow(),
+        cEm22::typeRow(),
     });
     return rows;
 }
