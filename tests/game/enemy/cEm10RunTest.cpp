@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -27,8 +28,8 @@ constexpr float kEm10RunPoolFloor = 16.0f;
 constexpr uint16_t kEm10RunEmpty = 0;
 constexpr uint16_t kEm10RunWater = 2;
 constexpr uint16_t kEm10RunIce = 3;
-/// The measured run took 143 frames.
-constexpr int32_t kEm10RunLimit = 200;
+/// The whole run's frame limit: the measured run (109 frames) with a margin.
+constexpr int32_t kEm10RunLimit = 130;
 
 class cEm10RunTest : public cTorhavenRoomTest
 {
@@ -99,23 +100,43 @@ TEST_F(cEm10RunTest, TorhavenMeetsAPoolOfSwimmersADrainedChipKillsOneAndTheFroze
     std::vector<cEm10*> swimmers = live<cEm10>(cEm10::kLayer);
     ASSERT_EQ(swimmers.size(), 3u);
 
-    // The chip under the farthest swimmer drains, with its neighbours: that swimmer bursts in blood.
+    // The chip under the farthest swimmer drains: that swimmer bursts in blood, the others swim on.
     cEm10* farthest = swimmers[0];
     for (cEm10* s : swimmers)
     {
         farthest = std::fabs(s->getPos().x - tor->getPos().x) > std::fabs(farthest->getPos().x - tor->getPos().x) ? s : farthest;
     }
+    const auto column = static_cast<int32_t>(std::floor(farthest->getPos().x / 16.0f));
+    for (cEm10* s : swimmers)
     {
-        const auto column = static_cast<int32_t>(std::floor(farthest->getPos().x / 16.0f));
-        for (int32_t c = column - 1; c <= column + 1; ++c)
+        ASSERT_TRUE(s == farthest || std::fabs(s->getPos().x - (static_cast<float>(column) + 0.5f) * 16.0f) > 16.0f)
+            << "another swimmer is near the drained chip";
+    }
+    paint(column, 1, kEm10RunEmpty);
+    IceWeakLink<cEm10> drained(farthest);
+    std::vector<IceWeakLink<cEm10>> others;
+    for (cEm10* s : swimmers)
+    {
+        if (s != farthest)
         {
-            paint(c, 1, kEm10RunEmpty);
+            others.emplace_back(s);
         }
     }
-    ASSERT_TRUE(runUntil([&] { return live<cEm10>(cEm10::kLayer).size() == 2u; }, 4));
+    const auto gone = [](const IceWeakLink<cEm10>& s) { return s.get() == nullptr || s.get()->isEndRequested(); };
+    ASSERT_TRUE(runUntil([&] { return gone(drained); }, 3));
     EXPECT_EQ(bloodBursts(), 1u);
+    EXPECT_FALSE(std::any_of(others.begin(), others.end(), gone));
 
-    // The flood's rewrite: the whole pool becomes frozen water, and the other two vanish without a burst.
+    // The flood's rewrite, once no swimmer is in the air: the whole pool becomes frozen water, and the other
+    // two vanish without a burst.
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            return std::all_of(others.begin(), others.end(),
+                               [](const IceWeakLink<cEm10>& s)
+                               { return s.get() != nullptr && s.get()->getPos().y == kEm10RunPoolFloor; });
+        },
+        60));
     for (int32_t c = kEm10RunPoolFirst; c <= kEm10RunPoolLast; ++c)
     {
         for (int32_t row = 1; row <= 4; ++row)
@@ -123,7 +144,7 @@ TEST_F(cEm10RunTest, TorhavenMeetsAPoolOfSwimmersADrainedChipKillsOneAndTheFroze
             paint(c, row, kEm10RunIce);
         }
     }
-    ASSERT_TRUE(runUntil([&] { return live<cEm10>(cEm10::kLayer).empty(); }, 4));
+    ASSERT_TRUE(runUntil([&] { return std::all_of(others.begin(), others.end(), gone); }, 3));
     EXPECT_EQ(bloodBursts(), 1u);
     EXPECT_LE(frame() - start, kEm10RunLimit);
 }
