@@ -241,17 +241,27 @@ TEST_F(cEm09Test, FourHundredPixelsOrMoreFromHomeItWalksBack)
     }
 }
 
-TEST_F(cEm09Test, WithoutAPlayerTheWalksAlternate)
+TEST_F(cEm09Test, WithoutAPlayerTheWalksAlternateFromTheTopBitOfTheFirstWord)
 {
-    cEm09a* e = pacer<cEm09a>(700.0f, false);
-    std::vector<int32_t> signs;
-    for (int32_t i = 0; i < 4; ++i)
+    struct cCase
     {
-        ASSERT_TRUE(untilWalkChosen(e));
-        signs.push_back(e->getMoveSign());
+        bool forward; // the word's top bit clear
+        std::vector<int32_t> signs;
+    };
+    // Facing right: a first flag of 0.0 (top bit set) walks the facing way first, a flag of 1.0 the other.
+    for (const cCase& c : {cCase{false, {1, -1, 1, -1}}, cCase{true, {-1, 1, -1, 1}}})
+    {
+        cEm09a* e = pacer<cEm09a>(600.0f, c.forward);
+        std::vector<int32_t> signs;
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            ASSERT_TRUE(untilWalkChosen(e));
+            signs.push_back(e->getMoveSign());
+        }
+        EXPECT_EQ(signs, c.signs) << c.forward;
+        e->requestEnd();
+        step(2);
     }
-    // The first walk is a forward one (its flag was clear), facing right.
-    EXPECT_EQ(signs, (std::vector<int32_t>{1, -1, 1, -1}));
 }
 
 TEST_F(cEm09Test, AWallEndsAWalkEarlyAndItStaysFiveFramesBeforeItsAttackOfThirtyFour)
@@ -275,6 +285,28 @@ TEST_F(cEm09Test, AWallEndsAWalkEarlyAndItStaysFiveFramesBeforeItsAttackOfThirty
     EXPECT_EQ(runs[3], std::make_pair(kMotions[cEm09b::kMotionAttackEnd], 3));
     EXPECT_EQ(runs[4].first, kMotions[cEm09b::kMotionStay]);
     EXPECT_EQ(soundRequests(cEm09b::kSoundAttack), sounds + 1);
+    p->requestEnd();
+}
+
+TEST_F(cEm09Test, ASolidPlatformAheadEndsAWalkEarly)
+{
+    // A block 16 wide standing on the floor 30 px left of the pacer; the player far left beyond it.
+    constexpr float kX = 700.0f;
+    constexpr float kBlockX = kX - 30.0f;
+    auto* block = new cTestActor(cWork::kKindGimmick);
+    block->setPos(IceVector3(kBlockX, kEm09Ground, 0.0f));
+    block->attachToLayer(cEm09::kLayer, nullptr, true);
+    block->setObjAdjust(IceObjAdjust::Shape{0.0f, 16.0f, 16.0f, 32.0f}, 0x10u);
+    block->getObjAdjust()->update();
+    cTestActor* p = player(kX - 260.0f);
+    cEm09a* e = pacer<cEm09a>(kX, true);
+    ASSERT_TRUE(untilWalkChosen(e));
+    ASSERT_EQ(e->getMoveSign(), -1);
+    ASSERT_FLOAT_EQ(e->getWalkDistance(), cEm09::kLongWalk);
+    EXPECT_GT(walked(e), -30.0f);
+    // Its move body (offset 2 px left, 8 wide) stands against the block's right face.
+    EXPECT_NEAR(e->getPos().x - 2.0f - 4.0f, kBlockX + 8.0f, 0.01f);
+    EXPECT_TRUE(stays(e));
     p->requestEnd();
 }
 
