@@ -268,7 +268,8 @@ bool cEm09::action(IceContext& ctx, IceContext::Stack& st)
 
 // ---- cEm09a ----
 
-cEm09a::cEm09a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm09a::cEm09a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cEm09(pos, flags, p1, p2, p3, layerData, cEm09aNames::kMotions.data(),
             static_cast<int>(cEm09aNames::kMotions.size()))
 {
@@ -298,7 +299,8 @@ bool cEm09a::action(IceContext& ctx, IceContext::Stack& st)
 
 // ---- cEm09b ----
 
-cEm09b::cEm09b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm09b::cEm09b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cEm09(pos, flags, p1, p2, p3, layerData, cEm09bNames::kMotions.data(),
             static_cast<int>(cEm09bNames::kMotions.size()))
 {

@@ -93,7 +93,8 @@ uint32_t cEm10::waterAttrAt(const IceVector3& point) const
 {
     if (const IceObjAdjustRoot* ring = cCellMove::currentRing(); ring != nullptr)
     {
-        const IceObjAdjust* body = ring->findOverlap(cCellMove::ownerKey(*this), point.x, point.y, 0.0f, 0.0f, 0);
+        const IceObjAdjust* body =
+            ring->findOverlap(cCellMove::ownerKey(*this), point.x, point.y, 0.0f, 0.0f, 0);
         if (body != nullptr && body->getAttribute() != 0)
         {
             return body->getAttribute();
@@ -294,9 +295,10 @@ bool cEm10::jump(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     {
         const IceVector3 p = getPos();
-        (void)cEffVfxCmm::spawnAt(cEffVfxCmm::kSplash, getPlacement(), IceVector3(p.x, p.y + kSplashRise, p.z),
-                                  1.0f, 0.0f);
-        (void)cEmKit::startHopChannel(*this, getDirection() == 1 ? -1 : 1, mJumpWidth, mJumpHeight, mJumpFrames);
+        (void)cEffVfxCmm::spawnAt(cEffVfxCmm::kSplash, getPlacement(),
+                                  IceVector3(p.x, p.y + kSplashRise, p.z), 1.0f, 0.0f);
+        (void)cEmKit::startHopChannel(*this, getDirection() == 1 ? -1 : 1, mJumpWidth, mJumpHeight,
+                                      mJumpFrames);
     }
     ICE_CO_YIELD();
     setOnGroundFlag(0);
@@ -305,7 +307,8 @@ bool cEm10::jump(IceContext& ctx, IceContext::Stack& st)
     cEmKit::playSound(*this, {kSoundLeap, kSoundLeapFlags});
     while (isOnGroundFlag() == 0)
     {
-        (void)playMotionIndex(hasMotionChannel(IceObjMotion::kPosY) && getMotionVelocity(IceObjMotion::kPosY) < 0.0f
+        (void)playMotionIndex(hasMotionChannel(IceObjMotion::kPosY) &&
+                                      getMotionVelocity(IceObjMotion::kPosY) < 0.0f
                                   ? kMotionJumpDown
                                   : kMotionJumpUp,
                               false);
@@ -320,8 +323,8 @@ bool cEm10::jump(IceContext& ctx, IceContext::Stack& st)
         const IceVector3 p = getPos();
         if (isLandingWater(p))
         {
-            (void)cEffVfxCmm::spawnAt(cEffVfxCmm::kSplash, getPlacement(), IceVector3(p.x, p.y + kSplashRise, p.z),
-                                      1.0f, 0.0f);
+            (void)cEffVfxCmm::spawnAt(cEffVfxCmm::kSplash, getPlacement(),
+                                      IceVector3(p.x, p.y + kSplashRise, p.z), 1.0f, 0.0f);
         }
     }
     // Landed: the arc's endless channels would only grow against the floor.
@@ -400,7 +403,8 @@ bool cEm10::iceDie(IceContext& ctx, IceContext::Stack& st)
 
 // ---- cEm10a ----
 
-cEm10a::cEm10a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm10a::cEm10a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cEm10(pos, flags, p1, p2, p3, layerData)
 {
     setFreezable(false);
@@ -425,7 +429,8 @@ void cEm10a::makeFreezeInfo(FreezeParams& record)
 
 // ---- cEm10b ----
 
-cEm10b::cEm10b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm10b::cEm10b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cEm10(pos, flags, p1, p2, p3, layerData)
 {
 }
@@ -443,13 +448,14 @@ IceSetObjInfo cEm10b::typeRow()
 
 // ---- cGnt10m ----
 
-cGnt10m::cGnt10m(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam)
+cGnt10m::cGnt10m(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+                 uint32_t spawnParam)
     : cGntWork(pos, flags, p1, p2, p3, spawnParam, kIndex)
 {
 }
 
-IceWorkBase* cGnt10m::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                             uint32_t p3, uint32_t layerHash)
+IceWorkBase* cGnt10m::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1,
+                             uint32_t p2, uint32_t p3, uint32_t layerHash)
 {
     auto* generator = new cGnt10m(pos, flags, p1, p2, p3, layerHash);
     generator->start(selectStart(kEm10Starts, flags));
@@ -470,8 +476,9 @@ IceSetObjInfo cGnt10m::row()
 cWork* cGnt10m::spawnEnemy(const SpawnRecord& record)
 {
     const bool leaping = (sApplication::instance()->random(0) & 1u) != 0;
-    cHitWork* enemy = leaping ? static_cast<cHitWork*>(new cEm10b(record.position, 0, 0, 0, record.p3, record.spawnParam))
-                              : static_cast<cHitWork*>(new cEm10a(record.position, 0, 0, 0, record.p3, record.spawnParam));
+    cHitWork* enemy =
+        leaping ? static_cast<cHitWork*>(new cEm10b(record.position, 0, 0, 0, record.p3, record.spawnParam))
+                : static_cast<cHitWork*>(new cEm10a(record.position, 0, 0, 0, record.p3, record.spawnParam));
     enemy->startChkDieScreenOut();
     return enemy;
 }

@@ -195,7 +195,8 @@ public:
     /// Both swimmers' sprite sets.
     static constexpr const char* kPreload = "Em10_a.osb/Em10_b.osb";
 
-    cGnt10m(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam);
+    cGnt10m(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+            uint32_t spawnParam);
     static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
                                uint32_t p3, uint32_t layerHash);
     static IceSetObjInfo row();

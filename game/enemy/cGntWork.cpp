@@ -357,7 +357,8 @@ bool cGntWork::isFreePoint(const IceVector3& p, const cEmPlayerView::cView* play
     const MoveBody& body = getMoveBody();
     // Only shapes make a point unfree: water, streams and the other terrain bits are no walls (a swimmer's
     // point lies in water).
-    if ((getMapAttrInBox(p, body) & kAttrShapeMask) != 0 || (getPlatformAttrInBox(p, body) & kAttrShapeMask) != 0)
+    if ((getMapAttrInBox(p, body) & kAttrShapeMask) != 0 ||
+        (getPlatformAttrInBox(p, body) & kAttrShapeMask) != 0)
     {
         return false;
     }

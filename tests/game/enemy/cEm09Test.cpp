@@ -44,7 +44,8 @@ protected:
         constexpr int32_t kHeight = 12;
         cRoom room;
         room.rows.assign(kHeight, std::string(kWidth, '.'));
-        const auto at = [&](int32_t column, int32_t row) -> char& { return room.rows[kHeight - 1 - row][column]; };
+        const auto at = [&](int32_t column, int32_t row) -> char&
+        { return room.rows[kHeight - 1 - row][column]; };
         for (int32_t c = 0; c < kWidth; ++c)
         {
             at(c, 0) = c >= 30 && c <= 33 ? '.' : '#';
@@ -166,7 +167,8 @@ TEST_F(cEm09Test, AForwardWalkGoesFortyTowardANearPlayerAndFiftySixTowardOneEigh
         float gap; // the player's body centre ahead of the pacer
         float distance;
     };
-    for (const cCase& c : {cCase{60.0f, 40.0f}, cCase{79.0f, 40.0f}, cCase{80.0f, 56.0f}, cCase{160.0f, 56.0f}})
+    for (const cCase& c :
+         {cCase{60.0f, 40.0f}, cCase{79.0f, 40.0f}, cCase{80.0f, 56.0f}, cCase{160.0f, 56.0f}})
     {
         SCOPED_TRACE(c.gap);
         constexpr float kX = 600.0f;
@@ -216,9 +218,10 @@ TEST_F(cEm09Test, FourHundredPixelsOrMoreFromHomeItWalksBack)
         float player; // far on the side a forward walk would take
         int32_t sign;
     };
-    const std::vector<cCase> cases = {
-        {260.0f, 400.0f, 900.0f, -1}, {260.0f, 399.0f, 900.0f, 1}, {700.0f, -400.0f, 20.0f, 1},
-        {700.0f, -399.0f, 20.0f, -1}};
+    const std::vector<cCase> cases = {{260.0f, 400.0f, 900.0f, -1},
+                                      {260.0f, 399.0f, 900.0f, 1},
+                                      {700.0f, -400.0f, 20.0f, 1},
+                                      {700.0f, -399.0f, 20.0f, -1}};
     for (const cCase& c : cases)
     {
         SCOPED_TRACE(c.away);
@@ -313,7 +316,8 @@ TEST_F(cEm09Test, ASolidPlatformAheadEndsAWalkEarly)
 TEST_F(cEm09Test, TheAttackEndsWithNineFramesOfStayAndThePauseBetweenWalksLastsThirtyOne)
 {
     using cEm09bNames::kMotions;
-    const auto isWalk = [](uint32_t m) { return m == kMotions[cEm09b::kMotionWalk0] || m == kMotions[cEm09b::kMotionWalk1]; };
+    const auto isWalk = [](uint32_t m)
+    { return m == kMotions[cEm09b::kMotionWalk0] || m == kMotions[cEm09b::kMotionWalk1]; };
     for (const bool attacker : {true, false})
     {
         SCOPED_TRACE(attacker);
@@ -406,7 +410,8 @@ TEST_F(cEm09Test, WithoutItsSpriteSetItLeavesUndefeated)
         EXPECT_FALSE(e->isFinished());
     }
     size_t lines = 0;
-    for (size_t at = log.find("Em09_missing.osb"); at != std::string::npos; at = log.find("Em09_missing.osb", at + 1))
+    for (size_t at = log.find("Em09_missing.osb"); at != std::string::npos;
+         at = log.find("Em09_missing.osb", at + 1))
     {
         ++lines;
     }

@@ -1,6 +1,6 @@
-// End to end in a room: the real Torhaven walks into a sunken pool of placed swimmers; one chip of the pool is
-// drained under a swimmer, which bursts in blood, then the pool is rewritten to frozen water as the chip flood
-// rewrites it, and the others vanish.
+// End to end in a room: the real Torhaven walks into a sunken pool of placed swimmers; one chip of the pool
+// is drained under a swimmer, which bursts in blood, then the pool is rewritten to frozen water as the chip
+// flood rewrites it, and the others vanish.
 
 #include "game/enemy/cEm10.h"
 
@@ -73,7 +73,8 @@ TEST_F(cEm10RunTest, TorhavenMeetsAPoolOfSwimmersADrainedChipKillsOneAndTheFroze
         }
     }
     at(0, kHeight - 1) = 'I';
-    r.placements = {{cEm10a::kType, 260.0f, kEm10RunPoolFloor}, {cEm10b::kType, 330.0f, kEm10RunPoolFloor},
+    r.placements = {{cEm10a::kType, 260.0f, kEm10RunPoolFloor},
+                    {cEm10b::kType, 330.0f, kEm10RunPoolFloor},
                     {cEm10a::kType, 410.0f, kEm10RunPoolFloor}};
     const std::vector<IceSetObjInfo> rows = {cEm10a::typeRow(), cEm10b::typeRow()};
     registerTypes(rows);
@@ -104,12 +105,16 @@ TEST_F(cEm10RunTest, TorhavenMeetsAPoolOfSwimmersADrainedChipKillsOneAndTheFroze
     cEm10* farthest = swimmers[0];
     for (cEm10* s : swimmers)
     {
-        farthest = std::fabs(s->getPos().x - tor->getPos().x) > std::fabs(farthest->getPos().x - tor->getPos().x) ? s : farthest;
+        farthest =
+            std::fabs(s->getPos().x - tor->getPos().x) > std::fabs(farthest->getPos().x - tor->getPos().x)
+                ? s
+                : farthest;
     }
     const auto column = static_cast<int32_t>(std::floor(farthest->getPos().x / 16.0f));
     for (cEm10* s : swimmers)
     {
-        ASSERT_TRUE(s == farthest || std::fabs(s->getPos().x - (static_cast<float>(column) + 0.5f) * 16.0f) > 16.0f)
+        ASSERT_TRUE(s == farthest ||
+                    std::fabs(s->getPos().x - (static_cast<float>(column) + 0.5f) * 16.0f) > 16.0f)
             << "another swimmer is near the drained chip";
     }
     paint(column, 1, kEm10RunEmpty);
@@ -122,7 +127,8 @@ TEST_F(cEm10RunTest, TorhavenMeetsAPoolOfSwimmersADrainedChipKillsOneAndTheFroze
             others.emplace_back(s);
         }
     }
-    const auto gone = [](const IceWeakLink<cEm10>& s) { return s.get() == nullptr || s.get()->isEndRequested(); };
+    const auto gone = [](const IceWeakLink<cEm10>& s)
+    { return s.get() == nullptr || s.get()->isEndRequested(); };
     ASSERT_TRUE(runUntil([&] { return gone(drained); }, 3));
     EXPECT_EQ(bloodBursts(), 1u);
     EXPECT_FALSE(std::any_of(others.begin(), others.end(), gone));

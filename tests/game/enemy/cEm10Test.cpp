@@ -53,7 +53,8 @@ protected:
         constexpr int32_t kHeight = 12;
         cRoom room;
         room.rows.assign(kHeight, std::string(kWidth, '.'));
-        const auto at = [&](int32_t column, int32_t row) -> char& { return room.rows[kHeight - 1 - row][column]; };
+        const auto at = [&](int32_t column, int32_t row) -> char&
+        { return room.rows[kHeight - 1 - row][column]; };
         for (int32_t c = 0; c < kWidth; ++c)
         {
             at(c, 0) = '#';
@@ -156,10 +157,10 @@ TEST_F(cEm10Test, OutsideWaterAndIceItIsGoneBeforeItsFirstFrame)
     };
     ASSERT_TRUE(cGmkChips::currentMap()->setChipIndex(0, 10, 1, kEm10Ice));
     const std::vector<cCase> cases = {
-        {100.0f, kEm10Floor, true},          // water
-        {168.0f, kEm10Floor, true},          // frozen water
+        {100.0f, kEm10Floor, true}, // water
+        {168.0f, kEm10Floor, true}, // frozen water
         {kEm10DryLeft + 40.0f, kEm10Floor, false},
-        {100.0f, 160.0f, true},              // over water: snapped down onto the pool's floor
+        {100.0f, 160.0f, true}, // over water: snapped down onto the pool's floor
         {kEm10DryLeft + 40.0f, 160.0f, false},
     };
     for (const cCase& c : cases)
@@ -267,7 +268,8 @@ TEST_F(cEm10Test, UnderACeilingLowerThanThirtyTwoItNeverLeapsAndACeilingMetMidLe
     cEm10b* cave = swimmer<cEm10b>(kEm10CaveLeft + 40.0f);
     for (int32_t i = 0; i < 200; ++i)
     {
-        p->setPos(IceVector3(cave->getPos().x + (cave->getDirection() == 0 ? 40.0f : -40.0f), kEm10Floor, 0.0f));
+        p->setPos(
+            IceVector3(cave->getPos().x + (cave->getDirection() == 0 ? 40.0f : -40.0f), kEm10Floor, 0.0f));
         step(1);
         ASSERT_FLOAT_EQ(cave->getPos().y, kEm10Floor) << i;
         ASSERT_NE(motionOf(cave), motion(cEm10::kMotionJumpUp)) << i;
@@ -349,7 +351,8 @@ TEST_F(cEm10Test, TheMixedGeneratorBuildsALeaperOnAnOddWordAndThePlainSwimmerOnA
     player(250.0f);
     // Each spawn draws the candidate first, then the swimmer's word.
     mRandom.raw({0u, 7u, 0u, 4u});
-    auto* g = static_cast<cGnt10m*>(cGnt10m::create(IceVector3(150.0f, 24.0f, 0.0f), cGnt10m::kType, 0, kP1, kP2, 0, 0x31));
+    auto* g = static_cast<cGnt10m*>(
+        cGnt10m::create(IceVector3(150.0f, 24.0f, 0.0f), cGnt10m::kType, 0, kP1, kP2, 0, 0x31));
     g->attachToLayer(cGntWork::kLayer, nullptr, true);
     std::vector<cEm10*> made;
     const auto collect = [&]
@@ -385,15 +388,18 @@ TEST(cEm10Rows, TheSwimmersAndTheirGeneratorsTakeTheirRows)
         std::string preload;
     };
     const std::vector<cCase> cases = {
-        {0x10015u, 6, 32.0f, "Em10_a.osb"},      {0x10016u, 6, 32.0f, "Em10_b.osb"},
-        {0xA0010u, 10, 2048.0f, "Em10_a.osb"},   {0xA0011u, 10, 2048.0f, "Em10_b.osb"},
+        {0x10015u, 6, 32.0f, "Em10_a.osb"},
+        {0x10016u, 6, 32.0f, "Em10_b.osb"},
+        {0xA0010u, 10, 2048.0f, "Em10_a.osb"},
+        {0xA0011u, 10, 2048.0f, "Em10_b.osb"},
         {0xA0012u, 10, 2048.0f, "Em10_a.osb/Em10_b.osb"},
     };
     std::vector<IceSetObjInfo> rows(cEmTypes::typeRows().begin(), cEmTypes::typeRows().end());
     rows.insert(rows.end(), cEmTypes::generatorRows().begin(), cEmTypes::generatorRows().end());
     for (const cCase& c : cases)
     {
-        const auto row = std::find_if(rows.begin(), rows.end(), [&](const IceSetObjInfo& r) { return r.type == c.type; });
+        const auto row =
+            std::find_if(rows.begin(), rows.end(), [&](const IceSetObjInfo& r) { return r.type == c.type; });
         ASSERT_NE(row, rows.end()) << std::hex << c.type;
         EXPECT_EQ(row->layer, c.layer);
         EXPECT_FLOAT_EQ(row->spawnMargin, c.margin);
