@@ -4,7 +4,10 @@
 #include "game/enemy/cCommonBaseCoroutines.h"
 #include "engine/world/IceScroll.h"
 #include "game/actor/cCellMove.h"
+#include "game/enemy/cEmKit.h"
 #include "game/framework/TitleUtil.h"
+
+#include <cstdio>
 
 
 cEmCommonBaseWork::cEmCommonBaseWork(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2,
@@ -96,4 +99,18 @@ void cEmCommonBaseWork::faceTowardWork(cWork* target)
     {
         setDirection(1 - getDirection());
     }
+}
+
+bool cEmCommonBaseWork::leaveWithoutSprites(const char* owner)
+{
+    if (getSeq().getObjSeq() != nullptr)
+    {
+        return false;
+    }
+    char line[160];
+    std::snprintf(line, sizeof line, "%s: sprite set %s is not loaded; the enemy is removed.", owner,
+                  getSpriteFile());
+    cEmKit::logOnce(getSpriteFile(), line);
+    requestEnd();
+    return true;
 }

@@ -7,6 +7,8 @@
 #include "game/enemy/cEm06.h"
 #include "game/enemy/cEm07.h"
 #include "game/enemy/cEm08.h"
+#include "game/enemy/cEm09.h"
+#include "game/enemy/cEm10.h"
 #include "game/enemy/cEm11.h"
 #include "game/enemy/cEm12.h"
 #include "game/enemy/cEm17.h"
@@ -33,6 +35,8 @@ std::span<const IceSetObjInfo> cEmTypes::typeRows()
         cEm12a::typeRow(), cEm12b::typeRow(),
         cEm05::typeRow(),
         cEm22::typeRow(),
+        cEm10a::typeRow(), cEm10b::typeRow(),
+        cEm09a::typeRow(), cEm09b::typeRow(),
     });
     return rows;
 }
@@ -44,6 +48,7 @@ std::span<const IceSetObjInfo> cEmTypes::generatorRows()
         cGnt06aTemp::row(), cGnt06cTemp::row(), cGnt06dTemp::row(),
         cGnt08aTemp::row(), cGnt08bTemp::row(), cGnt08cTemp::row(),
         cGnt12aTemp::row(), cGnt12bTemp::row(),
+        cGnt10aTemp::row(), cGnt10bTemp::row(), cGnt10m::row(),
     });
     return rows;
 }

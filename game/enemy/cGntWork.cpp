@@ -355,7 +355,10 @@ void cGntWork::collectCandidates(std::vector<IceVector3>& out, const IceVector3&
 bool cGntWork::isFreePoint(const IceVector3& p, const cEmPlayerView::cView* player)
 {
     const MoveBody& body = getMoveBody();
-    if (getMapAttrInBox(p, body) != 0 || getPlatformAttrInBox(p, body) != 0)
+    // Only shapes make a point unfree: water, streams and the other terrain bits are no walls (a swimmer's
+    // point lies in water).
+    if ((getMapAttrInBox(p, body) & kAttrShapeMask) != 0 ||
+        (getPlatformAttrInBox(p, body) & kAttrShapeMask) != 0)
     {
         return false;
     }

@@ -1,0 +1,337 @@
+#include "game/enemy/cEm09.h"
+
+#include "engine/core/IceCoroutine.h"
+#include "game/actor/cCellMove.h"
+#include "game/enemy/cEmKit.h"
+#include "game/enemy/cEmPlayerView.h"
+#include "game/framework/sApplication.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr float kEndless = std::numeric_limits<float>::max();
+const IceVector3 kCentreOffset(0.0f, 16.0f, 0.0f);
+const IceVector3 kMoveBodyOffset(-2.0f, 0.0f, 0.0f);
+const IceObjAdjust::Shape kNoShape = {};
+const IceObjAdjust::Shape kNoIceBox = {};
+const uint32_t kNoAdjust = 0;
+
+template <class T> IceSetObjInfo pacerRow()
+{
+    IceSetObjInfo info;
+    info.type = T::kType;
+    info.layer = cEm09::kLayer;
+    info.preload = T::kSpriteSet;
+    info.create = &T::create;
+    info.spawnMargin = cEm09::kSpawnMargin;
+    return info;
+}
+} // namespace
+
+// ---- cEm09 ----
+
+cEm09::cEm09(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
+             const uint32_t* motionTable, int motionCount)
+    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, motionTable, motionCount)
+{
+    setPrevPos(pos);
+    setHitEffectKind(kEffectBlood);
+    startChkDieScreenOut();
+}
+
+const IceObjAdjust::Shape& cEm09::getAdjustShape()
+{
+    return kNoShape;
+}
+
+const uint32_t& cEm09::getAdjustAttr()
+{
+    return kNoAdjust;
+}
+
+const IceVector3& cEm09::getCenterOffset()
+{
+    return kCentreOffset;
+}
+
+const IceVector3& cEm09::getMoveBodyOffset()
+{
+    return kMoveBodyOffset;
+}
+
+void cEm09::makeFreezeInfo(FreezeParams& record)
+{
+    captureFreezeState(record, cEmKit::makeFreezeBlock(getObjSeq(), getMotionTable()[freezeMotion()],
+                                                       getMotionTable()[thawMotion()], kNoIceBox));
+}
+
+float cEm09::walkSpeed() const
+{
+    return getTimeStep() / 60.0f * kWalkSpeed;
+}
+
+void cEm09::setMove(int32_t sign, float distance)
+{
+    mMoveSign = static_cast<int8_t>(sign < 0 ? -1 : 1);
+    mWalkDistance = distance;
+    mForward = mMoveSign == facing() ? 1.0f : 0.0f;
+    mWalkStart = getPos();
+    // The walk keeps the speed of its start.
+    setMotionChannel(IceObjMotion::kPosX, walkSpeed() * static_cast<float>(mMoveSign), 0.0f, kEndless);
+}
+
+int32_t cEm09::checkBlocked()
+{
+    const int32_t side = mMoveSign == facing() ? 1 : -1;
+    if (IceObjAdjustRoot* ring = cCellMove::currentRing(); ring != nullptr)
+    {
+        const IceVector3 p = getPos();
+        const float x = p.x + static_cast<float>(mMoveSign) * (walkSpeed() + kMoveBody.width * 0.5f);
+        const IceObjAdjust* body = ring->findOverlap(cCellMove::ownerKey(*this), x, p.y, 0.0f, 0.0f, 0);
+        if (body != nullptr && cCellMove::shapeOf(body->getAttribute()) == cCellMove::kShapeSolid &&
+            !cCellMove::isOneWay(body->getAttribute()))
+        {
+            return side;
+        }
+    }
+    const int32_t wall = cEmKit::blockedSide(*this);
+    if (wall == 0)
+    {
+        return 0;
+    }
+    return wall == facing() ? 1 : -1;
+}
+
+void cEm09::chooseWalk()
+{
+    const float s = walkSpeed();
+    if (!isGroundAhead(-1, s))
+    {
+        setMove(1, kShortWalk);
+        return;
+    }
+    if (!isGroundAhead(1, s))
+    {
+        setMove(-1, kShortWalk);
+        return;
+    }
+    cEmPlayerView::cView player;
+    if (!cEmPlayerView::look(player))
+    {
+        // Without a player the walks alternate.
+        setMove(facing() * (mForward == 0.0f ? 1 : -1), kShortWalk);
+        return;
+    }
+    const float d = getPos().x - player.bodyCenter.x;
+    const float h = getCenterPos().x - mHomeX;
+    const int32_t before = facing();
+    if ((d > 0.0f && before > 0) || (d < 0.0f && before < 0))
+    {
+        // The player got behind it: it turns to face the player and backs away.
+        setDirection(1 - getDirection());
+        setMove(before, kShortWalk);
+        return;
+    }
+    if (std::fabs(h) >= kHomeRange)
+    {
+        setMove(h > 0.0f ? -1 : 1, kShortWalk);
+        return;
+    }
+    if (mForward == 0.0f)
+    {
+        setMove(-before, std::fabs(d) <= kBackNear ? kLongWalk : kShortWalk);
+        return;
+    }
+    setMove(before, std::fabs(d) < kForwardFar ? kShortWalk : kLongWalk);
+}
+
+bool cEm09::app(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    if (leaveWithoutSprites("cEm09"))
+    {
+        ICE_CO_END();
+    }
+    {
+        bool found = false;
+        const float ground = findGroundUnderBox(getPos(), kMoveBody, found);
+        if (found)
+        {
+            const IceVector3 p = getPos();
+            setPos(IceVector3(p.x, ground, p.z));
+        }
+        // Snapped onto the ground it stands there before its first move.
+        setOnGroundFlag(found ? 1 : 0);
+    }
+    (void)playMotionIndex(stayMotion(), true);
+    mHomeX = getCenterPos().x;
+    mActionNext = 0;
+    mForward = (sApplication::instance()->random(0) & 0x80000000u) == 0 ? 1.0f : 0.0f;
+    startState(&cEm09::decideMove);
+    ICE_CO_GUARD();
+    ICE_CO_FINISH();
+}
+
+bool cEm09::decideMove(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    getMotion().stopChannel(IceObjMotion::kPosX);
+    if (isOnGroundFlag() == 0)
+    {
+        startFallMotion();
+        ICE_ENTER_STATE(&cEm09::fall);
+    }
+    if (mActionNext != 0)
+    {
+        mActionNext = 0;
+        ICE_ENTER_STATE(&cEm09::action);
+    }
+    mActionNext = 1;
+    chooseWalk();
+    ICE_ENTER_STATE(&cEm09::move);
+    ICE_CO_FINISH();
+}
+
+bool cEm09::move(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        if (isOnGroundFlag() == 0)
+        {
+            startFallMotion();
+            ICE_ENTER_STATE(&cEm09::fall);
+        }
+        {
+            const bool groundAhead = isGroundAhead(mMoveSign, walkSpeed());
+            (void)playMotionIndex(mMoveSign == facing() ? forwardMotion() : backwardMotion(), false);
+            const int32_t blocked = checkBlocked();
+            const bool over = (blocked > 0 && mForward != 0.0f) || (blocked < 0 && mForward == 0.0f) ||
+                              !groundAhead || std::fabs(getPos().x - mWalkStart.x) >= mWalkDistance;
+            if (over)
+            {
+                break;
+            }
+        }
+        ICE_CO_YIELD();
+    }
+    // The channel's last step ends it.
+    setMotionChannel(IceObjMotion::kPosX, 0.0f, 0.0f, 0.0f);
+    (void)playMotionIndex(stayMotion(), true);
+    ICE_CO_SLEEP(kStaySleep);
+    ICE_ENTER_STATE(&cEm09::decideMove);
+    ICE_CO_FINISH();
+}
+
+bool cEm09::fall(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        if (isOnGroundFlag() != 0)
+        {
+            // Landed: the endless fall would only grow against the floor.
+            getMotion().stopChannel(IceObjMotion::kPosY);
+            ICE_ENTER_STATE(&cEm09::decideMove);
+        }
+        // A step of its own: with the post-process's, the fall moves twice a frame.
+        getMotion().update();
+        movePosWithParams(getMotion().getDelta(), kMoveBody, false, true);
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEm09::action(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_ENTER_STATE(&cEm09::decideMove);
+    ICE_CO_FINISH();
+}
+
+// ---- cEm09a ----
+
+cEm09a::cEm09a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
+    : cEm09(pos, flags, p1, p2, p3, layerData, cEm09aNames::kMotions.data(),
+            static_cast<int>(cEm09aNames::kMotions.size()))
+{
+}
+
+IceWorkBase* cEm09a::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
+                            uint32_t p3, uint32_t layerHash)
+{
+    return new cEm09a(pos, flags, p1, p2, p3, layerHash);
+}
+
+IceSetObjInfo cEm09a::typeRow()
+{
+    return pacerRow<cEm09a>();
+}
+
+bool cEm09a::action(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_SLEEP(kPauseSleep);
+    ICE_ENTER_STATE(&cEm09::decideMove);
+    ICE_CO_FINISH();
+}
+
+// ---- cEm09b ----
+
+cEm09b::cEm09b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
+    : cEm09(pos, flags, p1, p2, p3, layerData, cEm09bNames::kMotions.data(),
+            static_cast<int>(cEm09bNames::kMotions.size()))
+{
+}
+
+IceWorkBase* cEm09b::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
+                            uint32_t p3, uint32_t layerHash)
+{
+    return new cEm09b(pos, flags, p1, p2, p3, layerHash);
+}
+
+IceSetObjInfo cEm09b::typeRow()
+{
+    return pacerRow<cEm09b>();
+}
+
+bool cEm09b::action(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    (void)playMotionIndex(kMotionAttackStart, true);
+    ICE_CO_SLEEP(kStartSleep);
+    (void)playMotionIndex(kMotionAttack, true);
+    cEmKit::playSound(*this, {kSoundAttack, kSoundFlags});
+    ICE_CO_SLEEP(kAttackSleep);
+    (void)playMotionIndex(kMotionAttackEnd, true);
+    ICE_CO_SLEEP(kEndSleep);
+    (void)playMotionIndex(kMotionStay, true);
+    ICE_CO_SLEEP(kRestSleep);
+    ICE_ENTER_STATE(&cEm09::decideMove);
+    ICE_CO_FINISH();
+}
