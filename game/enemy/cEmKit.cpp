@@ -247,3 +247,24 @@ IceVector3 cEmKit::muzzle(const TitleUtil::cObjSeq& holder, uint32_t nodeHash, c
     node->accumulateMatrix(root, matrix);
     return matrix.getTranslation();
 }
+
+IceVector3 cEmKit::muzzleOrLog(const TitleUtil::cObjSeq& holder, uint32_t nodeHash, cHitWork& work, const char* owner)
+{
+    IceObjSeq* seq = holder.getObjSeq();
+    if (seq != nullptr && seq->findNode(nodeHash) == nullptr)
+    {
+        char key[96];
+        std::snprintf(key, sizeof key, "muzzle %s %08x", owner, nodeHash);
+        char line[160];
+        std::snprintf(line, sizeof line, "%s: the sprite has no node %08x; it fires from its centre.", owner,
+                      nodeHash);
+        logOnce(key, line);
+    }
+    return muzzle(holder, nodeHash, work);
+}
+
+int32_t cEmKit::attackerParamId(const cHitWork::IceHitRecord& record)
+{
+    const auto* params = static_cast<const cHitParams*>(record.other.params);
+    return params != nullptr ? params->paramId : -1;
+}
