@@ -58,8 +58,8 @@ protected:
 
 TEST_F(cEm13RunTest, TorhavensSlashGlancesOffAShutBiterAndHeStandsOnAShutShooter)
 {
-    // The measured run takes about 150 frames.
-    constexpr int32_t kFrameLimit = 300;
+    // The run's frame limit: measured at 132 frames, with a margin.
+    constexpr int32_t kFrameLimit = 160;
     cPlTorhaven* player = torhavenInFlatRoom(100.0f);
     ASSERT_NE(player, nullptr);
     const int32_t start = frame();

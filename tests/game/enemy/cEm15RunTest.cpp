@@ -32,8 +32,8 @@ protected:
 
 TEST_F(cEm15RunTest, OstricsRayPassesTheGuardingShootersGuardAndFellsIt)
 {
-    // The measured run takes about 100 frames.
-    constexpr int32_t kFrameLimit = 240;
+    // The run's frame limit: measured at 145 frames, with a margin.
+    constexpr int32_t kFrameLimit = 175;
     cPlOstric* player = ostricInRoom(100.0f);
     ASSERT_NE(player, nullptr);
     const int32_t start = frame();
