@@ -168,8 +168,8 @@ bool cEm13::app(IceContext& ctx, IceContext::Stack& st)
     {
         // Without its sprites it could neither be seen nor hit: it leaves, to be placed again later.
         char line[160];
-        std::snprintf(line, sizeof line, "%s: sprite set %s is not loaded; the sentry is removed.", mVariant.name,
-                      getSpriteFile());
+        std::snprintf(line, sizeof line, "%s: sprite set %s is not loaded; the sentry is removed.",
+                      mVariant.name, getSpriteFile());
         cEmKit::logOnce(getSpriteFile(), line);
         requestEnd();
         ICE_CO_END();
@@ -288,7 +288,8 @@ bool cEm13::fall(IceContext& ctx, IceContext::Stack& st)
 
 // ---- cEm13a ----
 
-cEm13a::cEm13a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm13a::cEm13a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cEm13(pos, flags, p1, p2, p3, layerData, kVariant, cEm13aNames::kMotions.data(),
             static_cast<int>(cEm13aNames::kMotions.size()))
 {
@@ -346,7 +347,8 @@ bool cEm13a::action(IceContext& ctx, IceContext::Stack& st)
 
 // ---- cEm13b ----
 
-cEm13b::cEm13b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm13b::cEm13b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cEm13(pos, flags, p1, p2, p3, layerData, kVariant, cEm13bNames::kMotions.data(),
             static_cast<int>(cEm13bNames::kMotions.size()))
 {

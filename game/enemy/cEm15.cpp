@@ -423,6 +423,8 @@ bool cEm15::stayWatch(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgsPick);
     for (;;)
     {
+        // The ice pauses the action group, not the watchers' group: a frozen shooter neither turns nor asks
+        // for an action (nor does any watcher below).
         if (!isFrozen())
         {
             if (!isWatching())
@@ -552,9 +554,8 @@ template <class T> IceSetObjInfo em15Row(uint32_t type, const char* preload)
     info.layer = cEm15::kLayer;
     info.preload = preload;
     info.create = [](const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                     uint32_t p3, uint32_t layerHash) -> IceWorkBase* {
-        return new T(pos, flags, p1, p2, p3, layerHash);
-    };
+                     uint32_t p3,
+                     uint32_t layerHash) -> IceWorkBase* { return new T(pos, flags, p1, p2, p3, layerHash); };
     info.spawnMargin = cEm15::kSpawnMargin;
     return info;
 }
@@ -562,7 +563,8 @@ template <class T> IceSetObjInfo em15Row(uint32_t type, const char* preload)
 
 // ---- cEm15a ----
 
-cEm15a::cEm15a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm15a::cEm15a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cEm15(pos, flags, p1, p2, p3, layerData, cEm15aNames::kMotions.data(),
             static_cast<int>(cEm15aNames::kMotions.size()))
 {
@@ -626,7 +628,8 @@ bool cEm15a::postShot(IceContext& ctx, IceContext::Stack& st)
 
 // ---- cEm15b ----
 
-cEm15b::cEm15b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm15b::cEm15b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cEm15(pos, flags, p1, p2, p3, layerData, cEm15bNames::kMotions.data(),
             static_cast<int>(cEm15bNames::kMotions.size()))
 {
@@ -721,7 +724,8 @@ bool cEm15b::postShot(IceContext& ctx, IceContext::Stack& st)
 
 // ---- cEm15c ----
 
-cEm15c::cEm15c(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm15c::cEm15c(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cEm15(pos, flags, p1, p2, p3, layerData, cEm15cNames::kMotions.data(),
             static_cast<int>(cEm15cNames::kMotions.size()))
 {

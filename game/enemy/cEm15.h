@@ -168,30 +168,6 @@ public:
     /// The shot window's reach of the range mode.
     float getRange() const { return mRangeMode == 1 ? kLongRange : kShortRange; }
 
-protected:
-    /// For the family's shooters and the derived ones: `motions` (`motionCount` entries) is the shooter's
-    /// table.
-    cEm15(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
-          const uint32_t* motions, int motionCount);
-
-    /// The player's body centre lies within x from `left` to `right` and y from `bottom` to `top` of the
-    /// shooter, ends included; false without a player.
-    bool isPlayerInBox(float left, float right, float bottom, float top);
-    /// The shot window in front, `bottom` to `top` over the feet, and the down-shot window of half width
-    /// `halfWidth` under the feet.
-    bool isPlayerInShotWindow(float bottom, float top);
-    bool isPlayerInDownShotWindow(float halfWidth);
-    /// The base windows.
-    bool chkBaseShotRange();
-    bool chkBaseDownShotRange();
-    /// The base Stay's choice: the down shot before the shot ahead.
-    int32_t pickBaseAttack();
-
-    /// Stores `action` as the request; the caller then runs SetAct.
-    void request(int32_t action) { mRequestedAction = action; }
-    /// The turn of placement flags 3 towards the player, which delays the next shot.
-    void turnIfBehind();
-public:
     // The shared bodies the shooters' own coroutines nest.
 
     /// Which attack the player's place asks for (kActionShot, kActionDownShot), −1 for none.
@@ -217,10 +193,33 @@ public:
     bool volley(IceContext& ctx, IceContext::Stack& st);
     /// The watcher of a three-shell volley (nested).
     bool postVolley(IceContext& ctx, IceContext::Stack& st);
-    /// A watcher's first steps: false when the shooter has left the ground (the timer cleared: the watcher
-    /// ends); it waits while frozen.
+    /// A watcher's first step: false once the shooter has left the ground, the timer cleared (the watcher
+    /// then ends and the shooter idles).
     bool isWatching();
+
 protected:
+    /// For the family's shooters and the derived ones: `motions` (`motionCount` entries) is the shooter's
+    /// table.
+    cEm15(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
+          const uint32_t* motions, int motionCount);
+
+    /// The player's body centre lies within x from `left` to `right` and y from `bottom` to `top` of the
+    /// shooter, ends included; false without a player.
+    bool isPlayerInBox(float left, float right, float bottom, float top);
+    /// The shot window in front, `bottom` to `top` over the feet, and the down-shot window of half width
+    /// `halfWidth` under the feet.
+    bool isPlayerInShotWindow(float bottom, float top);
+    bool isPlayerInDownShotWindow(float halfWidth);
+    /// The base windows.
+    bool chkBaseShotRange();
+    bool chkBaseDownShotRange();
+    /// The base Stay's choice: the down shot before the shot ahead.
+    int32_t pickBaseAttack();
+
+    /// Stores `action` as the request; the caller then runs SetAct.
+    void request(int32_t action) { mRequestedAction = action; }
+    /// The turn of placement flags 3 towards the player, which delays the next shot.
+    void turnIfBehind();
     /// The ice block of frozen motions `freeze` and `thaw` (indices).
     void freezeWith(FreezeParams& record, int32_t freeze, int32_t thaw);
 

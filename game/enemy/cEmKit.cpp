@@ -248,7 +248,8 @@ IceVector3 cEmKit::muzzle(const TitleUtil::cObjSeq& holder, uint32_t nodeHash, c
     return matrix.getTranslation();
 }
 
-IceVector3 cEmKit::muzzleOrLog(const TitleUtil::cObjSeq& holder, uint32_t nodeHash, cHitWork& work, const char* owner)
+IceVector3 cEmKit::muzzleOrLog(const TitleUtil::cObjSeq& holder, uint32_t nodeHash, cHitWork& work,
+                               const char* owner)
 {
     IceObjSeq* seq = holder.getObjSeq();
     if (seq != nullptr && seq->findNode(nodeHash) == nullptr)

@@ -42,8 +42,8 @@ protected:
         room.rows[9] = std::string(28, '.') + "#" + std::string(11, '.');
         room.rows[10] = room.rows[9];
         room.rows[11] = std::string(40, '#');
-        setUpFamily(rows, {cEm13a::kSpriteSet, cEm13b::kSpriteSet, "EffCmm.osb", cTestEnemy::kSpriteFile}, room,
-                    kEm13X, 112.0f);
+        setUpFamily(rows, {cEm13a::kSpriteSet, cEm13b::kSpriteSet, "EffCmm.osb", cTestEnemy::kSpriteFile},
+                    room, kEm13X, 112.0f);
     }
 
     /// The stand-in player with its feet at (x, y), a body 16 × 32 centred over them, facing `direction`.
@@ -136,9 +136,13 @@ TEST_F(cEm13Test, BothKindsSeeOnlyAPlayerAboveTheFeetBelowSixtyFourOrBelowThemAb
     ASSERT_EQ(b->getDirection(), 0);
     ASSERT_FLOAT_EQ(a->getPos().y, kEm13Ground);
     ASSERT_FLOAT_EQ(b->getPos().y, kEm13Ground);
-    for (const auto& [dy, seen] : std::vector<std::pair<float, bool>>{
-             {0.0f, false}, {1.0f, true}, {63.0f, true}, {64.0f, false}, {-1.0f, true}, {-47.0f, true},
-             {-48.0f, false}})
+    for (const auto& [dy, seen] : std::vector<std::pair<float, bool>>{{0.0f, false},
+                                                                      {1.0f, true},
+                                                                      {63.0f, true},
+                                                                      {64.0f, false},
+                                                                      {-1.0f, true},
+                                                                      {-47.0f, true},
+                                                                      {-48.0f, false}})
     {
         // The player's body centre 40 in front of each, dy over the feet.
         cEmPlayerView::cView view;
@@ -446,7 +450,8 @@ TEST_F(cEm13Test, AShellStartedInAWallOrFiredLeftEndsOrFliesAsItShould)
     step(2);
     EXPECT_TRUE(inWall->isEnding());
     EXPECT_FALSE(left->isEnding());
-    EXPECT_LT(left->getObjSeq().getObjSeq() != nullptr ? left->getMotion().getValue(IceObjMotion::kScaleX) : 0.0f,
+    EXPECT_LT(left->getObjSeq().getObjSeq() != nullptr ? left->getMotion().getValue(IceObjMotion::kScaleX)
+                                                       : 0.0f,
               0.0f);
     const float x0 = left->getPos().x;
     step(15);

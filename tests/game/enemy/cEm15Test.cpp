@@ -39,8 +39,8 @@ protected:
         room.rows.assign(12, std::string(40, '.'));
         room.rows[4] = std::string(10, '.') + "##" + std::string(28, '.');
         room.rows[11] = std::string(40, '#');
-        setUpFamily(rows, {cEm15a::kSpriteSet, cEm15b::kSpriteSet, "EffCmm.osb", cTestEnemy::kSpriteFile}, room,
-                    320.0f, 112.0f);
+        setUpFamily(rows, {cEm15a::kSpriteSet, cEm15b::kSpriteSet, "EffCmm.osb", cTestEnemy::kSpriteFile},
+                    room, 320.0f, 112.0f);
     }
 
     /// The stand-in player with its feet at (x, y), a body 16 × 32 centred over them.
