@@ -39,3 +39,297 @@ inline constexpr std::array<uint32_t, 7> kMotions = {
 
 /// Enemy 15c (and 15g) plays the same eleven names as enemy 15a.
 namespace cEm15cNames = cEm15aNames;
+
+#include "engine/core/IceVector3.h"
+#include "engine/world/IceObjAdjust.h"
+#include "engine/world/IceSSetEng.h"
+#include "game/enemy/cEmCommonBaseWork.h"
+
+#include <functional>
+#include <utility>
+
+/// The stationary shooters: each stands where it is placed, watches a window in front of it (one kind also
+/// one below it) and fires volleys of shells into it. Every action is a pair of coroutines: the action in
+/// the action group plays the motions and fires, its watcher in the helper group counts the timers, reads
+/// the player and asks for the next action, which the dispatcher SetAct starts (SetPostAct starts the
+/// watcher beside a new action). Derived shooters rely on the fields and the virtual operations as they stand
+/// here, in this order; the fall actions are kept for them and end at once.
+class cEm15 : public cEmCommonBaseWork
+{
+public:
+    static constexpr int32_t kLayer = 6;
+    static constexpr float kSpawnMargin = 32.0f;
+
+    /// Action numbers.
+    enum Action : int32_t
+    {
+        kActionApp = 0,
+        kActionStay = 1,
+        kActionShot = 2,
+        kActionDownShot = 3,
+    };
+    /// Motion indices shared by every table of the family: the shot and its start motions.
+    enum Motion : int32_t
+    {
+        kMotionStay = 0,
+        kMotionShotStart0 = 1,
+        kMotionShotStart1 = 2,
+        kMotionShot = 3,
+        kMotionDownShotStart0 = 4,
+        kMotionDownShotStart1 = 5,
+        kMotionDownShot = 6,
+        kMotionFrozen0 = 9,
+        kMotionFrozen1 = 10,
+    };
+
+    static constexpr int32_t kIndex = 32;
+    static constexpr int32_t kHitParamId = 82;
+    static constexpr const char* kSpriteSet = "Em_15_a.osb";
+    static constexpr int32_t kShellParamId = 83;
+    static constexpr MoveBody kMoveBody = {24.0f, 32.0f, 1, 1, 0x28020000u};
+    static constexpr IceObjAdjust::Shape kAdjustShape = {0.0f, 16.0f, 24.0f, 32.0f};
+    static constexpr IceObjAdjust::Shape kIceBox = {0.0f, 16.0f, 24.0f, 32.0f};
+    static constexpr ViewRect kViewRect = {0, 0, 32, 64};
+
+    /// The shot window's reach: range mode 1, and the others.
+    static constexpr float kLongRange = 384.0f;
+    static constexpr float kShortRange = 178.0f;
+    /// Frames after a turn (placement flags 3) before it may shoot.
+    static constexpr float kTurnDelay = 10.0f;
+    /// Shells of a volley, and the rest after it (down shots: kDownVolleyRest), frames.
+    static constexpr uint8_t kVolleyShells = 3;
+    static constexpr float kVolleyRest = 90.0f;
+    static constexpr float kDownVolleyRest = 60.0f;
+    /// The wait before each later down shot, frames.
+    static constexpr float kDownShotGap = 0.5f;
+    /// Shells leave at this speed, pixels per frame; alternately kShellStagger to either side of the muzzle,
+    /// horizontal ones kShellSetBack behind it.
+    static constexpr float kShellSpeed = 4.5f;
+    static constexpr float kShellStagger = 4.0f;
+    static constexpr float kShellSetBack = 12.0f;
+    static constexpr uint32_t kSoundShot = 0xFB70EC13u;
+    static constexpr uint32_t kSoundShotFlags = 0x8001u;
+
+    ~cEm15() override = default;
+
+    int32_t getTypeIndex() override { return kIndex; }
+    int32_t getHitParamId() override { return kHitParamId; }
+    const char* getSpriteFile() override { return kSpriteSet; }
+    const MoveBody& getMoveBody() override { return kMoveBody; }
+    const IceObjAdjust::Shape& getAdjustShape() override { return kAdjustShape; }
+    const uint32_t& getAdjustAttr() override;
+    const IceVector3& getCenterOffset() override;
+    const ViewRect& getViewRect() override { return kViewRect; }
+    const IceVector3& getMoveBodyOffset() override;
+    int32_t getFirstMotion() override { return kMotionStay; }
+
+    void makeFreezeInfo(FreezeParams& record) override;
+    /// The thaw also stops a running volley.
+    void endFreeze(FreezeParams& record) override;
+    bool app(IceContext& ctx, IceContext::Stack& st) override;
+
+    // ---- the family's own operations, in order ----
+
+    /// Start the requested action and its watcher (nested on the caller's context).
+    virtual bool SetAct(IceContext& ctx, IceContext::Stack& st);
+    virtual bool SetPostAct(IceContext& ctx, IceContext::Stack& st);
+    virtual bool SetActFall(IceContext& ctx, IceContext::Stack& st);
+    virtual bool SetPostActFall(IceContext& ctx, IceContext::Stack& st);
+    /// Off the ground (its floor gone); also clears the fall flag.
+    virtual bool chkLeaveGround();
+    virtual bool isLanded();
+    /// Counts the fall timer down while the fall flag is set; answers the flag.
+    virtual bool updateFallTime();
+    /// Fires one shell from "Shell_pos"; false when none could be made.
+    virtual bool shotShell();
+    virtual int32_t getShellTypeIndex() { return 0; }
+    virtual int32_t getShellParamId() { return kShellParamId; }
+    virtual bool postApp(IceContext& ctx, IceContext::Stack& st);
+    virtual bool actionStay(IceContext& ctx, IceContext::Stack& st);
+    virtual bool postStay(IceContext& ctx, IceContext::Stack& st);
+    virtual bool actionStayFall(IceContext& ctx, IceContext::Stack& st);
+    virtual bool postStayFall(IceContext& ctx, IceContext::Stack& st);
+    virtual bool actionShot(IceContext& ctx, IceContext::Stack& st);
+    virtual bool postShot(IceContext& ctx, IceContext::Stack& st);
+    virtual bool actionShotFall(IceContext& ctx, IceContext::Stack& st);
+    virtual bool postShotFall(IceContext& ctx, IceContext::Stack& st);
+    virtual bool actionDownShot(IceContext& ctx, IceContext::Stack& st);
+    virtual bool postDownShot(IceContext& ctx, IceContext::Stack& st);
+    virtual bool actionDownShotFall(IceContext& ctx, IceContext::Stack& st);
+    virtual bool postDownShotFall(IceContext& ctx, IceContext::Stack& st);
+
+    int32_t getCurrentAction() const { return mCurrentAction; }
+    int32_t getRequestedAction() const { return mRequestedAction; }
+    float getActionTimer() const { return mActionTimer; }
+    uint8_t getVolleyCount() const { return mVolleyCount; }
+    int32_t getShellSide() const { return mShellSide; }
+    int32_t getRangeMode() const { return mRangeMode; }
+    bool isThawed() const { return mThawFlag != 0; }
+    /// The shot window's reach of the range mode.
+    float getRange() const { return mRangeMode == 1 ? kLongRange : kShortRange; }
+
+    // The shared bodies the shooters' own coroutines nest.
+
+    /// Which attack the player's place asks for (kActionShot, kActionDownShot), −1 for none.
+    using AttackPick = std::function<int32_t()>;
+    struct IceCoArgsPick : IceCoArgs
+    {
+        explicit IceCoArgsPick(AttackPick p) : pick(std::move(p)) {}
+        AttackPick pick;
+    };
+    /// Stay's action and watcher, asking `pick` (nested from the shooters' own).
+    bool stayAction(IceContext& ctx, IceContext::Stack& st);
+    bool stayWatch(IceContext& ctx, IceContext::Stack& st);
+    /// Once the action timer is out, requests and starts the attack `pick` asks for (nested).
+    bool startPickedAttack(IceContext& ctx, IceContext::Stack& st);
+    /// The volley of the shooters that fire three shells (`down`: the down shots), or shells while the
+    /// player stays (`steady`). Nested from the volley actions.
+    struct IceCoArgsVolley : IceCoArgs
+    {
+        IceCoArgsVolley(bool d, bool s) : down(d), steady(s) {}
+        bool down;
+        bool steady;
+    };
+    bool volley(IceContext& ctx, IceContext::Stack& st);
+    /// The watcher of a three-shell volley (nested).
+    bool postVolley(IceContext& ctx, IceContext::Stack& st);
+    /// A watcher's first step: false once the shooter has left the ground, the timer cleared (the watcher
+    /// then ends and the shooter idles).
+    bool isWatching();
+
+protected:
+    /// For the family's shooters and the derived ones: `motions` (`motionCount` entries) is the shooter's
+    /// table.
+    cEm15(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
+          const uint32_t* motions, int motionCount);
+
+    /// The player's body centre lies within x from `left` to `right` and y from `bottom` to `top` of the
+    /// shooter, ends included; false without a player.
+    bool isPlayerInBox(float left, float right, float bottom, float top);
+    /// The shot window in front, `bottom` to `top` over the feet, and the down-shot window of half width
+    /// `halfWidth` under the feet.
+    bool isPlayerInShotWindow(float bottom, float top);
+    bool isPlayerInDownShotWindow(float halfWidth);
+    /// The base windows.
+    bool chkBaseShotRange();
+    bool chkBaseDownShotRange();
+    /// The base Stay's choice: the down shot before the shot ahead.
+    int32_t pickBaseAttack();
+
+    /// Stores `action` as the request; the caller then runs SetAct.
+    void request(int32_t action) { mRequestedAction = action; }
+    /// The turn of placement flags 3 towards the player, which delays the next shot.
+    void turnIfBehind();
+    /// The ice block of frozen motions `freeze` and `thaw` (indices).
+    void freezeWith(FreezeParams& record, int32_t freeze, int32_t thaw);
+
+    /// The current action.
+    int32_t mCurrentAction = 0;
+    /// What SetAct starts next; −1 once taken.
+    int32_t mRequestedAction = 0;
+    /// Kept for the falling shooters: nothing here sets the flag.
+    uint8_t mFallFlag = 0;
+    float mFallTime = 0.0f;
+    /// Frames before the next action may start.
+    float mActionTimer = 0.0f;
+    /// Shells of the running volley.
+    uint8_t mVolleyCount = 0;
+    /// 0 or 1, flipped at every shell: which side of the muzzle it leaves.
+    int32_t mShellSide = 0;
+    /// 1: the long shot window.
+    int32_t mRangeMode = 0;
+    /// Set when a freeze ends, cleared when Stay starts.
+    uint8_t mThawFlag = 0;
+};
+
+/// The plain shooter: three shells ahead, then a rest.
+class cEm15a : public cEm15
+{
+public:
+    static constexpr uint32_t kType = kKindEnemy << 16 | kIndex;
+
+    cEm15a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
+    ~cEm15a() override = default;
+    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
+                               uint32_t p3, uint32_t layerHash);
+    static IceSetObjInfo typeRow();
+
+    bool actionStay(IceContext& ctx, IceContext::Stack& st) override;
+    bool postStay(IceContext& ctx, IceContext::Stack& st) override;
+    bool actionShot(IceContext& ctx, IceContext::Stack& st) override;
+    bool postShot(IceContext& ctx, IceContext::Stack& st) override;
+    virtual bool chkShotRange();
+};
+
+/// The guarding shooter: it fires without pause while the player stays in its window; its guard holds
+/// against all but a few attacks, and never against the ray of kRayParamId.
+class cEm15b : public cEm15
+{
+public:
+    static constexpr int32_t kIndex = 33;
+    static constexpr uint32_t kType = kKindEnemy << 16 | kIndex;
+    static constexpr int32_t kHitParamId = 84;
+    static constexpr const char* kSpriteSet = "Em_15_b.osb";
+    static constexpr int32_t kShellParamId = 85;
+    static constexpr int32_t kRayParamId = 20;
+    /// Its own frozen motions.
+    static constexpr int32_t kMotionFrozen0 = 5;
+    static constexpr int32_t kMotionFrozen1 = 6;
+
+    cEm15b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
+    ~cEm15b() override = default;
+    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
+                               uint32_t p3, uint32_t layerHash);
+    static IceSetObjInfo typeRow();
+
+    int32_t getTypeIndex() override { return kIndex; }
+    int32_t getHitParamId() override { return kHitParamId; }
+    const char* getSpriteFile() override { return kSpriteSet; }
+    int32_t getShellParamId() override { return kShellParamId; }
+    void makeFreezeInfo(FreezeParams& record) override;
+    bool isGuardEffective(const IceHitRecord& record) override;
+
+    bool actionStay(IceContext& ctx, IceContext::Stack& st) override;
+    bool postStay(IceContext& ctx, IceContext::Stack& st) override;
+    bool actionShot(IceContext& ctx, IceContext::Stack& st) override;
+    bool postShot(IceContext& ctx, IceContext::Stack& st) override;
+    virtual bool chkShotRange();
+};
+
+/// The shooter over a drop: three shells ahead or, for a player below it, three straight down.
+class cEm15c : public cEm15
+{
+public:
+    static constexpr int32_t kIndex = 34;
+    static constexpr uint32_t kType = kKindEnemy << 16 | kIndex;
+    static constexpr int32_t kHitParamId = 86;
+    static constexpr int32_t kShellParamId = 87;
+    /// Its shot window, over the feet; its down-shot window's half width.
+    static constexpr float kShotBottom = -24.0f;
+    static constexpr float kShotTop = 80.0f;
+    static constexpr float kDownHalfWidth = 56.0f;
+
+    cEm15c(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
+    ~cEm15c() override = default;
+    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
+                               uint32_t p3, uint32_t layerHash);
+    static IceSetObjInfo typeRow();
+
+    int32_t getTypeIndex() override { return kIndex; }
+    int32_t getHitParamId() override { return kHitParamId; }
+    int32_t getShellParamId() override { return kShellParamId; }
+
+    bool actionStay(IceContext& ctx, IceContext::Stack& st) override;
+    bool postStay(IceContext& ctx, IceContext::Stack& st) override;
+    bool actionShot(IceContext& ctx, IceContext::Stack& st) override;
+    bool postShot(IceContext& ctx, IceContext::Stack& st) override;
+    bool actionDownShot(IceContext& ctx, IceContext::Stack& st) override;
+    bool postDownShot(IceContext& ctx, IceContext::Stack& st) override;
+    virtual bool chkShotRange();
+    virtual bool chkDownShotRange();
+    /// Asks for the shot ahead or, failing that, the down shot (nested).
+    virtual bool ChkAttackRange(IceContext& ctx, IceContext::Stack& st);
+
+private:
+    int32_t pickAttack();
+};

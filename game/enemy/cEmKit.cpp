@@ -268,3 +268,25 @@ bool cEmKit::leaveWithoutSprites(cHitWork& work, const IceObjSeq* seq, const cha
     work.requestEnd();
     return true;
 }
+
+IceVector3 cEmKit::muzzleOrLog(const TitleUtil::cObjSeq& holder, uint32_t nodeHash, cHitWork& work,
+                               const char* owner)
+{
+    IceObjSeq* seq = holder.getObjSeq();
+    if (seq != nullptr && seq->findNode(nodeHash) == nullptr)
+    {
+        char key[96];
+        std::snprintf(key, sizeof key, "muzzle %s %08x", owner, nodeHash);
+        char line[160];
+        std::snprintf(line, sizeof line, "%s: the sprite has no node %08x; it fires from its centre.", owner,
+                      nodeHash);
+        logOnce(key, line);
+    }
+    return muzzle(holder, nodeHash, work);
+}
+
+int32_t cEmKit::attackerParamId(const cHitWork::IceHitRecord& record)
+{
+    const auto* params = static_cast<const cHitParams*>(record.other.params);
+    return params != nullptr ? params->paramId : -1;
+}

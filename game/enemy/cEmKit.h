@@ -142,4 +142,10 @@ cActWork::FreezeBlock makeFreezeBlock(const TitleUtil::cObjSeq& holder, uint32_t
 /// The world position of node `nodeHash` of the held sequence (a muzzle such as "Shell_pos"); the work's
 /// centre when the sequence lacks the node or no scene is current.
 IceVector3 muzzle(const TitleUtil::cObjSeq& holder, uint32_t nodeHash, cHitWork& work);
+/// muzzle, and one log line for `owner` the first time its sequence lacks the node.
+IceVector3 muzzleOrLog(const TitleUtil::cObjSeq& holder, uint32_t nodeHash, cHitWork& work,
+                       const char* owner);
+
+/// The hit-parameter id of the attacking side of a hit record; −1 without one.
+int32_t attackerParamId(const cHitWork::IceHitRecord& record);
 } // namespace cEmKit

@@ -11,6 +11,8 @@
 #include "game/enemy/cEm10.h"
 #include "game/enemy/cEm11.h"
 #include "game/enemy/cEm12.h"
+#include "game/enemy/cEm13.h"
+#include "game/enemy/cEm15.h"
 #include "game/enemy/cEm17.h"
 #include "game/enemy/cEm22.h"
 #include "game/enemy/cEm26.h"
@@ -37,6 +39,8 @@ std::span<const IceSetObjInfo> cEmTypes::typeRows()
         cEm22::typeRow(),
         cEm10a::typeRow(), cEm10b::typeRow(),
         cEm09a::typeRow(), cEm09b::typeRow(),
+        cEm13a::typeRow(), cEm13b::typeRow(),
+        cEm15a::typeRow(), cEm15b::typeRow(), cEm15c::typeRow(),
     });
     return rows;
 }

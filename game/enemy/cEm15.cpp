@@ -1,0 +1,829 @@
+#include "game/enemy/cEm15.h"
+
+#include "engine/core/IceCoroutine.h"
+#include "game/enemy/cEmKit.h"
+#include "game/enemy/cEmPlayerView.h"
+#include "game/enemy/shot/cEshEm15.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+const IceVector3 kEm15CenterOffset(0.0f, 16.0f, 0.0f);
+const IceVector3 kEm15NoOffset;
+const uint32_t kEm15NoPlatform = 0;
+
+/// The base shot window over the feet: 16 ± 64.
+constexpr float kEm15ShotBottom = 16.0f - 64.0f;
+constexpr float kEm15ShotTop = 16.0f + 64.0f;
+/// The down-shot windows reach this far under the feet; the base one is this wide either side.
+constexpr float kEm15DownDepth = 112.0f;
+constexpr float kEm15BaseDownHalfWidth = 48.0f;
+
+using Body = bool (cEm15::*)(IceTask::IceContext&, IceTask::IceContext::Stack&);
+
+/// The action and the watcher of each action number; none outside 0-3.
+Body actionOf(int32_t action)
+{
+    switch (action)
+    {
+        case cEm15::kActionApp:
+            return &cEm15::app;
+        case cEm15::kActionStay:
+            return &cEm15::actionStay;
+        case cEm15::kActionShot:
+            return &cEm15::actionShot;
+        case cEm15::kActionDownShot:
+            return &cEm15::actionDownShot;
+        default:
+            return nullptr;
+    }
+}
+
+Body watcherOf(int32_t action)
+{
+    switch (action)
+    {
+        case cEm15::kActionApp:
+            return &cEm15::postApp;
+        case cEm15::kActionStay:
+            return &cEm15::postStay;
+        case cEm15::kActionShot:
+            return &cEm15::postShot;
+        case cEm15::kActionDownShot:
+            return &cEm15::postDownShot;
+        default:
+            return nullptr;
+    }
+}
+
+Body fallActionOf(int32_t action)
+{
+    switch (action)
+    {
+        case cEm15::kActionStay:
+            return &cEm15::actionStayFall;
+        case cEm15::kActionShot:
+            return &cEm15::actionShotFall;
+        case cEm15::kActionDownShot:
+            return &cEm15::actionDownShotFall;
+        default:
+            return nullptr;
+    }
+}
+
+Body fallWatcherOf(int32_t action)
+{
+    switch (action)
+    {
+        case cEm15::kActionStay:
+            return &cEm15::postStayFall;
+        case cEm15::kActionShot:
+            return &cEm15::postShotFall;
+        case cEm15::kActionDownShot:
+            return &cEm15::postDownShotFall;
+        default:
+            return nullptr;
+    }
+}
+} // namespace
+
+/// A coroutine that ends at once.
+#define EM15_ENDS_AT_ONCE(Class, name)                                                                       \
+    bool Class::name(IceContext& ctx, IceContext::Stack& st)                                                 \
+    {                                                                                                        \
+        struct IceCoLocalImpl : IceCoLocal                                                                   \
+        {                                                                                                    \
+        };                                                                                                   \
+        ICE_CO_BEGIN(ctx, st, IceCoArgs);                                                                    \
+        ICE_CO_FINISH();                                                                                     \
+    }
+
+// ---- cEm15 ----
+
+cEm15::cEm15(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
+             const uint32_t* motions, int motionCount)
+    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, motions, motionCount)
+{
+    setHitEffectKind(kEffectBlood);
+    mRangeMode = p1 <= 1u ? static_cast<int32_t>(p1) : 0;
+    setPrevPos(pos);
+}
+
+const uint32_t& cEm15::getAdjustAttr()
+{
+    return kEm15NoPlatform;
+}
+
+const IceVector3& cEm15::getCenterOffset()
+{
+    return kEm15CenterOffset;
+}
+
+const IceVector3& cEm15::getMoveBodyOffset()
+{
+    return kEm15NoOffset;
+}
+
+void cEm15::freezeWith(FreezeParams& record, int32_t freeze, int32_t thaw)
+{
+    const uint32_t* table = getMotionTable();
+    const auto count = static_cast<int32_t>(getMotionCount());
+    const uint32_t freezeHash = freeze < count ? table[freeze] : 0;
+    const uint32_t thawHash = thaw < count ? table[thaw] : 0;
+    captureFreezeState(record, cEmKit::makeFreezeBlock(getObjSeq(), freezeHash, thawHash, kIceBox));
+}
+
+void cEm15::makeFreezeInfo(FreezeParams& record)
+{
+    freezeWith(record, kMotionFrozen0, kMotionFrozen1);
+}
+
+void cEm15::endFreeze(FreezeParams& record)
+{
+    cEmCommonBaseWork::endFreeze(record);
+    mThawFlag = 1;
+}
+
+bool cEm15::app(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    if (getObjSeq().getObjSeq() == nullptr)
+    {
+        // Without its sprites it could neither be seen nor hit: it leaves, to be placed again later.
+        char line[160];
+        std::snprintf(line, sizeof line, "cEm15: sprite set %s is not loaded; the shooter is removed.",
+                      getSpriteFile());
+        cEmKit::logOnce(getSpriteFile(), line);
+        requestEnd();
+        ICE_CO_END();
+    }
+    mActionTimer = 0.0f;
+    switch (getFlags())
+    {
+        case 0:
+            setDirection(0);
+            break;
+        case 1:
+            setDirection(1);
+            break;
+        case 2:
+        case 3:
+            setDirection(getDirectionToPlayer());
+            break;
+        default:
+            break;
+    }
+    {
+        bool found = false;
+        const IceVector3 at = getPos();
+        const float ground = findGroundUnderBox(at, kMoveBody, found);
+        if (found)
+        {
+            setPos(IceVector3(at.x, ground, at.z));
+        }
+    }
+    (void)playMotionIndex(kMotionStay, false);
+    mCurrentAction = kActionApp;
+    ICE_CO_CALL(&cEm15::SetPostAct, new IceCoArgs);
+    ICE_CO_FINISH();
+}
+
+bool cEm15::SetAct(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    mCurrentAction = mRequestedAction;
+    mRequestedAction = -1;
+    if (Body body = actionOf(mCurrentAction))
+    {
+        // This ends the caller's own context too: the new action takes over.
+        startState(body);
+        ICE_CO_GUARD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEm15::SetPostAct(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    if (Body body = watcherOf(mCurrentAction))
+    {
+        launchCoroutine(body, new IceCoArgs, kGroupActionHelpers);
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEm15::SetActFall(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    mCurrentAction = mRequestedAction;
+    mRequestedAction = -1;
+    if (Body body = fallActionOf(mCurrentAction))
+    {
+        startState(body);
+        ICE_CO_GUARD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEm15::SetPostActFall(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    if (Body body = fallWatcherOf(mCurrentAction))
+    {
+        launchCoroutine(body, new IceCoArgs, kGroupActionHelpers);
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEm15::chkLeaveGround()
+{
+    if (isOnGroundFlag() != 0)
+    {
+        return false;
+    }
+    mFallFlag = 0;
+    return true;
+}
+
+bool cEm15::isLanded()
+{
+    return isOnGroundFlag() != 0;
+}
+
+bool cEm15::updateFallTime()
+{
+    if (mFallFlag != 0)
+    {
+        mFallTime = std::max(mFallTime - getTimeStep(), 0.0f);
+    }
+    return mFallFlag != 0;
+}
+
+bool cEm15::isPlayerInBox(float left, float right, float bottom, float top)
+{
+    cEmPlayerView::cView player;
+    if (!cEmPlayerView::look(player))
+    {
+        return false;
+    }
+    const IceVector3 at = getPos();
+    const IceVector3& c = player.bodyCenter;
+    return at.x + left <= c.x && c.x <= at.x + right && at.y + bottom <= c.y && c.y <= at.y + top;
+}
+
+bool cEm15::isPlayerInShotWindow(float bottom, float top)
+{
+    const float r = getRange();
+    return getDirection() == 0 ? isPlayerInBox(0.0f, r, bottom, top) : isPlayerInBox(-r, 0.0f, bottom, top);
+}
+
+bool cEm15::isPlayerInDownShotWindow(float halfWidth)
+{
+    return isPlayerInBox(-halfWidth, halfWidth, -kEm15DownDepth, 0.0f);
+}
+
+bool cEm15::chkBaseShotRange()
+{
+    return isPlayerInShotWindow(kEm15ShotBottom, kEm15ShotTop);
+}
+
+bool cEm15::chkBaseDownShotRange()
+{
+    return isPlayerInDownShotWindow(kEm15BaseDownHalfWidth);
+}
+
+int32_t cEm15::pickBaseAttack()
+{
+    return chkBaseDownShotRange() ? kActionDownShot : chkBaseShotRange() ? kActionShot : -1;
+}
+
+bool cEm15::shotShell()
+{
+    IceVector3 at = cEmKit::muzzleOrLog(getObjSeq(), cEm15Names::kShellPos, *this, "cEm15");
+    const float s = mShellSide == 0 ? 1.0f : -1.0f;
+    mShellSide ^= 1;
+    cEshEm15::cCreateParam param;
+    param.typeIndex = getShellTypeIndex();
+    param.hitParamId = getShellParamId();
+    param.spawnParam = getPlacement();
+    param.direction = getDirection();
+    if (mCurrentAction == kActionDownShot)
+    {
+        at.x += kShellStagger * s;
+        param.velocity = IceVector3(0.0f, -kShellSpeed, 0.0f);
+        param.downward = 1;
+    }
+    else
+    {
+        // The shell leaves a little behind the muzzle and flies forward.
+        const float d = getDirection() == 0 ? -1.0f : 1.0f;
+        at.y += kShellStagger * s;
+        at.x += kShellSetBack * d;
+        param.velocity = IceVector3(-kShellSpeed * d, 0.0f, 0.0f);
+        param.downward = 0;
+    }
+    param.position = at;
+    if (!cEshWork::attachToShotLayer(new cEshEm15(this, param)))
+    {
+        return false;
+    }
+    cEmKit::playSound(*this, {kSoundShot, kSoundShotFlags});
+    return true;
+}
+
+bool cEm15::postApp(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    while (mActionTimer > 0.0f)
+    {
+        mActionTimer -= getTimeStep();
+        ICE_CO_YIELD();
+    }
+    mActionTimer = 0.0f;
+    request(kActionStay);
+    ICE_CO_CALL(&cEm15::SetAct, new IceCoArgs);
+    ICE_CO_FINISH();
+}
+
+bool cEm15::isWatching()
+{
+    if (chkLeaveGround())
+    {
+        mActionTimer = 0.0f;
+        return false;
+    }
+    return true;
+}
+
+void cEm15::turnIfBehind()
+{
+    if (getFlags() == 3 && getDirection() != getDirectionToPlayer())
+    {
+        setDirection(1 - getDirection());
+        mActionTimer = kTurnDelay;
+    }
+}
+
+bool cEm15::startPickedAttack(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsPick);
+    if (mActionTimer <= 0.0f)
+    {
+        request(args->pick());
+        if (mRequestedAction >= 0)
+        {
+            mActionTimer = 0.0f;
+            ICE_CO_CALL(&cEm15::SetAct, new IceCoArgs);
+        }
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEm15::stayAction(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsPick);
+    mThawFlag = 0;
+    ICE_CO_CALL(&cEm15::SetPostAct, new IceCoArgs);
+    ICE_CO_CALL(&cEm15::startPickedAttack, new IceCoArgsPick(args->pick));
+    (void)playMotionIndex(kMotionStay, false);
+    ICE_CO_FINISH();
+}
+
+bool cEm15::stayWatch(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsPick);
+    for (;;)
+    {
+        // The ice pauses the action group, not the watchers' group: a frozen shooter neither turns nor asks
+        // for an action (nor does any watcher below).
+        if (!isFrozen())
+        {
+            if (!isWatching())
+            {
+                ICE_CO_END();
+            }
+            turnIfBehind();
+            mActionTimer -= getTimeStep();
+            ICE_CO_CALL(&cEm15::startPickedAttack, new IceCoArgsPick(args->pick));
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEm15::actionStay(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEm15::stayAction, new IceCoArgsPick([this] { return pickBaseAttack(); }));
+    ICE_CO_FINISH();
+}
+
+bool cEm15::postStay(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEm15::stayWatch, new IceCoArgsPick([this] { return pickBaseAttack(); }));
+    ICE_CO_FINISH();
+}
+
+bool cEm15::volley(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsVolley);
+    ICE_CO_CALL(&cEm15::SetPostAct, new IceCoArgs);
+    mVolleyCount = 0;
+    mShellSide = 1;
+    for (;;)
+    {
+        ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(mActionTimer));
+        mActionTimer = args->down ? kDownShotGap : 0.0f;
+        (void)playMotionIndex(args->down ? (mVolleyCount == 0 ? kMotionDownShotStart0 : kMotionDownShotStart1)
+                                         : (mVolleyCount == 0 ? kMotionShotStart0 : kMotionShotStart1),
+                              false);
+        ICE_CO_CALL(&cEmCommonBaseWork::seqEndWait, new IceCoArgs);
+        (void)playMotionIndex(args->down ? kMotionDownShot : kMotionShot, false);
+        if (shotShell())
+        {
+            mVolleyCount = args->steady ? 1 : static_cast<uint8_t>(mVolleyCount + 1);
+        }
+        if (!args->steady && mVolleyCount >= kVolleyShells)
+        {
+            mActionTimer = args->down ? kDownVolleyRest : kVolleyRest;
+            ICE_CO_END();
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEm15::postVolley(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        if (!isFrozen())
+        {
+            if (!isWatching())
+            {
+                ICE_CO_END();
+            }
+            if (mThawFlag != 0)
+            {
+                // A thaw cancels the rest of the volley.
+                mThawFlag = 0;
+                mActionTimer = 0.0f;
+                mVolleyCount = kVolleyShells;
+            }
+            if (mVolleyCount >= kVolleyShells)
+            {
+                mActionTimer -= getTimeStep();
+                if (mActionTimer < 0.0f)
+                {
+                    mVolleyCount = 0;
+                    mActionTimer = 0.0f;
+                    request(kActionStay);
+                    ICE_CO_CALL(&cEm15::SetAct, new IceCoArgs);
+                    ICE_CO_GUARD();
+                    ICE_CO_END();
+                }
+            }
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+EM15_ENDS_AT_ONCE(cEm15, actionStayFall)
+EM15_ENDS_AT_ONCE(cEm15, postStayFall)
+EM15_ENDS_AT_ONCE(cEm15, actionShot)
+EM15_ENDS_AT_ONCE(cEm15, postShot)
+EM15_ENDS_AT_ONCE(cEm15, actionShotFall)
+EM15_ENDS_AT_ONCE(cEm15, postShotFall)
+EM15_ENDS_AT_ONCE(cEm15, actionDownShot)
+EM15_ENDS_AT_ONCE(cEm15, postDownShot)
+EM15_ENDS_AT_ONCE(cEm15, actionDownShotFall)
+EM15_ENDS_AT_ONCE(cEm15, postDownShotFall)
+
+// ---- the rows ----
+
+namespace
+{
+template <class T> IceSetObjInfo em15Row(uint32_t type, const char* preload)
+{
+    IceSetObjInfo info;
+    info.type = type;
+    info.layer = cEm15::kLayer;
+    info.preload = preload;
+    info.create = [](const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
+                     uint32_t p3,
+                     uint32_t layerHash) -> IceWorkBase* { return new T(pos, flags, p1, p2, p3, layerHash); };
+    info.spawnMargin = cEm15::kSpawnMargin;
+    return info;
+}
+} // namespace
+
+// ---- cEm15a ----
+
+cEm15a::cEm15a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
+    : cEm15(pos, flags, p1, p2, p3, layerData, cEm15aNames::kMotions.data(),
+            static_cast<int>(cEm15aNames::kMotions.size()))
+{
+}
+
+IceWorkBase* cEm15a::create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
+                            uint32_t p3, uint32_t layerHash)
+{
+    return typeRow().create(pos, type, flags, p1, p2, p3, layerHash);
+}
+
+IceSetObjInfo cEm15a::typeRow()
+{
+    return em15Row<cEm15a>(kType, kSpriteSet);
+}
+
+bool cEm15a::chkShotRange()
+{
+    return chkBaseShotRange();
+}
+
+bool cEm15a::actionStay(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEm15::stayAction, new IceCoArgsPick([this] { return chkShotRange() ? kActionShot : -1; }));
+    ICE_CO_FINISH();
+}
+
+bool cEm15a::postStay(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEm15::stayWatch, new IceCoArgsPick([this] { return chkShotRange() ? kActionShot : -1; }));
+    ICE_CO_FINISH();
+}
+
+bool cEm15a::actionShot(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEm15::volley, new IceCoArgsVolley(false, false));
+    ICE_CO_FINISH();
+}
+
+bool cEm15a::postShot(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEm15::postVolley, new IceCoArgs);
+    ICE_CO_FINISH();
+}
+
+// ---- cEm15b ----
+
+cEm15b::cEm15b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
+    : cEm15(pos, flags, p1, p2, p3, layerData, cEm15bNames::kMotions.data(),
+            static_cast<int>(cEm15bNames::kMotions.size()))
+{
+}
+
+IceWorkBase* cEm15b::create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
+                            uint32_t p3, uint32_t layerHash)
+{
+    return typeRow().create(pos, type, flags, p1, p2, p3, layerHash);
+}
+
+IceSetObjInfo cEm15b::typeRow()
+{
+    return em15Row<cEm15b>(kType, kSpriteSet);
+}
+
+void cEm15b::makeFreezeInfo(FreezeParams& record)
+{
+    freezeWith(record, kMotionFrozen0, kMotionFrozen1);
+}
+
+bool cEm15b::isGuardEffective(const IceHitRecord& record)
+{
+    return cEmKit::attackerParamId(record) != kRayParamId && cEm15::isGuardEffective(record);
+}
+
+bool cEm15b::chkShotRange()
+{
+    return chkBaseShotRange();
+}
+
+bool cEm15b::actionStay(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEm15::stayAction, new IceCoArgsPick([this] { return chkShotRange() ? kActionShot : -1; }));
+    ICE_CO_FINISH();
+}
+
+bool cEm15b::postStay(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEm15::stayWatch, new IceCoArgsPick([this] { return chkShotRange() ? kActionShot : -1; }));
+    ICE_CO_FINISH();
+}
+
+bool cEm15b::actionShot(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEm15::volley, new IceCoArgsVolley(false, true));
+    ICE_CO_FINISH();
+}
+
+bool cEm15b::postShot(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        if (!isFrozen())
+        {
+            if (!isWatching())
+            {
+                ICE_CO_END();
+            }
+            // A thaw, or the player gone from the window after a shell: back to Stay.
+            if (mThawFlag != 0 || (!chkShotRange() && mVolleyCount != 0))
+            {
+                mThawFlag = 0;
+                mActionTimer = 0.0f;
+                mVolleyCount = 0;
+                request(kActionStay);
+                ICE_CO_CALL(&cEm15::SetAct, new IceCoArgs);
+                ICE_CO_GUARD();
+                ICE_CO_END();
+            }
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+// ---- cEm15c ----
+
+cEm15c::cEm15c(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
+    : cEm15(pos, flags, p1, p2, p3, layerData, cEm15cNames::kMotions.data(),
+            static_cast<int>(cEm15cNames::kMotions.size()))
+{
+}
+
+IceWorkBase* cEm15c::create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
+                            uint32_t p3, uint32_t layerHash)
+{
+    return typeRow().create(pos, type, flags, p1, p2, p3, layerHash);
+}
+
+IceSetObjInfo cEm15c::typeRow()
+{
+    return em15Row<cEm15c>(kType, kSpriteSet);
+}
+
+bool cEm15c::chkShotRange()
+{
+    return isPlayerInShotWindow(kShotBottom, kShotTop);
+}
+
+bool cEm15c::chkDownShotRange()
+{
+    return isPlayerInDownShotWindow(kDownHalfWidth);
+}
+
+int32_t cEm15c::pickAttack()
+{
+    // The shot ahead wins when both windows hold.
+    return chkShotRange() ? kActionShot : chkDownShotRange() ? kActionDownShot : -1;
+}
+
+bool cEm15c::ChkAttackRange(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEm15::startPickedAttack, new IceCoArgsPick([this] { return pickAttack(); }));
+    ICE_CO_FINISH();
+}
+
+bool cEm15c::actionStay(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEm15::stayAction, new IceCoArgsPick([this] { return pickAttack(); }));
+    ICE_CO_FINISH();
+}
+
+bool cEm15c::postStay(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEm15::stayWatch, new IceCoArgsPick([this] { return pickAttack(); }));
+    ICE_CO_FINISH();
+}
+
+bool cEm15c::actionShot(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEm15::volley, new IceCoArgsVolley(false, false));
+    ICE_CO_FINISH();
+}
+
+bool cEm15c::postShot(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEm15::postVolley, new IceCoArgs);
+    ICE_CO_FINISH();
+}
+
+bool cEm15c::actionDownShot(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEm15::volley, new IceCoArgsVolley(true, false));
+    ICE_CO_FINISH();
+}
+
+bool cEm15c::postDownShot(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEm15::postVolley, new IceCoArgs);
+    ICE_CO_FINISH();
+}
