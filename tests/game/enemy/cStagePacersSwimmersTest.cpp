@@ -52,7 +52,8 @@ TEST_F(cStagePacersSwimmersTest, StageTwosPoolsHoldTheirSwimmersAndTheSecondOnes
     (void)standInPlayer(1680.0f, kStageTwoRaisedFloor);
     lookAt(1800.0f, 360.0f);
     ASSERT_TRUE(loadRoom("Patch:map02.stb", "map02.scb"));
-    step(30);
+    ASSERT_TRUE(runUntil([&] { return !onEnemyLayer<cEm10a>().empty() && !onEnemyLayer<cEm10b>().empty(); }, 60));
+    step(1);
     const auto plain = onEnemyLayer<cEm10a>();
     const auto leaping = onEnemyLayer<cEm10b>();
     ASSERT_EQ(plain.size(), 1u);
@@ -96,7 +97,10 @@ TEST_F(cStagePacersSwimmersTest, StageThreesPacersKeepToTheirFloorsBetweenTheLed
     (void)standInPlayer(3240.0f, kStageThreeFloor + 16.0f);
     lookAt(3400.0f, 1800.0f);
     ASSERT_TRUE(loadRoom("Patch:map03.stb", "map03.scb"));
-    step(5);
+    // The set layer places them once every type's sprite sets have loaded, which takes the more frames the
+    // more kinds the stage places.
+    ASSERT_TRUE(runUntil([&] { return !onEnemyLayer<cEm09a>().empty() && !onEnemyLayer<cEm09b>().empty(); }, 60));
+    step(1);
     const auto pausing = onEnemyLayer<cEm09a>();
     const auto attacking = onEnemyLayer<cEm09b>();
     ASSERT_EQ(pausing.size(), 1u);
