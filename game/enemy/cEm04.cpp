@@ -97,13 +97,7 @@ void cEm04Base::setup(const IceVector3& pos)
     if (!mSeq.setWithHit(seq))
     {
         // Without its sprites it could neither be seen nor hit: it leaves, to be placed again later.
-        char line[160];
-        std::snprintf(line, sizeof line, "cEm04: sprite set %s is not loaded; the thrower is removed.",
-                      v.spriteSet);
-        cEmKit::logOnce(v.spriteSet, line);
-        setVisible(false);
-        clearHitFlags(kHitActive);
-        requestEnd();
+        cEmKit::leaveForMissingSprites(*this, "cEm04", v.spriteSet, "the thrower");
         return;
     }
     (void)playMotion(cEm04aNames::kStay);

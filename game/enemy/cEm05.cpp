@@ -38,12 +38,7 @@ cEm05::cEm05(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, ui
     if (!mSeq.setWithHit(seq))
     {
         // Without its sprites it could neither be seen nor hit: it leaves, and the segments above it with it.
-        char line[160];
-        std::snprintf(line, sizeof line, "cEm05: sprite set %s is not loaded; the column is removed.", kSpriteSet);
-        cEmKit::logOnce(kSpriteSet, line);
-        setVisible(false);
-        clearHitFlags(kHitActive);
-        requestEnd();
+        cEmKit::leaveForMissingSprites(*this, "cEm05", kSpriteSet, "the column");
         return;
     }
     playMotion(cEm05Names::kStay);

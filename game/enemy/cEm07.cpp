@@ -252,14 +252,9 @@ bool cEm07::app(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (getObjSeq().getObjSeq() == nullptr)
+    // Without its sprites it could neither be seen nor hit: it leaves, to be placed again later.
+    if (cEmKit::leaveWithoutSprites(*this, getObjSeq().getObjSeq(), "cEm07", getSpriteFile(), "the flyer"))
     {
-        // Without its sprites it could neither be seen nor hit: it leaves, to be placed again later.
-        char line[160];
-        std::snprintf(line, sizeof line, "cEm07: sprite set %s is not loaded; the flyer is removed.",
-                      getSpriteFile());
-        cEmKit::logOnce(getSpriteFile(), line);
-        requestEnd();
         ICE_CO_END();
     }
     (void)playMotionIndex(kMotionAppearLoop, true);

@@ -164,14 +164,9 @@ bool cEm13::app(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (getObjSeq().getObjSeq() == nullptr)
+    // Without its sprites it could neither be seen nor hit: it leaves, to be placed again later.
+    if (cEmKit::leaveWithoutSprites(*this, getObjSeq().getObjSeq(), mVariant.name, getSpriteFile(), "the sentry"))
     {
-        // Without its sprites it could neither be seen nor hit: it leaves, to be placed again later.
-        char line[160];
-        std::snprintf(line, sizeof line, "%s: sprite set %s is not loaded; the sentry is removed.",
-                      mVariant.name, getSpriteFile());
-        cEmKit::logOnce(getSpriteFile(), line);
-        requestEnd();
         ICE_CO_END();
     }
     // The set-up turned it towards the player; the placement's facing comes first.

@@ -152,14 +152,9 @@ bool cEm15::app(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (getObjSeq().getObjSeq() == nullptr)
+    // Without its sprites it could neither be seen nor hit: it leaves, to be placed again later.
+    if (cEmKit::leaveWithoutSprites(*this, getObjSeq().getObjSeq(), "cEm15", getSpriteFile(), "the shooter"))
     {
-        // Without its sprites it could neither be seen nor hit: it leaves, to be placed again later.
-        char line[160];
-        std::snprintf(line, sizeof line, "cEm15: sprite set %s is not loaded; the shooter is removed.",
-                      getSpriteFile());
-        cEmKit::logOnce(getSpriteFile(), line);
-        requestEnd();
         ICE_CO_END();
     }
     mActionTimer = 0.0f;

@@ -269,14 +269,8 @@ bool cEm17::app(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (getObjSeq().getObjSeq() == nullptr)
+    if (cEmKit::leaveWithoutSprites(*this, getObjSeq().getObjSeq(), "cEm17", getSpriteFile(), "the pounder"))
     {
-        char line[160];
-        std::snprintf(line, sizeof line, "cEm17: sprite set %s is not loaded; the pounder is removed.",
-                      getSpriteFile());
-        cEmKit::logOnce(getSpriteFile(), line);
-        clearHitFlags(kHitActive);
-        requestEnd();
         ICE_CO_END();
     }
     setHitEffectKind(getDeathEffect());

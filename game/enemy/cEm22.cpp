@@ -78,12 +78,7 @@ bool iEm22Parts::setUpPart(int32_t hitParamId, uint32_t motion, int32_t drawLaye
     seq.bindHits = true;
     if (!mSeq.setWithHit(seq))
     {
-        char line[160];
-        std::snprintf(line, sizeof line, "cEm22: sprite set %s is not loaded; the neck is removed.", kSpriteSet);
-        cEmKit::logOnce(kSpriteSet, line);
-        setVisible(false);
-        clearHitFlags(kHitActive);
-        requestEnd();
+        cEmKit::leaveForMissingSprites(*this, "cEm22", kSpriteSet, "the neck");
         return false;
     }
     (void)mSeq.play(motion, true);

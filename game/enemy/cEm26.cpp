@@ -383,13 +383,8 @@ bool cEm26Base::app(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (getObjSeq().getObjSeq() == nullptr)
+    if (cEmKit::leaveWithoutSprites(*this, getObjSeq().getObjSeq(), "cEm26", getSpriteFile(), "the charger"))
     {
-        char line[160];
-        std::snprintf(line, sizeof line, "cEm26: sprite set %s is not loaded; the charger is removed.",
-                      getSpriteFile());
-        cEmKit::logOnce(getSpriteFile(), line);
-        requestEnd();
         ICE_CO_END();
     }
     enableObjAdjust(false);

@@ -103,14 +103,5 @@ void cEmCommonBaseWork::faceTowardWork(cWork* target)
 
 bool cEmCommonBaseWork::leaveWithoutSprites(const char* owner)
 {
-    if (getSeq().getObjSeq() != nullptr)
-    {
-        return false;
-    }
-    char line[160];
-    std::snprintf(line, sizeof line, "%s: sprite set %s is not loaded; the enemy is removed.", owner,
-                  getSpriteFile());
-    cEmKit::logOnce(getSpriteFile(), line);
-    requestEnd();
-    return true;
+    return cEmKit::leaveWithoutSprites(*this, getSeq().getObjSeq(), owner, getSpriteFile());
 }

@@ -36,8 +36,8 @@ public:
     /// Whether solid ground runs on under the feet for `distance` pixels beyond the body's edge on the side
     /// of `sign` (±1): one probe a pixel, ceil(distance) of them; true at once for a distance of 0 or less.
     bool isGroundAhead(int8_t sign, float distance);
-    /// Without its sprite set an enemy could neither be seen nor hit: it logs once for the set (as `owner`)
-    /// and requests its end, not defeated. True then; false while it holds a sequence.
+    /// Without its sprite set an enemy could neither be seen nor hit: `cEmKit::leaveWithoutSprites` for its
+    /// own sequence and set (logged as `owner`; it leaves, not defeated). False while it holds a sequence.
     bool leaveWithoutSprites(const char* owner);
     /// Turns to face `target`'s body centre; nothing when it is straight above or below.
     void faceTowardWork(cWork* target);

@@ -253,20 +253,26 @@ void cEmKit::moveFree(cHitWork& work, const cHitWork::MoveBody& body)
     work.movePosWithParams(work.getMotion().getDelta(), body, false, false);
 }
 
-bool cEmKit::leaveWithoutSprites(cHitWork& work, const IceObjSeq* seq, const char* owner, const char* spriteSet)
+bool cEmKit::leaveWithoutSprites(cHitWork& work, const IceObjSeq* seq, const char* owner, const char* spriteSet,
+                                 const char* what)
 {
     if (seq != nullptr)
     {
         return false;
     }
+    leaveForMissingSprites(work, owner, spriteSet, what);
+    return true;
+}
+
+void cEmKit::leaveForMissingSprites(cHitWork& work, const char* owner, const char* spriteSet, const char* what)
+{
     const char* name = spriteSet != nullptr ? spriteSet : "(none)";
     char line[192];
-    std::snprintf(line, sizeof line, "%s: sprite set %s is not loaded; the enemy is removed.", owner, name);
+    std::snprintf(line, sizeof line, "%s: sprite set %s is not loaded; %s is removed.", owner, name, what);
     logOnce(name, line);
     work.setVisible(false);
     work.clearHitFlags(cHitWork::kHitActive);
     work.requestEnd();
-    return true;
 }
 
 IceVector3 cEmKit::muzzleOrLog(const TitleUtil::cObjSeq& holder, uint32_t nodeHash, cHitWork& work,

@@ -74,9 +74,13 @@ bool findJumpTarget(cHitWork& work, int32_t sign, float ahead, float top, float 
 void moveFree(cHitWork& work, const cHitWork::MoveBody& body);
 
 /// Without its sprite sequence an enemy could neither be seen nor hit: when `seq` is null this logs once per
-/// sprite set that `owner` is removed, hides the work, takes it out of the hit pass and requests its end
-/// (the placement stays, to be placed again later) and answers true.
-bool leaveWithoutSprites(cHitWork& work, const IceObjSeq* seq, const char* owner, const char* spriteSet);
+/// sprite set that `owner`'s `what` ("the enemy", "the shell" …) is removed, hides the work, takes it out of
+/// the hit pass and requests its end (the placement stays, to be placed again later) and answers true.
+bool leaveWithoutSprites(cHitWork& work, const IceObjSeq* seq, const char* owner, const char* spriteSet,
+                         const char* what = "the enemy");
+
+/// `leaveWithoutSprites` for a work that already found its sprite set missing.
+void leaveForMissingSprites(cHitWork& work, const char* owner, const char* spriteSet, const char* what = "the enemy");
 
 /// The object-type row of enemy class `T` (its kType, kPreload and create) under scene `layer`.
 template <class T> IceSetObjInfo objectRow(int32_t layer, float spawnMargin)

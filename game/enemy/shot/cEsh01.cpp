@@ -41,13 +41,7 @@ cEsh01::cEsh01(uint8_t type, const IceVector3& start, int32_t direction, uint32_
     mSeq = createObjSeq(r.spriteSet);
     if (mSeq == nullptr)
     {
-        char line[160];
-        std::snprintf(line, sizeof line, "cEsh01: sprite set %s is not loaded; the shell is removed.",
-                      r.spriteSet);
-        cEmKit::logOnce(r.spriteSet, line);
-        setVisible(false);
-        clearHitFlags(kHitActive);
-        requestEnd();
+        cEmKit::leaveForMissingSprites(*this, "cEsh01", r.spriteSet, "the shell");
         return;
     }
     mSeq->setLayer(kDrawLayer);

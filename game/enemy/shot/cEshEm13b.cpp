@@ -47,10 +47,8 @@ bool cEshEm13b::main(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (mSeq.getObjSeq() == nullptr)
+    if (cEmKit::leaveWithoutSprites(*this, mSeq.getObjSeq(), "cEshEm13b", kSpriteSet, "the shell"))
     {
-        cEmKit::logOnce(kSpriteSet, "cEshEm13b: sprite set Em_13_b.osb is not loaded; the shell is removed.");
-        requestEnd();
         ICE_CO_END();
     }
     killTaskGroup(kGroupAction);
