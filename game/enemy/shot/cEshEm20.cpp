@@ -53,6 +53,7 @@ cEshEm20::cEshEm20(cEm20a* owner, const cCreateParam& param)
     clearHitFlags(kHitLowersVital);
     setVanishOnHit(0);
     setFreezable(false);
+    setSpeedLimitY(kSpeedLimitY);
     if (mMode != kModeShockwave)
     {
         mSprite.setPos(IceVector3(0.0f, 10.0f - 3.0f, 0.0f));

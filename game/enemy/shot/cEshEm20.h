@@ -21,6 +21,8 @@ public:
     static constexpr ViewRect kViewRect = {0, 0, 32, 32};
     static constexpr int32_t kDrawLayer = 16;
     static constexpr float kGravity = -0.45351475f;
+    /// The vertical move per frame is limited to this, pixels.
+    static constexpr float kSpeedLimitY = 32.0f;
     static constexpr uint32_t kSoundFlags = 0x8001u;
     static constexpr uint32_t kSoundThrow = 0x768C5A81u;
     static constexpr uint32_t kSoundImpact = 0x4C89622Bu;
