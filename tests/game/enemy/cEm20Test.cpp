@@ -178,6 +178,20 @@ TEST_F(cEm20Test, AThrownHeadSlowsToRest160PxOutIn56FramesDropsAndIsPulledBackIn
     }
     EXPECT_NEAR(head->getPos().x, kEm20X + 32.0f + 160.0f, 2.0f);
     EXPECT_NEAR(frames, 57, 3);
+    step(1);
+    const IceVector3 still = head->getMoveDir();
+    EXPECT_EQ(still.x, 0.0f) << "at rest in the air before it drops";
+    EXPECT_EQ(still.y, 0.0f);
+    // Four links hang between the neck and the head, on the body's sprite set and its "chain".
+    int32_t links = 0;
+    for (const auto& child : context().getLayer(8)->getChildren())
+    {
+        const auto* link = dynamic_cast<cEffEm20*>(child.get());
+        links += link != nullptr && !link->isEndRequested() ? 1 : 0;
+    }
+    EXPECT_EQ(links, 4);
+    EXPECT_EQ(e->getChainMotion(), IceNameHash("chain"));
+    EXPECT_STREQ(e->getChainSpriteFile(), cEm20a::kPreload);
     ASSERT_TRUE(stepUntil([&] { return (head->getStateFlags() & cEshEm20::kStateDone) != 0; }, 120));
     EXPECT_EQ(head->getPos().y, kEm20Ground) << "it dropped to the floor";
     EXPECT_EQ(head->getMoveDir().y, -1.0f);
