@@ -213,6 +213,19 @@ TEST_F(cEm20Test, AThrownHeadSlowsToRest160PxOutIn56FramesDropsAndIsPulledBackIn
     ASSERT_TRUE(stepUntil([&] { return motionOf(e) == motion(cEm20a::kMotionSwing); }, 40)) << "and attacks again";
 }
 
+TEST_F(cEm20Test, TheSwingSoundPlaysEachLoopOfTheWindUpAndStopsBeforeTheThrow)
+{
+    build();
+    player(kEm20X + 150.0f);
+    auto* e = make<cEm20a>(1);
+    ASSERT_TRUE(stepUntil([&] { return motionOf(e) == motion(cEm20a::kMotionSwing); }, 40));
+    ASSERT_NE(waitHead(e, 200), nullptr);
+    // 90 frames of a 20-frame loop: five loops begin, and the sixth starts after the sound was stopped.
+    EXPECT_EQ(soundRequests(cEm20a::kSoundSwing), 5);
+    step(60);
+    EXPECT_EQ(soundRequests(cEm20a::kSoundSwing), 5);
+}
+
 TEST_F(cEm20Test, BothThrowsComeByTheDraw)
 {
     build();
