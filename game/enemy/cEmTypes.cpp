@@ -15,6 +15,7 @@
 #include "game/enemy/cEm15.h"
 #include "game/enemy/cEm17.h"
 #include "game/enemy/cEm22.h"
+#include "game/enemy/cEm20.h"
 #include "game/enemy/cEm26.h"
 #include "game/enemy/cEmDemo.h"
 
@@ -41,6 +42,7 @@ std::span<const IceSetObjInfo> cEmTypes::typeRows()
         cEm09a::typeRow(), cEm09b::typeRow(),
         cEm13a::typeRow(), cEm13b::typeRow(),
         cEm15a::typeRow(), cEm15b::typeRow(), cEm15c::typeRow(),
+        cEm20a::typeRow(), cEm20b::typeRow(),
     });
     return rows;
 }
