@@ -41,6 +41,7 @@ std::span<const IceSetObjInfo> cEmTypes::typeRows()
         cEm09a::typeRow(), cEm09b::typeRow(),
         cEm13a::typeRow(), cEm13b::typeRow(),
         cEm15a::typeRow(), cEm15b::typeRow(), cEm15c::typeRow(),
+        cEm15f::typeRow(), cEm15g::typeRow(),
     });
     return rows;
 }
