@@ -2,6 +2,7 @@
 
 #include "game/enemy/cEm00Test.h"
 #include "game/enemy/cEm01.h"
+#include "game/enemy/cEm02.h"
 #include "game/enemy/cEm03.h"
 #include "game/enemy/cEm04.h"
 #include "game/enemy/cEm05.h"
@@ -43,6 +44,7 @@ std::span<const IceSetObjInfo> cEmTypes::typeRows()
         cEm13a::typeRow(), cEm13b::typeRow(),
         cEm15a::typeRow(), cEm15b::typeRow(), cEm15c::typeRow(),
         cEm15f::typeRow(), cEm15g::typeRow(),
+        cEm02::typeRow(),
         cEm03::typeRow(),
     });
     return rows;
@@ -56,6 +58,7 @@ std::span<const IceSetObjInfo> cEmTypes::generatorRows()
         cGnt08aTemp::row(), cGnt08bTemp::row(), cGnt08cTemp::row(),
         cGnt12aTemp::row(), cGnt12bTemp::row(),
         cGnt10aTemp::row(), cGnt10bTemp::row(), cGnt10m::row(),
+        cGnt02Temp::row(),
         cGnt03::row(),
     });
     return rows;
