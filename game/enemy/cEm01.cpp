@@ -11,8 +11,6 @@
 namespace
 {
 const IceVector3 kCentreOffset(0.0f, 16.0f, 0.0f);
-/// Chips and bodies with this attribute bit are ground.
-constexpr uint32_t kGroundAttribute = 0x10;
 
 /// What sets the three walkers apart, in the order cEm01, cEm01a, cEm01g.
 const cEm01Base::Variant kVariants[] = {
@@ -483,16 +481,7 @@ void cEm01a::updatePatrol()
 
 bool cEm01a::isEdgeAhead()
 {
-    const IceVector3 pos = getPos();
-    const float ahead = getDirection() == 1 ? -kEdgeProbe : kEdgeProbe;
-    const IceVector3 probe(pos.x + ahead, pos.y - TitleUtil::kSubPixel, pos.z);
-    MoveBody point;
-    point.width = 0.0f;
-    point.height = 0.0f;
-    point.horizontalSamples = 1;
-    point.verticalSamples = 1;
-    const uint32_t attribute = getPlatformAttrInBox(probe, point) | getMapAttrInBox(probe, point);
-    return (attribute & kGroundAttribute) == 0;
+    return !cEmKit::isGroundAhead(*this, kEdgeProbe);
 }
 
 // ---- cEm01g ----

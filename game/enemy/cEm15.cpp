@@ -737,6 +737,16 @@ IceSetObjInfo cEm15c::typeRow()
     return em15Row<cEm15c>(kType, kSpriteSet);
 }
 
+IceSetObjInfo cEm15f::typeRow()
+{
+    return em15Row<cEm15f>(kType, kSpriteSet);
+}
+
+IceSetObjInfo cEm15g::typeRow()
+{
+    return em15Row<cEm15g>(kType, kSpriteSet);
+}
+
 bool cEm15c::chkShotRange()
 {
     return isPlayerInShotWindow(kShotBottom, kShotTop);

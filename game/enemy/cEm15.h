@@ -333,3 +333,49 @@ public:
 private:
     int32_t pickAttack();
 };
+
+/// The harder plain shooter: cEm15a in another dress, with more vital and score and harder body and shells.
+class cEm15f : public cEm15a
+{
+public:
+    static constexpr int32_t kIndex = 64;
+    static constexpr uint32_t kType = kKindEnemy << 16 | kIndex;
+    static constexpr int32_t kHitParamId = 88;
+    static constexpr const char* kSpriteSet = "Em_15_f.osb";
+    static constexpr int32_t kShellParamId = 89;
+
+    cEm15f(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+        : cEm15a(pos, flags, p1, p2, p3, layerData)
+    {
+    }
+    ~cEm15f() override = default;
+    static IceSetObjInfo typeRow();
+
+    int32_t getTypeIndex() override { return kIndex; }
+    int32_t getHitParamId() override { return kHitParamId; }
+    const char* getSpriteFile() override { return kSpriteSet; }
+    int32_t getShellParamId() override { return kShellParamId; }
+};
+
+/// The harder shooter over a drop: cEm15c in cEm15f's dress.
+class cEm15g : public cEm15c
+{
+public:
+    static constexpr int32_t kIndex = 65;
+    static constexpr uint32_t kType = kKindEnemy << 16 | kIndex;
+    static constexpr int32_t kHitParamId = 90;
+    static constexpr const char* kSpriteSet = cEm15f::kSpriteSet;
+    static constexpr int32_t kShellParamId = 91;
+
+    cEm15g(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+        : cEm15c(pos, flags, p1, p2, p3, layerData)
+    {
+    }
+    ~cEm15g() override = default;
+    static IceSetObjInfo typeRow();
+
+    int32_t getTypeIndex() override { return kIndex; }
+    int32_t getHitParamId() override { return kHitParamId; }
+    const char* getSpriteFile() override { return kSpriteSet; }
+    int32_t getShellParamId() override { return kShellParamId; }
+};

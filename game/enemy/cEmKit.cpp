@@ -296,3 +296,17 @@ int32_t cEmKit::attackerParamId(const cHitWork::IceHitRecord& record)
     const auto* params = static_cast<const cHitParams*>(record.other.params);
     return params != nullptr ? params->paramId : -1;
 }
+
+bool cEmKit::isGroundAhead(cActWork& work, float ahead)
+{
+    constexpr uint32_t kGround = 0x10;
+    const IceVector3 pos = work.getPos();
+    const float dx = work.getDirection() == 1 ? -ahead : ahead;
+    const IceVector3 probe(pos.x + dx, pos.y - TitleUtil::kSubPixel, pos.z);
+    cHitWork::MoveBody point;
+    point.width = 0.0f;
+    point.height = 0.0f;
+    point.horizontalSamples = 1;
+    point.verticalSamples = 1;
+    return ((work.getPlatformAttrInBox(probe, point) | work.getMapAttrInBox(probe, point)) & kGround) != 0;
+}

@@ -69,6 +69,10 @@ bool isWallAhead(cHitWork& work, int32_t sign, float distance, float height);
 /// with `landingY` unchanged, for none.
 bool findJumpTarget(cHitWork& work, int32_t sign, float ahead, float top, float depth, float& landingY);
 
+/// Ground (attribute bit 0x10) at the point `ahead` pixels in front of the feet in the work's facing, 1/256
+/// px under them: a platform body's or a map chip's.
+bool isGroundAhead(cActWork& work, float ahead);
+
 /// One frame of a post-process that moves by the change the animator handed out at its last update, with
 /// `body` and neither the standing nor the bodies switch.
 void moveFree(cHitWork& work, const cHitWork::MoveBody& body);

@@ -2,6 +2,8 @@
 
 #include "game/enemy/cEm00Test.h"
 #include "game/enemy/cEm01.h"
+#include "game/enemy/cEm02.h"
+#include "game/enemy/cEm03.h"
 #include "game/enemy/cEm04.h"
 #include "game/enemy/cEm05.h"
 #include "game/enemy/cEm06.h"
@@ -14,8 +16,8 @@
 #include "game/enemy/cEm13.h"
 #include "game/enemy/cEm15.h"
 #include "game/enemy/cEm17.h"
-#include "game/enemy/cEm22.h"
 #include "game/enemy/cEm20.h"
+#include "game/enemy/cEm22.h"
 #include "game/enemy/cEm26.h"
 #include "game/enemy/cEmDemo.h"
 
@@ -43,6 +45,9 @@ std::span<const IceSetObjInfo> cEmTypes::typeRows()
         cEm13a::typeRow(), cEm13b::typeRow(),
         cEm15a::typeRow(), cEm15b::typeRow(), cEm15c::typeRow(),
         cEm20a::typeRow(), cEm20b::typeRow(),
+        cEm15f::typeRow(), cEm15g::typeRow(),
+        cEm02::typeRow(),
+        cEm03::typeRow(),
     });
     return rows;
 }
@@ -55,6 +60,8 @@ std::span<const IceSetObjInfo> cEmTypes::generatorRows()
         cGnt08aTemp::row(), cGnt08bTemp::row(), cGnt08cTemp::row(),
         cGnt12aTemp::row(), cGnt12bTemp::row(),
         cGnt10aTemp::row(), cGnt10bTemp::row(), cGnt10m::row(),
+        cGnt02Temp::row(),
+        cGnt03::row(),
     });
     return rows;
 }
