@@ -12,8 +12,10 @@
 #include "game/enemy/cEm11.h"
 #include "game/enemy/cEm12.h"
 #include "game/enemy/cEm13.h"
+#include "game/enemy/cEm14.h"
 #include "game/enemy/cEm15.h"
 #include "game/enemy/cEm17.h"
+#include "game/enemy/cEm18.h"
 #include "game/enemy/cEm22.h"
 #include "game/enemy/cEm26.h"
 #include "game/enemy/cEmDemo.h"
@@ -41,6 +43,8 @@ std::span<const IceSetObjInfo> cEmTypes::typeRows()
         cEm09a::typeRow(), cEm09b::typeRow(),
         cEm13a::typeRow(), cEm13b::typeRow(),
         cEm15a::typeRow(), cEm15b::typeRow(), cEm15c::typeRow(),
+        cEm14::typeRow(),
+        cEm18::typeRow(),
     });
     return rows;
 }
