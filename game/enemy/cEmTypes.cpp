@@ -14,8 +14,10 @@
 #include "game/enemy/cEm11.h"
 #include "game/enemy/cEm12.h"
 #include "game/enemy/cEm13.h"
+#include "game/enemy/cEm14.h"
 #include "game/enemy/cEm15.h"
 #include "game/enemy/cEm17.h"
+#include "game/enemy/cEm18.h"
 #include "game/enemy/cEm20.h"
 #include "game/enemy/cEm22.h"
 #include "game/enemy/cEm26.h"
@@ -48,6 +50,8 @@ std::span<const IceSetObjInfo> cEmTypes::typeRows()
         cEm15f::typeRow(), cEm15g::typeRow(),
         cEm02::typeRow(),
         cEm03::typeRow(),
+        cEm14::typeRow(),
+        cEm18::typeRow(),
     });
     return rows;
 }
