@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace
 {
@@ -23,69 +24,28 @@ constexpr float kEm15BaseDownHalfWidth = 48.0f;
 
 using Body = bool (cEm15::*)(IceTask::IceContext&, IceTask::IceContext::Stack&);
 
-/// The action and the watcher of each action number; none outside 0-3.
-Body actionOf(int32_t action)
+/// The bodies of each action number, in its order: the action, its watcher, and the two the fall dispatchers
+/// start (the appearance has none of those).
+struct ActionBodies
 {
-    switch (action)
-    {
-        case cEm15::kActionApp:
-            return &cEm15::app;
-        case cEm15::kActionStay:
-            return &cEm15::actionStay;
-        case cEm15::kActionShot:
-            return &cEm15::actionShot;
-        case cEm15::kActionDownShot:
-            return &cEm15::actionDownShot;
-        default:
-            return nullptr;
-    }
-}
+    Body action;
+    Body watcher;
+    Body fallAction;
+    Body fallWatcher;
+};
 
-Body watcherOf(int32_t action)
-{
-    switch (action)
-    {
-        case cEm15::kActionApp:
-            return &cEm15::postApp;
-        case cEm15::kActionStay:
-            return &cEm15::postStay;
-        case cEm15::kActionShot:
-            return &cEm15::postShot;
-        case cEm15::kActionDownShot:
-            return &cEm15::postDownShot;
-        default:
-            return nullptr;
-    }
-}
+const ActionBodies kActionBodies[] = {
+    {&cEm15::app, &cEm15::postApp, nullptr, nullptr},
+    {&cEm15::actionStay, &cEm15::postStay, &cEm15::actionStayFall, &cEm15::postStayFall},
+    {&cEm15::actionShot, &cEm15::postShot, &cEm15::actionShotFall, &cEm15::postShotFall},
+    {&cEm15::actionDownShot, &cEm15::postDownShot, &cEm15::actionDownShotFall, &cEm15::postDownShotFall},
+};
 
-Body fallActionOf(int32_t action)
+/// Member `which` of action `action`'s bodies; none outside 0-3.
+Body bodyOf(int32_t action, Body ActionBodies::*which)
 {
-    switch (action)
-    {
-        case cEm15::kActionStay:
-            return &cEm15::actionStayFall;
-        case cEm15::kActionShot:
-            return &cEm15::actionShotFall;
-        case cEm15::kActionDownShot:
-            return &cEm15::actionDownShotFall;
-        default:
-            return nullptr;
-    }
-}
-
-Body fallWatcherOf(int32_t action)
-{
-    switch (action)
-    {
-        case cEm15::kActionStay:
-            return &cEm15::postStayFall;
-        case cEm15::kActionShot:
-            return &cEm15::postShotFall;
-        case cEm15::kActionDownShot:
-            return &cEm15::postDownShotFall;
-        default:
-            return nullptr;
-    }
+    const auto index = static_cast<size_t>(action);
+    return action >= 0 && index < std::size(kActionBodies) ? kActionBodies[index].*which : nullptr;
 }
 } // namespace
 
@@ -196,7 +156,7 @@ bool cEm15::SetAct(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     mCurrentAction = mRequestedAction;
     mRequestedAction = -1;
-    if (Body body = actionOf(mCurrentAction))
+    if (Body body = bodyOf(mCurrentAction, &ActionBodies::action))
     {
         // This ends the caller's own context too: the new action takes over.
         startState(body);
@@ -211,7 +171,7 @@ bool cEm15::SetPostAct(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (Body body = watcherOf(mCurrentAction))
+    if (Body body = bodyOf(mCurrentAction, &ActionBodies::watcher))
     {
         launchCoroutine(body, new IceCoArgs, kGroupActionHelpers);
     }
@@ -226,7 +186,7 @@ bool cEm15::SetActFall(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     mCurrentAction = mRequestedAction;
     mRequestedAction = -1;
-    if (Body body = fallActionOf(mCurrentAction))
+    if (Body body = bodyOf(mCurrentAction, &ActionBodies::fallAction))
     {
         startState(body);
         ICE_CO_GUARD();
@@ -240,7 +200,7 @@ bool cEm15::SetPostActFall(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (Body body = fallWatcherOf(mCurrentAction))
+    if (Body body = bodyOf(mCurrentAction, &ActionBodies::fallWatcher))
     {
         launchCoroutine(body, new IceCoArgs, kGroupActionHelpers);
     }
