@@ -28,7 +28,13 @@ export LANG=ja_JP.UTF-8
 # frees have not pushed the block out, and a road runs in about two thirds of the time. Settings given by the
 # caller win.
 export ASAN_OPTIONS="quarantine_size_mb=64:malloc_context_size=10${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-export LSAN_OPTIONS="suppressions=${supp}:print_suppressions=0"
+# The leak check does not scan thread-local storage (use_tls=0). To find the bounds of a block of dynamic
+# thread-local storage, this compiler's leak checker guesses from the block's address and reads a header in
+# front of it; when a block lands at the wrong place in a page the guess yields a range starting near address
+# zero and the check's tracer crashes on it ("Tracer caught signal 11" in the range scan), on every run with the
+# same memory layout. Our code keeps nothing in thread-local storage; the dynamic loader keeps its records of
+# opened libraries there, and lsan.supp names them.
+export LSAN_OPTIONS="suppressions=${supp}:print_suppressions=0:use_tls=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 for arg in "$@"; do
