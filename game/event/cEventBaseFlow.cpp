@@ -14,18 +14,20 @@
 #include "game/hud/cHudPlayerDead.h"
 #include "game/hud/cHudStage.h"
 #include "game/player/cPlBase.h"
+#include "game/scene/cSceneCongratulations.h"
+#include "game/scene/cSceneCredit.h"
 #include "game/scene/cSceneParams.h"
 
 namespace
 {
 /// Scenes the flows open.
-constexpr int32_t kCreditsScene = 6;
+constexpr int32_t kCreditsScene = cSceneCredit::kSceneId;
 constexpr int32_t kStageMapScene = 8;
 constexpr int32_t kStageScene = 9;
 constexpr int32_t kPauseScene = 10;
 constexpr int32_t kGameOverScene = 11;
 constexpr int32_t kMapDemoScene = 12;
-constexpr int32_t kCongratulationsScene = 15;
+constexpr int32_t kCongratulationsScene = cSceneCongratulations::kSceneId;
 
 /// The pause's two cues and the music's volume under the menu.
 constexpr uint32_t kSePause0 = 0xF4853E27u;

@@ -145,12 +145,7 @@ bool cSceneGameOver::fadeIn(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (cSceneManager* manager = getOwner())
-    {
-        manager->startFadeIn(kFadeFrames);
-    }
-    mSubScreens.startFadeIn();
-    ICE_CO_CALL(&cSceneMenuScreen::waitFirstPiece, new IceCoArgs);
+    ICE_CO_CALL(&cSceneMenuScreen::fadePiecesIn, new IceCoArgsfadePieces(kFadeFrames));
     ICE_CO_FINISH();
 }
 
@@ -160,16 +155,7 @@ bool cSceneGameOver::fadeOut(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    mSubScreens.startFadeOut();
-    ICE_CO_CALL(&cSceneMenuScreen::waitFirstPiece, new IceCoArgs);
-    if (cSceneManager* manager = getOwner())
-    {
-        manager->startFadeOut(kFadeFrames);
-    }
-    while (getOwner() != nullptr && getOwner()->isFading())
-    {
-        ICE_CO_YIELD();
-    }
+    ICE_CO_CALL(&cSceneMenuScreen::fadePiecesOut, new IceCoArgsfadePieces(kFadeFrames));
     ICE_CO_FINISH();
 }
 

@@ -1,6 +1,7 @@
 #include "game/scene/cSceneMenuScreen.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "game/framework/cSceneManager.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sGameManager.h"
 #include "game/sub/cSubMessage.h"
@@ -24,7 +25,8 @@ bool cSceneMenuScreen::ask(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsask);
     mAskedKey = args->textKey;
-    mMessage = cSubScreenList::openMessage(args->kind, args->table, args->textKey, cSubMessage::kAnswerNo, this);
+    mMessage = cSubScreenList::openMessage(args->kind, args->table, args->textKey, cSubMessage::kAnswerNo, this,
+                                           args->layer);
     while (mMessage->animating)
     {
         ICE_CO_YIELD();
@@ -75,6 +77,40 @@ bool cSceneMenuScreen::waitFirstPiece(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     while (mSubScreens.isFirstBusy())
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cSceneMenuScreen::fadePiecesIn(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsfadePieces);
+    if (cSceneManager* manager = getOwner())
+    {
+        manager->startFadeIn(args->frames);
+    }
+    mSubScreens.startFadeIn();
+    ICE_CO_CALL(&cSceneMenuScreen::waitFirstPiece, new IceCoArgs);
+    ICE_CO_FINISH();
+}
+
+bool cSceneMenuScreen::fadePiecesOut(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsfadePieces);
+    mSubScreens.startFadeOut();
+    ICE_CO_CALL(&cSceneMenuScreen::waitFirstPiece, new IceCoArgs);
+    if (cSceneManager* manager = getOwner())
+    {
+        manager->startFadeOut(args->frames);
+    }
+    while (getOwner() != nullptr && getOwner()->isFading())
     {
         ICE_CO_YIELD();
     }

@@ -37,6 +37,8 @@ public:
         const char* textKey;
         cAnswerCue cue;
         int32_t answer = 1;
+        /// The message's draw layer.
+        int32_t layer = cSubScreenList::kMessagePriority;
     };
 
     /// Arguments of loadScreen: the screen's sprite sets and text tables.
@@ -67,6 +69,16 @@ public:
     bool loadScreen(IceContext& ctx, IceContext::Stack& st);
     /// Waits while the first listed piece fades.
     bool waitFirstPiece(IceContext& ctx, IceContext::Stack& st);
+    /// Arguments of fadePiecesIn and fadePiecesOut: the manager's fade, frames.
+    struct IceCoArgsfadePieces : IceCoArgs
+    {
+        explicit IceCoArgsfadePieces(float f) : frames(f) {}
+        float frames;
+    };
+    /// Starts the manager's fade in and every listed piece's, then waits while the first piece fades.
+    bool fadePiecesIn(IceContext& ctx, IceContext::Stack& st);
+    /// Fades every listed piece out and waits for the first, then fades the manager out and waits for it.
+    bool fadePiecesOut(IceContext& ctx, IceContext::Stack& st);
 
 protected:
     /// The application's logical buttons; false without an application.

@@ -5,7 +5,10 @@
 #include "game/scene/cSceneBoot.h"
 #include "game/scene/cSceneCalibration.h"
 #include "game/scene/cSceneColor.h"
+#include "game/scene/cSceneCongratulations.h"
+#include "game/scene/cSceneCredit.h"
 #include "game/scene/cSceneDialog.h"
+#include "game/scene/cSceneEpilogue.h"
 #include "game/scene/cSceneGameOver.h"
 #include "game/scene/cSceneLogo.h"
 #include "game/scene/cSceneLogoUnder.h"
@@ -49,6 +52,9 @@ constexpr cSceneRow kScenes[] = {
     {cSceneWallpaper::kSceneId, &cSceneWallpaper::make},
     {cSceneColor::kSceneId, &cSceneColor::make},
     {cSceneLogoUnder::kSceneId, &cSceneLogoUnder::make},
+    {cSceneCredit::kSceneId, &cSceneCredit::make},
+    {cSceneEpilogue::kSceneId, &cSceneEpilogue::make},
+    {cSceneCongratulations::kSceneId, &cSceneCongratulations::make},
 };
 } // namespace
 

@@ -43,14 +43,14 @@ void cSubScreenList::endAll()
 }
 
 IceTSharedPointer<cSubMessage> cSubScreenList::openMessage(int32_t kind, const char* table, const char* key,
-                                                           int32_t choice, IceObjParams* parent)
+                                                           int32_t choice, IceObjParams* parent, int32_t priority)
 {
     IceTSharedPointer<cSubMessage> message(new cSubMessage);
     cSubMessage::SetupRecord record;
     record.kind = kind;
     record.textTable = table;
     record.textKey = key;
-    record.layer = kMessagePriority;
+    record.layer = priority;
     message->setup(record);
     (void)message->attachToLayer(kLayer, parent, true);
     message->selectItem(choice);

@@ -38,11 +38,11 @@ public:
     size_t size() const { return mPieces.size(); }
     cSubBase* at(size_t index) const { return index < mPieces.size() ? mPieces[index].get() : nullptr; }
 
-    /// A message window of `kind` showing `key` of the loaded text table `table`, drawn at
-    /// kMessagePriority under kLayer with `parent` as its transform parent, choice `choice` selected and
-    /// opening.
+    /// A message window of `kind` showing `key` of the loaded text table `table`, drawn at `priority`
+    /// under kLayer with `parent` as its transform parent, choice `choice` selected and opening.
     static IceTSharedPointer<cSubMessage> openMessage(int32_t kind, const char* table, const char* key,
-                                                      int32_t choice, IceObjParams* parent);
+                                                      int32_t choice, IceObjParams* parent,
+                                                      int32_t priority = kMessagePriority);
     /// Ends a message window now and lets it go; null does nothing.
     static void endMessage(IceTSharedPointer<cSubMessage>& message);
 

@@ -2,7 +2,10 @@
 #include "game/scene/cSceneAutoSave.h"
 #include "game/scene/cSceneBoot.h"
 #include "game/scene/cSceneColor.h"
+#include "game/scene/cSceneCongratulations.h"
+#include "game/scene/cSceneCredit.h"
 #include "game/scene/cSceneDialog.h"
+#include "game/scene/cSceneEpilogue.h"
 #include "game/scene/cSceneLogo.h"
 #include "game/scene/cSceneLogoUnder.h"
 #include "game/scene/cSceneMapDemo.h"
@@ -44,6 +47,10 @@ TEST(cSceneTable, EveryBuiltSceneIsRegisteredUnderItsIdAndASlotATestFilledIsKept
     EXPECT_EQ(cSceneManager::findFactory(cSceneTwirightRegret::kSceneId), &cSceneTwirightRegret::make);
     EXPECT_EQ(cSceneManager::findFactory(cSceneMapDemo::kSceneId), &cSceneMapDemo::make);
     EXPECT_EQ(cSceneManager::findFactory(cSceneSaveSelect::kSceneId), &cSceneSaveSelect::make);
+    // The screens after a win.
+    EXPECT_EQ(cSceneManager::findFactory(cSceneCredit::kSceneId), &cSceneCredit::make);
+    EXPECT_EQ(cSceneManager::findFactory(cSceneEpilogue::kSceneId), &cSceneEpilogue::make);
+    EXPECT_EQ(cSceneManager::findFactory(cSceneCongratulations::kSceneId), &cSceneCongratulations::make);
     // The scenes no scene of the game pushes, and the under screen's, have their rows all the same.
     const std::array<std::pair<int32_t, cSceneManager::cSceneFactory>, 6> unreached = {{
         {14, &cSceneDialog::make},
