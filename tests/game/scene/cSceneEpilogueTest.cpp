@@ -164,6 +164,27 @@ TEST_F(cSceneEpilogueTest, AnActorGoneMidwayCountsAsFinishedAndSaysSo)
     EXPECT_EQ(log.find("ending actor is gone"), log.rfind("ending actor is gone")) << "said once";
 }
 
+/// A data set without the epilogue's pictures.
+class cSceneEpilogueNoPicturesTest : public cSceneEpilogueTest
+{
+protected:
+    cOptions gameOptions() override
+    {
+        cOptions options;
+        options.missingFiles = {"Ending02.osb"};
+        return options;
+    }
+};
+
+TEST_F(cSceneEpilogueNoPicturesTest, TheScriptRunsWithoutItsPicturesAndTheEpilogueStillEnds)
+{
+    IceFrameClock::get().setTimeStep(4.0f);
+    ASSERT_NE(open(), nullptr);
+    ASSERT_TRUE(runOut(false));
+    EXPECT_EQ(mTrace.back().second, cEpilogueStep::kDone);
+    EXPECT_EQ(mCaptionRequests.size(), 2u);
+}
+
 /// The same drawn by the OpenGL device; only the frame kept is drawn.
 class cSceneEpiloguePixelTest : public cSceneEpilogueTest
 {
