@@ -24,9 +24,8 @@ public:
     static constexpr int32_t kChoiceDone = 0;
     static constexpr std::array<int32_t, 3> kResults = {0, 1, 2};
     /// What the screen loads.
-    static constexpr std::array<const char*, 5> kSpriteSets = {"Patch:GraphicText00.osb", "Parts00.osb",
-                                                               "WallPaper00.osb", "Window00.osb",
-                                                               "GraphicText01.osb"};
+    static constexpr std::array<const char*, 5> kSpriteSets = {
+        "Patch:GraphicText00.osb", "Parts00.osb", "WallPaper00.osb", "Window00.osb", "GraphicText01.osb"};
     static constexpr const char* kTextTable = "BossRush.ttb";
     static constexpr std::array<const char*, 2> kTextTables = {"GameOver.ttb", kTextTable};
     static constexpr const char* kGuideKey = "GUIDE_BOSSRUSH_CLEAR";

@@ -13,8 +13,8 @@ class cSceneParams;
 class cSubCredit;
 
 /// The staff roll after an ending (scene 6), in place of the stage. It plays the ending music while the roll
-/// runs, fades the music out, shows the epilogue (scene 13) first in a nightmare play-through, announces every
-/// mode this clear has opened, saves (except in a boss rush) and leaves with the scene below it.
+/// runs, fades the music out, shows the epilogue (scene 13) first in a nightmare play-through, announces
+/// every mode this clear has opened, saves (except in a boss rush) and leaves with the scene below it.
 class cSceneCredit : public cSceneMenuScreen
 {
 public:
@@ -23,12 +23,10 @@ public:
     /// The play-through type whose roll takes the alternative pictures and whose clear shows the epilogue.
     static constexpr int32_t kNightmareType = 1;
     static constexpr const char* kSoundGroup = "GROUP_ENDING";
-    static constexpr std::array<const char*, 6> kSpriteSets = {"BG00.osb",          "Patch:Staffroll_Picture00.osb",
-                                                               "Staffroll_Text00.osb", "Patch:Window00.osb",
-                                                               "Parts00.osb",       "Patch:GraphicText00.osb"};
+    static constexpr std::array<const char*, 6> kSpriteSets = {
+        "BG00.osb",    "Patch:Staffroll_Picture00.osb", "Staffroll_Text00.osb", "Patch:Window00.osb",
+        "Parts00.osb", "Patch:GraphicText00.osb"};
     static constexpr const char* kTextTable = "Announce.ttb";
-    /// The scene layer the roll runs under.
-    static constexpr int32_t kRollLayer = 17;
     static constexpr int32_t kBgm = 8;
     /// The music's fade after the roll, frames; the scene waits as long.
     static constexpr float kBgmFadeFrames = 30.0f;

@@ -19,9 +19,8 @@ class cSceneEpilogue : public cSceneScreenBase
 {
 public:
     static constexpr int32_t kSceneId = 13;
-    static constexpr std::array<const char*, 5> kSpriteSets = {"CommonBg00.osb", "Ending02.osb",
-                                                               "Patch:EndingText00.osb", "Demo_bs09.osb",
-                                                               "EndingText00_en.osb"};
+    static constexpr std::array<const char*, 5> kSpriteSets = {
+        "CommonBg00.osb", "Ending02.osb", "Patch:EndingText00.osb", "Demo_bs09.osb", "EndingText00_en.osb"};
     static constexpr const char* kTextTable = "CommonText.ttb";
     /// The actor's mode, its start request, its later cue and its finished bit.
     static constexpr uint8_t kActorMode = 1;

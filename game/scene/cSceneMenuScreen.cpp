@@ -25,8 +25,8 @@ bool cSceneMenuScreen::ask(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsask);
     mAskedKey = args->textKey;
-    mMessage = cSubScreenList::openMessage(args->kind, args->table, args->textKey, cSubMessage::kAnswerNo, this,
-                                           args->layer);
+    mMessage = cSubScreenList::openMessage(args->kind, args->table, args->textKey, cSubMessage::kAnswerNo,
+                                           this, args->layer);
     while (mMessage->animating)
     {
         ICE_CO_YIELD();

@@ -43,7 +43,8 @@ void cSubScreenList::endAll()
 }
 
 IceTSharedPointer<cSubMessage> cSubScreenList::openMessage(int32_t kind, const char* table, const char* key,
-                                                           int32_t choice, IceObjParams* parent, int32_t priority)
+                                                           int32_t choice, IceObjParams* parent,
+                                                           int32_t priority)
 {
     IceTSharedPointer<cSubMessage> message(new cSubMessage);
     cSubMessage::SetupRecord record;

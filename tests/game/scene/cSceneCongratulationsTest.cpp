@@ -31,7 +31,8 @@ protected:
     void SetUp() override
     {
         cStageScreenTest::SetUp();
-        for (int32_t id : {kCongratulationsStartupId, kCongratulationsTitleId, cSceneCongratulations::kSceneId})
+        for (int32_t id :
+             {kCongratulationsStartupId, kCongratulationsTitleId, cSceneCongratulations::kSceneId})
         {
             mCongratulationsSaved.emplace_back(id, cSceneManager::findFactory(id));
         }
@@ -83,7 +84,8 @@ TEST_F(cSceneCongratulationsTest, OnlyDecideClosesItTheBannerStandsHigherOutside
         IceTSharedPointer<cSceneCongratulationsParams> params(new cSceneCongratulationsParams(-5));
         cSceneCongratulations* screen = open(params.get());
         ASSERT_NE(screen, nullptr);
-        EXPECT_FLOAT_EQ(screen->getBanner()->getPosition().y, bossRush ? 0.0f : cSceneCongratulations::kBannerY);
+        EXPECT_FLOAT_EQ(screen->getBanner()->getPosition().y,
+                        bossRush ? 0.0f : cSceneCongratulations::kBannerY);
         EXPECT_EQ(screen->getBanner()->seq->getCurrentHash(), IceNameHash("Congratulations"));
         EXPECT_NE(screen->getGuide(), nullptr);
         EXPECT_EQ(sApplication::instance()->getBgmNumber(), cSceneCongratulations::kBgm);
@@ -120,9 +122,10 @@ TEST_F(cSceneCongratulationsTest, TheLastBossRushStageEndsThroughTheScreenAndLea
     // The stack of a boss rush: the start-up and the title ended beneath the hub's stage.
     for (int32_t id : {kCongratulationsStartupId, kCongratulationsTitleId})
     {
-        (void)cSceneManager::registerScene(id,
-                                           [](cSceneManager* m, IceWndView* v, cSceneParams* p,
-                                              cScene* parent) -> cScene* { return new cPlainScene(m, v, p, parent); });
+        (void)cSceneManager::registerScene(
+            id,
+            [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
+            { return new cPlainScene(m, v, p, parent); });
     }
     betweenFrames(
         []

@@ -1,8 +1,8 @@
 // The credit scene as the stage's end reaches it: the room runner's stage, over a title and a stage map that
-// stand in for the real ones, ends through its event's startStageEnd into the credits. The roll itself has its
-// own tests: here it is told it has finished once built. What the clear announces (by the unlock bits before,
-// the record's flag bits and its game type), the epilogue of a nightmare run before any announcement, the save
-// and the file it writes, and the pop back to the title.
+// stand in for the real ones, ends through its event's startStageEnd into the credits. The roll itself has
+// its own tests: here it is told it has finished once built. What the clear announces (by the unlock bits
+// before, the record's flag bits and its game type), the epilogue of a nightmare run before any announcement,
+// the save and the file it writes, and the pop back to the title.
 
 #include "game/scene/cSceneCredit.h"
 
@@ -32,8 +32,8 @@ constexpr int32_t kCreditFrameLimit = 1500;
 /// A time step that runs the real epilogue through in a few hundred frames.
 constexpr float kCreditFastStep = 4.0f;
 /// Every unlock bit the credits may set.
-constexpr std::array<int32_t, 3> kCreditUnlockBits = {cSystemData::kFlagUnlockAll, cSystemData::kFlagUnlockPartyA,
-                                                       cSystemData::kFlagUnlockPartyB};
+constexpr std::array<int32_t, 3> kCreditUnlockBits = {
+    cSystemData::kFlagUnlockAll, cSystemData::kFlagUnlockPartyA, cSystemData::kFlagUnlockPartyB};
 
 class cSceneCreditTest : public cStageScreenTest
 {
@@ -68,11 +68,11 @@ protected:
     /// The epilogue, or a stand-in that leaves again at once.
     static void useEpilogueStandIn(bool standIn)
     {
-        (void)cSceneManager::registerScene(cSceneEpilogue::kSceneId,
-                                           standIn ? [](cSceneManager* m, IceWndView* v, cSceneParams* p,
-                                                        cScene* parent) -> cScene*
-                                           { return new cScenePlaceholder(m, v, p, parent); }
-                                                   : &cSceneEpilogue::make);
+        (void)cSceneManager::registerScene(
+            cSceneEpilogue::kSceneId,
+            standIn ? [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
+            { return new cScenePlaceholder(m, v, p, parent); }
+                    : &cSceneEpilogue::make);
     }
 
     /// The stack as the game has it at a stage: the title and the stage map ended beneath a new stage.
@@ -233,11 +233,20 @@ TEST_F(cSceneCreditTest, TheClearAnnouncesWhatItOpenedInOrderThenSavesAndLeavesF
     const cCase cases[] = {
         {"nothing new", {}, {6, 7}, 0, {}, {}},
         {"nightmare alone", {}, {6, 7, 8}, 0, {"OPEN_NIGHTMARE_MODE"}, {n}},
-        {"ultimate, then boss rush, nightmare already open", {n}, {6, 7, 8, 9, 10, 11}, 2,
-         {"OPEN_ULTIMATE_MODE", "OPEN_BOSS_RUSH"}, {u, n, a}},
+        {"ultimate, then boss rush, nightmare already open",
+         {n},
+         {6, 7, 8, 9, 10, 11},
+         2,
+         {"OPEN_ULTIMATE_MODE", "OPEN_BOSS_RUSH"},
+         {u, n, a}},
         {"all open already", {u, n, a}, {6, 7, 8, 9, 10, 11}, 0, {}, {u, n, a}},
         {"a nightmare run opens neither mode", {}, {6, 7, 8, 9, 10, 11}, 1, {}, {}},
-        {"a nightmare run still opens boss rush", {u, n}, {6, 7, 8, 9, 10, 11}, 1, {"OPEN_BOSS_RUSH"}, {u, n, a}},
+        {"a nightmare run still opens boss rush",
+         {u, n},
+         {6, 7, 8, 9, 10, 11},
+         1,
+         {"OPEN_BOSS_RUSH"},
+         {u, n, a}},
     };
     for (const cCase& c : cases)
     {
@@ -287,7 +296,8 @@ TEST_F(cSceneCreditTest, ABossRushRollSavesNothingAndWithoutARecordTheRunReadsAs
     ASSERT_TRUE(answerToTitle());
     EXPECT_EQ(std::count(sTops.begin(), sTops.end(), cSceneEpilogue::kSceneId), 0);
 
-    // A boss rush reaches the roll on its own (its stage end goes elsewhere): it announces, but writes no file.
+    // A boss rush reaches the roll on its own (its stage end goes elsewhere): it announces, but writes no
+    // file.
     prepare(0, {6, 7, 8}, {});
     sGameManager::instance()->setBossRush(true, false, false);
     standAtStage();
@@ -306,14 +316,15 @@ TEST_F(cSceneCreditTest, ANightmareRecordRunsTheRealEpilogueBetweenTheRollAndThe
     cSceneCredit* credit = endStage();
     ASSERT_NE(credit, nullptr);
     IceFrameClock::get().setTimeStep(kCreditFastStep);
-    ASSERT_TRUE(runUntil([] { return manager()->getTopId() == cSceneEpilogue::kSceneId; }, kCreditFrameLimit));
+    ASSERT_TRUE(
+        runUntil([] { return manager()->getTopId() == cSceneEpilogue::kSceneId; }, kCreditFrameLimit));
     EXPECT_EQ(manager()->getStack().size(), 4u) << "the credits stay beneath the epilogue";
     ASSERT_TRUE(answerToTitle());
     IceFrameClock::get().setTimeStep(1.0f);
     EXPECT_TRUE(mKeys.empty());
-    EXPECT_EQ(topRoad(), (std::vector<int32_t>{cSceneCredit::kSceneId, cSceneEpilogue::kSceneId,
-                                               cSceneCredit::kSceneId, cSceneAutoSave::kSceneId,
-                                               cSceneCredit::kSceneId, kCreditTitleSceneId}));
+    EXPECT_EQ(topRoad(),
+              (std::vector<int32_t>{cSceneCredit::kSceneId, cSceneEpilogue::kSceneId, cSceneCredit::kSceneId,
+                                    cSceneAutoSave::kSceneId, cSceneCredit::kSceneId, kCreditTitleSceneId}));
 }
 
 /// A game whose data set lacks the ending's sound group and the announcements' texts.

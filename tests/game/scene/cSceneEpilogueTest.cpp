@@ -119,10 +119,12 @@ protected:
 TEST_F(cSceneEpilogueTest, ItsStepsTakeTheSameFramesInEveryRunAndNoButtonShortensThem)
 {
     ASSERT_NE(open(), nullptr);
-    ASSERT_TRUE(runUntil([this] { return mEpilogue.get() != nullptr && mEpilogue->getActor() != nullptr; }, 300));
+    ASSERT_TRUE(
+        runUntil([this] { return mEpilogue.get() != nullptr && mEpilogue->getActor() != nullptr; }, 300));
     cGmkDemo09* actor = mEpilogue->getActor();
     EXPECT_EQ(actor->getMode(), cGmkDemo09::kModeEpilogue);
-    ASSERT_TRUE(runUntil([this] { return mEpilogue->getStep() == cEpilogueStep::kScript; }, kEpilogueFrameLimit));
+    ASSERT_TRUE(
+        runUntil([this] { return mEpilogue->getStep() == cEpilogueStep::kScript; }, kEpilogueFrameLimit));
     EXPECT_TRUE(actor->hasDemoFlags(cSceneEpilogue::kActorStart));
     EXPECT_EQ(sApplication::instance()->getBgmNumber(), cSceneEpilogue::kBgm);
     ASSERT_TRUE(runUntil([this] { return mEpilogue->getStep() == cEpilogueStep::kSecondCaption; },
@@ -130,17 +132,20 @@ TEST_F(cSceneEpilogueTest, ItsStepsTakeTheSameFramesInEveryRunAndNoButtonShorten
     EXPECT_TRUE(actor->hasDemoFlags(cSceneEpilogue::kActorCue));
     ASSERT_TRUE(runOut(false));
     const auto quiet = mTrace;
-    EXPECT_EQ(mCaptionRequests, (std::vector<uint16_t>{cSceneEpilogue::kCaptionRequests,
-                                                       cSceneEpilogue::kCaptionRequests}))
+    EXPECT_EQ(mCaptionRequests,
+              (std::vector<uint16_t>{cSceneEpilogue::kCaptionRequests, cSceneEpilogue::kCaptionRequests}))
         << "both captions are told to leave as they are made";
 
     // The waits the steps make, frames of the scene's time; the script lasts as long as the actor's.
-    EXPECT_EQ(lasted(cEpilogueStep::kFirstCaption), static_cast<int32_t>(cSceneEpilogue::kFirstCaptionFrames));
+    EXPECT_EQ(lasted(cEpilogueStep::kFirstCaption),
+              static_cast<int32_t>(cSceneEpilogue::kFirstCaptionFrames));
     // The manager's fade, and the frame that sees it over.
     EXPECT_EQ(lasted(cEpilogueStep::kFadingIn), static_cast<int32_t>(cSceneScreenBase::kFadeFrames) + 1);
-    EXPECT_EQ(lasted(cEpilogueStep::kBeforeScript), static_cast<int32_t>(cSceneEpilogue::kBeforeScriptFrames));
+    EXPECT_EQ(lasted(cEpilogueStep::kBeforeScript),
+              static_cast<int32_t>(cSceneEpilogue::kBeforeScriptFrames));
     EXPECT_EQ(lasted(cEpilogueStep::kAfterScript), static_cast<int32_t>(cSceneEpilogue::kAfterScriptFrames));
-    EXPECT_EQ(lasted(cEpilogueStep::kSecondCaption), static_cast<int32_t>(cSceneEpilogue::kSecondCaptionFrames));
+    EXPECT_EQ(lasted(cEpilogueStep::kSecondCaption),
+              static_cast<int32_t>(cSceneEpilogue::kSecondCaptionFrames));
     EXPECT_GT(lasted(cEpilogueStep::kScript), static_cast<int32_t>(cGmkDemo09::kEpilogueStandWait));
 
     ASSERT_NE(open(), nullptr);
@@ -152,8 +157,9 @@ TEST_F(cSceneEpilogueTest, AnActorGoneMidwayCountsAsFinishedAndSaysSo)
 {
     IceFrameClock::get().setTimeStep(4.0f);
     ASSERT_NE(open(), nullptr);
-    ASSERT_TRUE(runUntil([this] { return mEpilogue.get() != nullptr && mEpilogue->getStep() == cEpilogueStep::kScript; },
-                         kEpilogueFrameLimit));
+    ASSERT_TRUE(runUntil(
+        [this] { return mEpilogue.get() != nullptr && mEpilogue->getStep() == cEpilogueStep::kScript; },
+        kEpilogueFrameLimit));
     testing::internal::CaptureStderr();
     mEpilogue->getActor()->requestEnd();
     ASSERT_TRUE(runUntil([this] { return mEpilogue->getStep() == cEpilogueStep::kAfterScript; }, 10));
@@ -202,8 +208,9 @@ TEST_F(cSceneEpiloguePixelTest, TheScriptShowsItsPictureOverTheStage)
 {
     ASSERT_NE(open(), nullptr);
     IceFrameClock::get().setTimeStep(4.0f);
-    ASSERT_TRUE(runUntil([this] { return mEpilogue.get() != nullptr && mEpilogue->getStep() == cEpilogueStep::kScript; },
-                         kEpilogueFrameLimit));
+    ASSERT_TRUE(runUntil(
+        [this] { return mEpilogue.get() != nullptr && mEpilogue->getStep() == cEpilogueStep::kScript; },
+        kEpilogueFrameLimit));
     IceFrameClock::get().setTimeStep(1.0f);
     // Into the script: Bill_In has played and the picture stands.
     step(90);
