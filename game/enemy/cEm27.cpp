@@ -157,6 +157,8 @@ void cEm27::onKilled(const LastHit& /*lastHit*/)
         return;
     }
     getMotion().stopMove();
+    // The death runs from the next frame; the body stops hurting and being hit now.
+    clearHitFlags(kHitActive);
     startState(&cEm27::dieSeq);
 }
 
@@ -281,6 +283,8 @@ bool cEm27::jump(IceContext& ctx, IceContext::Stack& st)
     playMotion(kMotionJump, true);
     mKnockBackArmed = true;
     mTakeOffX = getPos().x;
+    // Nothing to check in the take-off frame: the ground byte was just cleared, and the take-off x is here.
+    ICE_CO_YIELD();
     for (;;)
     {
         lo->left = lo->left || isOnGroundFlag() == 0;
@@ -486,6 +490,7 @@ bool cEm27a::backMove(IceContext& ctx, IceContext::Stack& st)
                                   getBackFrames());
     setOnGroundFlag(0);
     playMotion(getBackMotion(), true);
+    ICE_CO_YIELD();
     for (;;)
     {
         lo->left = lo->left || isOnGroundFlag() == 0;

@@ -215,9 +215,10 @@ TEST_F(cEm27Test, AJumpThatNeverPassesOverThePlayerEndsWithoutShells)
     auto* e = make<cEm27a>(0);
     ASSERT_TRUE(stepUntil([&] { return e->getTakeOffX() != 0.0f; }, 80));
     p->setPos(IceVector3(kEm27X + 360.0f, kEm27Ground, 0.0f));
-    ASSERT_GE(framesUntil(e, "landing", 60), 0);
+    // It lands (the landing gives way to "jump" at once), pauses and walks on.
+    ASSERT_GE(framesUntil(e, "walk", 80), 0);
     EXPECT_NEAR(e->getPos().x - kEm27X, 200.0f, 8.0f);
-    ASSERT_GE(framesUntil(e, "walk", 20), 0);
+    EXPECT_EQ(e->getPos().y, kEm27Ground);
     EXPECT_TRUE(mShells.empty());
 }
 
@@ -233,20 +234,21 @@ TEST_F(cEm27Test, AHitInTheAirKnocksItBackAndAFreezingHitOnlyDisarmsIt)
         e->setVital(100);
         cHitInjector::hit(*e, 69, freezing ? static_cast<int64_t>(cHitParams::kAttackFreezes) : -1);
         EXPECT_FALSE(e->isKnockBackArmed());
-        step(2);
         if (freezing)
         {
-            EXPECT_NE(motionOf(e), IceNameHash("damage"));
+            EXPECT_EQ(framesUntil(e, "damage", 20), -1);
             EXPECT_TRUE(e->isFrozen());
         }
         else
         {
-            EXPECT_EQ(motionOf(e), IceNameHash("damage"));
+            // After the hit's wince.
+            ASSERT_GE(framesUntil(e, "damage", 20), 0);
             const float x = e->getPos().x;
             ASSERT_GE(framesUntil(e, "landing", 60), 0);
             EXPECT_LT(e->getPos().x, x) << "knocked back, away from where it faced";
             EXPECT_EQ(framesUntil(e, "hipcare", 20), 16);
-            EXPECT_EQ(framesUntil(e, "walk", 100), 91);
+            // Then it walks on, and with him ahead jumps at once.
+            EXPECT_EQ(framesUntil(e, "jump", 100), 91);
             EXPECT_TRUE(mShells.empty());
         }
         e->requestEnd();
@@ -256,7 +258,7 @@ TEST_F(cEm27Test, AHitInTheAirKnocksItBackAndAFreezingHitOnlyDisarmsIt)
 
 TEST_F(cEm27Test, DeathsADyingTwentySevenAHurtsNobodyAFrozenKillAndTwentySevenBShowNoDeathMotion)
 {
-    cTestActor* p = player(kEm27X + 300.0f);
+    player(kEm27X + 300.0f);
     auto* a = make<cEm27a>(2);
     step(3);
     a->setVital(1);
@@ -264,11 +266,14 @@ TEST_F(cEm27Test, DeathsADyingTwentySevenAHurtsNobodyAFrozenKillAndTwentySevenBS
     EXPECT_FALSE(hittable(a));
     step(1);
     EXPECT_EQ(motionOf(a), IceNameHash("dead"));
-    const int32_t vital = p->getVital();
-    cHitInjector::touch(*p, *a);
-    EXPECT_EQ(p->getVital(), vital);
-    EXPECT_FALSE(a->isEndRequested());
-    ASSERT_TRUE(stepUntil([&] { return a->isEndRequested(); }, 30));
+    // Out of the hit pass for the whole death motion: it neither hurts nor is killed again.
+    for (int32_t frames = 0; frames < 30 && !a->isEndRequested(); ++frames)
+    {
+        ASSERT_FALSE(hittable(a));
+        ASSERT_EQ(motionOf(a), IceNameHash("dead"));
+        step(1);
+    }
+    EXPECT_TRUE(a->isEndRequested());
     EXPECT_TRUE(a->isFinished());
 
     auto* frozen = make<cEm27a>(2);

@@ -123,11 +123,17 @@ TEST_F(cEm31TorhavenTest, AJumperDropsOverHimItsShellsHitHimAndASlashInTheAirKno
     {
         const IceObjSeq* seq = jumper->getObjSeq().getObjSeq();
         knocked = seq != nullptr && seq->getCurrentHash() == IceNameHash("damage");
-        if (frames % 6 == 0)
+        // He jumps to meet it and slashes toward it.
+        const bool near = std::fabs(jumper->getPos().x - player->getPos().x) < 48.0f;
+        if (frames % 10 == 0 && near && player->isOnGroundFlag() != 0)
+        {
+            press(kJump);
+        }
+        else if (frames % 10 == 4)
         {
             press(jumper->getPos().x < player->getPos().x ? kLeft : kRight);
         }
-        else if (frames % 6 == 3)
+        else if (frames % 10 == 6)
         {
             press(kAttack);
         }
