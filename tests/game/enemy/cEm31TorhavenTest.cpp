@@ -16,9 +16,9 @@
 
 namespace
 {
-/// Frame limits: the measured runs with a margin.
-constexpr int32_t kEm31TorhavenLimit = 900;
-constexpr int32_t kEm27TorhavenLimit = 400;
+/// Frame limits: the measured runs (615 frames to the throwers' burst, 261 to the knock-back) with a margin.
+constexpr int32_t kEm31TorhavenLimit = 720;
+constexpr int32_t kEm27TorhavenLimit = 320;
 
 class cEm31TorhavenTest : public cTorhavenRoomTest
 {
