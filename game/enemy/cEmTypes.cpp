@@ -21,6 +21,8 @@
 #include "game/enemy/cEm20.h"
 #include "game/enemy/cEm22.h"
 #include "game/enemy/cEm26.h"
+#include "game/enemy/cEm27.h"
+#include "game/enemy/cEm31.h"
 #include "game/enemy/cEmDemo.h"
 
 #include <array>
@@ -52,6 +54,8 @@ std::span<const IceSetObjInfo> cEmTypes::typeRows()
         cEm03::typeRow(),
         cEm14::typeRow(),
         cEm18::typeRow(),
+        cEm31a::typeRow(), cEm31b::typeRow(),
+        cEm27a::typeRow(), cEm27b::typeRow(), cEm27a::typeRowC(),
     });
     return rows;
 }
