@@ -19,8 +19,11 @@
 #include "game/enemy/cEm17.h"
 #include "game/enemy/cEm18.h"
 #include "game/enemy/cEm20.h"
+#include "game/enemy/cEm21.h"
+#include "game/enemy/cEm23.h"
 #include "game/enemy/cEm22.h"
 #include "game/enemy/cEm26.h"
+#include "game/enemy/cEm29.h"
 #include "game/enemy/cEmDemo.h"
 
 #include <array>
@@ -52,6 +55,9 @@ std::span<const IceSetObjInfo> cEmTypes::typeRows()
         cEm03::typeRow(),
         cEm14::typeRow(),
         cEm18::typeRow(),
+        cEm21a::typeRow(), cEm21b::typeRow(),
+        cEm23::typeRow(),
+        cEm29::typeRow(),
     });
     return rows;
 }
@@ -66,6 +72,7 @@ std::span<const IceSetObjInfo> cEmTypes::generatorRows()
         cGnt10aTemp::row(), cGnt10bTemp::row(), cGnt10m::row(),
         cGnt02Temp::row(),
         cGnt03::row(),
+        cGnt21a::row(),
     });
     return rows;
 }
