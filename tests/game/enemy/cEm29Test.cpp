@@ -141,17 +141,19 @@ TEST_F(cEm29Test, APlayerJustAheadDrawsTheHopTheRestTheLongLeapAndTheCoolDown)
     EXPECT_EQ(soundRequests(cEm29::kSoundLand.hash), 2);
     // For 60 frames of walking no leap starts, even for a player just ahead.
     ASSERT_TRUE(e->isCoolingDown());
+    const int32_t walking = p[8].frame;
+    const auto playerAhead = [&] { bodiedPlayer(e->getPos().x + (e->getDirection() == 1 ? -40.0f : 40.0f), kEm29Ground); };
     bool leapt = false;
-    for (int32_t f = 0; f < 55; ++f)
+    while (frame() - walking < 58)
     {
-        bodiedPlayer(e->getPos().x + (e->getDirection() == 1 ? -40.0f : 40.0f), kEm29Ground);
+        playerAhead();
         step(1);
         leapt = leapt || motionOf(e) == motion(cEm29::kMotionJumpStart);
     }
     EXPECT_FALSE(leapt);
-    for (int32_t f = 0; f < 10 && !leapt; ++f)
+    for (int32_t f = 0; f < 6 && !leapt; ++f)
     {
-        bodiedPlayer(e->getPos().x + (e->getDirection() == 1 ? -40.0f : 40.0f), kEm29Ground);
+        playerAhead();
         step(1);
         leapt = motionOf(e) == motion(cEm29::kMotionJumpStart);
     }

@@ -33,7 +33,7 @@ template <class T> std::vector<T*> stageAmbushersIn(IceSceneContext& context)
 
 TEST_F(cStageAmbushersTest, StageFiveHidesHoppersUnderTheCorridorAndTheNearOneLeapsOut)
 {
-    ASSERT_NE(enterStage(4060.0f, 1712.0f, "Patch:map05.stb", "map05.scb"), nullptr);
+    ASSERT_NE(enterStage(4120.0f, 1712.0f, "Patch:map05.stb", "map05.scb"), nullptr);
     std::vector<cEm21a*> hoppers;
     ASSERT_TRUE(runUntil(
         [&]
