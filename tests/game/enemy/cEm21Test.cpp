@@ -7,11 +7,16 @@
 #include "game/enemy/cEmTypes.h"
 #include "game/enemy/shot/cEsh21b.h"
 #include "tests/game/enemy/cEmRoomFixture.h"
+#include "tests/support/IceTestDataSet.h"
+#include "tools/datagen/lib/IceDataGen.h"
+#include "tools/datagen/lib/ObjSeqWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -342,6 +347,45 @@ TEST_F(cEm21WallTest, ShotsPassAWallWhileAboveTheirStartAndBurstOnOneBelowIt)
             EXPECT_GT(b.at.y, kEm21Ground + 8.0f) << b.index;
         }
     }
+}
+
+TEST_F(cEm21Test, WithoutTheMuzzleNodeTheLobberFiresFromItsCentreAndLogsItOnce)
+{
+    {
+        // The lobber's set with its muzzle node renamed away.
+        std::ifstream in(IceTestDataSet::sources() + "Em_21_b.osbdesc");
+        ASSERT_TRUE(in);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string description = text.str();
+        const size_t at = description.find("node shell_pos");
+        ASSERT_NE(at, std::string::npos);
+        description.replace(at, 14, "node shell_gone");
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(datagen::objSeqFromText(description, bytes, error)) << error;
+        mSprites.pop_back();
+        step(1);
+        ASSERT_TRUE(IceDataGen::writeDataFile(dataFolder(), cEm21b::kPreload, bytes, IceDataGen::Body::Deflated));
+        betweenFrames([&] { mSprites.push_back(new IceResUpdaterLoadOSB(cEm21b::kPreload, false)); });
+        ASSERT_EQ(mSprites.back()->failed(), 0);
+    }
+    bodiedPlayer(400.0f, kEm21Ground);
+    cEm21b* e = make<cEm21b>(200.0f, kEm21Ground, 0);
+    step(2);
+    bodiedPlayer(260.0f, kEm21Ground);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(stepUntil([&] { return e->getShotsFired() == 3; }, 80));
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::vector<cEsh21b*> volley = shots();
+    ASSERT_EQ(volley.size(), 3u);
+    for (cEsh21b* s : volley)
+    {
+        EXPECT_FLOAT_EQ(s->getHomePos().x, 200.0f);
+        EXPECT_FLOAT_EQ(s->getHomePos().y, kEm21Ground + 24.0f);
+    }
+    EXPECT_NE(log.find("cEm21b"), std::string::npos);
+    EXPECT_EQ(log.find("cEm21b"), log.rfind("cEm21b"));
 }
 
 TEST_F(cEm21Test, FlagsPastTheTablesLogOnceAndStand)
