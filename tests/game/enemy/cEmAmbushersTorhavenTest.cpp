@@ -15,10 +15,11 @@
 
 namespace
 {
-/// Frame limits: each measured run with a margin.
-constexpr int32_t kAmbushersLeapLimit = 200;
-constexpr int32_t kAmbushersVolleyLimit = 160;
-constexpr int32_t kAmbushersSlashLimit = 600;
+/// Frame limits: each measured run with a margin (149 frames to the hopper's first hop, 85 to the third
+/// shot's burst, 166 to the sleeper's defeat).
+constexpr int32_t kAmbushersLeapLimit = 180;
+constexpr int32_t kAmbushersVolleyLimit = 110;
+constexpr int32_t kAmbushersSlashLimit = 220;
 
 class cEmAmbushersTorhavenTest : public cTorhavenRoomTest
 {
