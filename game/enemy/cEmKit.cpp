@@ -231,6 +231,14 @@ cActWork::FreezeBlock cEmKit::makeFreezeBlock(const TitleUtil::cObjSeq& holder, 
     return request;
 }
 
+cActWork::FreezeBlock cEmKit::makeHoldBlock(const TitleUtil::cObjSeq& holder)
+{
+    cActWork::FreezeBlock request;
+    request.seq = holder.getObjSeq();
+    request.label = holder.getLabel();
+    return request;
+}
+
 IceVector3 cEmKit::muzzle(const TitleUtil::cObjSeq& holder, uint32_t nodeHash, cHitWork& work)
 {
     // The node's world matrix is in the scene graph's space, which the camera moves; the transforms up to

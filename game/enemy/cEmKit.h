@@ -146,6 +146,8 @@ cEffBrokenPiece* spawnCoinBurst(const IceVector3& position, uint32_t owner, cons
 /// The ice-block request of a work's held sequence: its label, the freeze and thaw motions, the box.
 cActWork::FreezeBlock makeFreezeBlock(const TitleUtil::cObjSeq& holder, uint32_t freezeMotion,
                                       uint32_t thawMotion, const IceObjAdjust::Shape& box);
+/// The wince request of a work's held sequence: its label only, so the animation holds while it winces.
+cActWork::FreezeBlock makeHoldBlock(const TitleUtil::cObjSeq& holder);
 
 /// The world position of node `nodeHash` of the held sequence (a muzzle such as "Shell_pos"); the work's
 /// centre when the sequence lacks the node or no scene is current.

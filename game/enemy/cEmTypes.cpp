@@ -19,9 +19,12 @@
 #include "game/enemy/cEm17.h"
 #include "game/enemy/cEm18.h"
 #include "game/enemy/cEm20.h"
+#include "game/enemy/cEm21.h"
 #include "game/enemy/cEm22.h"
+#include "game/enemy/cEm23.h"
 #include "game/enemy/cEm26.h"
 #include "game/enemy/cEm27.h"
+#include "game/enemy/cEm29.h"
 #include "game/enemy/cEm31.h"
 #include "game/enemy/cEmDemo.h"
 
@@ -56,6 +59,9 @@ std::span<const IceSetObjInfo> cEmTypes::typeRows()
         cEm18::typeRow(),
         cEm31a::typeRow(), cEm31b::typeRow(),
         cEm27a::typeRow(), cEm27b::typeRow(), cEm27a::typeRowC(),
+        cEm21a::typeRow(), cEm21b::typeRow(),
+        cEm23::typeRow(),
+        cEm29::typeRow(),
     });
     return rows;
 }
@@ -70,6 +76,7 @@ std::span<const IceSetObjInfo> cEmTypes::generatorRows()
         cGnt10aTemp::row(), cGnt10bTemp::row(), cGnt10m::row(),
         cGnt02Temp::row(),
         cGnt03::row(),
+        cGnt21a::row(),
     });
     return rows;
 }
