@@ -23,17 +23,11 @@ constexpr cActWork::ViewRect kViewRect = {0, 0, 32, 64};
 
 using cBs02Names::kMotions;
 
-/// The screen's edges; 0 without an application.
-struct cScreen
+} // namespace
+
+cBs02::Screen cBs02::screen()
 {
-    float minX = 0.0f;
-    float maxX = 0.0f;
-    float minY = 0.0f;
-    float maxY = 0.0f;
-};
-cScreen screen()
-{
-    cScreen s;
+    Screen s;
     if (const sApplication* app = sApplication::instance())
     {
         s.minX = app->getScreenMinX();
@@ -43,7 +37,6 @@ cScreen screen()
     }
     return s;
 }
-} // namespace
 
 IceSetObjInfo cBs02::typeRow()
 {

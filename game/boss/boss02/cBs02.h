@@ -86,6 +86,16 @@ public:
     static constexpr float kStartIcicles[] = {64.0f, 288.0f, 176.0f};
     static constexpr float kHardStartIcicles[] = {0.0f, 128.0f, 224.0f, 352.0f};
 
+    /// The screen's edges (the camera ± 200 by ± 120); 0 without an application.
+    struct Screen
+    {
+        float minX = 0.0f;
+        float maxX = 0.0f;
+        float minY = 0.0f;
+        float maxY = 0.0f;
+    };
+    static Screen screen();
+
     /// The row of the object-type table.
     static IceSetObjInfo typeRow();
     /// The factory of the row.

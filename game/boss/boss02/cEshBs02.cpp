@@ -60,26 +60,6 @@ bool startsHidden(int32_t kind)
     return kind == cEshBs02::kShock || kind == cEshBs02::kBlood;
 }
 
-struct cScreen
-{
-    float minX = 0.0f;
-    float maxX = 0.0f;
-    float minY = 0.0f;
-    float maxY = 0.0f;
-};
-cScreen screen()
-{
-    cScreen s;
-    if (const sApplication* app = sApplication::instance())
-    {
-        s.minX = app->getScreenMinX();
-        s.maxX = app->getScreenMaxX();
-        s.minY = app->getScreenMinY();
-        s.maxY = app->getScreenMaxY();
-    }
-    return s;
-}
-
 cEshBs02::Desc makeDesc(int32_t kind, const IceVector3& pos, cBs02* owner, int32_t direction, uint32_t ownerIndex,
                         float param)
 {
@@ -275,14 +255,14 @@ void cEshBs02::throwArc(float across, float drop, float gravity)
 
 void cEshBs02::setUpDebris()
 {
-    const cScreen s = screen();
+    const cBs02::Screen s = cBs02::screen();
     throwArc(mParam <= 1.0f ? kStoneThrow : 0.0f, s.maxY - (s.minY + kStoneFloor), kGravity);
     playMotion(mParamByte == 1 ? kFallStone2 : kFallStone1);
 }
 
 void cEshBs02::setUpDebrisEff()
 {
-    const cScreen s = screen();
+    const cBs02::Screen s = cBs02::screen();
     sApplication* app = sApplication::instance();
     const float across = static_cast<float>((app != nullptr ? app->random() : 0u) % 46u + 2u);
     throwArc(across, s.maxY - (s.minY + kStoneFloor), kGravity);
@@ -595,7 +575,7 @@ bool cEshBs02::debris(IceContext& ctx, IceContext::Stack& st)
     for (;;)
     {
         {
-            const cScreen s = screen();
+            const cBs02::Screen s = cBs02::screen();
             const float y = getPos().y;
             if (y <= s.maxY - kStoneFrontBelowTop)
             {
@@ -756,7 +736,7 @@ bool cEshBs02::hafeBody(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     // A wall before the screen's edge ends the flight as the edge does: it would never reach it.
-    while (getPos().x <= screen().maxX - kHalfEdge && !isBlockedByMap())
+    while (getPos().x <= cBs02::screen().maxX - kHalfEdge && isWallLeft() == 0 && isWallRight() == 0)
     {
         lo->timer -= getTimeStep();
         if (lo->timer <= 0.0f)

@@ -41,6 +41,8 @@ protected:
         setup.cameraX = kCameraX;
         setup.cameraY = kCameraY;
         setup.soundGroup = "GROUP_ST_02";
+        // The common effects: guard flashes and the split's blood.
+        setup.moreSprites = {"EffCmm.osb"};
         setup.playerX = kPlayerX;
         setup.layout.width = 60;
         setup.layout.height = 15;

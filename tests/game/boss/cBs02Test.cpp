@@ -3,6 +3,7 @@
 
 #include "tests/game/boss/cBs02RoomFixture.h"
 
+#include "game/actor/cEffVfxCmm.h"
 #include "game/framework/cObjectTypes.h"
 #include "game/framework/cScene.h"
 
@@ -301,5 +302,37 @@ TEST_F(cBs02NoSpritesTest, NeitherTheIntroNorAShotWaitsOnAMissingMotion)
     ASSERT_NE(splash.get(), nullptr);
     step(3);
     EXPECT_TRUE(gone(splash));
+}
+TEST_F(cBs02HeldRoomTest, TheGuardFlashStandsOnTheAttackerOrInFrontOfTheBossForTheLongReaches)
+{
+    cBs02* b = boss();
+    b->setVisible(true);
+    b->setPos(IceVector3(400.0f, 120.0f, 0.0f));
+    struct cCase
+    {
+        int32_t id;
+        float attackerX;
+        float flashX;
+    };
+    for (const cCase& c : {cCase{23, 450.0f, 450.0f}, cCase{6, 450.0f, 432.0f}, cCase{17, 330.0f, 368.0f}})
+    {
+        SCOPED_TRACE(c.id);
+        IceTSharedPointer<cScriptedAttacker> attacker(new cScriptedAttacker(c.id));
+        attacker->setPos(IceVector3(c.attackerX, 130.0f, 0.0f));
+        b->spawnGuardEffectOnPartner(cScriptedAttacker::makeRecord(*b, *attacker, true, true));
+        cEffVfxCmm* flash = nullptr;
+        for (const auto& child : context().getLayer(cEshBs02::kEffectSceneLayer)->getChildren())
+        {
+            if (auto* e = dynamic_cast<cEffVfxCmm*>(child.get()); e != nullptr && !e->isEndRequested())
+            {
+                flash = e;
+            }
+        }
+        ASSERT_NE(flash, nullptr);
+        EXPECT_NEAR(flash->getPos().x, c.flashX, 0.01f);
+        EXPECT_NEAR(flash->getPos().y, attacker->getCenter().y, 0.01f);
+        flash->requestEnd();
+        step(1);
+    }
 }
 } // namespace
