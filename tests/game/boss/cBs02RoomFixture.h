@@ -123,6 +123,16 @@ protected:
         return cEshBs02::create(desc);
     }
 
+    /// `target` is hit by a player's shot with hit parameter `id`, through its hit flow (a new contact); the
+    /// test kit's injector hits as an enemy shot, which boss 2 refuses.
+    static void playerHit(cHitWork& target, int32_t id, uint32_t kind = cWork::kKindPlayerShot)
+    {
+        IceTSharedPointer<cScriptedAttacker> attacker(new cScriptedAttacker(id));
+        attacker->setType(kind);
+        attacker->setPos(target.getPos());
+        cScriptedAttacker::deliver(target, *attacker, true);
+    }
+
     template <class T> static bool gone(const IceWeakLink<T>& w) { return w.get() == nullptr || w.get()->isEndRequested(); }
 };
 

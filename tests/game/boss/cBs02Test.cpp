@@ -24,14 +24,6 @@ int32_t bs02First(const std::vector<int32_t>& frames)
     return frames.empty() ? -1 : frames.front();
 }
 
-/// `target` is hit by a player's shot with hit parameter `id`, through its hit flow (a new contact).
-void bs02PlayerHit(cHitWork& target, int32_t id, bool onGuardBox = false)
-{
-    IceTSharedPointer<cScriptedAttacker> attacker(new cScriptedAttacker(id));
-    attacker->setType(cWork::kKindPlayerShot);
-    attacker->setPos(target.getPos());
-    cScriptedAttacker::deliver(target, *attacker, true, onGuardBox);
-}
 
 TEST_F(cBs02HeldRoomTest, ItStandsInvisibleAgainstTheWallWithItsIciclesUnderTheCeiling)
 {
@@ -171,7 +163,7 @@ TEST_F(cBs02HeldRoomTest, AKillDuringTheIntroDiesOnlyAtItsEndAndOnlyOnce)
     cHitInjector::hit(*b, kBs02FiveDamage);
     EXPECT_EQ(b->getVital(), 1);
     step(1);
-    bs02PlayerHit(*b, kBs02FiveDamage);
+    playerHit(*b, kBs02FiveDamage);
     ASSERT_TRUE(b->isDyingFlag());
     // A second kill does nothing more.
     b->onKilled(cActWork::LastHit{});
@@ -232,7 +224,7 @@ TEST_F(cBs02HeldRoomTest, ASplittingHitInTheFinaleSplitsTheBossAndSendsAHalfFlyi
     b->setPos(IceVector3(400.0f, 120.0f, 0.0f));
     step(1);
     b->actFlags().set(cBs02Flags::kShakeDone);
-    bs02PlayerHit(*b, 8);
+    playerHit(*b, 8);
     EXPECT_TRUE(b->actFlags().has(cBs02Flags::kSplit));
     EXPECT_TRUE(b->actFlags().has(cBs02Flags::kKnocked));
     EXPECT_EQ(b->getObjSeq().getObjSeq()->getCurrentHash(), cBs02Names::hashOf(cBs02Names::kSplitBParts));
@@ -242,7 +234,7 @@ TEST_F(cBs02HeldRoomTest, ASplittingHitInTheFinaleSplitsTheBossAndSendsAHalfFlyi
     fresh->actFlags().reset();
     step(1);
     const int32_t vital = fresh->getVital();
-    bs02PlayerHit(*fresh, 15);
+    playerHit(*fresh, 15);
     EXPECT_LT(fresh->getVital(), vital);
     EXPECT_FALSE(fresh->actFlags().has(cBs02Flags::kSplit));
     EXPECT_EQ(shots(cEshBs02::kHafeBody).size(), 1u);

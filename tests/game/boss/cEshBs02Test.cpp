@@ -318,4 +318,39 @@ TEST_F(cBs02HeldRoomTest, EachBurstTypeThrowsItsPieces)
     EXPECT_FLOAT_EQ(body.gravity.y, -0.22675738f);
     EXPECT_EQ(body.motions[11], cBs02Names::kMotions[52]);
 }
+TEST_F(cBs02HeldRoomTest, APlayerAttackBreaksShellsAndStonesButNotIcicles)
+{
+    IceWeakLink<cEshBs02> shell = shoot(cEshBs02::kLaser, IceVector3(400.0f, 120.0f, 0.0f), 0, std::numbers::pi_v<float>);
+    IceWeakLink<cEshBs02> stone = shoot(cEshBs02::kDebris, IceVector3(480.0f, kScreenMaxY, 0.0f), 0, 2.0f);
+    IceWeakLink<cEshBs02> icicle = shoot(cEshBs02::kIcicle, IceVector3(440.0f, kCeiling - 13.0f, 0.0f));
+    step(2);
+    for (const auto* s : {&shell, &stone, &icicle})
+    {
+        playerHit(*s->get(), 23);
+    }
+    step(1);
+    EXPECT_EQ(mJournal.frames("motion", "water_shellend").size(), 1u);
+    ASSERT_TRUE(runUntil([&] { return gone(shell) && gone(stone); }, 16));
+    EXPECT_FALSE(gone(icicle));
+}
+
+TEST_F(cBs02HeldRoomTest, ARondoShellTouchesAllButThePlayerWithoutHurting)
+{
+    boss()->setRondoCenter(IceVector3(480.0f, 120.0f, 0.0f));
+    cEshBs02* shell = shoot(cEshBs02::kRondo, IceVector3(), 0, 0.0f);
+    for (uint32_t kind : {cWork::kKindPlayer, cWork::kKindPlayerShot, cWork::kKindEnemy})
+    {
+        SCOPED_TRACE(kind);
+        IceTSharedPointer<cScriptedAttacker> partner(new cScriptedAttacker(23));
+        partner->setType(kind);
+        EXPECT_EQ(shell->isAlwaysHit(cScriptedAttacker::makeRecord(*shell, *partner, true)),
+                  kind != cWork::kKindPlayer);
+    }
+    // A hit it lands spends it: its end motion, then gone.
+    IceWeakLink<cEshBs02> link = shell;
+    step(2);
+    EXPECT_TRUE(shell->consumeOnHit(true));
+    ASSERT_TRUE(runUntil([&] { return gone(link); }, 16));
+    EXPECT_EQ(mJournal.frames("motion", "water_shellend").size(), 1u);
+}
 } // namespace
