@@ -1,11 +1,12 @@
 #include "game/boss/cBsTypes.h"
 
 #include "game/boss/boss01/cBs01.h"
+#include "game/boss/boss02/cBs02.h"
 
 #include <array>
 
 std::span<const IceSetObjInfo> cBsTypes::typeRows()
 {
-    static const auto rows = std::to_array<IceSetObjInfo>({cBs01::typeRow()});
+    static const auto rows = std::to_array<IceSetObjInfo>({cBs01::typeRow(), cBs02::typeRow()});
     return rows;
 }

@@ -1,0 +1,432 @@
+#include "game/boss/boss02/cBs02.h"
+
+#include "engine/core/IceCoroutine.h"
+#include "engine/core/IceObjMotion.h"
+#include "engine/world/IceSceneContext.h"
+#include "game/actor/cEffVfxCmm.h"
+#include "game/boss/boss02/cEshBs02.h"
+#include "game/enemy/cEmKit.h"
+#include "game/framework/cStageEvent.h"
+#include "game/framework/sApplication.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr float kEndless = std::numeric_limits<float>::max();
+constexpr IceObjAdjust::Shape kNoShape = {0.0f, 0.0f, 0.0f, 0.0f};
+constexpr uint32_t kNoAdjust = 0;
+const IceVector3 kCenterOffset(0.0f, 32.0f, 0.0f);
+const IceVector3 kNoOffset;
+constexpr cActWork::ViewRect kViewRect = {0, 0, 32, 64};
+
+using cBs02Names::kMotions;
+
+} // namespace
+
+cBs02::Screen cBs02::screen()
+{
+    Screen s;
+    if (const sApplication* app = sApplication::instance())
+    {
+        s.minX = app->getScreenMinX();
+        s.maxX = app->getScreenMaxX();
+        s.minY = app->getScreenMinY();
+        s.maxY = app->getScreenMaxY();
+    }
+    return s;
+}
+
+IceSetObjInfo cBs02::typeRow()
+{
+    return IceSetObjInfo{kType, static_cast<uint32_t>(kLayer), kPreload, &cBs02::create, kSpawnMargin};
+}
+
+IceWorkBase* cBs02::create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+                           uint32_t layerHash)
+{
+    return cBsWork::create<cBs02>(pos, type, flags, p1, p2, p3, layerHash);
+}
+
+cBs02::cBs02(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam)
+    : cBsCommonBaseWork(pos, flags, p1, p2, p3, spawnParam, kMotions.data(), static_cast<int>(kMotions.size()))
+{
+    setWinceLevel(kWinceLevel);
+    // Invisible until the intro shows it.
+    setVisible(false);
+    setFlipOnTurn(true);
+    setDirection(getDirectionToPlayer());
+    if (getObjAdjust() != nullptr)
+    {
+        enableObjAdjust(false);
+    }
+    bool found = false;
+    mGroundY = findGround(pos, 0, found);
+    mCeilingY = findCeiling(pos, 0, kCeilingChips, kCeilingChips, found);
+    // The move body passes through solid chips (the boss flies in from beyond the wall), so the wall is
+    // probed with the body of the same size that stops at them.
+    const float x = findWallRightOfBox(pos, kProbeBody);
+    setPos(IceVector3(x, pos.y, pos.z));
+}
+
+cBs02::~cBs02()
+{
+    for (uint32_t group : {kGroupSideA, kGroupSideB, kGroupSideC, kGroupSideD, kGroupDieCheck})
+    {
+        killTaskGroup(group);
+    }
+}
+
+const cHitWork::MoveBody& cBs02::getMoveBody()
+{
+    return kMoveBody;
+}
+
+const IceObjAdjust::Shape& cBs02::getAdjustShape()
+{
+    return kNoShape;
+}
+
+const uint32_t& cBs02::getAdjustAttr()
+{
+    return kNoAdjust;
+}
+
+const IceVector3& cBs02::getCenterOffset()
+{
+    return kCenterOffset;
+}
+
+const cActWork::ViewRect& cBs02::getViewRect()
+{
+    return kViewRect;
+}
+
+const IceVector3& cBs02::getMoveBodyOffset()
+{
+    return kNoOffset;
+}
+
+// ---- Hits and freeze ----
+
+bool cBs02::isKnockingAttack(int32_t id)
+{
+    return id == 6 || id == 12 || id == 17 || id == 22;
+}
+
+bool cBs02::isSplittingAttack(int32_t id)
+{
+    return id == 8 || id == 15;
+}
+
+bool cBs02::canHitTarget(cHitWork* attacker, const IceHitRecord& record)
+{
+    return canHitExceptEnemyShots(attacker, record);
+}
+
+void cBs02::knock()
+{
+    mActFlags.set(cBs02Flags::kKnocked);
+    clearHitFlags(kHitActive);
+    const float speed = getTimeStep() * kKnockSpeed;
+    setMotionChannel(IceObjMotion::kPosX, speed * std::cos(kKnockAngle), 0.0f, kEndless);
+    setMotionChannel(IceObjMotion::kPosY, speed * std::sin(kKnockAngle), 0.0f, kEndless);
+    setTimeScale(kSlowMotion);
+}
+
+bool cBs02::isGuardEffective(const IceHitRecord& record)
+{
+    const int32_t id = cEmKit::attackerParamId(record);
+    if (isSplittingAttack(id))
+    {
+        return false;
+    }
+    if (!mActFlags.has(cBs02Flags::kShakeDone))
+    {
+        return true;
+    }
+    if (isKnockingAttack(id))
+    {
+        knock();
+        return false;
+    }
+    return true;
+}
+
+bool cBs02::reactToDamage(const IceHitRecord& record, bool newContact, HitResult& result)
+{
+    const int32_t id = cEmKit::attackerParamId(record);
+    if (mActFlags.has(cBs02Flags::kShakeDone) && (isKnockingAttack(id) || isSplittingAttack(id)))
+    {
+        knock();
+        if (isSplittingAttack(id))
+        {
+            cEffVfxCmm::Spawn effect;
+            effect.kind = cEffVfxCmm::kDeadBlood;
+            effect.owner = getPlacement();
+            effect.position = getPos() + IceVector3(0.0f, kSplitEffectRaise, 0.0f);
+            effect.facing = -facingSign();
+            effect.drawLayer = kSplitEffectDrawLayer;
+            (void)cEffVfxCmm::spawn(effect);
+            mActFlags.set(cBs02Flags::kSplit);
+            (void)playMotionIndex(cBs02Names::kSplitBParts, true);
+            setTimeScale(kSlowMotion);
+            (void)cEshBs02::createHafeBody(getPos(), this, getDirection(), getPlacement(), 0);
+        }
+    }
+    return cBsCommonBaseWork::reactToDamage(record, newContact, result);
+}
+
+void cBs02::spawnGuardEffectOnPartner(const IceHitRecord& record)
+{
+    const IceSceneContext* context = IceSSceneContext::current();
+    cHitWork* partner = cEshBs02::partnerOf(record);
+    if (context == nullptr || partner == nullptr)
+    {
+        return;
+    }
+    const IceVector3 own = getCenter();
+    const IceVector3 other = partner->getCenter();
+    const float dx = other.x - own.x;
+    const int32_t id = cEmKit::attackerParamId(record);
+    IceVector3 at = other;
+    if (id == 6 || id == 12 || id == 17)
+    {
+        const float sign = dx > 0.0f ? 1.0f : (dx < 0.0f ? -1.0f : 0.0f);
+        at = IceVector3(own.x + kGuardEffectReach * sign, other.y, own.z);
+    }
+    spawnGuardEffect(dx, at);
+}
+
+void cBs02::onKilled(const LastHit& lastHit)
+{
+    if (mDyingFlag != 0)
+    {
+        return;
+    }
+    mDyingFlag = 1;
+    cBsCommonBaseWork::onKilled(lastHit);
+}
+
+void cBs02::makeFreezeInfo(FreezeParams& record)
+{
+    const bool attackForm = mForm != 0;
+    const uint32_t freeze = cBs02Names::hashOf(attackForm ? cBs02Names::kForezenA0 : cBs02Names::kForezen0);
+    const uint32_t thaw = cBs02Names::hashOf(attackForm ? cBs02Names::kForezenA1 : cBs02Names::kForezen1);
+    captureFreezeState(record, cEmKit::makeFreezeBlock(getSeq(), freeze, thaw, kIceBlock));
+}
+
+void cBs02::setFrozenPause(bool on)
+{
+    cBsCommonBaseWork::setFrozenPause(on);
+    for (uint32_t group : {kGroupSideA, kGroupSideB, kGroupSideC, kGroupSideD})
+    {
+        setTaskGroupPause(group, on);
+    }
+}
+
+// ---- Operations ----
+
+void cBs02::faceCameraCentre()
+{
+    const sApplication* app = sApplication::instance();
+    const float cameraX = app != nullptr ? app->getCameraPos().x : 0.0f;
+    if (getPos().x > cameraX)
+    {
+        setDirection(1);
+        mSide = 1;
+    }
+    else
+    {
+        setDirection(0);
+        mSide = 0;
+    }
+}
+
+void cBs02::hangStartIcicles()
+{
+    const IceVector3 at = getPos();
+    const float y = mCeilingY - kIcicleBelowCeiling;
+    for (float left : kStartIcicles)
+    {
+        (void)cEshBs02::createIcicle(IceVector3(at.x - left, y, at.z), this, getPlacement(), 0);
+    }
+    if (cBsKit::gameType() != 0)
+    {
+        for (float left : kHardStartIcicles)
+        {
+            (void)cEshBs02::createIcicle(IceVector3(at.x - left, y, at.z), this, getPlacement(), 0);
+        }
+    }
+}
+
+// ---- Coroutines ----
+
+bool cBs02::app(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    if (cBsKit::gameType() != 0)
+    {
+        setVital(kHardVital);
+        setMaxVital(kHardVital);
+    }
+    ICE_CO_YIELD();
+    if (IceObjSeq* seq = getSeq().getObjSeq())
+    {
+        seq->setLayer(kFightDrawLayer);
+    }
+    hangStartIcicles();
+    ICE_ENTER_STATE(&cBs02::demo);
+    ICE_CO_FINISH();
+}
+
+bool cBs02::postProc(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        // The work's own post-process advances the animator; its move of the frame is made here.
+        movePosWithParams(getMotion().getDelta(), kMoveBody, false, false);
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cBs02::demo(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    while (isBossStateNot(cStageEvent::kBossIntro))
+    {
+        ICE_CO_YIELD();
+    }
+    {
+        const IceVector3 at = getPos();
+        bool found = false;
+        const float ground = findGroundUnderBox(at, kProbeBody, found);
+        if (found)
+        {
+            mGroundY = ground;
+        }
+        const float moveGround = findGroundUnderBox(at, kMoveBody, found);
+        setPos(IceVector3(screen().maxX + kEnterOutside, (found ? moveGround : at.y) + kHomeHeight, at.z));
+    }
+    setVisible(true);
+    (void)playMotionIndex(cBs02Names::kMiniDash, true);
+    setMotionChannel(IceObjMotion::kPosX, 0.0f, kCrossAcceleration, kEndless);
+    playActionSound(kSoundCross, kVoice1);
+    while (getPos().x >= screen().minX - kCrossOutside)
+    {
+        ICE_CO_YIELD();
+    }
+    getMotion().stopMove();
+    setPos(IceVector3(getPos().x, screen().minY + kHomeHeight, getPos().z));
+    ICE_CO_CALL(&cBs02::waitProc, new IceCoArgswaitProc(kAfterCrossWait));
+
+    setDirection(0);
+    (void)playMotionIndex(cBs02Names::kDash, true);
+    if (IceObjSeq* seq = getSeq().getObjSeq())
+    {
+        seq->setLayer(kDashDrawLayer);
+    }
+    setMotionChannel(IceObjMotion::kPosX, kDashSpeed * getTimeStep(), 0.0f, kEndless);
+    playActionSound(kSoundDash, kVoice1);
+    while (getPos().x <= screen().maxX + kDashOutside)
+    {
+        ICE_CO_YIELD();
+    }
+    getMotion().stopMove();
+    (void)playMotionIndex(cBs02Names::kStayMA, true);
+    setPos(IceVector3(getPos().x, screen().minY + kHomeHeight, getPos().z));
+    ICE_CO_CALL(&cBs02::waitProc, new IceCoArgswaitProc(kAfterDashWait));
+
+    setDirection(1);
+    getMotion().startMove(IceObjMotion::kPosX, IceObjMotion::kMoveDecelerate,
+                          (screen().maxX - kHomeInside) - getPos().x, kSettleFrames);
+    ICE_CO_CALL(&cBs02::waitProc, new IceCoArgswaitProc(kSettleFrames));
+    getMotion().stopMove();
+    ICE_CO_CALL(&cBs02::waitProc, new IceCoArgswaitProc(kAfterSettleWait));
+
+    playActionSound(kSoundChangeA, kVoice1);
+    playActionSound(kSoundChangeB, kVoice3);
+    (void)playMotionIndex(cBs02Names::kChangeMS, true);
+    ICE_CO_CALL(&cBs02::seqEndWait, new IceCoArgs);
+
+    (void)playMotionIndex(cBs02Names::kStay, true);
+    mHomePos = getPos();
+    ICE_CO_CALL(&cBs02::sinMove, new cBsMove::IceCoArgssinMove(kIntroBob, mHomePos.y, cBsMove::cBobPhase::kReset));
+    setBossStateAppear();
+    while (isBossStateNot(cStageEvent::kBossFight))
+    {
+        ICE_CO_YIELD();
+    }
+    mSide = 1;
+    killTaskGroup(kGroupDieCheck);
+    launchCoroutine(&cBs02::dieCheck, new IceCoArgs, kGroupDieCheck);
+    ICE_ENTER_STATE(&cBs02::wait);
+    ICE_CO_FINISH();
+}
+
+bool cBs02::wait(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    mActFlags.reset();
+    (void)playMotionIndex(cBs02Names::kStay, false);
+    mForm = 0;
+    ICE_CO_CALL(&cBs02::sinMove, new cBsMove::IceCoArgssinMove(kIdleBob, mHomePos.y, cBsMove::cBobPhase::kKeep));
+    setSinPhase(0.0f);
+    ICE_ENTER_STATE(&cBs02::hydrowaltzLaser);
+    ICE_CO_FINISH();
+}
+
+bool cBs02::hydrowaltzLaser(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_ENTER_STATE(&cBs02::wait);
+    ICE_CO_FINISH();
+}
+
+bool cBs02::dieCheck(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    while (mDyingFlag == 0)
+    {
+        ICE_CO_YIELD();
+    }
+    clearHitFlags(kHitActive);
+    mActFlags.set(cBs02Flags::kDying);
+    getMotion().stopMove();
+    startState(&cBs02::actionDead);
+    ICE_CO_FINISH();
+}
+
+bool cBs02::actionDead(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    setFinished();
+    ICE_CO_CALL(&cBs02::CommonDead, new IceCoArgsDeadAt(getCenter()));
+    requestEnd();
+    ICE_CO_YIELD();
+    ICE_CO_FINISH();
+}
