@@ -20,6 +20,7 @@
 #include "game/enemy/cEm18.h"
 #include "game/enemy/cEm20.h"
 #include "game/enemy/cEm22.h"
+#include "game/enemy/cEm24.h"
 #include "game/enemy/cEm26.h"
 #include "game/enemy/cEmDemo.h"
 
@@ -52,6 +53,7 @@ std::span<const IceSetObjInfo> cEmTypes::typeRows()
         cEm03::typeRow(),
         cEm14::typeRow(),
         cEm18::typeRow(),
+        cEm24Controller::typeRow(),
     });
     return rows;
 }
