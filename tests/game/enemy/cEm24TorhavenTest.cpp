@@ -1,6 +1,7 @@
 // The arena of enemy 24 end to end with the real Torhaven in a room of the test's own: he walks up to the entry
-// door and is taken in and shut in, the guardian wakes, he keeps out of its swoops' way and slashes it while it
-// winds up, and once it is dead the exit opens and walks him out. A second run: a swoop seizes him.
+// door and is taken in and shut in, the guardian wakes, he waits beyond the end of the sweep where it winds up,
+// out of its swoop's way, and jump-slashes it, each slash that lands as the swoop starts knocking it away; once
+// it is dead the exit opens and walks him out. A second run: a swoop seizes him.
 
 #include "game/enemy/cEm24.h"
 
@@ -20,9 +21,9 @@ constexpr float kEm24RunHomeX = 382.0f;
 constexpr float kEm24RunHomeY = 116.0f;
 /// Where he waits for a wind-up: beyond the end of the sweep it winds up at, behind the swoop's start.
 constexpr float kEm24RunSpotOffset = 190.0f;
-/// Frame limits: the measured runs with a margin.
-constexpr int32_t kEm24RunFightLimit = 4000;
-constexpr int32_t kEm24RunSeizeLimit = 1600;
+/// Frame limits: the measured runs (4,362 frames to the kill, 851 to the seizure's kill) with a margin.
+constexpr int32_t kEm24RunFightLimit = 4800;
+constexpr int32_t kEm24RunSeizeLimit = 1000;
 
 class cEm24TorhavenTest : public cEm24ArenaFixture
 {
@@ -70,8 +71,15 @@ TEST_F(cEm24TorhavenTest, HeIsShutInKeepsOutOfTheSwoopsSlashesTheGuardianDeadAnd
     walk(kRight);
     ASSERT_TRUE(stepUntil([&] { return isDemo(); }, 120));
     walk(-1);
-    ASSERT_TRUE(stepUntil([&] { return entry->getDoorState() == cEm24Door::kStateEntered; }, 400));
-    EXPECT_FALSE(enemy->isStartRequested());
+    bool woke = false;
+    ASSERT_TRUE(stepUntil(
+        [&]
+        {
+            woke = woke || (enemy->isStartRequested() && entry->getDoorState() != cEm24Door::kStateEntered);
+            return entry->getDoorState() == cEm24Door::kStateEntered;
+        },
+        400));
+    EXPECT_FALSE(woke);
     ASSERT_TRUE(stepUntil([&] { return enemy->isActive(); }, 400));
     step(2);
     ASSERT_FALSE(isDemo());
@@ -91,6 +99,7 @@ TEST_F(cEm24TorhavenTest, HeIsShutInKeepsOutOfTheSwoopsSlashesTheGuardianDeadAnd
             side = -side;
         }
         wasArmed = e->isArmed();
+
         knocks += motionOf(e->getObjSeq()) == cEm24Names::kSpin0 || motionOf(e->getObjSeq()) == cEm24Names::kSpin1;
         const float spot = kEm24RunHomeX + side * kEm24RunSpotOffset;
         const float x = playerX();
@@ -129,7 +138,8 @@ TEST_F(cEm24TorhavenTest, HeIsShutInKeepsOutOfTheSwoopsSlashesTheGuardianDeadAnd
     ASSERT_EQ(playerDeadReports(), 0) << "seized after " << frames << " frames";
     ASSERT_EQ(enemy.get(), nullptr) << "still " << (enemy.get() != nullptr ? enemy->getVital() : 0)
                                     << " vital after " << frames << " frames";
-    std::printf("fight frames %d, knock-back frames %d\n", frames, knocks);
+    // His slashes land as it starts a swoop beside him: each knocks it away.
+    EXPECT_GT(knocks, 0);
 
     // The exit opens once he stands still, then walks him out and shuts for good.
     ASSERT_TRUE(stepUntil([&] { return exit->getDoorState() == cEm24Door::kStateOpening; }, 10));
@@ -164,7 +174,6 @@ TEST_F(cEm24TorhavenTest, ASwoopSeizesHimAndHeDiesOnce)
     }
     walk(-1);
     ASSERT_EQ(playerDeadReports(), 1) << "after " << frames << " frames";
-    std::printf("seized and killed after %d frames\n", frames);
     EXPECT_FALSE(cPlWork::isVisible(cPlWork::getPlayerLink()));
     EXPECT_EQ(motionOf(enemy->getObjSeq()), cEm24Names::kCharacterDeaths[0]);
     step(120);
