@@ -746,23 +746,38 @@ cEm24Door::~cEm24Door()
     mSeq.release();
 }
 
-bool cEm24Door::holdsPlayer() const
+bool cEm24Door::takePlayer()
 {
-    return mDoorState == kStateEntering || mDoorState == kStateEntered || mDoorState == kStateOpening ||
-           mDoorState == kStateLeaving;
+    const cPlWork::Link player = cPlWork::getPlayerLink();
+    if (!cPlWork::startDemoControl(player))
+    {
+        return false;
+    }
+    mHoldsPlayer = 1;
+    return true;
+}
+
+void cEm24Door::releasePlayer()
+{
+    mHoldsPlayer = 0;
+    (void)cPlWork::endDemoControl(cPlWork::getPlayerLink());
 }
 
 void cEm24Door::onEnd()
 {
     // A door gone part-way never leaves the camera on it or the player under scripted control.
-    if (holdsPlayer())
+    if (mHoldsCamera != 0)
     {
         if (cTaskCamera* camera = em24Camera())
         {
             camera->setFixedMode(false);
             camera->setFixedX(false);
         }
-        (void)cPlWork::endDemoControl(cPlWork::getPlayerLink());
+        mHoldsCamera = 0;
+    }
+    if (mHoldsPlayer != 0)
+    {
+        releasePlayer();
     }
     cGmkWork::onEnd();
 }
@@ -796,7 +811,7 @@ void cEm24Door::request(int32_t n)
         }
         break;
     case kRequestReleasePlayer:
-        (void)cPlWork::endDemoControl(cPlWork::getPlayerLink());
+        releasePlayer();
         break;
     default:
         break;
@@ -847,6 +862,7 @@ void cEm24Door::close()
 
 void cEm24Door::lockCamera()
 {
+    mHoldsCamera = 1;
     if (cTaskCamera* camera = em24Camera())
     {
         camera->setFixedMode(true);
@@ -913,7 +929,7 @@ bool cEm24Door::takeOverProc(IceContext& ctx, IceContext::Stack& st)
     {
         {
             const cPlWork::Link player = cPlWork::getPlayerLink();
-            if (isPlayerAtDoor() && cPlWork::canEnterDoor(player) && cPlWork::startDemoControl(player))
+            if (isPlayerAtDoor() && cPlWork::canEnterDoor(player) && takePlayer())
             {
                 break;
             }
@@ -991,6 +1007,7 @@ bool cEm24Door::cameraReleaseProc(IceContext& ctx, IceContext::Stack& st)
     {
         camera->setFixedX(false);
     }
+    mHoldsCamera = 0;
     ICE_CO_FINISH();
 }
 
@@ -1021,7 +1038,7 @@ bool cEm24Door::openDemoState(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_YIELD();
     }
-    while (!cPlWork::startDemoControl(cPlWork::getPlayerLink()))
+    while (!takePlayer())
     {
         ICE_CO_YIELD();
     }
@@ -1033,7 +1050,7 @@ bool cEm24Door::openDemoState(IceContext& ctx, IceContext::Stack& st)
     } while (!em24CameraSettled());
     ICE_CO_CALL(&cEm24Door::openProc, new IceCoArgs);
     ICE_CO_CALL(&cEm24Door::cameraReleaseProc, new IceCoArgs);
-    (void)cPlWork::endDemoControl(cPlWork::getPlayerLink());
+    releasePlayer();
     mDoorState = kStateIdle;
     ICE_ENTER_STATE(&cEm24Door::exitCheckState);
     ICE_CO_FINISH();
@@ -1067,7 +1084,7 @@ bool cEm24Door::exitDemoState(IceContext& ctx, IceContext::Stack& st)
     enableObjAdjust(false);
     ICE_CO_CALL(&cEm24Door::walkThroughProc, new IceCoArgswalkThrough(kExitWalk));
     ICE_CO_CALL(&cEm24Door::cameraReleaseProc, new IceCoArgs);
-    (void)cPlWork::endDemoControl(cPlWork::getPlayerLink());
+    releasePlayer();
     mDoorState = kStateIdle;
     ICE_CO_FINISH();
 }

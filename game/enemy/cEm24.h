@@ -299,7 +299,7 @@ public:
     ~cEm24Door() override;
 
     bool main(IceContext& ctx, IceContext::Stack& st) override;
-    /// A door ended while it held the player or the camera gives both back.
+    /// A door ended while it held the player or the camera gives back what it held.
     void onEnd() override;
 
     /// The director's commands (kRequest…); others do nothing.
@@ -339,9 +339,14 @@ private:
     void open();
     void close();
     void lockCamera();
-    /// Holds the player or the camera (entry or exit walk, exit opening).
-    bool holdsPlayer() const;
+    /// Takes the player under scripted control; false while it cannot be taken.
+    bool takePlayer();
+    /// Gives the player back the pad.
+    void releasePlayer();
 
     TitleUtil::cObjSeq mSeq;
     int32_t mDoorState = kStateIdle;
+    /// The door took the player or the camera and has not given it back yet.
+    uint8_t mHoldsPlayer = 0;
+    uint8_t mHoldsCamera = 0;
 };

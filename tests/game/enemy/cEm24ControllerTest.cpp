@@ -289,4 +289,20 @@ TEST_F(cEm24ControllerTest, AnEntryDoorLostMidWalkStillWakesTheGuardianAndGivesC
     step(2);
     EXPECT_FALSE(isDemo());
 }
+TEST_F(cEm24ControllerTest, AnArenaEndedAfterGivingThePlayerBackLeavesAnotherScriptsHoldAlone)
+{
+    cEm24Controller* director = arena();
+    cEm24* enemy = director->getEnemy();
+    torhaven(kEntryX - 20.0f);
+    ASSERT_TRUE(untilShutIn(director));
+    ASSERT_TRUE(stepUntil([&] { return enemy->isActive(); }, 400));
+    step(2);
+    ASSERT_FALSE(isDemo());
+    // Something else of the stage takes the player; the arena going then must not give it back.
+    ASSERT_TRUE(cPlWork::startDemoControl(cPlWork::getPlayerLink()));
+    director->requestEnd();
+    step(2);
+    EXPECT_TRUE(live<cEm24Door>(cEm24Door::kLayer).empty());
+    EXPECT_TRUE(isDemo());
+}
 } // namespace
