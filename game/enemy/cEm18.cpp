@@ -317,12 +317,7 @@ cEm18Controller::~cEm18Controller()
 
 std::string cEm18Controller::markerName(const char* prefix, uint32_t number)
 {
-    std::string name(prefix);
-    if (static_cast<int32_t>(number) >= 0)
-    {
-        name += std::to_string(number);
-    }
-    return name;
+    return cEmKit::markerName(prefix, number);
 }
 
 IceVector3 cEm18Controller::clampIntoBox(const IceVector3& at) const

@@ -3,6 +3,7 @@
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceObjSeq.h"
 #include "engine/world/IcePlayer.h"
+#include "engine/world/IceResSetData.h"
 #include "engine/world/IceSceneContext.h"
 #include "game/enemy/shot/cEshWork.h"
 #include "game/framework/TitleUtil.h"
@@ -303,6 +304,39 @@ int32_t cEmKit::attackerParamId(const cHitWork::IceHitRecord& record)
 {
     const auto* params = static_cast<const cHitParams*>(record.other.params);
     return params != nullptr ? params->paramId : -1;
+}
+
+uint32_t cEmKit::attackerFlags(const cHitWork::IceHitRecord& record)
+{
+    const auto* params = static_cast<const cHitParams*>(record.other.params);
+    return params != nullptr ? params->attackFlags : 0u;
+}
+
+std::string cEmKit::markerName(const char* prefix, uint32_t number)
+{
+    std::string name(prefix);
+    if (static_cast<int32_t>(number) >= 0)
+    {
+        name += std::to_string(number);
+    }
+    return name;
+}
+
+bool cEmKit::findNamedPoint(const std::string& name, IceVector3& out)
+{
+    IceSceneContext* context = IceSSceneContext::current();
+    if (context == nullptr || !context->getSetData())
+    {
+        return false;
+    }
+    const auto* data = dynamic_cast<const IceResSetData*>(context->getSetData()->resource());
+    const auto entry = data != nullptr ? data->findNamedEntry(name) : std::nullopt;
+    if (!entry)
+    {
+        return false;
+    }
+    out = IceVector3(entry->x, entry->y, 0.0f);
+    return true;
 }
 
 bool cEmKit::isGroundAhead(cActWork& work, float ahead)

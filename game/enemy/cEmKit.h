@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 class IceObjSeq;
 class cWork;
@@ -158,4 +159,12 @@ IceVector3 muzzleOrLog(const TitleUtil::cObjSeq& holder, uint32_t nodeHash, cHit
 
 /// The hit-parameter id of the attacking side of a hit record; −1 without one.
 int32_t attackerParamId(const cHitWork::IceHitRecord& record);
+/// The attack flags of the attacking side of a hit record; 0 without one.
+uint32_t attackerFlags(const cHitWork::IceHitRecord& record);
+
+/// `prefix` followed by `number` in decimal; a number negative as a signed word adds nothing.
+std::string markerName(const char* prefix, uint32_t number);
+/// The named point `name` of the running scene's placement data as (x, y, 0); false, `out` untouched,
+/// without a scene, its placement data or such a point.
+bool findNamedPoint(const std::string& name, IceVector3& out);
 } // namespace cEmKit

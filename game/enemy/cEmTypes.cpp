@@ -22,6 +22,7 @@
 #include "game/enemy/cEm21.h"
 #include "game/enemy/cEm22.h"
 #include "game/enemy/cEm23.h"
+#include "game/enemy/cEm24.h"
 #include "game/enemy/cEm26.h"
 #include "game/enemy/cEm27.h"
 #include "game/enemy/cEm29.h"
@@ -62,6 +63,7 @@ std::span<const IceSetObjInfo> cEmTypes::typeRows()
         cEm21a::typeRow(), cEm21b::typeRow(),
         cEm23::typeRow(),
         cEm29::typeRow(),
+        cEm24Controller::typeRow(),
     });
     return rows;
 }

@@ -63,6 +63,12 @@ void cEmWork::stop(int32_t /*ignored*/)
 
 void cEmWork::onDefeated(const RewardBlock& block)
 {
+    payDefeat(block);
+    requestEnd();
+}
+
+void cEmWork::payDefeat(const RewardBlock& block)
+{
     if (block.rewardsOn != 0)
     {
         addScore(0, 0);
@@ -72,7 +78,6 @@ void cEmWork::onDefeated(const RewardBlock& block)
     {
         spawnDeadEffect(getHitEffectKind(), getCenterPos());
     }
-    requestEnd();
 }
 
 bool cEmWork::isPlayerInReach() const

@@ -50,6 +50,9 @@ public:
     virtual void stop(int32_t ignored);
     /// Score and drop when the block says so, the ice shattered or the death effect, then the end.
     virtual void onDefeated(const RewardBlock& block);
+    /// What a defeat leaves before the end: score and drop when the block says so, the ice shattered or the
+    /// death effect.
+    void payDefeat(const RewardBlock& block);
     virtual bool bootCheck(IceContext& ctx, IceContext::Stack& st);
 
     /// An active player that this enemy faces, its body centre within kReach on x; false without a player.

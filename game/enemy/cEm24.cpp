@@ -1,0 +1,1090 @@
+#include "game/enemy/cEm24.h"
+
+#include "engine/core/IceCoroutine.h"
+#include "engine/world/IceObjSeq.h"
+#include "engine/world/IcePlayer.h"
+#include "game/framework/cScene.h"
+#include "game/framework/cTaskCamera.h"
+#include "game/framework/sApplication.h"
+#include "game/player/cPlWork.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+const IceVector3 kEm24CentreOffset;
+
+cTaskCamera* em24Camera()
+{
+    const sApplication* app = sApplication::instance();
+    const cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr;
+    return scene != nullptr ? scene->getCamera() : nullptr;
+}
+
+bool em24CameraSettled()
+{
+    const cTaskCamera* camera = em24Camera();
+    return camera == nullptr || !camera->isScrollingX();
+}
+
+/// The process-wide link to the running director: empty at start-up, and empty again once it is gone.
+IceWeakLink<cEm24Controller>& em24CurrentDirector()
+{
+    static IceWeakLink<cEm24Controller> link;
+    return link;
+}
+
+/// A player that is gone stands nowhere: what waits for it to land goes on.
+bool em24PlayerGrounded()
+{
+    const cPlWork::Link player = cPlWork::getPlayerLink();
+    return player.get() == nullptr || cPlWork::isOnGround(player);
+}
+} // namespace
+
+// ---- The guardian ----
+
+cEm24::cEm24(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+    : cEmWork(flags, p1, p2, p3, layerData), mHome(pos)
+{
+    setTypeIndex(kIndex);
+    setParamId(kHitParamId);
+    TitleUtil::cObjSeq::cSetArgs seq;
+    seq.osbName = spriteSetFor(flags);
+    seq.owner = this;
+    seq.layer = kDrawLayer;
+    seq.bindHits = true;
+    (void)mSeq.setWithHit(seq);
+    (void)mSeq.play(cEm24Names::kStay0, true);
+    setCenterOffset(kEm24CentreOffset);
+    setViewRect(&kViewRect);
+    setMoveBody(kMoveBody);
+    setPos(pos);
+    setFlipOnTurn(false);
+    setDirection(0);
+    clearHitFlags(kHitActive);
+    setVisible(false);
+}
+
+cEm24::~cEm24()
+{
+    mSeq.release();
+}
+
+const char* cEm24::spriteSetFor(uint32_t flags)
+{
+    return cEmKit::tableAt(flags, kSpriteSets, kSpriteSets[0], "cEm24");
+}
+
+IceVector3 cEm24::sweepTarget(float angle) const
+{
+    return IceVector3(mHome.x + kSweepWidth * std::cos(angle),
+                      mHome.y + kSweepRise - kSweepRise * std::sin(3.0f * angle), mHome.z);
+}
+
+void cEm24::setMoveMode(int32_t mode)
+{
+    if (mode == kModeChannels)
+    {
+        // The channels' displacement is counted from here: the velocity holds all of it.
+        setPrevPos(getPos());
+        setVelocity(IceVector3());
+    }
+    mMoveMode = mode;
+}
+
+void cEm24::sweepStep()
+{
+    const float dt = getTimeStep();
+    if (mSweepFramesLeft > 0.0f)
+    {
+        mSweepFramesLeft -= dt;
+        mSweepAngle -= kSweepStep * dt * (2.0f * static_cast<float>(getDirection()) - 1.0f);
+        if (mSweepAngle < 0.0f)
+        {
+            mSweepAngle += kTwoPi;
+        }
+        else if (mSweepAngle >= kTwoPi)
+        {
+            mSweepAngle -= kTwoPi;
+        }
+    }
+    const IceVector3 pos = getPos();
+    IceVector3 v = sweepTarget(mSweepAngle) - pos;
+    v.x *= mSpeedRamp;
+    v.y *= mSpeedRamp;
+    clampByTimeStep(v.x, kSweepLimit);
+    clampByTimeStep(v.y, kSweepLimit);
+    setVelocity(v);
+    setPrevPos(pos);
+    setPosition(pos + v);
+}
+
+void cEm24::playAtCurrentTime(uint32_t hash)
+{
+    const IceObjSeq::IcePlayer* before = mSeq.getPlayer();
+    const float time = before != nullptr ? before->getPlayTime() : 0.0f;
+    if (IceObjSeq::IcePlayer* player = mSeq.play(hash, true))
+    {
+        player->setTime(time);
+    }
+}
+
+void cEm24::deathLoopSound()
+{
+    const IceObjSeq::IcePlayer* player = mSeq.getPlayer();
+    if (player == nullptr)
+    {
+        return;
+    }
+    const auto t = static_cast<int32_t>(player->getPlayTime());
+    const auto length = static_cast<int32_t>(cEmKit::motionLength(mSeq.getObjSeq(), cEm24Names::kOstricDead));
+    const auto start = static_cast<int32_t>(kDeathLoopStart);
+    // A death no longer than its loop point has no loop to mark (and no period to divide by).
+    if (length > start && t >= start && (t - start) % (length - start) == 0)
+    {
+        cEmKit::playSound(*this, kSoundDeathLoop);
+    }
+}
+
+bool cEm24::main(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    if (cEmKit::leaveWithoutSprites(*this, mSeq.getObjSeq(), "cEm24", spriteSetFor(getFlags())))
+    {
+        ICE_CO_END();
+    }
+    startState(&cEm24::appearState);
+    launchCoroutine(&cEm24::postProc, new IceCoArgs, kGroupTablePostProc);
+    ICE_CO_FINISH();
+}
+
+bool cEm24::postProc(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        switch (mMoveMode)
+        {
+        case kModeGlide:
+            setPrevPos(getPos());
+            setPosition(getPos() + getVelocity());
+            break;
+        case kModeChannels:
+            setVelocity(getVelocity() + getMotion().getDelta());
+            setPosition(getPrevPos() + getVelocity());
+            break;
+        case kModeSweep:
+            sweepStep();
+            break;
+        default:
+            setPrevPos(getPos());
+            break;
+        }
+        if (mActive != 0 && mSpeedRamp < 1.0f)
+        {
+            mSpeedRamp = std::min(1.0f, mSpeedRamp + getTimeStep() / kRampFrames);
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEm24::appearState(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    setVisible(true);
+    clearHitFlags(kHitActive);
+    (void)mSeq.play(cEm24Names::kStay0, true);
+    while (mStartRequested == 0)
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(60.0f));
+    shakeCameraVertical(4.0f, 6.0f);
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(60.0f));
+    (void)mSeq.play(cEm24Names::kStart, true);
+    cEmKit::playSound(*this, kSoundWake);
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(30.0f));
+    (void)mSeq.play(cEm24Names::kStay1, true);
+    cEmKit::playSound(*this, kSoundWake);
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(30.0f));
+    addHitFlags(kHitActive);
+    ICE_ENTER_STATE(&cEm24::upperState);
+    ICE_CO_FINISH();
+}
+
+bool cEm24::upperState(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        float d = 0.0f;
+        float t = 0.0f;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    getMotion().stopMove();
+    lo->d = (mHome.y + 2.0f * kSweepRise - getPos().y) / 2.0f;
+    lo->t = cEmKit::freeFallTime(lo->d, kRiseAcceleration);
+    setMoveMode(kModeChannels);
+    getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveAccelerate, lo->d, lo->t);
+    while (hasMotionChannel(IceObjMotion::kPosY))
+    {
+        ICE_CO_YIELD();
+    }
+    getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveDecelerate, lo->d, lo->t);
+    while (hasMotionChannel(IceObjMotion::kPosY))
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(60.0f));
+    mActive = 1;
+    ICE_ENTER_STATE(&cEm24::moveState);
+    ICE_CO_FINISH();
+}
+
+bool cEm24::moveState(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        float frames = 0.0f;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    setDirection(getPos().x < mHome.x ? 1 : 0);
+    setMoveMode(kModeSweep);
+    lo->frames = mMovedBefore != 0 ? kSweepFrames : kFirstSweepFrames;
+    mSweepFramesLeft = lo->frames;
+    mMovedBefore = 1;
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(lo->frames));
+    for (;;)
+    {
+        {
+            const cPlWork::Link player = cPlWork::getPlayerLink();
+            if (player.get() != nullptr && !cPlWork::isInactive(player))
+            {
+                ICE_ENTER_STATE(&cEm24::attackState);
+            }
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEm24::attackState(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        float sign = 1.0f;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    getMotion().stopMove();
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(60.0f));
+    playAtCurrentTime(mHome.x > getPos().x ? cEm24Names::kAtackStart1 : cEm24Names::kAtackStart0);
+    cEmKit::playSound(*this, kSoundWindUp);
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(60.0f));
+    (void)mSeq.play(cEm24Names::kAtack, true);
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(60.0f));
+    // The swoop goes toward home and on as far again, to the other end of the sweep.
+    lo->sign = mHome.x > getPos().x ? 1.0f : -1.0f;
+    mSweepAngle = lo->sign > 0.0f ? 0.0f : kPi;
+    mArmed = 1;
+    setParamId(kArmedHitParamId);
+    setMoveMode(kModeChannels);
+    getMotion().startMove(IceObjMotion::kPosX, IceObjMotion::kMoveAccelerate, lo->sign * kSwoopWidth, kSwoopFrames);
+    getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveDecelerate, -kSwoopDepth, kSwoopFrames);
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kSwoopFrames));
+    getMotion().startMove(IceObjMotion::kPosX, IceObjMotion::kMoveDecelerate, lo->sign * kSwoopWidth, kSwoopFrames);
+    getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveAccelerate, kSwoopDepth, kSwoopFrames);
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kSwoopFrames));
+    setParamId(kHitParamId);
+    mArmed = 0;
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(30.0f));
+    (void)mSeq.play(cEm24Names::kStay1, true);
+    ICE_ENTER_STATE(&cEm24::moveState);
+    ICE_CO_FINISH();
+}
+
+bool cEm24::killState(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        float timer = 0.0f;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    clearHitFlags(kHitActive);
+    (void)mSeq.play(getVelocity().x > 0.0f ? cEm24Names::kAtackEnd0 : cEm24Names::kAtackEnd1, true);
+    {
+        const cPlWork::Link player = cPlWork::getPlayerLink();
+        cPlWork::setVisible(player, false);
+        cPlWork::stopMovement(player);
+        cPlWork::lockInput(player);
+        cPlWork::freeze(player);
+    }
+    // It shoots on along its swoop with the whole displacement of the swoop as its velocity, slowing, before
+    // it turns home.
+    setMoveMode(kModeGlide);
+    lo->timer = kGlideFrames;
+    while (lo->timer > 0.0f)
+    {
+        {
+            const float dt = getTimeStep();
+            lo->timer = std::max(0.0f, lo->timer - dt);
+            const float keep = std::pow(kGlideDecay, dt);
+            IceVector3 v = getVelocity();
+            v.x *= keep;
+            v.y *= keep;
+            setVelocity(v);
+        }
+        ICE_CO_YIELD();
+    }
+    getMotion().stopMove();
+    setMoveMode(kModeChannels);
+    getMotion().startMove(IceObjMotion::kPosX, IceObjMotion::kMoveDecelerate, mHome.x - getPos().x, kReturnFrames);
+    getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveAccelerate, mHome.y - getPos().y, kReturnFrames);
+    while (hasMotionChannel(IceObjMotion::kPosX) || hasMotionChannel(IceObjMotion::kPosY))
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(60.0f));
+    {
+        const cPlWork::Link player = cPlWork::getPlayerLink();
+        cPlWork::damage(player, kSeizureDamage, 0, 0, 0, 0, false);
+        cPlWork::kill(player);
+        const int32_t character = cPlWork::getCharacter(player);
+        if (character >= 0 && static_cast<size_t>(character) < cEm24Names::kCharacterDeaths.size())
+        {
+            (void)mSeq.play(cEm24Names::kCharacterDeaths[static_cast<size_t>(character)], true);
+        }
+    }
+    for (;;)
+    {
+        deathLoopSound();
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEm24::knockbackState(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        float d = 0.0f;
+        float t = 0.0f;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    getMotion().stopMove();
+    getHitParams().attackActive = 0;
+    setMoveMode(kModeChannels);
+    {
+        const cPlWork::Link player = cPlWork::getPlayerLink();
+        const bool playerRight =
+            player.get() != nullptr && cPlWork::getPositionAt(player, 0.0f).x > getPos().x;
+        const sApplication* app = sApplication::instance();
+        const float minX = app != nullptr ? app->getScreenMinX() : getPos().x;
+        const float maxX = app != nullptr ? app->getScreenMaxX() : getPos().x;
+        // Away from the player, to the far side of the view.
+        const float target = playerRight ? minX + kKnockEdge : maxX - kKnockEdge;
+        mSweepAngle = playerRight ? kPi : 0.0f;
+        (void)mSeq.play(playerRight ? cEm24Names::kSpin0 : cEm24Names::kSpin1, true);
+        const float d = target - getPos().x;
+        getMotion().startMove(IceObjMotion::kPosX, IceObjMotion::kMoveDecelerate, d,
+                              cEmKit::freeFallTime(d, kKnockAcceleration));
+    }
+    while (hasMotionChannel(IceObjMotion::kPosX))
+    {
+        ICE_CO_YIELD();
+    }
+    getHitParams().attackActive = 1;
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(60.0f));
+    (void)mSeq.play(cEm24Names::kStay1, true);
+    lo->d = (mHome.y + kSweepRise - getPos().y) / 2.0f;
+    lo->t = cEmKit::freeFallTime(lo->d, kRiseAcceleration);
+    getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveAccelerate, lo->d, lo->t);
+    while (hasMotionChannel(IceObjMotion::kPosY))
+    {
+        ICE_CO_YIELD();
+    }
+    getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveDecelerate, lo->d, lo->t);
+    while (hasMotionChannel(IceObjMotion::kPosY))
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(30.0f));
+    ICE_ENTER_STATE(&cEm24::moveState);
+    ICE_CO_FINISH();
+}
+
+bool cEm24::deadState(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    getMotion().stopMove();
+    setMoveMode(kModeChannels);
+    (void)mSeq.play(cEm24Names::kDead, true);
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(cEmKit::motionRest(mSeq.getObjSeq())));
+    requestEnd();
+    ICE_CO_FINISH();
+}
+
+bool cEm24::canReceiveHit(cHitWork* victim, const HitPartner& entry)
+{
+    if (mArmed != 0 && (victim == nullptr || victim->getType() != kKindPlayer))
+    {
+        return false;
+    }
+    return cEmWork::canReceiveHit(victim, entry);
+}
+
+bool cEm24::consumeOnHit(bool /*newContact*/)
+{
+    if (mArmed != 0)
+    {
+        // One seizure: the hit pass may offer the same touch again before the state runs.
+        mArmed = 0;
+        startState(&cEm24::killState);
+    }
+    return false;
+}
+
+bool cEm24::reactToDamage(const IceHitRecord& record, bool newContact, HitResult& result)
+{
+    if (mArmed != 0 && (cEmKit::attackerFlags(record) & cHitParams::kAttackFreezes) == 0 && !isFrozen() &&
+        !isWincing())
+    {
+        mArmed = 0;
+        setParamId(kHitParamId);
+        startState(&cEm24::knockbackState);
+    }
+    return cActWork::reactToDamage(record, newContact, result);
+}
+
+void cEm24::makeFreezeInfo(FreezeParams& record)
+{
+    captureFreezeState(record, cEmKit::makeFreezeBlock(mSeq, cEm24Names::kFrozen0, cEm24Names::kFrozen1, kIceBlock));
+}
+
+void cEm24::makeWinceInfo(FreezeParams& record)
+{
+    FreezeBlock request;
+    request.seq = mSeq.getObjSeq();
+    request.label = mSeq.getLabel();
+    captureFreezeState(record, request);
+}
+
+void cEm24::onDefeated(const RewardBlock& block)
+{
+    if (isFrozen() || isWincing())
+    {
+        cEmWork::onDefeated(block);
+        return;
+    }
+    payDefeat(block);
+    startState(&cEm24::deadState);
+}
+
+// ---- The director ----
+
+cEm24Controller::cEm24Controller(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+                                 uint32_t layerData)
+    : cActWork(flags, p1, p2, p3)
+{
+    IceWeakLink<cEm24Controller>& director = em24CurrentDirector();
+    if (director.get() != nullptr && !director.get()->isEndRequested())
+    {
+        // One arena at a time.
+        mDuplicate = 1;
+        requestEnd();
+        return;
+    }
+    director.set(this);
+    setPos(pos);
+    const cMarkers markers = findMarkers(p2, pos);
+    mBoxMin = IceVector3(std::min({markers.boot.x, markers.entry.x, markers.exit.x}),
+                         std::min({markers.boot.y, markers.entry.y, markers.exit.y}), 0.0f);
+    mBoxMax = IceVector3(std::max({markers.boot.x, markers.entry.x, markers.exit.x}),
+                         std::max({markers.boot.y, markers.entry.y, markers.exit.y}), 0.0f);
+    auto* enemy = new cEm24(markers.boot, flags, p1, p2, p3, layerData);
+    if (cWork::attachToLayerOrFree(enemy, cEm24::kLayer))
+    {
+        mEnemy.set(enemy);
+    }
+    auto* entry = new cEm24Door(markers.entry, 0, layerData);
+    if (cWork::attachToLayerOrFree(entry, cEm24Door::kLayer))
+    {
+        mEntryDoor.set(entry);
+    }
+    auto* exit = new cEm24Door(markers.exit, 1, layerData);
+    if (cWork::attachToLayerOrFree(exit, cEm24Door::kLayer))
+    {
+        mExitDoor.set(exit);
+    }
+}
+
+cEm24Controller::~cEm24Controller()
+{
+    if (cEm24* enemy = mEnemy.get())
+    {
+        enemy->requestEnd();
+    }
+    for (cEm24Door* door : {mEntryDoor.get(), mExitDoor.get()})
+    {
+        if (door != nullptr)
+        {
+            door->requestEnd();
+        }
+    }
+}
+
+IceWorkBase* cEm24Controller::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1,
+                                     uint32_t p2, uint32_t p3, uint32_t layerHash)
+{
+    return new cEm24Controller(pos, flags, p1, p2, p3, layerHash);
+}
+
+cEm24Controller* cEm24Controller::current()
+{
+    return em24CurrentDirector().get();
+}
+
+cEm24Controller::cMarkers cEm24Controller::findMarkers(uint32_t number, const IceVector3& fallback)
+{
+    cMarkers markers;
+    markers.entry = fallback;
+    markers.exit = fallback;
+    const std::pair<const char*, IceVector3*> wanted[] = {
+        {kMarkerBoot, &markers.boot}, {kMarkerEntry, &markers.entry}, {kMarkerExit, &markers.exit}};
+    for (const auto& [prefix, out] : wanted)
+    {
+        const std::string name = cEmKit::markerName(prefix, number);
+        if (!cEmKit::findNamedPoint(name, *out))
+        {
+            char line[160];
+            std::snprintf(line, sizeof line, "cEm24Controller: no marker \"%s\"; its default (%.0f, %.0f) stands in.",
+                          name.c_str(), static_cast<double>(out->x), static_cast<double>(out->y));
+            cEmKit::logOnce(name.c_str(), line);
+        }
+    }
+    return markers;
+}
+
+bool cEm24Controller::main(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    if (mDuplicate != 0)
+    {
+        ICE_CO_END();
+    }
+    {
+        // The first state shares its name with the work's state switch.
+        using cState = bool (cEm24Controller::*)(IceContext&, IceContext::Stack&);
+        startState(static_cast<cState>(&cEm24Controller::startState));
+    }
+    launchCoroutine(&cEm24Controller::postProc, new IceCoArgs, kGroupTablePostProc);
+    ICE_CO_FINISH();
+}
+
+bool cEm24Controller::postProc(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        {
+            const cPlWork::Link player = cPlWork::getPlayerLink();
+            if (player.get() != nullptr)
+            {
+                IceVector3 at = cPlWork::getPositionAt(player, 0.0f);
+                at.x = std::clamp(at.x, mBoxMin.x, mBoxMax.x);
+                at.y = std::clamp(at.y, mBoxMin.y, mBoxMax.y);
+                setPos(at);
+            }
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+// Every step that needs the entry door or the guardian goes on without it, so that a lost one never holds the
+// player: a missing entry door counts as having shut behind the player, a missing guardian as removed.
+
+bool cEm24Controller::startState(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        {
+            cEm24Door* door = mEntryDoor.get();
+            if (door == nullptr || door->getDoorState() == cEm24Door::kStateWaiting)
+            {
+                if (door != nullptr)
+                {
+                    door->request(cEm24Door::kRequestEnter);
+                }
+                ICE_ENTER_STATE(&cEm24Controller::appearState);
+            }
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEm24Controller::appearState(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        {
+            const cEm24Door* door = mEntryDoor.get();
+            if (door == nullptr || door->getDoorState() == cEm24Door::kStateEntered)
+            {
+                if (cEm24* enemy = mEnemy.get())
+                {
+                    enemy->requestStart();
+                }
+                ICE_ENTER_STATE(&cEm24Controller::battleState);
+            }
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEm24Controller::battleState(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        {
+            const cEm24* enemy = mEnemy.get();
+            if (enemy == nullptr || enemy->isActive())
+            {
+                if (cEm24Door* door = mEntryDoor.get())
+                {
+                    door->request(cEm24Door::kRequestReleasePlayer);
+                }
+                else
+                {
+                    (void)cPlWork::endDemoControl(cPlWork::getPlayerLink());
+                }
+                ICE_ENTER_STATE(&cEm24Controller::endState);
+            }
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEm24Controller::endState(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    while (mEnemy.get() != nullptr)
+    {
+        ICE_CO_YIELD();
+    }
+    if (cEm24Door* door = mExitDoor.get())
+    {
+        door->request(cEm24Door::kRequestOpenExit);
+    }
+    ICE_CO_FINISH();
+}
+
+// ---- The doors ----
+
+cEm24Door::cEm24Door(const IceVector3& pos, uint32_t index, uint32_t layerData)
+    : cGmkWork(index, 0, 0, 0, layerData)
+{
+    setTypeIndex(kTypeIndex);
+    clearHitFlags(kHitActive);
+    setVisible(true);
+    const float shift = index == 0 ? kBodyShift : -kBodyShift;
+    if (mSeq.set(kSpriteSet, this, kDrawLayer))
+    {
+        mSeq.setPos(IceVector3(shift, 0.0f, 0.0f));
+    }
+    else
+    {
+        cEmKit::logOnce("cEm24Door", "cEm24Door: sprite set Set11_02.osb is missing; the doors stand unseen.");
+    }
+    setObjAdjust({shift, kBodyOffsetY, kBodyWidth, kBodyHeight}, kBodyAttribute);
+    setFlipOnTurn(true);
+    setDirection(0);
+    getMotion().setValue(IceObjMotion::kScaleX, std::fabs(getMotion().getValue(IceObjMotion::kScaleX)));
+    setPos(pos);
+}
+
+cEm24Door::~cEm24Door()
+{
+    mSeq.release();
+}
+
+bool cEm24Door::takePlayer()
+{
+    const cPlWork::Link player = cPlWork::getPlayerLink();
+    if (!cPlWork::startDemoControl(player))
+    {
+        return false;
+    }
+    mHoldsPlayer = 1;
+    return true;
+}
+
+void cEm24Door::releasePlayer()
+{
+    mHoldsPlayer = 0;
+    (void)cPlWork::endDemoControl(cPlWork::getPlayerLink());
+}
+
+void cEm24Door::onEnd()
+{
+    // A door gone part-way never leaves the camera on it or the player under scripted control.
+    if (mHoldsCamera != 0)
+    {
+        if (cTaskCamera* camera = em24Camera())
+        {
+            camera->setFixedMode(false);
+            camera->setFixedX(false);
+        }
+        mHoldsCamera = 0;
+    }
+    if (mHoldsPlayer != 0)
+    {
+        releasePlayer();
+    }
+    cGmkWork::onEnd();
+}
+
+bool cEm24Door::isBodyLinked() const
+{
+    const IceObjAdjust* body = getObjAdjust();
+    return body != nullptr && body->getNext() != body;
+}
+
+void cEm24Door::request(int32_t n)
+{
+    switch (n)
+    {
+    case kRequestShowOpen:
+        playMotion(cEm24Names::kDoorOpen);
+        break;
+    case kRequestShowClosed:
+        playMotion(cEm24Names::kDoorClose);
+        break;
+    case kRequestEnter:
+        if (mDoorState != kStateEntering)
+        {
+            startState(&cEm24Door::closeDemoState);
+        }
+        break;
+    case kRequestOpenExit:
+        if (mDoorState != kStateOpening)
+        {
+            startState(&cEm24Door::openDemoState);
+        }
+        break;
+    case kRequestReleasePlayer:
+        releasePlayer();
+        break;
+    default:
+        break;
+    }
+}
+
+bool cEm24Door::isPlayerAtDoor() const
+{
+    const cPlWork::Link player = cPlWork::getPlayerLink();
+    if (player.get() == nullptr || !cPlWork::isActive(player) || !cPlWork::isOnGround(player))
+    {
+        return false;
+    }
+    const IceVector3 p = cPlWork::getPositionAt(player, 0.0f);
+    const IceVector3 at = getLocalMatrix().getTranslation();
+    const float w = isEntry() ? kEntryZoneWidth : kExitZoneWidth;
+    const bool inX = getDirection() == 1 ? at.x < p.x && p.x < at.x + w : at.x - w < p.x && p.x < at.x;
+    return inX && at.y < p.y && p.y < at.y + kZoneHeight;
+}
+
+void cEm24Door::playMotion(uint32_t hash)
+{
+    (void)mSeq.play(hash, true);
+}
+
+void cEm24Door::open()
+{
+    playMotion(cEm24Names::kDoorOpenAnime);
+    if (IceObjSeq* seq = mSeq.getObjSeq())
+    {
+        seq->setLayer(kOpenDrawLayer);
+    }
+    enableObjAdjust(false);
+    cEmKit::playSound(*this, kSoundSwing);
+}
+
+void cEm24Door::close()
+{
+    playMotion(cEm24Names::kDoorCloseAnime);
+    if (IceObjSeq* seq = mSeq.getObjSeq())
+    {
+        seq->setLayer(kDrawLayer);
+    }
+    enableObjAdjust(true);
+    cEmKit::playSound(*this, kSoundLatch);
+    cEmKit::playSound(*this, kSoundLatchTail);
+}
+
+void cEm24Door::lockCamera()
+{
+    mHoldsCamera = 1;
+    if (cTaskCamera* camera = em24Camera())
+    {
+        camera->setFixedMode(true);
+        camera->setFixedX(true);
+        // The door's x; the view's height stays where it is.
+        const IceVector3& base = camera->getPosition();
+        camera->setFixedPoint(IceVector3(getLocalMatrix().getTranslation().x, base.y, base.z));
+    }
+}
+
+bool cEm24Door::main(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    if (isEntry())
+    {
+        startState(&cEm24Door::checkEnterState);
+    }
+    else
+    {
+        startState(&cEm24Door::stayState);
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEm24Door::stayState(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    mDoorState = kStateIdle;
+    playMotion(cEm24Names::kDoorClose);
+    setVisible(true);
+    ICE_CO_FINISH();
+}
+
+bool cEm24Door::checkEnterState(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    playMotion(cEm24Names::kDoorClose);
+    setVisible(true);
+    mDoorState = kStateIdle;
+    while (!isPlayerAtDoor())
+    {
+        ICE_CO_YIELD();
+    }
+    mDoorState = kStateWaiting;
+    ICE_CO_FINISH();
+}
+
+bool cEm24Door::takeOverProc(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        {
+            const cPlWork::Link player = cPlWork::getPlayerLink();
+            if (isPlayerAtDoor() && cPlWork::canEnterDoor(player) && takePlayer())
+            {
+                break;
+            }
+        }
+        ICE_CO_YIELD();
+    }
+    lockCamera();
+    // The camera starts its glide at its next update.
+    do
+    {
+        cPlWork::setFacingDirection(cPlWork::getPlayerLink(), getDirection());
+        ICE_CO_YIELD();
+    } while (!em24CameraSettled());
+    ICE_CO_FINISH();
+}
+
+bool cEm24Door::openProc(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    open();
+    if (!isEntry())
+    {
+        // The open exit still blocks the way until the player walks out.
+        enableObjAdjust(true);
+    }
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kSoundCue));
+    cEmKit::playSound(*this, kSoundLatch);
+    cEmKit::playSound(*this, kSoundLatchTail);
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(cEmKit::motionRest(mSeq.getObjSeq())));
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kOpenPause));
+    ICE_CO_FINISH();
+}
+
+bool cEm24Door::walkThroughProc(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        float target = 0.0f;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgswalkThrough);
+    // The collision-free walk always ends exactly on its target; the kit's wait still bounds it.
+    lo->target = getLocalMatrix().getTranslation().x -
+                 (2.0f * static_cast<float>(getDirection()) - 1.0f) * args->distance;
+    cPlWork::setDemoWalkTarget(cPlWork::getPlayerLink(), lo->target, 0);
+    ICE_CO_CALL(&cGmkWork::waitPlayerWalk, new IceCoArgswaitPlayerWalk(lo->target));
+    while (!em24PlayerGrounded())
+    {
+        ICE_CO_YIELD();
+    }
+    close();
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kCloseCue));
+    cEmKit::playSound(*this, kSoundSwing);
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(cEmKit::motionRest(mSeq.getObjSeq())));
+    ICE_CO_FINISH();
+}
+
+bool cEm24Door::cameraReleaseProc(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    if (cTaskCamera* camera = em24Camera())
+    {
+        camera->setFixedMode(false);
+    }
+    do
+    {
+        ICE_CO_YIELD();
+    } while (!em24CameraSettled());
+    if (cTaskCamera* camera = em24Camera())
+    {
+        camera->setFixedX(false);
+    }
+    mHoldsCamera = 0;
+    ICE_CO_FINISH();
+}
+
+bool cEm24Door::closeDemoState(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    mDoorState = kStateEntering;
+    ICE_CO_CALL(&cEm24Door::takeOverProc, new IceCoArgs);
+    ICE_CO_CALL(&cEm24Door::openProc, new IceCoArgs);
+    ICE_CO_CALL(&cEm24Door::walkThroughProc, new IceCoArgswalkThrough(kEntryWalk));
+    ICE_CO_CALL(&cEm24Door::cameraReleaseProc, new IceCoArgs);
+    // The player stays under scripted control until the director's release.
+    mDoorState = kStateEntered;
+    ICE_CO_FINISH();
+}
+
+bool cEm24Door::openDemoState(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    mDoorState = kStateOpening;
+    while (!cPlWork::canEnterDoor(cPlWork::getPlayerLink()))
+    {
+        ICE_CO_YIELD();
+    }
+    while (!takePlayer())
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kExitDelay));
+    lockCamera();
+    do
+    {
+        ICE_CO_YIELD();
+    } while (!em24CameraSettled());
+    ICE_CO_CALL(&cEm24Door::openProc, new IceCoArgs);
+    ICE_CO_CALL(&cEm24Door::cameraReleaseProc, new IceCoArgs);
+    releasePlayer();
+    mDoorState = kStateIdle;
+    ICE_ENTER_STATE(&cEm24Door::exitCheckState);
+    ICE_CO_FINISH();
+}
+
+bool cEm24Door::exitCheckState(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    playMotion(cEm24Names::kDoorOpen);
+    setVisible(true);
+    mDoorState = kStateIdle;
+    while (!isPlayerAtDoor())
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_ENTER_STATE(&cEm24Door::exitDemoState);
+    ICE_CO_FINISH();
+}
+
+bool cEm24Door::exitDemoState(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    mDoorState = kStateLeaving;
+    ICE_CO_CALL(&cEm24Door::takeOverProc, new IceCoArgs);
+    enableObjAdjust(false);
+    ICE_CO_CALL(&cEm24Door::walkThroughProc, new IceCoArgswalkThrough(kExitWalk));
+    ICE_CO_CALL(&cEm24Door::cameraReleaseProc, new IceCoArgs);
+    releasePlayer();
+    mDoorState = kStateIdle;
+    ICE_CO_FINISH();
+}
