@@ -36,24 +36,10 @@ protected:
         return room;
     }
 
-    cEm14* swooper(float x, float y, uint8_t flags, uint32_t p1)
-    {
-        auto* e = static_cast<cEm14*>(cEm14::create(IceVector3(x, y, 0.0f), cEm14::kType, flags, p1, 0, 0, 0x55));
-        e->attachToLayer(cEm14::kLayer, nullptr, true);
-        return e;
-    }
+    cEm14* swooper(float x, float y, uint8_t flags, uint32_t p1) { return makeEnemy<cEm14>(x, y, flags, p1); }
 
-    /// The stand-in player, its body 16 × 32 over its feet; `centreY` is its body centre.
-    cTestActor* playerAt(float x, float centreY)
-    {
-        cTestActor* p = standInPlayer(x, centreY - 16.0f);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
-        return p;
-    }
+    /// The stand-in player; `centreY` is its body centre.
+    cTestActor* playerAt(float x, float centreY) { return bodyPlayer(x, centreY - 16.0f); }
 
     std::vector<cEm14*> swoopers()
     {
