@@ -6,6 +6,7 @@
 #include "game/framework/sGameManager.h"
 #include "tests/game/enemy/cEmRoomFixture.h"
 #include "tests/game/support/cBossTestKit.h"
+#include "tests/game/support/cRoomPlatform.h"
 #include "tests/game/support/cTestActor.h"
 
 #include <gtest/gtest.h>
@@ -36,23 +37,9 @@ protected:
         setUpFamily(rows, {cEm02::kSpriteSet}, room, 480.0f, 112.0f);
     }
 
-    cTestActor* player(float x, float y = kEm02Ground)
-    {
-        cTestActor* p = standInPlayer(x, y);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
-        return p;
-    }
+    cTestActor* player(float x, float y = kEm02Ground) { return bodyPlayer(x, y); }
 
-    cEm02* walker(float x, uint8_t flags, float y = kEm02Ground)
-    {
-        auto* e = static_cast<cEm02*>(cEm02::create(IceVector3(x, y, 0.0f), cEm02::kType, flags, 0, 0, 0, 0x02));
-        e->attachToLayer(cEm02::kLayer, nullptr, true);
-        return e;
-    }
+    cEm02* walker(float x, uint8_t flags, float y = kEm02Ground) { return makeEnemy<cEm02>(x, y, flags, 0, 0, 0, 0x02); }
 
     uint32_t motion(cEm02* e)
     {
@@ -239,6 +226,46 @@ TEST_F(cEm02Test, TenThousandFramesOfRunningKeepItOnTheFloor)
     }
     EXPECT_GT(e->getMotionVelocity(IceObjMotion::kPosY), -1.0f);
     p->requestEnd();
+}
+
+TEST_F(cEm02Test, OverAPlatformWithoutMapGroundItFallsThrough)
+{
+    // A solid platform past the ledge, its top at y 96, with no map ground under it: the walker collides with
+    // the map only.
+    lookAt(kEm02LedgeX + 100.0f, 112.0f);
+    cRoomPlatform* platform = nullptr;
+    betweenFrames(
+        [&]
+        {
+            platform = cRoomPlatform::spawn(IceVector3(kEm02LedgeX + 100.0f, 80.0f, 0.0f),
+                                            IceObjAdjust::Shape{0.0f, 8.0f, 96.0f, 16.0f}, 0x10u, {}, false);
+        });
+    IceTSharedPointer<cRoomPlatform> held(platform);
+    cTestActor* p = player(kEm02LedgeX + 160.0f, 96.0f);
+    cEm02* e = walker(kEm02LedgeX + 100.0f, 0, 96.0f);
+    IceTSharedPointer<cEm02> hold(e);
+    e->setPos(IceVector3(kEm02LedgeX + 100.0f, 96.0f, 0.0f));
+    ASSERT_TRUE(stepUntil([&] { return e->getPos().y < 64.0f || e->isEndRequested(); }, 200))
+        << "it stands at " << e->getPos().y;
+    EXPECT_LT(e->getPos().y, 80.0f);
+    p->requestEnd();
+}
+
+TEST_F(cEm02Test, WithoutItsSpriteSetItLogsOnceAndLeavesUndefeated)
+{
+    mSprites.clear();
+    step(1);
+    player(540.0f);
+    testing::internal::CaptureStderr();
+    IceTSharedPointer<cEm02> a(walker(440.0f, 0));
+    IceTSharedPointer<cEm02> b(walker(400.0f, 1));
+    step(2);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(a->isEndRequested());
+    EXPECT_TRUE(b->isEndRequested());
+    EXPECT_FALSE(a->isFinished());
+    EXPECT_NE(log.find(cEm02::kSpriteSet), std::string::npos);
+    EXPECT_EQ(log.find(cEm02::kSpriteSet), log.rfind(cEm02::kSpriteSet));
 }
 
 TEST_F(cEm02Test, DefeatPaysTwoFiftyAndItsGeneratorSpawnsWithFlagsOne)

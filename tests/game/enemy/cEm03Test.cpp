@@ -5,6 +5,7 @@
 
 #include "game/framework/sGameManager.h"
 #include "tests/game/enemy/cEmRoomFixture.h"
+#include "tests/game/support/cRoomPlatform.h"
 #include "tests/game/support/cTestActor.h"
 
 #include <gtest/gtest.h>
@@ -34,23 +35,9 @@ protected:
         setUpFamily(rows, {cEm03::kSpriteSet}, room, 480.0f, 112.0f);
     }
 
-    cTestActor* player(float x, float y = kEm03Ground)
-    {
-        cTestActor* p = standInPlayer(x, y);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
-        return p;
-    }
+    cTestActor* player(float x, float y = kEm03Ground) { return bodyPlayer(x, y); }
 
-    cEm03* walker(float x, uint8_t flags, float y = kEm03Ground)
-    {
-        auto* e = static_cast<cEm03*>(cEm03::create(IceVector3(x, y, 0.0f), cEm03::kType, flags, 0, 0, 0, 0x03));
-        e->attachToLayer(cEm03::kLayer, nullptr, true);
-        return e;
-    }
+    cEm03* walker(float x, uint8_t flags, float y = kEm03Ground) { return makeEnemy<cEm03>(x, y, flags, 0, 0, 0, 0x03); }
 
     bool walking(cEm03* e) { return e->getObjSeq().getObjSeq()->getCurrentHash() == cEm03Names::kWalk; }
 };
@@ -207,6 +194,31 @@ TEST_F(cEm03Test, OnAPlatformThatMovesAwayItKeepsItsHeight)
     step(90);
     EXPECT_TRUE(e->hasWalked());
     EXPECT_FLOAT_EQ(e->getPos().y, 96.0f);
+    p->requestEnd();
+}
+
+TEST_F(cEm03Test, ALiftMovingSidewaysUnderItDoesNotCarryIt)
+{
+    // Without gravity it never lands on the lift, so it never becomes one of its riders: a lift 48 wide, its
+    // top at y 96, that moves 120 px to the right under it (more than a walk) leaves it where it stood, at its
+    // height, walking its own walks.
+    cRoomPlatform* lift = nullptr;
+    betweenFrames(
+        [&]
+        {
+            lift = cRoomPlatform::spawn(IceVector3(300.0f, 80.0f, 0.0f), IceObjAdjust::Shape{0.0f, 8.0f, 48.0f, 16.0f},
+                                        0x10u, {{10, IceVector3()}, {60, IceVector3(2.0f, 0.0f, 0.0f)}}, false);
+        });
+    IceTSharedPointer<cRoomPlatform> held(lift);
+    cTestActor* p = player(40.0f);
+    cEm03* e = walker(300.0f, 1, 96.0f);
+    e->setPos(IceVector3(300.0f, 96.0f, 0.0f));
+    ASSERT_TRUE(stepUntil([&] { return e->getOwnVisible(); }, 5));
+    const IceVector3 start = e->getPos();
+    step(80);
+    ASSERT_EQ(lift->getFramesMoved(), 70);
+    EXPECT_LE(std::fabs(e->getPos().x - start.x), 64.0f);
+    EXPECT_FLOAT_EQ(e->getPos().y, start.y);
     p->requestEnd();
 }
 

@@ -36,24 +36,10 @@ protected:
         return room;
     }
 
-    cEm14* swooper(float x, float y, uint8_t flags, uint32_t p1)
-    {
-        auto* e = static_cast<cEm14*>(cEm14::create(IceVector3(x, y, 0.0f), cEm14::kType, flags, p1, 0, 0, 0x55));
-        e->attachToLayer(cEm14::kLayer, nullptr, true);
-        return e;
-    }
+    cEm14* swooper(float x, float y, uint8_t flags, uint32_t p1) { return makeEnemy<cEm14>(x, y, flags, p1); }
 
-    /// The stand-in player, its body 16 × 32 over its feet; `centreY` is its body centre.
-    cTestActor* playerAt(float x, float centreY)
-    {
-        cTestActor* p = standInPlayer(x, centreY - 16.0f);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
-        return p;
-    }
+    /// The stand-in player; `centreY` is its body centre.
+    cTestActor* playerAt(float x, float centreY) { return bodyPlayer(x, centreY - 16.0f); }
 
     std::vector<cEm14*> swoopers()
     {
@@ -219,6 +205,44 @@ TEST_F(cEm14Test, AFarPlayerDrawsOnlyLongDivesAndAfterTheThirdTheSwooperLeavesAs
     EXPECT_EQ(hovers, 3);
     EXPECT_TRUE(e->isFinished());
     EXPECT_GT(e->getPos().y, sApplication::instance()->getScreenMaxY() + cEm14::kGoneAbove);
+}
+
+/// The room with one swooper placed on the set layer over the middle of the view.
+class cEm14PlacedTest : public cEm14Test
+{
+protected:
+    static constexpr float kPlacedX = 240.0f;
+
+    cRoom makeRoom() override
+    {
+        cRoom room = cEm14Test::makeRoom();
+        room.placements.push_back({cEm14::kType, kPlacedX, kEm14HangY, 0, 0, 0, 0});
+        return room;
+    }
+};
+
+TEST_F(cEm14PlacedTest, AfterItsThirdLongDiveItEndsFinishedAndIsNotPlacedAgainWhileTheViewStays)
+{
+    // The player keeps clear of it while the set layer makes it, then walks into its window.
+    playerAt(kEm14HangX - 160.0f, kEm14GroundTop + 16.0f);
+    ASSERT_TRUE(runUntil([&] { return !swoopers().empty() && swoopers().front()->isHanging(); }, 60));
+    IceTSharedPointer<cEm14> e(swoopers().front());
+    ASSERT_FLOAT_EQ(e->getPos().x, kPlacedX);
+    playerAt(kPlacedX + 48.0f, kEm14HangY - 100.0f);
+    ASSERT_TRUE(runUntil([&] { return !e->isHanging(); }, 5));
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            playerAt(e->getPos().x + 200.0f, kEm14GroundTop + 16.0f);
+            return e->isEndRequested();
+        },
+        1500)) << "dives " << e->getLongDives() << " at " << e->getPos().x << ", " << e->getPos().y;
+    EXPECT_TRUE(e->isFinished());
+    EXPECT_EQ(e->getLongDives(), 3);
+    // The camera has not moved: the placement lies in view all along, and stays made.
+    playerAt(kPlacedX + 48.0f, kEm14HangY - 100.0f);
+    step(120);
+    EXPECT_TRUE(swoopers().empty());
 }
 
 TEST_F(cEm14Test, ItFreezesInASmallBlockHangingAndAWideOneFlying)

@@ -5,6 +5,7 @@
 
 #include "game/framework/sApplication.h"
 #include "tests/game/enemy/cEmRoomFixture.h"
+#include "tests/game/support/cBossTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,52 @@ TEST_F(cEm18Test, AKillPlaysItsDeathSendsItHomeAndItLeapsAgainWithFullVital)
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(e->getVital(), e->getMaxVital());
     EXPECT_NE(e->getHitFlags() & cHitWork::kHitActive, 0u);
+}
+
+TEST_F(cEm18Test, AKillByBlowsPaysOnceAndTheBlowsDuringItsDeathPayNothing)
+{
+    // Its row pays no score and drops nothing: the kill shows in its sound, one a kill.
+    IceTSharedPointer<cEm18> e(leaper(300.0f, 0, 200));
+    step(30);
+    const int32_t before = soundRequests(cEm18::kSoundKilled.hash);
+    e->setVital(1);
+    cHitInjector::hit(*e, 23);
+    step(1);
+    ASSERT_EQ(motionOf(e.get()), cEm18Names::kAtackEnd);
+    EXPECT_EQ(soundRequests(cEm18::kSoundKilled.hash), before + 1);
+    // The hit pass registers only active works: out of it for the whole death, no later blow lands or pays.
+    int32_t deathFrames = 0;
+    for (; deathFrames < 60 && motionOf(e.get()) == cEm18Names::kAtackEnd; ++deathFrames)
+    {
+        ASSERT_EQ(e->getHitFlags() & cHitWork::kHitActive, 0u) << "frame " << deathFrames << " of its death";
+        step(1);
+    }
+    EXPECT_GT(deathFrames, 4);
+    EXPECT_EQ(soundRequests(cEm18::kSoundKilled.hash), before + 1);
+    EXPECT_FALSE(e->isFinished());
+}
+
+TEST_F(cEm18Test, AKillThatShattersItsIceSkipsItsDeathMotion)
+{
+    IceTSharedPointer<cEm18> e(leaper(300.0f, 0, 200));
+    step(30);
+    e->setVital(50);
+    cHitInjector::hit(*e, 23, cHitParams::kAttackFreezes);
+    ASSERT_TRUE(stepUntil([&] { return e->isFrozen(); }, 5));
+    const int32_t before = soundRequests(cEm18::kSoundKilled.hash);
+    e->setVital(1);
+    cHitInjector::hit(*e, 23);
+    bool died = false;
+    for (int32_t f = 0; f < 40; ++f)
+    {
+        step(1);
+        died = died || motionOf(e.get()) == cEm18Names::kAtackEnd;
+    }
+    EXPECT_FALSE(died);
+    EXPECT_FALSE(e->isFrozen());
+    EXPECT_FALSE(e->IceObjParams::isVisible());
+    EXPECT_EQ(soundRequests(cEm18::kSoundKilled.hash), before + 1);
+    EXPECT_FALSE(e->isFinished());
 }
 
 TEST_F(cEm18Test, FlagsPastTheHeightTableLogOnceAndLeapAsRowZero)

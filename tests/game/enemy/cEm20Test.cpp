@@ -42,22 +42,11 @@ protected:
         setUpFamily(rows, {cEm20a::kPreload, cEm20b::kPreload, "EffCmm.osb"}, room, 320.0f, 112.0f);
     }
 
-    cTestActor* player(float x, float y = kEm20Ground)
-    {
-        cTestActor* p = standInPlayer(x, y);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
-        p->setVital(100000);
-        return p;
-    }
+    cTestActor* player(float x, float y = kEm20Ground) { return bodyPlayer(x, y, 100000); }
 
     template <class T> T* make(uint8_t flags, float x = kEm20X, float y = kEm20Ground)
     {
-        auto* e = static_cast<T*>(T::create(IceVector3(x, y, 0.0f), T::kType, flags, 0, 0, 0, 0x20));
-        e->attachToLayer(cEm20a::kLayer, nullptr, true);
+        T* e = makeEnemy<T>(x, y, flags, 0, 0, 0, 0x20);
         mKeep.emplace_back(e);
         return e;
     }
@@ -224,6 +213,48 @@ TEST_F(cEm20Test, TheSwingSoundPlaysEachLoopOfTheWindUpAndStopsBeforeTheThrow)
     EXPECT_EQ(soundRequests(cEm20a::kSoundSwing), 5);
     step(60);
     EXPECT_EQ(soundRequests(cEm20a::kSoundSwing), 5);
+}
+
+TEST_F(cEm20Test, FreezingItDuringTheWindUpStopsTheSwingSound)
+{
+    build();
+    player(kEm20X + 150.0f);
+    auto* e = make<cEm20a>(1);
+    ASSERT_TRUE(stepUntil([&] { return motionOf(e) == motion(cEm20a::kMotionSwing); }, 40));
+    step(25);
+    const int32_t heard = soundRequests(cEm20a::kSoundSwing);
+    ASSERT_EQ(heard, 2) << "two loops of the wind-up begun";
+    e->setVital(100);
+    cHitInjector::hit(*e, 100, cHitParams::kAttackFreezes);
+    ASSERT_TRUE(stepUntil([&] { return e->isFrozen(); }, 5));
+    step(60);
+    EXPECT_EQ(soundRequests(cEm20a::kSoundSwing), heard);
+}
+
+/// Enemy 20a drawn from a faulty copy of its set: its "swing" lasts no frame and it has no "head".
+struct cEm20Faulty : cEm20a
+{
+    static constexpr const char* kFaultySet = "Em_20_z.osb";
+    cEm20Faulty() : cEm20a(IceVector3(kEm20X, kEm20Ground, 0.0f), 1, 0, 0, 0, 0) {}
+    const char* getSpriteFile() override { return kFaultySet; }
+};
+
+TEST_F(cEm20Test, AZeroLengthSwingAndAHeadWithoutItsMotionStillThrowAndPullBack)
+{
+    build();
+    betweenFrames([&] { mSprites.push_back(new IceResUpdaterLoadOSB(cEm20Faulty::kFaultySet, false)); });
+    ASSERT_EQ(mSprites.back()->failed(), 0);
+    player(kEm20X + 150.0f);
+    IceTSharedPointer<cEm20Faulty> e(new cEm20Faulty);
+    e->attachToLayer(cEm20a::kLayer, nullptr, true);
+    // The wind-up stands at its start and ends after its wait; the head flies without its motion.
+    cEshEm20* head = waitHead(e.get(), 200);
+    ASSERT_NE(head, nullptr);
+    IceTSharedPointer<cEshEm20> keep(head);
+    EXPECT_FALSE(std::isnan(head->getPos().x) || std::isnan(head->getPos().y));
+    ASSERT_TRUE(stepUntil([&] { return head->isEndRequested(); }, 400)) << "it is pulled back";
+    EXPECT_FALSE(e->isEndRequested());
+    EXPECT_NE(waitHead(e.get(), 400), nullptr) << "and it throws again";
 }
 
 TEST_F(cEm20Test, BothThrowsComeByTheDraw)
@@ -509,4 +540,27 @@ TEST_F(cEm20BossTest, TheBossFormDropsInDiesWithItsMotionAndWritesNineOnceFrozen
     }
 }
 
+TEST_F(cEm20BossTest, EachDefeatOfTheBossFormWritesNineOnlyOnce)
+{
+    build();
+    player(kEm20X - 300.0f);
+    cBossResponder* event = cBossResponder::current();
+    ASSERT_NE(event, nullptr);
+    for (int32_t defeat = 0; defeat < 2; ++defeat)
+    {
+        SCOPED_TRACE(defeat);
+        event->setBossState(cEventBase::kBossFight);
+        auto* e = make<cEm20b>(1, kEm20X, 120.0f);
+        ASSERT_TRUE(stepUntil([&] { return motionOf(e) == motion(cEm20a::kMotionStay); }, 180));
+        e->setVital(1);
+        cHitInjector::hit(*e, 100);
+        step(1);
+        ASSERT_EQ(cWork::getBossState(), cEventBase::kBossDeathDemo);
+        // Back to the fight: its death motion and its end write nothing more.
+        event->setBossState(cEventBase::kBossFight);
+        ASSERT_TRUE(stepUntil([&] { return e->isEndRequested(); }, 60));
+        step(5);
+        EXPECT_EQ(cWork::getBossState(), cEventBase::kBossFight);
+    }
+}
 } // namespace

@@ -1,0 +1,81 @@
+// The charging and step walkers where the data set places them in stage 5: the set layer makes the three
+// charging walkers of room (3, 7), the step walkers of rooms (4, 7) and (5, 7) and the step walkers'
+// generator as the view comes near them.
+
+#include "game/enemy/cEm02.h"
+#include "game/enemy/cEm03.h"
+#include "game/enemy/cGntWork.h"
+
+#include "tests/game/support/cRoomRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+constexpr float kEm02StageFloor = 1712.0f;
+/// The set layer loads one type's sprite sets a frame before it places anything: frames to wait, with a margin.
+constexpr int32_t kEm02StageWait = 60;
+
+class cEm02StageTest : public cRoomRunner
+{
+protected:
+    /// Stage 5's placements and map with the stand-in player at (x, floor) and the camera on him.
+    bool stageFive(float x)
+    {
+        registerTypes({});
+        (void)standInPlayer(x, kEm02StageFloor);
+        lookAt(x, kEm02StageFloor + 64.0f);
+        return loadRoom("Patch:map05.stb", "map05.scb");
+    }
+
+    /// Where the live works of class T under `layer` stand.
+    template <class T> std::vector<IceVector3> live(int32_t layer)
+    {
+        std::vector<IceVector3> out;
+        for (const auto& child : context().getLayer(layer)->getChildren())
+        {
+            if (auto* w = dynamic_cast<T*>(child.get()); w != nullptr && !w->isEndRequested())
+            {
+                out.push_back(w->getLocalMatrix().getTranslation());
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(cEm02StageTest, StageFivePlacesItsChargingWalkersStepWalkersAndTheirGenerator)
+{
+    ASSERT_TRUE(stageFive(1400.0f));
+    // Room (3, 7): the walkers of flags 0, 1 and 2 on the floor at x 1260, 1480 and 1560.
+    ASSERT_TRUE(runUntil([&] { return live<cEm02>(cEm02::kLayer).size() >= 3; }, kEm02StageWait));
+    for (const IceVector3& at : live<cEm02>(cEm02::kLayer))
+    {
+        EXPECT_FLOAT_EQ(at.y, kEm02StageFloor);
+        EXPECT_TRUE(at.x == 1260.0f || at.x == 1480.0f || at.x == 1560.0f) << at.x;
+    }
+    // Room (4, 7): the walker on the ledge over the path (its top at y 1824) and the generator on the floor
+    // west of the pit.
+    (void)standInPlayer(1880.0f, kEm02StageFloor);
+    lookAt(1880.0f, kEm02StageFloor + 64.0f);
+    const auto at = [&](float x, float y)
+    {
+        for (const IceVector3& p : live<cEm03>(cEm03::kLayer))
+        {
+            if (p.x == x && p.y == y)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(runUntil([&] { return at(1740.0f, 1824.0f) && !live<cGnt03>(cGntWork::kLayer).empty(); },
+                         kEm02StageWait));
+    EXPECT_FLOAT_EQ(live<cGnt03>(cGntWork::kLayer).front().x, 1780.0f);
+    // Room (5, 7): the walker on the floor between the second and the third pit.
+    (void)standInPlayer(2150.0f, kEm02StageFloor);
+    lookAt(2150.0f, kEm02StageFloor + 64.0f);
+    EXPECT_TRUE(runUntil([&] { return at(2224.0f, kEm02StageFloor); }, kEm02StageWait));
+}
+} // namespace
