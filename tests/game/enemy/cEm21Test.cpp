@@ -111,7 +111,7 @@ protected:
 
 TEST_F(cEm21Test, FlagsZeroStandsInSightAtOnceAndTheHiddenStartsStayUnhittableUntilTheApex)
 {
-    bodiedPlayer(600.0f, kEm21Ground);
+    bodyPlayer(600.0f, kEm21Ground);
     std::vector<cEm21a*> es;
     for (uint8_t flags = 0; flags <= 4; ++flags)
     {
@@ -167,12 +167,12 @@ TEST_F(cEm21Test, AHiddenHopperLeapsOnlyForAPlayerInsideTheAreaOfItsFlags)
     for (const Case& c : cases)
     {
         const float home = 300.0f;
-        bodiedPlayer(home + 210.0f, kEm21Ground);
+        bodyPlayer(home + 210.0f, kEm21Ground);
         cEm21a* e = make<cEm21a>(home, kEm21Ground, c.flags);
         step(2);
         ASSERT_EQ(e->getDirection(), 0);
         ASSERT_FLOAT_EQ(e->getPos().y, kEm21Hidden);
-        bodiedPlayer(home + c.dx, kEm21Ground + c.dy);
+        bodyPlayer(home + c.dx, kEm21Ground + c.dy);
         EXPECT_EQ(leapsWithin(e, 4), c.leaps) << int(c.flags) << " " << c.dx << " " << c.dy;
         e->requestEnd();
         step(1);
@@ -181,7 +181,7 @@ TEST_F(cEm21Test, AHiddenHopperLeapsOnlyForAPlayerInsideTheAreaOfItsFlags)
 
 TEST_F(cEm21Test, TheLeapPeaksAboveHomeFallsOntoTheFloorBelowAndTheHopperHopsAtThePlayer)
 {
-    bodiedPlayer(420.0f, kEm21Ground);
+    bodyPlayer(420.0f, kEm21Ground);
     // Placed 64 px over the floor, it peaks 32 px above its place and drops onto the floor.
     cEm21a* e = make<cEm21a>(320.0f, kEm21Ground + 64.0f, 4);
     float top = -1000.0f;
@@ -218,7 +218,7 @@ TEST_F(cEm21Test, TheLeapPeaksAboveHomeFallsOntoTheFloorBelowAndTheHopperHopsAtT
 
 TEST_F(cEm21Test, AStandingHopperWaitsWithoutAnActivePlayerAndFallsWhereItsFloorIsGone)
 {
-    cTestActor* p = bodiedPlayer(420.0f, kEm21Ground);
+    cTestActor* p = bodyPlayer(420.0f, kEm21Ground);
     p->setVital(0);
     cEm21a* e = make<cEm21a>(320.0f, kEm21Ground, 0);
     step(80);
@@ -247,21 +247,21 @@ TEST_F(cEm21Test, TheLobberFiresOnlyAtAPlayerInItsBoxInFrontAndAlwaysFiresThree)
     for (const Case& c : cases)
     {
         // Out of its box in front while it starts, so that it faces him.
-        bodiedPlayer(400.0f, kEm21Ground);
+        bodyPlayer(400.0f, kEm21Ground);
         cEm21b* e = make<cEm21b>(200.0f, kEm21Ground, 0);
         step(2);
         ASSERT_EQ(e->getDirection(), 0);
-        bodiedPlayer(200.0f + c.dx, kEm21Ground + c.dy);
+        bodyPlayer(200.0f + c.dx, kEm21Ground + c.dy);
         const bool fired = stepUntil([&] { return motionOf(e) == cEm21Names::kShotStart0; }, 60);
         EXPECT_EQ(fired, c.fires) << c.dx << " " << c.dy;
         e->requestEnd();
         step(1);
     }
     // Once started, the volley is three shots even when the player leaves at once.
-    bodiedPlayer(260.0f, kEm21Ground);
+    bodyPlayer(260.0f, kEm21Ground);
     cEm21b* e = make<cEm21b>(200.0f, kEm21Ground, 0);
     ASSERT_TRUE(stepUntil([&] { return motionOf(e) == cEm21Names::kShotStart0; }, 5));
-    bodiedPlayer(600.0f, kEm21Ground);
+    bodyPlayer(600.0f, kEm21Ground);
     ASSERT_TRUE(stepUntil([&] { return motionOf(e) == cEm21Names::kStay; }, 80));
     EXPECT_EQ(e->getShotsFired(), 3);
     EXPECT_EQ(soundRequests(cEm21b::kSoundShot.hash), 3);
@@ -269,7 +269,7 @@ TEST_F(cEm21Test, TheLobberFiresOnlyAtAPlayerInItsBoxInFrontAndAlwaysFiresThree)
 
 TEST_F(cEm21Test, TheLobberStandsFortyFramesAfterEachVolley)
 {
-    bodiedPlayer(260.0f, kEm21Ground);
+    bodyPlayer(260.0f, kEm21Ground);
     cEm21b* e = make<cEm21b>(200.0f, kEm21Ground, 0);
     ASSERT_TRUE(stepUntil([&] { return motionOf(e) == cEm21Names::kShot; }, 40));
     ASSERT_TRUE(stepUntil([&] { return motionOf(e) == cEm21Names::kStay; }, 60));
@@ -280,12 +280,12 @@ TEST_F(cEm21Test, TheLobberStandsFortyFramesAfterEachVolley)
 
 TEST_F(cEm21Test, TheThreeShotsLandSixtyFourSeventyTwoAndEightyAheadOnTheFloorThirtyNineBelow)
 {
-    bodiedPlayer(300.0f, kEm21Ground);
+    bodyPlayer(300.0f, kEm21Ground);
     cEm21b* e = make<cEm21b>(200.0f, kEm21Ground, 0);
     ASSERT_TRUE(stepUntil([&] { return motionOf(e) == cEm21Names::kShot; }, 40));
     const float muzzle = e->getPos().x + 8.0f;
     // The player steps away so that nothing but the floor stops the shots.
-    bodiedPlayer(600.0f, kEm21Ground);
+    bodyPlayer(600.0f, kEm21Ground);
     const std::vector<cEm21Burst> bursts = burstsOver(90);
     ASSERT_EQ(bursts.size(), 3u);
     const float reach[] = {64.0f, 72.0f, 80.0f};
@@ -332,10 +332,10 @@ protected:
 
 TEST_F(cEm21WallTest, ShotsPassAWallWhileAboveTheirStartAndBurstOnOneBelowIt)
 {
-    bodiedPlayer(300.0f, kEm21Ground);
+    bodyPlayer(300.0f, kEm21Ground);
     cEm21b* e = make<cEm21b>(192.0f, kEm21Ground, 0);
     ASSERT_TRUE(stepUntil([&] { return motionOf(e) == cEm21Names::kShot; }, 40));
-    bodiedPlayer(600.0f, kEm21Ground);
+    bodyPlayer(600.0f, kEm21Ground);
     const std::vector<cEm21Burst> bursts = burstsOver(90);
     ASSERT_EQ(bursts.size(), 3u);
     for (const cEm21Burst& b : bursts)
@@ -370,10 +370,10 @@ TEST_F(cEm21Test, WithoutTheMuzzleNodeTheLobberFiresFromItsCentreAndLogsItOnce)
         betweenFrames([&] { mSprites.push_back(new IceResUpdaterLoadOSB(cEm21b::kPreload, false)); });
         ASSERT_EQ(mSprites.back()->failed(), 0);
     }
-    bodiedPlayer(400.0f, kEm21Ground);
+    bodyPlayer(400.0f, kEm21Ground);
     cEm21b* e = make<cEm21b>(200.0f, kEm21Ground, 0);
     step(2);
-    bodiedPlayer(260.0f, kEm21Ground);
+    bodyPlayer(260.0f, kEm21Ground);
     testing::internal::CaptureStderr();
     ASSERT_TRUE(stepUntil([&] { return e->getShotsFired() == 3; }, 80));
     const std::string log = testing::internal::GetCapturedStderr();
@@ -390,7 +390,7 @@ TEST_F(cEm21Test, WithoutTheMuzzleNodeTheLobberFiresFromItsCentreAndLogsItOnce)
 
 TEST_F(cEm21Test, FlagsPastTheTablesLogOnceAndStand)
 {
-    bodiedPlayer(260.0f, kEm21Ground);
+    bodyPlayer(260.0f, kEm21Ground);
     testing::internal::CaptureStderr();
     cEm21a* a = make<cEm21a>(200.0f, kEm21Ground, 7);
     cEm21b* b = make<cEm21b>(400.0f, kEm21Ground, 7);
@@ -438,7 +438,7 @@ TEST_F(cEm21Test, TheGeneratorRowMakesHoppersThatLeapAtOnceAndLeaveOffScreen)
     EXPECT_EQ(e->getP3(), 65u);
     EXPECT_EQ(e->getPlacement(), 0x21u);
     EXPECT_EQ(e->getActionCooldown(), cEm21a::kCooldown);
-    bodiedPlayer(420.0f, kEm21Ground);
+    bodyPlayer(420.0f, kEm21Ground);
     e->attachToLayer(cEm21Base::kLayer, nullptr, true);
     ASSERT_TRUE(stepUntil([&] { return hittable(e); }, 60));
     // Carried out of view, it removes itself.

@@ -85,13 +85,13 @@ TEST_F(cEm23Test, ItIsHittableClosedOpensOnlyInsideTheBoxOfItsFlagsAndNeverClose
     };
     for (const Case& c : cases)
     {
-        bodiedPlayer(kEm23X + 600.0f, kEm23Ground);
+        bodyPlayer(kEm23X + 600.0f, kEm23Ground);
         cEm23* e = sleeper(c.flags);
         step(3);
         ASSERT_TRUE(e->isVisible());
         ASSERT_NE(e->getHitFlags() & cHitWork::kHitActive, 0u);
         ASSERT_EQ(motionOf(e), cEm23Names::kStay0);
-        bodiedPlayer(kEm23X + c.dx, kEm23Y + c.dy - 16.0f);
+        bodyPlayer(kEm23X + c.dx, kEm23Y + c.dy - 16.0f);
         step(2);
         EXPECT_EQ(motionOf(e) == cEm23Names::kStart, c.opens) << int(c.flags) << " " << c.dx << " " << c.dy;
         e->requestEnd();
@@ -99,7 +99,7 @@ TEST_F(cEm23Test, ItIsHittableClosedOpensOnlyInsideTheBoxOfItsFlagsAndNeverClose
     }
     // Opened, it stays open and keeps attacking with the player gone far away.
     const int32_t opened = soundRequests(cEm23::kSoundOpen.hash);
-    cTestActor* p = bodiedPlayer(kEm23X + 60.0f, kEm23Ground);
+    cTestActor* p = bodyPlayer(kEm23X + 60.0f, kEm23Ground);
     cEm23* e = sleeper(0);
     ASSERT_TRUE(stepUntil([&] { return motionOf(e) == cEm23Names::kStart; }, 3));
     step(6);
@@ -122,7 +122,7 @@ TEST_F(cEm23Test, ItIsHittableClosedOpensOnlyInsideTheBoxOfItsFlagsAndNeverClose
 
 TEST_F(cEm23Test, TheRingSwellsToFortyEightAtFrameSixtyTurnsOnceASecondAndVanishesSilentlyAtOneTwenty)
 {
-    bodiedPlayer(kEm23X + 60.0f, kEm23Ground);
+    bodyPlayer(kEm23X + 60.0f, kEm23Ground);
     cEm23* e = sleeper(0);
     cEm23* mirror = sleeper(2, kEm23X, kEm23Y + 100.0f);
     ASSERT_TRUE(untilRing(e));
@@ -163,7 +163,7 @@ TEST_F(cEm23Test, TheRingSwellsToFortyEightAtFrameSixtyTurnsOnceASecondAndVanish
 
 TEST_F(cEm23Test, ADestroyedShotBurstsWhereItIsWhileTheOthersCircleOn)
 {
-    bodiedPlayer(kEm23X + 60.0f, kEm23Ground);
+    bodyPlayer(kEm23X + 60.0f, kEm23Ground);
     cEm23* e = sleeper(0);
     ASSERT_TRUE(untilRing(e));
     step(30);
@@ -190,7 +190,7 @@ TEST_F(cEm23Test, ADestroyedShotBurstsWhereItIsWhileTheOthersCircleOn)
 
 TEST_F(cEm23Test, FreezingBurstsTheWholeRingAndTheThawedEnemyAttacksAgainAfterItsPause)
 {
-    bodiedPlayer(kEm23X + 60.0f, kEm23Ground);
+    bodyPlayer(kEm23X + 60.0f, kEm23Ground);
     cEm23* e = sleeper(0);
     ASSERT_TRUE(untilRing(e));
     step(20);
@@ -215,7 +215,7 @@ TEST_F(cEm23Test, FreezingBurstsTheWholeRingAndTheThawedEnemyAttacksAgainAfterIt
 
 TEST_F(cEm23Test, ItsRemovalTakesTheRingWithItSilently)
 {
-    bodiedPlayer(kEm23X + 60.0f, kEm23Ground);
+    bodyPlayer(kEm23X + 60.0f, kEm23Ground);
     IceTSharedPointer<cEm23> e(sleeper(0));
     ASSERT_TRUE(untilRing(e.get()));
     step(10);

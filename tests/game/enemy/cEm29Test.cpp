@@ -94,10 +94,10 @@ TEST_F(cEm29Test, APlayerBehindIsIgnoredAndModeZeroTurnsAndWakes)
     for (const Case& c : cases)
     {
         // The player stands far on the other side while the walker starts.
-        bodiedPlayer(200.0f - c.dx * 3.0f, kEm29Ground);
+        bodyPlayer(200.0f - c.dx * 3.0f, kEm29Ground);
         cEm29* e = walker(200.0f, c.mode);
         step(2);
-        bodiedPlayer(200.0f + c.dx, kEm29Ground);
+        bodyPlayer(200.0f + c.dx, kEm29Ground);
         step(10);
         EXPECT_EQ(motionOf(e) != motion(cEm29::kMotionStay), c.wakes) << int(c.mode) << " " << c.dx;
         e->requestEnd();
@@ -107,7 +107,7 @@ TEST_F(cEm29Test, APlayerBehindIsIgnoredAndModeZeroTurnsAndWakes)
 
 TEST_F(cEm29Test, APlayerJustAheadDrawsTheHopTheRestTheLongLeapAndTheCoolDown)
 {
-    bodiedPlayer(360.0f, kEm29Ground);
+    bodyPlayer(360.0f, kEm29Ground);
     cEm29* e = walker(300.0f, 2);
     std::vector<float> tops;
     const std::vector<cEm29Play> all = plays(e, 140, &tops);
@@ -142,7 +142,7 @@ TEST_F(cEm29Test, APlayerJustAheadDrawsTheHopTheRestTheLongLeapAndTheCoolDown)
     // For 60 frames of walking no leap starts, even for a player just ahead.
     ASSERT_TRUE(e->isCoolingDown());
     const int32_t walking = p[8].frame;
-    const auto playerAhead = [&] { bodiedPlayer(e->getPos().x + (e->getDirection() == 1 ? -40.0f : 40.0f), kEm29Ground); };
+    const auto playerAhead = [&] { bodyPlayer(e->getPos().x + (e->getDirection() == 1 ? -40.0f : 40.0f), kEm29Ground); };
     bool leapt = false;
     while (frame() - walking < 58)
     {
@@ -165,7 +165,7 @@ TEST_F(cEm29Test, APlayerBelowOrBeyondReachIsNeverLeaptAt)
     for (const float dy : {-40.0f, 70.0f})
     {
         // Below the walker's feet, or its body middle more than 80 px above them.
-        cTestActor* p = bodiedPlayer(260.0f, kEm29Ground + dy);
+        cTestActor* p = bodyPlayer(260.0f, kEm29Ground + dy);
         cEm29* e = walker(200.0f, 2);
         bool leapt = false;
         for (int32_t f = 0; f < 90; ++f)
@@ -183,7 +183,7 @@ TEST_F(cEm29Test, APlayerBelowOrBeyondReachIsNeverLeaptAt)
 
 TEST_F(cEm29Test, AHopIntoAWallBouncesBackAndSkipsTheLongLeap)
 {
-    bodiedPlayer(kEm29WallX - 10.0f, kEm29Ground);
+    bodyPlayer(kEm29WallX - 10.0f, kEm29Ground);
     cEm29* e = walker(kEm29WallX - 70.0f, 2);
     const std::vector<cEm29Play> all = plays(e, 80);
     const auto first = std::find_if(all.begin(), all.end(), [](const cEm29Play& play)
@@ -203,7 +203,7 @@ TEST_F(cEm29Test, AHopIntoAWallBouncesBackAndSkipsTheLongLeap)
 TEST_F(cEm29Test, WalkingOffALedgeItFallsAtTwiceThePaceAndWalksOnAfterItsRest)
 {
     // Placed over the air, the walker's first move finds no ground.
-    bodiedPlayer(320.0f, kEm29Ground);
+    bodyPlayer(320.0f, kEm29Ground);
     cEm29* e = walker(200.0f, 2);
     ASSERT_TRUE(stepUntil([&] { return motionOf(e) == motion(cEm29::kMotionMove); }, 10));
     e->setPos(IceVector3(e->getPos().x, kEm29Ground + 60.0f, 0.0f));

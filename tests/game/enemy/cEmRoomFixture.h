@@ -62,18 +62,6 @@ protected:
         step(1);
     }
 
-    /// The player stand-in with a player's body: 16 × 32 over its feet at (x, y), its body centre 16 px up.
-    cTestActor* bodiedPlayer(float x, float y)
-    {
-        cTestActor* p = standInPlayer(x, y);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
-        return p;
-    }
-
     /// How many sound requests of `hash` the run has recorded so far.
     int32_t soundRequests(uint32_t hash) const
     {
