@@ -1,8 +1,7 @@
 #include "game/enemy/cEm18.h"
 
 #include "engine/core/IceCoroutine.h"
-#include "engine/world/IceResSetData.h"
-#include "engine/world/IceSceneContext.h"
+#include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/framework/sApplication.h"
 
@@ -26,22 +25,11 @@ float em18ScreenMaxY()
     return application != nullptr ? application->getScreenMaxY() : 0.0f;
 }
 
-/// The running scene's placement data; null without a scene or before its placements have loaded.
-const IceResSetData* em18SetData()
+/// The named point `name` of the placement data as (x, y, 0); (0, 0, 0) when the data lacks it.
+IceVector3 em18Marker(const std::string& name)
 {
-    IceSceneContext* context = IceSSceneContext::current();
-    if (context == nullptr || !context->getSetData())
-    {
-        return nullptr;
-    }
-    return dynamic_cast<const IceResSetData*>(context->getSetData()->resource());
-}
-
-/// The named point `name` as (x, y, 0); (0, 0, 0) when the data lacks it.
-IceVector3 em18Marker(const IceResSetData* data, const std::string& name)
-{
-    const auto entry = data != nullptr ? data->findNamedEntry(name) : std::nullopt;
-    if (!entry)
+    IceVector3 at;
+    if (!cEmKit::findNamedPoint(name, at))
     {
         char line[128];
         std::snprintf(line, sizeof line, "cEm18Controller: no marker \"%s\"; its corner stays at (0, 0).",
@@ -49,7 +37,7 @@ IceVector3 em18Marker(const IceResSetData* data, const std::string& name)
         cEmKit::logOnce(name.c_str(), line);
         return IceVector3();
     }
-    return IceVector3(entry->x, entry->y, 0.0f);
+    return at;
 }
 } // namespace
 
@@ -291,11 +279,8 @@ cEm18Controller::cEm18Controller(const IceVector3& pos, uint32_t flags, uint32_t
                                  uint32_t layerData)
     : cWork(flags, p1, p2, p3)
 {
-    if (const IceResSetData* data = em18SetData())
-    {
-        mLeftTop = em18Marker(data, markerName(kMarkerLeftTop, p2));
-        mRightBottom = em18Marker(data, markerName(kMarkerRightBottom, p2));
-    }
+    mLeftTop = em18Marker(markerName(kMarkerLeftTop, p2));
+    mRightBottom = em18Marker(markerName(kMarkerRightBottom, p2));
     getMotion().setPosition(pos);
     getMotion().apply();
     auto* enemy = new cEm18(pos, flags, p1, p2, p3, layerData);
