@@ -9,7 +9,7 @@ const float cEsh21b::kRiseFrames = std::sqrt(125.0f);
 const float cEsh21b::kFlightFrames = std::sqrt(125.0f) + std::sqrt(320.0f);
 
 cEsh21b::cEsh21b(const IceVector3& pos, int32_t direction, uint32_t index, uint32_t layerData)
-    : cEshWork(index, layerData, 0), mLabel("main"), mHomePos(pos)
+    : cEshBurstShell(index, layerData), mHomePos(pos)
 {
     setTypeIndex(kTypeIndex);
     setParamId(kHitParamId);
@@ -84,7 +84,7 @@ bool cEsh21b::postProc(IceContext& ctx, IceContext::Stack& st)
                 movePosWithParams(d, getMoveBody(), false, true);
                 if (isBlockedByMap())
                 {
-                    (void)startDisappear(&cEsh21b::deadState);
+                    burst();
                 }
             }
             else
@@ -95,30 +95,5 @@ bool cEsh21b::postProc(IceContext& ctx, IceContext::Stack& st)
         }
         ICE_CO_YIELD();
     }
-    ICE_CO_FINISH();
-}
-
-void cEsh21b::updateHits(HitMap& /*records*/)
-{
-    if ((getHitFlags() & kHitResolved) != 0)
-    {
-        return;
-    }
-    addHitFlags(kHitResolved);
-    (void)startDisappear(&cEsh21b::deadState);
-}
-
-bool cEsh21b::deadState(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    getMotion().stopMove();
-    clearHitFlags(kHitActive);
-    (void)playShotSeq(mSeq, mLabel, cEsh21bNames::kShellEnd);
-    cEmKit::playSound(*this, {kSoundBurst, kSoundBurstFlags});
-    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(cEmKit::motionRest(mSeq)));
-    requestEnd();
     ICE_CO_FINISH();
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "engine/core/IceNameHash.h"
-#include "engine/core/IceVariant.h"
 #include "engine/core/IceVector3.h"
-#include "game/enemy/shot/cEshWork.h"
+#include "game/enemy/shot/cEshBurstShell.h"
 
 #include <array>
 #include <cstdint>
@@ -12,13 +11,12 @@
 namespace cEsh21bNames
 {
 inline constexpr uint32_t kShell = IceNameHash("shell");
-inline constexpr uint32_t kShellEnd = IceNameHash("shell_end");
 } // namespace cEsh21bNames
 
 /// The lobbed shot of enemy 21b: thrown forward in an arc under gravity, its reach set by its place in the
 /// volley. It passes through the map while above its starting height and bursts on the map below it, bursts
 /// on its first contact with anything that has a hit box, and leaves silently once off screen.
-class cEsh21b : public cEshWork
+class cEsh21b : public cEshBurstShell
 {
 public:
     static constexpr const char* kSpriteSet = "Em_21_b.osb";
@@ -34,8 +32,6 @@ public:
     /// Frames to the apex (√125) and to the reach (√125 + √320: 39 px below the start).
     static const float kRiseFrames;
     static const float kFlightFrames;
-    static constexpr uint32_t kSoundBurst = 0x124BE823u;
-    static constexpr uint32_t kSoundBurstFlags = 0x8001u;
 
     /// `index` is the shot's place in the volley (0-2; others fly as 0). The shooter attaches it
     /// (attachToShotLayer).
@@ -43,18 +39,11 @@ public:
     ~cEsh21b() override = default;
 
     bool main(IceContext& ctx, IceContext::Stack& st) override;
-    /// Takes no damage: the first contact bursts the shot, once.
-    void updateHits(HitMap& records) override;
-
     bool shotState(IceContext& ctx, IceContext::Stack& st);
-    bool deadState(IceContext& ctx, IceContext::Stack& st);
     bool postProc(IceContext& ctx, IceContext::Stack& st);
 
     const IceVector3& getHomePos() const { return mHomePos; }
-    IceObjSeq* getSeq() const { return mSeq; }
 
 private:
-    IceObjSeq* mSeq = nullptr;
-    IceVariant mLabel;
     IceVector3 mHomePos;
 };

@@ -16,7 +16,7 @@ const float kEsh22SteepCos = std::cos(cEsh22::kSteepestDegrees * std::numbers::p
 } // namespace
 
 cEsh22::cEsh22(const IceVector3& pos, int32_t direction, uint32_t layerData)
-    : cEshWork(0, layerData, 0), mLabel("main")
+    : cEshBurstShell(0, layerData)
 {
     setTypeIndex(kTypeIndex);
     setParamId(kHitParamId);
@@ -111,7 +111,7 @@ bool cEsh22::shotState(IceContext& ctx, IceContext::Stack& st)
         if (!aimDirection(from, target, getDirection(), d))
         {
             // Nothing to aim at: it bursts at the muzzle.
-            (void)startDisappear(&cEsh22::deadState);
+            burst();
             ICE_CO_GUARD();
             ICE_CO_END();
         }
@@ -129,30 +129,5 @@ bool cEsh22::shotState(IceContext& ctx, IceContext::Stack& st)
         }
         ICE_CO_YIELD();
     }
-    ICE_CO_FINISH();
-}
-
-void cEsh22::updateHits(HitMap& /*records*/)
-{
-    if ((getHitFlags() & kHitResolved) != 0)
-    {
-        return;
-    }
-    addHitFlags(kHitResolved);
-    (void)startDisappear(&cEsh22::deadState);
-}
-
-bool cEsh22::deadState(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    getMotion().stopMove();
-    clearHitFlags(kHitActive);
-    (void)playShotSeq(mSeq, mLabel, cEsh22Names::kShellEnd);
-    cEmKit::playSound(*this, {kSoundBurst, kSoundBurstFlags});
-    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(cEmKit::motionRest(mSeq)));
-    requestEnd();
     ICE_CO_FINISH();
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "engine/core/IceNameHash.h"
-#include "engine/core/IceVariant.h"
 #include "engine/core/IceVector3.h"
-#include "game/enemy/shot/cEshWork.h"
+#include "game/enemy/shot/cEshBurstShell.h"
 
 #include <cstdint>
 
@@ -11,13 +10,12 @@
 namespace cEsh22Names
 {
 inline constexpr uint32_t kShell = IceNameHash("shell");
-inline constexpr uint32_t kShellEnd = IceNameHash("shell_end");
 } // namespace cEsh22Names
 
 /// The aimed shot of enemy 22's head: it flies straight at 2.5 px a frame toward the player, leading one who
 /// runs on the ground, never steeper than 75° and never against the head's facing. It bursts on its first
 /// contact of any kind and leaves silently once off screen.
-class cEsh22 : public cEshWork
+class cEsh22 : public cEshBurstShell
 {
 public:
     static constexpr const char* kSpriteSet = "Em_22.osb";
@@ -33,28 +31,17 @@ public:
     /// The steepest flight, degrees from the horizontal.
     static constexpr float kSteepestDegrees = 75.0f;
     static constexpr ViewRect kViewRect = {0, 0, 32, 32};
-    static constexpr uint32_t kSoundBurst = 0x124BE823u;
-    static constexpr uint32_t kSoundBurstFlags = 0x8001u;
 
     /// Inert until its main runs; the shooter attaches it (attachToShotLayer).
     cEsh22(const IceVector3& pos, int32_t direction, uint32_t layerData);
     ~cEsh22() override = default;
 
     bool main(IceContext& ctx, IceContext::Stack& st) override;
-    /// Takes no damage: the first contact bursts the shot, once.
-    void updateHits(HitMap& records) override;
 
     bool shotState(IceContext& ctx, IceContext::Stack& st);
-    bool deadState(IceContext& ctx, IceContext::Stack& st);
     bool postProc(IceContext& ctx, IceContext::Stack& st);
 
     /// The unit direction from `from` toward `target` for a shot facing `direction`: at most kSteepestDegrees
     /// from the horizontal and never backwards; false for a zero vector.
     static bool aimDirection(const IceVector3& from, const IceVector3& target, int32_t direction, IceVector3& out);
-
-    IceObjSeq* getSeq() const { return mSeq; }
-
-private:
-    IceObjSeq* mSeq = nullptr;
-    IceVariant mLabel;
 };

@@ -382,7 +382,7 @@ TEST_F(cEm22Test, AShotLeadsARunnerAimsAtAJumperAndBurstsOnce)
     }
     ASSERT_NE(link.get(), nullptr);
     EXPECT_TRUE(shot->isDisappearing());
-    EXPECT_EQ(shot->getSeq()->getCurrentHash(), cEsh22Names::kShellEnd);
+    EXPECT_EQ(shot->getSeq()->getCurrentHash(), cEshBurstShell::kShellEnd);
     EXPECT_EQ(soundRequests(cEsh22::kSoundBurst), 1);
     EXPECT_TRUE(stepUntil([&] { return link.get() == nullptr || link.get()->isEndRequested(); }, 20));
 }
