@@ -20,7 +20,9 @@
 #include "game/enemy/cEm18.h"
 #include "game/enemy/cEm20.h"
 #include "game/enemy/cEm22.h"
+#include "game/enemy/cEm25.h"
 #include "game/enemy/cEm26.h"
+#include "game/enemy/cEm30.h"
 #include "game/enemy/cEmDemo.h"
 
 #include <array>
@@ -52,6 +54,8 @@ std::span<const IceSetObjInfo> cEmTypes::typeRows()
         cEm03::typeRow(),
         cEm14::typeRow(),
         cEm18::typeRow(),
+        cEm25a::typeRow(), cEm25b::typeRow(), cEm25c::typeRow(),
+        cEm30a::typeRow(), cEm30b::typeRow(),
     });
     return rows;
 }
