@@ -175,7 +175,7 @@ TEST_F(cEm25Test, ItDriftsTowardTheCentreAndEachEdgeTurnsItTheTopOne32PxInside)
         EXPECT_GT(e->getMotion().getVelocity(IceObjMotion::kPosX), 0.0f);
         EXPECT_EQ(e->currentMotion(), c.right);
         EXPECT_EQ(e->getDirection(), 0);
-        EXPECT_EQ(e->getMotion().getValue(IceObjMotion::kScaleX) > 0.0f, c.mirrors);
+        EXPECT_GT(e->getMotion().getValue(IceObjMotion::kScaleX), 0.0f);
         e->requestEnd();
         step(1);
     }
@@ -189,6 +189,7 @@ TEST_F(cEm25Test, TheLargeOneChargesAsItStartsDriftingThenEvery360FramesEachShot
     EXPECT_FALSE(e->isMoving()) << "a second's wait after appearing";
     int32_t frames = 0;
     ASSERT_TRUE(stepUntil([&] { return ++frames, e->isEffectShown(); }, 80));
+    const int32_t chargeStart = frame();
     EXPECT_TRUE(e->isMoving());
     EXPECT_GE(frames, 59);
     const IceObjSeq* effect = e->getEffect().getObjSeq();
@@ -196,15 +197,14 @@ TEST_F(cEm25Test, TheLargeOneChargesAsItStartsDriftingThenEvery360FramesEachShot
     EXPECT_EQ(effect->getCurrentHash(), cEm25Names::kChargeEff);
     step(58);
     EXPECT_TRUE(shots().empty());
-    frames = 0;
-    ASSERT_TRUE(stepUntil([&] { return ++frames, !shots().empty(); }, 5));
+    ASSERT_TRUE(stepUntil([&] { return !shots().empty(); }, 5));
+    EXPECT_NEAR(frame() - chargeStart, 60, 1);
     EXPECT_EQ(effect->getCurrentHash(), cEm25Names::kShotEff);
     EXPECT_EQ(soundRequests(cEm25c::kSoundShot.hash), 1);
     ASSERT_TRUE(stepUntil([&] { return !e->isEffectShown(); }, 20));
     // The next charge starts 360 frames after the first.
-    frames = 60 + frames + 10;
-    ASSERT_TRUE(stepUntil([&] { return ++frames, e->isEffectShown(); }, 400));
-    EXPECT_NEAR(frames, 360, 12);
+    ASSERT_TRUE(stepUntil([&] { return e->isEffectShown(); }, 320));
+    EXPECT_NEAR(frame() - chargeStart, 360, 1);
 }
 
 /// The large drifter under a stage event that answers the boss hand-shake.
