@@ -38,7 +38,8 @@ public:
     static constexpr const char* kPreload = "Em_30_a.osb";
     static constexpr int32_t kLayer = 6;
     static constexpr float kSpawnMargin = 32.0f;
-    static constexpr MoveBody kMoveBody = {16.0f, 16.0f, 2, 2, 0x28020010u};
+    /// Its moves stop at the map: the pass-through mask leaves out the solid-chip bit (0x10).
+    static constexpr MoveBody kMoveBody = {16.0f, 16.0f, 2, 2, 0x28020000u};
     static constexpr IceObjAdjust::Shape kAdjustShape = {0.0f, 28.0f, 48.0f, 56.0f};
     static constexpr ViewRect kViewRect = {0, 0, 32, 32};
     /// Frames of a full stay.

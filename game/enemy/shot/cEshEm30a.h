@@ -20,8 +20,9 @@ public:
     static constexpr int32_t kDrawLayer = 16;
     static constexpr const char* kFallbackSpriteSet = "Em_30_a.osb";
     static constexpr ViewRect kViewRect = {0, 0, 32, 32};
-    /// The body its flight is stopped by.
-    static constexpr MoveBody kFlightBody = {16.0f, 16.0f, 2, 2, 0x28020010u};
+    /// The body its flight is stopped by. Its pass-through mask leaves out the solid-chip bit (0x10), which
+    /// would let it through every wall, floor and ceiling it is meant to stop at.
+    static constexpr MoveBody kFlightBody = {16.0f, 16.0f, 2, 2, 0x28020000u};
 
     /// The shooter's creation record.
     struct cCreateParam

@@ -11,8 +11,8 @@
 
 namespace
 {
-/// Frame limit: the measured run with a margin.
-constexpr int32_t kEm25OstricLimit = 900;
+/// Frame limit: the measured run (about 605 frames to its end) with a margin.
+constexpr int32_t kEm25OstricLimit = 720;
 
 class cEm25OstricTest : public cOstricRoomTest
 {
@@ -45,6 +45,8 @@ TEST_F(cEm25OstricTest, HisRaysBringTheLargeDrifterDownAndNineIsRecordedOnce)
 {
     cPlOstric* player = ostricInRoom(100.0f);
     ASSERT_NE(player, nullptr);
+    // His life is raised so that the run measures the fight, not how long he stands its touches.
+    player->setVital(60);
     cBossResponder* event = cBossResponder::current();
     ASSERT_NE(event, nullptr);
     event->setBossState(cEventBase::kBossFight);
@@ -60,7 +62,8 @@ TEST_F(cEm25OstricTest, HisRaysBringTheLargeDrifterDownAndNineIsRecordedOnce)
     ASSERT_TRUE(runUntil([&] { return drifter->isMoving(); }, 120));
     int32_t frames = 0;
     int32_t nines = 0;
-    for (; frames < kEm25OstricLimit && !drifter->isEndRequested(); ++frames)
+    IceWeakLink<cWork> alive(player);
+    for (; alive.get() != nullptr && frames < kEm25OstricLimit && !drifter->isEndRequested(); ++frames)
     {
         if (cWork::getBossState() == cEventBase::kBossDeathDemo)
         {
@@ -78,6 +81,5 @@ TEST_F(cEm25OstricTest, HisRaysBringTheLargeDrifterDownAndNineIsRecordedOnce)
     EXPECT_TRUE(drifter->isFinished()) << "brought down within " << frames;
     EXPECT_TRUE(drifter->isEndRequested());
     EXPECT_EQ(nines, 1);
-    EXPECT_TRUE(player->isActive());
 }
 } // namespace

@@ -328,7 +328,8 @@ TEST_F(cEm25Test, AShotPartlyOnScreenKeepsFlyingUntilItsWholeBoxHasLeft)
     cEsh25c* s = shotAt(IceVector3(kEm25ScreenLeft + 4.0f, 106.0f, 0.0f));
     ASSERT_TRUE(stepUntil([&] { return s->isEndRequested(); }, 40));
     EXPECT_LT(s->getPos().x + 16.0f, kEm25ScreenLeft);
-    EXPECT_GT(s->getPos().x + 16.0f, kEm25ScreenLeft - 2.5f);
+    // The test sees the position the frame's flight step has left, one step past the one it tested.
+    EXPECT_GT(s->getPos().x + 16.0f, kEm25ScreenLeft - 4.5f);
     EXPECT_FALSE(s->isFinished()) << "leaving the screen is no burst";
 }
 

@@ -127,13 +127,21 @@ TEST_F(cEm30Test, AFarPlayerDrawsA64PxDashIn16FramesAtEitherSpeedAndAFourthTrigg
             // 200 px aside at its height, alternately left and right.
             const float side = move % 2 == 0 ? -1.0f : 1.0f;
             player(e->getPos().x + side * 200.0f, e->getPos().y - 16.0f);
-            ASSERT_TRUE(stepUntil([&] { return e->currentMotion() == motion(cEm30a::kMotionMove); }, 40));
-            const float start = e->getPos().x;
-            int32_t frames = 0;
+            float start = e->getPos().x;
+            ASSERT_TRUE(stepUntil(
+                [&]
+                {
+                    const bool moving = e->currentMotion() == motion(cEm30a::kMotionMove);
+                    start = moving ? start : e->getPos().x;
+                    return moving;
+                },
+                40));
+            int32_t frames = 1;
             ASSERT_TRUE(stepUntil([&] { return ++frames, e->currentMotion() == motion(cEm30a::kMotionStay); }, 60));
-            // The dash keeps its 64 px at half speed: twice the frames, half the step.
+            // The dash keeps its 64 px at half speed: twice the frames, half the step. Counted from its first
+            // frame to the first of the next stay, which the launch of the stay adds two frames to.
             EXPECT_NEAR(e->getPos().x - start, side * 64.0f, 0.01f);
-            EXPECT_NEAR(static_cast<float>(frames), 16.0f / scale, 1.5f);
+            EXPECT_EQ(frames, static_cast<int32_t>(16.0f / scale) + 2);
             EXPECT_EQ(e->getMoveCount(), move);
         }
         player(e->getPos().x + 200.0f, e->getPos().y - 16.0f);
@@ -174,9 +182,13 @@ TEST_F(cEm30Test, APlayerRightUnderItDrawsADrop64PxAndASwoop160PxBackToHomeHeigh
     const IceVector3 home = e->getHome();
     ASSERT_TRUE(stepUntil([&] { return e->getPos().y <= home.y - 63.99f; }, 14));
     EXPECT_NEAR(e->getPos().x, home.x, 0.01f);
-    ASSERT_TRUE(stepUntil([&] { return e->currentMotion() == motion(cEm30a::kMotionStay); }, 60));
+    // After 8 frames low it swoops along its curve, toward the player and back up.
+    ASSERT_TRUE(stepUntil([&] { return e->getPos().x >= home.x + 159.95f; }, 60));
     EXPECT_NEAR(e->getPos().x, home.x + 160.0f, 0.05f);
     EXPECT_NEAR(e->getPos().y, home.y, 0.05f);
+    const IceVector3 end = e->getPos();
+    step(3);
+    EXPECT_NEAR(e->getPos().x, end.x, 0.01f) << "the swoop has ended there";
 }
 
 TEST_F(cEm30Test, TheChooserFiresAVolleyTenTimesInSixteenNeverTwiceRunning)

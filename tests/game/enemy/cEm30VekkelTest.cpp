@@ -12,8 +12,8 @@
 
 namespace
 {
-/// Frame limit: the measured run with a margin.
-constexpr int32_t kEm30VekkelLimit = 1200;
+/// Frame limit: the measured run (about 690 frames) with a margin.
+constexpr int32_t kEm30VekkelLimit = 850;
 
 class cEm30VekkelTest : public cVekkelRoomTest
 {
@@ -60,7 +60,8 @@ TEST_F(cEm30VekkelTest, HisBatsBringTheBossFormDownAndNineIsRecordedOnce)
     IceTSharedPointer<cEm30b> held(thrower);
     int32_t frames = 0;
     int32_t nines = 0;
-    for (; frames < kEm30VekkelLimit && !thrower->isEndRequested(); ++frames)
+    IceWeakLink<cWork> alive(player);
+    for (; alive.get() != nullptr && frames < kEm30VekkelLimit && !thrower->isEndRequested(); ++frames)
     {
         if (cWork::getBossState() == cEventBase::kBossDeathDemo)
         {
