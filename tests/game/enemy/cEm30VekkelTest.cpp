@@ -81,7 +81,8 @@ TEST_F(cEm30VekkelTest, HisBatsBringTheBossFormDownAndNineIsRecordedOnce)
         step(1);
     }
     nines += cWork::getBossState() == cEventBase::kBossDeathDemo ? 1 : 0;
-    EXPECT_TRUE(thrower->isEndRequested()) << "brought down within " << frames;
+    EXPECT_TRUE(thrower->isFinished()) << "brought down within " << frames;
+    EXPECT_TRUE(thrower->isEndRequested());
     EXPECT_EQ(nines, 1);
 }
 } // namespace
