@@ -246,6 +246,25 @@ TEST_F(cEm25BossTest, ADefeatMidChargeCancelsTheShotPlaysDeadAndWritesNineOnce)
     EXPECT_EQ(cWork::getBossState(), cEventBase::kBossFight) << "nine is written once";
 }
 
+TEST_F(cEm25BossTest, KilledInTheIceItStillPlaysDeadToItsEndAndWritesNine)
+{
+    cBossResponder* event = cBossResponder::current();
+    ASSERT_NE(event, nullptr);
+    event->setBossState(cEventBase::kBossFight);
+    player(kEm25CameraX);
+    cEm25c* e = make<cEm25c>(0, 400.0f, 150.0f);
+    ASSERT_TRUE(stepUntil([&] { return e->isMoving(); }, 120));
+    e->setVital(50);
+    cHitInjector::hit(*e, 100, cHitParams::kAttackFreezes);
+    ASSERT_TRUE(stepUntil([&] { return e->isFrozen(); }, 5));
+    e->setVital(1);
+    cHitInjector::hit(*e, 100);
+    step(2);
+    EXPECT_EQ(cWork::getBossState(), cEventBase::kBossDeathDemo);
+    EXPECT_EQ(e->currentMotion(), cEm25Names::kDead);
+    ASSERT_TRUE(stepUntil([&] { return e->isEndRequested(); }, 40));
+}
+
 TEST_F(cEm25Test, TheShotFliesAtAnAirbornePlayerAndAheadOfARunningOne)
 {
     const IceVector3 from(200.0f, 150.0f, 0.0f);
