@@ -34,6 +34,12 @@ void cEmKit::playSound(cWork& work, const SoundRecord& sound)
     work.playSound(handle, sound.hash, sound.flags, 0.0f, static_cast<int32_t>(cWork::kGroupAction));
 }
 
+void cEmKit::playSoundAnywhere(cWork& work, const SoundRecord& sound)
+{
+    IceSSoundEng::IcePlayer::SPtr handle;
+    work.cWork::playSound(handle, sound.hash, sound.flags, 0.0f, static_cast<int32_t>(cWork::kGroupAction));
+}
+
 float cEmKit::motionLength(const IceObjSeq* seq, uint32_t hash)
 {
     if (seq == nullptr || seq->getSetup() == nullptr)

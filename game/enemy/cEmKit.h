@@ -36,6 +36,8 @@ inline constexpr SoundRecord kNoSound = {};
 /// Requests the sound through the work's own sound operation (an enemy is heard only on screen): no delay,
 /// the action group, the handle dropped at once.
 void playSound(cWork& work, const SoundRecord& sound);
+/// The same through the work base's own sound operation: heard also while the enemy is off screen.
+void playSoundAnywhere(cWork& work, const SoundRecord& sound);
 
 /// Frames of motion `hash` of the sequence's sprite set; 0 without a sequence or for a motion it lacks.
 float motionLength(const IceObjSeq* seq, uint32_t hash);

@@ -23,9 +23,11 @@
 #include "game/enemy/cEm22.h"
 #include "game/enemy/cEm23.h"
 #include "game/enemy/cEm24.h"
+#include "game/enemy/cEm25.h"
 #include "game/enemy/cEm26.h"
 #include "game/enemy/cEm27.h"
 #include "game/enemy/cEm29.h"
+#include "game/enemy/cEm30.h"
 #include "game/enemy/cEm31.h"
 #include "game/enemy/cEmDemo.h"
 
@@ -64,6 +66,8 @@ std::span<const IceSetObjInfo> cEmTypes::typeRows()
         cEm23::typeRow(),
         cEm29::typeRow(),
         cEm24Controller::typeRow(),
+        cEm25a::typeRow(), cEm25b::typeRow(), cEm25c::typeRow(),
+        cEm30a::typeRow(), cEm30b::typeRow(),
     });
     return rows;
 }
