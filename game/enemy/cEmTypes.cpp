@@ -16,8 +16,10 @@
 #include "game/enemy/cEm13.h"
 #include "game/enemy/cEm14.h"
 #include "game/enemy/cEm15.h"
+#include "game/enemy/cEm16.h"
 #include "game/enemy/cEm17.h"
 #include "game/enemy/cEm18.h"
+#include "game/enemy/cEm19.h"
 #include "game/enemy/cEm20.h"
 #include "game/enemy/cEm22.h"
 #include "game/enemy/cEm26.h"
@@ -52,6 +54,8 @@ std::span<const IceSetObjInfo> cEmTypes::typeRows()
         cEm03::typeRow(),
         cEm14::typeRow(),
         cEm18::typeRow(),
+        cEm16a::typeRow(), cEm16b::typeRow(),
+        cEm19::typeRow(),
     });
     return rows;
 }
@@ -66,6 +70,7 @@ std::span<const IceSetObjInfo> cEmTypes::generatorRows()
         cGnt10aTemp::row(), cGnt10bTemp::row(), cGnt10m::row(),
         cGnt02Temp::row(),
         cGnt03::row(),
+        cGnt16aTemp::row(), cGnt16bTemp::row(),
     });
     return rows;
 }
