@@ -12,9 +12,9 @@
 
 namespace
 {
-/// Frame limits: the measured runs with a margin.
-constexpr int32_t kEm16TorhavenGapLimit = 300;
-constexpr int32_t kEm16TorhavenDropLimit = 300;
+/// Frame limits: the measured runs (238 frames to both crossings, 88 to the walker's landing) with a margin.
+constexpr int32_t kEm16TorhavenGapLimit = 280;
+constexpr int32_t kEm16TorhavenDropLimit = 110;
 /// The room: 40 chips by 12, its floor 64 high with a gap of two chips (x 224-256) down to the world's
 /// bottom, a ceiling whose underside lies at y 160.
 constexpr float kEm16TorFloor = 64.0f;
@@ -72,21 +72,27 @@ protected:
 
 TEST_F(cEm16TorhavenTest, HeJumpsTheGapThatTheFloorWalkerJumpsToo)
 {
-    ASSERT_TRUE(room(em16TorRoom(), 240.0f, 96.0f));
+    // He walks east, jumps the gap from its west edge, and jumps the walker coming at him; the walker walks
+    // on west and jumps the gap after him.
+    ASSERT_TRUE(room(em16TorRoom(), 320.0f, 96.0f));
     cPlTorhaven* player = torhaven(100.0f, kEm16TorFloor);
     ASSERT_NE(player, nullptr);
-    cEm16a* e = walker<cEm16a>(330.0f, kEm16TorFloor, 0);
+    cEm16a* e = walker<cEm16a>(560.0f, kEm16TorFloor, 0);
     IceTSharedPointer<cEm16a> held(e);
     step(2);
     ASSERT_EQ(e->getDirection(), 1) << "it walks toward him";
+    const int32_t vital = player->getVital();
     bool walkerJumped = false;
     bool crossed = false;
     hold(kRight);
     int32_t frames = 0;
     for (; frames < kEm16TorhavenGapLimit && !(crossed && walkerJumped); ++frames)
     {
-        if (frames == 0 || (player->getPos().x > kEm16TorGapLeft - 40.0f && player->getPos().x < kEm16TorGapLeft &&
-                            frames % 8 == 0))
+        const float x = player->getPos().x;
+        const bool onFloor = player->isOnGroundFlag() != 0;
+        const bool atGap = x > kEm16TorGapLeft - 20.0f && x < kEm16TorGapLeft;
+        const float toWalker = e->getPos().x - x;
+        if (onFloor && (atGap || (toWalker > 0.0f && toWalker < 56.0f && e->getPos().y == kEm16TorFloor)))
         {
             press(kJump);
         }
@@ -99,6 +105,7 @@ TEST_F(cEm16TorhavenTest, HeJumpsTheGapThatTheFloorWalkerJumpsToo)
     EXPECT_TRUE(crossed) << "he crossed within " << frames;
     EXPECT_TRUE(walkerJumped) << "the walker crossed within " << frames;
     EXPECT_FLOAT_EQ(e->getPos().y, kEm16TorFloor);
+    EXPECT_EQ(player->getVital(), vital) << "he jumped over it";
 }
 
 TEST_F(cEm16TorhavenTest, TheCeilingWalkerDropsOntoHimAsHeWalksUnderIt)

@@ -12,8 +12,8 @@
 
 namespace
 {
-/// Frame limit: the measured run with a margin.
-constexpr int32_t kEm19TorhavenLimit = 400;
+/// Frame limit: the measured run (199 frames to the second shell under him) with a margin.
+constexpr int32_t kEm19TorhavenLimit = 240;
 
 class cEm19TorhavenTest : public cTorhavenRoomTest
 {
@@ -44,21 +44,33 @@ TEST_F(cEm19TorhavenTest, HeJumpsOverTheShellsItLobsAtHim)
     step(2);
     const int32_t vital = player->getVital();
     std::set<cEshEm19*> passed;
+    bool walking = false;
     int32_t frames = 0;
     for (; frames < kEm19TorhavenLimit && passed.size() < 2; ++frames)
     {
+        // He walks at a shell rolling at him, so as to be over it quickly, and jumps as it comes near, unless
+        // the lobber itself is too close; otherwise he waits.
+        bool shellAhead = false;
         bool jump = false;
+        const float x = player->getPos().x;
         for (cEshEm19* shell : live<cEshEm19>(cEshWork::kLayer))
         {
-            const float dx = shell->getPos().x - player->getPos().x;
-            if (dx < 0.0f)
+            const float dx = shell->getPos().x - x;
+            if (dx < -20.0f)
             {
                 passed.insert(shell);
             }
-            else if (dx < 40.0f && shell->getPos().y < kFloorY + 40.0f)
+            else if (dx > 0.0f && shell->getPos().y < kFloorY + 8.0f)
             {
-                jump = true;
+                shellAhead = true;
+                jump = jump || dx < 52.0f;
             }
+        }
+        const bool walk = shellAhead && lobber->getPos().x - x > 70.0f;
+        if (walk != walking)
+        {
+            walk ? hold(kRight) : release(kRight);
+            walking = walk;
         }
         if (jump && player->isOnGroundFlag() != 0)
         {
