@@ -174,7 +174,8 @@ void cHitWork::movePos(const IceVector3& move, float width, uint16_t horizontalS
 
     if (bodies && ring != nullptr)
     {
-        forEachContact(*ring, ownerKey(*this), p.x, p.y + height * 0.5f, width, height, d.x, d.y, mask,
+        // A body hanging from its position (a negative height) spans the same box below it.
+        forEachContact(*ring, ownerKey(*this), p.x, p.y + height * 0.5f, width, std::fabs(height), d.x, d.y, mask,
                        [&](IceObjAdjust& body, const IceVector3& q)
                        {
                            cHitWork* owner = cObjAdjustBody::ownerOf(&body);
@@ -271,7 +272,9 @@ void cHitWork::movePos(const IceVector3& move, float width, uint16_t horizontalS
         uint8_t moved = 0;
 
         p.x += d.x;
-        const uint32_t a = scroll->getChipAttr(p);
+        // Slopes and steps are met by standing feet; a hanging body's position lies in the ceiling it hangs
+        // from, which it neither climbs nor steps onto.
+        const uint32_t a = height < 0.0f ? 0u : scroll->getChipAttr(p);
         const bool aUnmasked = (a & mask) == 0;
         if (aUnmasked && (right ? risesRight(a) : risesLeft(a)))
         {
@@ -350,12 +353,16 @@ void cHitWork::movePos(const IceVector3& move, float width, uint16_t horizontalS
             }
         }
 
-        // The leading edge of the box; one-way chips are never walls.
+        // The leading edge of the box; one-way chips are never walls. A hanging body's edge starts just under
+        // its position, as a standing body's starts in the free chip over its floor: the ceiling it hangs
+        // from is no wall.
         const uint32_t edgeMask = mask | kAttrOneWay;
+        const float edgeFrom = height < 0.0f ? p.y - kSubPixel : p.y;
+        const float edgeLength = height < 0.0f ? height + kSubPixel : height;
         for (int32_t i = 0; i <= verticalSamples; ++i)
         {
             const IceVector3 at{p.x + (right ? width : -width) * 0.5f,
-                                cCellMove::samplePoint(p.y, height, i, verticalSamples), p.z};
+                                cCellMove::samplePoint(edgeFrom, edgeLength, i, verticalSamples), p.z};
             const float push = probeBack(at, edgeMask, moved);
             if (!backward(push))
             {
@@ -663,8 +670,9 @@ bool cHitWork::coChkDieScreenOut(IceContext& ctx, IceContext::Stack& st)
         const uint32_t type = getType() << 16 | static_cast<uint32_t>(getTypeIndex());
         if (const IceSetObjInfo* row = sets->findType(type))
         {
-            setViewMargins(row->spawnMargin + kScreenOutExtraMargin,
-                           row->spawnMargin + kScreenOutExtraMargin);
+            // A margin the work has widened itself (an enemy lying in wait off its spot) stays.
+            const float margin = row->spawnMargin + kScreenOutExtraMargin;
+            setViewMargins(std::max(getViewMarginX(), margin), std::max(getViewMarginY(), margin));
         }
     }
     while (!isOutOfView())

@@ -84,24 +84,7 @@ void cEm09::setMove(int32_t sign, float distance)
 
 int32_t cEm09::checkBlocked()
 {
-    const int32_t side = mMoveSign == facing() ? 1 : -1;
-    if (IceObjAdjustRoot* ring = cCellMove::currentRing(); ring != nullptr)
-    {
-        const IceVector3 p = getPos();
-        const float x = p.x + static_cast<float>(mMoveSign) * (walkSpeed() + kMoveBody.width * 0.5f);
-        const IceObjAdjust* body = ring->findOverlap(cCellMove::ownerKey(*this), x, p.y, 0.0f, 0.0f, 0);
-        if (body != nullptr && cCellMove::shapeOf(body->getAttribute()) == cCellMove::kShapeSolid &&
-            !cCellMove::isOneWay(body->getAttribute()))
-        {
-            return side;
-        }
-    }
-    const int32_t wall = cEmKit::blockedSide(*this);
-    if (wall == 0)
-    {
-        return 0;
-    }
-    return wall == facing() ? 1 : -1;
+    return cEmKit::blockedSideAhead(*this, mMoveSign, facing(), walkSpeed() + kMoveBody.width * 0.5f);
 }
 
 void cEm09::chooseWalk()

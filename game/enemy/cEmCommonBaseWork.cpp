@@ -66,10 +66,11 @@ bool cEmCommonBaseWork::seqEndWait(IceContext& ctx, IceContext::Stack& st)
     return cCommonBaseCoroutines::seqEndWait(*this, ctx, st);
 }
 
-bool cEmCommonBaseWork::isGroundAhead(int8_t sign, float distance)
+bool cEmCommonBaseWork::isGroundAhead(int8_t sign, float distance, bool overHead)
 {
     const IceVector3 feet = getPos();
-    IceVector3 probe(feet.x + static_cast<float>(sign) * cHitWork::getMoveBody().width * 0.5f, feet.y - TitleUtil::kSubPixel, 0.0f);
+    IceVector3 probe(feet.x + static_cast<float>(sign) * cHitWork::getMoveBody().width * 0.5f,
+                     feet.y + (overHead ? TitleUtil::kSubPixel : -TitleUtil::kSubPixel), 0.0f);
     if (distance <= 0.0f)
     {
         return true;

@@ -35,7 +35,8 @@ public:
     using cCommonBaseParams::playMotionIndex;
     /// Whether solid ground runs on under the feet for `distance` pixels beyond the body's edge on the side
     /// of `sign` (±1): one probe a pixel, ceil(distance) of them; true at once for a distance of 0 or less.
-    bool isGroundAhead(int8_t sign, float distance);
+    /// `overHead` probes the solid over the position instead (a walker on a ceiling).
+    bool isGroundAhead(int8_t sign, float distance, bool overHead = false);
     /// Without its sprite set an enemy could neither be seen nor hit: `cEmKit::leaveWithoutSprites` for its
     /// own sequence and set (logged as `owner`; it leaves, not defeated). False while it holds a sequence.
     bool leaveWithoutSprites(const char* owner);

@@ -5,6 +5,7 @@
 #include "engine/world/IcePlayer.h"
 #include "engine/world/IceResSetData.h"
 #include "engine/world/IceSceneContext.h"
+#include "game/actor/cCellMove.h"
 #include "game/enemy/shot/cEshWork.h"
 #include "game/framework/TitleUtil.h"
 #include "game/framework/cWork.h"
@@ -109,6 +110,28 @@ int32_t cEmKit::blockedSide(const cHitWork& work)
 bool cEmKit::isBlockedAhead(const cHitWork& work, int32_t sign)
 {
     return (sign < 0 ? work.isWallLeft() : work.isWallRight()) != 0;
+}
+
+int32_t cEmKit::blockedSideAhead(cHitWork& work, int32_t moveSign, int32_t facing, float reach)
+{
+    const int32_t side = moveSign == facing ? 1 : -1;
+    if (const IceObjAdjustRoot* ring = cCellMove::currentRing(); ring != nullptr)
+    {
+        const IceVector3 p = work.getPos();
+        const float x = p.x + static_cast<float>(moveSign) * reach;
+        const IceObjAdjust* body = ring->findOverlap(cCellMove::ownerKey(work), x, p.y, 0.0f, 0.0f, 0);
+        if (body != nullptr && cCellMove::shapeOf(body->getAttribute()) == cCellMove::kShapeSolid &&
+            !cCellMove::isOneWay(body->getAttribute()))
+        {
+            return side;
+        }
+    }
+    const int32_t wall = blockedSide(work);
+    if (wall == 0)
+    {
+        return 0;
+    }
+    return wall == facing ? 1 : -1;
 }
 
 bool cEmKit::isWallAhead(cHitWork& work, int32_t sign, float distance, float height)

@@ -64,6 +64,10 @@ void postStep(cActWork& work, const cHitWork::MoveBody& body, int32_t extraSteps
 int32_t blockedSide(const cHitWork& work);
 /// The last move was stopped on the side of `sign` (±1).
 bool isBlockedAhead(const cHitWork& work, int32_t sign);
+/// What stops a walk toward `moveSign` (±1) of a work facing `facing` (±1): a solid platform body (not a
+/// one-way one) at the feet `reach` pixels ahead, or else the last move's wall on either side. Answers +1
+/// when that side is the facing side, −1 when it is the back side, 0 when the way is free.
+int32_t blockedSideAhead(cHitWork& work, int32_t moveSign, int32_t facing, float reach);
 /// A wall face within `distance` pixels toward `sign`, probed at the feet (1/256 above them) and at half
 /// `height`; one-way blocks are never walls.
 bool isWallAhead(cHitWork& work, int32_t sign, float distance, float height);

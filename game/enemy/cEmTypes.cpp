@@ -16,8 +16,10 @@
 #include "game/enemy/cEm13.h"
 #include "game/enemy/cEm14.h"
 #include "game/enemy/cEm15.h"
+#include "game/enemy/cEm16.h"
 #include "game/enemy/cEm17.h"
 #include "game/enemy/cEm18.h"
+#include "game/enemy/cEm19.h"
 #include "game/enemy/cEm20.h"
 #include "game/enemy/cEm21.h"
 #include "game/enemy/cEm22.h"
@@ -68,6 +70,8 @@ std::span<const IceSetObjInfo> cEmTypes::typeRows()
         cEm24Controller::typeRow(),
         cEm25a::typeRow(), cEm25b::typeRow(), cEm25c::typeRow(),
         cEm30a::typeRow(), cEm30b::typeRow(),
+        cEm16a::typeRow(), cEm16b::typeRow(),
+        cEm19::typeRow(),
     });
     return rows;
 }
@@ -83,6 +87,7 @@ std::span<const IceSetObjInfo> cEmTypes::generatorRows()
         cGnt02Temp::row(),
         cGnt03::row(),
         cGnt21a::row(),
+        cGnt16aTemp::row(), cGnt16bTemp::row(),
     });
     return rows;
 }

@@ -393,6 +393,44 @@ TEST_F(cHitWorkMoveTest, AttributeProbesAroundTheBoxReportFullBlocksAlongTheirSi
     EXPECT_EQ(m->getPlatformAttrLeft({88.0f, kChip, 0.0f}, kBox), 0u);
 }
 
+TEST_F(cHitWorkMoveTest, AHangingBoxWalksUnderTheCeilingAndStopsAtWallsHangingFromIt)
+{
+    // A ceiling (its underside at y 80) with walls hanging from it at columns 2 and 10.
+    room({
+        "################",
+        "..#.......#.....",
+        "................",
+        "................",
+        "................",
+        "################",
+    });
+    // A body 16 wide hanging 15 down from its position, which lies on the ceiling's underside.
+    const cHitWork::MoveBody hanging = {16.0f, -15.0f, 2, 2, 0};
+    const float underside = 5 * kChip;
+    struct Case
+    {
+        float step;
+        float expectedEdge;
+    };
+    for (const Case& c : {Case{3.0f, 10 * kChip - kOut}, Case{-3.0f, 3 * kChip}})
+    {
+        for (const float y : {underside, underside - kOut})
+        {
+            SCOPED_TRACE(testing::Message() << "step " << c.step << " y " << y);
+            cMover* m = mover({100.0f, y, 0.0f});
+            for (int32_t i = 0; i < 40; ++i)
+            {
+                m->movePosWithParams({c.step, 0.0f, 0.0f}, hanging, false, true);
+            }
+            // It neither climbs into the ceiling nor counts it as a wall.
+            EXPECT_FLOAT_EQ(m->getPos().y, y);
+            EXPECT_FLOAT_EQ(m->getPos().x + (c.step > 0.0f ? 8.0f : -8.0f), c.expectedEdge);
+            EXPECT_EQ(c.step > 0.0f ? m->isWallRight() : m->isWallLeft(), 1);
+            m->requestEnd();
+        }
+    }
+}
+
 TEST_F(cHitWorkMoveTest, OutOfViewAtTheMarginAndAtTheTypesSpawnMarginAfterTheScreenOutCheck)
 {
     constexpr uint32_t kKind = cWork::kKindEnemyShot;
@@ -422,6 +460,15 @@ TEST_F(cHitWorkMoveTest, OutOfViewAtTheMarginAndAtTheTypesSpawnMarginAfterTheScr
     m->setPos({200.0f + 2080.0f, 0.0f, 0.0f});
     step(1);
     EXPECT_TRUE(m->isEndRequested());
+    // A margin the work widened itself before the check began is kept.
+    cMover* wide = mover({0.0f, 0.0f, 0.0f});
+    wide->setType(kKind);
+    wide->setTypeIndex(kIndex);
+    wide->setViewMargins(3000.0f, 64.0f);
+    wide->startChkDieScreenOut();
+    step(1);
+    EXPECT_FLOAT_EQ(wide->getViewMarginX(), 3000.0f);
+    EXPECT_FLOAT_EQ(wide->getViewMarginY(), 2080.0f);
 }
 
 TEST_F(cHitWorkMoveTest, ABodyPushOutOfMoreThanEightPixelsIsIgnored)

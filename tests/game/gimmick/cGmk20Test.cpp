@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
 };
 const IceSetObjInfo kEnemyRows[] = {{cGmk20::kEnemyA, 6, "", &cReleased::make, 32.0f},
                                     {cGmk20::kEnemyB, 6, "", &cReleased::make, 32.0f}};
+/// The released enemies' rows as a data set without their factories would have them.
+const IceSetObjInfo kEnemyRowsWithoutFactory[] = {{cGmk20::kEnemyA, 6, "", nullptr, 32.0f},
+                                                  {cGmk20::kEnemyB, 6, "", nullptr, 32.0f}};
 
 class cGmk20Test : public cGmkPlayerRoomTest
 {
@@ -80,10 +84,9 @@ protected:
     /// The room, with the released enemies' rows registered first when asked.
     void open(bool enemyRows = true)
     {
-        if (enemyRows)
-        {
-            registerTypes(kEnemyRows);
-        }
+        // The game's own table has the walkers' rows; without them the rows stay, factories gone.
+        registerTypes(enemyRows ? std::span<const IceSetObjInfo>(kEnemyRows)
+                                : std::span<const IceSetObjInfo>(kEnemyRowsWithoutFactory));
         ASSERT_TRUE(openRoom());
     }
 

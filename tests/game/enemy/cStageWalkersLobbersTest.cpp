@@ -1,0 +1,117 @@
+// The floor and ceiling walkers and the lobbers where the data set places them: on stage 4's row 7 the two
+// lying in wait in room (1, 7) and the ceiling walker before the drop; on stage 5's row 7 a lobber of each
+// form in room (14, 7).
+
+#include "game/enemy/cEm16.h"
+#include "game/enemy/cEm19.h"
+
+#include "tests/game/gimmick/cStage01Fixture.h"
+#include "tests/game/support/cTestActor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr float kWalkersFloorY = 1712.0f;
+constexpr float kWalkersCeilingY = 1904.0f;
+
+class cStageWalkersLobbersTest : public cStage01RoomTest
+{
+protected:
+    template <class T> T* placedNear(float x, float within = 1.0f)
+    {
+        for (const auto& child : context().getLayer(6)->getChildren())
+        {
+            if (auto* e = dynamic_cast<T*>(child.get());
+                e != nullptr && !e->isEndRequested() && std::fabs(e->getPos().x - x) < within)
+            {
+                return e;
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(cStageWalkersLobbersTest, StageFoursWalkersWaitAndHangBeforeTheDrop)
+{
+    registerTypes({});
+    cTestActor* player = standInPlayer(560.0f, kWalkersFloorY);
+    lookAt(600.0f, kWalkersFloorY + 80.0f);
+    ASSERT_TRUE(loadRoom("Patch:map04.stb", "map04.scb"));
+    cEm16a* floor = nullptr;
+    cEm16b* ceiling = nullptr;
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            floor = placedNear<cEm16a>(700.0f);
+            ceiling = placedNear<cEm16b>(760.0f);
+            return floor != nullptr && ceiling != nullptr;
+        },
+        30));
+    step(2);
+    EXPECT_FALSE(floor->getOwnVisible());
+    EXPECT_FALSE(ceiling->getOwnVisible());
+    EXPECT_TRUE(ceiling->isOnCeiling());
+    EXPECT_NEAR(ceiling->getPos().y, kWalkersCeilingY, 0.01f);
+    // The player walks past both: they show themselves behind him.
+    for (float x = 560.0f; x < 1000.0f && !(floor->getOwnVisible() && ceiling->getOwnVisible()); x += 4.0f)
+    {
+        player->setPos(IceVector3(x, kWalkersFloorY, 0.0f));
+        lookAt(x, kWalkersFloorY + 80.0f);
+        step(1);
+    }
+    EXPECT_TRUE(floor->getOwnVisible());
+    EXPECT_TRUE(ceiling->getOwnVisible());
+    EXPECT_EQ(floor->getDirection(), 0);
+
+    // Before the drop into the boss room one walks the ceiling.
+    player->setPos(IceVector3(3150.0f, kWalkersFloorY, 0.0f));
+    lookAt(3250.0f, kWalkersFloorY + 80.0f);
+    cEm16b* hanging = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (hanging = placedNear<cEm16b>(3220.0f, 8.0f)) != nullptr; }, 30));
+    step(2);
+    EXPECT_TRUE(hanging->isOnCeiling());
+    EXPECT_NEAR(hanging->getPos().y, kWalkersCeilingY, 0.01f);
+}
+
+TEST_F(cStageWalkersLobbersTest, StageFivesLobbersPatrolTheQuietRoom)
+{
+    registerTypes({});
+    (void)standInPlayer(5560.0f, kWalkersFloorY);
+    lookAt(5760.0f, kWalkersFloorY + 80.0f);
+    ASSERT_TRUE(loadRoom("Patch:map05.stb", "map05.scb"));
+    struct cCase
+    {
+        float x;
+        uint32_t flags;
+    };
+    const std::vector<cCase> cases = {{5640.0f, 0}, {5720.0f, 1}, {5800.0f, 2}, {5880.0f, 3}};
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            for (const cCase& c : cases)
+            {
+                if (placedNear<cEm19>(c.x, 4.0f) == nullptr)
+                {
+                    return false;
+                }
+            }
+            return true;
+        },
+        30));
+    step(2);
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.x);
+        cEm19* lobber = placedNear<cEm19>(c.x, 4.0f);
+        ASSERT_NE(lobber, nullptr);
+        EXPECT_EQ(lobber->getFlags(), c.flags);
+        EXPECT_STREQ(lobber->getSpriteFile(), c.flags >= 2 ? cEm19::kStrongSpriteSet : cEm19::kSpriteSet);
+        EXPECT_FLOAT_EQ(lobber->getPos().y, kWalkersFloorY);
+        EXPECT_NE(lobber->getObjSeq().getObjSeq(), nullptr) << "its sprite set is loaded";
+    }
+}
+} // namespace
