@@ -4,7 +4,9 @@
 #include "engine/core/IceObjMotion.h"
 #include "engine/world/IceSceneContext.h"
 #include "game/actor/cEffVfxCmm.h"
+#include "game/boss/boss02/cEffBs02BrokenPiece.h"
 #include "game/boss/boss02/cEshBs02.h"
+#include "game/boss/cBsQuake.h"
 #include "game/enemy/cEmKit.h"
 #include "game/framework/cStageEvent.h"
 #include "game/framework/sApplication.h"
@@ -22,6 +24,12 @@ const IceVector3 kNoOffset;
 constexpr cActWork::ViewRect kViewRect = {0, 0, 32, 64};
 
 using cBs02Names::kMotions;
+
+float cameraY()
+{
+    const sApplication* app = sApplication::instance();
+    return app != nullptr ? app->getCameraPos().y : 0.0f;
+}
 
 } // namespace
 
@@ -228,6 +236,14 @@ void cBs02::setFrozenPause(bool on)
 
 // ---- Operations ----
 
+void cBs02::setSeqLayer(int32_t layer)
+{
+    if (IceObjSeq* seq = getSeq().getObjSeq())
+    {
+        seq->setLayer(layer);
+    }
+}
+
 void cBs02::faceCameraCentre()
 {
     const sApplication* app = sApplication::instance();
@@ -391,16 +407,6 @@ bool cBs02::wait(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
-bool cBs02::hydrowaltzLaser(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_ENTER_STATE(&cBs02::wait);
-    ICE_CO_FINISH();
-}
-
 bool cBs02::dieCheck(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
@@ -414,7 +420,190 @@ bool cBs02::dieCheck(IceContext& ctx, IceContext::Stack& st)
     clearHitFlags(kHitActive);
     mActFlags.set(cBs02Flags::kDying);
     getMotion().stopMove();
-    startState(&cBs02::actionDead);
+    startState(&cBs02::dieAction);
+    ICE_CO_FINISH();
+}
+
+bool cBs02::dieAction(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    mActFlags.keep(cBs02Flags::kKeptByDefeat);
+    setVisible(true);
+    clearHitFlags(kHitActive);
+    killTaskGroup(kGroupSideA);
+    killTaskGroup(kGroupSideB);
+    (void)playMotionIndex(cBs02Names::kDeadReaction, true);
+    {
+        cEffVfxCmm::Spawn effect;
+        effect.kind = cEffVfxCmm::kDeadBlood;
+        effect.owner = getPlacement();
+        effect.position = getCenter();
+        effect.facing = -facingSign();
+        (void)cEffVfxCmm::spawn(effect);
+    }
+    ICE_CO_CALL(&cBs02::flashWhite, new IceCoArgsflashWhite(kFlashFrames));
+    ICE_CO_CALL(&cBs02::waitProc, new IceCoArgswaitProc(30.0f));
+    ICE_ENTER_STATE(&cBs02::finale);
+    ICE_CO_FINISH();
+}
+
+bool cBs02::finale(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    setWinceLevel(0);
+    setBossStateDying();
+    (void)playMotionIndex(cBs02Names::kChangeMA, true);
+    playActionSound(kSoundChangeA, kVoice1);
+    playActionSound(kSoundChangeB, kVoice3);
+    mForm = 1;
+    ICE_CO_CALL(&cBs02::seqEndWait, new IceCoArgs);
+    (void)playMotionIndex(cBs02Names::kStayMA, true);
+    ICE_CO_CALL(&cBs02::outFrame, new IceCoArgs);
+    killTaskGroup(kGroupSideA);
+    launchCoroutine(&cBs02::finaleShake, new IceCoArgs, kGroupSideA);
+    {
+        auto* rain = new cBsQuake::IceCoArgsstoneRain;
+        rain->holds = [this] { return !mActFlags.has(cBs02Flags::kDashEnded); };
+        rain->drop = [this](const IceVector3& at) {
+            (void)cEffBs02BrokenPiece::create(IceVector3(at.x, at.y, 0.0f), getPlacement(), 1,
+                                              IceVector3(0.0f, 5.0f, 0.0f), 8.0f);
+        };
+        launchCoroutine(&cBs02::stoneRain, rain, kGroupSideA);
+    }
+    while (!mActFlags.has(cBs02Flags::kShakeDone))
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_CALL(&cBs02::finaleTackle, new IceCoArgs);
+    ICE_ENTER_STATE(&cBs02::actionDead);
+    ICE_CO_FINISH();
+}
+
+bool cBs02::outFrame(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    setMotionChannel(IceObjMotion::kPosY, 0.0f, kFinaleRiseAcceleration, kEndless);
+    setMapContacts(0, 0, 0, 0);
+    // A ceiling on screen stops the rise as well.
+    while (std::fabs(cameraY() - getPos().y) <= kFinaleRise && isCeiling() == 0)
+    {
+        ICE_CO_YIELD();
+    }
+    getMotion().stopMove();
+    setDirection(1);
+    mSide = 0;
+    setSeqLayer(kFightDrawLayer);
+    setPos(IceVector3(screen().maxX + kEnterOutside, mGroundY + kHomeHeight, getPos().z));
+    ICE_CO_CALL(&cBs02::waitProc, new IceCoArgswaitProc(60.0f));
+    (void)playMotionIndex(cBs02Names::kMiniDash, true);
+    playActionSound(kSoundCross, kVoice1);
+    setMotionChannel(IceObjMotion::kPosX, 0.0f, kCrossAcceleration, kEndless);
+    while (getPos().x >= screen().minX - kCrossOutside)
+    {
+        ICE_CO_YIELD();
+    }
+    getMotion().stopMove();
+    ICE_CO_CALL(&cBs02::waitProc, new IceCoArgswaitProc(60.0f));
+    setDirection(0);
+    setSeqLayer(kFightDrawLayer - 1);
+    getMotion().stopMove();
+    ICE_CO_FINISH();
+}
+
+bool cBs02::finaleShake(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        float sound = 0.0f;
+        float phase = 0.0f;
+        int32_t index = 0;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    lo->sound = kFinaleSoundPeriod;
+    for (lo->index = 0; lo->index < 4; ++lo->index)
+    {
+        lo->phase = kFinalePhase;
+        for (;;)
+        {
+            if (lo->index < 3 ? lo->phase < 0.0f : mActFlags.has(cBs02Flags::kDashEnded))
+            {
+                break;
+            }
+            lo->phase -= getTimeStep();
+            lo->sound -= getTimeStep();
+            if (lo->sound <= 0.0f)
+            {
+                lo->sound += kFinaleSoundPeriod;
+                playActionSound(kSoundFinalePhases[lo->index], kVoice1);
+            }
+            {
+                static constexpr float kAmplitudes[] = {3.0f, 4.0f, 5.0f, 5.0f};
+                static constexpr float kFrames[] = {3.0f, 6.0f, 30.0f, 30.0f};
+                shakeCameraVertical(kAmplitudes[lo->index], kFrames[lo->index]);
+            }
+            ICE_CO_YIELD();
+        }
+        if (lo->index == 2)
+        {
+            mActFlags.set(cBs02Flags::kShakeDone);
+        }
+    }
+    shakeCameraHorizontal(6.0f, 20.0f);
+    ICE_CO_FINISH();
+}
+
+bool cBs02::finaleTackle(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        float timer = 0.0f;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    addHitFlags(kHitActive);
+    (void)playMotionIndex(cBs02Names::kFinalDash, true);
+    {
+        bool found = false;
+        const IceVector3 p = playerMiddle(found);
+        setPos(IceVector3(getPos().x, found ? p.y : getPos().y, getPos().z));
+    }
+    setMotionChannel(IceObjMotion::kPosX, kFinalDashSpeed * getTimeStep(), 0.0f, kEndless);
+    setMapContacts(0, 0, 0, 0);
+    lo->timer = 3.0f;
+    // A wall before the screen's edge ends the dash as well.
+    while (getPos().x <= screen().maxX - kFinalDashEdge && isWallRight() == 0)
+    {
+        if (mActFlags.has(cBs02Flags::kKnocked))
+        {
+            lo->timer -= getTimeStep();
+            if (lo->timer <= 0.0f)
+            {
+                setTimeScale(1.0f);
+                lo->timer = 2.0f;
+                (void)cEshBs02::createBloodS(getPos(), this, getDirection(), getPlacement(),
+                                             static_cast<float>((sApplication::instance() != nullptr ? sApplication::instance()->random() : 0u) & 15u));
+            }
+        }
+        ICE_CO_YIELD();
+    }
+    setTimeScale(1.0f);
+    mActFlags.set(cBs02Flags::kDashEnded);
+    playActionSound(kSoundFinalEndA, kVoice3);
+    playActionSound(kSoundFinalEndB, kVoice1);
+    playActionSound(kSoundFinalEndC, kVoice4);
+    getMotion().stopMove();
+    (void)cEshBs02::createBlood(getPos() + IceVector3(32.0f, 0.0f, 0.0f), this, getDirection(), getPlacement(), 0.0f);
+    (void)cEffBs02BrokenPiece::create(getCenter(), getPlacement(), mActFlags.has(cBs02Flags::kSplit) ? 3 : 2,
+                                      IceVector3(-16.0f, 16.0f, 0.0f), 16.0f);
+    setVisible(false);
     ICE_CO_FINISH();
 }
 
@@ -425,6 +614,10 @@ bool cBs02::actionDead(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     setFinished();
+    if (cStageEvent* event = getStageEvent())
+    {
+        event->unlockStageClearAchievement();
+    }
     ICE_CO_CALL(&cBs02::CommonDead, new IceCoArgsDeadAt(getCenter()));
     requestEnd();
     ICE_CO_YIELD();

@@ -6,6 +6,7 @@
 #include "game/boss/cBsCommonBaseWork.h"
 #include "game/boss/cBsFlags.h"
 #include "game/boss/cBsKit.h"
+#include "game/boss/cBsMove.h"
 
 #include <cstdint>
 
@@ -168,14 +169,110 @@ public:
     virtual bool demo(IceContext& ctx, IceContext::Stack& st);
     /// Idle: clears the state bits, bobs, then the attack cycle.
     bool wait(IceContext& ctx, IceContext::Stack& st);
-    /// The attack cycle's first half; for now it goes back to idle.
+    /// The attack cycle's first half: the laser corner, the straight and sweeping shells, the tackle with its
+    /// splash trail, the quake with falling debris, the spinning press and the return home; then the rondo.
     bool hydrowaltzLaser(IceContext& ctx, IceContext::Stack& st);
+    /// A front shell every 3 frames until group 129 is stopped.
+    bool hydrowaltzLaser00(IceContext& ctx, IceContext::Stack& st);
+    /// Aimed shells every 3 frames whose aim sweeps along the ceiling, until group 130 is stopped.
+    bool hydrowaltzLaserVer2(IceContext& ctx, IceContext::Stack& st);
+    /// The curve to the tackle's start, outside the screen behind the boss, low.
+    bool hydroInitTackle(IceContext& ctx, IceContext::Stack& st);
+    /// The dash across the screen; ends off screen, out of the hit pass.
+    bool hydroTackle(IceContext& ctx, IceContext::Stack& st);
+    /// Up to 25 splashes, 16 pixels apart, left behind by the dash.
+    bool hydrowaltzSplash(IceContext& ctx, IceContext::Stack& st);
+    /// Three quake rounds of debris and stones, then the long shake.
+    bool waltzDebris(IceContext& ctx, IceContext::Stack& st);
+    /// The spinning drop onto the player, the press icicles and, outside game type 0, the shock waves.
+    bool waltzPress(IceContext& ctx, IceContext::Stack& st);
+    /// Back to the home corner on the camera's side.
+    bool moveBasePos(IceContext& ctx, IceContext::Stack& st);
+    /// The attack cycle's second half: the ring of shells and the three curves through the room.
+    bool rondo(IceContext& ctx, IceContext::Stack& st);
+    /// Keeps the rondo centre on the boss.
+    bool upDateRondoCenter(IceContext& ctx, IceContext::Stack& st);
+    /// Keeps the boss facing the player.
+    bool rondoFlip(IceContext& ctx, IceContext::Stack& st);
     /// Watches the dying flag from the end of the intro on.
     bool dieCheck(IceContext& ctx, IceContext::Stack& st);
+    /// The defeat reaction and the white flash.
+    bool dieAction(IceContext& ctx, IceContext::Stack& st);
+    /// The last appearance: out of the screen, across it, the quake and the last dash.
+    bool finale(IceContext& ctx, IceContext::Stack& st);
+    /// The rise out of the screen, the re-entry from the right and the crossing to the left.
+    bool outFrame(IceContext& ctx, IceContext::Stack& st);
+    /// The finale's quake phases and its stone rain.
+    bool finaleShake(IceContext& ctx, IceContext::Stack& st);
+    /// The last dash into the right edge, knocked or split on the way.
+    bool finaleTackle(IceContext& ctx, IceContext::Stack& st);
     /// The defeat hand-shake and removal.
     bool actionDead(IceContext& ctx, IceContext::Stack& st);
 
+    // ---- The cycle's shot spawners ----
+    void fireFrontShell();
+    void fireAimedShell(float angle);
+    void dropStones();
+    void dropDebris();
+    void spawnRondoRing();
+    void spawnShockwaves();
+    void hangPressIcicles();
+    void moveToLaserCorner();
+    /// The middle of the player's body; the camera's position without a player (`found` false).
+    IceVector3 playerMiddle(bool& found) const;
+
+    /// The cycle's timings (frames), periods and sounds.
+    static constexpr float kLaserCornerInside = 40.0f;
+    static constexpr float kLaserCornerFrames = 40.0f;
+    static constexpr float kShellPeriod = 3.0f;
+    static constexpr float kSweepSpeed = 5.0f;
+    static constexpr float kSplashSpacing = 16.0f;
+    static constexpr int32_t kSplashCount = 25;
+    static constexpr float kTackleFrames = 60.0f;
+    static constexpr float kTackleOutside = 120.0f;
+    static constexpr float kPressHeight = 120.0f;
+    static constexpr float kPressSpeed = 8.0f;
+    static constexpr float kSpinSoundPeriod = 15.0f;
+    static constexpr float kPressRingFrames = 120.0f;
+    static constexpr float kPressRingPeriod = 18.0f;
+    static constexpr float kReturnFrames = 90.0f;
+    static constexpr float kRondoSoundPeriod = 4.0f;
+    static constexpr float kFinaleSoundPeriod = 17.0f;
+    static constexpr float kFinalePhase = 60.0f;
+    static constexpr float kFinaleRise = 120.0f;
+    static constexpr float kFinaleRiseAcceleration = 0.39506173f;
+    static constexpr float kFinalDashSpeed = 16.0f;
+    static constexpr float kFinalDashEdge = 32.0f;
+    static constexpr float kFlashFrames = 2.0f;
+    static constexpr uint32_t kVoice4 = 0x8004;
+    static constexpr uint32_t kSoundShell = 0x77434040u;
+    static constexpr uint32_t kSoundSplash = 0xC135762Bu;
+    static constexpr uint32_t kSoundStones = 0xA562AE1Fu;
+    static constexpr uint32_t kSoundSpin = 0x30A15E5Fu;
+    static constexpr uint32_t kSoundPressLand = 0x193AAE91u;
+    static constexpr uint32_t kSoundPressRing = 0xD94E2B2Fu;
+    static constexpr uint32_t kSoundPressIcicles = 0x8BA02094u;
+    static constexpr uint32_t kSoundRondoCharge = 0x3A63EE11u;
+    static constexpr uint32_t kSoundRondoRingA = 0x2D8151C9u;
+    static constexpr uint32_t kSoundRondoRingB = 0x2D80C8A4u;
+    static constexpr uint32_t kSoundFinalePhases[] = {0xC29D8C45u, 0x3542F2DFu, 0x1DB3D94Eu, 0x1DB3D94Eu};
+    static constexpr uint32_t kSoundFinalEndA = 0x8E5BD1EAu;
+    static constexpr uint32_t kSoundFinalEndB = 0x8E5B48C5u;
+    static constexpr uint32_t kSoundFinalEndC = 0x8E5D1A2Eu;
+
 private:
+    /// The draw layer of the boss's sequence.
+    void setSeqLayer(int32_t layer);
+    /// Starts `co` in `group` after stopping what runs there.
+    void restartSide(bool (cBs02::*co)(IceContext&, IceContext::Stack&), uint32_t group);
+    /// A rondo curve from the boss's position through p1, p2 to p3 (z 0) with the slopes.
+    cBsMove::IceCoArgsbezier3CurveC* curveTo(const IceVector3& p1, const IceVector3& p2, const IceVector3& p3,
+                                            float duration, float startSlope, float endSlope) const;
+    /// The curve to the tackle's start.
+    cBsMove::IceCoArgsbezier3CurveC* tackleCurve() const;
+    /// Rondo curve 0, 1 or 2 (A, B, C) with the side sign fixed at the first.
+    cBsMove::IceCoArgsbezier3CurveC* rondoCurve(int32_t curve, float sign, float duration) const;
+
     /// The finale's knock: out of the hit pass, flying 20° up and forward in slow motion.
     void knock();
     static bool isKnockingAttack(int32_t id);
