@@ -423,7 +423,8 @@ bool cBs02::waltzPress(IceContext& ctx, IceContext::Stack& st)
     shakeCameraVertical(5.0f, 60.0f);
     if (getPos().y < mGroundY)
     {
-        setPos(IceVector3(getPos().x, mGroundY, getPos().z));
+        // The frame's move is taken already: the position is put so that it ends on the ground.
+        setPos(IceVector3(getPos().x, mGroundY - getMotion().getDelta().y, getPos().z));
     }
     mActFlags.clear(cBs02Flags::kSweep);
     hangPressIcicles();
