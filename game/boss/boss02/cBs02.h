@@ -150,6 +150,7 @@ public:
     bool isDyingFlag() const { return mDyingFlag != 0; }
     float getGroundY() const { return mGroundY; }
     float getCeilingY() const { return mCeilingY; }
+    float getPressY() const { return mPressY; }
     const IceVector3& getHomePos() const { return mHomePos; }
 
     /// 1.0 on the right half of the screen, −1.0 on the left.
@@ -281,6 +282,8 @@ private:
     IceVector3 mHomePos;
     float mGroundY = 0.0f;
     float mCeilingY = 0.0f;
+    /// Where the press lands.
+    float mPressY = 0.0f;
     int32_t mSide = 1;
     uint8_t mDyingFlag = 0;
     IceVector3 mRondoCenter;

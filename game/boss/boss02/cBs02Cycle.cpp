@@ -8,6 +8,7 @@
 #include "game/framework/sApplication.h"
 #include "game/player/cPlWork.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -396,6 +397,11 @@ bool cBs02::waltzPress(IceContext& ctx, IceContext::Stack& st)
         bool found = false;
         const IceVector3 p = playerMiddle(found);
         setPos(IceVector3(p.x, screen().maxY + kPressHeight, getPos().z));
+        // The ground found at the start of the fight may lie under a raised floor here: the press lands on
+        // the highest ground under it inside the room, probed from just under the ceiling.
+        bool ground = false;
+        const float here = findGroundUnderBox(IceVector3(p.x, mCeilingY - 1.0f, getPos().z), kProbeBody, ground);
+        mPressY = ground ? std::max(mGroundY, here) : mGroundY;
     }
     addHitFlags(kHitActive);
     (void)playMotionIndex(cBs02Names::kSpin, true);
@@ -404,7 +410,7 @@ bool cBs02::waltzPress(IceContext& ctx, IceContext::Stack& st)
     lo->sound = kSpinSoundPeriod;
     // A floor higher than the ground found at the start (under the player) ends the fall where the boss
     // stands on it.
-    while (getPos().y >= mGroundY)
+    while (getPos().y >= mPressY)
     {
         lo->sound -= getTimeStep();
         if (lo->sound <= 0.0f)
@@ -413,19 +419,12 @@ bool cBs02::waltzPress(IceContext& ctx, IceContext::Stack& st)
             playActionSound(kSoundSpin, kVoice4);
         }
         ICE_CO_YIELD();
-        if (isOnGroundFlag() != 0 || isFloor() != 0)
-        {
-            break;
-        }
     }
     getMotion().stopMove();
     playActionSound(kSoundPressLand, kVoice1);
     shakeCameraVertical(5.0f, 60.0f);
-    if (getPos().y < mGroundY)
-    {
-        // The frame's move is taken already: the position is put so that it ends on the ground.
-        setPos(IceVector3(getPos().x, mGroundY - getMotion().getDelta().y, getPos().z));
-    }
+    // The frame's move is taken already: the position is put so that it ends on the ground.
+    setPos(IceVector3(getPos().x, mPressY - getMotion().getDelta().y, getPos().z));
     mActFlags.clear(cBs02Flags::kSweep);
     hangPressIcicles();
     if (cBsKit::gameType() != 0)

@@ -351,3 +351,34 @@ TEST_P(cBs02DefeatTest, FlashQuakeLastDashThenTheHandShakeAndRemoval)
 INSTANTIATE_TEST_SUITE_P(Cases, cBs02DefeatTest,
                          testing::Values(cBs02DefeatCase{0, 0}, cBs02DefeatCase{1, 0}, cBs02DefeatCase{0, 6},
                                          cBs02DefeatCase{0, 8}));
+
+/// The room with a raised floor, three chips high, under the camera's x, where the press drops.
+class cBs02RaisedFloorTest : public cBs02CycleTest
+{
+protected:
+    static constexpr float kRaisedTop = 64.0f;
+    cBossSetup bossRoom() override
+    {
+        cBossSetup setup = cBs02CycleTest::bossRoom();
+        for (int32_t row = 1; row <= 3; ++row)
+        {
+            for (int32_t column = 29; column <= 31; ++column)
+            {
+                setup.layout.breakables.push_back({row, column, 1, kFirstBreakableChip});
+            }
+        }
+        return setup;
+    }
+};
+
+TEST_F(cBs02RaisedFloorTest, ThePressLandsOnARaisedFloorAndTheCycleGoesOn)
+{
+    player(kPlayerX);
+    ASSERT_TRUE(runToState(cEventBase::kBossFight, 1500));
+    const int32_t fight = frame();
+    ASSERT_TRUE(runUntil([&] { return motionAfter("spin_stop", fight) > 0; }, 2500));
+    const int32_t landed = bs02CycleFirstAfter(mJournal.frames("sound", kBs02CyclePressLand), fight);
+    ASSERT_GT(landed, 0);
+    EXPECT_FLOAT_EQ(mBossAt[landed].y, kRaisedTop);
+    EXPECT_FLOAT_EQ(boss()->getGroundY(), kFloorTop);
+}
