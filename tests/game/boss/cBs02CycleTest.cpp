@@ -382,3 +382,29 @@ TEST_F(cBs02RaisedFloorTest, ThePressLandsOnARaisedFloorAndTheCycleGoesOn)
     EXPECT_FLOAT_EQ(mBossAt[landed].y, kRaisedTop);
     EXPECT_FLOAT_EQ(boss()->getGroundY(), kFloorTop);
 }
+
+/// The room without boss 2's sprite set: every motion is missing.
+class cBs02CycleNoSpritesTest : public cBs02CycleTest
+{
+protected:
+    cOptions options() override
+    {
+        cOptions o = cBs02CycleTest::options();
+        o.missingFiles.push_back(cBs02::kSpriteFile);
+        return o;
+    }
+};
+
+TEST_F(cBs02CycleNoSpritesTest, WithoutItsMotionsTheCycleAndTheDefeatStillRunToTheEnd)
+{
+    player(kPlayerX);
+    ASSERT_TRUE(runToState(cEventBase::kBossFight, 1500));
+    const int32_t fight = frame();
+    // The waits on "spin_stop" and "change_MS" end at once: the rondo's ring comes, then the idle again.
+    ASSERT_TRUE(runUntil([&] { return !made(cEshBs02::kRondo, fight, frame() + 1).empty(); }, 2500));
+    cBs02* b = boss();
+    b->setVital(1);
+    playerHit(*b, kBs02CycleFiveDamage);
+    ASSERT_TRUE(runUntil([&] { return boss() == nullptr; }, 2000));
+    EXPECT_EQ(mJournal.texts("state").back(), "11");
+}
