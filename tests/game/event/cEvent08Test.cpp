@@ -11,6 +11,8 @@
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceScroll.h"
 #include "game/event/cEvent01.h"
+#include "game/event/cGmkDemo01.h"
+#include "game/framework/IceSAchievement.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneContext.h"
@@ -440,12 +442,13 @@ TEST_F(cEvent08Test, TheBossAreaRunsTheFirstBattleTheTowerAndTheSecondBattleToTh
     EXPECT_EQ(scene()->getContext().cameraMinX, cEvent08MapTaskBoss::kSecondMinX);
     EXPECT_EQ(scene()->getContext().cameraMaxX, cEvent08MapTaskBoss::kSecondMaxX);
     // The defeat: covered, stopped, and after the death scene the true ending of a record with no member
-    // joined or defeated, which leaves for the credits.
+    // joined or defeated (the endings' own tests follow it into the credits).
     ASSERT_TRUE(runUntil([&] { return stage()->getBossState() == cEventBase::kBossDefeatHandled; }, 600));
     EXPECT_FALSE(sGameManager::instance()->isCounting());
-    ASSERT_TRUE(runUntil([&] { return !sEightOpened.empty(); }, 600)) << text(mStates);
+    ASSERT_TRUE(runUntil([&] { return task->getEndingStarted() != -1; }, 600)) << text(mStates);
     EXPECT_EQ(task->getEndingStarted(), cEvent08MapTaskBoss::kEndingTrue);
-    EXPECT_EQ(sEightOpened, (std::vector<int32_t>{kEightCreditsScene}));
+    step(2);
+    EXPECT_FALSE(sGameManager::instance()->isCounting()) << "play time stays stopped in the ending";
     // The first boss's 4 and 7 are answered in the frame they come (5, 8); the second's after a wait.
     EXPECT_TRUE(inOrder(mStates, {0, 1, 5, 8, 11, 0, 1, 4, 5, 7, 8, 11})) << text(mStates);
 }
@@ -539,7 +542,7 @@ TEST_F(cEvent08Test, ABatAtTheSecondDefeatIsHeldUnderScriptedControlBeforeTheEnd
         ASSERT_EQ(task->getEndingStarted(), -1) << i;
     }
     betweenFrames([&] { player()->moveFlags &= ~cPlBase::kMoveBatForm2; });
-    ASSERT_TRUE(runUntil([&] { return !sEightOpened.empty(); }, 120));
+    ASSERT_TRUE(runUntil([&] { return task->getEndingStarted() != -1; }, 120));
     EXPECT_EQ(task->getEndingStarted(), cEvent08MapTaskBoss::kEndingNormal);
 }
 
@@ -632,4 +635,101 @@ TEST_F(cEvent08Test, APlayerWhoDiesInTheFirstFightEndsPlayForTheDeathFlow)
         },
         1500))
         << text(mPhases);
+}
+
+namespace
+{
+/// The achievements an ending sets, in order.
+class cEightAchievements final : public IceAchievementStore
+{
+public:
+    void setAchievement(const char* name) override { names.emplace_back(name); }
+    void storeStats() override {}
+    std::vector<std::string> names;
+};
+
+/// An ending run straight in the ending room: the boss task's battles stopped and the ending launched on
+/// it, decide held so the story text runs fast.
+class cEvent08EndingTest : public cEvent08Test
+{
+protected:
+    void SetUp() override
+    {
+        cEvent08Test::SetUp();
+        IceSAchievement::setStore(&mEightStore);
+    }
+    void TearDown() override
+    {
+        cEvent08Test::TearDown();
+        IceSAchievement::setStore(nullptr);
+        if (mEightMadeAchievements)
+        {
+            IceSAchievement::destroy();
+        }
+    }
+
+    /// Stage 8 in the ending room with its boss task, the battles stopped.
+    cEvent08MapTaskBoss* enterEndingRoom()
+    {
+        begin();
+        if (IceSAchievement::instance() == nullptr)
+        {
+            IceSAchievement::create();
+            mEightMadeAchievements = true;
+        }
+        putPlayer(cEvent08MapTaskBoss::kEndingPlayerX, cEvent08MapTaskBoss::kEndingFloorY);
+        cEvent08MapTaskBoss* task = bossTask();
+        if (task != nullptr)
+        {
+            betweenFrames([task] { task->killTaskGroup(0); });
+        }
+        return task;
+    }
+    void holdDecide() { script(frame() + 1, cGmkDemoPicture::kButtonDecide, cAction::kHold); }
+
+    cEightAchievements mEightStore;
+    bool mEightMadeAchievements = false;
+};
+} // namespace
+
+TEST_F(cEvent08EndingTest, TheNormalEndingsVariantOneShowsItsFixedSetUnlocksFiveAndEndsIntoTheCredits)
+{
+    cEvent08MapTaskBoss* task = enterEndingRoom();
+    ASSERT_NE(task, nullptr) << "the ending room is the boss task's";
+    IceTSharedPointer<IceTask> held(task);
+    holdDecide();
+    betweenFrames(
+        [task]
+        {
+            task->launchCoroutine(&cEvent08MapTaskBoss::NormalEnding,
+                                  new cEvent08MapTaskBoss::IceCoArgsNormalEnding(1), 1);
+        });
+    step(2);
+    EXPECT_FALSE(sGameManager::instance()->isCounting());
+    EXPECT_TRUE(scene()->getContext().isInputLock());
+    ASSERT_TRUE(runUntil([&] { return task->pictureA.get() != nullptr; }, 300));
+    EXPECT_NEAR(player()->getPos().x, cEvent08MapTaskBoss::kEndingPlayerX, 1.0f);
+    EXPECT_NE(task->quake.get(), nullptr);
+    auto* picture = dynamic_cast<cGmkDemo01*>(task->pictureA.get());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getKind(), 7) << "variant 1's fixed set";
+    EXPECT_EQ(sApplication::instance()->getBgmNumber(), cEvent08MapTaskBoss::kNormalEndingBgm);
+    EXPECT_TRUE(mEightStore.names.empty()) << "the achievement waits for the picture's intro";
+    ASSERT_TRUE(runUntil([&] { return picture->hasDemoFlags(cGmkDemoStoryBits::kInDone); }, 600));
+    step(2);
+    EXPECT_EQ(mEightStore.names, (std::vector<std::string>{"NEW_ACHIEVEMENT_1_5"}));
+    // Play time stays stopped until the stage end, and the text's end is waited on without a limit.
+    bool countedEarly = false;
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            countedEarly = countedEarly || (sEightOpened.empty() && task->pictureA.get() != nullptr &&
+                                            !picture->hasDemoFlags(cGmkDemoStoryBits::kOutDone) &&
+                                            sGameManager::instance()->isCounting());
+            return !sEightOpened.empty();
+        },
+        3000));
+    EXPECT_FALSE(countedEarly);
+    EXPECT_EQ(sEightOpened, (std::vector<int32_t>{kEightCreditsScene}));
+    EXPECT_EQ(mEightStore.names, (std::vector<std::string>{"NEW_ACHIEVEMENT_1_5"}));
 }
