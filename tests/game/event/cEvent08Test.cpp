@@ -665,6 +665,7 @@ protected:
         if (mEightMadeAchievements)
         {
             IceSAchievement::destroy();
+            mEightMadeAchievements = false;
         }
     }
 
@@ -732,4 +733,109 @@ TEST_F(cEvent08EndingTest, TheNormalEndingsVariantOneShowsItsFixedSetUnlocksFive
     EXPECT_FALSE(countedEarly);
     EXPECT_EQ(sEightOpened, (std::vector<int32_t>{kEightCreditsScene}));
     EXPECT_EQ(mEightStore.names, (std::vector<std::string>{"NEW_ACHIEVEMENT_1_5"}));
+}
+
+namespace
+{
+/// One ending as the room runs it: how it is launched, its achievement, where the player stands, which
+/// picture closes it and whether it loads the final boss's set.
+struct cEightEndingCase
+{
+    const char* name;
+    bool (cEvent08MapTaskBoss::*body)(IceTask::IceContext&, IceTask::IceContext::Stack&);
+    int32_t variant;
+    const char* achievement;
+    float playerX;
+    bool darkPicture;
+    bool finalBossSet;
+};
+const cEightEndingCase kEightEndingCases[] = {
+    {"normal 0", &cEvent08MapTaskBoss::NormalEnding, 0, "NEW_ACHIEVEMENT_1_4", 7264.0f, false, false},
+    {"true", &cEvent08MapTaskBoss::TrueEnding, -1, "NEW_ACHIEVEMENT_1_0", 7264.0f, false, false},
+    {"dark side", &cEvent08MapTaskBoss::DarkSideEnding, -1, "NEW_ACHIEVEMENT_1_1", 7224.0f, true, false},
+    {"awakening", &cEvent08MapTaskBoss::AwakeingEnding, -1, "NEW_ACHIEVEMENT_1_3", 7224.0f, true, true},
+};
+
+bool eightHoldsSet(const cEvent08MapTaskBoss& task, const char* part)
+{
+    return std::any_of(task.getHeldSpriteSets().begin(), task.getHeldSpriteSets().end(),
+                       [part](const IceRes::SPtr& set)
+                       { return set.get() != nullptr && set->name().find(part) != std::string::npos; });
+}
+
+void launchEightEnding(cEvent08MapTaskBoss* task, const cEightEndingCase& c)
+{
+    IceTask::IceCoArgs* args = c.variant >= 0 ? new cEvent08MapTaskBoss::IceCoArgsNormalEnding(c.variant)
+                                              : new IceTask::IceCoArgs;
+    task->launchCoroutine(c.body, args, 1);
+}
+} // namespace
+
+TEST_F(cEvent08EndingTest, EachEndingPlacesThePlayerUnlocksItsAchievementBeforeItsPictureAndEndsIntoTheCredits)
+{
+    for (const cEightEndingCase& c : kEightEndingCases)
+    {
+        SCOPED_TRACE(c.name);
+        mEightStore.names.clear();
+        cEvent08MapTaskBoss* task = enterEndingRoom();
+        ASSERT_NE(task, nullptr);
+        IceTSharedPointer<IceTask> held(task);
+        holdDecide();
+        betweenFrames([task, &c] { launchEightEnding(task, c); });
+        IceWeakLink<cWork>& picture = c.darkPicture ? task->pictureB : task->pictureA;
+        ASSERT_TRUE(runUntil([&] { return picture.get() != nullptr; }, 3000));
+        EXPECT_NEAR(player()->getPos().x, c.playerX, 1.0f);
+        EXPECT_FALSE(sGameManager::instance()->isCounting());
+        EXPECT_EQ(eightHoldsSet(*task, "Demo_Bs10"), c.finalBossSet);
+        EXPECT_TRUE(eightHoldsSet(*task, "Demo_bs09"));
+        if (c.variant < 0)
+        {
+            EXPECT_EQ(mEightStore.names, (std::vector<std::string>{c.achievement})) << "before the picture";
+        }
+        ASSERT_TRUE(runUntil([&] { return !sEightOpened.empty(); }, 3000));
+        EXPECT_EQ(sEightOpened, (std::vector<int32_t>{kEightCreditsScene}));
+        EXPECT_EQ(mEightStore.names, (std::vector<std::string>{c.achievement}));
+        held.reset();
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(cEvent08EndingTest, TheDarkSideEndingGoesOnWhenItsCoreAndCopiesAreGone)
+{
+    cEvent08MapTaskBoss* task = enterEndingRoom();
+    ASSERT_NE(task, nullptr);
+    IceTSharedPointer<IceTask> held(task);
+    holdDecide();
+    betweenFrames([task] { launchEightEnding(task, kEightEndingCases[2]); });
+    ASSERT_TRUE(runUntil([&] { return task->core.get() != nullptr; }, 300));
+    betweenFrames(
+        [task]
+        {
+            for (IceWeakLink<cWork>* link : {&task->core, &task->copyTorhaven, &task->copyCorvia})
+            {
+                if (cWork* work = link->get())
+                {
+                    work->requestEnd();
+                }
+            }
+        });
+    ASSERT_TRUE(runUntil([&] { return !sEightOpened.empty(); }, 3000)) << "no wait on a gone actor holds it";
+    EXPECT_EQ(mEightStore.names, (std::vector<std::string>{"NEW_ACHIEVEMENT_1_1"}));
+}
+
+TEST_F(cEvent08EndingTest, TheLanguagePicksTheTextSet)
+{
+    begin();
+    for (const int32_t language : {0, 1})
+    {
+        SCOPED_TRACE(language);
+        sDataManager::instance()->getSystemData()->setLanguage(language);
+        const std::string sets = cEvent08MapTaskBoss::endingSets("Ending00.osb", false);
+        EXPECT_EQ(sets, language == 0 ? "Ending00.osb/Patch:EndingText00.osb/Demo_bs09.osb"
+                                      : "Ending00.osb/EndingText00_en.osb/Demo_bs09.osb");
+    }
+    EXPECT_EQ(cEvent08MapTaskBoss::endingSets("Ending01.osb", true),
+              "Ending01.osb/EndingText00_en.osb/Demo_bs09.osb/Demo_Bs10.osb");
+    sDataManager::instance()->getSystemData()->setLanguage(0);
 }
