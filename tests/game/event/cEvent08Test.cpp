@@ -12,6 +12,8 @@
 #include "engine/world/IceScroll.h"
 #include "game/event/cEvent01.h"
 #include "game/event/cGmkDemo01.h"
+#include "game/event/cGmkDemo02.h"
+#include "game/gimmick/cGmkBs10Character.h"
 #include "game/framework/IceSAchievement.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cScene.h"
@@ -838,4 +840,57 @@ TEST_F(cEvent08EndingTest, TheLanguagePicksTheTextSet)
     EXPECT_EQ(cEvent08MapTaskBoss::endingSets("Ending01.osb", true),
               "Ending01.osb/EndingText00_en.osb/Demo_bs09.osb/Demo_Bs10.osb");
     sDataManager::instance()->getSystemData()->setLanguage(0);
+}
+
+TEST_F(cEvent08EndingTest, TheCopiesFaceLeftAndTheDarkSidesDashWaitsOnTheTorhavenCopysBusyFlag)
+{
+    cEvent08MapTaskBoss* task = enterEndingRoom();
+    ASSERT_NE(task, nullptr);
+    IceTSharedPointer<IceTask> held(task);
+    betweenFrames([task] { launchEightEnding(task, kEightEndingCases[2]); });
+    ASSERT_TRUE(runUntil([&] { return !mEightStore.names.empty(); }, 600));
+    for (IceWeakLink<cWork>* link : {&task->copyTorhaven, &task->copyCorvia, &task->copyOstric, &task->copyVekkel})
+    {
+        auto* copy = dynamic_cast<cGmkBs10Character*>(link->get());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->getDirection(), 1) << "faced left once it had lived a frame";
+    }
+    auto* torhaven = dynamic_cast<cGmkBs10Character*>(task->copyTorhaven.get());
+    auto* core = dynamic_cast<cGmkDemo02*>(task->core.get());
+    ASSERT_NE(core, nullptr);
+    ASSERT_TRUE(runUntil([&] { return (torhaven->flags & cGmkBs10Character::kBusy) != 0; }, 1200));
+    EXPECT_EQ(torhaven->getMotionIndex(), torhaven->getDashMotion());
+    // While the dash runs the core is not asked on.
+    while ((torhaven->flags & cGmkBs10Character::kBusy) != 0)
+    {
+        EXPECT_EQ(core->getActFlags() & cGmkDemo02::kRequestCoreMoveCenter2, 0);
+        EXPECT_EQ(torhaven->getMotionIndex(), torhaven->getDashMotion());
+        ASSERT_LT(frame(), 5000);
+        step(1);
+    }
+    step(1);
+    EXPECT_EQ(torhaven->getMotionIndex(), torhaven->getGuardMotion());
+    EXPECT_NEAR(torhaven->getPos().x, 7392.0f, 4.0f);
+}
+
+TEST_F(cEvent08EndingTest, TheDelayedFadeClearsTheCoveredScreenTwoFramesAfterThePictureCame)
+{
+    cEvent08MapTaskBoss* task = enterEndingRoom();
+    ASSERT_NE(task, nullptr);
+    IceTSharedPointer<IceTask> held(task);
+    betweenFrames([task] { launchEightEnding(task, {"normal 1", &cEvent08MapTaskBoss::NormalEnding, 1}); });
+    ASSERT_TRUE(runUntil([&] { return task->pictureA.get() != nullptr; }, 600));
+    const int32_t pictured = frame();
+    EXPECT_EQ(scene()->getScreenMask()->getCurrentColor().a, 1.0f) << "covered when the picture comes";
+    int32_t cleared = -1;
+    while (cleared < 0 && frame() < pictured + 10)
+    {
+        step(1);
+        if (scene()->getScreenMask()->getCurrentColor().a == 0.0f)
+        {
+            cleared = frame();
+        }
+    }
+    EXPECT_GE(cleared - pictured, 2) << "held covered for its delay";
+    EXPECT_LE(cleared - pictured, 4);
 }
