@@ -13,6 +13,7 @@
 #include "game/event/cEvent01.h"
 #include "game/event/cGmkDemo01.h"
 #include "game/event/cGmkDemo02.h"
+#include "game/event/cGmkDemo04.h"
 #include "game/gimmick/cGmkBs10Character.h"
 #include "game/framework/IceSAchievement.h"
 #include "game/framework/cGameData.h"
@@ -893,4 +894,35 @@ TEST_F(cEvent08EndingTest, TheDelayedFadeClearsTheCoveredScreenTwoFramesAfterThe
     }
     EXPECT_GE(cleared - pictured, 2) << "held covered for its delay";
     EXPECT_LE(cleared - pictured, 4);
+}
+
+TEST_F(cEvent08EndingTest, TheAwakeningPlaysItsCuesInOrderThenItsMusicAndPicture)
+{
+    cEvent08MapTaskBoss* task = enterEndingRoom();
+    ASSERT_NE(task, nullptr);
+    IceTSharedPointer<IceTask> held(task);
+    holdDecide();
+    betweenFrames([task] { launchEightEnding(task, kEightEndingCases[3]); });
+    ASSERT_TRUE(runUntil([&] { return task->pictureB.get() != nullptr; }, 3000));
+    EXPECT_EQ(sApplication::instance()->getBgmNumber(), cEvent08MapTaskBoss::kDarkEndingBgm);
+    EXPECT_NE(task->finalBoss.get(), nullptr);
+    EXPECT_EQ(task->copyCorvia.get(), nullptr) << "the Torhaven copy stands alone";
+    auto* picture = dynamic_cast<cGmkDemo04*>(task->pictureB.get());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getKind(), 0);
+    // The soul's taking, its grip and the final boss's pose, in that order.
+    std::vector<size_t> at;
+    for (const uint32_t hash : {cEvent08MapTaskBoss::kSeSoulGet, cEvent08MapTaskBoss::kSeSoulGrip,
+                                cEvent08MapTaskBoss::kSeFinalPose})
+    {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%08x", hash);
+        const auto found = std::find_if(records().begin(), records().end(),
+                                        [&](const std::string& r)
+                                        { return r.find(hex) != std::string::npos && r.find("started") != std::string::npos; });
+        ASSERT_NE(found, records().end()) << hex;
+        at.push_back(static_cast<size_t>(found - records().begin()));
+    }
+    EXPECT_LT(at[0], at[1]);
+    EXPECT_LT(at[1], at[2]);
 }
