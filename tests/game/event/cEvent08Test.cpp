@@ -840,7 +840,8 @@ TEST_F(cEvent08EndingTest, TheLanguagePicksTheTextSet)
     }
     EXPECT_EQ(cEvent08MapTaskBoss::endingSets("Ending01.osb", true),
               "Ending01.osb/EndingText00_en.osb/Demo_bs09.osb/Demo_Bs10.osb");
-    sDataManager::instance()->getSystemData()->setLanguage(0);
+    // The choice is saved: later programs follow the locale again.
+    sDataManager::instance()->getSystemData()->followSystemLanguage();
 }
 
 TEST_F(cEvent08EndingTest, TheCopiesFaceLeftAndTheDarkSidesDashWaitsOnTheTorhavenCopysBusyFlag)
