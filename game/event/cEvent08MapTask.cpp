@@ -1,7 +1,19 @@
 #include "game/event/cEvent08MapTask.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "engine/core/IceNameHash.h"
 #include "game/event/cEvent08.h"
+#include "game/event/cGmkDemo01.h"
+#include "game/event/cGmkDemo01CharText.h"
+#include "game/event/cGmkDemo02.h"
+#include "game/event/cGmkDemo02Boss10.h"
+#include "game/event/cGmkDemo03.h"
+#include "game/event/cGmkDemo04.h"
+#include "game/framework/IceSAchievement.h"
+#include "game/framework/cStageEvent.h"
+#include "game/gimmick/cGmkBs10Copies.h"
+#include "game/gimmick/cGmkBs10Ostric.h"
+#include "game/gimmick/cGmkBs10Vekkel.h"
 #include "game/event/cEventBase.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cScene.h"
@@ -39,6 +51,17 @@ constexpr int32_t kGimmickLayer = 2;
 /// The progress flags the ending reads: members 1-3 joined, members 1-3 defeated.
 constexpr uint32_t kJoinedBits = 0x1C0u;
 constexpr uint32_t kDefeatedBits = 0xE00u;
+/// The picture story's rumble and the hold on the story text's end, frames.
+constexpr float kStoryQuakeFrames = 456.0f;
+constexpr float kTextHoldFrames = 360.0f;
+/// The copies' hit group, the dark side's dash and the blow the wide burst deals them.
+constexpr uint32_t kCopyHitGroup = 1;
+constexpr float kTorhavenDashX = 7392.0f;
+constexpr float kTorhavenDashSpeed = 2.0f;
+const IceVector3 kCopyHitVelocity{-10.0f, 10.0f, 0.0f};
+constexpr float kCopyHitFrames = 30.0f;
+/// How high over the Torhaven copy the held core floats.
+constexpr float kCoreLift = 8.0f;
 
 bool isBossRush()
 {
@@ -52,10 +75,15 @@ bool isCounting()
     return game != nullptr && game->isCounting();
 }
 
-cSceneContext* sceneContext()
+cScene* currentScene()
 {
     const sApplication* app = sApplication::instance();
-    cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr;
+    return app != nullptr ? app->getCurrentScene() : nullptr;
+}
+
+cSceneContext* sceneContext()
+{
+    cScene* scene = currentScene();
     return scene != nullptr ? &scene->getContext() : nullptr;
 }
 
@@ -463,32 +491,40 @@ bool cEvent08MapTaskBoss::bs09Battle(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
+std::string cEvent08MapTaskBoss::endingSets(const char* pictureSet, bool finalBoss)
+{
+    std::string sets = pictureSet;
+    sets += '/';
+    sets += sDataManager::isLanguageOther() ? cGmkDemoBase::kTextSetOther : cGmkDemoBase::kTextSet;
+    sets += '/';
+    sets += kEndingCoreSet;
+    if (finalBoss)
+    {
+        sets += '/';
+        sets += kEndingFinalBossSet;
+    }
+    return sets;
+}
+
 bool cEvent08MapTaskBoss::NormalEnding(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsNormalEnding);
-    leaveForCredits(args->variant == 0 ? kEndingNormal : kEndingNormalVariant);
-    // The stage ends under it: the road stays here until it is torn down.
-    for (;;)
-    {
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
-}
-
-bool cEvent08MapTaskBoss::DarkSideEnding(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    leaveForCredits(kEndingDarkSide);
-    for (;;)
-    {
-        ICE_CO_YIELD();
-    }
+    ICE_CO_CALL(&cEvent08MapTaskBoss::openEnding,
+                new IceCoArgsopenEnding(endingSets(cGmkDemo01::kPictureSet, false), false, kEndingPlayerX));
+    cPlWork::setVisible(cPlWork::getPlayerLink(), false);
+    makeQuake();
+    raiseQuake(cGmkDemo03::kFlagFinished);
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(30.0f));
+    coverScreen();
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitMaskSettled, new IceCoArgs);
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    cEventBase::playBgm(kNormalEndingBgm);
+    ICE_CO_CALL(&cEvent08MapTaskBoss::pictureStory,
+                new IceCoArgspictureStory(args->variant == 0 ? 0 : cGmkDemo01::kTypeNormalB,
+                                          args->variant == 0 ? kAchievementNormal : kAchievementNormalVariant));
     ICE_CO_FINISH();
 }
 
@@ -498,11 +534,162 @@ bool cEvent08MapTaskBoss::TrueEnding(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    leaveForCredits(kEndingTrue);
-    for (;;)
+    ICE_CO_CALL(&cEvent08MapTaskBoss::openEnding,
+                new IceCoArgsopenEnding(endingSets(cGmkDemo01::kPictureSet, false), true, kEndingPlayerX));
+    cPlWork::setVisible(cPlWork::getPlayerLink(), false);
+    makeQuake();
+    makeCore(cGmkDemo02::kRequestBsDisp);
+    makeCopies({7264.0f, 7352.0f, 7304.0f, 7328.0f});
+    charText.set(cGmkDemo01CharText::create(0));
+    raiseQuake(cGmkDemo03::kFlagQuake);
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the core's first action"));
+    faceCopiesLeft();
+    if (cGmkBs10Character* torhaven = copyOf(copyTorhaven))
     {
-        ICE_CO_YIELD();
+        torhaven->setMotionKneel();
     }
+    launchDelayedFade();
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    unlockAchievement(kAchievementTrue);
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(120.0f));
+    raiseFigure(core, cGmkDemo02::kRequestChangeCore);
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(120.0f));
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the core's change"));
+    raiseFigure(core, cGmkDemo02::kRequestEffCore);
+    raiseQuake(cGmkDemo03::kFlagAura);
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the core's charge"));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(60.0f));
+    raiseFigure(core, cGmkDemo02::kRequestCoreMoveCenter);
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(5.0f));
+    ICE_CO_CALL(&cEventMapTask::fadeOut, new cFrames(1.0f));
+    raiseQuake(cGmkDemo03::kFlagShakePaused);
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(10.0f));
+    raiseDemo(charText, cGmkDemo01CharText::kReqShow);
+    ICE_CO_CALL(&cEventMapTask::fadeIn, new cFrames(1.0f));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(120.0f));
+    ICE_CO_CALL(&cEventMapTask::fadeOut, new cFrames(1.0f));
+    raiseDemo(charText, cGmkDemo01CharText::kReqEnd);
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the core's drift"));
+    clearQuake(cGmkDemo03::kFlagShakePaused);
+    forEachFallenCopy([](cGmkBs10Character& copy) { copy.setMotionGuard(); });
+    ICE_CO_CALL(&cEventMapTask::fadeIn, new cFrames(1.0f));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(90.0f));
+    raiseFigure(core, cGmkDemo02::kRequestBurstIn);
+    clearQuake(cGmkDemo03::kFlagAura);
+    raiseQuake(cGmkDemo03::kFlagBomb);
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(60.0f));
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the core's burst"));
+    raiseFigure(core, cGmkDemo02::kRequestBurstOut);
+    clearQuake(cGmkDemo03::kFlagBomb);
+    forEachFallenCopy([](cGmkBs10Character& copy) { copy.setMotionDead(); });
+    ICE_CO_YIELD();
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the burst's end"));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(120.0f));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeCover));
+    coverScreen();
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    raiseQuake(cGmkDemo03::kFlagFinished);
+    clearQuake(cGmkDemo03::kFlagQuake);
+    cEventBase::playBgm(kTrueEndingBgm);
+    ICE_CO_CALL(&cEvent08MapTaskBoss::pictureStory, new IceCoArgspictureStory(cGmkDemo01::kTypeTrue, -1));
+    ICE_CO_FINISH();
+}
+
+bool cEvent08MapTaskBoss::DarkSideEnding(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEvent08MapTaskBoss::openEnding,
+                new IceCoArgsopenEnding(endingSets(cGmkDemo04::kPictureSet, false), true, kDarkPlayerX));
+    cPlWork::setVisible(cPlWork::getPlayerLink(), false);
+    makeQuake();
+    makeCore(cGmkDemo02::kRequestBsDisp);
+    makeCopies({7240.0f, 7336.0f, 7304.0f, 7272.0f});
+    charText.set(cGmkDemo01CharText::create(1));
+    raiseQuake(cGmkDemo03::kFlagQuake);
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the core's first action"));
+    faceCopiesLeft();
+    if (cGmkBs10Character* torhaven = copyOf(copyTorhaven))
+    {
+        torhaven->setMotionDown();
+    }
+    forEachFallenCopy([](cGmkBs10Character& copy) { copy.setMotionDown(); });
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeCover));
+    if (cScene* scene = currentScene())
+    {
+        scene->fadeScreenMaskFrom(1.0f, 1.0f);
+    }
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    unlockAchievement(kAchievementDarkSide);
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(120.0f));
+    raiseFigure(core, cGmkDemo02::kRequestChangeCore);
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(120.0f));
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the core's change"));
+    raiseFigure(core, cGmkDemo02::kRequestEffCore);
+    raiseQuake(cGmkDemo03::kFlagAura);
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the core's charge"));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(60.0f));
+    if (cGmkBs10Character* torhaven = copyOf(copyTorhaven))
+    {
+        torhaven->setMotionDash();
+        torhaven->reqDash(kTorhavenDashX, kTorhavenDashSpeed);
+    }
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitNotBusy(copyTorhaven, "the Torhaven copy's dash"));
+    if (cGmkBs10Character* torhaven = copyOf(copyTorhaven))
+    {
+        torhaven->setMotionGuard();
+    }
+    raiseFigure(core, cGmkDemo02::kRequestCoreMoveCenter2);
+    ICE_CO_YIELD();
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the core's drift"));
+    if (cGmkBs10Character* torhaven = copyOf(copyTorhaven))
+    {
+        torhaven->setMotion(cGmkBs10Torhaven::kGuard2Motion, true);
+    }
+    playSe(kSeGuardSwell, kSeGuardSwellFlags);
+    playSe(kSeGuardClash, kSeGuardClashFlags);
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(120.0f));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeCover));
+    raiseQuake(cGmkDemo03::kFlagShakePaused);
+    clearQuake(cGmkDemo03::kFlagAura);
+    raiseDemo(charText, cGmkDemo01CharText::kReqShow);
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(660.0f));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeCover));
+    raiseDemo(charText, cGmkDemo01CharText::kReqEnd);
+    raiseFigure(core, cGmkDemo02::kRequestCoreHold);
+    coreOntoTorhaven(kCoreLift);
+    if (cGmkBs10Character* torhaven = copyOf(copyTorhaven))
+    {
+        torhaven->setMotionKneel();
+    }
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    clearQuake(cGmkDemo03::kFlagShakePaused);
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(90.0f));
+    raiseFigure(core, cGmkDemo02::kRequestBurstWide);
+    raiseQuake(cGmkDemo03::kFlagBomb);
+    coreOntoTorhaven(0.0f);
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(2.0f));
+    hitCopy(copyCorvia);
+    ICE_CO_YIELD();
+    hitCopy(copyOstric);
+    ICE_CO_YIELD();
+    hitCopy(copyVekkel);
+    ICE_CO_YIELD();
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the wide burst"));
+    clearQuake(cGmkDemo03::kFlagBomb);
+    ICE_CO_CALL(&cEventMapTask::fadeOut, new cFrames(1.0f));
+    coverScreen();
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitMaskSettled, new IceCoArgs);
+    hideActor(copyTorhaven);
+    hideActor(core);
+    raiseQuake(cGmkDemo03::kFlagFinished);
+    clearQuake(cGmkDemo03::kFlagQuake);
+    ICE_CO_CALL(&cEventMapTask::fadeIn, new cFrames(1.0f));
+    cEventBase::playBgm(kDarkEndingBgm);
+    ICE_CO_CALL(&cEvent08MapTaskBoss::darkPicture, new IceCoArgsdarkPicture(1));
     ICE_CO_FINISH();
 }
 
@@ -512,7 +699,169 @@ bool cEvent08MapTaskBoss::AwakeingEnding(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    leaveForCredits(kEndingAwakening);
+    ICE_CO_CALL(&cEvent08MapTaskBoss::openEnding,
+                new IceCoArgsopenEnding(endingSets(cGmkDemo04::kPictureSet, true), true, kDarkPlayerX));
+    cPlWork::setVisible(cPlWork::getPlayerLink(), false);
+    makeQuake();
+    makeCore(cGmkDemo02::kRequestChangeCore);
+    copyTorhaven.set(cGmkBs10Torhaven::create({kQuakeX, kEndingFloorY, 0.0f}));
+    raiseQuake(cGmkDemo03::kFlagQuake);
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the core's change"));
+    if (cGmkBs10Character* torhaven = copyOf(copyTorhaven))
+    {
+        torhaven->setMotionStay();
+    }
+    launchDelayedFade();
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    unlockAchievement(kAchievementAwakening);
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(120.0f));
+    if (cGmkBs10Character* torhaven = copyOf(copyTorhaven))
+    {
+        torhaven->setMotion(torhaven->getExtraMotion1(), true);
+    }
+    playSe(kSeSoulGet, kSeSoulFlags);
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(30.0f));
+    raiseFigure(core, cGmkDemo02::kRequestCoreMoveGet);
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the core's flight"));
+    raiseFigure(core, cGmkDemo02::kRequestCoreHold);
+    ICE_CO_YIELD();
+    coreOntoTorhaven(kCoreLift);
+    if (cGmkBs10Character* torhaven = copyOf(copyTorhaven))
+    {
+        torhaven->setMotion(torhaven->getExtraMotion2(), true);
+    }
+    playSe(kSeSoulGrip, kSeSoulFlags);
+    ICE_CO_YIELD();
+    if (cGmkBs10Character* torhaven = copyOf(copyTorhaven))
+    {
+        torhaven->setMotion(torhaven->getExtraMotion3(), true);
+    }
+    ICE_CO_YIELD();
+    raiseFigure(core, cGmkDemo02::kRequestBurstIn);
+    raiseQuake(cGmkDemo03::kFlagBomb);
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(60.0f));
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the core's burst"));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(30.0f));
+    hideActor(copyTorhaven);
+    finalBoss.set(cGmkDemo02Boss10::create({kFinalBossX, kEndingFloorY, 0.0f}));
+    raiseFigure(finalBoss, cGmkDemo02Boss10::kRequestBsDisp);
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(finalBoss, "the final boss's entrance"));
+    raiseFigure(core, cGmkDemo02::kRequestBurstOut);
+    clearQuake(cGmkDemo03::kFlagBomb);
+    ICE_CO_YIELD();
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the burst's end"));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(30.0f));
+    raiseFigure(finalBoss, cGmkDemo02Boss10::kRequestPose);
+    playSe(kSeFinalPose, kSeFinalPoseFlags);
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(finalBoss, "the final boss's pose"));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeCover));
+    coverScreen();
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    hideActor(copyTorhaven);
+    hideActor(core);
+    raiseQuake(cGmkDemo03::kFlagFinished);
+    clearQuake(cGmkDemo03::kFlagQuake);
+    ICE_CO_CALL(&cEventMapTask::fadeIn, new cFrames(1.0f));
+    cEventBase::playBgm(kDarkEndingBgm);
+    ICE_CO_CALL(&cEvent08MapTaskBoss::darkPicture, new IceCoArgsdarkPicture(0));
+    ICE_CO_FINISH();
+}
+
+bool cEvent08MapTaskBoss::openEnding(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsopenEnding);
+    pausePlay();
+    lockInput();
+    ICE_CO_CALL(&cEventMapTask::loadOSB, new IceCoArgsloadOSB({args->sets}));
+    if (args->skyLoop && getScroll() != nullptr)
+    {
+        getScroll()->playSequence(IceNameHash("Ending_Loop"));
+    }
+    if (cEventBase* event = getOwnerEvent())
+    {
+        event->setCameraFixedMode(false);
+        event->setPlayerScreenClamp(false);
+        setScrollLimitsX(cSceneContext::kNoLowerLimit, cSceneContext::kNoUpperLimit);
+        event->placePlayer({args->playerX, kEndingFloorY, 0.0f}, 1.0f);
+    }
+    ICE_CO_YIELD();
+    ICE_CO_FINISH();
+}
+
+bool cEvent08MapTaskBoss::pictureStory(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgspictureStory);
+    pictureA.set(cGmkDemo01::create(args->type));
+    raiseDemo(pictureA, cGmkDemoStoryBits::kReqStart);
+    ICE_CO_YIELD();
+    launchDelayedFade();
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor,
+                waitFlags(pictureA, cGmkDemoStoryBits::kInDone, "the picture's intro"));
+    if (args->achievement >= 0)
+    {
+        unlockAchievement(args->achievement);
+    }
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(30.0f));
+    raiseDemo(pictureA, cGmkDemoStoryBits::kReqSlide);
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor,
+                waitFlags(pictureA, cGmkDemoStoryBits::kSlideDone, "the picture's slide"));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(35.0f));
+    raiseDemo(pictureA, cGmkDemoStoryBits::kReqAnime);
+    raiseQuake(cGmkDemo03::kFlagQuake, kStoryQuakeFrames);
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor,
+                waitFlags(pictureA, cGmkDemoStoryBits::kTextDone, "the story text's end"));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kTextHoldFrames));
+    raiseDemo(pictureA, cGmkDemoStoryBits::kReqOut);
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor,
+                waitFlags(pictureA, cGmkDemoStoryBits::kOutDone, "the picture's close"));
+    ICE_CO_CALL(&cEvent08MapTaskBoss::leaveForCredits, new IceCoArgs);
+    ICE_CO_FINISH();
+}
+
+bool cEvent08MapTaskBoss::darkPicture(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsdarkPicture);
+    pictureB.set(cGmkDemo04::create(args->kind));
+    raiseDemo(pictureB, cGmkDemo04::kReqStart);
+    ICE_CO_YIELD();
+    launchDelayedFade();
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitFlags(pictureB, cGmkDemo04::kInDone, "the picture's intro"));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(30.0f));
+    raiseDemo(pictureB, cGmkDemo04::kReqSlide);
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitFlags(pictureB, cGmkDemo04::kSlideDone, "the picture's slide"));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(30.0f));
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitFlags(pictureB, cGmkDemo04::kTextDone, "the story text's end"));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kTextHoldFrames));
+    raiseDemo(pictureB, cGmkDemo04::kReqOut);
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitFlags(pictureB, cGmkDemo04::kOutDone, "the picture's close"));
+    ICE_CO_CALL(&cEvent08MapTaskBoss::leaveForCredits, new IceCoArgs);
+    ICE_CO_FINISH();
+}
+
+bool cEvent08MapTaskBoss::leaveForCredits(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    coverScreen();
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitMaskSettled, new IceCoArgs);
+    resumePlay();
+    unlockInput();
+    if (cEventBase* event = getOwnerEvent())
+    {
+        event->startStageEnd(kEndingFadeFrames);
+    }
+    // The stage ends under it: the road stays here until it is torn down.
     for (;;)
     {
         ICE_CO_YIELD();
@@ -520,17 +869,252 @@ bool cEvent08MapTaskBoss::AwakeingEnding(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
-void cEvent08MapTaskBoss::leaveForCredits(int32_t ending)
+bool cEvent08MapTaskBoss::derayFadeOut(IceContext& ctx, IceContext::Stack& st)
 {
-    std::fprintf(stderr, "game: ending %d is not built yet; the stage goes on to the credits.\n",
-                 static_cast<int>(ending));
-    // The stage's end stops play time and locks input from here; the task no longer holds them.
-    resumePlay();
-    unlockInput();
-    if (cEventBase* event = getOwnerEvent())
+    struct IceCoLocalImpl : IceCoLocal
     {
-        event->startStageEnd(kEndingFadeFrames);
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsderayFadeOut);
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(args->delay));
+    if (cScene* scene = currentScene())
+    {
+        scene->fadeScreenMaskFrom(1.0f, 1.0f);
     }
+    ICE_CO_FINISH();
+}
+
+bool cEvent08MapTaskBoss::waitMaskSettled(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        {
+            const cScene* scene = currentScene();
+            if (scene == nullptr || !scene->isScreenMaskFading())
+            {
+                break;
+            }
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEvent08MapTaskBoss::waitActor(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgswaitActor);
+    for (;;)
+    {
+        {
+            cWork* work = args->link.get();
+            if (work == nullptr)
+            {
+                std::fprintf(stderr, "game: the ending's wait for %s passes: its actor is gone.\n", args->what);
+                break;
+            }
+            if (args->done(*work, args->bits))
+            {
+                break;
+            }
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+cEvent08MapTaskBoss::IceCoArgswaitActor* cEvent08MapTaskBoss::waitFlags(const IceWeakLink<cWork>& link,
+                                                                       uint16_t bits, const char* what)
+{
+    return new IceCoArgswaitActor(
+        link,
+        [](cWork& work, uint32_t b)
+        {
+            auto* demo = dynamic_cast<cGmkDemoBase*>(&work);
+            return demo == nullptr || demo->hasDemoFlags(static_cast<uint16_t>(b));
+        },
+        bits, what);
+}
+
+cEvent08MapTaskBoss::IceCoArgswaitActor* cEvent08MapTaskBoss::waitIdle(const IceWeakLink<cWork>& link,
+                                                                      const char* what)
+{
+    return new IceCoArgswaitActor(
+        link,
+        [](cWork& work, uint32_t)
+        {
+            auto* figure = dynamic_cast<cGmkDemo02Sequencer*>(&work);
+            return figure == nullptr || figure->getAction() == 0;
+        },
+        0, what);
+}
+
+cEvent08MapTaskBoss::IceCoArgswaitActor* cEvent08MapTaskBoss::waitNotBusy(const IceWeakLink<cWork>& link,
+                                                                         const char* what)
+{
+    return new IceCoArgswaitActor(
+        link,
+        [](cWork& work, uint32_t)
+        {
+            auto* copy = dynamic_cast<cGmkBs10Character*>(&work);
+            return copy == nullptr || (copy->flags & cGmkBs10Character::kBusy) == 0;
+        },
+        0, what);
+}
+
+cGmkBs10Character* cEvent08MapTaskBoss::copyOf(const IceWeakLink<cWork>& link)
+{
+    return dynamic_cast<cGmkBs10Character*>(link.get());
+}
+
+void cEvent08MapTaskBoss::makeQuake()
+{
+    quake.set(cGmkDemo03::create({kQuakeX, kEndingFloorY, 0.0f}));
+}
+
+void cEvent08MapTaskBoss::makeCore(uint16_t request)
+{
+    core.set(cGmkDemo02::create({kCoreX, kEndingFloorY, 0.0f}));
+    raiseFigure(core, request);
+}
+
+void cEvent08MapTaskBoss::makeCopies(const std::array<float, 4>& x)
+{
+    copyTorhaven.set(cGmkBs10Torhaven::create({x[0], kEndingFloorY, 0.0f}));
+    copyCorvia.set(cGmkBs10Corvia::create({x[1], kEndingFloorY, 0.0f}, kCopyHitGroup));
+    copyOstric.set(cGmkBs10Ostric::create({x[2], kEndingFloorY, 0.0f}, kCopyHitGroup));
+    copyVekkel.set(cGmkBs10Vekkel::create({x[3], kEndingFloorY, 0.0f}, kCopyHitGroup));
+}
+
+void cEvent08MapTaskBoss::faceCopiesLeft()
+{
+    for (const IceWeakLink<cWork>* link : {&copyTorhaven, &copyCorvia, &copyOstric, &copyVekkel})
+    {
+        if (cGmkBs10Character* copy = copyOf(*link))
+        {
+            copy->faceTowardX(copy->getPos().x - 1.0f);
+        }
+    }
+}
+
+void cEvent08MapTaskBoss::forEachFallenCopy(void (*act)(cGmkBs10Character&))
+{
+    for (const IceWeakLink<cWork>* link : {&copyCorvia, &copyOstric, &copyVekkel})
+    {
+        if (cGmkBs10Character* copy = copyOf(*link))
+        {
+            act(*copy);
+        }
+    }
+}
+
+void cEvent08MapTaskBoss::hitCopy(const IceWeakLink<cWork>& link)
+{
+    if (cGmkBs10Character* copy = copyOf(link))
+    {
+        copy->setMotionDamage();
+        copy->reqMoveLiner(kCopyHitVelocity, kCopyHitFrames);
+    }
+}
+
+void cEvent08MapTaskBoss::raiseDemo(const IceWeakLink<cWork>& link, uint16_t bits)
+{
+    if (auto* demo = dynamic_cast<cGmkDemoBase*>(link.get()))
+    {
+        demo->raiseDemoFlags(bits);
+    }
+}
+
+void cEvent08MapTaskBoss::raiseFigure(const IceWeakLink<cWork>& link, uint16_t bits)
+{
+    if (auto* figure = dynamic_cast<cGmkDemo02Sequencer*>(link.get()))
+    {
+        figure->requestActions(bits);
+    }
+}
+
+void cEvent08MapTaskBoss::raiseQuake(uint8_t bits, float soundFrames)
+{
+    auto* work = dynamic_cast<cGmkDemo03*>(quake.get());
+    if (work == nullptr)
+    {
+        return;
+    }
+    if ((bits & cGmkDemo03::kFlagQuake) != 0)
+    {
+        work->setQuakeTime(soundFrames);
+    }
+    if ((bits & cGmkDemo03::kFlagAura) != 0)
+    {
+        work->setAuraTime(soundFrames);
+    }
+    if ((bits & cGmkDemo03::kFlagBomb) != 0)
+    {
+        work->setBombTime(soundFrames);
+    }
+    work->raiseFlags(bits);
+}
+
+void cEvent08MapTaskBoss::clearQuake(uint8_t bits)
+{
+    if (auto* work = dynamic_cast<cGmkDemo03*>(quake.get()))
+    {
+        work->clearFlags(bits);
+    }
+}
+
+void cEvent08MapTaskBoss::launchDelayedFade()
+{
+    launchCoroutine(&cEvent08MapTaskBoss::derayFadeOut, new IceCoArgsderayFadeOut(kDelayedFadeFrames),
+                    kGroupDelayedFade);
+}
+
+void cEvent08MapTaskBoss::unlockAchievement(int32_t index)
+{
+    if (const IceSAchievement* achievements = IceSAchievement::instance())
+    {
+        achievements->unlock(index);
+    }
+}
+
+void cEvent08MapTaskBoss::coverScreen()
+{
+    if (cScene* scene = currentScene())
+    {
+        scene->fadeScreenMaskTo(1.0f, 1.0f);
+    }
+}
+
+void cEvent08MapTaskBoss::hideActor(const IceWeakLink<cWork>& link)
+{
+    if (cGmkBs10Character* copy = copyOf(link))
+    {
+        copy->setSpriteVisible(false);
+    }
+    else if (auto* figure = dynamic_cast<cGmkDemo02Sequencer*>(link.get()))
+    {
+        figure->getSeq().setVisible(false);
+    }
+}
+
+void cEvent08MapTaskBoss::coreOntoTorhaven(float lift)
+{
+    cGmkBs10Character* torhaven = copyOf(copyTorhaven);
+    auto* figure = dynamic_cast<cHitWork*>(core.get());
+    if (torhaven != nullptr && figure != nullptr)
+    {
+        figure->setPos(torhaven->getPos() + IceVector3{0.0f, lift, 0.0f});
+    }
+}
+
+void cEvent08MapTaskBoss::playSe(uint32_t id, uint16_t flags)
+{
+    (void)cStageEvent::playSe(id, flags);
 }
 
 void cEvent08MapTaskBoss::makeTower(uint8_t mode)

@@ -4,9 +4,12 @@
 #include "engine/core/IceVector3.h"
 #include "game/event/cEventMapTaskBoss.h"
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 class cWork;
+class cGmkBs10Character;
 
 /// Which of the five endings the current play-through record earns, from the party members who joined (bits
 /// 6-8 of its progress flags) and who were defeated instead (bits 9-11), tested in order: all three
@@ -17,8 +20,8 @@ int32_t chooseEnding();
 
 /// The eighth stage's boss area, one task from the first boss room to the end of the ending: once play time
 /// counts, the first battle; then the tower carries the player up its shaft to the second arena; the second
-/// battle; then, out of a boss rush, the ending the record earns (each a stand-in that leaves for the
-/// credits), and in a boss rush the stage's end. The first battle runs on the shared road's trigger,
+/// battle; then, out of a boss rush, the ending the record earns, which ends the stage into the credits,
+/// and in a boss rush the stage's end. The first battle runs on the shared road's trigger,
 /// approach and fight start with this stage's numbers; the rest is the stage's own.
 class cEvent08MapTaskBoss : public cEventMapTaskBoss
 {
@@ -67,6 +70,45 @@ public:
     static constexpr int32_t kEndingTrue = 3;
     static constexpr int32_t kEndingAwakening = 4;
 
+    /// The endings' room: where the player stands (the picture endings', the dark endings'), the floor, the
+    /// quake's, the core's and the final boss's places.
+    static constexpr float kEndingPlayerX = 7264.0f;
+    static constexpr float kDarkPlayerX = 7224.0f;
+    static constexpr float kEndingFloorY = 2432.0f;
+    static constexpr float kQuakeX = 7400.0f;
+    static constexpr float kCoreX = 7536.0f;
+    static constexpr float kFinalBossX = 7400.0f;
+    /// The task group derayFadeOut runs in, and its delay.
+    static constexpr uint32_t kGroupDelayedFade = 512;
+    static constexpr float kDelayedFadeFrames = 2.0f;
+    /// Music of the endings: the normal, the true, and the dark ones.
+    static constexpr int32_t kNormalEndingBgm = 6;
+    static constexpr int32_t kTrueEndingBgm = 3;
+    static constexpr int32_t kDarkEndingBgm = 33;
+    /// The achievements: the normal ending's variants 0 and 1, the true, dark-side and awakening endings.
+    static constexpr int32_t kAchievementNormal = 4;
+    static constexpr int32_t kAchievementNormalVariant = 5;
+    static constexpr int32_t kAchievementTrue = 0;
+    static constexpr int32_t kAchievementDarkSide = 1;
+    static constexpr int32_t kAchievementAwakening = 3;
+    /// The sound cues of the dark endings, by hash, and their flags.
+    static constexpr uint32_t kSeGuardSwell = 0x0D84EEB0u;
+    static constexpr uint16_t kSeGuardSwellFlags = 0x8001;
+    static constexpr uint32_t kSeGuardClash = 0x97158FF7u;
+    static constexpr uint16_t kSeGuardClashFlags = 0x8000;
+    static constexpr uint32_t kSeSoulGet = 0x6F0A9506u;
+    static constexpr uint32_t kSeSoulGrip = 0x7EE41278u;
+    static constexpr uint16_t kSeSoulFlags = 0x8003;
+    static constexpr uint32_t kSeFinalPose = 0x661956A5u;
+    static constexpr uint16_t kSeFinalPoseFlags = 0x8001;
+    /// The sprite sets every ending loads, after its picture set and before the language's text set
+    /// (kEndingSets), and the awakening's extra set.
+    static constexpr const char* kEndingCoreSet = "Demo_bs09.osb";
+    static constexpr const char* kEndingFinalBossSet = "Demo_Bs10.osb";
+    /// The joined list of sets an ending loads: its picture set, the language's text set, the core's set,
+    /// and the final boss's set when asked.
+    static std::string endingSets(const char* pictureSet, bool finalBoss);
+
     /// Arguments of NormalEnding: its variant (0 or 1).
     struct IceCoArgsNormalEnding : IceCoArgs
     {
@@ -87,11 +129,67 @@ public:
     /// The second battle, and after it the stage's end or the ending.
     bool bs09Battle(IceContext& ctx, IceContext::Stack& st);
 
-    /// The endings; each leaves for the credits.
+    /// The endings; each ends the stage into the credits.
     bool NormalEnding(IceContext& ctx, IceContext::Stack& st);
     bool DarkSideEnding(IceContext& ctx, IceContext::Stack& st);
     bool TrueEnding(IceContext& ctx, IceContext::Stack& st);
     bool AwakeingEnding(IceContext& ctx, IceContext::Stack& st);
+
+    /// Arguments of derayFadeOut: the delay in frames.
+    struct IceCoArgsderayFadeOut : IceCoArgs
+    {
+        explicit IceCoArgsderayFadeOut(float d) : delay(d) {}
+        float delay;
+    };
+    /// Waits the delay, then clears the scene's colour mask from black over one frame; ends by itself.
+    bool derayFadeOut(IceContext& ctx, IceContext::Stack& st);
+
+    /// Arguments of openEnding: the sets, whether the room's sky loop plays, the player's x.
+    struct IceCoArgsopenEnding : IceCoArgs
+    {
+        IceCoArgsopenEnding(std::string s, bool loop, float x) : sets(std::move(s)), skyLoop(loop), playerX(x) {}
+        std::string sets;
+        bool skyLoop;
+        float playerX;
+    };
+    /// What opens every ending: play time stopped, input locked, the sets loaded, the sky loop, the camera
+    /// freed and the player placed facing right; one frame.
+    bool openEnding(IceContext& ctx, IceContext::Stack& st);
+
+    /// Arguments of pictureStory: the picture's type and the achievement at its intro (−1 for none).
+    struct IceCoArgspictureStory : IceCoArgs
+    {
+        IceCoArgspictureStory(int32_t t, int32_t a) : type(t), achievement(a) {}
+        int32_t type;
+        int32_t achievement;
+    };
+    /// The closing picture story of the normal and true endings, into the credits.
+    bool pictureStory(IceContext& ctx, IceContext::Stack& st);
+
+    /// Arguments of darkPicture: the picture's kind.
+    struct IceCoArgsdarkPicture : IceCoArgs
+    {
+        explicit IceCoArgsdarkPicture(int32_t k) : kind(k) {}
+        int32_t kind;
+    };
+    /// The closing picture hand-shake of the dark-side and awakening endings, into the credits.
+    bool darkPicture(IceContext& ctx, IceContext::Stack& st);
+
+    /// Arguments of waitActor: the actor, when it is through, and what the wait is for.
+    struct IceCoArgswaitActor : IceCoArgs
+    {
+        IceCoArgswaitActor(const IceWeakLink<cWork>& l, bool (*d)(cWork&, uint32_t), uint32_t b, const char* w)
+            : link(l), done(d), bits(b), what(w)
+        {
+        }
+        IceWeakLink<cWork> link;
+        bool (*done)(cWork&, uint32_t);
+        uint32_t bits;
+        const char* what;
+    };
+    /// Yields until `done` answers true for the actor; an actor that is gone (or never made) counts as done,
+    /// with a log line.
+    bool waitActor(IceContext& ctx, IceContext::Stack& st);
 
     /// The ending the battle went to (kEnding...), −1 before one began.
     int32_t getEndingStarted() const { return mEndingStarted; }
@@ -131,8 +229,44 @@ private:
     bool waitCameraSettled(IceContext& ctx, IceContext::Stack& st);
     /// Yields until the player stands on ground (at once without a player or an event).
     bool waitOnGround(IceContext& ctx, IceContext::Stack& st);
-    /// Leaves for the credits: what the task still holds goes to the stage's end.
-    void leaveForCredits(int32_t ending);
+    /// Covers the screen, gives play time and input back and ends the stage into the credits.
+    bool leaveForCredits(IceContext& ctx, IceContext::Stack& st);
+    /// The waits the endings use: on a picture's status bits, a figure back at rest, a copy's move over.
+    static IceCoArgswaitActor* waitFlags(const IceWeakLink<cWork>& link, uint16_t bits, const char* what);
+    static IceCoArgswaitActor* waitIdle(const IceWeakLink<cWork>& link, const char* what);
+    static IceCoArgswaitActor* waitNotBusy(const IceWeakLink<cWork>& link, const char* what);
+    /// Places the quake, the core, the copies and the caption of the three endings that show them.
+    void makeQuake();
+    void makeCore(uint16_t request);
+    /// Raises a request on a picture or caption, on the core or final boss, on the quake (with a sound
+    /// loop's duration of 0: no limit), and clears quake bits; nothing when the actor is gone.
+    static void raiseDemo(const IceWeakLink<cWork>& link, uint16_t bits);
+    static void raiseFigure(const IceWeakLink<cWork>& link, uint16_t bits);
+    void raiseQuake(uint8_t bits, float soundFrames = 0.0f);
+    void clearQuake(uint8_t bits);
+    /// Launches derayFadeOut in its group.
+    void launchDelayedFade();
+    /// Unlocks an achievement by its index.
+    static void unlockAchievement(int32_t index);
+    /// Covers the screen with the colour mask.
+    static void coverScreen();
+    /// Hides an actor's picture (the player's with cPlWork).
+    static void hideActor(const IceWeakLink<cWork>& link);
+    /// Yields while the scene's colour mask fades.
+    bool waitMaskSettled(IceContext& ctx, IceContext::Stack& st);
+    /// A copy behind a link; null when it is gone.
+    static cGmkBs10Character* copyOf(const IceWeakLink<cWork>& link);
+    /// The four copies at these x (Torhaven, Corvia, Ostric, Vekkel), all of hit group 1.
+    void makeCopies(const std::array<float, 4>& x);
+    /// Turns the copies to the left (they must have lived a frame).
+    void faceCopiesLeft();
+    /// Corvia's, Ostric's and Vekkel's copies, the ones the burst throws down.
+    void forEachFallenCopy(void (*act)(cGmkBs10Character&));
+    /// A copy struck by the wide burst: its damage motion and a straight fall back.
+    void hitCopy(const IceWeakLink<cWork>& link);
+    static void playSe(uint32_t id, uint16_t flags);
+    /// Moves the core onto the Torhaven copy, lifted by `lift`.
+    void coreOntoTorhaven(float lift);
     /// Puts the player under scripted control (nothing while it is not active).
     void holdDemoControl();
     /// The camera's height now (0 without a camera).

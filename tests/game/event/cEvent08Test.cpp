@@ -11,6 +11,11 @@
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceScroll.h"
 #include "game/event/cEvent01.h"
+#include "game/event/cGmkDemo01.h"
+#include "game/event/cGmkDemo02.h"
+#include "game/event/cGmkDemo04.h"
+#include "game/gimmick/cGmkBs10Character.h"
+#include "game/framework/IceSAchievement.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneContext.h"
@@ -440,12 +445,13 @@ TEST_F(cEvent08Test, TheBossAreaRunsTheFirstBattleTheTowerAndTheSecondBattleToTh
     EXPECT_EQ(scene()->getContext().cameraMinX, cEvent08MapTaskBoss::kSecondMinX);
     EXPECT_EQ(scene()->getContext().cameraMaxX, cEvent08MapTaskBoss::kSecondMaxX);
     // The defeat: covered, stopped, and after the death scene the true ending of a record with no member
-    // joined or defeated, which leaves for the credits.
+    // joined or defeated (the endings' own tests follow it into the credits).
     ASSERT_TRUE(runUntil([&] { return stage()->getBossState() == cEventBase::kBossDefeatHandled; }, 600));
     EXPECT_FALSE(sGameManager::instance()->isCounting());
-    ASSERT_TRUE(runUntil([&] { return !sEightOpened.empty(); }, 600)) << text(mStates);
+    ASSERT_TRUE(runUntil([&] { return task->getEndingStarted() != -1; }, 600)) << text(mStates);
     EXPECT_EQ(task->getEndingStarted(), cEvent08MapTaskBoss::kEndingTrue);
-    EXPECT_EQ(sEightOpened, (std::vector<int32_t>{kEightCreditsScene}));
+    step(2);
+    EXPECT_FALSE(sGameManager::instance()->isCounting()) << "play time stays stopped in the ending";
     // The first boss's 4 and 7 are answered in the frame they come (5, 8); the second's after a wait.
     EXPECT_TRUE(inOrder(mStates, {0, 1, 5, 8, 11, 0, 1, 4, 5, 7, 8, 11})) << text(mStates);
 }
@@ -539,7 +545,7 @@ TEST_F(cEvent08Test, ABatAtTheSecondDefeatIsHeldUnderScriptedControlBeforeTheEnd
         ASSERT_EQ(task->getEndingStarted(), -1) << i;
     }
     betweenFrames([&] { player()->moveFlags &= ~cPlBase::kMoveBatForm2; });
-    ASSERT_TRUE(runUntil([&] { return !sEightOpened.empty(); }, 120));
+    ASSERT_TRUE(runUntil([&] { return task->getEndingStarted() != -1; }, 120));
     EXPECT_EQ(task->getEndingStarted(), cEvent08MapTaskBoss::kEndingNormal);
 }
 
@@ -632,4 +638,292 @@ TEST_F(cEvent08Test, APlayerWhoDiesInTheFirstFightEndsPlayForTheDeathFlow)
         },
         1500))
         << text(mPhases);
+}
+
+namespace
+{
+/// The achievements an ending sets, in order.
+class cEightAchievements final : public IceAchievementStore
+{
+public:
+    void setAchievement(const char* name) override { names.emplace_back(name); }
+    void storeStats() override {}
+    std::vector<std::string> names;
+};
+
+/// An ending run straight in the ending room: the boss task's battles stopped and the ending launched on
+/// it, decide held so the story text runs fast.
+class cEvent08EndingTest : public cEvent08Test
+{
+protected:
+    void SetUp() override
+    {
+        cEvent08Test::SetUp();
+        IceSAchievement::setStore(&mEightStore);
+    }
+    void TearDown() override
+    {
+        cEvent08Test::TearDown();
+        IceSAchievement::setStore(nullptr);
+        if (mEightMadeAchievements)
+        {
+            IceSAchievement::destroy();
+            mEightMadeAchievements = false;
+        }
+    }
+
+    /// Stage 8 in the ending room with its boss task, the battles stopped.
+    cEvent08MapTaskBoss* enterEndingRoom()
+    {
+        begin();
+        if (IceSAchievement::instance() == nullptr)
+        {
+            IceSAchievement::create();
+            mEightMadeAchievements = true;
+        }
+        putPlayer(cEvent08MapTaskBoss::kEndingPlayerX, cEvent08MapTaskBoss::kEndingFloorY);
+        cEvent08MapTaskBoss* task = bossTask();
+        if (task != nullptr)
+        {
+            betweenFrames([task] { task->killTaskGroup(0); });
+        }
+        return task;
+    }
+    void holdDecide() { script(frame() + 1, cGmkDemoPicture::kButtonDecide, cAction::kHold); }
+
+    cEightAchievements mEightStore;
+    bool mEightMadeAchievements = false;
+};
+} // namespace
+
+TEST_F(cEvent08EndingTest, TheNormalEndingsVariantOneShowsItsFixedSetUnlocksFiveAndEndsIntoTheCredits)
+{
+    cEvent08MapTaskBoss* task = enterEndingRoom();
+    ASSERT_NE(task, nullptr) << "the ending room is the boss task's";
+    IceTSharedPointer<IceTask> held(task);
+    holdDecide();
+    betweenFrames(
+        [task]
+        {
+            task->launchCoroutine(&cEvent08MapTaskBoss::NormalEnding,
+                                  new cEvent08MapTaskBoss::IceCoArgsNormalEnding(1), 1);
+        });
+    step(2);
+    EXPECT_FALSE(sGameManager::instance()->isCounting());
+    EXPECT_TRUE(scene()->getContext().isInputLock());
+    ASSERT_TRUE(runUntil([&] { return task->pictureA.get() != nullptr; }, 300));
+    EXPECT_NEAR(player()->getPos().x, cEvent08MapTaskBoss::kEndingPlayerX, 1.0f);
+    EXPECT_NE(task->quake.get(), nullptr);
+    auto* picture = dynamic_cast<cGmkDemo01*>(task->pictureA.get());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getKind(), 7) << "variant 1's fixed set";
+    EXPECT_EQ(sApplication::instance()->getBgmNumber(), cEvent08MapTaskBoss::kNormalEndingBgm);
+    EXPECT_TRUE(mEightStore.names.empty()) << "the achievement waits for the picture's intro";
+    ASSERT_TRUE(runUntil([&] { return picture->hasDemoFlags(cGmkDemoStoryBits::kInDone); }, 600));
+    step(2);
+    EXPECT_EQ(mEightStore.names, (std::vector<std::string>{"NEW_ACHIEVEMENT_1_5"}));
+    // Play time stays stopped until the stage end, and the text's end is waited on without a limit.
+    bool countedEarly = false;
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            countedEarly = countedEarly || (sEightOpened.empty() && task->pictureA.get() != nullptr &&
+                                            !picture->hasDemoFlags(cGmkDemoStoryBits::kOutDone) &&
+                                            sGameManager::instance()->isCounting());
+            return !sEightOpened.empty();
+        },
+        3000));
+    EXPECT_FALSE(countedEarly);
+    EXPECT_EQ(sEightOpened, (std::vector<int32_t>{kEightCreditsScene}));
+    EXPECT_EQ(mEightStore.names, (std::vector<std::string>{"NEW_ACHIEVEMENT_1_5"}));
+}
+
+namespace
+{
+/// One ending as the room runs it: how it is launched, its achievement, where the player stands, which
+/// picture closes it and whether it loads the final boss's set.
+struct cEightEndingCase
+{
+    const char* name;
+    bool (cEvent08MapTaskBoss::*body)(IceTask::IceContext&, IceTask::IceContext::Stack&);
+    int32_t variant;
+    const char* achievement;
+    float playerX;
+    bool darkPicture;
+    bool finalBossSet;
+};
+const cEightEndingCase kEightEndingCases[] = {
+    {"normal 0", &cEvent08MapTaskBoss::NormalEnding, 0, "NEW_ACHIEVEMENT_1_4", 7264.0f, false, false},
+    {"true", &cEvent08MapTaskBoss::TrueEnding, -1, "NEW_ACHIEVEMENT_1_0", 7264.0f, false, false},
+    {"dark side", &cEvent08MapTaskBoss::DarkSideEnding, -1, "NEW_ACHIEVEMENT_1_1", 7224.0f, true, false},
+    {"awakening", &cEvent08MapTaskBoss::AwakeingEnding, -1, "NEW_ACHIEVEMENT_1_3", 7224.0f, true, true},
+};
+
+bool eightHoldsSet(const cEvent08MapTaskBoss& task, const char* part)
+{
+    return std::any_of(task.getHeldSpriteSets().begin(), task.getHeldSpriteSets().end(),
+                       [part](const IceRes::SPtr& set)
+                       { return set.get() != nullptr && set->name().find(part) != std::string::npos; });
+}
+
+void launchEightEnding(cEvent08MapTaskBoss* task, const cEightEndingCase& c)
+{
+    IceTask::IceCoArgs* args = c.variant >= 0 ? new cEvent08MapTaskBoss::IceCoArgsNormalEnding(c.variant)
+                                              : new IceTask::IceCoArgs;
+    task->launchCoroutine(c.body, args, 1);
+}
+} // namespace
+
+TEST_F(cEvent08EndingTest, EachEndingPlacesThePlayerUnlocksItsAchievementBeforeItsPictureAndEndsIntoTheCredits)
+{
+    for (const cEightEndingCase& c : kEightEndingCases)
+    {
+        SCOPED_TRACE(c.name);
+        mEightStore.names.clear();
+        cEvent08MapTaskBoss* task = enterEndingRoom();
+        ASSERT_NE(task, nullptr);
+        IceTSharedPointer<IceTask> held(task);
+        holdDecide();
+        betweenFrames([task, &c] { launchEightEnding(task, c); });
+        IceWeakLink<cWork>& picture = c.darkPicture ? task->pictureB : task->pictureA;
+        ASSERT_TRUE(runUntil([&] { return picture.get() != nullptr; }, 3000));
+        EXPECT_NEAR(player()->getPos().x, c.playerX, 1.0f);
+        EXPECT_FALSE(sGameManager::instance()->isCounting());
+        EXPECT_EQ(eightHoldsSet(*task, "Demo_Bs10"), c.finalBossSet);
+        EXPECT_TRUE(eightHoldsSet(*task, "Demo_bs09"));
+        if (c.variant < 0)
+        {
+            EXPECT_EQ(mEightStore.names, (std::vector<std::string>{c.achievement})) << "before the picture";
+        }
+        ASSERT_TRUE(runUntil([&] { return !sEightOpened.empty(); }, 3000));
+        EXPECT_EQ(sEightOpened, (std::vector<int32_t>{kEightCreditsScene}));
+        EXPECT_EQ(mEightStore.names, (std::vector<std::string>{c.achievement}));
+        held.reset();
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(cEvent08EndingTest, TheDarkSideEndingGoesOnWhenItsCoreAndCopiesAreGone)
+{
+    cEvent08MapTaskBoss* task = enterEndingRoom();
+    ASSERT_NE(task, nullptr);
+    IceTSharedPointer<IceTask> held(task);
+    holdDecide();
+    betweenFrames([task] { launchEightEnding(task, kEightEndingCases[2]); });
+    ASSERT_TRUE(runUntil([&] { return task->core.get() != nullptr; }, 300));
+    betweenFrames(
+        [task]
+        {
+            for (IceWeakLink<cWork>* link : {&task->core, &task->copyTorhaven, &task->copyCorvia})
+            {
+                if (cWork* work = link->get())
+                {
+                    work->requestEnd();
+                }
+            }
+        });
+    ASSERT_TRUE(runUntil([&] { return !sEightOpened.empty(); }, 3000)) << "no wait on a gone actor holds it";
+    EXPECT_EQ(mEightStore.names, (std::vector<std::string>{"NEW_ACHIEVEMENT_1_1"}));
+}
+
+TEST_F(cEvent08EndingTest, TheLanguagePicksTheTextSet)
+{
+    begin();
+    for (const int32_t language : {0, 1})
+    {
+        SCOPED_TRACE(language);
+        sDataManager::instance()->getSystemData()->setLanguage(language);
+        const std::string sets = cEvent08MapTaskBoss::endingSets("Ending00.osb", false);
+        EXPECT_EQ(sets, language == 0 ? "Ending00.osb/Patch:EndingText00.osb/Demo_bs09.osb"
+                                      : "Ending00.osb/EndingText00_en.osb/Demo_bs09.osb");
+    }
+    EXPECT_EQ(cEvent08MapTaskBoss::endingSets("Ending01.osb", true),
+              "Ending01.osb/EndingText00_en.osb/Demo_bs09.osb/Demo_Bs10.osb");
+    // The choice is saved: later programs follow the locale again.
+    sDataManager::instance()->getSystemData()->followSystemLanguage();
+}
+
+TEST_F(cEvent08EndingTest, TheCopiesFaceLeftAndTheDarkSidesDashWaitsOnTheTorhavenCopysBusyFlag)
+{
+    cEvent08MapTaskBoss* task = enterEndingRoom();
+    ASSERT_NE(task, nullptr);
+    IceTSharedPointer<IceTask> held(task);
+    betweenFrames([task] { launchEightEnding(task, kEightEndingCases[2]); });
+    ASSERT_TRUE(runUntil([&] { return !mEightStore.names.empty(); }, 600));
+    for (IceWeakLink<cWork>* link : {&task->copyTorhaven, &task->copyCorvia, &task->copyOstric, &task->copyVekkel})
+    {
+        auto* copy = dynamic_cast<cGmkBs10Character*>(link->get());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->getDirection(), 1) << "faced left once it had lived a frame";
+    }
+    auto* torhaven = dynamic_cast<cGmkBs10Character*>(task->copyTorhaven.get());
+    auto* core = dynamic_cast<cGmkDemo02*>(task->core.get());
+    ASSERT_NE(core, nullptr);
+    ASSERT_TRUE(runUntil([&] { return (torhaven->flags & cGmkBs10Character::kBusy) != 0; }, 1200));
+    EXPECT_EQ(torhaven->getMotionIndex(), torhaven->getDashMotion());
+    // While the dash runs the core is not asked on.
+    while ((torhaven->flags & cGmkBs10Character::kBusy) != 0)
+    {
+        EXPECT_EQ(core->getActFlags() & cGmkDemo02::kRequestCoreMoveCenter2, 0);
+        EXPECT_EQ(torhaven->getMotionIndex(), torhaven->getDashMotion());
+        ASSERT_LT(frame(), 5000);
+        step(1);
+    }
+    step(1);
+    EXPECT_EQ(torhaven->getMotionIndex(), torhaven->getGuardMotion());
+    EXPECT_NEAR(torhaven->getPos().x, 7392.0f, 4.0f);
+}
+
+TEST_F(cEvent08EndingTest, TheDelayedFadeClearsTheCoveredScreenTwoFramesAfterThePictureCame)
+{
+    cEvent08MapTaskBoss* task = enterEndingRoom();
+    ASSERT_NE(task, nullptr);
+    IceTSharedPointer<IceTask> held(task);
+    betweenFrames([task] { launchEightEnding(task, {"normal 1", &cEvent08MapTaskBoss::NormalEnding, 1}); });
+    ASSERT_TRUE(runUntil([&] { return task->pictureA.get() != nullptr; }, 600));
+    const int32_t pictured = frame();
+    EXPECT_EQ(scene()->getScreenMask()->getCurrentColor().a, 1.0f) << "covered when the picture comes";
+    int32_t cleared = -1;
+    while (cleared < 0 && frame() < pictured + 10)
+    {
+        step(1);
+        if (scene()->getScreenMask()->getCurrentColor().a == 0.0f)
+        {
+            cleared = frame();
+        }
+    }
+    EXPECT_GE(cleared - pictured, 2) << "held covered for its delay";
+    EXPECT_LE(cleared - pictured, 4);
+}
+
+TEST_F(cEvent08EndingTest, TheAwakeningPlaysItsCuesInOrderThenItsMusicAndPicture)
+{
+    cEvent08MapTaskBoss* task = enterEndingRoom();
+    ASSERT_NE(task, nullptr);
+    IceTSharedPointer<IceTask> held(task);
+    holdDecide();
+    betweenFrames([task] { launchEightEnding(task, kEightEndingCases[3]); });
+    ASSERT_TRUE(runUntil([&] { return task->pictureB.get() != nullptr; }, 3000));
+    EXPECT_EQ(sApplication::instance()->getBgmNumber(), cEvent08MapTaskBoss::kDarkEndingBgm);
+    EXPECT_NE(task->finalBoss.get(), nullptr);
+    EXPECT_EQ(task->copyCorvia.get(), nullptr) << "the Torhaven copy stands alone";
+    auto* picture = dynamic_cast<cGmkDemo04*>(task->pictureB.get());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getKind(), 0);
+    // The soul's taking, its grip and the final boss's pose, in that order.
+    std::vector<size_t> at;
+    for (const uint32_t hash : {cEvent08MapTaskBoss::kSeSoulGet, cEvent08MapTaskBoss::kSeSoulGrip,
+                                cEvent08MapTaskBoss::kSeFinalPose})
+    {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%08x", hash);
+        const auto found = std::find_if(records().begin(), records().end(),
+                                        [&](const std::string& r)
+                                        { return r.find(hex) != std::string::npos && r.find("started") != std::string::npos; });
+        ASSERT_NE(found, records().end()) << hex;
+        at.push_back(static_cast<size_t>(found - records().begin()));
+    }
+    EXPECT_LT(at[0], at[1]);
+    EXPECT_LT(at[1], at[2]);
 }

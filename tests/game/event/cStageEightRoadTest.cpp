@@ -3,8 +3,8 @@
 // with the player put in the corridor west of the first boss room, the walk right over the trigger line into
 // the first battle with the kit's scripted stand-in for boss 8 (made at its place in the room: the map has no
 // boss 8 yet), the tower's quake and its rise up the shaft, the second battle with the stand-in for boss 9 (made
-// on the arena's floor once the tower rises), and the ending the record earns (the true ending; a stand-in that
-// leaves for the credits) into scene 6, with the stage not coming back.
+// on the arena's floor once the tower rises), and the ending the record earns (the true ending, played through
+// with decide held so its story text runs fast) into scene 6, with the stage not coming back.
 
 #include "game/event/cEvent08.h"
 #include "game/event/cEvent08MapTask.h"
@@ -35,8 +35,9 @@ constexpr float kSecondBossX = 8640.0f;
 /// The credits, where the endings go, and the stage's own scene.
 constexpr int32_t kCreditsScene = 6;
 constexpr int32_t kStageScene = 9;
-/// The whole road's frame limit: the measured run (3,416 frames) with a margin.
-constexpr int32_t kRoadLimit = 3800;
+/// The whole road's frame limit: the measured run (5,221 frames) with a margin; the true ending's own.
+constexpr int32_t kRoadLimit = 5600;
+constexpr int32_t kEndingLimit = 2400;
 
 bool towerRising()
 {
@@ -70,7 +71,8 @@ TEST(cStageEightRoad, FromItsSaveThroughBothBattlesAndTheTowerToTheEndingAndTheC
             return ending >= 0;
         },
         600);
-    road.waitForScene(kCreditsScene, 300);
+    road.hold(kDecide);
+    road.waitForScene(kCreditsScene, kEndingLimit);
     road.waitFrames(30);
 
     ASSERT_TRUE(runRoad(road, kRoadLimit));
