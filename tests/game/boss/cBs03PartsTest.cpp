@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-TEST_F(cBs03FightTest, MissingPartsAndGoneSequencesChangeNothing)
+TEST_F(cBs03HeldRoomTest, MissingPartsAndGoneSequencesChangeNothing)
 {
     cBs03* b = boss();
     const IceVector3 hand = b->getSubObjPos(2);
@@ -39,7 +39,7 @@ TEST_F(cBs03FightTest, MissingPartsAndGoneSequencesChangeNothing)
     EXPECT_EQ(b->getSubObjPos(2), hand);
 }
 
-TEST_F(cBs03FightTest, AMotionStartsOnlyWhenNewOrRestartedAndShowsThePart)
+TEST_F(cBs03HeldRoomTest, AMotionStartsOnlyWhenNewOrRestartedAndShowsThePart)
 {
     cBs03* b = boss();
     IceObjSeq* hand = partSeq(1);
@@ -61,9 +61,11 @@ TEST_F(cBs03FightTest, AMotionStartsOnlyWhenNewOrRestartedAndShowsThePart)
     EXPECT_EQ(hand->getCurrentHash(), cBs03Names::partHash(cBs03Names::kAngerHandR));
 }
 
-TEST_F(cBs03FightTest, AHiddenHandHasNoActiveHitBoxes)
+TEST_F(cBs03HeldRoomTest, AHiddenHandHasNoActiveHitBoxes)
 {
     cBs03* b = boss();
+    b->reqSubObjSeq(1, cBs03Names::kStayHandR, true);
+    b->reqSubObjSeq(2, cBs03Names::kStayHandL, true);
     step(1);
     cHitParams& set = parts()->handLSet();
     EXPECT_FALSE(set.attackBoxSets.empty());
@@ -79,7 +81,7 @@ TEST_F(cBs03FightTest, AHiddenHandHasNoActiveHitBoxes)
     EXPECT_EQ(set.bodyActive, 1);
 }
 
-TEST_F(cBs03FightTest, TheMovesCoverTheirDistanceInTheirFrames)
+TEST_F(cBs03HeldRoomTest, TheMovesCoverTheirDistanceInTheirFrames)
 {
     cBs03* b = boss();
     struct cCase
@@ -128,7 +130,7 @@ TEST_F(cBs03FightTest, TheMovesCoverTheirDistanceInTheirFrames)
     }
 }
 
-TEST_F(cBs03FightTest, AnOffsetReachesItsSequenceInTheSameFrame)
+TEST_F(cBs03HeldRoomTest, AnOffsetReachesItsSequenceInTheSameFrame)
 {
     cBs03* b = boss();
     int32_t seen = -1;
@@ -169,7 +171,7 @@ TEST_F(cBs03NoPartSetTest, WithoutThePartSetTheIntroGoesOnWithoutMountainOrDebri
     EXPECT_TRUE(mJournal.frames("sound", "0xe854dfac").empty());
 }
 
-TEST_F(cBs03FightTest, CoinDebrisStartsOnItsPointAndMirrorsAboutHalfItsPieces)
+TEST_F(cBs03HeldRoomTest, CoinDebrisStartsOnItsPointAndMirrorsAboutHalfItsPieces)
 {
     cBs03* b = boss();
     const IceVector3 at(400.0f, 80.0f, 0.0f);

@@ -104,15 +104,3 @@ protected:
         ASSERT_NE(boss(), nullptr);
     }
 };
-
-/// The room once the boss has appeared and the fight has begun.
-class cBs03FightTest : public cBs03RoomTest
-{
-protected:
-    void SetUp() override
-    {
-        cBs03RoomTest::SetUp();
-        ASSERT_TRUE(runUntil([&] { return boss() != nullptr && boss()->stateFlags().has(cBs03Flags::kFighting); },
-                             1500));
-    }
-};

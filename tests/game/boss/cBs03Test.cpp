@@ -113,7 +113,7 @@ TEST_F(cBs03HeldRoomTest, TheIntroRaisesTheMountainBreaksItRisesLaughsAndHandsOv
     // Head shown, the laugh's three sounds at once, the return, then 4.
     const int32_t laugh = first("motion", "laugh_hand_R");
     ASSERT_GT(laugh, rise);
-    EXPECT_EQ(first("motion", "stay_body"), laugh);
+    EXPECT_EQ(first("motion", "lough_body"), laugh);
     for (const char* sound : {"0xaa0cff9a", "0xaa0d8832", "0xaa0d88bf"})
     {
         EXPECT_EQ(first("sound", sound), laugh) << sound;
@@ -130,12 +130,13 @@ TEST_F(cBs03HeldRoomTest, TheIntroRaisesTheMountainBreaksItRisesLaughsAndHandsOv
 
 TEST_F(cBs03HeldRoomTest, TheMountainWaitsForASecondJumpAndEveryCoinLandsFastEnough)
 {
-    cEffBs03AppCoin* coins = boss()->getIntroCoin();
-    ASSERT_NE(coins, nullptr);
+    ASSERT_NE(boss()->getIntroCoin(), nullptr);
     int32_t moved = -1;
+    int32_t absorbed = -1;
     bool slow = false;
     std::map<int32_t, IceVector3> last;
     std::map<int32_t, bool> bounced;
+    std::map<int32_t, bool> shown;
     afterEachFrame([&] {
         cBs03* b = boss();
         cEffBs03AppCoin* c = b != nullptr ? b->getIntroCoin() : nullptr;
@@ -153,11 +154,18 @@ TEST_F(cBs03HeldRoomTest, TheMountainWaitsForASecondJumpAndEveryCoinLandsFastEno
             IceObjSeq* seq = c->sequenceOf(key);
             if (seq == nullptr || !seq->getOwnVisible())
             {
+                if (shown[key] && absorbed < 0)
+                {
+                    absorbed = frame();
+                }
+                shown[key] = false;
                 last.erase(key);
                 bounced[key] = false;
                 continue;
             }
+            shown[key] = true;
             const IceVector3 p = seq->getLocalMatrix().getTranslation();
+            // After a bounce a coin moves at least a pixel a frame across.
             if (bounced[key] && last.count(key) != 0 && std::fabs(p.x - last[key].x) < 1.0f - 1e-4f)
             {
                 slow = true;
@@ -170,13 +178,15 @@ TEST_F(cBs03HeldRoomTest, TheMountainWaitsForASecondJumpAndEveryCoinLandsFastEno
         }
     });
     cBossResponder::current()->introAllowed = true;
+    // Every coin lands in the pile: the effect answers done.
     ASSERT_TRUE(runUntil([&] { return boss()->getIntroCoin() == nullptr || boss()->getIntroCoin()->command().has(cEffBs03AppCoin::kDone); }, 3000));
-    const std::vector<int32_t> jumps = mJournal.frames("motion", "startcoin");
-    ASSERT_GT(jumps.size(), 10u);
-    ASSERT_GT(moved, 0);
-    EXPECT_GE(moved, jumps[10]);
+    EXPECT_GT(mJournal.frames("motion", "startcoin").size(), 10u);
+    ASSERT_GT(absorbed, 0);
+    // The mountain rises with the first coin that jumps again, the frame after one was taken in.
+    EXPECT_GT(moved, absorbed);
     EXPECT_FALSE(slow);
     EXPECT_FALSE(mJournal.frames("sound", "0x2fd9c484").empty());
+    EXPECT_FALSE(mJournal.frames("sound", "0xa76fd2e2").empty());
 }
 
 class cBs03NoEventTest : public cBs03RoomTest
@@ -290,7 +300,7 @@ TEST_F(cBs03HeldRoomTest, AKillDuringTheIntroActsOnceAndDiesOnlyOnceTheFightBegi
     EXPECT_EQ(mJournal.frames("sound", kBs03DefeatCue).size(), 1u);
 }
 
-TEST_F(cBs03FightTest, AFrozenBossHoldsHeadAndBodyWhileTheHandsGoOn)
+TEST_F(cBs03HeldRoomTest, AFrozenBossHoldsHeadAndBodyWhileTheHandsGoOn)
 {
     cBs03* b = boss();
     const uint32_t frozen0 = cBs03Names::kHeadMotions[cBs03Names::kHeadFrozen0];
