@@ -71,19 +71,6 @@ protected:
         const cBs03BodyManager::Part* part = boss() != nullptr ? boss()->findPart(key) : nullptr;
         return part != nullptr ? part->seq.get() : nullptr;
     }
-    /// The debris bursts under the effect layer, with their piece counts.
-    std::vector<size_t> bursts()
-    {
-        std::vector<size_t> out;
-        for (const auto& child : context().getLayer(cEffWork::kLayer)->getChildren())
-        {
-            if (auto* b = dynamic_cast<cEffBrokenPiece*>(child.get()); b != nullptr && !b->isEndRequested())
-            {
-                out.push_back(b->getPieces().size());
-            }
-        }
-        return out;
-    }
     /// Frames of entries of `kind` and `text` in the journal; the first, or −1.
     int32_t first(const std::string& kind, const std::string& text) const
     {
