@@ -43,6 +43,16 @@ protected:
 
     void afterJournal() override { mJournal.setDescribe(&describe); }
 
+    /// The stand-in stands on the floor: the intro waits for a player on the ground.
+    void SetUp() override
+    {
+        cBossRoom::SetUp();
+        if (mPlayer != nullptr)
+        {
+            mPlayer->setOnGroundFlag(1);
+        }
+    }
+
     static std::string describe(IceTask& task)
     {
         if (dynamic_cast<cBs03*>(&task) != nullptr)
