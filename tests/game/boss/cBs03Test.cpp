@@ -29,6 +29,11 @@ TEST_F(cBs03HeldRoomTest, ItWaitsOnTheFloorWithItsHeadHiddenAndItsPartsBuilt)
     EXPECT_EQ(b->getHitParams().paramId, 128);
     EXPECT_EQ(b->getHitEffectKind(), cActWork::kEffectSpark);
     EXPECT_EQ(b->getDirection(), 0);
+    // The head's table holds seven motions; a lookup past them finds nothing.
+    EXPECT_EQ(b->getHeadMotionHash(6), IceNameHash("frozen1"));
+    EXPECT_EQ(b->getHeadMotionHash(7), 0u);
+    EXPECT_EQ(b->getPartMotionHash(62), IceNameHash("frozen1"));
+    EXPECT_EQ(b->getPartMotionHash(63), 0u);
     ASSERT_NE(b->getIntroCoin(), nullptr);
     EXPECT_EQ(b->getIntroCoin()->command().raw(), 0);
     // Body, R hand and L hand, hidden, on their draw layers, their boxes going to their own sets.
@@ -330,4 +335,35 @@ TEST_F(cBs03HeldRoomTest, AFrozenBossHoldsHeadAndBodyWhileTheHandsGoOn)
     step(2);
     EXPECT_FALSE(b->isFrozen());
     EXPECT_EQ(partSeq(0)->getCurrentHash(), cBs03Names::partHash(cBs03Names::kStayBody));
+}
+
+TEST_F(cBs03HeldRoomTest, GoingItEndsItsCarpetItsDeathsManagersAndItsPartsButNotTheCoinsOfAnAttack)
+{
+    cBs03* b = boss();
+    const auto make = [] {
+        auto* work = new cEffWork(0);
+        EXPECT_TRUE(work->attachToEffectLayer());
+        return static_cast<cWork*>(work);
+    };
+    const auto gone = [](const auto& link) { return link.get() == nullptr || link.get()->isEndRequested(); };
+    const IceWeakLink<cWork> carpet(make());
+    const IceWeakLink<cWork> release(make());
+    const IceWeakLink<cWork> fall(make());
+    const IceWeakLink<cWork> attack(make());
+    b->goldCarpetLink() = carpet.get();
+    b->coinReleaseLink() = release.get();
+    b->fallCoinLink() = fall.get();
+    b->coinManagerLink() = attack.get();
+    const IceWeakLink<cBs03BodyManager> manager(b->getBodyManager());
+    const IceWeakLink<cEffBs03AppCoin> intro(b->getIntroCoin());
+    const IceWeakLink<cBs03> self(b);
+    b->requestEnd();
+    ASSERT_TRUE(runUntil([&] { return self.get() == nullptr; }, 10));
+    step(1);
+    EXPECT_TRUE(gone(manager));
+    EXPECT_TRUE(gone(carpet));
+    EXPECT_TRUE(gone(release));
+    EXPECT_TRUE(gone(fall));
+    EXPECT_FALSE(gone(attack));
+    EXPECT_FALSE(gone(intro));
 }
