@@ -49,8 +49,10 @@ void cBs03::playCue(cWork& work, uint32_t sound, uint32_t voice)
 
 // The head's table goes to the base with its own length: the base plays head motions by index, and an
 // index past the seven head entries must find nothing rather than read past them.
-cBs03::cBs03(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam)
-    : cBsCommonBaseWork(pos, flags, p1, p2, p3, spawnParam, kHeadMotions.data(), static_cast<int>(kHeadMotions.size()))
+cBs03::cBs03(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+             uint32_t spawnParam)
+    : cBsCommonBaseWork(pos, flags, p1, p2, p3, spawnParam, kHeadMotions.data(),
+                        static_cast<int>(kHeadMotions.size()))
 {
     setHitEffectKind(kEffectSpark);
     mBodyManagerLink = cBs03BodyManager::create(this);
@@ -361,8 +363,8 @@ bool cBs03::AppRise(IceContext& ctx, IceContext::Stack& st)
                                          IceVector3(-(kHandHomeX - kHandBootX), 0.0f, 0.0f), kRiseFrames),
                     kGroupAction);
     launchCoroutine(&cBs03::subSubMove,
-                    new IceCoArgssubMove(cBs03BodyManager::kHandL, IceVector3(kHandHomeX - kHandBootX, 0.0f, 0.0f),
-                                         kRiseFrames),
+                    new IceCoArgssubMove(cBs03BodyManager::kHandL,
+                                         IceVector3(kHandHomeX - kHandBootX, 0.0f, 0.0f), kRiseFrames),
                     kGroupAction);
     setMotionChannel(IceObjMotion::kPosY, kRiseVelocity, kRiseAcceleration, kRiseFrames);
     while (hasMotionChannel(IceObjMotion::kPosY))

@@ -51,14 +51,14 @@ cHitParams* cBs03BodyManager::setOf(int32_t key)
 {
     switch (key)
     {
-    case kBody:
-        return &mBodySet;
-    case kHandR:
-        return &mHandRSet;
-    case kHandL:
-        return &mHandLSet;
-    default:
-        return nullptr;
+        case kBody:
+            return &mBodySet;
+        case kHandR:
+            return &mHandRSet;
+        case kHandL:
+            return &mHandLSet;
+        default:
+            return nullptr;
     }
 }
 

@@ -64,7 +64,8 @@ void cBs03::initSeqCommonData()
         // A sprite set that is not loaded makes a sequence that shows nothing: the parts stop there.
         if (!isResourceLoaded(getPartSpriteFile()))
         {
-            cMissingData::report("cBs03", "sprite set", getPartSpriteFile(), "the body and hands are not made");
+            cMissingData::report("cBs03", "sprite set", getPartSpriteFile(),
+                                 "the body and hands are not made");
             return;
         }
         IceObjSeq* seq = manager->createObjSeq(getPartSpriteFile());
@@ -186,16 +187,16 @@ bool cBs03::partMove(IceContext& ctx, IceContext::Stack& st, cMoveKind kind)
         const IceVector3 plane(args->distance.x, args->distance.y, 0.0f);
         switch (kind)
         {
-        case cMoveKind::kLinear:
-            lo->velocity = args->distance / n;
-            break;
-        case cMoveKind::kDecelerate:
-            lo->velocity = plane * (2.0f / n);
-            lo->acceleration = plane * (-2.0f / (n * n));
-            break;
-        case cMoveKind::kAccelerate:
-            lo->acceleration = plane * (2.0f / (n * n));
-            break;
+            case cMoveKind::kLinear:
+                lo->velocity = args->distance / n;
+                break;
+            case cMoveKind::kDecelerate:
+                lo->velocity = plane * (2.0f / n);
+                lo->acceleration = plane * (-2.0f / (n * n));
+                break;
+            case cMoveKind::kAccelerate:
+                lo->acceleration = plane * (2.0f / (n * n));
+                break;
         }
     }
     while (lo->elapsed < args->frames)

@@ -46,7 +46,7 @@ cEffBs03AppCoin* cEffBs03AppCoin::create(cBs03* owner)
 IceVector3 cEffBs03AppCoin::coinPoint(int32_t target)
 {
     return target >= 0 && target < static_cast<int32_t>(std::size(kCoinPoints)) ? kCoinPoints[target]
-                                                                                  : kDefaultCoinPoint;
+                                                                                : kDefaultCoinPoint;
 }
 
 void cEffBs03AppCoin::setCoinPoint(IceObjSeq& seq, int32_t target)
@@ -332,7 +332,8 @@ bool cEffBs03AppCoin::broken(IceContext& ctx, IceContext::Stack& st)
     cBs03::playCue(*this, kSoundBreakB, cBs03::kVoice1);
     if (IceObjSeq* mountain = sequenceOf(kMountain))
     {
-        if (const IceObjSeq::IcePlayer* player = mountain->play(partHash(cBs03Names::kCoinMountainEnd), mLabel, 0.0f))
+        if (const IceObjSeq::IcePlayer* player =
+                mountain->play(partHash(cBs03Names::kCoinMountainEnd), mLabel, 0.0f))
         {
             lo->remaining = player->getLength() - player->getPlayTime();
         }

@@ -5,7 +5,7 @@
 #include <vector>
 
 cEffBrokenPiece::Desc cEffBs03CoinBrokenPiece::desc(const char* spriteSet, std::span<const uint32_t> motions,
-                                                   const IceVector3& position, float width, float height)
+                                                    const IceVector3& position, float width, float height)
 {
     cEffBrokenPiece::Desc d;
     d.count = static_cast<uint32_t>(motions.size());
@@ -41,8 +41,9 @@ cEffBrokenPiece* cEffBs03CoinBrokenPiece::create(cBs03* owner, const IceVector3&
     // Every piece is the same coin; the burst reads the list while it sets up.
     const std::vector<uint32_t> motions(count, kCoinMotion);
     const char* spriteSet = owner != nullptr ? owner->getPartSpriteFile() : cBs03::kPartSpriteFile;
-    cEffBrokenPiece* burst = cEffBrokenPiece::create(desc(spriteSet, motions, position, width, height),
-                                                     scatter(speed), owner != nullptr ? owner->getPlacement() : 0);
+    cEffBrokenPiece* burst =
+        cEffBrokenPiece::create(desc(spriteSet, motions, position, width, height), scatter(speed),
+                                owner != nullptr ? owner->getPlacement() : 0);
     if (burst == nullptr)
     {
         return nullptr;

@@ -17,7 +17,8 @@ class cEffBs03CoinBrokenPiece
 {
 public:
     static constexpr uint32_t kCoinMotion = IceNameHash("coineff1");
-    static_assert(kCoinMotion == cBs03Names::partHash(cBs03Names::kCoinEff1), "the boss's part table names it");
+    static_assert(kCoinMotion == cBs03Names::partHash(cBs03Names::kCoinEff1),
+                  "the boss's part table names it");
     /// Pixels per frame², downwards.
     static constexpr float kGravity = 0.45351475f;
     static constexpr float kCullDistance = 32.0f;

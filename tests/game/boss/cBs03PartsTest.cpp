@@ -20,7 +20,8 @@ TEST_F(cBs03HeldRoomTest, MissingPartsAndGoneSequencesChangeNothing)
     b->setSubObjPos(5, IceVector3(1.0f, 2.0f, 0.0f));
     b->setSeqVisible(5, false);
     b->setSeqPriority(5, 3);
-    auto move = IceTSharedPointer<cBs03::IceCoArgssubMove>(new cBs03::IceCoArgssubMove(5, IceVector3(0.0f, 10.0f, 0.0f), 10.0f));
+    auto move = IceTSharedPointer<cBs03::IceCoArgssubMove>(
+        new cBs03::IceCoArgssubMove(5, IceVector3(0.0f, 10.0f, 0.0f), 10.0f));
     b->launchCoroutine(&cBs03::subLinearMove, move, cWork::kGroupAction);
     step(1);
     EXPECT_TRUE(move->isEnd);
@@ -32,7 +33,8 @@ TEST_F(cBs03HeldRoomTest, MissingPartsAndGoneSequencesChangeNothing)
     ASSERT_EQ(partSeq(2), nullptr);
     b->setSubObjPos(2, IceVector3(1.0f, 2.0f, 0.0f));
     b->reqSubObjSeq(2, cBs03Names::kAngerHandL, true);
-    auto sub = IceTSharedPointer<cBs03::IceCoArgssubMove>(new cBs03::IceCoArgssubMove(2, IceVector3(0.0f, 10.0f, 0.0f), 10.0f));
+    auto sub = IceTSharedPointer<cBs03::IceCoArgssubMove>(
+        new cBs03::IceCoArgssubMove(2, IceVector3(0.0f, 10.0f, 0.0f), 10.0f));
     b->launchCoroutine(&cBs03::subSubMove, sub, cWork::kGroupAction);
     step(1);
     EXPECT_TRUE(sub->isEnd);
@@ -104,7 +106,8 @@ TEST_F(cBs03HeldRoomTest, TheMovesCoverTheirDistanceInTheirFrames)
         SCOPED_TRACE(c.name);
         b->setSubObjPos(1, IceVector3(-120.0f, 64.0f, 0.0f));
         const IceVector3 start = b->getSubObjPos(1);
-        auto args = IceTSharedPointer<cBs03::IceCoArgssubMove>(new cBs03::IceCoArgssubMove(1, c.distance, c.frames));
+        auto args =
+            IceTSharedPointer<cBs03::IceCoArgssubMove>(new cBs03::IceCoArgssubMove(1, c.distance, c.frames));
         b->launchCoroutine(c.move, args, cWork::kGroupActionHelpers);
         IceVector3 before = start;
         IceVector3 last;
@@ -134,12 +137,14 @@ TEST_F(cBs03HeldRoomTest, AnOffsetReachesItsSequenceInTheSameFrame)
 {
     cBs03* b = boss();
     int32_t seen = -1;
-    afterEachFrame([&] {
-        if (seen < 0 && partSeq(0)->getLocalMatrix().getTranslation() == IceVector3(5.0f, -7.0f, 0.0f))
+    afterEachFrame(
+        [&]
         {
-            seen = frame();
-        }
-    });
+            if (seen < 0 && partSeq(0)->getLocalMatrix().getTranslation() == IceVector3(5.0f, -7.0f, 0.0f))
+            {
+                seen = frame();
+            }
+        });
     b->setSubObjPos(0, IceVector3(5.0f, -7.0f, 0.0f));
     const int32_t set = frame();
     step(1);

@@ -35,7 +35,8 @@ protected:
         setup.cameraY = kCameraY;
         setup.soundGroup = "GROUP_ST_03";
         setup.playerX = kPlayerX;
-        setup.motionNames.assign(std::begin(cBs03Names::kPartMotionNames), std::end(cBs03Names::kPartMotionNames));
+        setup.motionNames.assign(std::begin(cBs03Names::kPartMotionNames),
+                                 std::end(cBs03Names::kPartMotionNames));
         setup.motionNames.insert(setup.motionNames.end(), std::begin(cBs03Names::kHeadMotionNames),
                                  std::end(cBs03Names::kHeadMotionNames));
         return setup;

@@ -42,7 +42,9 @@ TEST_F(cBs03HeldRoomTest, ItWaitsOnTheFloorWithItsHeadHiddenAndItsPartsBuilt)
         int32_t key;
         int32_t layer;
         cHitParams* set;
-    } parts[] = {{0, 5, &this->parts()->bodySet()}, {1, 7, &this->parts()->handRSet()}, {2, 7, &this->parts()->handLSet()}};
+    } parts[] = {{0, 5, &this->parts()->bodySet()},
+                 {1, 7, &this->parts()->handRSet()},
+                 {2, 7, &this->parts()->handLSet()}};
     for (const auto& p : parts)
     {
         SCOPED_TRACE(p.key);
@@ -63,7 +65,8 @@ TEST_F(cBs03HeldRoomTest, ItWaitsOnTheFloorWithItsHeadHiddenAndItsPartsBuilt)
     EXPECT_EQ(this->parts()->getHitFlags() & (cHitWork::kHitCanBeHit | cHitWork::kHitLowersVital), 0u);
     EXPECT_FLOAT_EQ(this->parts()->getPos().x, b->getPos().x);
     const auto table = cObjectTypes::table();
-    const auto row = std::find_if(table.begin(), table.end(), [](const IceSetObjInfo& r) { return r.type == 0x20002u; });
+    const auto row =
+        std::find_if(table.begin(), table.end(), [](const IceSetObjInfo& r) { return r.type == 0x20002u; });
     ASSERT_NE(row, table.end());
     EXPECT_EQ(row->layer, 6u);
     EXPECT_STREQ(row->preload, "Bs_03_head.osb/Bs_03.osb/Em_01_g.osb/Em_17_g.osb/Em_26_g.osb");
@@ -75,14 +78,16 @@ TEST_F(cBs03HeldRoomTest, TheIntroRaisesTheMountainBreaksItRisesLaughsAndHandsOv
     std::map<int32_t, IceVector3> at;
     std::map<int32_t, IceVector3> handR;
     std::map<int32_t, IceVector3> handL;
-    afterEachFrame([&] {
-        if (cBs03* b = boss())
+    afterEachFrame(
+        [&]
         {
-            at[frame()] = b->getPos();
-            handR[frame()] = b->getSubObjPos(1);
-            handL[frame()] = b->getSubObjPos(2);
-        }
-    });
+            if (cBs03* b = boss())
+            {
+                at[frame()] = b->getPos();
+                handR[frame()] = b->getSubObjPos(1);
+                handL[frame()] = b->getSubObjPos(2);
+            }
+        });
     step(20);
     // Held: the coins wait for the intro.
     EXPECT_EQ(boss()->getIntroCoin()->command().raw(), 0);
@@ -142,49 +147,57 @@ TEST_F(cBs03HeldRoomTest, TheMountainWaitsForASecondJumpAndEveryCoinLandsFastEno
     std::map<int32_t, IceVector3> last;
     std::map<int32_t, bool> bounced;
     std::map<int32_t, bool> shown;
-    afterEachFrame([&] {
-        cBs03* b = boss();
-        cEffBs03AppCoin* c = b != nullptr ? b->getIntroCoin() : nullptr;
-        if (c == nullptr)
+    afterEachFrame(
+        [&]
         {
-            return;
-        }
-        IceObjSeq* mountain = c->sequenceOf(cEffBs03AppCoin::kMountain);
-        if (moved < 0 && mountain != nullptr && mountain->getLocalMatrix().getTranslation().y > -128.0f)
-        {
-            moved = frame();
-        }
-        for (int32_t key = 0; key < cEffBs03AppCoin::kCoinCount; ++key)
-        {
-            IceObjSeq* seq = c->sequenceOf(key);
-            if (seq == nullptr || !seq->getOwnVisible())
+            cBs03* b = boss();
+            cEffBs03AppCoin* c = b != nullptr ? b->getIntroCoin() : nullptr;
+            if (c == nullptr)
             {
-                if (shown[key] && absorbed < 0)
+                return;
+            }
+            IceObjSeq* mountain = c->sequenceOf(cEffBs03AppCoin::kMountain);
+            if (moved < 0 && mountain != nullptr && mountain->getLocalMatrix().getTranslation().y > -128.0f)
+            {
+                moved = frame();
+            }
+            for (int32_t key = 0; key < cEffBs03AppCoin::kCoinCount; ++key)
+            {
+                IceObjSeq* seq = c->sequenceOf(key);
+                if (seq == nullptr || !seq->getOwnVisible())
                 {
-                    absorbed = frame();
+                    if (shown[key] && absorbed < 0)
+                    {
+                        absorbed = frame();
+                    }
+                    shown[key] = false;
+                    last.erase(key);
+                    bounced[key] = false;
+                    continue;
                 }
-                shown[key] = false;
-                last.erase(key);
-                bounced[key] = false;
-                continue;
+                shown[key] = true;
+                const IceVector3 p = seq->getLocalMatrix().getTranslation();
+                // After a bounce a coin moves at least a pixel a frame across.
+                if (bounced[key] && last.count(key) != 0 && std::fabs(p.x - last[key].x) < 1.0f - 1e-4f)
+                {
+                    slow = true;
+                }
+                if (p.y == 0.0f)
+                {
+                    bounced[key] = true;
+                }
+                last[key] = p;
             }
-            shown[key] = true;
-            const IceVector3 p = seq->getLocalMatrix().getTranslation();
-            // After a bounce a coin moves at least a pixel a frame across.
-            if (bounced[key] && last.count(key) != 0 && std::fabs(p.x - last[key].x) < 1.0f - 1e-4f)
-            {
-                slow = true;
-            }
-            if (p.y == 0.0f)
-            {
-                bounced[key] = true;
-            }
-            last[key] = p;
-        }
-    });
+        });
     cBossResponder::current()->introAllowed = true;
     // Every coin lands in the pile: the effect answers done.
-    ASSERT_TRUE(runUntil([&] { return boss()->getIntroCoin() == nullptr || boss()->getIntroCoin()->command().has(cEffBs03AppCoin::kDone); }, 3000));
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            return boss()->getIntroCoin() == nullptr ||
+                   boss()->getIntroCoin()->command().has(cEffBs03AppCoin::kDone);
+        },
+        3000));
     EXPECT_GT(mJournal.frames("motion", "startcoin").size(), 10u);
     ASSERT_GT(absorbed, 0);
     // The mountain rises with the first coin that jumps again, the frame after one was taken in.
@@ -206,12 +219,14 @@ protected:
 
 TEST_F(cBs03NoEventTest, TheIntroNeitherWaitsNorWritesAState)
 {
-    ASSERT_TRUE(runUntil([&] { return boss() != nullptr && boss()->stateFlags().has(cBs03Flags::kFighting); }, 1500));
+    ASSERT_TRUE(
+        runUntil([&] { return boss() != nullptr && boss()->stateFlags().has(cBs03Flags::kFighting); }, 1500));
     EXPECT_TRUE(mJournal.frames("state", "4").empty());
     EXPECT_FLOAT_EQ(boss()->getHomePos().x, kCameraX);
 }
 
-class cBs03GameTypeTest : public cBs03RoomTest, public testing::WithParamInterface<std::pair<int32_t, int32_t>>
+class cBs03GameTypeTest : public cBs03RoomTest,
+                          public testing::WithParamInterface<std::pair<int32_t, int32_t>>
 {
 protected:
     void beforeRoom() override { cBossSwitches::setGameType(GetParam().first); }
@@ -226,7 +241,8 @@ TEST_P(cBs03GameTypeTest, TheVitalFollowsTheGameType)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, cBs03GameTypeTest,
-                         testing::Values(std::pair{0, kBs03TableVital}, std::pair{1, 350}, std::pair{2, 350}));
+                         testing::Values(std::pair{0, kBs03TableVital}, std::pair{1, 350},
+                                         std::pair{2, 350}));
 
 TEST_F(cBs03HeldRoomTest, DamageDependsOnTheAttackerAndTheFreeze)
 {
@@ -340,7 +356,8 @@ TEST_F(cBs03HeldRoomTest, AFrozenBossHoldsHeadAndBodyWhileTheHandsGoOn)
 TEST_F(cBs03HeldRoomTest, GoingItEndsItsCarpetItsDeathsManagersAndItsPartsButNotTheCoinsOfAnAttack)
 {
     cBs03* b = boss();
-    const auto make = [] {
+    const auto make = []
+    {
         auto* work = new cEffWork(0);
         EXPECT_TRUE(work->attachToEffectLayer());
         return static_cast<cWork*>(work);
