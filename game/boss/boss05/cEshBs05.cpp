@@ -370,7 +370,10 @@ bool cEshBs05::afterimage(IceContext& ctx, IceContext::Stack& st)
         }
         ICE_CO_YIELD();
     }
-    // actionDead hands the stop request on down the chain.
+    if (cEshBs05* next = getNext(); next != nullptr)
+    {
+        next->setStopRequest();
+    }
     die();
     ICE_CO_FINISH();
 }
@@ -418,8 +421,8 @@ bool cEshBs05::actionDead(IceContext& ctx, IceContext::Stack& st)
             thunder->setEndRequest();
         }
     }
-    // An afterimage takes the rest of its chain with it, whether it was stopped or broken by a hit: nothing
-    // else would ever stop the ones behind it.
+    // An afterimage broken by a hit takes the rest of its chain with it: nothing else would ever stop the
+    // ones behind it.
     if (getShotKind() == static_cast<uint32_t>(kAfterimage))
     {
         if (cEshBs05* next = getNext(); next != nullptr)

@@ -5,7 +5,7 @@
 // tornado byte the stand-in carries, each frame after it is written. The room is one screen wide and as high
 // as 1⅔ screens, open above, walled at both sides and 40 chips wide: the floor's top at y 16, the walls' faces
 // at x 16 and 624; the camera stands at (200, 120), so the screen's right edge is x 400. The boss idles at the
-// right, out of the shots' way.
+// screen's right, away from where the feathers fly.
 
 #include "game/boss/boss05/cBs05ShotNames.h"
 #include "game/boss/boss05/cEffBs05.h"
@@ -53,7 +53,7 @@ protected:
     {
         cBossSetup setup;
         setup.row = cBs05StandIn::typeRow();
-        setup.placeX = 560.0f;
+        setup.placeX = 380.0f;
         setup.cameraX = kCameraX;
         setup.cameraY = kCameraY;
         setup.soundGroup = "GROUP_ST_05";

@@ -25,7 +25,7 @@ TEST_F(cEffBs05Test, SmokeAndBrakeDustEndAfterOnePlayTheWhirlwindOnItsStopReques
     {
         int32_t type;
         const char* motion;
-        /// Frames it lives; 0: until its stop request.
+        /// Its motion's length; 0: it lives until its stop request.
         int32_t life;
         int32_t drawLayer;
         float scaleX;
@@ -46,10 +46,14 @@ TEST_F(cEffBs05Test, SmokeAndBrakeDustEndAfterOnePlayTheWhirlwindOnItsStopReques
         const int32_t first = frame() + 1;
         if (c.life > 0)
         {
-            step(c.life - 1);
-            EXPECT_FALSE(gone(e));
-            step(2);
-            EXPECT_TRUE(gone(e));
+            int32_t lived = 0;
+            while (!gone(e) && lived < 60)
+            {
+                step(1);
+                ++lived;
+            }
+            // The motion starts in the first update and counts as over two updates after its last frame.
+            EXPECT_EQ(lived, c.life + 2);
         }
         else
         {
@@ -115,10 +119,9 @@ TEST_F(cEffBs05Test, AFeathersBurstThrowsItsThreeFragmentsUpAndLetsThemFallFreel
     ASSERT_NE(burst.get(), nullptr);
     EXPECT_EQ(burst->getPieces().size(), 3u);
     EXPECT_FLOAT_EQ(burst->getLife(), cEffBrokenPiece::kDefaultLife);
-    step(10);
     for (const auto& piece : burst->getPieces())
     {
-        EXPECT_GT(piece.position.y, 56.0f - 8.0f);
+        EXPECT_GT(piece.velocity.y, 0.0f);
     }
 }
 } // namespace

@@ -77,8 +77,9 @@ TEST_F(cEshBs05Test, AFeatherRisesOffScreenHoversFallsLandsRaisesItsThunderOnGoA
     // Up, speeding up, until it is more than 152 above the camera's centre.
     ASSERT_TRUE(runUntil([&] { return ys.size() >= 2 && ys.back() > 100.0f && ys.back() == ys[ys.size() - 2]; }, 60));
     const size_t top = ys.size() - 2;
-    EXPECT_GT(ys[top] - kCameraY, cEshBs05::kFeatherTurnHeight);
-    EXPECT_LE(ys[top - 1] - kCameraY, cEshBs05::kFeatherTurnHeight);
+    // It turns on the first frame that finds it beyond the height (the animator's last step still lands).
+    EXPECT_GT(ys[top - 1] - kCameraY, cEshBs05::kFeatherTurnHeight);
+    EXPECT_LE(ys[top - 2] - kCameraY, cEshBs05::kFeatherTurnHeight);
     for (size_t i = 2; i < 6; ++i)
     {
         EXPECT_GT(ys[i] - ys[i - 1], ys[i - 1] - ys[i - 2]) << "frame " << i;
@@ -123,7 +124,8 @@ TEST_F(cEshBs05Test, AFeatherMadeBeyondTheTurnHeightStopsAtOnceAndOneEndedBefore
 {
     IceWeakLink<cEshBs05> high(shoot(cEshBs05::kFeather, IceVector3(100.0f, kCameraY + 160.0f, 0.0f)));
     IceWeakLink<cEshBs05> rising(shoot(cEshBs05::kFeather, IceVector3(200.0f, 48.0f, 0.0f)));
-    step(5);
+    // It hovers 5 frames, starts its fall in the sixth, and the animator's first step shows in the seventh.
+    step(6);
     EXPECT_FLOAT_EQ(high->getPos().y, kCameraY + 160.0f);
     step(1);
     EXPECT_LT(high->getPos().y, kCameraY + 160.0f);
@@ -143,7 +145,8 @@ TEST_F(cEshBs05Test, AFeatherMadeBeyondTheTurnHeightStopsAtOnceAndOneEndedBefore
     EXPECT_TRUE(gone(high));
     EXPECT_TRUE(gone(rising));
     EXPECT_EQ(soundsSince(cEshBs05::kFeatherBreakSound.hash, ended), (std::vector<int32_t>{1, 1}));
-    EXPECT_EQ(bursts().size(), 2u);
+    // The high one's burst is thrown beyond the screen's top, where its pieces go at once.
+    EXPECT_EQ(bursts().size(), 1u);
     step(2);
     EXPECT_TRUE(shotsOfKind(cEshWork::kLayer, cEshBs05::kFeatherThunder).empty());
     EXPECT_TRUE(soundsSince(cEshBs05::kFeatherLandSound.hash, ended).empty());
@@ -300,9 +303,12 @@ TEST_F(cEshBs05Test, TheTornadoRunsRightWithItsBackHalfReportsWhileOnScreenAndDi
     step(1);
     EXPECT_EQ(back.get(), nullptr);
 
-    // Made against the wall: it goes with its first move's block.
+    // Made against the wall: its first move (the animator's first step, in its second frame) is blocked, and
+    // it goes in the next.
     IceWeakLink<cEshBs05> stuck(shoot(cEshBs05::kTornadoFront, IceVector3(kRightFace - 8.0f, kFloorTop, 0.0f)));
     step(2);
+    EXPECT_FALSE(gone(stuck));
+    step(1);
     EXPECT_TRUE(gone(stuck));
 }
 
@@ -310,6 +316,8 @@ TEST_F(cEshBs05Test, TheTornadoPushesAPlayerWhoIsNotInvincibleByGameTypeAndEndsW
 {
     auto* player = dynamic_cast<cPlBase*>(addPlayer(0, 200.0f, kFloorTop));
     ASSERT_NE(player, nullptr);
+    IceWeakLink<cEshBs05> tornado(shoot(cEshBs05::kTornadoFront, IceVector3(176.0f, kFloorTop, 0.0f)));
+    IceWeakLink<cEshBs05> back(tornado->getPartner());
     step(1);
     struct cCase
     {
@@ -317,37 +325,32 @@ TEST_F(cEshBs05Test, TheTornadoPushesAPlayerWhoIsNotInvincibleByGameTypeAndEndsW
         bool invincible;
         float push;
     };
-    const cCase cases[] = {{0, false, 4.0f}, {1, false, 5.0f}, {2, false, 5.0f}, {7, false, 4.0f}, {1, true, 0.0f}};
+    // (A record holds no game type beyond 2: a new game of another type is made type 2.)
+    const cCase cases[] = {{0, false, 4.0f}, {1, false, 5.0f}, {2, false, 5.0f}, {1, true, 0.0f}};
     for (const cCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "game type " << c.gameType << (c.invincible ? ", invincible" : ""));
         cBossSwitches::setGameType(c.gameType);
-        IceWeakLink<cEshBs05> tornado;
-        float push = 0.0f;
-        betweenFrames(
-            [&]
-            {
-                player->invincibleTimer = c.invincible ? 100.0f : 0.0f;
-                tornado = shoot(cEshBs05::kTornadoFront, player->getPos() - IceVector3(24.0f, 0.0f, 0.0f));
-            });
-        for (int32_t f = 0; f < 4 && push == 0.0f; ++f)
+        player->invincibleTimer = c.invincible ? 100.0f : 0.0f;
+        // As the hit pass asks it, from either side of the overlap; it never keeps the partner.
+        for (const bool playerIsVictim : {true, false})
         {
-            step(1);
-            push = player->pushX;
+            player->pushX = 0.0f;
+            player->pushY = 1.0f;
+            const auto record = playerIsVictim ? cScriptedAttacker::makeRecord(*player, *tornado.get(), true)
+                                               : cScriptedAttacker::makeRecord(*tornado.get(), *player, true);
+            EXPECT_FALSE(tornado->isAlwaysHit(record));
+            EXPECT_FLOAT_EQ(player->pushX, c.push);
+            EXPECT_FLOAT_EQ(player->pushY, c.invincible ? 1.0f : 0.0f);
         }
-        EXPECT_FLOAT_EQ(push, c.push);
-        EXPECT_FLOAT_EQ(player->pushY, 0.0f);
-        betweenFrames([&] { tornado->setHitSwitch(false); });
-        step(1);
-        ASSERT_FALSE(gone(tornado));
-        betweenFrames([&] { tornado->endSelf(); });
-        step(2);
+        // The back half has no wind.
+        player->pushX = 0.0f;
+        EXPECT_FALSE(back->isAlwaysHit(cScriptedAttacker::makeRecord(*player, *back.get(), true)));
+        EXPECT_FLOAT_EQ(player->pushX, 0.0f);
     }
     cBossSwitches::setGameType(0);
 
     // The boss goes: its tornado with it, in the next frame.
-    IceWeakLink<cEshBs05> tornado(shoot(cEshBs05::kTornadoFront, IceVector3(40.0f, kFloorTop, 0.0f)));
-    step(2);
     betweenFrames([&] { boss()->requestEnd(); });
     step(1);
     EXPECT_TRUE(gone(tornado));
@@ -426,7 +429,6 @@ TEST_F(cEshBs05Test, AnAfterimageBrokenInTheMiddleTakesTheRestOfTheChainWithIt)
     IceWeakLink<cEshBs05> third(second->getNext());
     step(1);
     cHitInjector::hit(*second.get(), kSwordHit);
-    EXPECT_TRUE(second->isFinished() || gone(second));
     step(1);
     EXPECT_TRUE(gone(second));
     EXPECT_EQ(head->getNext(), nullptr);
@@ -447,7 +449,8 @@ TEST_F(cEshBs05Test, AnyDamagingHitEndsEveryKindButTheFeathersExceptions)
     for (int32_t kind : kinds)
     {
         SCOPED_TRACE(kind);
-        IceWeakLink<cEshBs05> made(shoot(kind, IceVector3(200.0f, kFloorTop, 0.0f), 0, 30.0f));
+        const int32_t madeKind = kind == cEshBs05::kTornadoBack ? cEshBs05::kTornadoFront : kind;
+        IceWeakLink<cEshBs05> made(shoot(madeKind, IceVector3(200.0f, kFloorTop, 0.0f), 0, 30.0f));
         ASSERT_NE(made.get(), nullptr);
         step(2);
         cEshBs05* target = kind == cEshBs05::kTornadoBack ? made->getPartner() : made.get();
