@@ -2,10 +2,10 @@
 
 // Boss 5's shot and effects in a boss room of their own, beside a stand-in boss (the scripted test boss,
 // implementing boss 5's owner interface): the test sets the shots' requests as the boss would and reads the
-// tornado byte the stand-in carries, each frame after it is written. The room is one screen wide and as high
-// as 1⅔ screens, open above, walled at both sides and 40 chips wide: the floor's top at y 16, the walls' faces
-// at x 16 and 624; the camera stands at (200, 120), so the screen's right edge is x 400. The boss idles at the
-// screen's right, away from where the feathers fly.
+// tornado byte the stand-in carries, each frame after it is written. The room is 40 chips wide and 25 high,
+// open above and walled at both sides: the floor's top at y 16, the walls' faces at x 16 and 624; the camera
+// stands at (200, 120), so the screen's right edge is x 400 and the tornado crosses it before its wall. The
+// boss idles at the screen's right, away from where the feathers fly.
 
 #include "game/boss/boss05/cBs05ShotNames.h"
 #include "game/boss/boss05/cEffBs05.h"
