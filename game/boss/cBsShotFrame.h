@@ -6,6 +6,8 @@
 // animator's move of the frame, directly or against the map. The watchdog ends the shot in the frame it
 // finds the owner gone or the owner's clear signal for it raised, and in the frame after the shot was
 // marked spent.
+// A shot may be made without an owner where its boss ends it by request alone (it then plays the sprite set
+// it names itself); the watchdog ends such a shot only when it is spent.
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceObjMotion.h"
@@ -91,6 +93,9 @@ public:
 protected:
     /// Whether the owner's signal to end this shot is raised; none by default.
     virtual bool isClearedBy(Owner& /*owner*/) { return false; }
+    /// Whether the shot ends once it finds no owner (the default). A shot its boss made without one, to be
+    /// ended by its requests alone, answers false and runs on.
+    virtual bool needsOwner() const { return true; }
     /// Called after each move against the map, with the move of the frame.
     virtual void onMovedOnMap(const IceVector3& /*move*/) {}
 
@@ -105,7 +110,7 @@ private:
         {
             {
                 Owner* o = mOwner.lock();
-                if (mSpent != 0 || o == nullptr || isClearedBy(*o))
+                if (mSpent != 0 || (o == nullptr && needsOwner()) || (o != nullptr && isClearedBy(*o)))
                 {
                     endSelf();
                     ICE_CO_END();
