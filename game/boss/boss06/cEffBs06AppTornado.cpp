@@ -14,8 +14,7 @@ cEffBs06AppTornado* cEffBs06AppTornado::create(iBs06Owner* boss)
 cEffBs06AppTornado::cEffBs06AppTornado(iBs06Owner* boss)
     : cEffOneShot(0, boss, 0, iBs06Owner::kSpriteFile, kFrontDrawLayer)
 {
-    auto* work = boss != nullptr ? dynamic_cast<cHitWork*>(boss->getOwnerWork()) : nullptr;
-    setPos(work != nullptr ? work->getPos() : IceVector3());
+    setPos(boss != nullptr ? boss->getOwnerPos(IceVector3()) : IceVector3());
     const char* sprite = boss != nullptr ? boss->getShotSpriteFile() : iBs06Owner::kSpriteFile;
     (void)mBack.set(sprite, this, kBackDrawLayer);
     launchCoroutine(&cEffBs06AppTornado::playSe, new IceCoArgs, kGroupActionHelpers);

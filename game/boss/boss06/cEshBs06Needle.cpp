@@ -14,13 +14,6 @@ constexpr cActWork::ViewRect kNeedleViewRect = {0, 0, 32, 32};
 constexpr uint32_t kNeedleVoiceA = 0x8001;
 constexpr uint32_t kNeedleVoiceB = 0x8003;
 
-/// The boss's position; the ball's own when the owner is no hittable work.
-IceVector3 bossPos(iBs06Owner* boss, const IceVector3& fallback)
-{
-    auto* work = boss != nullptr ? dynamic_cast<cHitWork*>(boss->getOwnerWork()) : nullptr;
-    return work != nullptr ? work->getPos() : fallback;
-}
-
 uint32_t motion(int32_t index)
 {
     return cBs06ShotNames::kShotMotions[static_cast<size_t>(index)];
@@ -49,14 +42,14 @@ cEshBs06NeedleCore::cEshBs06NeedleCore(iBs06Owner* owner)
     setDirection(0);
     addHitFlags(kHitActive);
     setHitEffectKind(kEffectBlood);
-    setPos(bossPos(owner, IceVector3()));
+    setPos(owner != nullptr ? owner->getOwnerPos(IceVector3()) : IceVector3());
     setMoveOnMap(true);
     (void)playCreatorMotion(motion(cBs06ShotNames::kNeedleBall));
 }
 
 void cEshBs06NeedleCore::relaunch(iBs06Owner* boss)
 {
-    setPos(bossPos(boss, getPos()));
+    setPos(boss != nullptr ? boss->getOwnerPos(getPos()) : getPos());
     mFlags = static_cast<uint8_t>(mFlags | kDropRequest);
 }
 
@@ -111,6 +104,8 @@ bool cEshBs06NeedleCore::fall(IceContext& ctx, IceContext::Stack& st)
             {
                 spawnDeadEffect(kEffectBlood, getCenterPos());
                 clearHitFlags(kHitActive);
+                // It rests where it landed: a fall left running would drive it through a thin floor.
+                getMotion().stopChannel(IceObjMotion::kPosY);
                 mLeftCursor = getPos();
                 mRightCursor = getPos();
                 setHitSwitch(false);

@@ -35,13 +35,6 @@ bool isAction(int32_t id)
 {
     return id >= 0 && id < cEshBs06Parasol::kActionCount;
 }
-
-/// The boss's position; `fallback` when the owner is no hittable work.
-IceVector3 ownerPos(iBs06Owner* owner, const IceVector3& fallback)
-{
-    auto* work = owner != nullptr ? dynamic_cast<cHitWork*>(owner->getOwnerWork()) : nullptr;
-    return work != nullptr ? work->getPos() : fallback;
-}
 } // namespace
 
 cEshBs06Parasol* cEshBs06Parasol::create(const Desc& desc)
@@ -59,7 +52,7 @@ cEshBs06Parasol::cEshBs06Parasol(const Desc& desc)
     setFlipOnTurn(false);
     setViewRect(&kParasolViewRect);
     addHitFlags(kHitActive | kHitLowersVital);
-    const IceVector3 boss = ownerPos(desc.owner, desc.position);
+    const IceVector3 boss = desc.owner != nullptr ? desc.owner->getOwnerPos(desc.position) : desc.position;
     place(desc, boss, boss, boss.z);
     // The platform is linked when the appearance ends.
     setObjAdjust(kPlatformShape, kPlatformAttribute);

@@ -1,6 +1,13 @@
 #include "game/boss/boss06/iBs06Owner.h"
 
+#include "game/actor/cHitWork.h"
 #include "game/boss/boss06/cEshBs06Parasol.h"
+
+IceVector3 iBs06Owner::getOwnerPos(const IceVector3& fallback)
+{
+    auto* work = dynamic_cast<cHitWork*>(getOwnerWork());
+    return work != nullptr ? work->getPos() : fallback;
+}
 
 bool iBs06Owner::getParasolShelter(int32_t slot, cShelter& out)
 {

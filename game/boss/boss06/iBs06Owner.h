@@ -4,6 +4,7 @@
 // one flag word), the motion hashes of its motion table, its sprite set and its three parasols. Boss 6
 // implements it; the parasols' shelter query is answered here from the parasols the boss holds.
 
+#include "engine/core/IceVector3.h"
 #include "game/boss/cBsOwner.h"
 #include "game/boss/cBsStatusBits.h"
 
@@ -38,6 +39,8 @@ public:
 
     const char* getShotSpriteFile() override { return kSpriteFile; }
 
+    /// Where the boss stands (where its works start); `fallback` when its work is no hittable work.
+    IceVector3 getOwnerPos(const IceVector3& fallback);
     /// Whether slot `slot` (0-2; any other answers false) holds a parasol that is out (staying, moving or
     /// held); its platform rectangle then goes to `out`.
     bool getParasolShelter(int32_t slot, cShelter& out);
