@@ -6,7 +6,8 @@
 // table and plays from stage 6's sound group as the boss does. The room is one screen, 25 × 15 chips, walled
 // on every side: the floor's top at y 16, the ceiling's underside at y 224, the outer walls' faces at x 16 and
 // 384. A pillar (column 20) closes the main room at x 320 and, with column 23, leaves a pocket 32 pixels
-// wide (x 336-368) beside it. The camera stands at the room's centre.
+// wide (x 336-368) beside it. The floor has a hole 48 pixels wide by the left wall (x 16-64), through which a
+// work falls out of the room. The camera stands at the room's centre; the common effects are loaded.
 
 #include "game/boss/boss06/cBs06ShotNames.h"
 #include "game/boss/boss06/cEffBs06AppTornado.h"
@@ -75,6 +76,9 @@ protected:
     /// The pocket beside the pillar, 32 pixels wide.
     static constexpr float kPocketLeft = 336.0f;
     static constexpr float kPocketRight = 368.0f;
+    /// The floor's hole.
+    static constexpr float kHoleLeft = 16.0f;
+    static constexpr float kHoleRight = 64.0f;
 
     cBossSetup bossRoom() override
     {
@@ -84,6 +88,7 @@ protected:
         setup.cameraX = kCameraX;
         setup.cameraY = kCameraY;
         setup.soundGroup = "GROUP_ST_06";
+        setup.moreSprites = {"EffCmm.osb"};
         setup.layout.width = 25;
         setup.layout.height = 15;
         setup.layout.floorRows = 1;
@@ -103,6 +108,10 @@ protected:
             room.rows[r][20] = '#';
             room.rows[r][23] = '#';
         }
+        for (size_t c = 1; c <= 3; ++c)
+        {
+            room.rows.back()[c] = '.';
+        }
     }
 
     void SetUp() override
@@ -114,6 +123,14 @@ protected:
     }
 
     cBs06StandIn* boss() { return findBoss<cBs06StandIn>(); }
+
+    /// The last frame an entry of `kind` with `text` was journaled; −1 when none was.
+    int32_t last(const std::string& kind, const std::string& text) const
+    {
+        const std::vector<int32_t> f = mJournal.frames(kind, text);
+        return f.empty() ? -1 : f.back();
+    }
+    int32_t lastMotion(const std::string& motion) const { return last("motion", motion); }
 
     /// Stands the boss at `at` (between frames).
     void moveBoss(const IceVector3& at) { boss()->setPos(at); }
@@ -169,6 +186,8 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
+
+    static int32_t lastOf(const std::vector<int32_t>& frames) { return frames.empty() ? -1 : frames.back(); }
 
     /// Steps until parasol `p` is in `action`, at most `limit` frames; false when it never was.
     bool untilAction(const IceWeakLink<cEshBs06Parasol>& p, int32_t action, int32_t limit)

@@ -41,8 +41,8 @@ TEST_F(cEffBs06AppTornadoTest, ItBlowsOnTheStartReportsAtPlayTimeElevenAndLoopsI
     betweenFrames([&] { t->request(Tornado::kStart); });
     const int32_t start = frame() + 1;
     step(1);
-    EXPECT_EQ(mJournal.frames("motion", "demo_tornado_front").back(), start);
-    EXPECT_EQ(mJournal.frames("motion", "demo_tornado_back").back(), start);
+    EXPECT_EQ(lastMotion("demo_tornado_front"), start);
+    EXPECT_EQ(lastMotion("demo_tornado_back"), start);
     ASSERT_TRUE(stepUntil([&] { return arrived(); }, 30));
     EXPECT_NEAR(static_cast<float>(frame() - start), 11.0f, 1.0f);
     step(40);
@@ -51,8 +51,8 @@ TEST_F(cEffBs06AppTornadoTest, ItBlowsOnTheStartReportsAtPlayTimeElevenAndLoopsI
     betweenFrames([&] { t->request(Tornado::kEnd); });
     const int32_t end = frame() + 1;
     step(1);
-    EXPECT_EQ(mJournal.frames("motion", "tornado_end_front").back(), end);
-    EXPECT_EQ(mJournal.frames("motion", "tornado_end_back").back(), end);
+    EXPECT_EQ(lastMotion("tornado_end_front"), end);
+    EXPECT_EQ(lastMotion("tornado_end_back"), end);
     step(60);
     EXPECT_EQ(soundFrames(Tornado::kWindSoundA).size(), 3u);
     // It stays, showing the end of its motions.
@@ -66,15 +66,15 @@ TEST_F(cEffBs06AppTornadoTest, StartAndEndInOneFrameGiveNoSoundAndTheEndMotionsF
     betweenFrames([&] { t->request(Tornado::kStart | Tornado::kEnd); });
     const int32_t start = frame() + 1;
     step(1);
-    EXPECT_EQ(mJournal.frames("motion", "demo_tornado_front").back(), start);
+    EXPECT_EQ(lastMotion("demo_tornado_front"), start);
     EXPECT_TRUE(mJournal.frames("motion", "tornado_end_front").empty());
     ASSERT_TRUE(stepUntil([&] { return arrived(); }, 30));
     const int32_t report = frame();
     EXPECT_NEAR(static_cast<float>(report - start), 11.0f, 1.0f);
     step(2);
     ASSERT_FALSE(mJournal.frames("motion", "tornado_end_front").empty());
-    EXPECT_GE(mJournal.frames("motion", "tornado_end_front").back(), report);
-    EXPECT_LE(mJournal.frames("motion", "tornado_end_front").back(), report + 1);
+    EXPECT_GE(lastMotion("tornado_end_front"), report);
+    EXPECT_LE(lastMotion("tornado_end_front"), report + 1);
     step(40);
     EXPECT_TRUE(soundFrames(Tornado::kWindSoundA).empty());
     EXPECT_TRUE(soundFrames(Tornado::kWindSoundB).empty());
@@ -165,7 +165,7 @@ TEST_F(cEffBs06AppTornadoTest, TheShelterQueryAnswersForOutParasolsInTheThreeSlo
     // Appearing: not out yet.
     step(1);
     EXPECT_FALSE(boss()->getParasolShelter(0, out));
-    ASSERT_TRUE(untilAction(a, cEshBs06Parasol::kMove, 40));
+    ASSERT_TRUE(untilAction(a, cEshBs06Parasol::kMove, 60));
     step(1);
     for (int32_t slot : {-1, 0, 1, 2, 3, 4})
     {

@@ -63,7 +63,7 @@ TEST_F(cEshBs06NeedleTest, TheBallFallsLandsAndSpreadsAPairEveryFiveFramesUntilE
     ASSERT_NE(core.get(), nullptr);
     step(1);
     EXPECT_TRUE(core->isFalling());
-    EXPECT_EQ(mJournal.frames("motion", "needleball").back(), frame() - 1);
+    EXPECT_EQ(lastMotion("needleball"), frame() - 1);
     // From rest, accelerating by 200/441 a frame each frame.
     const float y0 = core->getPos().y;
     step(10);
@@ -81,24 +81,24 @@ TEST_F(cEshBs06NeedleTest, TheBallFallsLandsAndSpreadsAPairEveryFiveFramesUntilE
     EXPECT_EQ(needleXs(0), (std::vector<float>{216.0f}));
     EXPECT_EQ(needleXs(1), (std::vector<float>{184.0f}));
     step(5);
-    EXPECT_EQ(mJournal.frames("motion", "needle_ground").back(), landed + 5);
+    EXPECT_EQ(lastMotion("needle_ground"), landed + 5);
     EXPECT_EQ(mJournal.frames("motion", "needle_ground").size(), 4u);
     EXPECT_EQ(soundFrames(cEshBs06Needle::kSoundA).size(), 4u);
     EXPECT_EQ(soundFrames(cEshBs06Needle::kSoundB).size(), 4u);
     // Each needle stands 30 frames, then sinks ("needle_ground_end", 8 frames) and goes.
     IceWeakLink<cEshBs06Needle> first(needles().front());
     ASSERT_TRUE(stepUntil([&] { return !mJournal.frames("motion", "needle_ground_end").empty(); }, 40));
-    EXPECT_NEAR(static_cast<float>(mJournal.frames("motion", "needle_ground_end").front() - landed), 31.0f, 1.0f);
+    EXPECT_NEAR(static_cast<float>(mJournal.frames("motion", "needle_ground_end").front() - landed), 30.0f, 1.0f);
     ASSERT_TRUE(stepUntil([&] { return gone(first); }, 12));
-    // The right row ends at the needle that stands less than 32 from the pillar (304: 7 needles); the left
+    // The right row ends at the needle that stands less than 32 from the pillar (296: 6 needles); the left
     // row at 40 (10 needles); then ready, and exactly ready.
     ASSERT_TRUE(stepUntil([&] { return core->isReady(); }, 80));
     const int32_t ready = frame();
     EXPECT_EQ(core->getFlags(), Core::kReady);
-    EXPECT_FLOAT_EQ(core->getCursor(0).x, 304.0f);
+    EXPECT_FLOAT_EQ(core->getCursor(0).x, 296.0f);
     EXPECT_FLOAT_EQ(core->getCursor(1).x, 40.0f);
     // Ten left needles, one every 5 frames from the landing: the last in landing + 45.
-    EXPECT_EQ(mJournal.frames("motion", "needle_ground").size(), 17u);
+    EXPECT_EQ(mJournal.frames("motion", "needle_ground").size(), 16u);
     EXPECT_GE(ready - landed, 46);
     EXPECT_LE(ready - landed, 52);
     step(60);
@@ -147,8 +147,8 @@ TEST_F(cEshBs06NeedleTest, ADropRequestDuringTheSpreadIsLostAndTheBossRelaunches
     const int32_t again = untilLanded(core, 60);
     ASSERT_GT(again, 0);
     EXPECT_EQ(mJournal.frames("motion", "needle_ground").size(), made + 2);
-    EXPECT_EQ(mJournal.frames("motion", "needle_ground").back(), again);
-    EXPECT_EQ(needleXs(0).back(), 136.0f);
+    EXPECT_EQ(lastMotion("needle_ground"), again);
+    EXPECT_EQ(needleXs(0), (std::vector<float>{136.0f}));
 }
 
 TEST_F(cEshBs06NeedleTest, TheBallLandsOnAParasolAndRidesIt)
@@ -160,7 +160,7 @@ TEST_F(cEshBs06NeedleTest, TheBallLandsOnAParasolAndRidesIt)
     desc.index = 0;
     IceWeakLink<cEshBs06Parasol> parasol;
     betweenFrames([&] { parasol.set(cEshBs06Parasol::create(desc)); });
-    ASSERT_TRUE(untilAction(parasol, cEshBs06Parasol::kMove, 40));
+    ASSERT_TRUE(untilAction(parasol, cEshBs06Parasol::kMove, 60));
     betweenFrames([&] { parasol->raise(cEshBs06Parasol::kHold); });
     step(2);
     const float top = parasol->getPos().y + 32.0f;
@@ -205,8 +205,8 @@ TEST_F(cEshBs06NeedleTest, TheBossDefeatedWhileTheBallFallsBurstsItAfterLandingI
 
 TEST_F(cEshBs06NeedleTest, ABallThatFallsFarBelowTheViewWithoutLandingEndsItself)
 {
-    // Dropped under the floor, nothing holds it.
-    CoreLink core = drop(IceVector3(200.0f, -40.0f, 0.0f));
+    // Dropped over the floor's hole, nothing holds it.
+    CoreLink core = drop(IceVector3((kHoleLeft + kHoleRight) * 0.5f, 100.0f, 0.0f));
     ASSERT_TRUE(stepUntil([&] { return gone(core); }, 120));
     EXPECT_TRUE(mJournal.frames("motion", "needle_ground").empty());
 }

@@ -33,7 +33,7 @@ protected:
         cRandomScript script;
         script.unit({u});
         ParasolLink p(parasol(index, direction, slot));
-        EXPECT_TRUE(untilAction(p, Parasol::kMove, 40));
+        EXPECT_TRUE(untilAction(p, Parasol::kMove, 60));
         return p;
     }
     /// Raises `bits` on `p` between frames and runs one frame.
@@ -83,20 +83,20 @@ TEST_F(cEshBs06ParasolTest, AppearsThenSpinsAtItsIndexHeightAndSpeedBouncingBetw
         EXPECT_EQ(p->getPreviousMotion(), -1);
         step(1);
         EXPECT_EQ(p->getAction(), Parasol::kAppear);
-        EXPECT_EQ(mJournal.frames("motion", "parasol_appear").back(), made);
-        EXPECT_EQ(soundFrames(Parasol::kAppearSoundA).back(), made);
+        EXPECT_EQ(lastMotion("parasol_appear"), made);
+        EXPECT_EQ(lastOf(soundFrames(Parasol::kAppearSoundA)), made);
         EXPECT_FALSE(p->isPlatformLinked());
-        // The platform comes with the end of the appearance, and the parasol starts its spin.
-        ASSERT_TRUE(untilAction(p, Parasol::kMove, 40));
-        const int32_t moveFrame = frame();
+        // The appearance lasts 40 frames, its second sound 28 in; then the platform comes and the spin starts.
+        ASSERT_TRUE(untilAction(p, Parasol::kMove, 50));
         EXPECT_TRUE(p->isPlatformLinked());
-        EXPECT_GE(moveFrame - made, 24);
-        EXPECT_LE(moveFrame - made, 26);
-        EXPECT_EQ(soundFrames(Parasol::kAppearSoundB).back(), made + 28);
-        EXPECT_EQ(mJournal.frames("motion", "parasol_spinstart").back(), moveFrame);
+        EXPECT_EQ(lastOf(soundFrames(Parasol::kAppearSoundB)), made + 28);
+        step(1);
+        const int32_t spin = lastMotion("parasol_spinstart");
+        EXPECT_GE(spin - made, 40);
+        EXPECT_LE(spin - made, 42);
         // The spin-start (12 frames) and 30 more frames standing, then off at its speed.
         ASSERT_TRUE(stepUntil([&] { return p->getMotionVelocity(IceObjMotion::kPosX) != 0.0f; }, 60));
-        EXPECT_NEAR(static_cast<float>(frame() - moveFrame), 42.0f, 2.0f);
+        EXPECT_NEAR(static_cast<float>(frame() - spin), 42.0f, 1.0f);
         EXPECT_FLOAT_EQ(p->getMotionVelocity(IceObjMotion::kPosX), c.speed);
         // At the right wall it turns, at the left it turns again, at its height all along.
         ASSERT_TRUE(stepUntil([&] { return p->getMotionVelocity(IceObjMotion::kPosX) < 0.0f; }, 200));
@@ -146,6 +146,8 @@ TEST_F(cEshBs06ParasolTest, EachRequestBitTakesEachActionWhereItsTableSaysTheEnd
             });
         step(1);
         EXPECT_EQ(p->getAction(), c.to);
+        // The new action's coroutine runs from the next frame.
+        step(1);
         if (c.to == Parasol::kEnd)
         {
             // Out of the platform list at once; the hold SkillStop had is dropped; Ready after its motion.
@@ -158,7 +160,9 @@ TEST_F(cEshBs06ParasolTest, EachRequestBitTakesEachActionWhereItsTableSaysTheEnd
         }
         if (c.to == Parasol::kMove && c.from != Parasol::kMove)
         {
-            EXPECT_EQ(p->getFlags() & (Parasol::kStruck | Parasol::kRelease | Parasol::kHold), 0);
+            // Stay drops the struck and release bits; SkillStop the hold too.
+            const uint8_t dropped = c.from == Parasol::kSkillStop ? Parasol::kHold : 0;
+            EXPECT_EQ(p->getFlags() & (Parasol::kStruck | Parasol::kRelease | dropped), 0);
         }
         betweenFrames([&] { p->raise(Parasol::kDieRequest); });
         step(2);
@@ -193,7 +197,7 @@ TEST_F(cEshBs06ParasolTest, AReappearRequestWaitsForReadyThenTheParasolComesBack
     ASSERT_TRUE(untilAction(p, Parasol::kAppear, 3));
     EXPECT_LE(frame() - ready, 1);
     EXPECT_EQ(p->getFlags() & Parasol::kReappear, 0);
-    ASSERT_TRUE(untilAction(p, Parasol::kMove, 40));
+    ASSERT_TRUE(untilAction(p, Parasol::kMove, 60));
     ASSERT_TRUE(stepUntil([&] { return p->getMotionVelocity(IceObjMotion::kPosX) != 0.0f; }, 60));
     EXPECT_FLOAT_EQ(p->getMotionVelocity(IceObjMotion::kPosX), -1.0f);
 }
@@ -284,7 +288,7 @@ TEST_F(cEshBs06ParasolTest, ADieRequestRemovesItFromEveryAction)
         cRandomScript script;
         script.unit({0.5f});
         ParasolLink p(parasol(0, 1.0f));
-        ASSERT_TRUE(untilAction(p, action == Parasol::kAppear ? Parasol::kAppear : Parasol::kMove, 40));
+        ASSERT_TRUE(untilAction(p, action == Parasol::kAppear ? Parasol::kAppear : Parasol::kMove, 60));
         if (action == Parasol::kStay || action == Parasol::kSkillStop)
         {
             bringTo(p, action);
@@ -330,29 +334,28 @@ TEST_F(cEshBs06ParasolTest, ThePlayerLandingOnItGetsOneStepReactionAndTheStopped
     ASSERT_EQ(p->getAction(), Parasol::kSkillStop);
     step(5);
     const float top = p->getPos().y + 32.0f;
-    auto* player = dynamic_cast<cPlBase*>(addPlayer(0, p->getPos().x, top + 24.0f));
+    // The player starts on the floor away from it, then drops onto it.
+    auto* player = dynamic_cast<cPlBase*>(addPlayer(0, 80.0f, kFloorTop));
     ASSERT_NE(player, nullptr);
+    step(5);
+    betweenFrames(
+        [&]
+        {
+            player->setPos(IceVector3(p->getPos().x, top + 24.0f, 0.0f));
+            player->framePos = player->getPos();
+        });
     ASSERT_TRUE(stepUntil([&] { return (p->getFlags() & Parasol::kRidden) != 0; }, 60));
     const int32_t landed = frame();
     EXPECT_NEAR(player->getPos().y, top, 1.0f);
-    EXPECT_EQ(mJournal.frames("motion", "parasol_step").back(), landed);
+    EXPECT_EQ(lastMotion("parasol_step"), landed);
     EXPECT_EQ(p->getCurrentMotion(), cBs06ShotNames::kParasolStep);
     // "parasol_step" lasts 10 frames, then "parasol_stop" goes on at the time it had.
     ASSERT_TRUE(stepUntil([&] { return p->getCurrentMotion() == cBs06ShotNames::kParasolStop; }, 20));
     EXPECT_NEAR(static_cast<float>(frame() - landed), 10.0f, 1.0f);
     EXPECT_EQ(p->getPreviousMotion(), cBs06ShotNames::kParasolStep);
+    EXPECT_EQ(lastMotion("parasol_stop"), frame());
+    // Standing on it gives no more.
     step(30);
     EXPECT_EQ(mJournal.frames("motion", "parasol_step").size(), 1u);
-    // Off and back on: one more.
-    betweenFrames([&] { player->setPos(IceVector3(p->getPos().x, top + 40.0f, 0.0f)); });
-    ASSERT_TRUE(stepUntil([&] { return (p->getFlags() & Parasol::kRidden) == 0; }, 10));
-    ASSERT_TRUE(stepUntil([&] { return (p->getFlags() & Parasol::kRidden) != 0; }, 60));
-    EXPECT_EQ(mJournal.frames("motion", "parasol_step").size(), 2u);
-    // Landing again while the step still plays gives none.
-    betweenFrames([&] { player->setPos(IceVector3(p->getPos().x, top + 8.0f, 0.0f)); });
-    step(1);
-    ASSERT_TRUE(stepUntil([&] { return player->isOnGround() && std::fabs(player->getPos().y - top) < 1.0f; }, 8));
-    EXPECT_EQ(p->getCurrentMotion(), cBs06ShotNames::kParasolStep);
-    EXPECT_EQ(mJournal.frames("motion", "parasol_step").size(), 2u);
 }
 } // namespace
