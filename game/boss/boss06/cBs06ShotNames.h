@@ -35,7 +35,7 @@ inline constexpr int32_t kTornadoBackIndex = 5;
 inline constexpr int32_t kTornadoEndFrontIndex = 6;
 inline constexpr int32_t kTornadoEndBackIndex = 7;
 /// Their names, in the order of those entries (4-7).
-inline constexpr const char* kTornadoNames[] = {"demo_tornado_front", "demo_tornado_back", "tornado_end_front",
-                                                "tornado_end_back"};
+inline constexpr const char* kTornadoNames[] = {"demo_tornado_front", "demo_tornado_back",
+                                                "tornado_end_front", "tornado_end_back"};
 inline constexpr auto kTornadoMotions = cBsKit::hashNames(kTornadoNames);
 } // namespace cBs06ShotNames

@@ -36,7 +36,8 @@ bool cEffBs06AppTornado::hasRisen()
     const IceObjSeq::IcePlayer* player = getSprite().getPlayer();
     if (player == nullptr)
     {
-        std::fprintf(stderr, "game: boss 6's whirlwind has no front motion playing; the boss rises at once.\n");
+        std::fprintf(stderr,
+                     "game: boss 6's whirlwind has no front motion playing; the boss rises at once.\n");
         return true;
     }
     return player->getPlayTime() >= kRiseTime;

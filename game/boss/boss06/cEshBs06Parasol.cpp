@@ -73,7 +73,8 @@ void cEshBs06Parasol::place(const Desc& desc, const IceVector3& probe, const Ice
     mIndex = desc.index;
     if (mIndex < 0 || mIndex >= kIndexCount)
     {
-        std::fprintf(stderr, "game: boss 6 parasol of index %d: there are only indices 0-2; index 0 is taken.\n",
+        std::fprintf(stderr,
+                     "game: boss 6 parasol of index %d: there are only indices 0-2; index 0 is taken.\n",
                      static_cast<int>(mIndex));
         mIndex = 0;
     }
@@ -495,8 +496,8 @@ bool cEshBs06Parasol::chkRidePl(IceContext& ctx, IceContext::Stack& st)
         {
             lower(kRidden);
         }
-        else if (mCurrentMotion != cBs06ShotNames::kParasolStep && mCurrentMotion != cBs06ShotNames::kParasolEnd &&
-                 (mFlags & kRidden) == 0)
+        else if (mCurrentMotion != cBs06ShotNames::kParasolStep &&
+                 mCurrentMotion != cBs06ShotNames::kParasolEnd && (mFlags & kRidden) == 0)
         {
             raise(kRidden);
             {

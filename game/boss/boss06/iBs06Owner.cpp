@@ -22,7 +22,8 @@ bool iBs06Owner::getParasolShelter(int32_t slot, cShelter& out)
         return false;
     }
     const IceVector3 at = const_cast<cEshBs06Parasol*>(parasol)->getPos();
-    out = cShelter{at.x + cEshBs06Parasol::kPlatformShape.offsetX, at.y + cEshBs06Parasol::kPlatformShape.offsetY,
-                   cEshBs06Parasol::kPlatformShape.width, cEshBs06Parasol::kPlatformShape.height};
+    out = cShelter{at.x + cEshBs06Parasol::kPlatformShape.offsetX,
+                   at.y + cEshBs06Parasol::kPlatformShape.offsetY, cEshBs06Parasol::kPlatformShape.width,
+                   cEshBs06Parasol::kPlatformShape.height};
     return true;
 }

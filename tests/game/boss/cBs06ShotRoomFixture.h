@@ -4,8 +4,8 @@
 // a stand-in boss (the scripted test boss, implementing boss 6's owner interface): the test writes its
 // status bytes and parasol slots, the stand-in answers the whirlwind's motion entries from boss 6's motion
 // table and plays from stage 6's sound group as the boss does. The room is one screen, 25 × 15 chips, walled
-// on every side: the floor's top at y 16, the ceiling's underside at y 224, the outer walls' faces at x 16 and
-// 384. A pillar (column 20) closes the main room at x 320 and, with column 23, leaves a pocket 32 pixels
+// on every side: the floor's top at y 16, the ceiling's underside at y 224, the outer walls' faces at x 16
+// and 384. A pillar (column 20) closes the main room at x 320 and, with column 23, leaves a pocket 32 pixels
 // wide (x 336-368) beside it. The floor has a hole 48 pixels wide by the left wall (x 16-64), through which a
 // work falls out of the room. The camera stands at the room's centre; the common effects are loaded.
 
@@ -95,7 +95,8 @@ protected:
         setup.layout.ceilingRows = 1;
         setup.layout.leftWall = true;
         setup.layout.rightWall = true;
-        setup.motionNames.assign(std::begin(cBs06ShotNames::kShotNames), std::end(cBs06ShotNames::kShotNames));
+        setup.motionNames.assign(std::begin(cBs06ShotNames::kShotNames),
+                                 std::end(cBs06ShotNames::kShotNames));
         setup.motionNames.insert(setup.motionNames.end(), std::begin(cBs06ShotNames::kTornadoNames),
                                  std::end(cBs06ShotNames::kTornadoNames));
         return setup;

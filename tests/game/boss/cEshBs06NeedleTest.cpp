@@ -88,7 +88,8 @@ TEST_F(cEshBs06NeedleTest, TheBallFallsLandsAndSpreadsAPairEveryFiveFramesUntilE
     // Each needle stands 30 frames, then sinks ("needle_ground_end", 8 frames) and goes.
     IceWeakLink<cEshBs06Needle> first(needles().front());
     ASSERT_TRUE(stepUntil([&] { return !mJournal.frames("motion", "needle_ground_end").empty(); }, 40));
-    EXPECT_NEAR(static_cast<float>(mJournal.frames("motion", "needle_ground_end").front() - landed), 30.0f, 1.0f);
+    EXPECT_NEAR(static_cast<float>(mJournal.frames("motion", "needle_ground_end").front() - landed), 30.0f,
+                1.0f);
     ASSERT_TRUE(stepUntil([&] { return gone(first); }, 12));
     // The right row ends at the needle that stands less than 32 from the pillar (296: 6 needles); the left
     // row at 40 (10 needles); then ready, and exactly ready.

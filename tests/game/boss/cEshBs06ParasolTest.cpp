@@ -86,7 +86,8 @@ TEST_F(cEshBs06ParasolTest, AppearsThenSpinsAtItsIndexHeightAndSpeedBouncingBetw
         EXPECT_EQ(lastMotion("parasol_appear"), made);
         EXPECT_EQ(lastOf(soundFrames(Parasol::kAppearSoundA)), made);
         EXPECT_FALSE(p->isPlatformLinked());
-        // The appearance lasts 40 frames, its second sound 28 in; then the platform comes and the spin starts.
+        // The appearance lasts 40 frames, its second sound 28 in; then the platform comes and the spin
+        // starts.
         ASSERT_TRUE(untilAction(p, Parasol::kMove, 50));
         EXPECT_TRUE(p->isPlatformLinked());
         EXPECT_EQ(lastOf(soundFrames(Parasol::kAppearSoundB)), made + 28);
@@ -152,7 +153,8 @@ TEST_F(cEshBs06ParasolTest, EachRequestBitTakesEachActionWhereItsTableSaysTheEnd
         {
             // Out of the platform list at once; the hold SkillStop had is dropped; Ready after its motion.
             EXPECT_FALSE(p->isPlatformLinked());
-            EXPECT_EQ(p->getFlags() & Parasol::kHold, c.from == Parasol::kSkillStop ? 0 : c.bits & Parasol::kHold);
+            EXPECT_EQ(p->getFlags() & Parasol::kHold,
+                      c.from == Parasol::kSkillStop ? 0 : c.bits & Parasol::kHold);
             ASSERT_TRUE(untilAction(p, Parasol::kReady, 30));
             EXPECT_EQ(p->getFlags() & Parasol::kEndRequest, 0);
             EXPECT_FALSE(p->isPlatformLinked());
@@ -281,8 +283,8 @@ TEST_F(cEshBs06ParasolTest, AHitDuringTheSpinStartStopsItBeforeItMovesAndItsNext
 
 TEST_F(cEshBs06ParasolTest, ADieRequestRemovesItFromEveryAction)
 {
-    for (int32_t action : {Parasol::kAppear, Parasol::kMove, Parasol::kStay, Parasol::kSkillStop, Parasol::kEnd,
-                           Parasol::kReady})
+    for (int32_t action : {Parasol::kAppear, Parasol::kMove, Parasol::kStay, Parasol::kSkillStop,
+                           Parasol::kEnd, Parasol::kReady})
     {
         SCOPED_TRACE(action);
         cRandomScript script;
