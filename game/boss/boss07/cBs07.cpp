@@ -41,6 +41,8 @@ IceWorkBase* cBs07::create(const IceVector3& pos, uint32_t type, uint8_t flags, 
 cBs07::cBs07(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam)
     : cBsCommonBaseWork(pos, flags, p1, p2, p3, spawnParam, kMotions.data(), static_cast<int>(kMotions.size()))
 {
+    // Its leaps along the actor's curves outrun the default vertical speed limit of a move.
+    setSpeedLimitY(kSpeedLimitY);
 }
 
 cBs07::~cBs07()

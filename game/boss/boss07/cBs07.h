@@ -81,6 +81,9 @@ public:
     static constexpr int32_t kTypeIndex = 12;
     static constexpr int32_t kHardTypeIndex = 14;
     static constexpr int32_t kHitParamId = 154;
+    /// The vertical speed limit of its moves (pixels a frame): above the steepest frame of its leaps (9.6),
+    /// so that every leap ends on its end point.
+    static constexpr float kSpeedLimitY = 16.0f;
     /// Every map probe of the boss is a single point.
     static constexpr MoveBody kMoveBody = {0.0f, 0.0f, 0, 0, 0};
     /// The ice block's boxes on the floor and on a wall (the body boxes of the sprite set).
@@ -292,7 +295,8 @@ public:
     bool atkEarth(IceContext& ctx, IceContext::Stack& st);
     bool atkNeedle(IceContext& ctx, IceContext::Stack& st);
     /// Stand-ins until the room break and the lightning are built: each stands, then hands on; the break's
-    /// leaves the boss on the floor under the safe spot, off the wall, as the break does.
+    /// leaves what the break leaves: the earth shot ended, the room blocks broken, the boss off the wall on the
+    /// floor under the safe spot.
     bool atkBreak(IceContext& ctx, IceContext::Stack& st);
     bool atkLightning(IceContext& ctx, IceContext::Stack& st);
     bool atkJump(IceContext& ctx, IceContext::Stack& st);

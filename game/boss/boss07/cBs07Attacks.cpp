@@ -157,7 +157,9 @@ bool cBs07::atkBreak(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(kStandInAttackWait));
-    // Where the break leaves the boss: off the wall, on the floor under the safe spot.
+    // What the break leaves: the earth shot ended, every room block broken by the impact, the boss off the
+    // wall on the floor under the safe spot.
+    mStatusA.set(cBs07Status::kEarthOver | cBs07Status::kImpact);
     mStatusB.clear(cBs07Status::kOnWall);
     {
         const IceVector3 spot = roomPosition(mSafeIndex);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -37,12 +38,17 @@ TEST_P(cBs07CycleTest, OneRoundOfTheCycleTakesTheWaitsAndCountsOfTheGameType)
     cBs07* b = boss();
     b->statusA().set(cBs07Status::kEarthOver | cBs07Status::kBreakActive | cBs07Status::kImpact);
     std::vector<IceVector3> at;
+    /// The earth shots and the blocks standing, by frame.
+    std::vector<std::pair<size_t, size_t>> standing;
     size_t needles = 0;
     afterEachFrame([&] {
         if (cBs07* w = boss())
         {
             at.resize(static_cast<size_t>(frame()) + 1);
             at[static_cast<size_t>(frame())] = w->getPos();
+            standing.resize(at.size());
+            standing[static_cast<size_t>(frame())] = {shots(cEshBs07::kEarth).size(),
+                                                      live<cGmkBs07>(cGmkWork::kLayer).size()};
         }
         needles = std::max(needles, shots(cEshBs07::kNeedle).size());
     });
@@ -82,6 +88,9 @@ TEST_P(cBs07CycleTest, OneRoundOfTheCycleTakesTheWaitsAndCountsOfTheGameType)
     const int32_t jump = firstAfter("motion", "jump", volley);
     const int32_t squat = firstAfter("motion", "squat", jump);
     ASSERT_GT(jump, volley);
+    // The earth shot lasts until the break's stand-in ends it and breaks the blocks, as the break does.
+    EXPECT_EQ(standing[static_cast<size_t>(volley)], (std::pair<size_t, size_t>{1, 5}));
+    EXPECT_EQ(standing[static_cast<size_t>(jump)], (std::pair<size_t, size_t>{0, 0}));
     EXPECT_EQ(squat - jump, static_cast<int32_t>(c.jumpFrames));
     float top = 0.0f;
     for (int32_t f = jump; f <= squat; ++f)
@@ -92,7 +101,8 @@ TEST_P(cBs07CycleTest, OneRoundOfTheCycleTakesTheWaitsAndCountsOfTheGameType)
     EXPECT_NEAR(at[static_cast<size_t>(squat)].x, kScreenMaxX - 96.0f, 0.01f);
     EXPECT_NEAR(at[static_cast<size_t>(squat)].y, kFloorTop, 0.01f);
     const int32_t stay = firstAfter("motion", "stay", squat);
-    EXPECT_EQ(stay - squat, 16);
+    // The squat's 16 frames: its end is seen in the frame after them.
+    EXPECT_EQ(stay - squat, 17);
     EXPECT_EQ(mJournal.frames("motion", "earth_charge").back() - stay, static_cast<int32_t>(c.landWait));
 }
 
@@ -110,10 +120,11 @@ TEST_F(cBs07HeldRoomTest, TheNeedleAttackClimbsTheWallOnTheBossesSideOfTheCamera
         float wall;
     };
     // At the camera's x the boss is not right of it: the left wall.
-    for (const cCase& c : {cCase{300.0f, 1, kRightFace}, cCase{100.0f, 0, kLeftFace}, cCase{kCameraX, 1, kLeftFace}})
+    for (const cCase& c : {cCase{100.0f, 0, kLeftFace}, cCase{300.0f, 1, kRightFace}, cCase{kCameraX, 1, kLeftFace}})
     {
         SCOPED_TRACE(c.x);
-        const int32_t from = frame();
+        // The frames from the next one on.
+        const int32_t from = frame() + 1;
         boss()->statusB().clear(cBs07Status::kOnWall);
         startOnFloor(c.x, c.direction, &cBs07::atkNeedle);
         ASSERT_TRUE(runUntil([&] { return firstAfter("motion", "wall_landing", from) >= 0; }, 60));

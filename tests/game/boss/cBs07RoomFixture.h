@@ -1,14 +1,14 @@
 #pragma once
 
-// Boss 7's room (a cBossRoom): one screen, 25 × 15 chips, walled on every side: the floor's top at y 16, the
-// ceiling's underside at y 224, the walls' faces at x 16 and 384 (within 400 pixels of the camera on both
-// sides); the camera at its centre (200, 120), so the screen spans x 0-400 and y 0-240. Boss 7 placed at the
-// camera's x from its real row (its sprite set and the blocks' set loaded), stage 7's sounds, the responder
-// event and the journal running. No player unless a test makes one.
+// Boss 7 in its room (a cBossRoom; the room in cBs07Room.h: one screen walled on every side, the walls within
+// 400 pixels of the camera on both sides, the screen spanning x 0-400 and y 0-240): placed at the camera's x
+// from its real row (its sprite set and the blocks' set loaded), the responder event and the journal running.
+// No player unless a test makes one.
 
 #include "game/boss/boss07/cBs07.h"
 #include "game/boss/boss07/cEshBs07.h"
 #include "game/gimmick/cGmkBs07.h"
+#include "tests/game/boss/cBs07Room.h"
 #include "tests/game/support/cBossRoom.h"
 #include "tests/game/support/cBossTestKit.h"
 
@@ -19,11 +19,11 @@
 class cBs07RoomTest : public cBossRoom
 {
 protected:
-    static constexpr float kCameraX = 200.0f;
-    static constexpr float kCameraY = 120.0f;
-    static constexpr float kFloorTop = 16.0f;
-    static constexpr float kLeftFace = 16.0f;
-    static constexpr float kRightFace = 384.0f;
+    static constexpr float kCameraX = cBs07Room::kCameraX;
+    static constexpr float kCameraY = cBs07Room::kCameraY;
+    static constexpr float kFloorTop = cBs07Room::kFloorTop;
+    static constexpr float kLeftFace = cBs07Room::kLeftFace;
+    static constexpr float kRightFace = cBs07Room::kRightFace;
     static constexpr float kScreenMinX = kCameraX - 200.0f;
     static constexpr float kScreenMaxX = kCameraX + 200.0f;
     static constexpr float kScreenMinY = kCameraY - 120.0f;
@@ -33,16 +33,7 @@ protected:
     {
         cBossSetup setup;
         setup.row = cBs07::typeRow();
-        setup.placeX = kCameraX;
-        setup.cameraX = kCameraX;
-        setup.cameraY = kCameraY;
-        setup.soundGroup = "GROUP_ST_07";
-        setup.layout.width = 25;
-        setup.layout.height = 15;
-        setup.layout.floorRows = 1;
-        setup.layout.ceilingRows = 1;
-        setup.layout.leftWall = true;
-        setup.layout.rightWall = true;
+        cBs07Room::fill(setup);
         setup.motionNames.assign(std::begin(cBs07::kMotionNames), std::end(cBs07::kMotionNames));
         return setup;
     }

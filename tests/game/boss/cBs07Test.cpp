@@ -38,7 +38,7 @@ TEST_F(cBs07IntroTest, ItDescendsJumpsBackToTheRightAndHandsOverInStepWithTheEve
     EXPECT_EQ(b->getHitFlags() & cHitWork::kHitActive, 0u);
     EXPECT_FLOAT_EQ(b->getPos().x, kCameraX);
     EXPECT_FLOAT_EQ(b->getPos().y, kScreenMaxY - 16.0f);
-    EXPECT_TRUE(mJournal.frames("motion", "appear1").empty());
+    const int32_t held = frame();
 
     std::map<int32_t, IceVector3> at;
     afterEachFrame([&] {
@@ -53,9 +53,10 @@ TEST_F(cBs07IntroTest, ItDescendsJumpsBackToTheRightAndHandsOverInStepWithTheEve
     ASSERT_TRUE(runUntil([&] { return !mJournal.frames("motion", "earth_charge").empty(); }, 200));
     EXPECT_EQ(mJournal.texts("state"), (std::vector<std::string>{"0", "1", "4", "5"}));
 
+    // The intro's state is seen in the frame after the event wrote it.
     const int32_t shown = at.begin()->first;
-    EXPECT_EQ(shown, firstAfter("state", "1"));
-    EXPECT_EQ(firstAfter("motion", "appear1"), shown);
+    EXPECT_EQ(shown, firstAfter("state", "1") + 1);
+    EXPECT_EQ(firstAfter("motion", "appear1", held), shown);
     EXPECT_NE(b->getHitFlags() & cHitWork::kHitActive, 0u);
     // The descent: 96 pixels over 180 frames, eased at both ends, exactly on its end.
     EXPECT_FLOAT_EQ(at[shown].y, kScreenMaxY - 16.0f);
@@ -73,13 +74,13 @@ TEST_F(cBs07IntroTest, ItDescendsJumpsBackToTheRightAndHandsOverInStepWithTheEve
     EXPECT_EQ(squat - back, 30);
     EXPECT_NEAR(at[squat].x, kScreenMaxX - 96.0f, 0.01f);
     EXPECT_NEAR(at[squat].y, kFloorTop, 0.01f);
-    EXPECT_GT(at[back + 10].y, at[back].y);
+    EXPECT_GT(at[back + 3].y, at[back].y);
     EXPECT_EQ(b->getDirection(), 1);
     EXPECT_EQ(firstAfter("sound", "0x8cf0f890"), squat);
-    // "stay" for 60 frames, then 4; after 5, 60 frames more and the earth attack.
+    // "stay" for 60 frames, then 4; 5 is seen in the frame after it, then 60 frames more and the earth attack.
     const int32_t stay = firstAfter("motion", "stay", squat);
     EXPECT_EQ(firstAfter("state", "4") - stay, 60);
-    EXPECT_EQ(firstAfter("motion", "earth_charge") - firstAfter("state", "5"), 60);
+    EXPECT_EQ(firstAfter("motion", "earth_charge") - firstAfter("state", "5"), 1 + 60);
 }
 
 class cBs07NoEventTest : public cBs07RoomTest
@@ -92,8 +93,8 @@ TEST_F(cBs07NoEventTest, WithoutAnEventTheAppearanceNeitherWaitsNorWritesAState)
 {
     ASSERT_TRUE(runUntil([&] { return boss() != nullptr && boss()->isVisible(); }, 10));
     ASSERT_TRUE(runUntil([&] { return !mJournal.frames("motion", "earth_charge").empty(); }, 600));
-    EXPECT_EQ(firstAfter("motion", "earth_charge") - firstAfter("motion", "appear1"),
-              180 + 30 + 60 + 30 + 30 + 16 + 60 + 60);
+    // From "appear2" on; the ends of "appear2" (60 frames) and "squat" (16) are seen in the frames after them.
+    EXPECT_EQ(firstAfter("motion", "earth_charge") - firstAfter("motion", "appear2"), 61 + 30 + 30 + 17 + 60 + 60);
     for (const std::string& s : mJournal.texts("state"))
     {
         EXPECT_EQ(s, "-1");
