@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <utility>
 
@@ -235,6 +236,35 @@ TEST_F(cBs07HeldRoomTest, AKillActsOnceAndTheBossDiesThroughTheHandShakeWithoutA
     const auto states = mJournal.texts("state");
     EXPECT_NE(std::find(states.begin(), states.end(), "11"), states.end());
     EXPECT_EQ(cBossResponder::current()->soulOuts, 0);
+}
+
+TEST_F(cBs07HeldRoomTest, EachCuePlaysAllItsSoundsFromStageSevensGroup)
+{
+    struct cCase
+    {
+        void (cBs07::*cue)();
+        std::vector<std::string> sounds;
+    };
+    const cCase cases[] = {
+        {&cBs07::seAppear, {"0xa8bb21f1"}},
+        {&cBs07::seLand, {"0x8cf0f890"}},
+        {&cBs07::seEarth, {"0x6e20eb1a", "0x6e22bc83"}},
+        {&cBs07::seNeedleShot, {"0xeb795e7c"}},
+        {&cBs07::seBreakStandby, {"0xc07cf143"}},
+        {&cBs07::seBreakTick, {"0x81c099a3"}},
+        {&cBs07::seFall, {"0x792e9425", "0x792e94b2", "0x792fdcf6", "0x792e0b8d"}},
+        {&cBs07::seLightningCharge, {"0x4e77e830"}},
+        {&cBs07::seGroundCross, {"0x89e9da76", "0x89e891a5", "0x89e89232", "0x89e8090d"}},
+    };
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.sounds.front());
+        const size_t before = mJournal.texts("sound").size();
+        (boss()->*c.cue)();
+        step(1);
+        const std::vector<std::string> heard = mJournal.texts("sound");
+        EXPECT_EQ(std::vector<std::string>(heard.begin() + static_cast<std::ptrdiff_t>(before), heard.end()), c.sounds);
+    }
 }
 
 TEST_F(cBs07HeldRoomTest, ABossDestroyedInSlowMotionLeavesTheSceneAtNormalSpeed)
