@@ -3,11 +3,17 @@
 #include "game/boss/boss01/cBs01.h"
 #include "game/boss/boss02/cBs02.h"
 #include "game/boss/boss03/cBs03.h"
+#include "game/boss/boss07/cBs07.h"
 
 #include <array>
 
 std::span<const IceSetObjInfo> cBsTypes::typeRows()
 {
-    static const auto rows = std::to_array<IceSetObjInfo>({cBs01::typeRow(), cBs02::typeRow(), cBs03::typeRow()});
+    static const auto rows = std::to_array<IceSetObjInfo>({
+        cBs01::typeRow(),
+        cBs02::typeRow(),
+        cBs03::typeRow(),
+        cBs07::typeRow(),
+    });
     return rows;
 }

@@ -29,7 +29,7 @@ public:
     static constexpr cSound kEffectBSounds[] = {{0x7D734370u, 0x8003}};
     static constexpr cSound kLightningShotSounds[] = {{0x5DD5CD10u, 0x8003}, {0x5DD543EBu, 0x8001}};
     static constexpr cSound kGroundCrossSounds[] = {
-        {0x89E9DA76u, 0x8004}, {0x89E891A5u, 0x8002}, {0x89E89232u, 0x8003}};
+        {0x89E9DA76u, 0x8004}, {0x89E891A5u, 0x8002}, {0x89E89232u, 0x8003}, {0x89E8090Du, 0x8001}};
 
     /// The status bytes.
     virtual const cBs07Status::A& getStatusA() const = 0;

@@ -5,6 +5,7 @@
 // x 280-680), boss 2 placed left of it, its sprite set and stage 2's sounds loaded, the responder event and the
 // journal running, and a player stand-in on the floor.
 
+#include "game/actor/cEffBrokenPiece.h"
 #include "game/boss/boss02/cBs02.h"
 #include "game/boss/boss02/cEshBs02.h"
 #include "tests/game/support/cBossRoom.h"

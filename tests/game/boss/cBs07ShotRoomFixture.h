@@ -4,12 +4,13 @@
 // implementing boss 7's owner interface): the test writes its status bytes and reads the sound operations
 // its works called, each with its frame; the stand-in plays their sounds from stage 7's group as the boss
 // does. The room is one screen, 25 × 15 chips, walled on every side: the floor's top at y 16, the ceiling's
-// underside at y 224, the walls' faces at x 16 and 384; the camera stands at its centre.
+// underside at y 224, the walls' faces at x 16 and 384; the camera stands at its centre (cBs07Room.h).
 
 #include "game/boss/boss07/cBs07ShotNames.h"
 #include "game/boss/boss07/cEffBs07.h"
 #include "game/boss/boss07/cEshBs07.h"
 #include "game/boss/boss07/iBs07Owner.h"
+#include "tests/game/boss/cBs07Room.h"
 #include "tests/game/support/cBossRoom.h"
 #include "tests/game/support/cTestEnemy.h"
 
@@ -104,27 +105,18 @@ private:
 class cBs07ShotRoomTest : public cBossRoom
 {
 protected:
-    static constexpr float kCameraX = 200.0f;
-    static constexpr float kCameraY = 120.0f;
-    static constexpr float kFloorTop = 16.0f;
-    static constexpr float kCeiling = 224.0f;
-    static constexpr float kLeftFace = 16.0f;
-    static constexpr float kRightFace = 384.0f;
+    static constexpr float kCameraX = cBs07Room::kCameraX;
+    static constexpr float kCameraY = cBs07Room::kCameraY;
+    static constexpr float kFloorTop = cBs07Room::kFloorTop;
+    static constexpr float kCeiling = cBs07Room::kCeiling;
+    static constexpr float kLeftFace = cBs07Room::kLeftFace;
+    static constexpr float kRightFace = cBs07Room::kRightFace;
 
     cBossSetup bossRoom() override
     {
         cBossSetup setup;
         setup.row = cBs07StandIn::typeRow();
-        setup.placeX = kCameraX;
-        setup.cameraX = kCameraX;
-        setup.cameraY = kCameraY;
-        setup.soundGroup = "GROUP_ST_07";
-        setup.layout.width = 25;
-        setup.layout.height = 15;
-        setup.layout.floorRows = 1;
-        setup.layout.ceilingRows = 1;
-        setup.layout.leftWall = true;
-        setup.layout.rightWall = true;
+        cBs07Room::fill(setup);
         setup.motionNames.assign(std::begin(cBs07ShotNames::kShotNames),
                                  std::end(cBs07ShotNames::kShotNames));
         setup.motionNames.insert(setup.motionNames.end(), std::begin(cBs07ShotNames::kEffectNames),
