@@ -188,6 +188,11 @@ TEST_F(cBs08NoEventTest, NoWaitsAndNoCues)
         60 + 60 + 120 + 8 * 5 + 60 + 90 + 10));
     EXPECT_EQ(mJournal.texts("state"), (std::vector<std::string>{"-1"}));
     EXPECT_TRUE(mJournal.frames("sound", kBs08FlashSound).empty());
+    // No player either: the descent's ground is the screen's lower edge.
+    cBs08* b = boss();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->getArenaPoint().y, kCameraY - 120.0f);
+    EXPECT_NEAR(b->getHomeY(), kCameraY - 120.0f + cBs08::kHoverHeight, 0.05f);
     // The stand-in cycle goes back to stay after its 120 frames.
     const int32_t pose = frame();
     ASSERT_TRUE(runUntil([&] { return bs08First(mJournal.frames("motion", "stay")) >= 0 &&
