@@ -34,6 +34,11 @@ cBsCommonBaseWork::cBsCommonBaseWork(const IceVector3& pos, uint32_t flags, uint
 cBsCommonBaseWork::~cBsCommonBaseWork()
 {
     getSeq().release();
+    // The tree may be walking its layers now: the mask is asked to go rather than taken out.
+    if (cWork* mask = mFlashMask.get())
+    {
+        mask->requestEnd();
+    }
 }
 
 int32_t cBsCommonBaseWork::getInitialDirection()
@@ -193,10 +198,24 @@ bool cBsCommonBaseWork::flashWhite(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
-        IceWeakLink<cHudScreenMask> mask;
-        int32_t half = 0;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsflashWhite);
+    ICE_CO_CALL(&cBsCommonBaseWork::flashWhiteIn, new IceCoArgsflashWhite(args->frames));
+    ICE_CO_CALL(&cBsCommonBaseWork::flashWhiteOut, new IceCoArgsflashWhite(args->frames));
+    ICE_CO_END();
+    ICE_CO_CLEANUP();
+    // A flash cut off by a change of state takes its mask with it.
+    removeFlashMask();
+    ICE_CO_FINISH();
+}
+
+bool cBsCommonBaseWork::flashWhiteIn(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsflashWhite);
+    removeFlashMask();
     if (IceSSceneContext::current() == nullptr)
     {
         ICE_CO_END();
@@ -204,33 +223,42 @@ bool cBsCommonBaseWork::flashWhite(IceContext& ctx, IceContext::Stack& st)
     {
         auto* mask = new cHudScreenMask(kFlashDrawLayer);
         mask->attachToLayer(kFlashSceneLayer, nullptr, true);
-        lo->mask = mask;
+        mFlashMask = mask;
+        mask->startFade(kFlashClear, kFlashWhite, args->frames);
     }
-    for (lo->half = 0; lo->half < 2; ++lo->half)
+    // A mask whose sprite set is missing ends itself; the flash is then over.
+    while (mFlashMask.get() != nullptr && static_cast<cHudScreenMask*>(mFlashMask.get())->isFading())
     {
-        if (cHudScreenMask* mask = lo->mask.get())
-        {
-            mask->startFade(lo->half == 0 ? kFlashClear : kFlashWhite, lo->half == 0 ? kFlashWhite : kFlashClear,
-                            args->frames);
-        }
-        // A mask whose sprite set is missing ends itself; the flash is then over.
-        while (lo->mask.get() != nullptr && lo->mask.get()->isFading())
-        {
-            ICE_CO_YIELD();
-        }
-    }
-    if (cHudScreenMask* mask = lo->mask.get())
-    {
-        mask->detach();
-    }
-    ICE_CO_END();
-    ICE_CO_CLEANUP();
-    // A flash cut off by a change of state takes its mask with it.
-    if (cHudScreenMask* mask = lo->mask.get())
-    {
-        mask->detach();
+        ICE_CO_YIELD();
     }
     ICE_CO_FINISH();
+}
+
+bool cBsCommonBaseWork::flashWhiteOut(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsflashWhite);
+    if (auto* mask = static_cast<cHudScreenMask*>(mFlashMask.get()))
+    {
+        mask->startFade(kFlashWhite, kFlashClear, args->frames);
+    }
+    while (mFlashMask.get() != nullptr && static_cast<cHudScreenMask*>(mFlashMask.get())->isFading())
+    {
+        ICE_CO_YIELD();
+    }
+    removeFlashMask();
+    ICE_CO_FINISH();
+}
+
+void cBsCommonBaseWork::removeFlashMask()
+{
+    if (cWork* mask = mFlashMask.get())
+    {
+        mask->detach();
+    }
+    mFlashMask.set(nullptr);
 }
 
 void cBsCommonBaseWork::playActionSound(uint32_t sound, uint32_t flags)

@@ -97,6 +97,13 @@ public:
     /// of its own that it takes out of the tree when done. Ends at once without a current scene, and early
     /// when the mask goes (its sprite set missing).
     bool flashWhite(IceContext& ctx, IceContext::Stack& st);
+    /// flashWhite's first half on its own (IceCoArgsflashWhite): makes the mask and fades it to white; ends
+    /// at full white and keeps the mask for flashWhiteOut. Ends at once without a current scene, and early
+    /// when the mask goes. A mask still kept from an earlier flash is taken out first.
+    bool flashWhiteIn(IceContext& ctx, IceContext::Stack& st);
+    /// flashWhite's second half (IceCoArgsflashWhite): fades the kept mask back to clear and takes it out of
+    /// the tree; ends at once without one. A mask still kept when the boss goes is taken out with it.
+    bool flashWhiteOut(IceContext& ctx, IceContext::Stack& st);
     /// Plays a sound now in the action group and drops its handle, as the bosses play their cues.
     void playActionSound(uint32_t sound, uint32_t flags);
     // ---- Movers (argument blocks and arithmetic in game/boss/cBsMove.h) ----
@@ -141,7 +148,11 @@ protected:
 private:
     /// Moves the point of a lerp or hermite to `p` (x and y, or all three with `all`).
     void placePoint(const cBsMove::cPoint& point, const IceVector3& p, bool all);
+    /// Takes the white flash's mask out of the tree, when one is kept.
+    void removeFlashMask();
 
     uint8_t mFrozenVulnerable = 0;
     float mSinPhase = 0.0f;
+    /// The white flash's mask (a cHudScreenMask) between its two halves.
+    IceWeakLink<cWork> mFlashMask;
 };

@@ -59,6 +59,26 @@ cGmkDebris& cGmkDebris::setLife(float life)
     return *this;
 }
 
+cGmkDebris& cGmkDebris::setThrow(const IceVector3& direction, float speed)
+{
+    mScatter.direction = direction;
+    mScatter.speed = speed;
+    return *this;
+}
+
+cGmkDebris& cGmkDebris::setMirror(bool x, bool y)
+{
+    mDesc.mirrorX = x ? 1 : 0;
+    mDesc.mirrorY = y ? 1 : 0;
+    return *this;
+}
+
+cGmkDebris& cGmkDebris::setBounce(float speed)
+{
+    mDesc.bounceSpeed = speed;
+    return *this;
+}
+
 IceObjSeq* cGmkBrokenPiece::setupPiece(const Desc& desc, uint32_t index)
 {
     IceObjSeq* seq = cEffBrokenPiece::setupPiece(desc, index);

@@ -38,6 +38,13 @@ public:
     cGmkDebris& setSpeedVariance(float variance);
     /// Frames before the fade; negative leaves it to the mode.
     cGmkDebris& setLife(float life);
+    /// Throws the pieces along `direction` (need not be of unit length; the zero vector throws along +x)
+    /// at up to `speed` instead of the angle's throw; the start point stays where the angle put it.
+    cGmkDebris& setThrow(const IceVector3& direction, float speed);
+    /// Whether each piece is mirrored at random on that axis.
+    cGmkDebris& setMirror(bool x, bool y);
+    /// Pixels per frame a piece bounces off the ground with.
+    cGmkDebris& setBounce(float speed);
 
     const cEffBrokenPiece::Desc& getDesc() const { return mDesc; }
     const cEffBrokenPiece::Scatter& getScatter() const { return mScatter; }

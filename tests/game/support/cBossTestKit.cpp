@@ -24,6 +24,11 @@ cEventBase* makeResponder(const cSceneStageParams& params)
     return new cBossResponder(params);
 }
 
+cEventBase* makeEvent08Responder(const cSceneStageParams& params)
+{
+    return new cEvent08Responder(params);
+}
+
 /// The scene layers whose works the journal follows: bosses and enemies, shots, effects, the flash masks.
 constexpr int32_t kWatchedLayers[] = {6, 7, 8, 19};
 
@@ -34,6 +39,54 @@ std::string formatted(float value)
     return out.str();
 }
 } // namespace
+
+// ---- cBossAnswers ----
+
+void cBossAnswers::answer(cStageEvent& event)
+{
+    if (mode == cMode::kStageEnding)
+    {
+        event.setPhase(cStageEvent::kPhaseEnded);
+        event.setBossState(cStageEvent::kBossNone);
+        return;
+    }
+    if (event.getBossState() != mSeen)
+    {
+        // A state is answered the frame after it was first seen, so every write stays for a frame.
+        mSeen = event.getBossState();
+        return;
+    }
+    switch (event.getBossState())
+    {
+    case cStageEvent::kBossIdle:
+        if (introAllowed)
+        {
+            event.setBossState(cStageEvent::kBossIntro);
+        }
+        break;
+    case cStageEvent::kBossAppeared:
+        event.setBossState(cStageEvent::kBossFight);
+        break;
+    case cStageEvent::kBossDefeated:
+        event.setBossState(cStageEvent::kBossDefeatHandled);
+        break;
+    case cStageEvent::kBossDeathDemoDone:
+        if (answersDeathDemoDone)
+        {
+            event.setBossState(cStageEvent::kBossFellowSelect);
+        }
+        break;
+    default:
+        break;
+    }
+    mSeen = event.getBossState();
+}
+
+void cBossAnswers::soulOut(cStageEvent& event)
+{
+    ++soulOuts;
+    event.setBossState(cStageEvent::kBossSoulOutDone);
+}
 
 // ---- cBossResponder ----
 
@@ -63,56 +116,65 @@ void cBossResponder::uninstall()
 
 void cBossResponder::startBossDeadDemoSoulOut()
 {
-    ++soulOuts;
-    setBossState(kBossSoulOutDone);
+    soulOut(*this);
 }
 
 bool cBossResponder::respond(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
-        int32_t seen = INT32_MIN;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     for (;;)
     {
-        if (mode == cMode::kStageEnding)
-        {
-            setPhase(kPhaseEnded);
-            setBossState(kBossNone);
-        }
-        else if (getBossState() != lo->seen)
-        {
-            // A state is answered the frame after it was first seen, so every write stays for a frame.
-            lo->seen = getBossState();
-        }
-        else
-        {
-            switch (getBossState())
-            {
-            case kBossIdle:
-                if (introAllowed)
-                {
-                    setBossState(kBossIntro);
-                }
-                break;
-            case kBossAppeared:
-                setBossState(kBossFight);
-                break;
-            case kBossDefeated:
-                setBossState(kBossDefeatHandled);
-                break;
-            case kBossDeathDemoDone:
-                if (answersDeathDemoDone)
-                {
-                    setBossState(kBossFellowSelect);
-                }
-                break;
-            default:
-                break;
-            }
-            lo->seen = getBossState();
-        }
+        answer(*this);
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+// ---- cEvent08Responder ----
+
+cEvent08Responder::cEvent08Responder(const cSceneStageParams& params) : cEvent08(params)
+{
+    // The stage's own loop would build stage 8; the room is the test's.
+    killTaskGroup(kGroupSequence);
+    sCurrent = this;
+    launchCoroutine(&cEvent08Responder::respond, new IceCoArgs, kGroupSequence);
+}
+
+cEvent08Responder::~cEvent08Responder()
+{
+    if (sCurrent == this)
+    {
+        sCurrent = nullptr;
+    }
+}
+
+void cEvent08Responder::install()
+{
+    cRoomRunner::setEventFactory(&makeEvent08Responder);
+}
+
+void cEvent08Responder::uninstall()
+{
+    cRoomRunner::setEventFactory(nullptr);
+}
+
+void cEvent08Responder::startBossDeadDemoSoulOut()
+{
+    soulOut(*this);
+}
+
+bool cEvent08Responder::respond(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        answer(*this);
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();

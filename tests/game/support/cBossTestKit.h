@@ -6,6 +6,7 @@
 
 #include "engine/world/IceSSetEng.h"
 #include "game/boss/boss01/cEmBs01Arm.h"
+#include "game/event/cEvent08.h"
 #include "game/event/cEventBase.h"
 
 #include <array>
@@ -20,10 +21,10 @@ class cHitWork;
 class cRoomRunner;
 class cSceneStageParams;
 
-/// A stage event that answers a boss as the stages' events do, one step a frame: it sets 1 (the intro)
-/// once allowed, answers 4 with 5, 7 with 8, the soul-out with 10 and 11 with 12. Install it before the
-/// runner starts the game.
-class cBossResponder : public cEventBase
+/// How a test's stage event answers a boss, one step a frame, as the stages' events do: it sets 1 (the
+/// intro) once allowed, answers 4 with 5, 7 with 8, the soul-out with 10 and 11 with 12. The responders of
+/// every event class share it.
+class cBossAnswers
 {
 public:
     enum class cMode
@@ -34,6 +35,29 @@ public:
         kStageEnding,
     };
 
+    cMode mode = cMode::kRespond;
+    /// While false the intro (1) is not set.
+    bool introAllowed = true;
+    /// While false 11 is left unanswered, as the events of boss rush and game type 1 leave it.
+    bool answersDeathDemoDone = true;
+    /// Soul-out cut-scenes asked for.
+    int32_t soulOuts = 0;
+
+protected:
+    /// This frame's answer on `event`.
+    void answer(cStageEvent& event);
+    /// The soul-out cut-scene is over at once: 10.
+    void soulOut(cStageEvent& event);
+
+private:
+    int32_t mSeen = INT32_MIN;
+};
+
+/// A plain stage event that answers the boss hand-shake (cBossAnswers). Install it before the runner starts
+/// the game.
+class cBossResponder : public cEventBase, public cBossAnswers
+{
+public:
     explicit cBossResponder(const cSceneStageParams& params);
     ~cBossResponder() override;
 
@@ -43,21 +67,33 @@ public:
     /// The live responder; null when none.
     static cBossResponder* current() { return sCurrent; }
 
-    /// The soul-out cut-scene is over at once: 10.
     void startBossDeadDemoSoulOut() override;
 
     bool respond(IceContext& ctx, IceContext::Stack& st);
 
-    cMode mode = cMode::kRespond;
-    /// While false the intro (1) is not set.
-    bool introAllowed = true;
-    /// While false 11 is left unanswered, as the events of boss rush and game type 1 leave it.
-    bool answersDeathDemoDone = true;
-    /// Soul-out cut-scenes asked for.
-    int32_t soulOuts = 0;
-
 private:
     static inline cBossResponder* sCurrent = nullptr;
+};
+
+/// The stage-8 event's form of the responder: a cEvent08 (so the bosses that look for one find it, and play
+/// its room cues on the room's map) whose stage loop never runs; it only answers (cBossAnswers). Install it
+/// after the room's kit has installed the plain one (cBossRoom::beforeStart).
+class cEvent08Responder : public cEvent08, public cBossAnswers
+{
+public:
+    explicit cEvent08Responder(const cSceneStageParams& params);
+    ~cEvent08Responder() override;
+
+    static void install();
+    static void uninstall();
+    static cEvent08Responder* current() { return sCurrent; }
+
+    void startBossDeadDemoSoulOut() override;
+
+    bool respond(IceContext& ctx, IceContext::Stack& st);
+
+private:
+    static inline cEvent08Responder* sCurrent = nullptr;
 };
 
 /// What a boss did, by frame: the motions played (by name), sounds, camera shakes, the screen masks' colour,

@@ -1,0 +1,244 @@
+#pragma once
+
+#include "engine/core/IceShared.h"
+#include "engine/core/IceVector3.h"
+#include "engine/world/IceSSetEng.h"
+#include "game/boss/boss08/cBs08Names.h"
+#include "game/boss/cBsAntiRepeat.h"
+#include "game/boss/cBsCommonBaseWork.h"
+#include "game/boss/cBsKit.h"
+#include "game/boss/cBsOwner.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+/// Boss 8: it drops into the stage-8 boss room under the room's flash cues, hovers, and fights in cycles of
+/// one colour (red 0 or blue 1, never more than three alike in a row) and one march pattern (0-3, read in
+/// turn from a fixed sequence from a random start). Its shots and effects follow it through its flag byte;
+/// it plays both sides of its own defeat: the white flash, the slide, the room's clear cue, its anger and
+/// the leap off the top of the screen, and the boss side of the hand-shake (4, then 7 and 11). It never
+/// writes 6, so its defeat gives no extra life.
+///
+/// The attack cycle after `stay` is the stand-in `majestyOfBaal` for now: it takes the cycle's march
+/// pattern, holds the pose 120 frames and goes back to `stay`.
+class cBs08 : public cBsCommonBaseWork, public iBsWorkOwner
+{
+public:
+    static constexpr int32_t kIndex = 8;
+    static constexpr uint32_t kType = kKindBoss << 16 | kIndex;
+    static constexpr const char* kSpriteFile = "Bs_08.osb";
+    static constexpr const char* kPreload = "Bs_08.osb/Set34_01.osb/Set35_01.osb/Set35_02.osb/Set35_03.osb";
+    static constexpr float kSpawnMargin = 2000.0f;
+    /// The entrance puts the boss where it belongs; the placement only has to be reached.
+    static constexpr float kSpawnOffsetX = 0.0f;
+    static constexpr int32_t kTypeIndex = 8;
+    static constexpr int32_t kHitParamId = 162;
+
+    /// The flag byte its shots and effects read.
+    enum Flag : uint8_t
+    {
+        /// Set by the killing hit; `check` then starts the death.
+        kFlagKilled = 0x01,
+        /// Set by the death after the white flash: every boss-8 shot removes itself.
+        kFlagDying = 0x02,
+        /// The camel shells brake to a standstill.
+        kFlagShellsStop = 0x04,
+        /// The camel shells fire.
+        kFlagShellsFire = 0x08,
+        /// The majesty charge's sound loop runs.
+        kFlagMajestyLoop = 0x10,
+    };
+
+    /// Task groups beside the base's: the kill check, the majesty sound loop, the region march, the shell-ring
+    /// monitor, the anger sound of the death and the region march's sound.
+    static constexpr uint32_t kGroupCheck = 96;
+    static constexpr uint32_t kGroupMajestySound = 129;
+    static constexpr uint32_t kGroupRegionMarch = 145;
+    static constexpr uint32_t kGroupShellMonitor = 146;
+    static constexpr uint32_t kGroupAnger = kGroupDeath;
+    static constexpr uint32_t kGroupRegionSound = kGroupPostProc;
+    static_assert(kGroupAnger == 400 && kGroupRegionSound == 512);
+
+    /// Vital and maximum vital by game type (the parameter record's 100 is replaced at the entrance).
+    static constexpr cBsKit::GameTypeTable<int32_t> kVitals = {140, 240, 240};
+    /// Colours of a cycle.
+    static constexpr int32_t kRed = 0;
+    static constexpr int32_t kBlue = 1;
+    static constexpr int32_t kNoColour = cBsAntiRepeat::kNone;
+    /// March patterns 0-3; kNoPattern before the first cycle.
+    static constexpr int32_t kPatternCount = 4;
+    static constexpr int32_t kNoPattern = 4;
+    /// The march patterns of the cycles, read cyclically from a random entry.
+    static constexpr std::array<int32_t, 16> kPatternSequence = {3, 2, 1, 0, 1, 3, 2, 1, 0, 2, 3, 2, 3, 1, 2, 0};
+    static constexpr uint32_t kPatternIndexMask = 15;
+    static_assert(kPatternSequence.size() == kPatternIndexMask + 1);
+    /// The majesty pose by march pattern and colour (red, blue); the names do not follow the march.
+    static constexpr std::array<std::array<int32_t, 2>, kPatternCount> kRegionPoses = {
+        {{cBs08Names::kRegionDownRed, cBs08Names::kRegionDownBlue},
+         {cBs08Names::kRegionRightRed, cBs08Names::kRegionRightBlue},
+         {cBs08Names::kRegionUpRed, cBs08Names::kRegionUpBlue},
+         {cBs08Names::kRegionLeftRed, cBs08Names::kRegionLeftBlue}}};
+
+    /// The entrance: the height the boss starts at (the stage-8 room's), the flash cues' spacing, the wait
+    /// after the start-out cue, the descent (frames, the drift to the right, how far above the player's
+    /// ground it rests), the steps of the appear motions, the camera's offset from the boss while it
+    /// follows it, and the wait before the boss reports itself ready.
+    static constexpr float kStartY = 2780.0f;
+    static constexpr float kFlashGap = 60.0f;
+    static constexpr float kStartOutWait = 120.0f;
+    static constexpr float kDescentFrames = 60.0f;
+    static constexpr float kDescentDriftSpeed = 1.6f;
+    static constexpr float kHoverHeight = 48.0f;
+    static constexpr float kAppearStep = 8.0f;
+    static inline const IceVector3 kCameraFollowOffset{0.0f, -16.0f, 0.0f};
+    static constexpr float kReadyWait = 90.0f;
+    /// The start-out cue's stained glass: its type, where it bursts and its scatter area.
+    static constexpr int32_t kStartOutGlassType = 0;
+    static inline const IceVector3 kStartOutGlass{2600.0f, 2800.0f, 0.0f};
+    static constexpr float kStartOutGlassWidth = 32.0f;
+    static constexpr float kStartOutGlassHeight = 56.0f;
+    /// The room's background animations of the cues.
+    static constexpr const char* kFlashSequence = "Boss1_Flash";
+    static constexpr const char* kStartOutSequence = "Boss1_Start_Out";
+    /// The stage event's cue the death plays (the room's clear).
+    static constexpr int32_t kClearCue = 2;
+
+    /// The stand-in attack: frames it holds the pose before the next stay.
+    static constexpr float kStandInAttackFrames = 120.0f;
+
+    /// Sounds (name hashes) and their voices.
+    static constexpr uint32_t kSoundFlash = 0x649D2804u;
+    static constexpr uint32_t kSoundStartOutA = 0x41BBF900u;
+    static constexpr uint32_t kSoundStartOutB = 0x41BC8225u;
+    static constexpr uint32_t kSoundRegionA = 0xDB8C0C29u;
+    static constexpr uint32_t kSoundRegionB = 0xDB8B8304u;
+    static constexpr uint32_t kSoundAnger = 0x7864A7E3u;
+    static constexpr uint32_t kVoice1 = 0x8001;
+    static constexpr uint32_t kVoice3 = 0x8003;
+    /// The region march's pair sounds while a region shot lives, once the timer passes this (every 20
+    /// frames at the normal step).
+    static constexpr float kRegionSoundPeriod = 19.0f;
+    /// The scene layer the region shots live under.
+    static constexpr int32_t kShotLayer = 7;
+
+    /// The death: each half of the white flash, the slide (pixels, frames), the anger (sound interval,
+    /// frames), and the leap off the top (frames, how far above the camera it ends).
+    static constexpr float kDeathFlashFrames = 2.0f;
+    static constexpr float kDeathSlide = 32.0f;
+    static constexpr float kDeathSlideFrames = 70.0f;
+    static constexpr float kAngerInterval = 18.0f;
+    static constexpr float kAngerFrames = 120.0f;
+    static constexpr float kLeapFrames = 60.0f;
+    static constexpr float kLeapAboveCamera = 240.0f;
+
+    /// The record each camel shell of a ring is made from; the boss rewrites it before every ring.
+    struct CamelSpawn
+    {
+        /// 0 plain, any other "g".
+        int32_t kind = 0;
+        IceVector3 spawnPoint;
+        /// Degrees per frame.
+        float angularSpeed = 2.0f;
+        float ringRadius = 32.0f;
+        /// Frames.
+        float expandTime = 0.0f;
+        float brakeTime = 60.0f;
+        float fireTime = 60.0f;
+        /// Pixels and degrees per frame.
+        float finalRadialSpeed = 4.0f;
+        float finalAngularSpeed = 4.0f;
+    };
+
+    /// The row of the object-type table.
+    static IceSetObjInfo typeRow();
+    /// The majesty pose of (pattern, colour); "stay" outside the table.
+    static int32_t regionPose(int32_t pattern, int32_t colour);
+
+    cBs08(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam);
+    /// Forgets the shells of the current ring; they live on and end by themselves.
+    ~cBs08() override;
+
+    // ---- Parameters ----
+    int32_t getTypeIndex() override { return kTypeIndex; }
+    int32_t getHitParamId() override { return kHitParamId; }
+    const char* getSpriteFile() override { return kSpriteFile; }
+    const cHitWork::MoveBody& getMoveBody() override;
+    const IceObjAdjust::Shape& getAdjustShape() override;
+    const uint32_t& getAdjustAttr() override;
+    const IceVector3& getCenterOffset() override;
+    const cActWork::ViewRect& getViewRect() override;
+    const IceVector3& getMoveBodyOffset() override;
+
+    // ---- What its shots and effects ask ----
+    cWork* getOwnerWork() override { return this; }
+    const char* getShotSpriteFile() override { return kSpriteFile; }
+
+    // ---- Hits ----
+    /// Remembers the direction from the damaging attacker to the boss (knockDir), for the death's slide.
+    bool reactToDamage(const IceHitRecord& record, bool newContact, HitResult& result) override;
+    /// Runs once: raises kFlagKilled, leaves the hit pass, then score and the defeat cues.
+    void onKilled(const LastHit& lastHit) override;
+    /// The frozen pair "frozen0" / "frozen1" on the main sequence.
+    void makeFreezeInfo(FreezeParams& record) override;
+
+    // ---- Coroutines ----
+    /// The entrance, in step with the stage event (group 128).
+    bool app(IceContext& ctx, IceContext::Stack& st) override;
+    /// "stay", the cycle's colour, then the attack (group 128).
+    bool stay(IceContext& ctx, IceContext::Stack& st);
+    /// The attack of a cycle; the stand-in for now (group 128).
+    bool majestyOfBaal(IceContext& ctx, IceContext::Stack& st);
+    /// Starts the death once kFlagKilled is raised (group 96).
+    bool check(IceContext& ctx, IceContext::Stack& st);
+    /// The region march's sound while a region shot lives (group 512).
+    bool regionSound(IceContext& ctx, IceContext::Stack& st);
+    /// The death and the boss side of the defeat hand-shake, up to the removal (group 128).
+    bool death(IceContext& ctx, IceContext::Stack& st);
+
+    // ---- Steps of the states ----
+    /// The cycle's colour: red or blue at random, never a fourth time alike.
+    int32_t chooseColour();
+    /// The cycle's march pattern: the sequence's entry at patternIndex, which then moves on (15 wraps to 0).
+    int32_t nextRegionPattern();
+    /// The room cues of the entrance: the flash (cue 0) and the start-out with its stained glass (cue 1); only
+    /// in a stage-8 event.
+    static void playFlashCue();
+    static void playStartOutCue();
+
+    uint8_t getFlags() const { return mFlags; }
+    bool hasFlag(Flag f) const { return (mFlags & f) != 0; }
+    void setFlag(Flag f) { mFlags = static_cast<uint8_t>(mFlags | f); }
+    void clearFlag(Flag f) { mFlags = static_cast<uint8_t>(mFlags & ~f); }
+    const IceVector3& getArenaPoint() const { return mArenaPoint; }
+    float getHomeY() const { return mHomeY; }
+    int32_t getRegionPattern() const { return mRegionPattern; }
+    uint32_t getPatternIndex() const { return mPatternIndex; }
+    void setPatternIndex(uint32_t index) { mPatternIndex = index & kPatternIndexMask; }
+    float getJumpTargetX() const { return mJumpTargetX; }
+    int32_t getAttackColour() const { return mColour.current(); }
+    int32_t getPrevColour() const { return mColour.previous(); }
+    uint32_t getColourRepeat() const { return mColour.repeats(); }
+    CamelSpawn& getCamelSpawn() { return mCamelSpawn; }
+    std::vector<IceWeakLink<cWork>>& getShellLinks() { return mShellLinks; }
+    const IceVector3& getKnockDir() const { return mKnockDir; }
+
+private:
+    uint8_t mFlags = 0;
+    /// x: the boss's x as its descent starts; y: the ground under the player then.
+    IceVector3 mArenaPoint;
+    /// The boss's y at the end of the entrance.
+    float mHomeY = 0.0f;
+    int32_t mRegionPattern = kNoPattern;
+    uint32_t mPatternIndex = 0;
+    /// The landing x of the jump: the player's x at the end of the charge.
+    float mJumpTargetX = 0.0f;
+    cBsAntiRepeat mColour;
+    CamelSpawn mCamelSpawn;
+    /// The shells of the current ring.
+    std::vector<IceWeakLink<cWork>> mShellLinks;
+    /// Unit direction from the last damaging attacker to the boss.
+    IceVector3 mKnockDir;
+    /// onKilled has run.
+    uint8_t mKillHandled = 0;
+};
