@@ -2,11 +2,13 @@
 
 #include "game/boss/boss01/cBs01.h"
 #include "game/boss/boss02/cBs02.h"
+#include "game/boss/boss04/cBs04Ctrl.h"
 
 #include <array>
 
 std::span<const IceSetObjInfo> cBsTypes::typeRows()
 {
-    static const auto rows = std::to_array<IceSetObjInfo>({cBs01::typeRow(), cBs02::typeRow()});
+    static const auto rows =
+        std::to_array<IceSetObjInfo>({cBs01::typeRow(), cBs02::typeRow(), cBs04Ctrl::typeRow()});
     return rows;
 }
