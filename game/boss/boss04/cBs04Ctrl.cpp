@@ -10,6 +10,7 @@
 #include "game/gimmick/cGmk33.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -80,9 +81,9 @@ bool cBs04Ctrl::isBodyRootGone() const
     return root == nullptr || root->isEndRequested();
 }
 
-void cBs04Ctrl::reportBodyRootGone(const char* wait) const
+void cBs04Ctrl::reportBodyRootGone(const char* wait)
 {
-    cMissingData::report(kOwnerName, "body root", wait, "the wait ends without it");
+    std::fprintf(stderr, "game: boss 4's body root is gone; the controller stops waiting for the %s.\n", wait);
 }
 
 void cBs04Ctrl::playCue(uint32_t sound, uint32_t voice)
@@ -168,7 +169,7 @@ bool cBs04Ctrl::app(IceContext& ctx, IceContext::Stack& st)
     {
         if (isBodyRootGone())
         {
-            reportBodyRootGone("gimmick break request");
+            reportBodyRootGone("break request");
             break;
         }
         ICE_CO_YIELD();
@@ -408,7 +409,7 @@ bool cBs04Ctrl::confDie(IceContext& ctx, IceContext::Stack& st)
     {
         if (isBodyRootGone())
         {
-            reportBodyRootGone("body gone");
+            reportBodyRootGone("body's last sinking");
             break;
         }
         ICE_CO_YIELD();

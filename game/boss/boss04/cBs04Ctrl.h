@@ -133,8 +133,8 @@ private:
     bool makePart(Part part);
     /// Whether the body root is gone (never made, ended, or asked to go): its answers will not come.
     bool isBodyRootGone() const;
-    /// Reports, once, that a wait on the body root gave up.
-    void reportBodyRootGone(const char* wait) const;
+    /// Says that a wait on the body root gave up.
+    static void reportBodyRootGone(const char* wait);
     /// Plays a sound now in the action group, its handle dropped.
     void playCue(uint32_t sound, uint32_t voice);
 

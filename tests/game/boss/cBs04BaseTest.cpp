@@ -6,10 +6,13 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "game/actor/cEffVfxCmm.h"
+#include "tests/game/support/cRandomScript.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -184,6 +187,50 @@ TEST_F(cBs04BaseTest, TheExplosionSeriesSpawnsItsBombsAroundThePartAndShakesForT
         {
             EXPECT_EQ(shakes.back(), c.shook);
         }
+    }
+}
+
+TEST_F(cBs04BaseTest, ABombStandsForwardOfThePartByItsFacingAndItsSpreadsDrawXBeforeY)
+{
+    cTestBs04Part* p = root();
+    for (int32_t direction : {0, 1})
+    {
+        SCOPED_TRACE(direction);
+        p->setDirection(direction);
+        std::vector<cEffVfxCmm*> before;
+        for (const auto& child : context().getLayer(cEffWork::kLayer)->getChildren())
+        {
+            if (auto* e = dynamic_cast<cEffVfxCmm*>(child.get()))
+            {
+                before.push_back(e);
+            }
+        }
+        cRandomScript random;
+        random.unit({0.25f, 0.75f});
+        auto* args = new cBs04Base::IceCoArgsdeathExplosion;
+        args->count = 1;
+        args->offsetX = 16.0f;
+        args->offsetY = 10.0f;
+        args->spreadX = 32.0f;
+        args->spreadY = 16.0f;
+        args->kind = cEffVfxCmm::kBombS;
+        p->launchCoroutine(&cBs04Base::deathExplosion, args, kBs04MoverGroup);
+        step(1);
+        cEffVfxCmm* bomb = nullptr;
+        for (const auto& child : context().getLayer(cEffWork::kLayer)->getChildren())
+        {
+            auto* e = dynamic_cast<cEffVfxCmm*>(child.get());
+            if (e != nullptr && std::find(before.begin(), before.end(), e) == before.end())
+            {
+                bomb = e;
+            }
+        }
+        ASSERT_NE(bomb, nullptr);
+        // Forward is +x facing right and -x facing left; x takes the first draw (0.25 of 32 less half of it),
+        // y the second (0.75 of 16 less half of it).
+        const float forward = direction == 0 ? 16.0f : -16.0f;
+        EXPECT_FLOAT_EQ(bomb->getPos().x, p->getPos().x + forward - 8.0f);
+        EXPECT_FLOAT_EQ(bomb->getPos().y, p->getPos().y + 10.0f + 4.0f);
     }
 }
 
