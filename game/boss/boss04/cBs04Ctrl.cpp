@@ -83,7 +83,8 @@ bool cBs04Ctrl::isBodyRootGone() const
 
 void cBs04Ctrl::reportBodyRootGone(const char* wait)
 {
-    std::fprintf(stderr, "game: boss 4's body root is gone; the controller stops waiting for the %s.\n", wait);
+    std::fprintf(stderr, "game: boss 4's body root is gone; the controller stops waiting for the %s.\n",
+                 wait);
 }
 
 void cBs04Ctrl::playCue(uint32_t sound, uint32_t voice)

@@ -441,6 +441,46 @@ TEST_F(cBs04RoomTest, ABodyRootEndedDuringTheIntroDoesNotHoldTheBreak)
     EXPECT_EQ(triggered, bodyStart + 1 + 120);
 }
 
+TEST_F(cBs04RoomTest, AChipBreakerThatIsGoneIsNotTriggeredAndTheIntroGoesOn)
+{
+    // The controller makes its breaker in its first update.
+    step(1);
+    ASSERT_NE(ctrl()->getGimmick(), nullptr);
+    ctrl()->getGimmick()->requestEnd();
+    ASSERT_TRUE(runToState(cStageEvent::kBossAppeared, 600));
+    EXPECT_EQ(ctrl()->getGimmick(), nullptr);
+    EXPECT_EQ(scrollMap()->getChipIndex(0, kBreakColumn, kBreakRow), 48);
+}
+
+/// The controller with the game's own makers, none of which exists yet.
+class cBs04GamePartsTest : public cBs04RoomTest
+{
+protected:
+    cBossSetup bossRoom() override
+    {
+        cBossSetup setup = cBs04RoomTest::bossRoom();
+        setup.row = cBs04Ctrl::typeRow();
+        return setup;
+    }
+};
+
+TEST_F(cBs04GamePartsTest, WithoutItsPartsTheControllerStillBreaksTheFloorAndWaitsForTheBody)
+{
+    step(1);
+    cBs04Ctrl* c = ctrl();
+    ASSERT_NE(c->getGimmick(), nullptr);
+    for (int32_t p = 0; p < cBs04Ctrl::kPartCount; ++p)
+    {
+        EXPECT_EQ(c->getPart(static_cast<cBs04Ctrl::Part>(p)), nullptr);
+    }
+    ASSERT_TRUE(runUntil([&] { return c->getGimmick() == nullptr; }, 400));
+    EXPECT_EQ(scrollMap()->getChipIndex(0, kBreakColumn, kBreakRow), 5);
+    step(60);
+    EXPECT_EQ(ctrl(), c);
+    EXPECT_FALSE(c->partFlags().has(cBs04Flags::kHeadsCreated));
+    EXPECT_EQ(stageEvent()->getBossState(), cStageEvent::kBossIntro);
+}
+
 // ---- The room's monitors ----
 
 TEST_F(cBs04HeldRoomTest, StonesFallOnlyWhileTheirBitHoldsAcrossTheScreenAfterARandomWait)
