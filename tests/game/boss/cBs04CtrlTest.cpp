@@ -24,18 +24,6 @@ constexpr const char* kBs04RumbleLow = "0xa4cb225e";
 constexpr const char* kBs04RumbleHigh = "0xa4ca9939";
 constexpr const char* kBs04Flame = "0x6e45a97c";
 
-/// A store that writes each achievement into the journal.
-class cBs04AchievementStore : public IceAchievementStore
-{
-public:
-    explicit cBs04AchievementStore(cBossJournal& journal) : mJournal(journal) {}
-    void setAchievement(const char* name) override { mJournal.add("achievement", name); }
-    void storeStats() override {}
-
-private:
-    cBossJournal& mJournal;
-};
-
 TEST_F(cBs04HeldRoomTest, TheRowPlacesAnInvisibleControllerThatMakesTheBodyRootAndTheChipBreaker)
 {
     const auto table = cObjectTypes::table();
@@ -140,8 +128,17 @@ struct cBs04TurnCase
 class cBs04TurnTest : public cBs04HeldRoomTest, public testing::WithParamInterface<cBs04TurnCase>
 {
 protected:
-    static constexpr int32_t kLowerAnswer = 50;
-    static constexpr int32_t kUpperAnswer = 30;
+    /// A head as the test answers for it: its request and done bits (by number and as bits), the frames it
+    /// takes to answer, and the last request it answered.
+    struct cHead
+    {
+        const char* name;
+        uint32_t request;
+        cBs04Flags::PartWord::Bit requestBit;
+        cBs04Flags::PartWord::Bit doneBit;
+        int32_t answerAfter;
+        int32_t asked = 0;
+    };
 
     /// Answers each request after the frames of its head, as the heads would end their attacks.
     void answerRequests()
@@ -154,27 +151,24 @@ protected:
                 {
                     return;
                 }
-                const int32_t lower = firstFrom(rose(8), mLowerAsked + 1);
-                if (lower > 0 && frame() == lower + kLowerAnswer)
+                for (cHead& head : mHeads)
                 {
-                    mLowerAsked = lower;
-                    c->partFlags().clear(cBs04Flags::kLowerAttackRequest);
-                    c->partFlags().set(cBs04Flags::kLowerAttackDone);
-                    mJournal.add("answer", "lower");
-                }
-                const int32_t upper = firstFrom(rose(9), mUpperAsked + 1);
-                if (upper > 0 && frame() == upper + kUpperAnswer)
-                {
-                    mUpperAsked = upper;
-                    c->partFlags().clear(cBs04Flags::kUpperAttackRequest);
-                    c->partFlags().set(cBs04Flags::kUpperAttackDone);
-                    mJournal.add("answer", "upper");
+                    const int32_t asked = firstFrom(rose(head.request), head.asked + 1);
+                    if (asked > 0 && frame() == asked + head.answerAfter)
+                    {
+                        head.asked = asked;
+                        c->partFlags().clear(head.requestBit);
+                        c->partFlags().set(head.doneBit);
+                        mJournal.add("answer", head.name);
+                    }
                 }
             });
     }
 
-    int32_t mLowerAsked = 0;
-    int32_t mUpperAsked = 0;
+    cHead mHeads[2] = {
+        {"lower", 8, cBs04Flags::kLowerAttackRequest, cBs04Flags::kLowerAttackDone, 50},
+        {"upper", 9, cBs04Flags::kUpperAttackRequest, cBs04Flags::kUpperAttackDone, 30},
+    };
 };
 
 TEST_P(cBs04TurnTest, TheTurnsWaitByGameTypeAndNeverOnADeadHead)
@@ -266,7 +260,7 @@ protected:
         return firstOf(rose(24));
     }
 
-    cBs04AchievementStore mStore{mJournal};
+    cAchievementJournal mStore{mJournal};
 };
 
 TEST_F(cBs04MergedTest, TheBodyRisesTheMergedHeadEntersAndItsTurnsWaitForTheAttackAndTheRoad)
