@@ -8,6 +8,7 @@
 #include "game/boss/boss01/cEmBs01Arm.h"
 #include "game/event/cEvent08.h"
 #include "game/event/cEventBase.h"
+#include "game/framework/IceSAchievement.h"
 
 #include <array>
 #include <cstdint>
@@ -228,4 +229,17 @@ private:
     int32_t mWaited = 0;
     int32_t mFrames = 0;
     std::vector<std::pair<int32_t, int32_t>> mTaken;
+};
+
+/// An achievement store that writes each achievement into a journal ("achievement", its name). A test sets it
+/// with IceSAchievement::setStore and takes it away before the store goes.
+class cAchievementJournal : public IceAchievementStore
+{
+public:
+    explicit cAchievementJournal(cBossJournal& journal) : mJournal(journal) {}
+    void setAchievement(const char* name) override { mJournal.add("achievement", name); }
+    void storeStats() override {}
+
+private:
+    cBossJournal& mJournal;
 };
