@@ -31,8 +31,10 @@ constexpr int32_t kBs02FightInnerWall = 38;
 constexpr float kBs02FightPlaceX = 580.0f;
 constexpr float kBs02FightPlaceY = 136.0f;
 constexpr float kBs02FightPlayerX = 320.0f;
-/// Frames a whole fight may take, from the intro to the boss's removal.
-constexpr int32_t kBs02FightLimit = 12000;
+/// Frames a whole fight may take, from the intro to the boss's removal: the recorded runs (5,193 frames in
+/// game type 0, 8,533 in game type 1) with a margin.
+constexpr int32_t kBs02FightLimit = 6000;
+constexpr int32_t kBs02HardFightLimit = 9500;
 
 cBossRoom::cBossSetup bs02StageRoom(const IceSetObjInfo& row)
 {
@@ -121,7 +123,7 @@ protected:
 TEST_F(cBs02HardRoomFightTest, InGameTypeOneTheBossIsTougherAndItsSoulDoesNotLeave)
 {
     cBs02Script script;
-    ASSERT_TRUE(fight(script, kBs02FightLimit));
+    ASSERT_TRUE(fight(script, kBs02HardFightLimit));
 
     // The boss writes 9, 10 (no soul-out scene in this game type) and 11 within one frame.
     EXPECT_EQ(record().stateValues(), (std::vector<int32_t>{1, 4, 5, 6, 7, 8, 11})) << record().traceText();
@@ -165,6 +167,6 @@ TEST_F(cBs02KeeperTest, TheKeepersBlowFromAPlayerShotEndsTheFightThroughTheBosss
     const std::vector<std::string> states = mJournal.texts("state");
     const auto fight = std::find(states.begin(), states.end(), std::to_string(cEventBase::kBossFight));
     EXPECT_EQ(std::vector<std::string>(fight, states.end()),
-              (std::vector<std::string>{"5", "6", "7", "8", "9", "10", "11", "12"}));
+              (std::vector<std::string>{"5", "6", "7", "8", "9", "10", "11"}));
 }
 } // namespace

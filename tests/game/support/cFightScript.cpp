@@ -1,6 +1,7 @@
 #include "tests/game/support/cFightScript.h"
 
 #include "engine/core/IceTaskNode.h"
+#include "engine/core/IceObjMotion.h"
 #include "engine/world/IceObjSeq.h"
 #include "game/boss/boss01/cBs01.h"
 #include "game/boss/boss01/cEmBs01Arm.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <sstream>
 
 namespace
@@ -531,8 +533,11 @@ constexpr float kBs02JumpReach = 50.0f;
 /// How far inside the screen's edges he keeps: the left edge, and the boss room's east wall on the right.
 constexpr float kBs02LeftMargin = 12.0f;
 constexpr float kBs02RightMargin = 48.0f;
-/// Stones fall over this much of his x.
-constexpr float kBs02StoneReach = 24.0f;
+/// A stone (its box and his body) reaches this far from its x, a small stone this far; where a stone will be
+/// is reckoned as it passes the middle of his body.
+constexpr float kBs02StoneReach = 16.0f;
+constexpr float kBs02SmallStoneReach = 12.0f;
+constexpr float kStoneAim = 12.0f;
 /// How far from the spot he wants a safe spot is looked for, and in what steps.
 constexpr float kBs02SearchWidth = 400.0f;
 constexpr float kBs02SearchStep = 4.0f;
@@ -582,8 +587,15 @@ void cBs02Script::watch(cFightRecord& record)
         mLastVital = vital;
     }
     int32_t ring = 0;
+    std::map<uint64_t, cStoneHeight> heights;
     for (cEshBs02* shot : bs02Shots())
     {
+        if (shot->getShotKind() == cEshBs02::kDebris || shot->getShotKind() == cEshBs02::kDebrisEff)
+        {
+            const auto last = mStoneHeights.find(shot->getCreationSerial());
+            const float y = shot->getPos().y;
+            heights[shot->getCreationSerial()] = {y, last != mStoneHeights.end() ? last->second.y - y : 0.0f};
+        }
         if (shot->getShotKind() == cEshBs02::kRondo)
         {
             ++ring;
@@ -596,6 +608,7 @@ void cBs02Script::watch(cFightRecord& record)
             record.note("a shock wave");
         }
     }
+    mStoneHeights = std::move(heights);
     if (ring > mRondoShells)
     {
         mRondoShells = ring;
@@ -619,7 +632,7 @@ float cBs02Script::safeX(float wanted) const
     {
         const uint32_t kind = shot->getShotKind();
         const IceVector3 p = shot->getPos();
-        const bool above = p.y > feet + kStandTop;
+        const bool above = p.y > feet;
         if (kind == cEshBs02::kIcicle && boss != nullptr &&
             (shot->isPassedBySweep() || (above && p.y < boss->getCeilingY() - cBs02::kIcicleBelowCeiling - 1.0f)))
         {
@@ -628,7 +641,18 @@ float cBs02Script::safeX(float wanted) const
         }
         else if ((kind == cEshBs02::kDebris || kind == cEshBs02::kDebrisEff) && above)
         {
-            hazards.push_back({p.x, kBs02StoneReach});
+            // A stone is thrown across as it falls: kept from where it will pass his head.
+            const auto seen = mStoneHeights.find(shot->getCreationSerial());
+            const float down = seen != mStoneHeights.end() ? std::max(seen->second.down, 0.0f) : 0.0f;
+            const float drop = std::max(p.y - (feet + kStoneAim), 0.0f);
+            const float g = cEshBs02::kGravity;
+            const float t = (-down + std::sqrt(std::max(down * down + 2.0f * g * drop, 0.0f))) / g;
+            hazards.push_back({p.x + shot->getMotion().getVelocity(IceObjMotion::kPosX) * t,
+                               kind == cEshBs02::kDebris ? kBs02StoneReach : kBs02SmallStoneReach});
+        }
+        else if (kind == cEshBs02::kShock)
+        {
+            hazards.push_back({p.x, kFallingReach});
         }
     }
     if (boss != nullptr && bs02Motion(*boss) == cBs02Names::hashOf(cBs02Names::kSpin))
@@ -707,6 +731,7 @@ void cBs02Script::play(cFightMoves& moves)
         // The press: out from under it as it drops, then slashed while it spins on the floor.
         const float spot = safeX(b.x + side * kPressOffset);
         const bool landed = b.y <= boss->getPressY() + 1.0f;
+
         if (moves.walkTo(spot) && landed && moves.face(b.x) && moves.frame() - mLastSlash >= kSlashPeriod)
         {
             moves.tap(kAttack);

@@ -7,6 +7,7 @@
 #include "tests/game/support/cInputScript.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,13 @@ private:
     int32_t mLastSlash = -1000;
     bool mDashSlashed = false;
     std::vector<uint64_t> mShocksSeen;
+    /// The falling stones' heights and how far each fell in the last frame, by creation serial.
+    struct cStoneHeight
+    {
+        float y = 0.0f;
+        float down = 0.0f;
+    };
+    std::map<uint64_t, cStoneHeight> mStoneHeights;
 };
 
 /// A scripted Torhaven that fights boss 1 on a road, by input alone: he walks right into the boss road, and
