@@ -57,13 +57,15 @@ cBossRoom::cBossSetup bs02StageRoom(const IceSetObjInfo& row)
     return setup;
 }
 
-/// The east wall's second chip, between the floor and the ceiling.
+/// The east wall's second chip, between the floor and the ceiling; the map drawn behind the boss and its
+/// shots, as the stage's boss room has it.
 void bs02ThickenTheWall(cRoomRunner::cRoom& room)
 {
     for (std::string& row : room.rows)
     {
         row[kBs02FightInnerWall] = '#';
     }
+    room.mapBehind = true;
 }
 
 class cBs02RoomFightTest : public cRoomFight
