@@ -10,6 +10,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceScroll.h"
+#include "game/boss/boss02/cBs02.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneContext.h"
@@ -68,7 +69,7 @@ cEventBase* makeStageTwo(const cSceneStageParams& /*params*/)
     return new cEvent02(stage);
 }
 
-/// Stands where the game's Ostric waits, and does nothing: the scripted fellow plays the scene.
+/// Stands where the game's Ostric (or boss 2) waits, and does nothing: the scripted fellow (or boss) plays.
 class cStill : public cWork
 {
 public:
@@ -82,7 +83,9 @@ public:
     }
     bool acceptsRemoveRequest() override { return false; }
 };
-const IceSetObjInfo kStandIns[] = {{cEmDemoB::kType, 1, "", &cStill::make, 64.0f}};
+/// Ostric's place, and boss 2's: the scripted boss the tests make plays the boss.
+const IceSetObjInfo kStandIns[] = {{cEmDemoB::kType, 1, "", &cStill::make, 64.0f},
+                                   {cBs02::kType, 1, "", &cStill::make, 64.0f}};
 
 /// The cell-hit gimmick's stand-in, counted while it lives.
 class cCellHitStandIn : public cWork

@@ -4,6 +4,7 @@
 // placements the roads rely on are read from the stage's own placement file, each in a set layer that lists
 // its type and that the room's set-layer slots load, and each type is one the game's object table makes.
 
+#include "game/boss/boss02/cBs02.h"
 #include "game/enemy/cEm04.h"
 #include "game/enemy/cEmDemo.h"
 #include "game/event/cEvent02.h"
@@ -163,6 +164,8 @@ TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOn
         {&kStageTwo, "the walk-off's end", cFrom::kPoint, 6400.0f + kRoadTwo.exitWalk, 288.0f, kBoss, true},
         {&kStageTwo, "the lift rooms' west landing", cFrom::kPoint, 64.0f, 784.0f, kWater, true},
         {&kStageTwo, "the shaft's ledge", cFrom::kPoint, 720.0f, 848.0f, kWater, true},
+        {&kStageTwo, "boss 2, in the boss room west of its east wall", cFrom::kPlacement, 0.0f, 0.0f, kBoss, false,
+         nullptr, cBs02::kType, "Layer3", kRoadTwo.triggerX, 5968.0f},
         {&kStageThree, "the start", cFrom::kMarker, 100.0f, 2672.0f, kPlainThree, true, "Start0"},
         {&kStageThree, "row 11's ambient rooms", cFrom::kPoint, 3400.0f, 2672.0f, kAmbientThree, true},
         {&kStageThree, "row 7 under its fixed ceiling", cFrom::kPoint, 1900.0f, 1760.0f, kPlainThree, true},

@@ -1,9 +1,9 @@
 // The whole program through the second stage, the one road of the stage: slot 0 continued from the data set's
 // play-through that has reached stage 2 (Ostric in play), the stage map's fly-over, stage 2 with the player
-// put on row 1 short of the boss road's trigger line, the walk over it into the boss road, the fight with the
-// kit's scripted stand-in for boss 2 (made at the boss's place: the map has no boss 2 yet), the clear,
-// Ostric's fellow scene walked past to the screen's edge, and the map demo toward stage 3 with its save read
-// back. It photographs the flooded basin on the way.
+// put on row 1 short of the boss road's trigger line, the walk over it into the boss road, the real boss 2 from
+// its placement, kept short by the boss keeper (its vital lowered, its last blow landed by the keeper) through
+// its intro, fight and defeat, the clear, Ostric's fellow scene walked past to the screen's edge, and the map
+// demo toward stage 3 with its save read back. It photographs the flooded basin on the way.
 
 #include "game/event/cEvent02.h"
 #include "game/event/cEvent02MapTask.h"
@@ -13,6 +13,7 @@
 #include "game/scene/cSceneStage.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tests/game/support/cStageRoad.h"
+#include "tests/game/support/cStageTwoStandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -35,15 +36,19 @@ constexpr float kShelfY = 368.0f;
 constexpr float kBasinX = 552.0f;
 constexpr float kBasinY = 392.0f;
 constexpr float kBeforeTriggerX = 5300.0f;
-/// Boss 2's place in its room.
-constexpr float kBossX = 5900.0f;
-/// The whole road's frame limit: the measured run (3,108 frames) with a margin.
-constexpr int32_t kStageTwoRoadLimit = 3600;
+/// Frames of the fight before the keeper lands the last blow.
+constexpr int32_t kStageTwoFightFrames = 30;
+/// The whole road's frame limit: the measured run (4,023 frames) with a margin.
+constexpr int32_t kStageTwoRoadLimit = 4500;
 constexpr int32_t kStageThree = 3;
 
 TEST(cStageTwoRoad, FromItsSaveThroughTheFloodAndTheBossRoadToTheMapDemoTowardStageThree)
 {
+    cWeakBossTwo::setVital(3);
+    cWeakBossTwo::setFinishAfter(kStageTwoFightFrames);
     cRoadRunner road;
+    // The kept boss's row, once the program has registered its own.
+    road.call([] { EXPECT_TRUE(IceSSetEng::instance()->registerObjectTypes(cWeakBossTwo::rowsWithWeakBoss())); });
     cSaveWatch saves(road);
     watchStage(road);
     std::shared_ptr<cGameData> saved;
@@ -55,7 +60,6 @@ TEST(cStageTwoRoad, FromItsSaveThroughTheFloodAndTheBossRoadToTheMapDemoTowardSt
     road.shoot();
     road.waitFrames(2);
     placeAt(road, {kBeforeTriggerX, kStageTwoFloorY, 0.0f});
-    road.call([] { cScriptedBoss::spawn(kBossX, kStageTwoFloorY); });
     walkRightUntil(
         road, kStageTwoKit, [] { return bossRoad() != nullptr && bossState() == cEventBase::kBossIntro; },
         600);
@@ -71,7 +75,10 @@ TEST(cStageTwoRoad, FromItsSaveThroughTheFloodAndTheBossRoadToTheMapDemoTowardSt
     ASSERT_TRUE(runRoad(road, kStageTwoRoadLimit));
     saves.verify();
     const std::vector<int32_t> boss = watchedValues(road, "bossState");
-    EXPECT_TRUE(inOrder(boss, {0, 1, 4, 5, 8, 10, 11, 12})) << text(boss);
+    // The boss's 7 is answered with 8 within its frame.
+    EXPECT_TRUE(inOrder(boss, {0, 1, 4, 5, 6, 8, 9, 10, 11, 12})) << text(boss);
+    EXPECT_TRUE(cWeakBossTwo::lowered());
+    EXPECT_GE(cWeakBossTwo::blows(), 1) << "the keeper's blow, from a player shot, lands on boss 2";
     const std::vector<int32_t> fellow = watchedValues(road, "fellowState");
     EXPECT_TRUE(inOrder(fellow, {1, 2, 3})) << text(fellow);
     ASSERT_NE(saved, nullptr);
@@ -82,5 +89,6 @@ TEST(cStageTwoRoad, FromItsSaveThroughTheFloodAndTheBossRoadToTheMapDemoTowardSt
     ASSERT_EQ(road.shots().size(), 1u);
     EXPECT_GT(road.shots()[0].middleLitShare(), 0.5);
     EXPECT_TRUE(road.shots()[0].keepFor("stage2-flood"));
+    cWeakBossTwo::setVital(3);
 }
 } // namespace

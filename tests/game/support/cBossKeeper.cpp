@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/actor/cHitWork.h"
 #include "game/event/cEventBase.h"
+#include "game/framework/cObjectTypes.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cWork.h"
 #include "game/framework/sApplication.h"
@@ -86,7 +87,7 @@ private:
         {
             if (work != nullptr && work->getVital() > 0)
             {
-                cHitInjector::hit(*work, mKind.blowParam);
+                cHitInjector::hit(*work, mKind.blowParam, -1, mKind.blowKind);
                 ++sBlows;
             }
         }
@@ -150,4 +151,11 @@ bool cBossKeeper::lowered()
 int32_t cBossKeeper::blows()
 {
     return sBlows;
+}
+
+std::vector<IceSetObjInfo> cBossKeeper::gameRowsWith(std::span<const IceSetObjInfo> extra)
+{
+    std::vector<IceSetObjInfo> all(cObjectTypes::table().begin(), cObjectTypes::table().end());
+    all.insert(all.end(), extra.begin(), extra.end());
+    return all;
 }

@@ -8,8 +8,10 @@
 // the few blows left; a road that only passes it lets the keeper finish it.
 
 #include "engine/world/IceSSetEng.h"
+#include "tests/game/support/cBossTestKit.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class cHitWork;
@@ -27,6 +29,9 @@ struct cBoss
     cCounted counted = nullptr;
     /// The hit parameter of the last blows; every blow is delivered through the work's hit flow.
     int32_t blowParam = 23;
+    /// The object kind the blows come from: an enemy shot, or a player shot for the bosses that refuse
+    /// enemy shots.
+    uint32_t blowKind = cHitInjector::kEnemyShotKind;
 };
 
 /// The row that makes `boss` with a keeper beside it: the boss's own row with the keeper's factory. Rows of
@@ -44,4 +49,7 @@ void setFinishAfter(int32_t frames);
 bool lowered();
 /// Blows the keepers delivered since the last setVital.
 int32_t blows();
+/// The game's whole object table with `extra` after it: a later row of the same type is the one the set
+/// engine keeps.
+std::vector<IceSetObjInfo> gameRowsWith(std::span<const IceSetObjInfo> extra);
 } // namespace cBossKeeper

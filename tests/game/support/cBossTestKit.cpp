@@ -402,9 +402,11 @@ void cBossSwitches::setBossRush(bool on)
     }
 }
 
-void cHitInjector::hit(cHitWork& target, int32_t hitParamId, int64_t attackFlags)
+void cHitInjector::hit(cHitWork& target, int32_t hitParamId, int64_t attackFlags, uint32_t kind)
 {
+    static_assert(kEnemyShotKind == cWork::kKindEnemyShot);
     IceTSharedPointer<cScriptedAttacker> attacker(new cScriptedAttacker(hitParamId));
+    attacker->setType(kind);
     attacker->setPos(target.getPos());
     if (attackFlags >= 0)
     {

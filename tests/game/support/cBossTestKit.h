@@ -151,9 +151,12 @@ void setBossRush(bool on);
 /// Hits delivered through a victim's hit flow, as the hit pass would deliver them.
 namespace cHitInjector
 {
+/// The object kind of an enemy shot (cWork::kKindEnemyShot).
+constexpr uint32_t kEnemyShotKind = 4;
 /// `target` is hit by a fresh attacker with hit parameter `hitParamId`, its attack flags replaced by
-/// `attackFlags` unless negative; a new contact. The attacker leaves afterwards.
-void hit(cHitWork& target, int32_t hitParamId, int64_t attackFlags = -1);
+/// `attackFlags` unless negative; a new contact. The attacker is an enemy shot unless `kind` says otherwise
+/// (the bosses that refuse enemy shots are hit by a player shot), and leaves afterwards.
+void hit(cHitWork& target, int32_t hitParamId, int64_t attackFlags = -1, uint32_t kind = kEnemyShotKind);
 /// `attacker`'s attack box touches `victim`, through the victim's hit flow.
 void touch(cHitWork& victim, cHitWork& attacker);
 } // namespace cHitInjector

@@ -2,6 +2,8 @@
 
 #include "game/event/cEventBase.h"
 #include "game/framework/cGameData.h"
+#include "game/framework/cSystemData.h"
+#include "game/framework/sDataManager.h"
 #include "game/player/cPlBase.h"
 #include "game/player/cPlTorhaven.h"
 #include "game/player/cPshWork.h"
@@ -48,8 +50,10 @@ cRoomRunner::cOptions cRoomFight::options()
 
 void cRoomFight::beforeRoom()
 {
-    // A new play-through, every member at full life, and the stage event's own factory: Torhaven.
+    // A new play-through in slot 0, made the slot in use (the bosses read its game type), every member at full
+    // life, and the stage event's own factory: Torhaven.
     startNewGame(mFightSetup.gameType, mFightSetup.mode).recalcMaxLife();
+    sDataManager::instance()->getSystemData()->setCurrentSlot(0);
     cEventBase::setPlayerFactory(nullptr);
 }
 

@@ -436,19 +436,20 @@ bool cRoomRunner::buildRoom(const cRoom& room)
         return out;
     };
     std::ostringstream layers;
-    const auto writeLayer = [&](const std::vector<std::string>& rows)
+    const auto writeLayer = [&](const std::vector<std::string>& rows, bool behind)
     {
-        layers << "layer 0\n";
+        // A layer of flags 128 is drawn first, one of flags 0 over the works drawn below layer 16.
+        layers << (behind ? "layer 128\n" : "layer 0\n");
         for (const std::string& row : rows)
         {
             layers << blockRow(row) << "\n";
         }
         layers << "end\n";
     };
-    writeLayer(room.rows);
+    writeLayer(room.rows, room.mapBehind);
     for (const std::vector<std::string>& layer : mMoreLayers)
     {
-        writeLayer(layer);
+        writeLayer(layer, false);
     }
     if (strip > 1 && !room.areas.empty())
     {

@@ -1,7 +1,6 @@
 #include "tests/game/support/cStageOneStandIns.h"
 
 #include "game/boss/boss01/cBs01.h"
-#include "game/framework/cObjectTypes.h"
 
 #include <vector>
 
@@ -15,17 +14,6 @@ std::span<const IceSetObjInfo> cStageOneStandIns::standIns()
     rows[0] = cScriptedBoss::typeRow(kBossOne);
     return rows;
 }
-
-namespace
-{
-/// The game's rows with `extra` after them: a later row of the same type is the one the set engine keeps.
-std::vector<IceSetObjInfo> gameRowsWith(std::span<const IceSetObjInfo> extra)
-{
-    std::vector<IceSetObjInfo> all(cObjectTypes::table().begin(), cObjectTypes::table().end());
-    all.insert(all.end(), extra.begin(), extra.end());
-    return all;
-}
-} // namespace
 
 cBossKeeper::cBoss cWeakBoss::boss()
 {
@@ -43,7 +31,7 @@ cBossKeeper::cBoss cWeakBoss::boss()
 std::span<const IceSetObjInfo> cStageOneStandIns::rows()
 {
     (void)standIns();
-    static const std::vector<IceSetObjInfo> table = gameRowsWith(standIns());
+    static const std::vector<IceSetObjInfo> table = cBossKeeper::gameRowsWith(standIns());
     return table;
 }
 
@@ -58,6 +46,6 @@ std::span<const IceSetObjInfo> cStageOneStandIns::weakBoss()
 std::span<const IceSetObjInfo> cStageOneStandIns::rowsWithWeakBoss()
 {
     (void)weakBoss();
-    static const std::vector<IceSetObjInfo> table = gameRowsWith(weakBoss());
+    static const std::vector<IceSetObjInfo> table = cBossKeeper::gameRowsWith(weakBoss());
     return table;
 }
