@@ -46,6 +46,8 @@ cEventBase* makeStageNine(const cSceneStageParams& /*params*/)
 class cEvent09Test : public cStageRoadRoom<cEvent09, cEvent09MapTaskWarp>
 {
 protected:
+    // Each test starts the game itself (beginStage).
+    void SetUp() override {}
     void TearDown() override
     {
         stopGame();
