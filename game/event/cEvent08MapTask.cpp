@@ -125,7 +125,8 @@ int32_t chooseEnding()
     const cGameData* record = data != nullptr ? data->getGameData(sDataManager::kCurrentSlot) : nullptr;
     if (record == nullptr)
     {
-        std::fprintf(stderr, "game: no play-through record to choose the ending from; the true ending plays.\n");
+        std::fprintf(stderr,
+                     "game: no play-through record to choose the ending from; the true ending plays.\n");
     }
     const uint32_t flags = record != nullptr ? record->getFlags() : 0u;
     const uint32_t joined = flags & kJoinedBits;
@@ -286,9 +287,9 @@ bool cEvent08MapTaskBoss::bs08Battle(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     ICE_CO_CALL(&cEvent08MapTaskBoss::trigger, new IceCoArgs);
     ICE_CO_CALL(&cEvent08MapTaskBoss::approach, new IceCoArgs);
-    ICE_CO_CALL(
-        &cEventMapTask::waitBossState,
-        new cWaitState(cEventBase::kBossAppeared, cEventBase::kMissingWorkLogFrames, "the first boss's entrance"));
+    ICE_CO_CALL(&cEventMapTask::waitBossState,
+                new cWaitState(cEventBase::kBossAppeared, cEventBase::kMissingWorkLogFrames,
+                               "the first boss's entrance"));
     startFight();
     ICE_CO_CALL(&cEventMapTask::waitBossState, new cWaitState(cEventBase::kBossDefeated));
     // A defeat that comes with the player's death goes no further: the death's flow ends the stage.
@@ -418,9 +419,9 @@ bool cEvent08MapTaskBoss::bs09Battle(IceContext& ctx, IceContext::Stack& st)
     {
         event->setBossState(cEventBase::kBossIntro);
     }
-    ICE_CO_CALL(
-        &cEventMapTask::waitBossState,
-        new cWaitState(cEventBase::kBossAppeared, cEventBase::kMissingWorkLogFrames, "the second boss's entrance"));
+    ICE_CO_CALL(&cEventMapTask::waitBossState,
+                new cWaitState(cEventBase::kBossAppeared, cEventBase::kMissingWorkLogFrames,
+                               "the second boss's entrance"));
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kAfterAppearance));
     cEventBase::playBgm(kSecondFightBgm);
     {
@@ -522,9 +523,10 @@ bool cEvent08MapTaskBoss::NormalEnding(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cEvent08MapTaskBoss::waitMaskSettled, new IceCoArgs);
     ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
     cEventBase::playBgm(kNormalEndingBgm);
-    ICE_CO_CALL(&cEvent08MapTaskBoss::pictureStory,
-                new IceCoArgspictureStory(args->variant == 0 ? 0 : cGmkDemo01::kTypeNormalB,
-                                          args->variant == 0 ? kAchievementNormal : kAchievementNormalVariant));
+    ICE_CO_CALL(
+        &cEvent08MapTaskBoss::pictureStory,
+        new IceCoArgspictureStory(args->variant == 0 ? 0 : cGmkDemo01::kTypeNormalB,
+                                  args->variant == 0 ? kAchievementNormal : kAchievementNormalVariant));
     ICE_CO_FINISH();
 }
 
@@ -534,15 +536,10 @@ bool cEvent08MapTaskBoss::TrueEnding(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cEvent08MapTaskBoss::openEnding,
-                new IceCoArgsopenEnding(endingSets(cGmkDemo01::kPictureSet, false), true, kEndingPlayerX));
-    cPlWork::setVisible(cPlWork::getPlayerLink(), false);
-    makeQuake();
-    makeCore(cGmkDemo02::kRequestBsDisp);
-    makeCopies({7264.0f, 7352.0f, 7304.0f, 7328.0f});
-    charText.set(cGmkDemo01CharText::create(0));
-    raiseQuake(cGmkDemo03::kFlagQuake);
-    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the core's first action"));
+    ICE_CO_CALL(&cEvent08MapTaskBoss::openFigures,
+                new IceCoArgsopenFigures(endingSets(cGmkDemo01::kPictureSet, false), kEndingPlayerX,
+                                         cGmkDemo02::kRequestBsDisp, {7264.0f, 7352.0f, 7304.0f, 7328.0f},
+                                         0));
     faceCopiesLeft();
     if (cGmkBs10Character* torhaven = copyOf(copyTorhaven))
     {
@@ -551,14 +548,7 @@ bool cEvent08MapTaskBoss::TrueEnding(IceContext& ctx, IceContext::Stack& st)
     launchDelayedFade();
     ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
     unlockAchievement(kAchievementTrue);
-    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(120.0f));
-    raiseFigure(core, cGmkDemo02::kRequestChangeCore);
-    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(120.0f));
-    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the core's change"));
-    raiseFigure(core, cGmkDemo02::kRequestEffCore);
-    raiseQuake(cGmkDemo03::kFlagAura);
-    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the core's charge"));
-    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(60.0f));
+    ICE_CO_CALL(&cEvent08MapTaskBoss::chargeCore, new IceCoArgs);
     raiseFigure(core, cGmkDemo02::kRequestCoreMoveCenter);
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(5.0f));
     ICE_CO_CALL(&cEventMapTask::fadeOut, new cFrames(1.0f));
@@ -601,15 +591,10 @@ bool cEvent08MapTaskBoss::DarkSideEnding(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cEvent08MapTaskBoss::openEnding,
-                new IceCoArgsopenEnding(endingSets(cGmkDemo04::kPictureSet, false), true, kDarkPlayerX));
-    cPlWork::setVisible(cPlWork::getPlayerLink(), false);
-    makeQuake();
-    makeCore(cGmkDemo02::kRequestBsDisp);
-    makeCopies({7240.0f, 7336.0f, 7304.0f, 7272.0f});
-    charText.set(cGmkDemo01CharText::create(1));
-    raiseQuake(cGmkDemo03::kFlagQuake);
-    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the core's first action"));
+    ICE_CO_CALL(&cEvent08MapTaskBoss::openFigures,
+                new IceCoArgsopenFigures(endingSets(cGmkDemo04::kPictureSet, false), kDarkPlayerX,
+                                         cGmkDemo02::kRequestBsDisp, {7240.0f, 7336.0f, 7304.0f, 7272.0f},
+                                         1));
     faceCopiesLeft();
     if (cGmkBs10Character* torhaven = copyOf(copyTorhaven))
     {
@@ -623,14 +608,7 @@ bool cEvent08MapTaskBoss::DarkSideEnding(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
     unlockAchievement(kAchievementDarkSide);
-    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(120.0f));
-    raiseFigure(core, cGmkDemo02::kRequestChangeCore);
-    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(120.0f));
-    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the core's change"));
-    raiseFigure(core, cGmkDemo02::kRequestEffCore);
-    raiseQuake(cGmkDemo03::kFlagAura);
-    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the core's charge"));
-    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(60.0f));
+    ICE_CO_CALL(&cEvent08MapTaskBoss::chargeCore, new IceCoArgs);
     if (cGmkBs10Character* torhaven = copyOf(copyTorhaven))
     {
         torhaven->setMotionDash();
@@ -699,14 +677,10 @@ bool cEvent08MapTaskBoss::AwakeingEnding(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cEvent08MapTaskBoss::openEnding,
-                new IceCoArgsopenEnding(endingSets(cGmkDemo04::kPictureSet, true), true, kDarkPlayerX));
-    cPlWork::setVisible(cPlWork::getPlayerLink(), false);
-    makeQuake();
-    makeCore(cGmkDemo02::kRequestChangeCore);
-    copyTorhaven.set(cGmkBs10Torhaven::create({kQuakeX, kEndingFloorY, 0.0f}));
-    raiseQuake(cGmkDemo03::kFlagQuake);
-    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the core's change"));
+    // The Torhaven copy stands alone, where the quake is; no caption.
+    ICE_CO_CALL(&cEvent08MapTaskBoss::openFigures,
+                new IceCoArgsopenFigures(endingSets(cGmkDemo04::kPictureSet, true), kDarkPlayerX,
+                                         cGmkDemo02::kRequestChangeCore, {kQuakeX}, -1));
     if (cGmkBs10Character* torhaven = copyOf(copyTorhaven))
     {
         torhaven->setMotionStay();
@@ -791,6 +765,43 @@ bool cEvent08MapTaskBoss::openEnding(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
+bool cEvent08MapTaskBoss::openFigures(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsopenFigures);
+    ICE_CO_CALL(&cEvent08MapTaskBoss::openEnding, new IceCoArgsopenEnding(args->sets, true, args->playerX));
+    cPlWork::setVisible(cPlWork::getPlayerLink(), false);
+    makeQuake();
+    makeCore(args->coreRequest);
+    makeCopies(args->copiesX);
+    if (args->caption >= 0)
+    {
+        charText.set(cGmkDemo01CharText::create(args->caption));
+    }
+    raiseQuake(cGmkDemo03::kFlagQuake);
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the core's first action"));
+    ICE_CO_FINISH();
+}
+
+bool cEvent08MapTaskBoss::chargeCore(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(120.0f));
+    raiseFigure(core, cGmkDemo02::kRequestChangeCore);
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(120.0f));
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the core's change"));
+    raiseFigure(core, cGmkDemo02::kRequestEffCore);
+    raiseQuake(cGmkDemo03::kFlagAura);
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the core's charge"));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(60.0f));
+    ICE_CO_FINISH();
+}
+
 bool cEvent08MapTaskBoss::pictureStory(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
@@ -834,15 +845,19 @@ bool cEvent08MapTaskBoss::darkPicture(IceContext& ctx, IceContext::Stack& st)
     raiseDemo(pictureB, cGmkDemo04::kReqStart);
     ICE_CO_YIELD();
     launchDelayedFade();
-    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitFlags(pictureB, cGmkDemo04::kInDone, "the picture's intro"));
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor,
+                waitFlags(pictureB, cGmkDemo04::kInDone, "the picture's intro"));
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(30.0f));
     raiseDemo(pictureB, cGmkDemo04::kReqSlide);
-    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitFlags(pictureB, cGmkDemo04::kSlideDone, "the picture's slide"));
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor,
+                waitFlags(pictureB, cGmkDemo04::kSlideDone, "the picture's slide"));
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(30.0f));
-    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitFlags(pictureB, cGmkDemo04::kTextDone, "the story text's end"));
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor,
+                waitFlags(pictureB, cGmkDemo04::kTextDone, "the story text's end"));
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kTextHoldFrames));
     raiseDemo(pictureB, cGmkDemo04::kReqOut);
-    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitFlags(pictureB, cGmkDemo04::kOutDone, "the picture's close"));
+    ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor,
+                waitFlags(pictureB, cGmkDemo04::kOutDone, "the picture's close"));
     ICE_CO_CALL(&cEvent08MapTaskBoss::leaveForCredits, new IceCoArgs);
     ICE_CO_FINISH();
 }
@@ -915,7 +930,8 @@ bool cEvent08MapTaskBoss::waitActor(IceContext& ctx, IceContext::Stack& st)
             cWork* work = args->link.get();
             if (work == nullptr)
             {
-                std::fprintf(stderr, "game: the ending's wait for %s passes: its actor is gone.\n", args->what);
+                std::fprintf(stderr, "game: the ending's wait for %s passes: its actor is gone.\n",
+                             args->what);
                 break;
             }
             if (args->done(*work, args->bits))
@@ -929,7 +945,7 @@ bool cEvent08MapTaskBoss::waitActor(IceContext& ctx, IceContext::Stack& st)
 }
 
 cEvent08MapTaskBoss::IceCoArgswaitActor* cEvent08MapTaskBoss::waitFlags(const IceWeakLink<cWork>& link,
-                                                                       uint16_t bits, const char* what)
+                                                                        uint16_t bits, const char* what)
 {
     return new IceCoArgswaitActor(
         link,
@@ -942,20 +958,20 @@ cEvent08MapTaskBoss::IceCoArgswaitActor* cEvent08MapTaskBoss::waitFlags(const Ic
 }
 
 cEvent08MapTaskBoss::IceCoArgswaitActor* cEvent08MapTaskBoss::waitIdle(const IceWeakLink<cWork>& link,
-                                                                      const char* what)
+                                                                       const char* what)
 {
     return new IceCoArgswaitActor(
         link,
         [](cWork& work, uint32_t)
         {
             auto* figure = dynamic_cast<cGmkDemo02Sequencer*>(&work);
-            return figure == nullptr || figure->getAction() == 0;
+            return figure == nullptr || figure->isAtRest();
         },
         0, what);
 }
 
 cEvent08MapTaskBoss::IceCoArgswaitActor* cEvent08MapTaskBoss::waitNotBusy(const IceWeakLink<cWork>& link,
-                                                                         const char* what)
+                                                                          const char* what)
 {
     return new IceCoArgswaitActor(
         link,
@@ -983,9 +999,17 @@ void cEvent08MapTaskBoss::makeCore(uint16_t request)
     raiseFigure(core, request);
 }
 
-void cEvent08MapTaskBoss::makeCopies(const std::array<float, 4>& x)
+void cEvent08MapTaskBoss::makeCopies(const std::vector<float>& x)
 {
+    if (x.empty())
+    {
+        return;
+    }
     copyTorhaven.set(cGmkBs10Torhaven::create({x[0], kEndingFloorY, 0.0f}));
+    if (x.size() < 4)
+    {
+        return;
+    }
     copyCorvia.set(cGmkBs10Corvia::create({x[1], kEndingFloorY, 0.0f}, kCopyHitGroup));
     copyOstric.set(cGmkBs10Ostric::create({x[2], kEndingFloorY, 0.0f}, kCopyHitGroup));
     copyVekkel.set(cGmkBs10Vekkel::create({x[3], kEndingFloorY, 0.0f}, kCopyHitGroup));

@@ -4,9 +4,9 @@
 #include "engine/core/IceVector3.h"
 #include "game/event/cEventMapTaskBoss.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class cWork;
 class cGmkBs10Character;
@@ -31,7 +31,10 @@ public:
     static constexpr float kTriggerX = 2600.0f;
     static constexpr float kTriggerY = 2400.0f;
     /// Whether the player, the middle of its body at `middle`, has fired the first battle's trigger.
-    static bool isTriggered(const IceVector3& middle) { return middle.x >= kTriggerX || middle.y < kTriggerY; }
+    static bool isTriggered(const IceVector3& middle)
+    {
+        return middle.x >= kTriggerX || middle.y < kTriggerY;
+    }
     /// Where the first battle's camera settles, and its rate.
     static inline const IceVector3 kFirstCamera{2600.0f, 2832.0f, 0.0f};
     static constexpr float kFirstFollowRate = 0.04f;
@@ -147,7 +150,9 @@ public:
     /// Arguments of openEnding: the sets, whether the room's sky loop plays, the player's x.
     struct IceCoArgsopenEnding : IceCoArgs
     {
-        IceCoArgsopenEnding(std::string s, bool loop, float x) : sets(std::move(s)), skyLoop(loop), playerX(x) {}
+        IceCoArgsopenEnding(std::string s, bool loop, float x) : sets(std::move(s)), skyLoop(loop), playerX(x)
+        {
+        }
         std::string sets;
         bool skyLoop;
         float playerX;
@@ -155,6 +160,27 @@ public:
     /// What opens every ending: play time stopped, input locked, the sets loaded, the sky loop, the camera
     /// freed and the player placed facing right; one frame.
     bool openEnding(IceContext& ctx, IceContext::Stack& st);
+
+    /// Arguments of openFigures: the sets, the player's x, the core's first request, the copies' x (four:
+    /// Torhaven, Corvia, Ostric, Vekkel; one: the Torhaven copy alone), the caption (−1 for none).
+    struct IceCoArgsopenFigures : IceCoArgs
+    {
+        IceCoArgsopenFigures(std::string s, float x, uint16_t request, std::vector<float> copies, int32_t c)
+            : sets(std::move(s)), playerX(x), coreRequest(request), copiesX(std::move(copies)), caption(c)
+        {
+        }
+        std::string sets;
+        float playerX;
+        uint16_t coreRequest;
+        std::vector<float> copiesX;
+        int32_t caption;
+    };
+    /// What opens the three endings with figures: openEnding with the sky loop, the player hidden, the quake,
+    /// the core with its first request, the copies and the caption placed, the quake's rumble started; then
+    /// waits for the core's first action to end.
+    bool openFigures(IceContext& ctx, IceContext::Stack& st);
+    /// The core's change and charge, with the aura, between two-second holds; the true and dark-side endings.
+    bool chargeCore(IceContext& ctx, IceContext::Stack& st);
 
     /// Arguments of pictureStory: the picture's type and the achievement at its intro (−1 for none).
     struct IceCoArgspictureStory : IceCoArgs
@@ -178,7 +204,8 @@ public:
     /// Arguments of waitActor: the actor, when it is through, and what the wait is for.
     struct IceCoArgswaitActor : IceCoArgs
     {
-        IceCoArgswaitActor(const IceWeakLink<cWork>& l, bool (*d)(cWork&, uint32_t), uint32_t b, const char* w)
+        IceCoArgswaitActor(const IceWeakLink<cWork>& l, bool (*d)(cWork&, uint32_t), uint32_t b,
+                           const char* w)
             : link(l), done(d), bits(b), what(w)
         {
         }
@@ -231,7 +258,8 @@ private:
     bool waitOnGround(IceContext& ctx, IceContext::Stack& st);
     /// Covers the screen, gives play time and input back and ends the stage into the credits.
     bool leaveForCredits(IceContext& ctx, IceContext::Stack& st);
-    /// The waits the endings use: on a picture's status bits, a figure back at rest, a copy's move over.
+    /// The waits the endings use: on a picture's status bits, a figure back at rest (its requests taken up
+    /// and done), a copy's move over.
     static IceCoArgswaitActor* waitFlags(const IceWeakLink<cWork>& link, uint16_t bits, const char* what);
     static IceCoArgswaitActor* waitIdle(const IceWeakLink<cWork>& link, const char* what);
     static IceCoArgswaitActor* waitNotBusy(const IceWeakLink<cWork>& link, const char* what);
@@ -256,8 +284,9 @@ private:
     bool waitMaskSettled(IceContext& ctx, IceContext::Stack& st);
     /// A copy behind a link; null when it is gone.
     static cGmkBs10Character* copyOf(const IceWeakLink<cWork>& link);
-    /// The four copies at these x (Torhaven, Corvia, Ostric, Vekkel), all of hit group 1.
-    void makeCopies(const std::array<float, 4>& x);
+    /// The copies at these x: the Torhaven copy at the first, and given four, Corvia, Ostric and Vekkel at
+    /// the others with hit group 1.
+    void makeCopies(const std::vector<float>& x);
     /// Turns the copies to the left (they must have lived a frame).
     void faceCopiesLeft();
     /// Corvia's, Ostric's and Vekkel's copies, the ones the burst throws down.

@@ -8,6 +8,7 @@
 #include "game/event/cEvent06.h"
 #include "game/event/cEvent07.h"
 #include "game/event/cEvent08.h"
+#include "game/event/cEvent09.h"
 #include "game/event/cEvent10.h"
 #include "engine/core/IceCoroutine.h"
 #include "engine/platform/IceSApplication.h"
@@ -105,7 +106,7 @@ cEventBase* cEventBase::createStageEvent(const cSceneStageParams& params)
         &cEvent06::make, // 5
         &cEvent07::make, // 6
         &cEvent08::make, // 7
-        nullptr,         // 8
+        &cEvent09::make, // 8
         &cEvent10::make, // 9: the boss rush's hub
     };
     cEventBase* event = nullptr;

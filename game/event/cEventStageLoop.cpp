@@ -87,7 +87,7 @@ bool cEventStageLoop::eventSequence(IceContext& ctx, IceContext::Stack& st)
         else if (getPhase() == mRow.startPhase)
         {
             beforeStart();
-            ICE_CO_CALL(&cEventBase::stageStart, new IceCoArgsstageStart(!isStageEntered(), mRow.music));
+            ICE_CO_CALL(&cEventBase::stageStart, new IceCoArgsstageStart(!isStageEntered(), startMusic()));
             if (getPhase() == mRow.startPhase)
             {
                 setPhase(mRow.playPhase);

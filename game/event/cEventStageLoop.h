@@ -71,6 +71,8 @@ public:
     /// Runs once init has built the stage (the phase still set-up); sets the next phase. Goes to the start
     /// unless a stage overrides it.
     virtual bool afterInit(IceContext& ctx, IceContext::Stack& st);
+    /// The music the start phase plays: the row's unless a stage chooses.
+    virtual int32_t startMusic() const { return mRow.music; }
     /// Runs each time the stage has been built and afterInit has run, after the nightmare animation.
     virtual void stageBuilt() {}
     /// Runs as each start phase begins, before the stage's start.

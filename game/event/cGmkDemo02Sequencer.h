@@ -143,6 +143,9 @@ public:
     int32_t getAction() const { return mAction; }
     int32_t getLastAction() const { return mLastAction; }
     int32_t getNextAction() const { return mNextAction; }
+    /// No action runs and none is asked for: a request raised this frame is not taken up until the
+    /// figure's next frame, and until then the figure is not at rest.
+    bool isAtRest() const { return mAction == 0 && lowestRequest() == 0; }
     void setNextAction(int32_t action) { mNextAction = action; }
     TitleUtil::cObjSeq& getSeq() { return mSeq; }
     int32_t actionCount() const { return static_cast<int32_t>(mFigure.rows.size()); }

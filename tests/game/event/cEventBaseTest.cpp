@@ -86,7 +86,7 @@ TEST(cEventBaseFactory, IndicesOutsideTheStagesAndUnbuiltStagesGiveNoEventAndALo
         {1, -1, true, false}, {11, 10, true, false}, {1, 0, true, true},  {10, 9, true, true},
         {1, 0, false, true},  {2, 1, false, true},   {3, 2, false, true}, {4, 3, false, true},
         {5, 4, false, true},  {6, 5, false, true},   {7, 6, false, true}, {8, 7, false, true},
-        {9, 8, false, false}, {10, 9, false, true},
+        {9, 8, false, true},  {10, 9, false, true},
     };
     for (const Case& c : cases)
     {

@@ -21,6 +21,8 @@
 #include "game/event/cEvent07MapTask.h"
 #include "game/event/cEvent08.h"
 #include "game/event/cEvent08MapTask.h"
+#include "game/event/cEvent09.h"
+#include "game/event/cEvent09MapTask.h"
 #include "tests/game/event/cStageDataFixture.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +92,13 @@ const cStage kStageEight = {"Patch:map08.stb",
                             cEvent08::kRoomRows,
                             {cEvent08::kSetLayerNumbers[0].data(), cEvent08::kSetLayerNumbers[1].data(),
                              cEvent08::kSetLayerNumbers[2].data()}};
+const cStage kStageNine = {"Patch:map09.stb",
+                           "map09.scb",
+                           cEvent09::kMapTaskCodes.data(),
+                           cEvent09::kRoomColumns,
+                           cEvent09::kRoomRows,
+                           {cEvent09::kSetLayerNumbers[0].data(), cEvent09::kSetLayerNumbers[1].data(),
+                            cEvent09::kSetLayerNumbers[2].data()}};
 
 enum class cFrom
 {
@@ -266,6 +275,19 @@ TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOn
         {&kStageEight, "the second arena's floor", cFrom::kPoint, cEvent08MapTaskBoss::kArenaFloor.x,
          cEvent08MapTaskBoss::kArenaFloor.y, cEvent08::kCodeBoss, true},
         {&kStageEight, "the ending room's floor", cFrom::kPoint, 7400.0f, 2432.0f, cEvent08::kCodeBoss, true},
+        {&kStageNine, "the start's ledge", cFrom::kMarker, 880.0f, 2432.0f, cEvent09::kCodeWarp, true, "Start0"},
+        {&kStageNine, "the shaft, below the drop line", cFrom::kPoint, 1080.0f, cEvent09MapTaskWarp::kDropY - 100.0f,
+         cEvent09::kCodeWarp, false},
+        {&kStageNine, "the gate's floor", cFrom::kPoint, cEvent09Cast::kGatePos.x, cEvent09Cast::kGatePos.y,
+         cEvent09::kCodeWarp, true},
+        {&kStageNine, "where the warp leaves the player", cFrom::kPoint, cEvent09MapTaskWarp::kLanding.x,
+         cEvent09MapTaskWarp::kLanding.y, cEvent09::kCodeWarp, true},
+        {&kStageNine, "the corridor to the first member's room", cFrom::kPoint, 3200.0f, 2432.0f,
+         cEvent09::kCodePlain, true},
+        {&kStageNine, "the first member's room", cFrom::kPoint, 4200.0f, 2432.0f, cEvent09::kCodeCorvia, true},
+        {&kStageNine, "the far warp room", cFrom::kPoint, 4200.0f, 512.0f, cEvent09::kCodeWarp, true},
+        {&kStageNine, "where the door scene leaves the player", cFrom::kPoint, cEvent09::kDoorEnd.x,
+         cEvent09::kDoorEnd.y, cEvent09::kCodePlain, true},
     };
     const cStage* loaded = nullptr;
     for (const cRow& row : kRows)

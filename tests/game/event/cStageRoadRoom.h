@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <map>
 #include <span>
+#include <string>
 #include <vector>
 
 /// What play looked like in one frame.
@@ -107,6 +108,8 @@ protected:
         int32_t member = 0;
         bool gameCharacters = false;
         std::span<const IceSetObjInfo> types;
+        /// Data files taken out of the data set (cOptions::missingFiles).
+        std::vector<std::string> missingFiles;
     };
     /// The stage in play for a new game that has reached it (in a boss rush once it is in its play phase),
     /// watched from its first frame, and two frames more.
@@ -115,6 +118,7 @@ protected:
         forgetRoad();
         setEventFactory(how.factory);
         cOptions options;
+        options.missingFiles = how.missingFiles;
         if (how.gameCharacters)
         {
             options.beforeStartup = [] { cEventBase::setPlayerFactory(nullptr); };

@@ -113,11 +113,12 @@ TEST_F(cSceneStageTest, AStageWithoutAnEventLogsOnceAndGivesEverySceneUpToTheTit
     EXPECT_NE(log.find(line), std::string::npos) << log;
     EXPECT_NE(log.find("game: stage 11 (index 10) has no stage event."), std::string::npos) << log;
 
-    // Without the test's events stage 9 has none yet, and the title is not built: its stand-in leaves.
+    // Without the test's events a stage past the last has none either, and the title is not built: its
+    // stand-in leaves.
     cEventBase::setStageEventFactoryForTest(nullptr);
-    EXPECT_EQ(cEventBase::createStageEvent(cSceneStageParams(9, 8)), nullptr);
+    EXPECT_EQ(cEventBase::createStageEvent(cSceneStageParams(11, 10)), nullptr);
     (void)cSceneManager::registerScene(cSceneStage::kTitleSceneId, nullptr);
-    EXPECT_TRUE(mManager->push(cSceneStage::kSceneId, new cSceneStageParams(9, 8), false, false));
+    EXPECT_TRUE(mManager->push(cSceneStage::kSceneId, new cSceneStageParams(11, 10), false, false));
     runFrames(5);
     EXPECT_TRUE(mManager->getStack().empty()) << "nothing is left to idle on a black screen";
 }
