@@ -1,5 +1,6 @@
 #include "game/boss/boss06/iBs06Owner.h"
 
+#include "game/actor/cActWork.h"
 #include "game/actor/cHitWork.h"
 #include "game/boss/boss06/cEshBs06Parasol.h"
 
@@ -25,5 +26,17 @@ bool iBs06Owner::getParasolShelter(int32_t slot, cShelter& out)
     out = cShelter{at.x + cEshBs06Parasol::kPlatformShape.offsetX,
                    at.y + cEshBs06Parasol::kPlatformShape.offsetY, cEshBs06Parasol::kPlatformShape.width,
                    cEshBs06Parasol::kPlatformShape.height};
+    return true;
+}
+
+bool iBs06Owner::findPlayerX(float& out)
+{
+    cWork* player = cActWork::getPlayer();
+    if (player == nullptr)
+    {
+        return false;
+    }
+    auto* hittable = dynamic_cast<cHitWork*>(player);
+    out = hittable != nullptr ? hittable->getPos().x : player->getLocalMatrix().getTranslation().x;
     return true;
 }
