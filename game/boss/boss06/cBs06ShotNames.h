@@ -1,7 +1,8 @@
 #pragma once
 
-// The motion names boss 6's parasols, needle ball, needles, crimson drops, bloody rain and bloody storm play from "Bs_06.osb", hashed once for the
-// unit, and the entries of the boss's motion table its entrance whirlwind asks for.
+// The motion names boss 6's parasols, needle ball, needles, crimson drops, bloody rain and bloody storm play
+// from "Bs_06.osb", hashed once for the unit, and the entries of the boss's motion table its entrance
+// whirlwind asks for.
 
 #include "game/boss/cBsKit.h"
 
@@ -44,8 +45,8 @@ enum Crimson : int32_t
     kCrimsonCount,
 };
 inline constexpr const char* kCrimsonNames[] = {
-    "drop_shell",       "drop_shell_end",   "rain_1cell",         "sp_tornado_front",    "sp_tornado_back",
-    "sp_tornado_face",  "sp_tornado_split", "sp_tornado_faceend", "sp_tornado_splitend",
+    "drop_shell",      "drop_shell_end",   "rain_1cell",         "sp_tornado_front",    "sp_tornado_back",
+    "sp_tornado_face", "sp_tornado_split", "sp_tornado_faceend", "sp_tornado_splitend",
 };
 inline constexpr auto kCrimsonMotions = cBsKit::hashNames(kCrimsonNames);
 static_assert(kCrimsonMotions.size() == kCrimsonCount);

@@ -13,11 +13,6 @@ constexpr uint32_t kRainVoiceB = 0x8001;
 constexpr float kLeftMargin = 8.001f;
 constexpr float kRightMargin = 0.001f;
 
-uint32_t rainSpawnParam(iBs06Owner* owner)
-{
-    const cWork* work = owner != nullptr ? owner->getOwnerWork() : nullptr;
-    return work != nullptr ? work->getPlacement() : 0;
-}
 } // namespace
 
 cEshBs06BloodyRain* cEshBs06BloodyRain::create(iBs06Owner* owner)
@@ -26,7 +21,7 @@ cEshBs06BloodyRain* cEshBs06BloodyRain::create(iBs06Owner* owner)
 }
 
 cEshBs06BloodyRain::cEshBs06BloodyRain(iBs06Owner* owner)
-    : cBsShotFrame(0, rainSpawnParam(owner), 0, owner, iBs06Owner::kSpriteFile, kDrawLayer)
+    : cBsShotFrame(0, iBs06Owner::placementOf(owner), 0, owner, iBs06Owner::kSpriteFile, kDrawLayer)
 {
     setTypeIndex(kTypeIndex);
     setParamId(kHitParamId);
@@ -56,7 +51,8 @@ cEshBs06BloodyRain::cEshBs06BloodyRain(iBs06Owner* owner)
     }
     for (int32_t i = 0; i < kCellCount; ++i)
     {
-        cell(i)->getLocalMatrix().setTranslation(IceVector3(kCellSpacing * static_cast<float>(i), 0.0f, 0.0f));
+        cell(i)->getLocalMatrix().setTranslation(
+            IceVector3(kCellSpacing * static_cast<float>(i), 0.0f, 0.0f));
     }
 }
 

@@ -18,12 +18,6 @@ constexpr float kStormEndless = std::numeric_limits<float>::max();
 constexpr int32_t kDecelerateEndless = IceObjMotion::kMoveDecelerate + IceObjMotion::kMoveEndless;
 constexpr uint32_t kImpactVoices[4] = {0x8002, 0x8003, 0x8004, 0x8001};
 
-uint32_t stormSpawnParam(iBs06Owner* owner)
-{
-    const cWork* work = owner != nullptr ? owner->getOwnerWork() : nullptr;
-    return work != nullptr ? work->getPlacement() : 0;
-}
-
 uint32_t stormMotion(cBs06ShotNames::Crimson index)
 {
     return cBs06ShotNames::crimsonMotion(index);
@@ -36,7 +30,7 @@ cEshBs06BloodyStorm* cEshBs06BloodyStorm::create(iBs06Owner* owner)
 }
 
 cEshBs06BloodyStorm::cEshBs06BloodyStorm(iBs06Owner* owner)
-    : cBsShotFrame(0, stormSpawnParam(owner), 0, owner, iBs06Owner::kSpriteFile, kFrontLayer)
+    : cBsShotFrame(0, iBs06Owner::placementOf(owner), 0, owner, iBs06Owner::kSpriteFile, kFrontLayer)
 {
     setTypeIndex(kTypeIndex);
     setParamId(kHitParamId);
@@ -101,7 +95,8 @@ bool cEshBs06BloodyStorm::hasRisen() const
     return player->getPlayTime() >= kRiseTime;
 }
 
-bool cEshBs06BloodyStorm::reactToDamage(const IceHitRecord& /*record*/, bool /*newContact*/, HitResult& result)
+bool cEshBs06BloodyStorm::reactToDamage(const IceHitRecord& /*record*/, bool /*newContact*/,
+                                        HitResult& result)
 {
     if (result.damage <= 0 || (mFlags & kFaceDestroyed) != 0)
     {
@@ -175,6 +170,32 @@ bool cEshBs06BloodyStorm::appear(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
+bool cEshBs06BloodyStorm::run(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsrun);
+    // Accelerating from rest until the planned part is covered, timed...
+    mStepLimit = mSign * args->stepLimit;
+    setMotionChannel(IceObjMotion::kPosX, 0.0f, mSign * args->acceleration, kStormEndless);
+    mTravelled = 0.0f;
+    mTimer = 0.0f;
+    while (std::fabs(mPlanned) > mTravelled)
+    {
+        mTimer += getTimeStep();
+        ICE_CO_YIELD();
+    }
+    // ...then decelerating over the stretched time and distance.
+    mTimer = (mTimer + getTimeStep()) * args->stretch;
+    mPlanned *= args->stretch;
+    mTravelled = 0.0f;
+    getMotion().startMove(IceObjMotion::kPosX, kDecelerateEndless, mPlanned, mTimer);
+    ICE_CO_CALL(&cEshBs06BloodyStorm::waitProc, new IceCoArgswaitProc(mTimer));
+    mTravelled = 0.0f;
+    ICE_CO_FINISH();
+}
+
 bool cEshBs06BloodyStorm::MovePLDirWall(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
@@ -207,21 +228,8 @@ bool cEshBs06BloodyStorm::MovePLDirWall(IceContext& ctx, IceContext::Stack& st)
             ICE_CO_END();
         }
         mPlanned = mDistance * 0.5f;
-        mStepLimit = mSign * kFirstStepLimit;
-        setMotionChannel(IceObjMotion::kPosX, 0.0f, mSign * kFirstAcceleration, kStormEndless);
-        mTravelled = 0.0f;
-        mTimer = 0.0f;
     }
-    while (std::fabs(mPlanned) > mTravelled)
-    {
-        mTimer += getTimeStep();
-        ICE_CO_YIELD();
-    }
-    mTimer += getTimeStep();
-    mTravelled = 0.0f;
-    getMotion().startMove(IceObjMotion::kPosX, kDecelerateEndless, mPlanned, mTimer);
-    ICE_CO_CALL(&cEshBs06BloodyStorm::waitProc, new IceCoArgswaitProc(mTimer));
-    mTravelled = 0.0f;
+    ICE_CO_CALL(&cEshBs06BloodyStorm::run, new IceCoArgsrun(kFirstAcceleration, kFirstStepLimit, 1.0f));
     getMotion().stopChannel(IceObjMotion::kPosX);
     startState(&cEshBs06BloodyStorm::MovePLFarWall);
     ICE_CO_FINISH();
@@ -237,25 +245,12 @@ bool cEshBs06BloodyStorm::MovePLFarWall(IceContext& ctx, IceContext::Stack& st)
         const IceVector3 at = getPos();
         const IceVector3 probe(at.x, at.y + kProbeRaise, at.z);
         mSign = -mSign;
-        const float wall = mSign > 0.0f ? findWallRightOfBox(probe, kMoveBody) : findWallLeftOfBox(probe, kMoveBody);
+        const float wall =
+            mSign > 0.0f ? findWallRightOfBox(probe, kMoveBody) : findWallLeftOfBox(probe, kMoveBody);
         mDistance = wall - at.x;
         mPlanned = mDistance * 0.25f;
-        mStepLimit = mSign * kFarStepLimit;
-        setMotionChannel(IceObjMotion::kPosX, 0.0f, mSign * kFarAcceleration, kStormEndless);
-        mTravelled = 0.0f;
-        mTimer = 0.0f;
     }
-    while (std::fabs(mPlanned) > mTravelled)
-    {
-        mTimer += getTimeStep();
-        ICE_CO_YIELD();
-    }
-    mTimer = (mTimer + getTimeStep()) * 3.0f;
-    mPlanned *= 3.0f;
-    mTravelled = 0.0f;
-    getMotion().startMove(IceObjMotion::kPosX, kDecelerateEndless, mPlanned, mTimer);
-    ICE_CO_CALL(&cEshBs06BloodyStorm::waitProc, new IceCoArgswaitProc(mTimer));
-    mTravelled = 0.0f;
+    ICE_CO_CALL(&cEshBs06BloodyStorm::run, new IceCoArgsrun(kFarAcceleration, kFarStepLimit, 3.0f));
     if (!touchesWall(mSign))
     {
         // The planned move is over short of the wall (or there was none in reach): on to it at the step

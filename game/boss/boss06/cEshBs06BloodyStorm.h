@@ -77,6 +77,18 @@ public:
     bool MoveAttack(IceContext& ctx, IceContext::Stack& st);
     bool loopSound(IceContext& ctx, IceContext::Stack& st);
 
+    /// Arguments of run: a run's first part accelerates from rest by `acceleration`, its steps cut at
+    /// `stepLimit`, until the planned part is covered; its second part decelerates over that time and
+    /// distance times `stretch`.
+    struct IceCoArgsrun : IceCoArgs
+    {
+        IceCoArgsrun(float a, float l, float s) : acceleration(a), stepLimit(l), stretch(s) {}
+        float acceleration = 0.0f;
+        float stepLimit = 0.0f;
+        float stretch = 1.0f;
+    };
+    bool run(IceContext& ctx, IceContext::Stack& st);
+
 protected:
     bool needsOwner() const override { return false; }
     IceVector3 limitMove(const IceVector3& move) override;

@@ -15,12 +15,6 @@ constexpr float kEndless = std::numeric_limits<float>::max();
 constexpr uint32_t kCrimsonVoiceA = 0x8001;
 constexpr uint32_t kCrimsonVoiceB = 0x8003;
 
-uint32_t crimsonSpawnParam(iBs06Owner* owner)
-{
-    const cWork* work = owner != nullptr ? owner->getOwnerWork() : nullptr;
-    return work != nullptr ? work->getPlacement() : 0;
-}
-
 /// −1 or 1: a velocity above 0 counts as positive, anything else as negative.
 int32_t signOf(float velocity)
 {
@@ -34,7 +28,7 @@ cEshBs06CrimsonDropMng* cEshBs06CrimsonDropMng::create(iBs06Owner* owner, const 
 }
 
 cEshBs06CrimsonDropMng::cEshBs06CrimsonDropMng(iBs06Owner* owner, const Desc& desc)
-    : cBsShotFrame(0, crimsonSpawnParam(owner), 0, owner, iBs06Owner::kSpriteFile,
+    : cBsShotFrame(0, iBs06Owner::placementOf(owner), 0, owner, iBs06Owner::kSpriteFile,
                    cEshBs06CrimsonDrop::kDrawLayer),
       mInterval(desc.interval)
 {
@@ -132,7 +126,7 @@ cEshBs06CrimsonDrop* cEshBs06CrimsonDrop::create(iBs06Owner* owner, const Desc& 
 }
 
 cEshBs06CrimsonDrop::cEshBs06CrimsonDrop(iBs06Owner* owner, const Desc& desc)
-    : cBsShotFrame(0, crimsonSpawnParam(owner), 0, owner, iBs06Owner::kSpriteFile, kDrawLayer),
+    : cBsShotFrame(0, iBs06Owner::placementOf(owner), 0, owner, iBs06Owner::kSpriteFile, kDrawLayer),
       mTargetX(desc.position.x), mDirection(desc.direction)
 {
     setTypeIndex(cEshBs06CrimsonDropMng::kTypeIndex);

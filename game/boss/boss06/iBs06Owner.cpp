@@ -40,3 +40,9 @@ bool iBs06Owner::findPlayerX(float& out)
     out = hittable != nullptr ? hittable->getPos().x : player->getLocalMatrix().getTranslation().x;
     return true;
 }
+
+uint32_t iBs06Owner::placementOf(iBs06Owner* owner)
+{
+    const cWork* work = owner != nullptr ? owner->getOwnerWork() : nullptr;
+    return work != nullptr ? work->getPlacement() : 0;
+}

@@ -45,6 +45,8 @@ public:
     /// held); its platform rectangle then goes to `out`.
     bool getParasolShelter(int32_t slot, cShelter& out);
 
+    /// The placement data `owner`'s work hands on to its shots; 0 without an owner or its work.
+    static uint32_t placementOf(iBs06Owner* owner);
     /// The running scene's player's x, into `out`; false (and `out` untouched) without a player.
     static bool findPlayerX(float& out);
 };

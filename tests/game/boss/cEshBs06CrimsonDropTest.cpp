@@ -240,4 +240,17 @@ TEST_F(cEshBs06CrimsonDropTest, ADropBurstsOnAHitOrTheBossDefeatAndGoesOnceOutOf
     ASSERT_TRUE(stepUntil([&] { return gone(low); }, 5));
     EXPECT_EQ(mJournal.frames("motion", "drop_shell_end").size(), before);
 }
+
+TEST_F(cEshBs06CrimsonDropTest, WithoutAPlayerTheManagerDropsNothingAndADropHomesFromItsOwnX)
+{
+    IceWeakLink<Mng> mng = manager(300.0f);
+    DropLink d = drop(IceVector3(150.0f, 180.0f, 0.0f));
+    const size_t made = dropsMade();
+    step(40);
+    EXPECT_EQ(dropsMade(), made);
+    // Its own x is its target: it goes right.
+    EXPECT_FLOAT_EQ(d->getTargetX(), 150.0f);
+    EXPECT_EQ(d->getHomingDirection(), 1);
+    EXPECT_GT(d->getPos().x, 150.0f);
+}
 } // namespace
