@@ -6,6 +6,7 @@
 
 #include "game/boss/boss06/cEshBs06BloodyRain.h"
 #include "game/boss/boss06/cEshBs06CrimsonDrop.h"
+#include "game/framework/sApplication.h"
 #include "tests/game/support/cTestActor.h"
 
 #include "tests/game/boss/cBs06ShotRoomFixture.h"
@@ -26,6 +27,8 @@ class cEshBs06BloodyStormTest : public cBs06ShotRoomTest
 {
 protected:
     static constexpr float kFarFace = 384.0f;
+    /// Stage 6's boss-fight music.
+    static constexpr int32_t kFightMusic = 18;
 
     void editRoom(cRoom& /*room*/) override {}
 
@@ -92,6 +95,9 @@ TEST_F(cEshBs06BloodyStormTest, TheStormRunsToThePlayersWallThenTheFarWallSplits
     EXPECT_NEAR(s->getPos().x, kLeftFace + 24.0f, 1.0f);
     EXPECT_EQ(lastMotion("sp_tornado_split"), face);
     EXPECT_EQ(lastOf(soundFrames(Storm::kFaceSoundA)), face);
+    // The fight's music, which the impact cuts.
+    sApplication::instance()->playBgm(kFightMusic);
+    ASSERT_TRUE(sApplication::instance()->isBgmPlaying());
     step(121);
     EXPECT_NEAR(s->getPos().x, kLeftFace + 24.0f, 1.0f);
     step(30);
@@ -110,6 +116,8 @@ TEST_F(cEshBs06BloodyStormTest, TheStormRunsToThePlayersWallThenTheFarWallSplits
     }
     EXPECT_EQ(mJournal.frames("motion", "sp_tornado_faceend"), (std::vector<int32_t>{impact}));
     EXPECT_FALSE(done());
+    step(4);
+    EXPECT_FALSE(sApplication::instance()->isBgmPlaying());
     const std::vector<float> after = runToDone(s, 60);
     ASSERT_TRUE(done());
     EXPECT_GE(frame() - impact, 30);
