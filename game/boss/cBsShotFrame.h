@@ -96,6 +96,9 @@ protected:
     /// Whether the shot ends once it finds no owner (the default). A shot its boss made without one, to be
     /// ended by its requests alone, answers false and runs on.
     virtual bool needsOwner() const { return true; }
+    /// The move of the frame as the shot makes it, from the animator's; unchanged by default (a shot with a
+    /// step limit cuts it here).
+    virtual IceVector3 limitMove(const IceVector3& move) { return move; }
     /// Called after each move against the map, with the move of the frame.
     virtual void onMovedOnMap(const IceVector3& /*move*/) {}
 
@@ -131,7 +134,7 @@ private:
         {
             {
                 // The base post-process advances the animator; its move of the frame is made here.
-                const IceVector3 move = getMotion().getDelta();
+                const IceVector3 move = limitMove(getMotion().getDelta());
                 if (mMoveOnMap != 0)
                 {
                     movePosWithParams(move, getMoveBody(), false, true);

@@ -1,7 +1,8 @@
 #pragma once
 
-// The motion names boss 6's parasols, needle ball and needles play from "Bs_06.osb", hashed once for the
-// unit, and the entries of the boss's motion table its entrance whirlwind asks for.
+// The motion names boss 6's parasols, needle ball, needles, crimson drops, bloody rain and bloody storm play
+// from "Bs_06.osb", hashed once for the unit, and the entries of the boss's motion table its entrance
+// whirlwind asks for.
 
 #include "game/boss/cBsKit.h"
 
@@ -28,6 +29,32 @@ inline constexpr const char* kShotNames[] = {
 };
 inline constexpr auto kShotMotions = cBsKit::hashNames(kShotNames);
 static_assert(kShotMotions.size() == kShotCount);
+
+/// The crimson drops', the bloody rain's and the bloody storm's motions, by index.
+enum Crimson : int32_t
+{
+    kDropShell = 0,
+    kDropShellEnd,
+    kRainCell,
+    kStormFront,
+    kStormBack,
+    kStormFace,
+    kStormSplit,
+    kStormFaceEnd,
+    kStormSplitEnd,
+    kCrimsonCount,
+};
+inline constexpr const char* kCrimsonNames[] = {
+    "drop_shell",      "drop_shell_end",   "rain_1cell",         "sp_tornado_front",    "sp_tornado_back",
+    "sp_tornado_face", "sp_tornado_split", "sp_tornado_faceend", "sp_tornado_splitend",
+};
+inline constexpr auto kCrimsonMotions = cBsKit::hashNames(kCrimsonNames);
+static_assert(kCrimsonMotions.size() == kCrimsonCount);
+/// The hash of crimson motion `index`.
+constexpr uint32_t crimsonMotion(Crimson index)
+{
+    return kCrimsonMotions[static_cast<size_t>(index)];
+}
 
 /// The entries of boss 6's motion table the whirlwind plays: its start and its end, front and back.
 inline constexpr int32_t kTornadoFrontIndex = 4;

@@ -19,11 +19,6 @@ uint32_t motion(int32_t index)
     return cBs06ShotNames::kShotMotions[static_cast<size_t>(index)];
 }
 
-uint32_t ownerSpawnParam(iBs06Owner* owner)
-{
-    const cWork* work = owner != nullptr ? owner->getOwnerWork() : nullptr;
-    return work != nullptr ? work->getPlacement() : 0;
-}
 } // namespace
 
 cEshBs06NeedleCore* cEshBs06NeedleCore::create(iBs06Owner* owner)
@@ -32,7 +27,7 @@ cEshBs06NeedleCore* cEshBs06NeedleCore::create(iBs06Owner* owner)
 }
 
 cEshBs06NeedleCore::cEshBs06NeedleCore(iBs06Owner* owner)
-    : cBsShotFrame(0, ownerSpawnParam(owner), 0, owner, iBs06Owner::kSpriteFile, kDrawLayer)
+    : cBsShotFrame(0, iBs06Owner::placementOf(owner), 0, owner, iBs06Owner::kSpriteFile, kDrawLayer)
 {
     setTypeIndex(kTypeIndex);
     setParamId(kHitParamId);

@@ -1,5 +1,6 @@
 #include "game/boss/boss06/iBs06Owner.h"
 
+#include "game/actor/cActWork.h"
 #include "game/actor/cHitWork.h"
 #include "game/boss/boss06/cEshBs06Parasol.h"
 
@@ -26,4 +27,22 @@ bool iBs06Owner::getParasolShelter(int32_t slot, cShelter& out)
                    at.y + cEshBs06Parasol::kPlatformShape.offsetY, cEshBs06Parasol::kPlatformShape.width,
                    cEshBs06Parasol::kPlatformShape.height};
     return true;
+}
+
+bool iBs06Owner::findPlayerX(float& out)
+{
+    cWork* player = cActWork::getPlayer();
+    if (player == nullptr)
+    {
+        return false;
+    }
+    auto* hittable = dynamic_cast<cHitWork*>(player);
+    out = hittable != nullptr ? hittable->getPos().x : player->getLocalMatrix().getTranslation().x;
+    return true;
+}
+
+uint32_t iBs06Owner::placementOf(iBs06Owner* owner)
+{
+    const cWork* work = owner != nullptr ? owner->getOwnerWork() : nullptr;
+    return work != nullptr ? work->getPlacement() : 0;
 }

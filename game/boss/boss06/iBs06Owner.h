@@ -20,7 +20,7 @@ public:
     /// The boss's parasol slots.
     static constexpr int32_t kParasolSlots = 3;
 
-    /// A parasol's shelter: its platform's rectangle, from the bottom-left corner.
+    /// A parasol's shelter: its platform's rectangle, by its centre and size.
     struct cShelter
     {
         float x = 0.0f;
@@ -44,4 +44,9 @@ public:
     /// Whether slot `slot` (0-2; any other answers false) holds a parasol that is out (staying, moving or
     /// held); its platform rectangle then goes to `out`.
     bool getParasolShelter(int32_t slot, cShelter& out);
+
+    /// The placement data `owner`'s work hands on to its shots; 0 without an owner or its work.
+    static uint32_t placementOf(iBs06Owner* owner);
+    /// The running scene's player's x, into `out`; false (and `out` untouched) without a player.
+    static bool findPlayerX(float& out);
 };

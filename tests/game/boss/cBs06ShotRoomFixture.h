@@ -99,6 +99,8 @@ protected:
                                  std::end(cBs06ShotNames::kShotNames));
         setup.motionNames.insert(setup.motionNames.end(), std::begin(cBs06ShotNames::kTornadoNames),
                                  std::end(cBs06ShotNames::kTornadoNames));
+        setup.motionNames.insert(setup.motionNames.end(), std::begin(cBs06ShotNames::kCrimsonNames),
+                                 std::end(cBs06ShotNames::kCrimsonNames));
         return setup;
     }
 
