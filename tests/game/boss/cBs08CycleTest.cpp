@@ -4,6 +4,7 @@
 
 #include "tests/game/boss/cBs08RoomFixture.h"
 
+#include "game/actor/cEffWork.h"
 #include "game/framework/sApplication.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,22 @@ protected:
 TEST_F(cBs08CycleTest, OneCycleAtGameTypeZero)
 {
     cBossSwitches::setGameType(0);
+    // Where each coin of the rain starts, in the order they come.
+    std::vector<IceVector3> coinHomes;
+    std::vector<const void*> coinsSeen;
+    afterEachFrame(
+        [&]
+        {
+            for (const auto& child : context().getLayer(cEffWork::kLayer)->getChildren())
+            {
+                auto* coin = dynamic_cast<cEffBs08CoinBrokenPiece*>(child.get());
+                if (coin != nullptr && std::find(coinsSeen.begin(), coinsSeen.end(), coin) == coinsSeen.end())
+                {
+                    coinsSeen.push_back(coin);
+                    coinHomes.push_back(coin->getHome());
+                }
+            }
+        });
     const int32_t charge = runToCharge(40.0f);
     ASSERT_GE(charge, 0);
     cBs08* b = boss();
@@ -84,6 +101,18 @@ TEST_F(cBs08CycleTest, OneCycleAtGameTypeZero)
     step(250);
     const std::vector<int32_t> coins = mJournal.frames("made", "coin");
     EXPECT_EQ(coins.size(), 7u);
+    ASSERT_EQ(coinHomes.size(), 7u);
+    for (size_t i = 0; i < coinHomes.size(); ++i)
+    {
+        // Right of the camera's x first, then left, in columns of 16 px (0-176), at the top edge; the camera
+        // shakes by up to a pixel meanwhile.
+        const float dx = (i % 2 == 0 ? 1.0f : -1.0f) * (coinHomes[i].x - kCameraX);
+        const float column = std::round(dx / 16.0f);
+        EXPECT_NEAR(dx, column * 16.0f, 1.01f) << "coin " << i;
+        EXPECT_GE(column, 0.0f) << "coin " << i;
+        EXPECT_LE(column, 11.0f) << "coin " << i;
+        EXPECT_NEAR(coinHomes[i].y, kCameraY + 120.0f, 1.01f) << "coin " << i;
+    }
     const std::vector<int32_t> marchers = mJournal.frames("made", "region");
     ASSERT_EQ(marchers.size(), 28u);
     for (int32_t g : bs08CycleGaps(marchers))
