@@ -5,7 +5,10 @@
 #include "tests/game/boss/cBs08RoomFixture.h"
 
 #include "game/actor/cEffWork.h"
+#include "engine/world/IceSceneContext.h"
+#include "game/framework/cGameData.h"
 #include "game/framework/sApplication.h"
+#include "tests/game/support/cRoomFight.h"
 
 #include <gtest/gtest.h>
 
@@ -216,4 +219,128 @@ TEST_F(cBs08CycleTest, GameTypeOneRingOfTwentyFourFromTheLeftAndARingClearedEarl
     step(60);
     EXPECT_FALSE(b->hasFlag(cBs08::kFlagShellsStop));
     EXPECT_FALSE(b->hasFlag(cBs08::kFlagShellsFire));
+}
+
+
+/// Frames the whole fight may take, from the intro to the boss's removal: the recorded run's 3424 and a
+/// margin.
+static constexpr int32_t kBs08FightLimit = 4000;
+
+class cBs08RoomFightTest : public cRoomFight
+{
+protected:
+    cFightSetup fightSetup() override
+    {
+        cFightSetup setup;
+        setup.room = cBs08Room::setup(cBs08::typeRow());
+        setup.playerX = cBs08Room::kPlaceX - 160.0f;
+        setup.mode = cGameData::kModeCasual;
+        return setup;
+    }
+    /// The stage-8 event's answers: the boss's cues and the room's clear.
+    void beforeStart() override { cEvent08Responder::install(); }
+};
+
+/// Boss 8's script: he keeps to the boss's left at striking distance and jump-slashes it.
+class cBs08Script final : public cBossScript
+{
+public:
+    static constexpr float kStrikeOffset = 64.0f;
+    static constexpr float kSlashHeight = 24.0f;
+
+    void play(cFightMoves& moves) override
+    {
+        cBs08* boss = findBoss();
+        if (boss == nullptr || boss->hasFlag(cBs08::kFlagKilled))
+        {
+            moves.stop();
+            return;
+        }
+        const float bossX = boss->getPos().x;
+        if (moves.airborne())
+        {
+            return;
+        }
+        if (!moves.walkTo(bossX - kStrikeOffset))
+        {
+            return;
+        }
+        if (!moves.face(bossX))
+        {
+            return;
+        }
+        moves.jumpSlash(kSlashHeight);
+    }
+
+    /// Whether a shell of a ring is in the air.
+    static bool isRingInTheAir()
+    {
+        const IceSceneContext* context = IceSSceneContext::current();
+        const IceSceneTaskRoot* layer = context != nullptr ? context->getLayer(cBs08::kShotLayer) : nullptr;
+        if (layer == nullptr)
+        {
+            return false;
+        }
+        for (const auto& child : layer->getChildren())
+        {
+            if (dynamic_cast<cEshBs08Camel*>(child.get()) != nullptr)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static cBs08* findBoss()
+    {
+        const IceSceneContext* context = IceSSceneContext::current();
+        const IceSceneTaskRoot* layer =
+            context != nullptr ? context->getLayer(static_cast<int32_t>(cBs08::typeRow().layer)) : nullptr;
+        if (layer == nullptr)
+        {
+            return nullptr;
+        }
+        for (const auto& child : layer->getChildren())
+        {
+            if (auto* b = dynamic_cast<cBs08*>(child.get()); b != nullptr && !b->isEndRequested())
+            {
+                return b;
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(cBs08RoomFightTest, TorhavenBeatsBossEightByInputAlone)
+{
+    cBs08Script script;
+    keepFrameWhen(&cBs08Script::isRingInTheAir, "boss8-fight");
+    ASSERT_TRUE(fight(script, kBs08FightLimit));
+    // The hand-shake from the intro on, without 6 (boss 8 gives no extra life), to the boss's removal.
+    EXPECT_EQ(record().stateValues(), (std::vector<int32_t>{1, 4, 5, 7, 8, 11})) << record().traceText();
+    EXPECT_GE(record().removedFrame(), record().frameOf(cEventBase::kBossDefeatHandled));
+    EXPECT_GE(record().removedFrame(), 0);
+    EXPECT_GT(record().lifeLost(), 0) << "the boss fights back";
+    ASSERT_NE(torhaven(), nullptr) << "Torhaven lives through the fight";
+    // The kept frame: taken with a ring of shells in the air, read back from its file.
+    ASSERT_FALSE(keptFile().empty());
+    ASSERT_TRUE(keptPicture().has_value()) << keptFile();
+    EXPECT_GT(keptPicture()->middleLitShare(), 0.2) << "the picture is not black";
+}
+
+TEST_F(cBs08RoomFightTest, TwoFightsWithTheSameSeedRecordTheSameTrace)
+{
+    std::vector<std::string> traces;
+    for (int32_t run = 0; run < 2; ++run)
+    {
+        if (run > 0)
+        {
+            TearDown();
+            SetUp();
+        }
+        cBs08Script script;
+        ASSERT_TRUE(fight(script, kBs08FightLimit));
+        traces.push_back(record().traceText());
+    }
+    EXPECT_EQ(traces[0], traces[1]);
 }
