@@ -1,6 +1,7 @@
 // Boss 8's attack cycle in its room, frame by frame: the charge under its loop voices, the jump to the
 // player's x and its landing height, the coin rain and the march, the ring of camel shells and its signals,
-// the return, and the ring cleared before the fire signal; by game type.
+// the return, and the ring cleared before the fire signal; by game type. Then the whole fight against the
+// real Torhaven, played by a script by input alone (its kept frame: docs/screenshots/boss8-fight.png).
 
 #include "tests/game/boss/cBs08RoomFixture.h"
 
