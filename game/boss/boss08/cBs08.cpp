@@ -4,6 +4,7 @@
 #include "engine/world/IceObjSeq.h"
 #include "engine/world/IceSceneContext.h"
 #include "game/boss/boss08/cEffBs08.h"
+#include "game/boss/boss08/cEshBs08Camel.h"
 #include "game/boss/boss08/cEshBs08Region.h"
 #include "game/enemy/cEmKit.h"
 #include "game/event/cEvent08.h"
@@ -11,6 +12,7 @@
 #include "game/framework/cScene.h"
 #include "game/framework/cStageEvent.h"
 #include "game/framework/cTaskCamera.h"
+#include "game/framework/TitleUtil.h"
 #include "game/framework/sApplication.h"
 #include "game/player/cPlWork.h"
 
@@ -88,6 +90,8 @@ cBs08::cBs08(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, ui
 cBs08::~cBs08()
 {
     mShellLinks.clear();
+    // A loop voice left playing would outlive the boss with nobody to stop it.
+    stopMajestyVoices();
 }
 
 const cHitWork::MoveBody& cBs08::getMoveBody()
@@ -304,11 +308,320 @@ bool cBs08::majestyOfBaal(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
+        float timer = 0.0f;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     clearFlag(kFlagMajestyLoop);
-    (void)playMotionIndex(regionPose(nextRegionPattern(), getAttackColour()), true);
-    ICE_CO_CALL(&cBs08::waitProc, new IceCoArgswaitProc(kStandInAttackFrames));
+    (void)nextRegionPattern();
+    launchCoroutine(&cBs08::majestyOfBaalSound, new IceCoArgs, kGroupMajestySound);
+    (void)playMotionIndex(regionPose(mRegionPattern, getAttackColour()), true);
+    lo->timer = cBsKit::byGameType(kChargeFrames);
+    while (lo->timer > 0.0f)
+    {
+        lo->timer -= getTimeStep();
+        ICE_CO_YIELD();
+    }
+    clearFlag(kFlagMajestyLoop);
+    mJumpTargetX = jumpTarget();
+    (void)playMotionIndex(cBs08Names::kJumpStandby, true);
+    ICE_CO_CALL(&cBs08::seqEndWait, new IceCoArgs);
+    (void)playMotionIndex(cBs08Names::kStay, true);
+    ICE_CO_CALL(&cBs08::waitProc, new IceCoArgswaitProc(cBsKit::byGameType(kJumpReadyWait)));
+    launchCoroutine(&cBs08::degionMove, new IceCoArgsdegionMove(mRegionPattern), kGroupRegionMarch);
+    ICE_ENTER_STATE(&cBs08::moonStep);
+    ICE_CO_FINISH();
+}
+
+void cBs08::stopMajestyVoices()
+{
+    for (IceSSoundEng::IcePlayer::SPtr& voice : mMajestyVoices)
+    {
+        if (voice)
+        {
+            voice->stop(0.0f, 0.0f);
+        }
+        voice = nullptr;
+    }
+    mMajestyPlaying = 0;
+}
+
+bool cBs08::majestyOfBaalSound(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    setFlag(kFlagMajestyLoop);
+    mMajestyPlaying = 0;
+    mMajestyVoices[0] = nullptr;
+    mMajestyVoices[1] = nullptr;
+    while (hasFlag(kFlagMajestyLoop))
+    {
+        if (mMajestyPlaying == 0 && !isFrozen())
+        {
+            playSound(mMajestyVoices[0], kSoundMajestyA, kVoice2, 0.0f, static_cast<int32_t>(kGroupMajestySound));
+            playSound(mMajestyVoices[1], kSoundMajestyB, kVoice3, 0.0f, static_cast<int32_t>(kGroupMajestySound));
+            mMajestyPlaying = 1;
+        }
+        else if (mMajestyPlaying != 0 && isFrozen())
+        {
+            stopMajestyVoices();
+        }
+        ICE_CO_YIELD();
+    }
+    stopMajestyVoices();
+    ICE_CO_END();
+    ICE_CO_CLEANUP();
+    stopMajestyVoices();
+    ICE_CO_FINISH();
+}
+
+bool cBs08::degionMove(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        float elapsed = 0.0f;
+        float coinTimer = 0.0f;
+        int32_t coinSide = 0;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsdegionMove);
+    if (cStageEvent* event = getStageEvent())
+    {
+        event->cameraShake(kShakeAmplitude, kShakeFrames);
+    }
+    while (lo->elapsed < kCoinPhase)
+    {
+        lo->elapsed += getTimeStep();
+        lo->coinTimer += getTimeStep();
+        if (lo->coinTimer > kCoinInterval)
+        {
+            const IceVector3 camera = cameraPos();
+            sApplication* app = sApplication::instance();
+            const uint32_t r = app != nullptr ? app->random(0) : 0u;
+            const float dx = static_cast<float>(r % kCoinColumns) * kCoinColumn;
+            const IceVector3 coin(lo->coinSide == 0 ? camera.x + dx : camera.x - dx, camera.y + kCoinHeight, camera.z);
+            (void)cEffBs08CoinBrokenPiece::create(*this, coin, 0.0f, 0.0f, 0.0f);
+            lo->coinTimer = 0.0f;
+            lo->coinSide = 1 - lo->coinSide;
+        }
+        ICE_CO_YIELD();
+    }
+    lo->elapsed = 0.0f;
+    while (lo->elapsed < kMarchCount)
+    {
+        lo->elapsed += getTimeStep();
+        (void)cEshBs08Region::create(this, kMarchSpeed, args->pattern);
+        ICE_CO_CALL(&cBs08::waitProc, new IceCoArgswaitProc(kMarchWait));
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+float cBs08::jumpTarget()
+{
+    const cPlWork::Link link = cPlWork::getPlayerLink();
+    if (link.get() != nullptr)
+    {
+        return cPlWork::getPositionAt(link, 0.0f).x;
+    }
+    // A player of another kind stands where its work stands; without a player the boss jumps where it
+    // stands (the query's neutral 0 would send it to the map's origin).
+    if (auto* player = dynamic_cast<cHitWork*>(getPlayer()))
+    {
+        return player->getPos().x;
+    }
+    return getPos().x;
+}
+
+IceVector3 cBs08::landingPoint() const
+{
+    IceVector3 p(mJumpTargetX, mArenaPoint.y, 0.0f);
+    if (std::fabs(mArenaPoint.x - mJumpTargetX) >= kNearLanding)
+    {
+        p.y -= kFarLandingDrop;
+    }
+    return p;
+}
+
+bool cBs08::moonStep(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        IceVector3 p0;
+        IceVector3 pm;
+        IceVector3 p2;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    lo->p2 = landingPoint();
+    ICE_CO_CALL(&cBs08::waitProc, new IceCoArgswaitProc(0.0f));
+    lo->p0 = getPos();
+    lo->pm = IceVector3(lo->p0.x + kJumpPassFraction * (lo->p2.x - lo->p0.x), lo->p0.y + kJumpPassRise, 0.0f);
+    ICE_CO_CALL(&cBs08::bezier2CurveC,
+                new IceCoArgsbezier2CurveC(lo->p0, lo->pm, lo->p2, cBsKit::byGameType(kJumpFrames),
+                                           kJumpStartTangent, kJumpEndTangent));
+    getMotion().stopMove();
+    (void)playMotionIndex(cBs08Names::kLanding, true);
+    ICE_CO_CALL(&cBs08::seqEndWait, new IceCoArgs);
+    (void)playMotionIndex(cBs08Names::kStay, true);
+    if (getAttackColour() == kRed)
+    {
+        ICE_ENTER_STATE(&cBs08::camelVaemitA);
+    }
+    ICE_ENTER_STATE(&cBs08::camelVaemitB);
+    ICE_CO_FINISH();
+}
+
+bool cBs08::bezier2CurveC(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        float elapsed = 0.0f;
+        float eased = 0.0f;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsbezier2CurveC);
+    while (lo->elapsed < args->duration)
+    {
+        {
+            const float prevEased = lo->eased;
+            lo->elapsed += getTimeStep();
+            const float u = lo->elapsed / args->duration;
+            const float u2 = u * u;
+            const float u3 = u2 * u;
+            // Cubic Hermite ease from 0 to the duration with the given tangents.
+            lo->eased = (u3 - 2.0f * u2 + u) * args->m0 + (3.0f * u2 - 2.0f * u3) * args->duration +
+                        (u3 - u2) * args->m1;
+            IceVector3 p;
+            IceVector3 q;
+            TitleUtil::bezier2(p, args->p0, args->pm, args->p2, prevEased / args->duration, true);
+            TitleUtil::bezier2(q, args->p0, args->pm, args->p2, lo->eased / args->duration, true);
+            const IceVector3 move = q - p;
+            movePosWithParams(move, getMoveBody(), false, true);
+            (void)playMotionIndex(move.y > 0.0f ? cBs08Names::kJump : cBs08Names::kJumpStandby, false);
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+float cBs08::ringInterval(int32_t count)
+{
+    return count > 0 ? std::ceil(kRingFrames / static_cast<float>(count)) : kRingFrames;
+}
+
+cBs08::CamelSpawn cBs08::ringSpawn(int32_t colour)
+{
+    const int32_t n = cBsKit::byGameType(kRingCounts);
+    const float interval = ringInterval(n);
+    const int32_t d = getDirectionToPlayer();
+    const float omega = (-360.0f / (static_cast<float>(n) * interval)) * static_cast<float>(2 * d - 1);
+    CamelSpawn spawn;
+    spawn.kind = colour == kRed ? 0 : 1;
+    spawn.spawnPoint = getPos() + kShellSpawnOffset;
+    spawn.angularSpeed = omega;
+    spawn.ringRadius = colour == kRed ? kRingRadiusRed : kRingRadiusBlue;
+    spawn.expandTime = kShellExpand;
+    spawn.brakeTime = colour == kRed ? kShellBrakeRed : cBsKit::byGameType(kShellBrakeBlue);
+    spawn.fireTime = kShellFire;
+    spawn.finalRadialSpeed = kShellFinalSpeed;
+    spawn.finalAngularSpeed = omega;
+    return spawn;
+}
+
+bool cBs08::camelRing(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        int32_t count = 0;
+        float interval = 0.0f;
+        int32_t made = 0;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgscamelRing);
+    mShellLinks.clear();
+    clearFlag(kFlagShellsStop);
+    clearFlag(kFlagShellsFire);
+    ICE_CO_CALL(&cBs08::waitProc, new IceCoArgswaitProc(kRingWait));
+    (void)playMotionIndex(cBs08Names::kCamelCharge, true);
+    lo->count = cBsKit::byGameType(kRingCounts);
+    lo->interval = ringInterval(lo->count);
+    mCamelSpawn = ringSpawn(args->colour);
+    lo->made = 0;
+    for (;;)
+    {
+        mShellLinks.emplace_back(cEshBs08Camel::create(this, mCamelSpawn));
+        playActionSound(kSoundShell, kVoice2);
+        ++lo->made;
+        if (lo->made >= lo->count)
+        {
+            break;
+        }
+        ICE_CO_CALL(&cBs08::waitProc, new IceCoArgswaitProc(lo->interval));
+    }
+    launchCoroutine(&cBs08::shellMonitoring, new IceCoArgs, kGroupShellMonitor);
+    (void)playMotionIndex(cBs08Names::kCamelShot, true);
+    ICE_CO_CALL(&cBs08::seqEndWait, new IceCoArgs);
+    (void)playMotionIndex(cBs08Names::kStay, true);
+    ICE_CO_CALL(&cBs08::waitProc, new IceCoArgswaitProc(kRingStayWait));
+    setFlag(kFlagShellsStop);
+    ICE_CO_CALL(&cBs08::waitProc, new IceCoArgswaitProc(kBrakeWait));
+    setFlag(kFlagShellsFire);
+    killTaskGroup(kGroupShellMonitor);
+    ICE_CO_CALL(&cBs08::waitProc, new IceCoArgswaitProc(kFireWait));
+    ICE_CO_FINISH();
+}
+
+bool cBs08::camelVaemitA(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cBs08::camelRing, new IceCoArgscamelRing(kRed));
+    ICE_ENTER_STATE(&cBs08::backMove);
+    ICE_CO_FINISH();
+}
+
+bool cBs08::camelVaemitB(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cBs08::camelRing, new IceCoArgscamelRing(kBlue));
+    ICE_ENTER_STATE(&cBs08::backMove);
+    ICE_CO_FINISH();
+}
+
+bool cBs08::shellMonitoring(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        std::erase_if(mShellLinks, [](const IceWeakLink<cWork>& link) { return link.get() == nullptr; });
+        if (mShellLinks.empty())
+        {
+            ICE_ENTER_STATE(&cBs08::backMove);
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cBs08::backMove(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    killTaskGroup(kGroupShellMonitor);
+    getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveDecelerate, mHomeY - getPos().y, kBackFrames);
+    while (hasMotionChannel(IceObjMotion::kPosY))
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_CALL(&cBs08::waitProc, new IceCoArgswaitProc(cBsKit::byGameType(kBackWait)));
     ICE_ENTER_STATE(&cBs08::stay);
     ICE_CO_FINISH();
 }

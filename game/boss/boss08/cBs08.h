@@ -20,8 +20,10 @@
 /// the leap off the top of the screen, and the boss side of the hand-shake (4, then 7 and 11). It never
 /// writes 6, so its defeat gives no extra life.
 ///
-/// The attack cycle after `stay` is the stand-in `majestyOfBaal` for now: it takes the cycle's march
-/// pattern, holds the pose 120 frames and goes back to `stay`.
+/// The attack cycle after `stay`: `majestyOfBaal` holds the cycle's pose under a sound loop, then the boss
+/// jumps to where the player stood (`moonStep`) while `degionMove` shakes the camera, rains coins and sends
+/// the march of 28 region shots; after the landing it raises a ring of camel shells (`camelVaemitA` red,
+/// `camelVaemitB` blue), stops and fires them, and floats back to its hover height (`backMove`).
 class cBs08 : public cBsCommonBaseWork, public iBsWorkOwner
 {
 public:
@@ -104,8 +106,53 @@ public:
     /// The stage event's cue the death plays (the room's clear).
     static constexpr int32_t kClearCue = 2;
 
-    /// The stand-in attack: frames it holds the pose before the next stay.
-    static constexpr float kStandInAttackFrames = 120.0f;
+    /// The attack cycle's numbers by game type: the charge, the wait before the jump, the jump, the ring's
+    /// shell count and the wait after the return.
+    static constexpr cBsKit::GameTypeTable<float> kChargeFrames = {150.0f, 100.0f, 100.0f};
+    static constexpr cBsKit::GameTypeTable<float> kJumpReadyWait = {30.0f, 12.0f, 12.0f};
+    static constexpr cBsKit::GameTypeTable<float> kJumpFrames = {120.0f, 90.0f, 90.0f};
+    static constexpr cBsKit::GameTypeTable<int32_t> kRingCounts = {12, 24, 24};
+    static constexpr cBsKit::GameTypeTable<float> kBackWait = {60.0f, 30.0f, 30.0f};
+    /// The jump: beyond this distance from the arena's x it lands this much lower; the pass-through point
+    /// lies this fraction of the way and this much above the start; the ease's start and end tangents.
+    static constexpr float kNearLanding = 72.0f;
+    static constexpr float kFarLandingDrop = 32.0f;
+    static constexpr float kJumpPassFraction = 0.3f;
+    static constexpr float kJumpPassRise = 12.0f;
+    static constexpr float kJumpStartTangent = 100.0f;
+    static constexpr float kJumpEndTangent = 1.0f;
+    /// The march: the camera shake, the coin phase (frames, a coin every eighth of it), the coins' 12
+    /// columns of 16 px and their height above the camera, then the 28 region shots at speed 5 one every 6
+    /// frames.
+    static constexpr float kShakeAmplitude = 1.0f;
+    static constexpr float kShakeFrames = 60.0f;
+    static constexpr float kCoinPhase = 60.0f;
+    static constexpr float kCoinInterval = kCoinPhase * 0.125f;
+    static constexpr uint32_t kCoinColumns = 12;
+    static constexpr float kCoinColumn = 16.0f;
+    static constexpr float kCoinHeight = 120.0f;
+    static constexpr float kMarchCount = 28.0f;
+    static constexpr float kMarchWait = 5.0f;
+    static constexpr float kMarchSpeed = 5.0f;
+    /// The ring: the wait before it, where the shells start from the boss's position, a full turn spread
+    /// over the ring's making (in 90 frames rounded up to whole intervals), the ring radii (red, blue),
+    /// expand, brake (red; blue by game type), fire, and the final outward speed.
+    static constexpr float kRingWait = 10.0f;
+    static inline const IceVector3 kShellSpawnOffset{-16.0f, 48.0f, 0.0f};
+    static constexpr float kRingFrames = 90.0f;
+    static constexpr float kRingRadiusRed = 45.0f;
+    static constexpr float kRingRadiusBlue = 95.0f;
+    static constexpr float kShellExpand = 30.0f;
+    static constexpr float kShellBrakeRed = 40.0f;
+    static constexpr cBsKit::GameTypeTable<float> kShellBrakeBlue = {40.0f, 30.0f, 30.0f};
+    static constexpr float kShellFire = 60.0f;
+    static constexpr float kShellFinalSpeed = 3.0f;
+    /// After the ring: the wait in "stay", the brake signal's wait, the fire signal's wait; the return's
+    /// frames.
+    static constexpr float kRingStayWait = 30.0f;
+    static constexpr float kBrakeWait = 45.0f;
+    static constexpr float kFireWait = 45.0f;
+    static constexpr float kBackFrames = 40.0f;
 
     /// Sounds (name hashes) and their voices.
     static constexpr uint32_t kSoundFlash = 0x649D2804u;
@@ -114,7 +161,11 @@ public:
     static constexpr uint32_t kSoundRegionA = 0xDB8C0C29u;
     static constexpr uint32_t kSoundRegionB = 0xDB8B8304u;
     static constexpr uint32_t kSoundAnger = 0x7864A7E3u;
+    static constexpr uint32_t kSoundMajestyA = 0xF3440FC2u;
+    static constexpr uint32_t kSoundMajestyB = 0xF344104Fu;
+    static constexpr uint32_t kSoundShell = 0xB9880106u;
     static constexpr uint32_t kVoice1 = 0x8001;
+    static constexpr uint32_t kVoice2 = 0x8002;
     static constexpr uint32_t kVoice3 = 0x8003;
     /// The region march's pair sounds while a region shot lives, once the timer passes this (every 20
     /// frames at the normal step).
@@ -156,7 +207,8 @@ public:
     static int32_t regionPose(int32_t pattern, int32_t colour);
 
     cBs08(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam);
-    /// Forgets the shells of the current ring; they live on and end by themselves.
+    /// Forgets the shells of the current ring (they live on and end by themselves) and stops the majesty
+    /// loop's voices.
     ~cBs08() override;
 
     // ---- Parameters ----
@@ -187,8 +239,49 @@ public:
     bool app(IceContext& ctx, IceContext::Stack& st) override;
     /// "stay", the cycle's colour, then the attack (group 128).
     bool stay(IceContext& ctx, IceContext::Stack& st);
-    /// The attack of a cycle; the stand-in for now (group 128).
+    /// The charge in the cycle's pose, then the wait before the jump (group 128).
     bool majestyOfBaal(IceContext& ctx, IceContext::Stack& st);
+    /// The charge's two loop voices while kFlagMajestyLoop stands; paused by a freeze (group 129).
+    bool majestyOfBaalSound(IceContext& ctx, IceContext::Stack& st);
+    struct IceCoArgsdegionMove : IceCoArgs
+    {
+        explicit IceCoArgsdegionMove(int32_t p) : pattern(p) {}
+        int32_t pattern;
+    };
+    /// The camera shake, the coin rain and the march of region shots (group 145).
+    bool degionMove(IceContext& ctx, IceContext::Stack& st);
+    /// The jump to the charge's target and the landing (group 128).
+    bool moonStep(IceContext& ctx, IceContext::Stack& st);
+    struct IceCoArgsbezier2CurveC : IceCoArgs
+    {
+        IceCoArgsbezier2CurveC(const IceVector3& a, const IceVector3& m, const IceVector3& b, float t, float s0,
+                               float s1)
+            : p0(a), pm(m), p2(b), duration(t), m0(s0), m1(s1)
+        {
+        }
+        IceVector3 p0;
+        IceVector3 pm;
+        IceVector3 p2;
+        float duration;
+        float m0;
+        float m1;
+    };
+    /// Sub-coroutine: moves the boss against the map along the curve from p0 through pm to p2, eased.
+    bool bezier2CurveC(IceContext& ctx, IceContext::Stack& st);
+    /// The ring of plain (red) or "g" (blue) shells, its stop and fire signals (group 128).
+    bool camelVaemitA(IceContext& ctx, IceContext::Stack& st);
+    bool camelVaemitB(IceContext& ctx, IceContext::Stack& st);
+    struct IceCoArgscamelRing : IceCoArgs
+    {
+        explicit IceCoArgscamelRing(int32_t c) : colour(c) {}
+        int32_t colour;
+    };
+    /// Sub-coroutine of both: the ring of `colour`, up to the wait after the fire signal.
+    bool camelRing(IceContext& ctx, IceContext::Stack& st);
+    /// Ends the ring's attack once every shell of it is gone (group 146).
+    bool shellMonitoring(IceContext& ctx, IceContext::Stack& st);
+    /// Back to the hover height, then the next stay (group 128).
+    bool backMove(IceContext& ctx, IceContext::Stack& st);
     /// Starts the death once kFlagKilled is raised (group 96).
     bool check(IceContext& ctx, IceContext::Stack& st);
     /// The region march's sound while a region shot lives (group 512).
@@ -201,6 +294,17 @@ public:
     int32_t chooseColour();
     /// The cycle's march pattern: the sequence's entry at patternIndex, which then moves on (15 wraps to 0).
     int32_t nextRegionPattern();
+    /// The x the jump aims at: the player's, or the boss's own without a player.
+    float jumpTarget();
+    /// Where the jump lands: the target's x, on the arena's ground when it is near the arena's x, lower
+    /// when far.
+    IceVector3 landingPoint() const;
+    /// The ring's record for colour `colour` (red plain, blue "g"), with the boss where it stands now.
+    CamelSpawn ringSpawn(int32_t colour);
+    /// The ring's spawn interval (4 or 8 frames) for `count` shells.
+    static float ringInterval(int32_t count);
+    /// Stops the majesty loop's voices at once.
+    void stopMajestyVoices();
     /// The room cues of the entrance: the flash (cue 0) and the start-out with its stained glass (cue 1); only
     /// in a stage-8 event.
     static void playFlashCue();
@@ -220,6 +324,9 @@ public:
     int32_t getPrevColour() const { return mColour.previous(); }
     uint32_t getColourRepeat() const { return mColour.repeats(); }
     CamelSpawn& getCamelSpawn() { return mCamelSpawn; }
+    bool isMajestyPlaying() const { return mMajestyPlaying != 0; }
+    /// The majesty loop's voice 0 or 1 (null while none plays).
+    const IceSSoundEng::IcePlayer::SPtr& getMajestyVoice(int32_t n) const { return mMajestyVoices[n != 0 ? 1 : 0]; }
     std::vector<IceWeakLink<cWork>>& getShellLinks() { return mShellLinks; }
     const IceVector3& getKnockDir() const { return mKnockDir; }
 
@@ -237,6 +344,9 @@ private:
     CamelSpawn mCamelSpawn;
     /// The shells of the current ring.
     std::vector<IceWeakLink<cWork>> mShellLinks;
+    /// The majesty loop's voices.
+    IceSSoundEng::IcePlayer::SPtr mMajestyVoices[2];
+    uint8_t mMajestyPlaying = 0;
     /// Unit direction from the last damaging attacker to the boss.
     IceVector3 mKnockDir;
     /// onKilled has run.

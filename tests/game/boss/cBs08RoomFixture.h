@@ -7,6 +7,7 @@
 
 #include "game/boss/boss08/cBs08.h"
 #include "game/boss/boss08/cEffBs08.h"
+#include "game/boss/boss08/cEshBs08Camel.h"
 #include "game/boss/boss08/cEshBs08Region.h"
 #include "game/hud/cHudScreenMask.h"
 #include "tests/game/support/cBossRoom.h"
@@ -14,6 +15,7 @@
 
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace cBs08Room
 {
@@ -87,6 +89,14 @@ protected:
         {
             return "region";
         }
+        if (auto* shell = dynamic_cast<cEshBs08Camel*>(&task))
+        {
+            return shell->isGreen() ? "shell g" : "shell";
+        }
+        if (dynamic_cast<cEffBs08CamelGDead*>(&task) != nullptr)
+        {
+            return "shell g burst";
+        }
         if (dynamic_cast<cHudScreenMask*>(&task) != nullptr)
         {
             return "mask";
@@ -105,4 +115,21 @@ protected:
     }
 
     cBs08* boss() { return findBoss<cBs08>(); }
+
+    /// The works of class T under the shot layer that have not asked to go.
+    template <class T> std::vector<T*> shots()
+    {
+        std::vector<T*> out;
+        if (IceSceneTaskRoot* layer = context().getLayer(cBs08::kShotLayer))
+        {
+            for (const auto& child : layer->getChildren())
+            {
+                if (auto* t = dynamic_cast<T*>(child.get()); t != nullptr && !t->isEndRequested())
+                {
+                    out.push_back(t);
+                }
+            }
+        }
+        return out;
+    }
 };

@@ -193,11 +193,12 @@ TEST_F(cBs08NoEventTest, NoWaitsAndNoCues)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->getArenaPoint().y, kCameraY - 120.0f);
     EXPECT_NEAR(b->getHomeY(), kCameraY - 120.0f + cBs08::kHoverHeight, 0.05f);
-    // The stand-in cycle goes back to stay after its 120 frames.
+    // The charge holds the pose 150 frames (game type 0); without a player the jump keeps the boss's own x.
     const int32_t pose = frame();
-    ASSERT_TRUE(runUntil([&] { return bs08First(mJournal.frames("motion", "stay")) >= 0 &&
-                                      mJournal.frames("motion", "stay").back() > pose; }, 130));
-    EXPECT_NEAR(frame(), pose + 120, 1);
+    const float x = b->getPos().x;
+    ASSERT_TRUE(runUntil([&] { return !mJournal.frames("motion", "jump_standby").empty(); }, 160));
+    EXPECT_NEAR(frame(), pose + 150, 1);
+    EXPECT_FLOAT_EQ(b->getJumpTargetX(), x);
 }
 
 TEST_F(cBs08RoomTest, ColourChooserAndMarchPatterns)

@@ -1,0 +1,347 @@
+// Boss 8's attack cycle in its room, frame by frame: the charge under its loop voices, the jump to the
+// player's x and its landing height, the coin rain and the march, the ring of camel shells and its signals,
+// the return, and the ring cleared before the fire signal; by game type. Then the whole fight against the
+// real Torhaven, played by a script by input alone (its kept frame: docs/screenshots/boss8-fight.png).
+
+#include "tests/game/boss/cBs08RoomFixture.h"
+
+#include "game/actor/cEffWork.h"
+#include "engine/world/IceSceneContext.h"
+#include "game/framework/cGameData.h"
+#include "game/framework/sApplication.h"
+#include "tests/game/support/cRoomFight.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr const char* kBs08MajestyA = "0xf3440fc2";
+constexpr const char* kBs08MajestyB = "0xf344104f";
+constexpr const char* kBs08ShellSound = "0xb9880106";
+
+std::vector<int32_t> bs08CycleGaps(const std::vector<int32_t>& frames)
+{
+    std::vector<int32_t> out;
+    for (size_t i = 1; i < frames.size(); ++i)
+    {
+        out.push_back(frames[i] - frames[i - 1]);
+    }
+    return out;
+}
+
+} // namespace
+
+class cBs08CycleTest : public cBs08RoomTest
+{
+protected:
+    /// Runs to the fight with the player stand-in `dx` from the boss's placement, then through the charge up
+    /// to the jump; answers the frame the charge began.
+    int32_t runToCharge(float dx)
+    {
+        player(cBs08Room::kPlaceX + dx);
+        if (!runToState(cStageEvent::kBossFight, 600))
+        {
+            return -1;
+        }
+        cBs08* b = boss();
+        if (b == nullptr || !stepUntil([&] { return b->getRegionPattern() != cBs08::kNoPattern; }, 20))
+        {
+            return -1;
+        }
+        return frame();
+    }
+};
+
+TEST_F(cBs08CycleTest, OneCycleAtGameTypeZero)
+{
+    cBossSwitches::setGameType(0);
+    // Where each coin of the rain starts, in the order they come.
+    std::vector<IceVector3> coinHomes;
+    std::vector<const void*> coinsSeen;
+    afterEachFrame(
+        [&]
+        {
+            for (const auto& child : context().getLayer(cEffWork::kLayer)->getChildren())
+            {
+                auto* coin = dynamic_cast<cEffBs08CoinBrokenPiece*>(child.get());
+                if (coin != nullptr && std::find(coinsSeen.begin(), coinsSeen.end(), coin) == coinsSeen.end())
+                {
+                    coinsSeen.push_back(coin);
+                    coinHomes.push_back(coin->getHome());
+                }
+            }
+        });
+    const int32_t charge = runToCharge(40.0f);
+    ASSERT_GE(charge, 0);
+    cBs08* b = boss();
+    ASSERT_NE(b, nullptr);
+    const int32_t colour = b->getAttackColour();
+    const IceVector3 arena = b->getArenaPoint();
+    // The charge: the loop voices start at once and stop at the jump stand-by, 150 frames on.
+    ASSERT_TRUE(stepUntil([&] { return b->getJumpTargetX() != 0.0f && !b->hasFlag(cBs08::kFlagMajestyLoop); }, 200));
+    const int32_t standby = frame();
+    EXPECT_NEAR(standby - charge, 150, 2);
+    EXPECT_FALSE(b->isMajestyPlaying());
+    {
+        const std::vector<int32_t> a = mJournal.frames("sound", kBs08MajestyA);
+        const std::vector<int32_t> bb = mJournal.frames("sound", kBs08MajestyB);
+        ASSERT_EQ(a.size(), 1u);
+        EXPECT_EQ(bb, a);
+        EXPECT_LE(a.front() - charge, 1);
+    }
+    EXPECT_FLOAT_EQ(b->getJumpTargetX(), cBs08Room::kPlaceX + 40.0f);
+    // The jump lands on the arena's ground (within 72 px of its x).
+    const IceVector3 landing = b->landingPoint();
+    EXPECT_FLOAT_EQ(landing.y, arena.y);
+    ASSERT_TRUE(stepUntil([&] { return !mJournal.frames("made", colour == cBs08::kRed ? "shell" : "shell g").empty(); },
+                          400));
+    EXPECT_NEAR(b->getPos().x, landing.x, 1.0f);
+    // Coins alternate sides of the camera in 16-px steps at the top edge; 28 marchers one every 6 frames.
+    step(250);
+    const std::vector<int32_t> coins = mJournal.frames("made", "coin");
+    EXPECT_EQ(coins.size(), 7u);
+    ASSERT_EQ(coinHomes.size(), 7u);
+    for (size_t i = 0; i < coinHomes.size(); ++i)
+    {
+        // Right of the camera's x first, then left, in columns of 16 px (0-176), at the top edge; the camera
+        // shakes by up to a pixel meanwhile.
+        const float dx = (i % 2 == 0 ? 1.0f : -1.0f) * (coinHomes[i].x - kCameraX);
+        const float column = std::round(dx / 16.0f);
+        EXPECT_NEAR(dx, column * 16.0f, 1.01f) << "coin " << i;
+        EXPECT_GE(column, 0.0f) << "coin " << i;
+        EXPECT_LE(column, 11.0f) << "coin " << i;
+        EXPECT_NEAR(coinHomes[i].y, kCameraY + 120.0f, 1.01f) << "coin " << i;
+    }
+    const std::vector<int32_t> marchers = mJournal.frames("made", "region");
+    ASSERT_EQ(marchers.size(), 28u);
+    for (int32_t g : bs08CycleGaps(marchers))
+    {
+        EXPECT_EQ(g, 6);
+    }
+    // The ring: 12 shells 8 frames apart, the last 88 frames after the first, turning +3.75°/frame with the
+    // player on the right; one spawn sound each.
+    const std::vector<int32_t> shells = mJournal.frames("made", colour == cBs08::kRed ? "shell" : "shell g");
+    ASSERT_EQ(shells.size(), 12u);
+    EXPECT_EQ(shells.back() - shells.front(), 88);
+    EXPECT_EQ(mJournal.frames("sound", kBs08ShellSound).size(), 12u);
+    EXPECT_FLOAT_EQ(b->getCamelSpawn().angularSpeed, 3.75f);
+    EXPECT_FLOAT_EQ(b->getCamelSpawn().ringRadius, colour == cBs08::kRed ? 45.0f : 95.0f);
+    // Stop and fire signals, then back to the hover height and the next stay.
+    EXPECT_TRUE(b->hasFlag(cBs08::kFlagShellsStop));
+    ASSERT_TRUE(stepUntil([&] { return b->hasFlag(cBs08::kFlagShellsFire); }, 200));
+    ASSERT_TRUE(stepUntil([&] { return std::fabs(b->getPos().y - b->getHomeY()) < 0.01f; }, 200));
+    const size_t poses = mJournal.frames("sound", kBs08MajestyA).size();
+    ASSERT_TRUE(stepUntil([&] { return mJournal.frames("sound", kBs08MajestyA).size() > poses; }, 120));
+}
+
+TEST_F(cBs08CycleTest, LoopVoicesPauseWithAFreezeAndStopWithTheBossRemovedMidCharge)
+{
+    cBossSwitches::setGameType(0);
+    const int32_t charge = runToCharge(40.0f);
+    ASSERT_GE(charge, 0);
+    cBs08* b = boss();
+    ASSERT_NE(b, nullptr);
+    step(10);
+    ASSERT_TRUE(b->isMajestyPlaying());
+    IceSSoundEng::IcePlayer::SPtr voices[2] = {b->getMajestyVoice(0), b->getMajestyVoice(1)};
+    ASSERT_TRUE(voices[0] && voices[1]);
+    EXPECT_TRUE(voices[0]->isPlaying());
+    EXPECT_TRUE(voices[1]->isPlaying());
+    // Frozen: both stop at once; thawed: both start again from their beginning.
+    betweenFrames([&] { b->startFrozen(); });
+    step(2);
+    ASSERT_TRUE(b->isFrozen());
+    EXPECT_FALSE(b->isMajestyPlaying());
+    EXPECT_FALSE(voices[0]->isPlaying());
+    EXPECT_FALSE(voices[1]->isPlaying());
+    ASSERT_TRUE(stepUntil([&] { return !b->isFrozen(); }, 800));
+    step(1);
+    EXPECT_TRUE(b->isMajestyPlaying());
+    EXPECT_EQ(mJournal.frames("sound", kBs08MajestyA).size(), 2u);
+    EXPECT_EQ(mJournal.frames("sound", kBs08MajestyB).size(), 2u);
+    ASSERT_TRUE(b->hasFlag(cBs08::kFlagMajestyLoop)) << "still charging";
+    voices[0] = b->getMajestyVoice(0);
+    voices[1] = b->getMajestyVoice(1);
+    ASSERT_TRUE(voices[0] && voices[1]);
+    // The boss removed mid-charge: nobody is left to stop the loops, so they stop with it.
+    betweenFrames([&] { b->requestEnd(); });
+    step(2);
+    EXPECT_EQ(boss(), nullptr);
+    EXPECT_FALSE(voices[0]->isPlaying());
+    EXPECT_FALSE(voices[1]->isPlaying());
+}
+
+TEST_F(cBs08CycleTest, GameTypeOneRingOfTwentyFourFromTheLeftAndARingClearedEarly)
+{
+    cBossSwitches::setGameType(1);
+    const int32_t charge = runToCharge(-200.0f);
+    ASSERT_GE(charge, 0);
+    cBs08* b = boss();
+    ASSERT_NE(b, nullptr);
+    const int32_t colour = b->getAttackColour();
+    const char* shellName = colour == cBs08::kRed ? "shell" : "shell g";
+    ASSERT_TRUE(stepUntil([&] { return !b->hasFlag(cBs08::kFlagMajestyLoop) && b->getJumpTargetX() != 0.0f; }, 200));
+    EXPECT_NEAR(frame() - charge, 100, 2);
+    // Farther than 72 px from the arena's x: the jump aims 32 px lower.
+    EXPECT_FLOAT_EQ(b->getJumpTargetX(), cBs08Room::kPlaceX - 200.0f);
+    EXPECT_FLOAT_EQ(b->landingPoint().y, b->getArenaPoint().y - 32.0f);
+    // The boss lands on the player's x; the player steps to its left before the ring.
+    ASSERT_TRUE(stepUntil([&] { return !mJournal.frames("motion", "landing").empty(); }, 200));
+    betweenFrames([&] { player(cBs08Room::kPlaceX - 300.0f); });
+    // The ring: 24 shells 4 frames apart, the last 92 after the first, turning −3.75°/frame (player left).
+    ASSERT_TRUE(stepUntil([&] { return mJournal.frames("made", shellName).size() == 24u; }, 600));
+    const std::vector<int32_t> shells = mJournal.frames("made", shellName);
+    EXPECT_EQ(shells.back() - shells.front(), 92);
+    for (int32_t g : bs08CycleGaps(shells))
+    {
+        EXPECT_EQ(g, 4);
+    }
+    EXPECT_FLOAT_EQ(b->getCamelSpawn().angularSpeed, -3.75f);
+    if (colour == cBs08::kBlue)
+    {
+        EXPECT_FLOAT_EQ(b->getCamelSpawn().brakeTime, 30.0f);
+    }
+    // The whole ring cleared before the stop signal: the boss goes back at once, and never fires.
+    step(2);
+    ASSERT_FALSE(b->hasFlag(cBs08::kFlagShellsStop));
+    betweenFrames([&] {
+        for (cEshBs08Camel* shell : shots<cEshBs08Camel>())
+        {
+            shell->setSpent();
+        }
+    });
+    ASSERT_TRUE(stepUntil([&] { return b->hasMotionChannel(IceObjMotion::kPosY); }, 4));
+    EXPECT_TRUE(b->getShellLinks().empty());
+    step(60);
+    EXPECT_FALSE(b->hasFlag(cBs08::kFlagShellsStop));
+    EXPECT_FALSE(b->hasFlag(cBs08::kFlagShellsFire));
+}
+
+
+/// Frames the whole fight may take, from the intro to the boss's removal: the recorded run's 3424 and a
+/// margin.
+static constexpr int32_t kBs08FightLimit = 4000;
+
+class cBs08RoomFightTest : public cRoomFight
+{
+protected:
+    cFightSetup fightSetup() override
+    {
+        cFightSetup setup;
+        setup.room = cBs08Room::setup(cBs08::typeRow());
+        setup.playerX = cBs08Room::kPlaceX - 160.0f;
+        setup.mode = cGameData::kModeCasual;
+        return setup;
+    }
+    /// The stage-8 event's answers: the boss's cues and the room's clear.
+    void beforeStart() override { cEvent08Responder::install(); }
+};
+
+/// Boss 8's script: he keeps to the boss's left at striking distance and jump-slashes it.
+class cBs08Script final : public cBossScript
+{
+public:
+    static constexpr float kStrikeOffset = 64.0f;
+    static constexpr float kSlashHeight = 24.0f;
+
+    void play(cFightMoves& moves) override
+    {
+        cBs08* boss = findBoss();
+        if (boss == nullptr || boss->hasFlag(cBs08::kFlagKilled))
+        {
+            moves.stop();
+            return;
+        }
+        const float bossX = boss->getPos().x;
+        if (moves.airborne())
+        {
+            return;
+        }
+        if (!moves.walkTo(bossX - kStrikeOffset))
+        {
+            return;
+        }
+        if (!moves.face(bossX))
+        {
+            return;
+        }
+        moves.jumpSlash(kSlashHeight);
+    }
+
+    /// Whether a shell of a ring is in the air.
+    static bool isRingInTheAir()
+    {
+        const IceSceneContext* context = IceSSceneContext::current();
+        const IceSceneTaskRoot* layer = context != nullptr ? context->getLayer(cBs08::kShotLayer) : nullptr;
+        if (layer == nullptr)
+        {
+            return false;
+        }
+        for (const auto& child : layer->getChildren())
+        {
+            if (dynamic_cast<cEshBs08Camel*>(child.get()) != nullptr)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static cBs08* findBoss()
+    {
+        const IceSceneContext* context = IceSSceneContext::current();
+        const IceSceneTaskRoot* layer =
+            context != nullptr ? context->getLayer(static_cast<int32_t>(cBs08::typeRow().layer)) : nullptr;
+        if (layer == nullptr)
+        {
+            return nullptr;
+        }
+        for (const auto& child : layer->getChildren())
+        {
+            if (auto* b = dynamic_cast<cBs08*>(child.get()); b != nullptr && !b->isEndRequested())
+            {
+                return b;
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(cBs08RoomFightTest, TorhavenBeatsBossEightByInputAlone)
+{
+    cBs08Script script;
+    keepFrameWhen(&cBs08Script::isRingInTheAir, "boss8-fight");
+    ASSERT_TRUE(fight(script, kBs08FightLimit));
+    // The hand-shake from the intro on, without 6 (boss 8 gives no extra life), to the boss's removal.
+    EXPECT_EQ(record().stateValues(), (std::vector<int32_t>{1, 4, 5, 7, 8, 11})) << record().traceText();
+    EXPECT_GE(record().removedFrame(), record().frameOf(cEventBase::kBossDefeatHandled));
+    EXPECT_GE(record().removedFrame(), 0);
+    EXPECT_GT(record().lifeLost(), 0) << "the boss fights back";
+    ASSERT_NE(torhaven(), nullptr) << "Torhaven lives through the fight";
+    // The kept frame: taken with a ring of shells in the air, read back from its file.
+    ASSERT_FALSE(keptFile().empty());
+    ASSERT_TRUE(keptPicture().has_value()) << keptFile();
+    EXPECT_GT(keptPicture()->middleLitShare(), 0.2) << "the picture is not black";
+}
+
+TEST_F(cBs08RoomFightTest, TwoFightsWithTheSameSeedRecordTheSameTrace)
+{
+    std::vector<std::string> traces;
+    for (int32_t run = 0; run < 2; ++run)
+    {
+        if (run > 0)
+        {
+            TearDown();
+            SetUp();
+        }
+        cBs08Script script;
+        ASSERT_TRUE(fight(script, kBs08FightLimit));
+        traces.push_back(record().traceText());
+    }
+    EXPECT_EQ(traces[0], traces[1]);
+}
