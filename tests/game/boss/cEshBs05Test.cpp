@@ -9,6 +9,7 @@
 #include "game/player/cPlBase.h"
 #include "tests/game/boss/cBs05ShotRoomFixture.h"
 #include "tests/game/support/cBossTestKit.h"
+#include "tests/game/support/cTestActor.h"
 
 #include <gtest/gtest.h>
 
