@@ -351,6 +351,8 @@ public:
     /// The first wait after the appearance, then the cycle.
     bool stay(IceContext& ctx, IceContext::Stack& st);
     bool atkEarth(IceContext& ctx, IceContext::Stack& st);
+    /// The back jump to the wall on the boss's side of the camera, the landing and the stay on it.
+    bool climbWall(IceContext& ctx, IceContext::Stack& st);
     bool atkNeedle(IceContext& ctx, IceContext::Stack& st);
     bool atkBreak(IceContext& ctx, IceContext::Stack& st);
     bool atkLightning(IceContext& ctx, IceContext::Stack& st);

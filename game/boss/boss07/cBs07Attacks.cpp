@@ -146,7 +146,7 @@ bool cBs07::atkEarth(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
-bool cBs07::atkNeedle(IceContext& ctx, IceContext::Stack& st)
+bool cBs07::climbWall(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
@@ -160,6 +160,16 @@ bool cBs07::atkNeedle(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cBs07::seqEndWait, new IceCoArgs);
     (void)playMotionIndex(kWallStay, true);
     ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(kWallStayWait));
+    ICE_CO_FINISH();
+}
+
+bool cBs07::atkNeedle(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cBs07::climbWall, new IceCoArgs);
     (void)playMotionIndex(kWallNeedleCharge, true);
     ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(kNeedleChargeWait));
     (void)playMotionIndex(kWallNeedleShot, true);
@@ -532,15 +542,8 @@ bool cBs07::atkGroundCross(IceContext& ctx, IceContext::Stack& st)
     mStatusA.clear(cBs07Status::kImpact);
     ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(kFinalLandedWait));
 
-    (void)playMotionIndex(kBackJump, true);
     setDirection(getPos().x > view(getPos()).camera.x ? 1 : 0);
-    ICE_CO_CALL(&cBs07::bezier2Curve, wallJump());
-    (void)playMotionIndex(kWallLanding, true);
-    mStatusB.set(cBs07Status::kOnWall);
-    seLand();
-    ICE_CO_CALL(&cBs07::seqEndWait, new IceCoArgs);
-    (void)playMotionIndex(kWallStay, true);
-    ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(kWallStayWait));
+    ICE_CO_CALL(&cBs07::climbWall, new IceCoArgs);
     placeRoomGimmicks(kCentreSpot + 1);
     (void)playMotionIndex(kWallBreakCharge, true);
     ICE_CO_CALL(&cBs07::breakStartDim, new IceCoArgs);
