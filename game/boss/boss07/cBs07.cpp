@@ -342,8 +342,7 @@ bool cBs07::chkDie(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_YIELD();
     }
     clearHitFlags(kHitActive);
-    // The final attack takes the death over once it is built; until then the boss dies at once.
-    startState(&cBs07::dead);
+    startState(&cBs07::atkGroundCross);
     ICE_CO_FINISH();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/IceNameHash.h"
 #include "engine/core/IceVector3.h"
 #include "engine/world/IceSSetEng.h"
 #include "game/actor/cEffBrokenPiece.h"
@@ -120,8 +121,9 @@ public:
     /// The lightning shot leaves this far ahead and up.
     static constexpr float kLightningAhead = 28.0f;
     static constexpr float kLightningRaise = 44.0f;
-    /// The room break and the lightning stand this long until they are built.
-    static constexpr float kStandInAttackWait = 60.0f;
+    /// The lightning: the frames after the beam ends, and the stand before the jump.
+    static constexpr float kLightningEndWait = 6.0f;
+    static constexpr float kLightningStayWait = 30.0f;
     /// The jump lands this far inside the screen's edges.
     static constexpr float kJumpInside = 96.0f;
 
@@ -135,6 +137,45 @@ public:
     /// The room break's camera shake (amplitude, frames).
     static constexpr float kShakeAmplitude = 4.0f;
     static constexpr float kShakeFrames = 30.0f;
+
+    /// The room break: the hit records of the break, the fall and the impact; the wait before the safe spot is
+    /// chosen and the room's dimming; the break's frames, its shots' inset from the room's edges and the tick's
+    /// period; the reappearance above the floor, the fall's frames and the impact's shake (amplitude, frames).
+    static constexpr int32_t kBreakParamId = 157;
+    static constexpr int32_t kImpactParamId = 158;
+    static constexpr float kBreakStartWait = 30.0f;
+    static constexpr float kDimWait = 30.0f;
+    static constexpr float kBreakFrames = 120.0f;
+    static constexpr float kBreakEdgeInset = 40.0f;
+    static constexpr float kBreakTickPeriod = 7.0f;
+    static constexpr float kWarpRaise = 96.0f;
+    static constexpr float kFallFrames = 4.0f;
+    static constexpr float kImpactShakeAmplitude = 8.0f;
+    static constexpr float kImpactShakeFrames = 30.0f;
+    /// The markers stand this far above the room spots.
+    static constexpr float kMarkerRaise = 16.0f;
+    /// The safe zone around a room spot: its half width and its height above the spot.
+    static constexpr float kSafeHalfWidth = 32.0f;
+    static constexpr float kSafeHeight = 112.0f;
+    /// The safe spot by the boss's side of the camera: right of it, and at it or left of it.
+    static constexpr std::array<uint8_t, 17> kSafeRowRight = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 3};
+    static constexpr std::array<uint8_t, 17> kSafeRowLeft = {1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4};
+    /// The room's named background animations: dimmed for the break, and back.
+    static constexpr uint32_t kDimSequence = IceNameHash("RoomBoss");
+    static constexpr uint32_t kUndimSequence = IceNameHash("RoomBoss_Re");
+
+    /// The final attack: the flash's halves, the fall's pull, the waits of its break, the ground crosses'
+    /// inset from the screen's sides and from the floor and ceiling, the slow motion (scale, frames).
+    static constexpr float kFinalFlashFrames = 8.0f;
+    static constexpr float kFinalFallAcceleration = -0.15f;
+    static constexpr float kFinalLandedWait = 60.0f;
+    static constexpr float kFinalDimmedWait = 60.0f;
+    static constexpr float kFinalChargeWait = 180.0f;
+    static constexpr float kFinalMarkedExtra = 4.0f;
+    static constexpr float kGroundCrossInset = 56.0f;
+    static constexpr float kGroundCrossEdge = 16.0f;
+    static constexpr float kSlowMotion = 0.25f;
+    static constexpr float kSlowMotionFrames = 60.0f;
 
     /// The five room spots (0-4) and the centre (5), from the screen's left and bottom edges.
     static constexpr int32_t kSpotCount = 5;
@@ -273,6 +314,23 @@ public:
     void fireNeedles();
     /// A lightning shot ahead of the boss.
     void fireLightning();
+    /// The safe spot by the boss's side of the camera, one draw of the generator; a small marker at each of
+    /// the other four spots.
+    void chooseSafeSpot();
+    /// The large marker at the safe spot.
+    void markSafeSpot();
+    /// The final break's spots: the centre safe, a small marker at each of the five others.
+    void markAllSpots();
+    /// The impact's break shot at the boss.
+    void fireImpact();
+    /// The four ground crosses at the corners of the room seen from the camera, in order.
+    void fireGroundCross();
+    /// Whether the player's body box lies inside the safe spot's zone narrowed by the body's size; false
+    /// without a player.
+    bool isPlayerSafe();
+    /// One frame of the break's damage: the break's hit record dealt to an active player outside the safe
+    /// zone, in the dying state never below 1 vital.
+    void dealBreakDamage();
     /// One stone at `point`.
     void dropStone(const IceVector3& point);
     /// Room position `index` (0-5) on the screen: its offset from the screen's left and bottom edges, raised by
@@ -293,12 +351,26 @@ public:
     /// The first wait after the appearance, then the cycle.
     bool stay(IceContext& ctx, IceContext::Stack& st);
     bool atkEarth(IceContext& ctx, IceContext::Stack& st);
+    /// The back jump to the wall on the boss's side of the camera, the landing and the stay on it.
+    bool climbWall(IceContext& ctx, IceContext::Stack& st);
     bool atkNeedle(IceContext& ctx, IceContext::Stack& st);
-    /// Stand-ins until the room break and the lightning are built: each stands, then hands on; the break's
-    /// leaves what the break leaves: the earth shot ended, the room blocks broken, the boss off the wall on the
-    /// floor under the safe spot.
     bool atkBreak(IceContext& ctx, IceContext::Stack& st);
     bool atkLightning(IceContext& ctx, IceContext::Stack& st);
+    /// The final attack, run instead of a plain death: flash, fall, the wall, the break with the centre safe,
+    /// the ground crosses and the slow motion; then the death.
+    bool atkGroundCross(IceContext& ctx, IceContext::Stack& st);
+    /// The room darkens ("RoomBoss"), the event's room-effect flag set; 30 frames.
+    bool breakStartDim(IceContext& ctx, IceContext::Stack& st);
+    /// The room lightens ("RoomBoss_Re"); 30 frames; the flag cleared.
+    bool breakEndDim(IceContext& ctx, IceContext::Stack& st);
+    struct IceCoArgsbreakBoot : IceCoArgs
+    {
+        explicit IceCoArgsbreakBoot(float frames) : duration(frames) {}
+        float duration;
+    };
+    /// The break itself for `duration` frames: a break shot at a room edge and the damage every frame, the
+    /// tick, the stones and the shake.
+    bool breakBoot(IceContext& ctx, IceContext::Stack& st);
     bool atkJump(IceContext& ctx, IceContext::Stack& st);
     /// Until the killed bit; then out of the hit pass and into the death.
     bool chkDie(IceContext& ctx, IceContext::Stack& st);
@@ -319,6 +391,18 @@ private:
     IceCoArgsbezier2Curve* appearJump();
     IceCoArgsbezier2Curve* wallJump();
     IceCoArgsbezier2Curve* spotJump(const cJump& jump);
+    /// Steps a boss standing inside the map (on the right wall's face) one pixel toward the camera.
+    void fallOffTheWallFace();
+    /// The break's fall from the reappearance straight down to the ground.
+    cBsMove::IceCoArgslerp* fallToGround();
+    /// A room effect of `kind` (cEffBs07) at `at`.
+    void placeEffect(const IceVector3& at, int32_t kind);
+    /// The small markers at the room spots 0-4 but the safe one.
+    void markOtherSpots();
+    /// Sets the event's room-effect flag, when there is an event.
+    static void setRoomDimmed(bool on);
+    /// Plays a named background animation of the current scroll map, when there is one.
+    static void playRoomSequence(uint32_t hash);
     /// A shot of `kind` owned by the boss.
     void shoot(const IceVector3& at, int32_t kind, int32_t variant, int32_t direction);
 

@@ -1,7 +1,18 @@
 #include "game/boss/boss07/cBs07.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "engine/core/IceObjMotion.h"
+#include "engine/world/IceScroll.h"
+#include "game/boss/boss07/cEffBs07.h"
+#include "game/framework/cScene.h"
+#include "game/framework/cStageEvent.h"
 #include "game/framework/sApplication.h"
+#include "game/framework/sParamInfo.h"
+#include "game/gimmick/cGmkChips.h"
+#include "game/player/cPlWork.h"
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -20,6 +31,15 @@ cView view(const IceVector3& fallback)
         return cView{app->getScreenMinX(), app->getScreenMaxX(), app->getScreenMinY(), app->getCameraPos()};
     }
     return cView{fallback.x, fallback.x, fallback.y, fallback};
+}
+
+constexpr float kEndless = std::numeric_limits<float>::max();
+
+/// The running scene, when there is one.
+cScene* runningScene()
+{
+    const sApplication* app = sApplication::instance();
+    return app != nullptr ? app->getCurrentScene() : nullptr;
 }
 } // namespace
 
@@ -126,7 +146,7 @@ bool cBs07::atkEarth(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
-bool cBs07::atkNeedle(IceContext& ctx, IceContext::Stack& st)
+bool cBs07::climbWall(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
@@ -140,6 +160,16 @@ bool cBs07::atkNeedle(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cBs07::seqEndWait, new IceCoArgs);
     (void)playMotionIndex(kWallStay, true);
     ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(kWallStayWait));
+    ICE_CO_FINISH();
+}
+
+bool cBs07::atkNeedle(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cBs07::climbWall, new IceCoArgs);
     (void)playMotionIndex(kWallNeedleCharge, true);
     ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(kNeedleChargeWait));
     (void)playMotionIndex(kWallNeedleShot, true);
@@ -156,16 +186,45 @@ bool cBs07::atkBreak(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(kStandInAttackWait));
-    // What the break leaves: the earth shot ended, every room block broken by the impact, the boss off the
-    // wall on the floor under the safe spot.
-    mStatusA.set(cBs07Status::kEarthOver | cBs07Status::kImpact);
+    (void)playMotionIndex(kWallBreakCharge, true);
+    ICE_CO_CALL(&cBs07::breakStartDim, new IceCoArgs);
+    ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(kBreakStartWait));
+    mStatusA.clear(cBs07Status::kBreakPhase);
+    chooseSafeSpot();
+    ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(values().breakCharge));
+    (void)playMotionIndex(kWallBreakStandby, true);
+    seBreakStandby();
+    ICE_CO_CALL(&cBs07::seqEndWait, new IceCoArgs);
+    mStatusA.set(cBs07Status::kEarthOver);
+    (void)playMotionIndex(kWallBreakWarp, true);
+    ICE_CO_CALL(&cBs07::seqEndWait, new IceCoArgs);
     mStatusB.clear(cBs07Status::kOnWall);
-    {
-        const IceVector3 spot = roomPosition(mSafeIndex);
-        setPos(IceVector3(spot.x, groundUnder(spot), getPos().z));
-    }
+    setVisible(false);
+    clearHitFlags(kHitActive);
+    ICE_CO_CALL(&cBs07::breakBoot, new IceCoArgsbreakBoot(kBreakFrames));
+
+    setVisible(true);
+    addHitFlags(kHitActive);
+    setParamId(kBreakParamId);
+    setPos(roomPosition(mSafeIndex, kWarpRaise));
+    (void)playMotionIndex(kWarpAppear, true);
+    mStatusA.clear(cBs07Status::kBreakPhase);
+    markSafeSpot();
+    ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(values().breakReappearWait));
+    (void)playMotionIndex(kFall, true);
+    seFall();
+    mStatusA.set(cBs07Status::kBreakPhase);
+    ICE_CO_CALL(&cBs07::lerp, fallToGround());
+    mStatusA.set(cBs07Status::kImpact);
+    fireImpact();
+    (void)playMotionIndex(kImpact, true);
+    shakeCameraVertical(kImpactShakeAmplitude, kImpactShakeFrames);
+    setParamId(kImpactParamId);
+    ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(values().breakImpactWait));
     (void)playMotionIndex(kStay, true);
+    setDirection(getDirectionToPlayer());
+    setParamId(kHitParamId);
+    ICE_CO_CALL(&cBs07::breakEndDim, new IceCoArgs);
     ICE_ENTER_STATE(&cBs07::atkLightning);
     ICE_CO_FINISH();
 }
@@ -176,7 +235,19 @@ bool cBs07::atkLightning(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(kStandInAttackWait));
+    mStatusA.clear(cBs07Status::kLightningOver);
+    (void)playMotionIndex(kLightningCharge, true);
+    seLightningCharge();
+    ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(values().lightningCharge));
+    (void)playMotionIndex(kLightningShot, true);
+    fireLightning();
+    mStatusA.set(cBs07Status::kLightningWindow);
+    ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(values().lightningHold));
+    mStatusA.set(cBs07Status::kLightningOver);
+    mStatusA.clear(cBs07Status::kLightningWindow);
+    ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(kLightningEndWait));
+    (void)playMotionIndex(kStay, true);
+    ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(kLightningStayWait));
     ICE_ENTER_STATE(&cBs07::atkJump);
     ICE_CO_FINISH();
 }
@@ -202,5 +273,318 @@ bool cBs07::atkJump(IceContext& ctx, IceContext::Stack& st)
     (void)playMotionIndex(kStay, true);
     ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(values().jumpLandWait));
     ICE_ENTER_STATE(&cBs07::atkEarth);
+    ICE_CO_FINISH();
+}
+
+// ---- The room break ----
+
+cBsMove::IceCoArgslerp* cBs07::fallToGround()
+{
+    const IceVector3 at = getPos();
+    return new cBsMove::IceCoArgslerp(cBsMove::cPoint{}, at, IceVector3(at.x, groundUnder(at), at.z), kFallFrames);
+}
+
+void cBs07::placeEffect(const IceVector3& at, int32_t kind)
+{
+    cEffBs07::Desc desc;
+    desc.owner = this;
+    desc.position = at;
+    desc.kind = kind;
+    desc.spawnParam = getPlacement();
+    (void)cEffBs07::create(desc);
+}
+
+void cBs07::markOtherSpots()
+{
+    for (int32_t i = 0; i < kSpotCount; ++i)
+    {
+        if (i != mSafeIndex)
+        {
+            placeEffect(roomPosition(i, kMarkerRaise), cEffBs07::kSmallMarker);
+        }
+    }
+}
+
+void cBs07::chooseSafeSpot()
+{
+    sApplication* app = sApplication::instance();
+    const auto& row = getPos().x > view(getPos()).camera.x ? kSafeRowRight : kSafeRowLeft;
+    const uint32_t draw = app != nullptr ? app->random(static_cast<uint32_t>(row.size())) : 0u;
+    mSafeIndex = row[draw % row.size()];
+    markOtherSpots();
+}
+
+void cBs07::markSafeSpot()
+{
+    placeEffect(roomPosition(mSafeIndex, kMarkerRaise), cEffBs07::kLargeMarker);
+}
+
+void cBs07::markAllSpots()
+{
+    mStatusA.clear(cBs07Status::kBreakPhase);
+    mSafeIndex = kCentreSpot;
+    markOtherSpots();
+}
+
+void cBs07::fireImpact()
+{
+    shoot(getPos(), cEshBs07::kBreak, 3, getDirection());
+}
+
+void cBs07::fireGroundCross()
+{
+    const cView screen = view(getPos());
+    bool found = false;
+    const float floor = findGroundUnderBox(screen.camera, kMoveBody, found) + kGroundCrossEdge;
+    const float top = findCeilingOverBox(screen.camera, kMoveBody, 15, 15, found) - kGroundCrossEdge;
+    const float left = screen.left + kGroundCrossInset;
+    const float right = screen.right - kGroundCrossInset;
+    shoot(IceVector3(left, top, 0.0f), cEshBs07::kGroundCross, 1, 0);
+    shoot(IceVector3(right, top, 0.0f), cEshBs07::kGroundCross, 1, 1);
+    shoot(IceVector3(left, floor, 0.0f), cEshBs07::kGroundCross, 0, 0);
+    shoot(IceVector3(right, floor, 0.0f), cEshBs07::kGroundCross, 0, 1);
+}
+
+bool cBs07::isPlayerSafe()
+{
+    const cPlWork::Link link = cPlWork::getPlayerLink();
+    const cHitWork::MoveBody* body = cPlWork::getBodyBox(link);
+    if (link.get() == nullptr || body == nullptr)
+    {
+        return false;
+    }
+    const IceVector3 at = cPlWork::getPositionRef(link);
+    const IceVector3 spot = roomPosition(mSafeIndex);
+    const float w = body->width;
+    const float h = body->height;
+    // The zone narrowed by the body: x from the spot − 32 + w to + 32 − w, y from the spot + h to + 112.
+    const float zoneHalfX = std::fabs(kSafeHalfWidth - w);
+    const float zoneHalfY = std::fabs((kSafeHeight - h) * 0.5f);
+    const float zoneMidY = spot.y + (h + kSafeHeight) * 0.5f;
+    return std::fabs(at.x - spot.x) <= std::fabs(w * 0.5f) + zoneHalfX &&
+           std::fabs(at.y + h * 0.5f - zoneMidY) <= std::fabs(h * 0.5f) + zoneHalfY;
+}
+
+void cBs07::dealBreakDamage()
+{
+    const cPlWork::Link link = cPlWork::getPlayerLink();
+    if (link.get() == nullptr || !cPlWork::isActive(link) || isPlayerSafe())
+    {
+        return;
+    }
+    const sParamInfo* info = sParamInfo::instance();
+    const sParamInfo::HitParam* record = info != nullptr ? info->findHitParam(kBreakParamId) : nullptr;
+    if (record == nullptr)
+    {
+        return;
+    }
+    int32_t amount = record->attack;
+    const int32_t vital = cPlWork::getVital(link);
+    if (getStageEvent() != nullptr && getBossState() == cStageEvent::kBossDying && vital - amount < 1)
+    {
+        amount = vital - 1;
+    }
+    // At 1 vital in the dying state nothing is left to take: no blow at all (a blow of 0 still knocks back).
+    if (amount < 1)
+    {
+        return;
+    }
+    cPlWork::damage(link, amount, 0, static_cast<uint32_t>(record->flags), record->param3, record->param4, true);
+}
+
+void cBs07::setRoomDimmed(bool on)
+{
+    if (cStageEvent* event = getStageEvent())
+    {
+        event->setBossSceneFlag(on);
+    }
+}
+
+void cBs07::playRoomSequence(uint32_t hash)
+{
+    if (IceScroll* map = cGmkChips::currentMap())
+    {
+        map->playSequence(hash);
+    }
+}
+
+bool cBs07::breakStartDim(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    playRoomSequence(kDimSequence);
+    setRoomDimmed(true);
+    ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(kDimWait));
+    ICE_CO_FINISH();
+}
+
+bool cBs07::breakEndDim(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    playRoomSequence(kUndimSequence);
+    ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(kDimWait));
+    setRoomDimmed(false);
+    ICE_CO_FINISH();
+}
+
+bool cBs07::breakBoot(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        float elapsed = 0.0f;
+        float soundTimer = 0.0f;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsbreakBoot);
+    mStatusA.clear(cBs07Status::kBreakFinished);
+    mStatusA.set(cBs07Status::kBreakPhase | cBs07Status::kBreakActive);
+    mStatusB.set(cBs07Status::kStonesFalling | cBs07Status::kCameraShaking);
+    {
+        const cView screen = view(getPos());
+        placeEffect(IceVector3(screen.camera.x, screen.bottom, 0.0f), cEffBs07::kSpeed);
+    }
+    for (;;)
+    {
+        {
+            sApplication* app = sApplication::instance();
+            const uint32_t side = app != nullptr ? app->random() & 3u : 0u;
+            const float f = app != nullptr ? app->randomFloat() : 0.0f;
+            // The room as the camera sees it: its walls, floor and ceiling.
+            const IceVector3 camera = view(getPos()).camera;
+            bool found = false;
+            const float left = findWallLeftOfBox(camera, kMoveBody);
+            const float right = findWallRightOfBox(camera, kMoveBody);
+            const float floor = findGroundUnderBox(camera, kMoveBody, found);
+            const float ceiling = findCeilingOverBox(camera, kMoveBody, 15, 15, found);
+            const float alongY = floor + kBreakEdgeInset + (ceiling - floor - 2.0f * kBreakEdgeInset) * f;
+            const float alongX = left + kBreakEdgeInset + (right - left - 2.0f * kBreakEdgeInset) * f;
+            switch (side)
+            {
+            case 0:
+                shoot(IceVector3(left, alongY, 0.0f), cEshBs07::kBreak, 2, 0);
+                break;
+            case 1:
+                shoot(IceVector3(right, alongY, 0.0f), cEshBs07::kBreak, 2, 1);
+                break;
+            case 2:
+                shoot(IceVector3(alongX, ceiling, 0.0f), cEshBs07::kBreak, 1, 0);
+                break;
+            default:
+                shoot(IceVector3(alongX, floor, 0.0f), cEshBs07::kBreak, 0, 0);
+                break;
+            }
+        }
+        dealBreakDamage();
+        if (lo->soundTimer >= kBreakTickPeriod)
+        {
+            lo->soundTimer = 0.0f;
+            seBreakTick();
+        }
+        lo->elapsed += getTimeStep();
+        lo->soundTimer += getTimeStep();
+        if (lo->elapsed >= args->duration)
+        {
+            break;
+        }
+        ICE_CO_YIELD();
+    }
+    mStatusB.clear(cBs07Status::kStonesFalling | cBs07Status::kCameraShaking);
+    mStatusA.set(cBs07Status::kBreakFinished);
+    ICE_CO_FINISH();
+}
+
+// ---- The final attack ----
+
+void cBs07::fallOffTheWallFace()
+{
+    const IceVector3 at = getPos();
+    if (!mStatusB.has(cBs07Status::kOnWall))
+    {
+        return;
+    }
+    const float inward = at.x > view(at).camera.x ? -1.0f : 1.0f;
+    setPos(IceVector3(at.x + inward, at.y, at.z));
+}
+
+bool cBs07::atkGroundCross(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    mStatusA.set(cBs07Status::kEarthOver | cBs07Status::kBreakPhase | cBs07Status::kImpact |
+                 cBs07Status::kLightningOver);
+    mStatusA.clear(cBs07Status::kLightningWindow);
+    mStatusB.set(cBs07Status::kDying);
+    mStatusB.clear(cBs07Status::kStonesFalling | cBs07Status::kCameraShaking);
+    ICE_CO_CALL(&cBs07::flashWhiteIn, new IceCoArgsflashWhite(kFinalFlashFrames));
+    (void)playMotionIndex(kDeadReaction, true);
+    getMotion().stopChannel(IceObjMotion::kPosX);
+    getMotion().stopChannel(IceObjMotion::kPosY);
+    setBossStateDying();
+    ICE_CO_CALL(&cBs07::flashWhiteOut, new IceCoArgsflashWhite(kFinalFlashFrames));
+    // The fall, moved against the map by the post-process until it meets the ground. A boss on the right
+    // wall clings to the wall's face, the first pixel of its chips: a point falling there would meet no
+    // ground, so it falls from the room's side of the face.
+    fallOffTheWallFace();
+    setMotionChannel(IceObjMotion::kPosY, 0.0f, kFinalFallAcceleration, kEndless);
+    mStatusB.set(cBs07Status::kFalling);
+    while (isOnGroundFlag() == 0)
+    {
+        ICE_CO_YIELD();
+    }
+    getMotion().stopChannel(IceObjMotion::kPosY);
+    mStatusB.clear(cBs07Status::kFalling);
+    mStatusA.clear(cBs07Status::kImpact);
+    ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(kFinalLandedWait));
+
+    setDirection(getPos().x > view(getPos()).camera.x ? 1 : 0);
+    ICE_CO_CALL(&cBs07::climbWall, new IceCoArgs);
+    placeRoomGimmicks(kCentreSpot + 1);
+    (void)playMotionIndex(kWallBreakCharge, true);
+    ICE_CO_CALL(&cBs07::breakStartDim, new IceCoArgs);
+    ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(kFinalDimmedWait));
+    markAllSpots();
+    (void)playMotionIndex(kFinalBreakCharge, true);
+    ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(kFinalChargeWait));
+    (void)playMotionIndex(kFinalBreakStandby, true);
+    seBreakStandby();
+    ICE_CO_CALL(&cBs07::seqEndWait, new IceCoArgs);
+    (void)playMotionIndex(kWallBreakWarp, true);
+    ICE_CO_CALL(&cBs07::seqEndWait, new IceCoArgs);
+    mStatusB.clear(cBs07Status::kOnWall);
+    setVisible(false);
+    clearHitFlags(kHitActive);
+    mStatusA.set(cBs07Status::kBreakPhase);
+    ICE_CO_CALL(&cBs07::breakBoot, new IceCoArgsbreakBoot(kBreakFrames));
+
+    fireGroundCross();
+    mStatusA.clear(cBs07Status::kBreakPhase);
+    markSafeSpot();
+    ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(values().finalWait + kFinalMarkedExtra));
+    if (sApplication* app = sApplication::instance())
+    {
+        app->fadeOutBgm(0.0f);
+    }
+    // A paused scene keeps its time scale (the pause menu locks the scene's input).
+    if (cScene* scene = runningScene(); scene != nullptr && !scene->getContext().isInputLock())
+    {
+        scene->setTimeScale(kSlowMotion);
+    }
+    mStatusA.set(cBs07Status::kBreakPhase | cBs07Status::kImpact);
+    ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(kSlowMotionFrames));
+    if (cStageEvent* event = getStageEvent())
+    {
+        event->unlockStageClearAchievement();
+    }
+    if (cScene* scene = runningScene())
+    {
+        scene->setTimeScale(1.0f);
+    }
+    ICE_ENTER_STATE(&cBs07::dead);
     ICE_CO_FINISH();
 }

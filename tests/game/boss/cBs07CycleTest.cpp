@@ -3,6 +3,7 @@
 
 #include "tests/game/boss/cBs07RoomFixture.h"
 
+#include "tests/game/support/cRandomScript.h"
 #include "tests/game/support/cTestActor.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ struct cBs07CycleCase
     float earthCharge;
     float earthAfter;
     size_t needles;
-    /// The jump from spot 0 (where the room break's stand-in leaves the boss).
+    /// The jump from spot 0 (where the room break leaves the boss).
     float jumpFrames;
     float jumpHeight;
     float landWait;
@@ -52,6 +53,19 @@ TEST_P(cBs07CycleTest, OneRoundOfTheCycleTakesTheWaitsAndCountsOfTheGameType)
         }
         needles = std::max(needles, shots(cEshBs07::kNeedle).size());
     });
+    // The break's safe spot is spot 0: zeros for every draw of the frame that chooses it.
+    cRandomScript script;
+    afterEachFrame([&] {
+        const int32_t charge = firstAfter("motion", "wall_breakcharge");
+        if (charge >= 0 && frame() == charge + 59)
+        {
+            script.raw({0, 0, 0, 0, 0, 0, 0, 0});
+        }
+        else if (charge >= 0 && frame() == charge + 60)
+        {
+            script.clear();
+        }
+    });
     startOnFloor(kScreenMaxX - 96.0f, 1, &cBs07::atkEarth);
     step(1);
     // The earth attack: its bits, the five blocks at the room spots under layer 2.
@@ -64,7 +78,7 @@ TEST_P(cBs07CycleTest, OneRoundOfTheCycleTakesTheWaitsAndCountsOfTheGameType)
         EXPECT_FLOAT_EQ(blocks[i]->getPos().x, kScreenMinX + cBs07::kRoomPositions[i].x);
         EXPECT_FLOAT_EQ(blocks[i]->getPos().y, kScreenMinY + cBs07::kRoomPositions[i].y);
     }
-    ASSERT_TRUE(runUntil([&] { return mJournal.frames("motion", "earth_charge").size() >= 2; }, 1200));
+    ASSERT_TRUE(runUntil([&] { return mJournal.frames("motion", "earth_charge").size() >= 2; }, 2000));
 
     const int32_t charge = firstAfter("motion", "earth_charge");
     const int32_t standby = firstAfter("motion", "earth_standby");
@@ -88,7 +102,7 @@ TEST_P(cBs07CycleTest, OneRoundOfTheCycleTakesTheWaitsAndCountsOfTheGameType)
     const int32_t jump = firstAfter("motion", "jump", volley);
     const int32_t squat = firstAfter("motion", "squat", jump);
     ASSERT_GT(jump, volley);
-    // The earth shot lasts until the break's stand-in ends it and breaks the blocks, as the break does.
+    // The earth shot lasts until the break ends it; the break and its impact break the blocks.
     EXPECT_EQ(standing[static_cast<size_t>(volley)], (std::pair<size_t, size_t>{1, 5}));
     EXPECT_EQ(standing[static_cast<size_t>(jump)], (std::pair<size_t, size_t>{0, 0}));
     EXPECT_EQ(squat - jump, static_cast<int32_t>(c.jumpFrames));

@@ -6,6 +6,7 @@
 // No player unless a test makes one.
 
 #include "game/boss/boss07/cBs07.h"
+#include "game/boss/boss07/cEffBs07.h"
 #include "game/boss/boss07/cEshBs07.h"
 #include "game/gimmick/cGmkBs07.h"
 #include "tests/game/boss/cBs07Room.h"
@@ -22,6 +23,7 @@ protected:
     static constexpr float kCameraX = cBs07Room::kCameraX;
     static constexpr float kCameraY = cBs07Room::kCameraY;
     static constexpr float kFloorTop = cBs07Room::kFloorTop;
+    static constexpr float kCeiling = cBs07Room::kCeiling;
     static constexpr float kLeftFace = cBs07Room::kLeftFace;
     static constexpr float kRightFace = cBs07Room::kRightFace;
     static constexpr float kScreenMinX = kCameraX - 200.0f;
@@ -49,6 +51,10 @@ protected:
         if (auto* shot = dynamic_cast<cEshBs07*>(&task))
         {
             return "shot " + std::to_string(shot->getShotKind());
+        }
+        if (auto* effect = dynamic_cast<cEffBs07*>(&task))
+        {
+            return "effect " + std::to_string(effect->getEffectKind());
         }
         if (dynamic_cast<cBs07::cBrokenPiece*>(&task) != nullptr)
         {

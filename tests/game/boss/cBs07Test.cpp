@@ -230,7 +230,8 @@ TEST_F(cBs07HeldRoomTest, AKillActsOnceAndTheBossDiesThroughTheHandShakeWithoutA
     b->onKilled(cActWork::LastHit{});
     b->onKilled(cActWork::LastHit{});
     EXPECT_TRUE(b->statusA().has(cBs07Status::kKilled));
-    ASSERT_TRUE(runUntil([&] { return boss() == nullptr; }, 200));
+    // Through the final attack to the hand-shake.
+    ASSERT_TRUE(runUntil([&] { return boss() == nullptr; }, 2000));
     EXPECT_EQ(mJournal.frames("sound", kBs07DefeatCue).size(), 1u);
     EXPECT_EQ(mJournal.frames("state", "7").size(), 1u);
     const auto states = mJournal.texts("state");
