@@ -46,6 +46,12 @@ bool crossed(float previous, float current, float line)
     return (a < 0.0f && b > 0.0f) || (a > 0.0f && b < 0.0f);
 }
 
+/// `x` lies past the return line `line`, away from the boss.
+bool beyond(float x, float line)
+{
+    return line > 0.0f ? x > line : x < line;
+}
+
 bool hasHand(cBs03& boss, int32_t key)
 {
     const cBs03BodyManager::Part* part = boss.findPart(key);
@@ -211,7 +217,10 @@ bool cBs03::subCoinAttackMove(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_CALL(&cBs03::waitProc, new IceCoArgswaitProc(kHitWait));
         lo->lineX2 = lo->lineX2 > 0.0f ? -kReturnLine : kReturnLine;
         lo->previous = getSubObjPos(args->key);
-        while (hasHand(*this, args->key) && !crossed(lo->previous.x, getSubObjPos(args->key).x, lo->lineX2))
+        // A hand whose coins were all knocked off while it was still outside the line only has to get
+        // back beyond it: waiting for it to cross the line from inside would send it off for ever.
+        while (hasHand(*this, args->key) && !crossed(lo->previous.x, getSubObjPos(args->key).x, lo->lineX2) &&
+               !beyond(getSubObjPos(args->key).x, lo->lineX2))
         {
             {
                 IceVector3 offset = getSubObjPos(args->key);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -282,6 +283,36 @@ protected:
         boss()->setFirstHandFlag(firstHand);
         boss()->startState(&cBs03::millionaire);
     }
+    /// Knocks off every coin of the running attack once its L hand is inside `handX`, then runs until the
+    /// attack's manager is gone: how far out the hand went meanwhile; 0 when the attack never came.
+    float knockOffAt(float handX)
+    {
+        const auto handL = [this] { return boss()->getSubObjPos(cBs03BodyManager::kHandL).x; };
+        if (!runUntil([&] { return boss()->getCoinManager() != nullptr && handL() < handX; }, 400))
+        {
+            return 0.0f;
+        }
+        cEshBs03CoinManager* coins = boss()->getCoinManager();
+        for (int32_t i = 0; i < cEshBs03CoinManager::kLineCount; ++i)
+        {
+            for (const auto& stack : coins->getLine(i)->stacks())
+            {
+                if (stack.get() != nullptr)
+                {
+                    stack.get()->requestEnd();
+                }
+            }
+        }
+        float outmost = handL();
+        EXPECT_TRUE(runUntil(
+            [&]
+            {
+                outmost = std::max(outmost, handL());
+                return boss()->getCoinManager() == nullptr;
+            },
+            400));
+        return outmost;
+    }
     /// The hands of the coin attacks, in order: "L" or "R".
     std::vector<std::string> attacks() const
     {
@@ -307,9 +338,33 @@ TEST_F(cBs03CoinPhaseTest, TheHandsTakeTurnsFromTheFlagAndTheFlagFlipsAfterEachP
 {
     // Each phase ends with two returns (its own and the hammer phase's entry) before the next begins.
     const auto returns = [&] { return mJournal.frames("motion", "return_hand_R").size(); };
+    std::vector<int32_t> patterns;
+    std::vector<float> handL;
+    afterEachFrame(
+        [&]
+        {
+            const cEshBs03CoinManager* coins = boss() != nullptr ? boss()->getCoinManager() : nullptr;
+            if (coins != nullptr && (patterns.empty() || patterns.back() != coins->getPattern()))
+            {
+                patterns.push_back(coins->getPattern());
+            }
+            handL.push_back(boss() != nullptr ? boss()->getSubObjPos(cBs03BodyManager::kHandL).x : 0.0f);
+        });
+    const int32_t start = frame();
     enterPhase(0);
     ASSERT_TRUE(runUntil([&] { return returns() >= 1; }, 3000));
     EXPECT_EQ(attacks(), (std::vector<std::string>{"L", "R", "L"}));
+    EXPECT_EQ(patterns, (std::vector<int32_t>{0, 1, 2}));
+    // The first sweep speeds up to about 0.99 pixels a frame and keeps it up to the strike.
+    const int32_t strike = first("sound", "0x05dda811");
+    ASSERT_GT(strike, start + 40);
+    const auto at = [&](int32_t f) { return handL[static_cast<size_t>(f - start)]; };
+    const float late = at(strike - 3) - at(strike - 4);
+    EXPECT_NEAR(late, -0.986f, 0.02f);
+    for (int32_t f = strike - 30; f < strike - 3; ++f)
+    {
+        EXPECT_NEAR(at(f) - at(f - 1), late, 1e-3f) << f;
+    }
     EXPECT_EQ(boss()->getFirstHandFlag(), 1);
     ASSERT_TRUE(runUntil([&] { return returns() >= 3; }, 3000));
     EXPECT_EQ(attacks(), (std::vector<std::string>{"L", "R", "L", "R", "L", "R"}));
@@ -337,4 +392,65 @@ TEST_F(cBs03CoinPhaseTest, AnUnhurtPlayerAngersItAndTheSoundRepeatsUntilTheHands
     EXPECT_EQ(mJournal.frames("sound", "0x383edbd2").size(), sounds.size());
     // Each sweep that got its coins across shook and struck once.
     EXPECT_EQ(mJournal.frames("sound", "0x05dda811").size(), 3u);
+}
+
+/// The phase in the other game types.
+class cBs03CoinHardPhaseTest : public cBs03CoinPhaseTest
+{
+protected:
+    void beforeRoom() override
+    {
+        cBs03CoinPhaseTest::beforeRoom();
+        cBossSwitches::setGameType(1);
+    }
+    void TearDown() override
+    {
+        cBs03CoinPhaseTest::TearDown();
+        cBossSwitches::setGameType(0);
+    }
+};
+
+TEST_F(cBs03CoinHardPhaseTest, OutsideGameTypeZeroTheAttacksUsePatternsThreeToFive)
+{
+    std::vector<int32_t> patterns;
+    afterEachFrame(
+        [&]
+        {
+            const cEshBs03CoinManager* coins = boss() != nullptr ? boss()->getCoinManager() : nullptr;
+            if (coins != nullptr && (patterns.empty() || patterns.back() != coins->getPattern()))
+            {
+                patterns.push_back(coins->getPattern());
+            }
+        });
+    enterPhase(1);
+    ASSERT_TRUE(runUntil([&] { return !mJournal.frames("motion", "return_hand_R").empty(); }, 3000));
+    EXPECT_EQ(patterns, (std::vector<int32_t>{3, 4, 5}));
+}
+
+TEST_F(cBs03CoinPhaseTest, CoinsKnockedOffInsideTheReturnLineSendTheHandBackWithoutTheStrike)
+{
+    enterPhase(0);
+    EXPECT_GT(knockOffAt(250.0f), 264.0f);
+    EXPECT_TRUE(mJournal.frames("sound", "0x05dda811").empty());
+    EXPECT_TRUE(runUntil([&] { return !mJournal.frames("motion", "millionaire_hand_R").empty(); }, 100));
+}
+
+// Knocked off while the hand is still outside the return line: it only has to get back past it (waiting for
+// it to cross the line from inside sent it off for ever and the phase never went on).
+TEST_F(cBs03CoinPhaseTest, CoinsKnockedOffOutsideTheReturnLineStillLetThePhaseGoOn)
+{
+    enterPhase(0);
+    EXPECT_GT(knockOffAt(380.0f), 264.0f);
+    EXPECT_TRUE(mJournal.frames("sound", "0x05dda811").empty());
+    EXPECT_TRUE(runUntil([&] { return !mJournal.frames("motion", "millionaire_hand_R").empty(); }, 100));
+}
+
+TEST_F(cBs03CoinPhaseTest, AMissingHandSkipsItsAttacksAndThePhaseGoesOn)
+{
+    ASSERT_NE(parts(), nullptr);
+    parts()->parts().erase(cBs03BodyManager::kHandL);
+    enterPhase(0);
+    ASSERT_TRUE(runUntil([&] { return !mJournal.frames("motion", "return_hand_R").empty(); }, 3000));
+    EXPECT_EQ(attacks(), (std::vector<std::string>{"R"}));
+    EXPECT_EQ(boss()->getFirstHandFlag(), 1);
 }
