@@ -3,6 +3,9 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/boss/boss03/cBs03.h"
 #include "game/boss/boss03/cEffBs03CoinBrokenPiece.h"
+#include "game/actor/cObjAdjustBody.h"
+#include "game/framework/sParamInfo.h"
+#include "game/player/cPlWork.h"
 
 #include <algorithm>
 #include <cmath>
@@ -289,6 +292,27 @@ void cEshBs03LineManager::split(int32_t above, int32_t below, int32_t index, flo
     refresh();
 }
 
+bool cEshBs03LineManager::isPlayerSqueezed(const IceHitRecord& record, bool falling) const
+{
+    const cPlWork::Link player = cPlWork::getPlayerLink();
+    bool leftFound = false;
+    bool rightFound = false;
+    const float left = cPlWork::findWallLeft(player, leftFound);
+    const float right = cPlWork::findWallRight(player, rightFound);
+    const float ceiling = cPlWork::findCeilingAbove(player);
+    const float ground = cPlWork::findGroundBelow(player);
+    if (falling && record.other.height >= std::fabs(ceiling - ground))
+    {
+        return true;
+    }
+    // Without a wall on a side the probe answers the player's own x: open space, not a squeeze.
+    if (!leftFound || !rightFound)
+    {
+        return false;
+    }
+    return std::fabs(right - left) - record.other.width <= 0.0f;
+}
+
 // ---- A stack ----
 
 cEshBs03Coin* cEshBs03Coin::attach(cEshBs03Coin* coin, cBs03* owner)
@@ -463,6 +487,49 @@ bool cEshBs03Coin::reactToDamage(const IceHitRecord& record, bool /*newContact*/
         }
     }
     return true;
+}
+
+bool cEshBs03Coin::isAlwaysHit(const IceHitRecord& record)
+{
+    const auto* params = static_cast<const cHitParams*>(record.own.params);
+    const cHitWork* victim = params != nullptr ? params->getWork() : nullptr;
+    return victim != nullptr && victim->getType() == kKindPlayer;
+}
+
+bool cEshBs03Coin::onAlwaysHit(const IceHitRecord& record, bool /*newContact*/)
+{
+    const auto* params = static_cast<const cHitParams*>(record.own.params);
+    if (mBroken != 0 || params == nullptr || params->getWork() == nullptr)
+    {
+        return false;
+    }
+    cEshBs03LineManager* line = mLine.get();
+    const bool squeezed = line != nullptr && line->isPlayerSqueezed(record, mFalling != 0);
+    const IceObjAdjust* body = getObjAdjust();
+    if (body != nullptr && cObjAdjustBody::isLinked(*body) && !squeezed)
+    {
+        return false;
+    }
+    if ((mFalling != 0 || squeezed) && line != nullptr)
+    {
+        line->breakFrom(mStackIndex);
+    }
+    const cPlWork::Link player = cPlWork::getPlayerLink();
+    if (cPlWork::isInvincible(player))
+    {
+        return false;
+    }
+    if (cBs03* owner = mOwner.get())
+    {
+        owner->setPlayerUnhurt(0);
+    }
+    if (const sParamInfo* table = sParamInfo::instance())
+    {
+        cPlWork::damage(player, table->getAttackDamage(kPlayerHitParamId), 0,
+                        static_cast<uint32_t>(table->getAttackAttr(kPlayerHitParamId)),
+                        table->getAttackParam3(kPlayerHitParamId), table->getAttackParam4(kPlayerHitParamId), false);
+    }
+    return false;
 }
 
 bool cEshBs03Coin::check(IceContext& ctx, IceContext::Stack& st)

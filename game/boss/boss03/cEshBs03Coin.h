@@ -105,6 +105,9 @@ public:
     void refresh();
     /// Breaks stack `index` and every stack above it.
     void breakFrom(int32_t index);
+    /// The player, touched by a stack (the record's partner box), is pinned between walls, or has no room
+    /// under a falling stack. A side where no wall lies within the probes' reach is open.
+    bool isPlayerSqueezed(const IceHitRecord& record, bool falling) const;
     /// What a cut leaves of stack `index`: `below` coins at `lowerBase` and `above` coins at `upperBase`,
     /// both in its place, falling at once with `dy` when the cut stack was moving, else after the delay.
     void split(int32_t above, int32_t below, int32_t index, float dy, const IceVector3& at, float lowerBase,
@@ -126,6 +129,8 @@ class cEshBs03Coin : public cEshWork
 public:
     static constexpr int32_t kTypeIndex = 18;
     static constexpr int32_t kHitParamId = 130;
+    /// The hit parameters of the damage a stack deals the player.
+    static constexpr int32_t kPlayerHitParamId = 131;
     static constexpr int32_t kHitGroup = 2;
     static constexpr int32_t kDrawLayer = 7;
     static constexpr float kCoinSize = 16.0f;
@@ -154,6 +159,11 @@ public:
     /// A cut by the player or the player's shot: the coins above and below the attacker's box stay as two
     /// stacks, the stack bursts, and every coin cut out hurts the boss (unless it is killed).
     bool reactToDamage(const IceHitRecord& record, bool newContact, HitResult& result) override;
+    /// Touching the player always comes here instead of the normal damage.
+    bool isAlwaysHit(const IceHitRecord& record) override;
+    /// A squeeze, or a falling stack, breaks this stack and those above it; inside the platform limit only a
+    /// squeeze hurts, beyond it any touch does (hit parameters 131), unless the player is invincible.
+    bool onAlwaysHit(const IceHitRecord& record, bool newContact) override;
     /// Ends the stack once its line or the line's manager is gone.
     bool check(IceContext& ctx, IceContext::Stack& st);
     bool damageDead(IceContext& ctx, IceContext::Stack& st);

@@ -221,6 +221,32 @@ TEST_F(cBs03CoinRoomTest, ACutThroughASevenCoinStackLeavesTwoStacksAndHurtsTheBo
     EXPECT_EQ(boss()->getExtraHitParams().size(), afterKill);
 }
 
+TEST_F(cBs03CoinRoomTest, OnlyThePlayerIsAlwaysHitAndAStandingStackNeitherBreaksNorHurtsInOpenSpace)
+{
+    cEshBs03CoinManager* manager = lay(-100.0f, 0, 0);
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(mPlayer, nullptr);
+    step(2);
+    cEshBs03Coin* stack = bs03OnlyStack(*manager, 0);
+    ASSERT_NE(stack, nullptr);
+    cHitWork::IceHitRecord record;
+    record.own.params = &mPlayer->getHitParams();
+    record.other.params = &stack->getHitParams();
+    record.other.width = 16.0f;
+    record.other.height = stack->getBox().height;
+    EXPECT_TRUE(stack->isAlwaysHit(record));
+    cHitWork::IceHitRecord byBoss = record;
+    byBoss.own.params = &boss()->getHitParams();
+    EXPECT_FALSE(stack->isAlwaysHit(byBoss));
+    // Resting and solid, with no wall found on either side: no squeeze.
+    EXPECT_FALSE(stack->onAlwaysHit(record, true));
+    EXPECT_FALSE(stack->isBroken());
+    boss()->setPlayerUnhurt(1);
+    EXPECT_FALSE(stack->onAlwaysHit(record, true));
+    EXPECT_FALSE(stack->isBroken());
+    EXPECT_EQ(boss()->getPlayerUnhurt(), 1);
+}
+
 TEST_F(cBs03CoinRoomTest, StacksLoseThePlatformPast168AndBurstPast176OnBothSides)
 {
     struct Row
