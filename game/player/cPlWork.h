@@ -95,6 +95,9 @@ public:
     /// or bottom edge.
     static float findWallLeft(const Link& link);
     static float findWallRight(const Link& link);
+    /// The same, telling whether a wall was found within reach.
+    static float findWallLeft(const Link& link, bool& found);
+    static float findWallRight(const Link& link, bool& found);
     static float findCeilingAbove(const Link& link);
     static float findGroundBelow(const Link& link);
 

@@ -83,8 +83,9 @@ bool touchesSolid(cPlBase& player, const IceVector3& p, float dx, float dy)
 
 /// The wall search from the feet to one side (`dx` −1 left, 1 right), one chip at a time. A wall to the left
 /// answers the x just right of its chip, one to the right its probe x; none within reach the player's x.
-float findWall(const cPlWork::Link& link, float dx)
+float findWall(const cPlWork::Link& link, float dx, bool& found)
 {
+    found = false;
     const cHold player(link.get());
     if (!player)
     {
@@ -97,6 +98,7 @@ float findWall(const cPlWork::Link& link, float dx)
         const IceVector3 probe{base + dx * d, p.y, p.z};
         if (touchesSolid(*player, probe, dx, 0.0f))
         {
+            found = true;
             return dx < 0.0f ? probe.x + kChip : probe.x;
         }
     }
@@ -233,12 +235,24 @@ bool cPlWork::canEnterDoor(const Link& link)
 
 float cPlWork::findWallLeft(const Link& link)
 {
-    return findWall(link, -1.0f);
+    bool found = false;
+    return findWall(link, -1.0f, found);
 }
 
 float cPlWork::findWallRight(const Link& link)
 {
-    return findWall(link, 1.0f);
+    bool found = false;
+    return findWall(link, 1.0f, found);
+}
+
+float cPlWork::findWallLeft(const Link& link, bool& found)
+{
+    return findWall(link, -1.0f, found);
+}
+
+float cPlWork::findWallRight(const Link& link, bool& found)
+{
+    return findWall(link, 1.0f, found);
 }
 
 float cPlWork::findCeilingAbove(const Link& link)

@@ -399,6 +399,7 @@ bool cBs03::stay(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     mStateFlags.set(cBs03Flags::kFighting);
     reqStay();
+    ICE_ENTER_STATE(&cBs03::millionaire);
     ICE_CO_FINISH();
 }
 

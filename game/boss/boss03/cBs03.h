@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class cEffBs03AppCoin;
+class cEshBs03CoinManager;
 
 /// Boss 3: a head (the boss's own sprite set) over a body and two hands, which a companion work carries
 /// (cBs03BodyManager) and the boss drives through its part operations: play a motion on a part, set its
@@ -177,8 +178,39 @@ public:
     void bootHand();
     /// The rise out of the mountain, the hands spreading to their home x.
     bool AppRise(IceContext& ctx, IceContext::Stack& st);
-    /// The fight's first phase: fighting from now on, the idle moods.
+    /// The fight's first phase: fighting from now on, the idle moods, then the coin phase.
     bool stay(IceContext& ctx, IceContext::Stack& st);
+
+    // ---- The coin phase (game/boss/boss03/cBs03CoinPhase.cpp) ----
+    static constexpr uint32_t kSoundAnger = 0x383EDBD2u;
+    static constexpr uint32_t kSoundCoinHit = 0x05DDA811u;
+    /// The task group of the anger sound; a kill stops it.
+    static constexpr uint32_t kGroupAngerSound = kGroupDeath;
+    static constexpr int32_t kCoinAttacks = 3;
+    struct IceCoArgscoinAttack : IceCoArgs
+    {
+        IceCoArgscoinAttack(int32_t k, int32_t i) : key(k), index(i) {}
+        int32_t key;
+        int32_t index;
+    };
+    struct IceCoArgssubCoinAttackMove : IceCoArgs
+    {
+        IceCoArgssubCoinAttackMove(int32_t k, float n) : key(k), frames(n) {}
+        int32_t key;
+        float frames;
+    };
+    /// The hands spread, take turns at three coin attacks from the hand `firstHandFlag` names, then the
+    /// boss laughs (the player was hurt) or is angry, the hands come down, and the hammer phase follows.
+    bool millionaire(IceContext& ctx, IceContext::Stack& st);
+    /// Hand `key` comes in from outside with coin pattern `index` and sweeps it across the floor.
+    bool coinAttack(IceContext& ctx, IceContext::Stack& st);
+    /// The sweep: speeding up towards the middle over `frames`, then either back out at twice the speed
+    /// when every coin was knocked off early, or on past the boss after a shake; the coins end with it.
+    bool subCoinAttackMove(IceContext& ctx, IceContext::Stack& st);
+    /// The hammer phase's entry; until it is built, the hands return and the cycle starts again.
+    bool goldCarpet(IceContext& ctx, IceContext::Stack& st);
+    /// The running coin attack's manager, when it is one.
+    cEshBs03CoinManager* getCoinManager() const;
     /// Starts the death once the boss is killed and fighting.
     bool checkDead(IceContext& ctx, IceContext::Stack& st);
     /// The defeat hand-shake and removal.

@@ -218,6 +218,50 @@ TEST_F(cPlWorkQueryTest, SearchesFindTheNearestWallsAndFloorsOrFallBack)
     EXPECT_EQ(cPlWork::findCeilingAbove(link), 48.0f + 120.0f);
 }
 
+TEST_F(cPlWorkQueryTest, WallSearchesTellWhetherTheyFoundAWall)
+{
+    // Walls in columns 2 and 12 (x 32-48 and 192-208); the room runs on 496 pixels past the right wall.
+    const std::vector<std::string> rows = {
+        "............................................",
+        "..#.........#...............................",
+        "..#.........#...............................",
+        "############################################",
+    };
+    ASSERT_TRUE(room(rows, 160.0f, 48.0f));
+    ASSERT_NE(torhaven(100.0f), nullptr);
+    const Link link = cPlWork::getPlayerLink();
+    const struct
+    {
+        float x;
+        float left;
+        bool leftFound;
+        float right;
+        bool rightFound;
+    } rows2[] = {
+        {100.0f, 64.0f, true, 192.0f, true},
+        // Beyond the right wall: nothing to the right within 400 pixels, and the answer is the player's x.
+        {260.0f, 224.0f, true, 260.0f, false},
+    };
+    for (const auto& row : rows2)
+    {
+        SCOPED_TRACE(row.x);
+        const IceVector3 at{row.x, kFloorY, 0.0f};
+        cPlWork::setPosition(link, &at, false, false);
+        bool found = !row.leftFound;
+        EXPECT_EQ(cPlWork::findWallLeft(link, found), row.left);
+        EXPECT_EQ(found, row.leftFound);
+        EXPECT_EQ(cPlWork::findWallLeft(link), row.left);
+        found = !row.rightFound;
+        EXPECT_EQ(cPlWork::findWallRight(link, found), row.right);
+        EXPECT_EQ(found, row.rightFound);
+        EXPECT_EQ(cPlWork::findWallRight(link), row.right);
+    }
+    // Without a player: nothing found.
+    bool found = true;
+    EXPECT_EQ(cPlWork::findWallLeft(Link(), found), 0.0f);
+    EXPECT_FALSE(found);
+}
+
 TEST_F(cPlWorkQueryTest, SearchesOverAPitAnswerTheEdgesOfTheView)
 {
     std::vector<std::string> rows(6, std::string(20, '.'));
