@@ -3,6 +3,7 @@
 #include "game/boss/boss01/cBs01.h"
 #include "game/boss/boss02/cBs02.h"
 #include "game/boss/boss03/cBs03.h"
+#include "game/boss/boss05/cBs05.h"
 #include "game/boss/boss07/cBs07.h"
 #include "game/boss/boss08/cBs08.h"
 
@@ -14,6 +15,7 @@ std::span<const IceSetObjInfo> cBsTypes::typeRows()
         cBs01::typeRow(),
         cBs02::typeRow(),
         cBs03::typeRow(),
+        cBs05::typeRow(),
         cBs07::typeRow(),
         cBs08::typeRow(),
     });
