@@ -655,6 +655,8 @@ bool cBs05::actionDead(IceContext& ctx, IceContext::Stack& st)
         event->unlockStageClearAchievement();
     }
     setBossState9();
+    // The event sees 9 for a frame at least before 11 follows.
+    ICE_CO_YIELD();
     while (!bossStateReached(cStageEvent::kBossDeathDemo))
     {
         ICE_CO_YIELD();
