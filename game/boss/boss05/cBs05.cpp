@@ -595,14 +595,21 @@ bool cBs05::walhallaKick(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    vanishDarts();
-    ICE_CO_CALL(&cBs05::outFrame, new IceCoArgs);
-    mSide = 1 - mSide;
-    ICE_ENTER_STATE(&cBs05::wait);
+    ICE_ENTER_STATE(&cBs05::leaveAndReturn);
     ICE_CO_FINISH();
 }
 
 bool cBs05::tornadoStorm(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_ENTER_STATE(&cBs05::leaveAndReturn);
+    ICE_CO_FINISH();
+}
+
+bool cBs05::leaveAndReturn(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {

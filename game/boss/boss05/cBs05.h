@@ -177,6 +177,8 @@ public:
     /// Until the kick and the tornado are built: out through the top and back on the other side.
     bool walhallaKick(IceContext& ctx, IceContext::Stack& st);
     bool tornadoStorm(IceContext& ctx, IceContext::Stack& st);
+    /// What both stand in with: the darts vanish, out through the top and back at the other point.
+    bool leaveAndReturn(IceContext& ctx, IceContext::Stack& st);
     bool dieAction(IceContext& ctx, IceContext::Stack& st);
     /// Until the last attack is built: straight to actionDead.
     bool thunderDestruction(IceContext& ctx, IceContext::Stack& st);

@@ -369,6 +369,41 @@ TEST_F(cBs05RoomTest, AKillMidGlideEndsTheGlideFlashesAndLeavesThroughTheHandSha
     EXPECT_EQ(cBossResponder::current()->soulOuts, 0);
 }
 
+TEST_F(cBs05HeldRoomTest, TheFinishersLeaveThroughTheTopAndComeBackAtTheOtherPoint)
+{
+    struct cCase
+    {
+        int32_t side;
+        bool (cBs05::*attack)(IceTask::IceContext&, IceTask::IceContext::Stack&);
+        float arrival;
+    };
+    const cCase cases[] = {{1, &cBs05::walhallaKick, 6666.0f}, {0, &cBs05::tornadoStorm, 6937.0f}};
+    std::map<int32_t, IceVector3> at;
+    afterEachFrame(
+        [&]
+        {
+            if (cBs05* w = boss())
+            {
+                at[frame()] = w->getPos();
+            }
+        });
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.side);
+        startHovering(c.side, c.attack);
+        step(1);
+        const int32_t start = frame();
+        ASSERT_TRUE(runUntil([&] { return firstAfter("motion", "moonsault_slow", start) >= 0; }, 400));
+        EXPECT_GE(firstAfter("motion", "jump", start), start);
+        // Back at the hover height of the other point the frame before the next glide.
+        const IceVector3 back = at[firstAfter("motion", "moonsault_slow", start) - 1];
+        EXPECT_FLOAT_EQ(back.x, c.arrival);
+        EXPECT_NEAR(back.y, kHoverY, 0.1f);
+        EXPECT_EQ(boss()->getSide(), 1 - c.side);
+        EXPECT_EQ(boss()->getDirection(), 1 - c.side);
+    }
+}
+
 TEST_F(cBs05HeldRoomTest, AJumpWithNoHorizontalDistanceGoesStraightUp)
 {
     cBs05* b = boss();
