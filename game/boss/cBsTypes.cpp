@@ -4,6 +4,7 @@
 #include "game/boss/boss02/cBs02.h"
 #include "game/boss/boss03/cBs03.h"
 #include "game/boss/boss04/cBs04Ctrl.h"
+#include "game/boss/boss05/cBs05.h"
 #include "game/boss/boss07/cBs07.h"
 #include "game/boss/boss08/cBs08.h"
 
@@ -16,6 +17,7 @@ std::span<const IceSetObjInfo> cBsTypes::typeRows()
         cBs02::typeRow(),
         cBs03::typeRow(),
         cBs04Ctrl::typeRow(),
+        cBs05::typeRow(),
         cBs07::typeRow(),
         cBs08::typeRow(),
     });

@@ -1,0 +1,236 @@
+#pragma once
+
+#include "engine/core/IceVector3.h"
+#include "engine/world/IceSSetEng.h"
+#include "game/boss/boss05/cBs05Names.h"
+#include "game/boss/boss05/cEshBs05.h"
+#include "game/boss/boss05/iBs05Owner.h"
+#include "game/boss/cBsCommonBaseWork.h"
+#include "game/boss/cBsMove.h"
+
+#include <array>
+#include <cstdint>
+
+class cEffBs05;
+
+/// Boss 5: the storm boss. It hovers at one of two points of its room, glides from one to the other behind a
+/// backward loop with an afterimage trailing it, drops feather darts on the way and fires them once it has
+/// arrived, and drives the room's storm animations and the flash states the mast reacts to. It owns its shots
+/// and effects (iBs05Owner) and the room's chip breaker (cGmk33).
+class cBs05 : public cBsCommonBaseWork, public iBs05Owner
+{
+public:
+    static constexpr uint32_t kType = kKindBoss << 16 | 0x0007;
+    static constexpr const char* kPreload = "Bs_05.osb/Set33_05.osb";
+    static constexpr float kSpawnMargin = 32.0f;
+    static constexpr float kSpawnOffsetX = 0.0f;
+
+    static constexpr int32_t kTypeIndex = 7;
+    static constexpr int32_t kHitParamId = 141;
+    /// Vital outside game type 0.
+    static constexpr int32_t kHardVital = 120;
+
+    /// Task groups besides the action's: the glide's watchers, the afterimage, the fight-long watchers.
+    static constexpr uint32_t kGroupGlide = 129;
+    static constexpr uint32_t kGroupAfterimage = 130;
+    static constexpr uint32_t kGroupWatch = 133;
+
+    /// The room, in world x: the hover points (side 1 glides to the left one), the centre, the far right.
+    static constexpr float kRightHoverX = 6937.0f;
+    static constexpr float kLeftHoverX = 6666.0f;
+    static constexpr float kCentreX = 6800.0f;
+    static constexpr std::array<float, 4> kColumns = {6800.0f, 7192.0f, kRightHoverX, kLeftHoverX};
+    /// Heights above the ground: the hover, the stand.
+    static constexpr float kHoverHeight = 96.0f;
+    static constexpr float kStandHeight = 88.0f;
+    static constexpr float kDescentFrames = 60.0f;
+    /// Off the top: the boss has left the screen once this far from the camera's y.
+    static constexpr float kOffScreen = 120.0f;
+    static constexpr float kIntroRise = 4.0f / 9.0f;
+    static constexpr float kOutFrameRise = 32.0f / 81.0f;
+
+    /// The glide: its frames, the loop curve's frames and slopes, the darts' drop lines.
+    static constexpr float kGlideFrames = 80.0f;
+    static constexpr float kLoopFrames = 60.0f;
+    static constexpr float kLoopStartSlope = 80.0f;
+    static constexpr float kLoopEndSlope = 120.0f;
+    static constexpr int32_t kDartCount = 5;
+    static constexpr float kDartsFromRight = 6952.0f;
+    static constexpr float kDartsFromLeft = 6648.0f;
+    static constexpr float kDartSpacing = 64.0f;
+    static constexpr float kDartRaise = 32.0f;
+    static constexpr float kChargeFrames = 30.0f;
+    static constexpr float kVolleyFrames = 60.0f;
+    /// The bobs after a dart volley: on arrival, and after the volley by game type.
+    static constexpr float kArrivalBob = 10.0f;
+    static constexpr cBsKit::GameTypeTable<float> kVolleyBob = {10.0f, 5.0f, 5.0f};
+    /// The afterimage follows every this many frames.
+    static constexpr float kAfterimagePeriod = 3.0f;
+
+    /// Sounds, each with its voice.
+    struct cSound
+    {
+        uint32_t hash;
+        uint32_t voice;
+    };
+    static constexpr cSound kIntroSounds[] = {{0x2F5E3FE0u, 0x8001}};
+    static constexpr cSound kFlashSounds[] = {{0xBDF32189u, 0x8002}, {0xBDF32216u, 0x8003}, {0xBDF46A5Au, 0x8004},
+                                              {0xBDF298F1u, 0x8001}, {0xBDF4F40Cu, 0x8006}, {0xBDF41F72u, 0x8007}};
+    static constexpr cSound kThunderSounds[] = {{0x755A658Cu, 0x8003}, {0x7559DC67u, 0x8001}};
+    static constexpr cSound kThunderTick = {0x7559DC67u, 0x8001};
+    static constexpr cSound kGlideSounds[] = {{0xFD2D47A3u, 0x8001}, {0xFD2DD03Bu, 0x8002}, {0xFD2DD0C8u, 0x8003}};
+    static constexpr cSound kDartSound = {0xF3190275u, 0x8001};
+    static constexpr cSound kTornadoSound = {0xCDBB6E77u, 0x8004};
+    static constexpr float kThunderTickFrames = 15.0f;
+    static constexpr float kThunderFrames = 60.0f;
+    static constexpr float kTornadoSoundFrames = 20.0f;
+
+    /// The background animations of the room's scroll map the intro drives.
+    static constexpr const char* kThunderLoop1 = "Thunder_Loop1";
+    static constexpr const char* kThunderLoop2 = "Thunder_Loop2";
+    static constexpr const char* kBossThunder = "Boss_Thunder";
+    static constexpr const char* kMast = "Mast";
+    static constexpr const char* kMastFlash = "Mast_Flash";
+    static constexpr const char* kBossFlashIn = "Boss_Flash_In";
+    static constexpr const char* kBossFlashLoop = "Boss_Flash_Loop";
+    static constexpr const char* kBossFlashOut = "Boss_Flash_Out";
+    static constexpr const char* kRain = "Rain";
+
+    /// The white flash of the death: frames of each half.
+    static constexpr float kFlashFrames = 2.0f;
+
+    static IceSetObjInfo typeRow();
+    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
+                               uint32_t p3, uint32_t layerHash);
+
+    cBs05(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam);
+    /// Ends the chip breaker when it still stands.
+    ~cBs05() override;
+
+    // ---- Parameter getters ----
+    int32_t getTypeIndex() override { return kTypeIndex; }
+    int32_t getHitParamId() override { return kHitParamId; }
+    const char* getSpriteFile() override { return iBs05Owner::kSpriteFile; }
+    const cHitWork::MoveBody& getMoveBody() override;
+    const IceObjAdjust::Shape& getAdjustShape() override;
+    const uint32_t& getAdjustAttr() override;
+    const IceVector3& getCenterOffset() override;
+    const cActWork::ViewRect& getViewRect() override;
+    const IceVector3& getMoveBodyOffset() override;
+
+    // ---- Hits and freeze ----
+    /// Both visible, and never an enemy shot: its own feathers reach boss bodies too.
+    bool canHitTarget(cHitWork* attacker, const IceHitRecord& record) override;
+    /// Acts once: the dying flag, then score and the defeat cues.
+    void onKilled(const LastHit& lastHit) override;
+    /// Vulnerable at once; the afterimage hidden and harmless while the boss is frozen.
+    void makeFreezeInfo(FreezeParams& record) override;
+    void endFreeze(FreezeParams& record) override;
+
+    // ---- Owner interface ----
+    cWork* getOwnerWork() override { return this; }
+
+    // ---- State the tests read ----
+    int32_t getSide() const { return mSide; }
+    /// Places the boss's next glide (1: to the left hover point).
+    void setSide(int32_t side) { mSide = side; }
+    uint8_t getAttackCount() const { return mAttackCount; }
+    bool isDying() const { return mDyingFlag != 0; }
+    int32_t getAfterimageMode() const { return mAfterimageMode; }
+    float getGroundY() const { return mGroundY; }
+    const IceVector3& getGlideVector() const { return mGlideVector; }
+    float getJumpTime() const { return mJumpTime; }
+    cEshBs05* getAfterimage() const;
+    cEshBs05* getDart(int32_t index) const;
+
+    /// The attack of the cycle (0 glide, 1 darts, 2 kick, 3 tornado), advancing the cycle.
+    int32_t selectAttack();
+
+    // ---- Movers ----
+    /// x := hover point `index` (0 right, 1 left), as position and previous position.
+    void warpToSide(int32_t index);
+    /// x := column `index` of kColumns.
+    void warpToColumn(int32_t index);
+    /// Eases down (or up) to the hover height or the stand height above the ground below, over 60 frames.
+    void descendToHover();
+    void descendToStand();
+    /// The distance to the other hover point at hover height.
+    void calcGlideVector();
+    /// A jump over `dx` to apex `height` from `start` (heights from the landing level) under `gravity`.
+    void setJump(float dx, float height, float start, float gravity);
+
+    // ---- Helpers of the attacks ----
+    void updateAfterimage();
+    void endAfterimage();
+    void vanishDarts();
+    void fireDarts();
+    void endHelpers();
+
+    // ---- Coroutines ----
+    bool app(IceContext& ctx, IceContext::Stack& st) override;
+    /// Advances the animator and moves by it against the map with the move body.
+    bool postProc(IceContext& ctx, IceContext::Stack& st) override;
+    virtual bool demo(IceContext& ctx, IceContext::Stack& st);
+    bool wait(IceContext& ctx, IceContext::Stack& st);
+    bool phantomGlide(IceContext& ctx, IceContext::Stack& st);
+    bool illusionDart(IceContext& ctx, IceContext::Stack& st);
+    /// Until the kick and the tornado are built: out through the top and back on the other side.
+    bool walhallaKick(IceContext& ctx, IceContext::Stack& st);
+    bool tornadoStorm(IceContext& ctx, IceContext::Stack& st);
+    /// What both stand in with: the darts vanish, out through the top and back at the other point.
+    bool leaveAndReturn(IceContext& ctx, IceContext::Stack& st);
+    bool dieAction(IceContext& ctx, IceContext::Stack& st);
+    /// Until the last attack is built: straight to actionDead.
+    bool thunderDestruction(IceContext& ctx, IceContext::Stack& st);
+    bool actionDead(IceContext& ctx, IceContext::Stack& st);
+    /// Fight-long watchers: the death, and the tornado's sound.
+    bool move(IceContext& ctx, IceContext::Stack& st);
+    bool tornadoStormSeCall(IceContext& ctx, IceContext::Stack& st);
+    /// Glide helpers: the turn once past the player, the darts, the afterimage's trail.
+    bool phantomGlideFlip(IceContext& ctx, IceContext::Stack& st);
+    bool illusionDartShot(IceContext& ctx, IceContext::Stack& st);
+    bool AfterimageMove(IceContext& ctx, IceContext::Stack& st);
+    /// Leaves through the top of the screen and comes back down at the other hover point.
+    bool outFrame(IceContext& ctx, IceContext::Stack& st);
+    /// Until the animator's vertical move is over (from the next frame on).
+    bool waitDescent(IceContext& ctx, IceContext::Stack& st);
+
+private:
+    void play(const cSound& sound) { playActionSound(sound.hash, sound.voice); }
+    template <size_t N> void play(const cSound (&sounds)[N])
+    {
+        for (const cSound& s : sounds)
+        {
+            play(s);
+        }
+    }
+    static void playSequence(const char* name);
+    static void stopSequence(const char* name);
+    /// The ground below `at` with the move body; `at.y` without one.
+    float groundUnder(const IceVector3& at);
+    /// The loop behind the boss that opens a glide.
+    cBsMove::IceCoArgsbezier3CurveC* loopCurve();
+    /// The glide's start: motion, afterimage when missing, its vector, sounds and the two eased moves.
+    void startGlide();
+    /// Faces into the room by `mSide`.
+    void faceBySide() { setDirection(mSide); }
+    void descendTo(float height);
+    void stopAllHelpers();
+
+    float mGroundY = 0.0f;
+    int32_t mSide = 1;
+    IceVector3 mGlideVector;
+    float mKickStartX = 0.0f;
+    float mKickTargetX = 0.0f;
+    uint8_t mAttackCount = 0;
+    uint8_t mDyingFlag = 0;
+    float mJumpTime = 0.0f;
+    uint8_t mStormWasAlive = 0;
+    float mTornadoSoundTimer = 0.0f;
+    int32_t mAfterimageMode = 0;
+    std::array<IceWeakLink<cEshBs05>, kDartCount> mDarts;
+    IceWeakLink<cEffBs05> mStormEffect;
+    IceWeakLink<cEshBs05> mAfterimage;
+    std::array<IceWeakLink<cEshBs05>, 9> mThunders;
+    IceWeakLink<cWork> mMapGimmick;
+};

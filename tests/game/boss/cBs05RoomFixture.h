@@ -1,0 +1,179 @@
+#pragma once
+
+// Boss 5 in its room (a cBossRoom): the room spans world x 0-7200 so that the boss's own x values (6400-7200)
+// lie in it, open above, its floor (two rows, top at y 32) only under x 6600-7200 with the breakable chips
+// 48-58 in its top row; the camera stands at (6800, 120), so the screen spans x 6600-7000 and y 0-240. The boss
+// is placed at the camera's x; its sprite sets and stage 5's sounds are loaded, the responder event and the
+// journal run, and the journal notes the room's background animations as they start ("seq+") and stop
+// ("seq-"). No player unless a test makes one.
+
+#include "engine/core/IceNameHash.h"
+#include "engine/world/IceScroll.h"
+#include "game/boss/boss05/cBs05.h"
+#include "game/boss/boss05/cEffBs05.h"
+#include "game/boss/boss05/cEshBs05.h"
+#include "tests/game/support/cBossRoom.h"
+#include "tests/game/support/cBossTestKit.h"
+
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+class cBs05RoomTest : public cBossRoom
+{
+protected:
+    static constexpr float kCameraX = 6800.0f;
+    static constexpr float kCameraY = 120.0f;
+    static constexpr float kFloorTop = 32.0f;
+    static constexpr float kHoverY = kFloorTop + 96.0f;
+    static constexpr int32_t kFloorFromColumn = 412;
+    static constexpr int32_t kBreakablesColumn = 420;
+
+    static inline const char* const kSequences[] = {
+        cBs05::kThunderLoop1, cBs05::kThunderLoop2, cBs05::kBossThunder,    cBs05::kMast,  cBs05::kMastFlash,
+        cBs05::kBossFlashIn,  cBs05::kBossFlashLoop, cBs05::kBossFlashOut, cBs05::kRain,
+    };
+
+    cBossSetup bossRoom() override
+    {
+        cBossSetup setup;
+        setup.row = cBs05::typeRow();
+        setup.placeX = kCameraX;
+        setup.cameraX = kCameraX;
+        setup.cameraY = kCameraY;
+        setup.soundGroup = "GROUP_ST_05";
+        setup.motionNames.assign(std::begin(cBs05Names::kMotionNames), std::end(cBs05Names::kMotionNames));
+        setup.layout.width = 450;
+        setup.layout.height = 20;
+        setup.layout.floorRows = 2;
+        for (uint16_t chip = kFirstBreakableChip; chip <= kLastBreakableChip; ++chip)
+        {
+            setup.layout.breakables.push_back({1, kBreakablesColumn + chip - kFirstBreakableChip, 1, chip});
+        }
+        for (const char* name : kSequences)
+        {
+            setup.layout.sequences.push_back({name, '.', {{'.', 4}}});
+        }
+        return setup;
+    }
+
+    void editRoom(cRoom& room) override
+    {
+        // No floor left of x 6600.
+        for (size_t r = room.rows.size() - 2; r < room.rows.size(); ++r)
+        {
+            for (int32_t c = 0; c < kFloorFromColumn; ++c)
+            {
+                room.rows[r][static_cast<size_t>(c)] = '.';
+            }
+        }
+    }
+
+    void afterJournal() override
+    {
+        mJournal.setDescribe(&describe);
+        afterEachFrame(
+            [this]
+            {
+                IceScroll* map = scrollMap();
+                if (map == nullptr)
+                {
+                    return;
+                }
+                for (const char* name : kSequences)
+                {
+                    const bool playing = map->isSequencePlaying(IceNameHash(name));
+                    bool& was = mPlaying[name];
+                    if (playing != was)
+                    {
+                        mJournal.add(playing ? "seq+" : "seq-", name);
+                        was = playing;
+                    }
+                }
+            });
+    }
+
+    static std::string describe(IceTask& task)
+    {
+        if (dynamic_cast<cBs05*>(&task) != nullptr)
+        {
+            return "boss";
+        }
+        if (auto* shot = dynamic_cast<cEshBs05*>(&task))
+        {
+            return "shot " + std::to_string(shot->getShotKind());
+        }
+        return {};
+    }
+
+    cBs05* boss() { return findBoss<cBs05>(); }
+
+    /// The works of class T under `layer` that have not asked to go.
+    template <class T> std::vector<T*> live(int32_t layer)
+    {
+        std::vector<T*> out;
+        for (const auto& child : context().getLayer(layer)->getChildren())
+        {
+            if (auto* w = dynamic_cast<T*>(child.get()); w != nullptr && !w->isEndRequested())
+            {
+                out.push_back(w);
+            }
+        }
+        return out;
+    }
+    /// The boss's live shots of `kind` under `layer`.
+    std::vector<cEshBs05*> shots(uint32_t kind, int32_t layer = cEshWork::kLayer)
+    {
+        std::vector<cEshBs05*> out;
+        for (cEshBs05* s : live<cEshBs05>(layer))
+        {
+            if (s->getShotKind() == kind && !s->isFinished())
+            {
+                out.push_back(s);
+            }
+        }
+        return out;
+    }
+
+    /// The first frame of `text` among the journal's entries of `kind` at or after `from`; −1 when none.
+    int32_t firstAfter(const std::string& kind, const std::string& text, int32_t from = 0) const
+    {
+        for (int32_t f : mJournal.frames(kind, text))
+        {
+            if (f >= from)
+            {
+                return f;
+            }
+        }
+        return -1;
+    }
+
+    std::map<std::string, bool> mPlaying;
+};
+
+/// The room with the intro held back: the boss stands hidden on the floor under its placement.
+class cBs05HeldRoomTest : public cBs05RoomTest
+{
+protected:
+    void beforeRoom() override { cBossResponder::current()->introAllowed = false; }
+    void SetUp() override
+    {
+        cBs05RoomTest::SetUp();
+        step(3);
+        ASSERT_NE(boss(), nullptr);
+    }
+
+    /// The boss shown hovering at hover point `side` (1 the right one, as the fight begins), facing into
+    /// the room, starting `attack` with the next frame.
+    void startHovering(int32_t side, bool (cBs05::*attack)(IceTask::IceContext&, IceTask::IceContext::Stack&))
+    {
+        cBs05* b = boss();
+        b->setVisible(true);
+        b->warpToSide(side == 1 ? 0 : 1);
+        b->setPos(IceVector3(b->getPos().x, kHoverY, 0.0f));
+        b->setSide(side);
+        b->setDirection(side);
+        b->startState(attack);
+    }
+};
