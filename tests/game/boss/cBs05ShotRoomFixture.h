@@ -20,24 +20,14 @@
 #include <vector>
 
 /// The boss the tornado reports to.
-class cBs05StandIn : public cTestBoss, public iBs05Owner
+class cBs05StandIn : public cTestShotOwner<cBs05StandIn, iBs05Owner>
 {
 public:
     static constexpr uint32_t kType = kKindBoss << 16 | 0x7F05;
-    static IceSetObjInfo typeRow() { return IceSetObjInfo{kType, 6, "Bs_05.osb/EmTest00.osb", &make, 32.0f}; }
-    static IceWorkBase* make(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1,
-                             uint32_t p2, uint32_t p3, uint32_t layerHash)
-    {
-        return new cBs05StandIn(pos, flags, p1, p2, p3, layerHash);
-    }
+    static IceSetObjInfo typeRow() { return row(kType, "Bs_05.osb/EmTest00.osb"); }
 
-    cBs05StandIn(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
-                 uint32_t spawnParam)
-        : cTestBoss(pos, flags, p1, p2, p3, spawnParam)
-    {
-    }
+    using cTestShotOwner::cTestShotOwner;
 
-    cWork* getOwnerWork() override { return this; }
 };
 
 class cBs05ShotRoomTest : public cBossRoom

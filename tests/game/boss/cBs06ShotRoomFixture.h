@@ -25,24 +25,14 @@
 #include <vector>
 
 /// The owner every work of these tests has.
-class cBs06StandIn : public cTestBoss, public iBs06Owner
+class cBs06StandIn : public cTestShotOwner<cBs06StandIn, iBs06Owner>
 {
 public:
     static constexpr uint32_t kType = kKindBoss << 16 | 0x7F06;
-    static IceSetObjInfo typeRow() { return IceSetObjInfo{kType, 6, "Bs_06.osb/EmTest00.osb", &make, 32.0f}; }
-    static IceWorkBase* make(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1,
-                             uint32_t p2, uint32_t p3, uint32_t layerHash)
-    {
-        return new cBs06StandIn(pos, flags, p1, p2, p3, layerHash);
-    }
+    static IceSetObjInfo typeRow() { return row(kType, "Bs_06.osb/EmTest00.osb"); }
 
-    cBs06StandIn(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
-                 uint32_t spawnParam)
-        : cTestBoss(pos, flags, p1, p2, p3, spawnParam)
-    {
-    }
+    using cTestShotOwner::cTestShotOwner;
 
-    cWork* getOwnerWork() override { return this; }
     cBs06Status::A& getStatusA() override { return statusA; }
     cBs06Status::B& getStatusB() override { return statusB; }
     /// Entries 4-7 of boss 6's motion table: the whirlwind's.

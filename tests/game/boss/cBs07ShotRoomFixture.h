@@ -21,24 +21,14 @@
 #include <vector>
 
 /// The owner every work of these tests has.
-class cBs07StandIn : public cTestBoss, public iBs07Owner
+class cBs07StandIn : public cTestShotOwner<cBs07StandIn, iBs07Owner>
 {
 public:
     static constexpr uint32_t kType = kKindBoss << 16 | 0x7F07;
-    static IceSetObjInfo typeRow() { return IceSetObjInfo{kType, 6, "Bs_07.osb/EmTest00.osb", &make, 32.0f}; }
-    static IceWorkBase* make(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1,
-                             uint32_t p2, uint32_t p3, uint32_t layerHash)
-    {
-        return new cBs07StandIn(pos, flags, p1, p2, p3, layerHash);
-    }
+    static IceSetObjInfo typeRow() { return row(kType, "Bs_07.osb/EmTest00.osb"); }
 
-    cBs07StandIn(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
-                 uint32_t spawnParam)
-        : cTestBoss(pos, flags, p1, p2, p3, spawnParam)
-    {
-    }
+    using cTestShotOwner::cTestShotOwner;
 
-    cWork* getOwnerWork() override { return this; }
     const cBs07Status::A& getStatusA() const override { return statusA; }
     const cBs07Status::B& getStatusB() const override { return statusB; }
 

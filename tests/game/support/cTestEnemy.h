@@ -89,3 +89,31 @@ public:
 
     IceCoArgs::SPtr deadArgs;
 };
+
+/// The scripted test boss standing in a boss-shot room for the boss that owns the shots: `Self` (the room's
+/// stand-in) answers the rest of the boss's owner interface `Owner`, and gives its row through `row`.
+template <class Self, class Owner>
+class cTestShotOwner : public cTestBoss, public Owner
+{
+public:
+    static IceWorkBase* make(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
+                             uint32_t p3, uint32_t layerHash)
+    {
+        return new Self(pos, flags, p1, p2, p3, layerHash);
+    }
+
+    cTestShotOwner(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+                   uint32_t spawnParam)
+        : cTestBoss(pos, flags, p1, p2, p3, spawnParam)
+    {
+    }
+
+    cWork* getOwnerWork() override { return this; }
+
+protected:
+    /// A boss row of the stand-in's type that loads `spriteFiles`.
+    static IceSetObjInfo row(uint32_t type, const char* spriteFiles)
+    {
+        return IceSetObjInfo{type, 6, spriteFiles, &make, 32.0f};
+    }
+};
