@@ -69,23 +69,9 @@ cEventBase* makeStageTwo(const cSceneStageParams& /*params*/)
     return new cEvent02(stage);
 }
 
-/// Stands where the game's Ostric (or boss 2) waits, and does nothing: the scripted fellow (or boss) plays.
-class cStill : public cWork
-{
-public:
-    cStill() : cWork(0, 0, 0, 0) {}
-    static IceWorkBase* make(const IceVector3& position, uint32_t, uint8_t, uint32_t, uint32_t, uint32_t,
-                             uint32_t)
-    {
-        auto* still = new cStill;
-        still->getLocalMatrix().setRow(3, position.x, position.y, 0.0f, 1.0f);
-        return still;
-    }
-    bool acceptsRemoveRequest() override { return false; }
-};
-/// Ostric's place, and boss 2's: the scripted boss the tests make plays the boss.
-const IceSetObjInfo kStandIns[] = {{cEmDemoB::kType, 1, "", &cStill::make, 64.0f},
-                                   {cBs02::kType, 1, "", &cStill::make, 64.0f}};
+/// Ostric's place, and boss 2's: the scripted fellow and boss the tests make play them.
+const IceSetObjInfo kStandIns[] = {{cEmDemoB::kType, 1, "", &cStillStandIn::make, 64.0f},
+                                   {cBs02::kType, 1, "", &cStillStandIn::make, 64.0f}};
 
 /// The cell-hit gimmick's stand-in, counted while it lives.
 class cCellHitStandIn : public cWork

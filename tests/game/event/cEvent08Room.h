@@ -9,6 +9,7 @@
 
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceScroll.h"
+#include "game/boss/boss08/cBs08.h"
 #include "game/event/cEvent01.h"
 #include "game/event/cGmkDemo01.h"
 #include "game/event/cGmkDemo02.h"
@@ -99,6 +100,9 @@ cWork* recordEightBackdrop(const IceVector3& at, uint32_t tag)
     return work;
 }
 
+/// Boss 8's place: the scripted boss the tests make plays the boss.
+const IceSetObjInfo kEightStandIns[] = {{cBs08::kType, 1, "", &cStillStandIn::make, 64.0f}};
+
 /// The scenes the stage leaves for, recorded and kept on top.
 std::vector<int32_t> sEightOpened;
 class cEightStayScene final : public cScene
@@ -145,7 +149,8 @@ protected:
                     .playPhase = cEvent08::kPhasePlay,
                     .type = type,
                     .bossRush = bossRush,
-                    .member = member});
+                    .member = member,
+                    .types = kEightStandIns});
         for (const auto& [id, factory] : std::map<int32_t, cSceneManager::cSceneFactory>{
                  {kEightCreditsScene, &makeEightStay<kEightCreditsScene>},
                  {kEightCongratulationsScene, &makeEightStay<kEightCongratulationsScene>}})

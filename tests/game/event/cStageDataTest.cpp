@@ -5,6 +5,7 @@
 // its type and that the room's set-layer slots load, and each type is one the game's object table makes.
 
 #include "game/boss/boss02/cBs02.h"
+#include "game/boss/boss08/cBs08.h"
 #include "game/enemy/cEm04.h"
 #include "game/enemy/cEmDemo.h"
 #include "game/event/cEvent02.h"
@@ -268,6 +269,8 @@ TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOn
          2736.0f, cEvent08::kCodeBoss, true},
         {&kStageEight, "the boss rush's start", cFrom::kMarker, 0.0f, 0.0f, cEvent08::kCodeBoss, true,
          "BossRushStart0"},
+        {&kStageEight, "boss 8, in the first boss room past the trigger line", cFrom::kPlacement, 0.0f, 0.0f,
+         cEvent08::kCodeBoss, false, nullptr, cBs08::kType, "Layer3", cEvent08MapTaskBoss::kTriggerX, 2800.0f},
         {&kStageEight, "the shaft's floor", cFrom::kPoint, cEvent08MapTaskBoss::kShaftFloor.x,
          cEvent08MapTaskBoss::kShaftFloor.y, cEvent08::kCodeBoss, true},
         {&kStageEight, "the shaft, where the tower's steps come", cFrom::kPoint, 8600.0f, 1100.0f,

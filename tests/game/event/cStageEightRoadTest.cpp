@@ -1,15 +1,19 @@
 // The whole program through the eighth stage, the one road of the stage: slot 0 continued from the data set's
 // play-through that has reached stage 8 (no member joined, none defeated), the stage map's fly-over, stage 8
 // with the player put in the corridor west of the first boss room, the walk right over the trigger line into
-// the first battle with the kit's scripted stand-in for boss 8 (made at its place in the room: the map has no
-// boss 8 yet), the tower's quake and its rise up the shaft, the second battle with the stand-in for boss 9 (made
-// on the arena's floor once the tower rises), and the ending the record earns (the true ending, played through
-// with decide held so its story text runs fast) into scene 6, with the stage not coming back.
+// the first battle with the real boss 8 from its placement, kept short by the boss keeper (its vital lowered,
+// its last blow landed by the keeper) through its entrance, fight and defeat, the tower's quake and its rise up
+// the shaft, the second battle with the kit's scripted stand-in for boss 9 (made on the arena's floor once the
+// tower rises), and the ending the record earns (the true ending, played through with decide held so its story
+// text runs fast) into scene 6, with the stage not coming back.
 
 #include "game/event/cEvent08.h"
 #include "game/event/cEvent08MapTask.h"
 
+#include "game/boss/boss08/cBs08.h"
+#include "game/framework/cWork.h"
 #include "game/gimmick/cGmk34.h"
+#include "tests/game/support/cBossKeeper.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tests/game/support/cStageRoad.h"
 
@@ -25,19 +29,36 @@ constexpr const char* kStageEightSave = "Stage08/GameData00.bin";
 /// The play-through as the data set stores it: four lives, no score, stage 8, Corvia not joined.
 const cSlot kStageEightSlot = {4, 0, 0, 8, false};
 const cStage kStageEight = {cEvent08::kPhasePlay, {}};
-/// Row 11's floor, a point of the corridor west of the first boss room, boss 8's place; the second arena's
-/// floor and boss 9's place.
+/// Row 11's floor, a point of the corridor west of the first boss room; the second arena's floor and boss 9's
+/// place.
 constexpr float kFloorY = 2736.0f;
 constexpr float kBeforeBossX = 2300.0f;
-constexpr float kBossX = 2700.0f;
 constexpr float kArenaY = 2192.0f;
 constexpr float kSecondBossX = 8640.0f;
 /// The credits, where the endings go, and the stage's own scene.
 constexpr int32_t kCreditsScene = 6;
 constexpr int32_t kStageScene = 9;
-/// The whole road's frame limit: the measured run (5,221 frames) with a margin; the true ending's own.
-constexpr int32_t kRoadLimit = 5600;
+/// Frames of the first battle's fight before the keeper lands the last blow.
+constexpr int32_t kBossEightFightFrames = 30;
+/// The whole road's frame limit: the measured run (5,715 frames) with a margin; the true ending's own.
+constexpr int32_t kRoadLimit = 6200;
 constexpr int32_t kEndingLimit = 2400;
+
+/// Boss 8 as the keeper knows it: its row; the boss itself as the work whose death counts, once its entrance
+/// has shown it (its vital of the game type is set by then). Boss 8 takes enemy shots, the keeper's own kind.
+cBossKeeper::cBoss bossEight()
+{
+    cBossKeeper::cBoss boss;
+    boss.row = cBs08::typeRow();
+    boss.counted = [](IceWorkBase& made) -> std::vector<cHitWork*>
+    {
+        auto* bs08 = dynamic_cast<cBs08*>(&made);
+        return bs08 != nullptr && bs08->isVisible() && cWork::getBossState() >= cEventBase::kBossIntro
+                   ? std::vector<cHitWork*>{bs08}
+                   : std::vector<cHitWork*>{};
+    };
+    return boss;
+}
 
 bool towerRising()
 {
@@ -48,13 +69,21 @@ bool towerRising()
 
 TEST(cStageEightRoad, FromItsSaveThroughBothBattlesAndTheTowerToTheEndingAndTheCredits)
 {
+    cBossKeeper::setVital(3);
+    cBossKeeper::setFinishAfter(kBossEightFightFrames);
     cRoadRunner road;
+    // The kept boss's row, once the program has registered its own.
+    road.call(
+        []
+        {
+            const IceSetObjInfo kept[] = {cBossKeeper::keep(bossEight())};
+            EXPECT_TRUE(IceSSetEng::instance()->registerObjectTypes(cBossKeeper::gameRowsWith(kept)));
+        });
     cSaveWatch saves(road);
     watchStage(road);
     int32_t ending = -2;
 
     stageAt(road, saves, kStageEightSave, kStageEightSlot, kStageEight, {kBeforeBossX, kFloorY, 0.0f});
-    road.call([] { cScriptedBoss::spawn(kBossX, kFloorY); });
     road.hold(kRight);
     road.waitUntil([] { return bossRoad() != nullptr && bossState() == cEventBase::kBossIntro; }, 600);
     road.release(kRight);
@@ -79,7 +108,10 @@ TEST(cStageEightRoad, FromItsSaveThroughBothBattlesAndTheTowerToTheEndingAndTheC
     saves.verify();
     EXPECT_EQ(ending, cEvent08MapTaskBoss::kEndingTrue) << "the save's record earns the true ending";
     const std::vector<int32_t> boss = watchedValues(road, "bossState");
+    // Boss 8's 4 and 7 are answered with 5 and 8 within their frames.
     EXPECT_TRUE(inOrder(boss, {0, 1, 5, 8, 11, 0, 1, 4, 5, 7, 8, 11})) << text(boss);
+    EXPECT_TRUE(cBossKeeper::lowered());
+    EXPECT_GE(cBossKeeper::blows(), 1) << "the keeper's blow lands on boss 8";
     // The stage is left for good: once the credits came, it does not come back on top.
     bool credits = false;
     for (const cRoadRunner::cTopScene& top : road.trace())
@@ -88,5 +120,6 @@ TEST(cStageEightRoad, FromItsSaveThroughBothBattlesAndTheTowerToTheEndingAndTheC
         EXPECT_FALSE(credits && top.id == kStageScene) << road.traceText();
     }
     EXPECT_TRUE(credits) << road.traceText();
+    cBossKeeper::setVital(3);
 }
 } // namespace

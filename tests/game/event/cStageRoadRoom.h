@@ -54,6 +54,22 @@ public:
     cPlainEnemy() : cWork(0, 0, 0, 0) { setType(1); }
 };
 
+/// Stands where a placed character or boss of the game waits, and does nothing: a row of it in a test's types
+/// leaves the part to the test's scripted fellow or boss.
+class cStillStandIn : public cWork
+{
+public:
+    cStillStandIn() : cWork(0, 0, 0, 0) {}
+    static IceWorkBase* make(const IceVector3& position, uint32_t, uint8_t, uint32_t, uint32_t, uint32_t,
+                             uint32_t)
+    {
+        auto* still = new cStillStandIn;
+        still->getLocalMatrix().setRow(3, position.x, position.y, 0.0f, 1.0f);
+        return still;
+    }
+    bool acceptsRemoveRequest() override { return false; }
+};
+
 template <class Event, class BossTask> class cStageRoadRoom : public cRoomRunner
 {
 protected:
