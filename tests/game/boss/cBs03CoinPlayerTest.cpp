@@ -1,0 +1,232 @@
+// Boss 3's coin stacks against the real Torhaven in the boss's room: when a resting stack's touch squeezes him
+// (pinned against a wall, standing free, no wall within the probes' reach), and a stack falling onto him with
+// no headroom left, which through the hit pass breaks it with every stack above it and hurts him unless he is
+// invincible.
+
+#include "tests/game/boss/cBs03RoomFixture.h"
+
+#include "game/actor/cObjAdjustBody.h"
+#include "game/boss/boss03/cEshBs03Coin.h"
+#include "game/event/cEventBase.h"
+#include "game/framework/cGameData.h"
+#include "game/framework/cSystemData.h"
+#include "game/framework/sDataManager.h"
+#include "game/player/cPlBase.h"
+#include "game/player/cPlTorhaven.h"
+#include "game/player/cPlWork.h"
+#include "game/player/cPshWork.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+/// The held room with a wall at x 640-656 and the real Torhaven, made by the stage event's own factory on a
+/// new play-through at full life, in place of the stand-in.
+class cBs03CoinPlayerTest : public cBs03HeldRoomTest
+{
+protected:
+    static constexpr int32_t kWallColumn = 40;
+    static constexpr float kWallFace = 16.0f * kWallColumn;
+    /// The boss-frame x of the anchor: the lines from −16 to 160, all solid.
+    static constexpr float kAnchorX = -32.0f;
+
+    cBossSetup bossRoom() override
+    {
+        cBossSetup setup = cBs03RoomTest::bossRoom();
+        setup.playerX.reset();
+        setup.moreSprites.push_back(cPlTorhaven::kSpriteSet);
+        setup.moreSprites.push_back(cPshWork::kSpriteSet);
+        return setup;
+    }
+    void editRoom(cRoom& room) override
+    {
+        for (std::string& row : room.rows)
+        {
+            row[kWallColumn] = '#';
+        }
+    }
+    void beforeRoom() override
+    {
+        cBs03HeldRoomTest::beforeRoom();
+        startNewGame(0, 0).recalcMaxLife();
+        sDataManager::instance()->getSystemData()->setCurrentSlot(0);
+        cEventBase::setPlayerFactory(nullptr);
+    }
+    void SetUp() override
+    {
+        cBs03HeldRoomTest::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        mTorhaven = dynamic_cast<cPlBase*>(addPlayer(cPlBase::kCharTorhaven, 400.0f, kFloorTop));
+        ASSERT_NE(mTorhaven, nullptr);
+        step(2);
+        mHalfWidth = mTorhaven->getBodyBox().width / 2.0f;
+        mHeight = mTorhaven->getBodyBox().height;
+        ASSERT_GT(mHalfWidth, 0.0f);
+    }
+
+    /// Pattern 0 laid towards +x, with the boss (high over the floor, out of the way) placed so that the
+    /// stacks stand on the floor and line `line`'s centre is at world x `lineX`.
+    cEshBs03CoinManager* layWithLineAt(int32_t line, float lineX)
+    {
+        const float bossY = 200.0f;
+        const float bossX = lineX - (kAnchorX + 16.0f * static_cast<float>(line + 1));
+        boss()->setPos(IceVector3(bossX, bossY, boss()->getPos().z));
+        boss()->setSubObjPos(cBs03BodyManager::kHandR, IceVector3(kAnchorX, kFloorTop - bossY, 0.0f));
+        step(1);
+        cEshBs03CoinManager::Layout layout;
+        auto* manager = cEshBs03CoinManager::create(boss(), partSeq(cBs03BodyManager::kHandR), layout);
+        boss()->coinManagerLink() = manager;
+        step(2);
+        return manager;
+    }
+    /// Torhaven at rest at (x, y), fully alive and not invincible.
+    void placeTorhaven(float x, float y)
+    {
+        mTorhaven->setPos(IceVector3(x, y, mTorhaven->getPos().z));
+        mTorhaven->invincibleTimer = 0.0f;
+        mTorhaven->invincibleTimer2 = 0.0f;
+    }
+    /// The record of the hit pass's always-hit path: Torhaven's side, and the stack's box as the partner.
+    cHitWork::IceHitRecord touch(cEshBs03Coin& stack)
+    {
+        cHitWork::IceHitRecord record;
+        record.own.params = &mTorhaven->getHitParams();
+        record.own.width = 2.0f * mHalfWidth;
+        record.own.height = mHeight;
+        record.other.params = &stack.getHitParams();
+        record.other.width = stack.getBox().width;
+        record.other.height = stack.getBox().height;
+        return record;
+    }
+    /// Line `line`'s only stack.
+    static cEshBs03Coin* onlyStack(const cEshBs03CoinManager& manager, int32_t line)
+    {
+        const cEshBs03LineManager* l = manager.getLine(line);
+        return l != nullptr && l->stacks().size() == 1 ? l->stacks().front().get() : nullptr;
+    }
+
+    cPlBase* mTorhaven = nullptr;
+    float mHalfWidth = 0.0f;
+    float mHeight = 0.0f;
+};
+
+TEST_F(cBs03CoinPlayerTest, AStackHurtsAndBreaksOnlyWhenItPinsTorhavenAgainstAWall)
+{
+    struct Row
+    {
+        const char* name;
+        /// Torhaven's x, counted from the wall's face (negative: left of it).
+        float fromWall;
+        bool hurt;
+    };
+    // The outer stack (line 10, one coin) touches Torhaven's left side in every row.
+    const Row rows[] = {
+        {"standing free, the wall 200 px away", -200.0f, false},
+        {"no wall within 400 px", -440.0f, false},
+        {"pinned against the wall", 0.0f, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const float x = kWallFace + row.fromWall - mHalfWidth;
+        IceWeakLink<cEshBs03CoinManager> manager(layWithLineAt(10, x - mHalfWidth - 8.0f));
+        ASSERT_NE(manager.get(), nullptr);
+        cEshBs03Coin* stack = onlyStack(*manager.get(), 10);
+        ASSERT_NE(stack, nullptr);
+        ASSERT_TRUE(cObjAdjustBody::isLinked(*stack->getObjAdjust()));
+        const cHitWork::IceHitRecord record = touch(*stack);
+        placeTorhaven(x, kFloorTop);
+        bool found = false;
+        (void)cPlWork::findWallLeft(cPlWork::getPlayerLink(), found);
+        EXPECT_TRUE(found) << "the stack is the wall on his left";
+        (void)cPlWork::findWallRight(cPlWork::getPlayerLink(), found);
+        EXPECT_EQ(found, row.fromWall > -400.0f);
+        boss()->setPlayerUnhurt(1);
+        const int32_t vital = mTorhaven->getVital();
+        EXPECT_FALSE(stack->onAlwaysHit(record, true));
+        EXPECT_EQ(stack->isBroken(), row.hurt);
+        EXPECT_EQ(boss()->getPlayerUnhurt(), row.hurt ? 0 : 1);
+        step(1);
+        EXPECT_EQ(mTorhaven->getVital() < vital, row.hurt) << vital << " → " << mTorhaven->getVital();
+        manager.get()->requestEnd();
+        step(3);
+    }
+}
+
+TEST_F(cBs03CoinPlayerTest, AStackFallingOntoTorhavenBreaksWithTheStacksAboveItAndHurtsUnlessHeIsInvincible)
+{
+    const int32_t cutCoins = static_cast<int32_t>(std::ceil((mHeight + 2.0f) / cEshBs03Coin::kCoinSize));
+    ASSERT_LE(cutCoins, 4) << "Torhaven fits under what is left of a seven-coin stack";
+    for (const bool invincible : {false, true})
+    {
+        SCOPED_TRACE(invincible ? "invincible" : "vulnerable");
+        // Line 1 (seven coins) alone, its neighbours gone, Torhaven well away for now.
+        placeTorhaven(400.0f, kFloorTop);
+        IceWeakLink<cEshBs03CoinManager> manager(layWithLineAt(1, 200.0f));
+        ASSERT_NE(manager.get(), nullptr);
+        onlyStack(*manager.get(), 0)->requestEnd();
+        onlyStack(*manager.get(), 2)->requestEnd();
+        cEshBs03Coin* seven = onlyStack(*manager.get(), 1);
+        ASSERT_NE(seven, nullptr);
+        ASSERT_EQ(seven->getCoins(), 7);
+        const float lineX = boss()->getPos().x + seven->getPos().x;
+        // Two slashes of his, the second through the bottom `cutCoins` of what the first left below its
+        // coin, leave two stacks hanging over the floor, one over the other.
+        const auto slash = [&](cEshBs03Coin& stack, int32_t fromCoin, int32_t coins)
+        {
+            const float bottom = boss()->getPos().y + stack.getPos().y;
+            cHitWork::IceHitRecord record;
+            record.own.params = &stack.getHitParams();
+            record.own.centerX = lineX;
+            record.own.centerY = bottom + stack.getBox().height / 2.0f;
+            record.own.width = stack.getBox().width;
+            record.own.height = stack.getBox().height;
+            record.other.params = &mTorhaven->getHitParams();
+            record.other.centerX = lineX;
+            record.other.width = 40.0f;
+            record.other.height = cEshBs03Coin::kCoinSize * static_cast<float>(coins);
+            record.other.centerY = bottom + cEshBs03Coin::kCoinSize * static_cast<float>(fromCoin) +
+                                   record.other.height / 2.0f;
+            cHitWork::HitResult result;
+            return stack.reactToDamage(record, true, result);
+        };
+        ASSERT_TRUE(slash(*seven, cutCoins + 1, 1));
+        step(1);
+        const cEshBs03LineManager* line = manager.get()->getLine(1);
+        ASSERT_EQ(line->stacks().size(), 2u);
+        cEshBs03Coin* lower = line->stacks().front().get();
+        ASSERT_NE(lower, nullptr);
+        ASSERT_TRUE(slash(*lower, 0, cutCoins));
+        step(1);
+        ASSERT_EQ(line->stacks().size(), 2u);
+        const IceWeakLink<cEshBs03Coin> falling(line->stacks().front().get());
+        const IceWeakLink<cEshBs03Coin> above(line->stacks().back().get());
+        ASSERT_NE(falling.get(), nullptr);
+        ASSERT_NE(above.get(), nullptr);
+        EXPECT_FLOAT_EQ(falling.get()->getBase(), cEshBs03Coin::kCoinSize * static_cast<float>(cutCoins));
+        EXPECT_GT(above.get()->getBase(), falling.get()->getBase());
+
+        // Torhaven steps under them.
+        placeTorhaven(lineX, kFloorTop);
+        if (invincible)
+        {
+            mTorhaven->invincibleTimer = 100.0f;
+        }
+        boss()->setPlayerUnhurt(1);
+        const int32_t vital = mTorhaven->getVital();
+        ASSERT_TRUE(runUntil([&] { return falling.get() == nullptr || falling.get()->isBroken(); }, 60))
+            << "the stack lands on him";
+        EXPECT_TRUE(above.get() == nullptr || above.get()->isBroken()) << "the stack above goes with it";
+        step(2);
+        EXPECT_EQ(falling.get(), nullptr);
+        EXPECT_EQ(above.get(), nullptr);
+        EXPECT_EQ(mTorhaven->getVital() < vital, !invincible) << vital << " → " << mTorhaven->getVital();
+        EXPECT_EQ(boss()->getPlayerUnhurt(), invincible ? 1 : 0);
+        manager.get()->requestEnd();
+        step(3);
+    }
+}
