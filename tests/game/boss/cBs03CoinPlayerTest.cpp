@@ -1,7 +1,7 @@
 // Boss 3's coin stacks against the real Torhaven in the boss's room: when a resting stack's touch squeezes him
-// (pinned against a wall, standing free, no wall within the probes' reach), and a stack falling onto him with
-// no headroom left, which through the hit pass breaks it with every stack above it and hurts him unless he is
-// invincible.
+// (pinned against a wall, standing free, no wall within the probes' reach), a stack falling onto him with no
+// headroom left, which through the hit pass breaks it with every stack above it and hurts him unless he is
+// invincible, and his own slash cutting a stack in two.
 
 #include "tests/game/boss/cBs03RoomFixture.h"
 
@@ -229,4 +229,80 @@ TEST_F(cBs03CoinPlayerTest, AStackFallingOntoTorhavenBreaksWithTheStacksAboveItA
         manager.get()->requestEnd();
         step(3);
     }
+}
+
+/// The same room with a ledge three chips high (columns 20 to 24, its top at y 64) that Torhaven stands on,
+/// its right edge 4 px short of a lone seven-coin stack on the floor: his standing slash crosses the stack's
+/// middle.
+class cBs03CoinSlashTest : public cBs03CoinPlayerTest
+{
+protected:
+    static constexpr int32_t kLedgeFirst = 20;
+    static constexpr int32_t kLedgeLast = 24;
+    static constexpr int32_t kLedgeChips = 3;
+    static constexpr float kLedgeTop = kFloorTop + 16.0f * kLedgeChips;
+    static constexpr float kLedgeEdge = 16.0f * (kLedgeLast + 1);
+    static constexpr float kStackX = kLedgeEdge + 4.0f + 8.0f;
+    static constexpr int32_t kAttackButton = 5;
+
+    void editRoom(cRoom& room) override
+    {
+        cBs03CoinPlayerTest::editRoom(room);
+        const size_t height = room.rows.size();
+        for (int32_t r = 1; r <= kLedgeChips; ++r)
+        {
+            std::string& row = room.rows[height - 1 - static_cast<size_t>(r)];
+            for (int32_t c = kLedgeFirst; c <= kLedgeLast; ++c)
+            {
+                row[static_cast<size_t>(c)] = '#';
+            }
+        }
+    }
+};
+
+TEST_F(cBs03CoinSlashTest, HisSlashThroughTheMiddleOfASevenCoinStackLeavesTwoAndHurtsTheBossPerCoinCut)
+{
+    IceWeakLink<cEshBs03CoinManager> manager(layWithLineAt(1, kStackX));
+    ASSERT_NE(manager.get(), nullptr);
+    onlyStack(*manager.get(), 0)->requestEnd();
+    onlyStack(*manager.get(), 2)->requestEnd();
+    const IceWeakLink<cEshBs03Coin> seven(onlyStack(*manager.get(), 1));
+    ASSERT_NE(seven.get(), nullptr);
+    ASSERT_EQ(seven.get()->getCoins(), 7);
+    placeTorhaven(kLedgeEdge - mHalfWidth, kLedgeTop);
+    step(3);
+    ASSERT_FLOAT_EQ(mTorhaven->getPos().y, kLedgeTop) << "he stands on the ledge";
+    ASSERT_EQ(mTorhaven->getDirection(), 0) << "facing the stack";
+
+    // The cut sets the boss takes: each frame's new sets, counted before the next pass empties them.
+    size_t sets = 0;
+    size_t lastSets = boss()->getExtraHitParams().size();
+    afterEachFrame(
+        [&]
+        {
+            const size_t now = boss() != nullptr ? boss()->getExtraHitParams().size() : 0;
+            sets += now > lastSets ? now - lastSets : 0;
+            lastSets = now;
+        });
+    script(frame() + 1, kAttackButton, cAction::kPress);
+    ASSERT_TRUE(runUntil([&] { return seven.get() == nullptr || seven.get()->isBroken(); }, 60))
+        << "his slash cuts the stack";
+    step(1);
+    const cEshBs03LineManager* line = manager.get()->getLine(1);
+    ASSERT_EQ(line->stacks().size(), 2u);
+    const IceWeakLink<cEshBs03Coin> lower(line->stacks().front().get());
+    const IceWeakLink<cEshBs03Coin> upper(line->stacks().back().get());
+    ASSERT_NE(lower.get(), nullptr);
+    ASSERT_NE(upper.get(), nullptr);
+    // His slash box (20 px high, 2 px over his feet) takes the fourth and fifth coins out of seven.
+    EXPECT_EQ(lower.get()->getCoins(), 3);
+    EXPECT_EQ(upper.get()->getCoins(), 2);
+    EXPECT_EQ(sets, 2u);
+    EXPECT_FLOAT_EQ(upper.get()->getBase(), 80.0f);
+    ASSERT_TRUE(runUntil([&] { return upper.get() == nullptr || upper.get()->getBase() <= 48.0f; }, 60));
+    ASSERT_NE(upper.get(), nullptr);
+    EXPECT_FLOAT_EQ(upper.get()->getBase(), 48.0f) << "it rests on the lower stack";
+    EXPECT_EQ(sets, 2u) << "one set per coin cut, no more";
+    manager.get()->requestEnd();
+    step(3);
 }

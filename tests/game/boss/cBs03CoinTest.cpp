@@ -48,6 +48,26 @@ protected:
     {
         boss()->setSubObjPos(cBs03BodyManager::kHandR, IceVector3(anchorX, -48.0f, 0.0f));
     }
+    /// The record as the hit pass hands it to the stack: its own box, and the attacker's box `coins` coins
+    /// high from coin `fromCoin` up (40 pixels wide) across it.
+    bool cut(cEshBs03Coin& stack, cHitWork& attacker, int32_t fromCoin, int32_t coins = 1)
+    {
+        const float bottom = boss()->getPos().y + stack.getPos().y;
+        cHitWork::IceHitRecord record;
+        record.own.params = &stack.getHitParams();
+        record.own.centerX = boss()->getPos().x + stack.getPos().x;
+        record.own.centerY = bottom + stack.getBox().height / 2.0f;
+        record.own.width = 16.0f;
+        record.own.height = stack.getBox().height;
+        record.other = record.own;
+        record.other.params = &attacker.getHitParams();
+        record.other.height = cEshBs03Coin::kCoinSize * static_cast<float>(coins);
+        record.other.centerY = bottom + cEshBs03Coin::kCoinSize * static_cast<float>(fromCoin) +
+                               record.other.height / 2.0f;
+        record.other.width = 40.0f;
+        cHitWork::HitResult result;
+        return stack.reactToDamage(record, true, result);
+    }
 };
 
 TEST_F(cBs03CoinRoomTest, PatternZeroLaysElevenLinesBesideTheAnchorOnEitherSide)
@@ -167,34 +187,16 @@ TEST_F(cBs03CoinRoomTest, ACutThroughASevenCoinStackLeavesTwoStacksAndHurtsTheBo
     ASSERT_NE(manager, nullptr);
     ASSERT_NE(mPlayer, nullptr);
     step(2);
-    // The record as the hit pass hands it to the stack: its own box, and the attacker's 16-pixel-high box
-    // across the middle coin.
-    const auto cut = [&](cEshBs03Coin& stack, cHitWork& attacker)
-    {
-        const float bottom = boss()->getPos().y + stack.getPos().y;
-        cHitWork::IceHitRecord record;
-        record.own.params = &stack.getHitParams();
-        record.own.centerX = boss()->getPos().x + stack.getPos().x;
-        record.own.centerY = bottom + stack.getBox().height / 2.0f;
-        record.own.width = 16.0f;
-        record.own.height = stack.getBox().height;
-        record.other = record.own;
-        record.other.params = &attacker.getHitParams();
-        record.other.height = 16.0f;
-        record.other.width = 40.0f;
-        cHitWork::HitResult result;
-        return stack.reactToDamage(record, true, result);
-    };
     cEshBs03Coin* seven = bs03OnlyStack(*manager, 1);
     ASSERT_NE(seven, nullptr);
     ASSERT_EQ(seven->getCoins(), 7);
     // Only the player's side cuts.
-    EXPECT_FALSE(cut(*seven, *boss()));
+    EXPECT_FALSE(cut(*seven, *boss(), 3));
     const size_t before = boss()->getExtraHitParams().size();
-    EXPECT_TRUE(cut(*seven, *mPlayer));
+    EXPECT_TRUE(cut(*seven, *mPlayer, 3));
     EXPECT_EQ(boss()->getExtraHitParams().size(), before + 1);
     EXPECT_TRUE(seven->isBroken());
-    EXPECT_FALSE(cut(*seven, *mPlayer));
+    EXPECT_FALSE(cut(*seven, *mPlayer, 3));
     step(1);
     const auto& stacks = manager->getLine(1)->stacks();
     ASSERT_EQ(stacks.size(), 2u);
@@ -217,8 +219,47 @@ TEST_F(cBs03CoinRoomTest, ACutThroughASevenCoinStackLeavesTwoStacksAndHurtsTheBo
     cEshBs03Coin* other = bs03OnlyStack(*manager, 2);
     ASSERT_NE(other, nullptr);
     const size_t afterKill = boss()->getExtraHitParams().size();
-    EXPECT_TRUE(cut(*other, *mPlayer));
+    EXPECT_TRUE(cut(*other, *mPlayer, 3));
     EXPECT_EQ(boss()->getExtraHitParams().size(), afterKill);
+}
+
+// A stack cut while it falls leaves parts that fall on at once, from its speed, instead of waiting.
+TEST_F(cBs03CoinRoomTest, AStackCutWhileFallingLeavesPartsThatFallOnAtOnce)
+{
+    cEshBs03CoinManager* manager = lay(-100.0f, 0, 0);
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(mPlayer, nullptr);
+    step(2);
+    // A four-coin stack at 100 over line 9's one coin.
+    cEshBs03LineManager* line = manager->getLine(9);
+    cEshBs03Coin::Desc desc;
+    desc.coins = 4;
+    desc.base = 100.0f;
+    desc.index = 1;
+    const IceWeakLink<cEshBs03Coin> four(cEshBs03Coin::attach(new cEshBs03Coin(boss(), line, desc), boss()));
+    ASSERT_NE(four.get(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return four.get()->isFalling(); }, 20));
+    step(3);
+    ASSERT_TRUE(four.get()->isFalling());
+    const float base = four.get()->getBase();
+    ASSERT_GT(base, 40.0f);
+    EXPECT_TRUE(cut(*four.get(), *mPlayer, 1));
+    step(1);
+    ASSERT_EQ(line->stacks().size(), 3u);
+    const IceWeakLink<cEshBs03Coin> lower(std::next(line->stacks().begin())->get());
+    const IceWeakLink<cEshBs03Coin> upper(line->stacks().back().get());
+    ASSERT_NE(lower.get(), nullptr);
+    ASSERT_NE(upper.get(), nullptr);
+    EXPECT_EQ(lower.get()->getCoins(), 1);
+    EXPECT_EQ(upper.get()->getCoins(), 2);
+    // Both fall from the frame after the cut, already faster than a stack starting from rest.
+    step(1);
+    EXPECT_TRUE(lower.get()->isFalling());
+    EXPECT_TRUE(upper.get()->isFalling());
+    EXPECT_LT(lower.get()->getBase(), base + cEshBs03Coin::kGravity);
+    ASSERT_TRUE(runUntil([&] { return !lower.get()->isFalling() && !upper.get()->isFalling(); }, 40));
+    EXPECT_FLOAT_EQ(lower.get()->getBase(), 16.0f);
+    EXPECT_FLOAT_EQ(upper.get()->getBase(), 32.0f);
 }
 
 TEST_F(cBs03CoinRoomTest, OnlyThePlayerIsAlwaysHitAndAStandingStackNeitherBreaksNorHurtsInOpenSpace)
@@ -360,9 +401,8 @@ protected:
     }
 };
 
-TEST_F(cBs03CoinPhaseTest, TheHandsTakeTurnsFromTheFlagAndTheFlagFlipsAfterEachPhase)
+TEST_F(cBs03CoinPhaseTest, TheHandsTakeTurnsFromTheFlagAndTheFlagFlipsAfterThePhase)
 {
-    // Each phase ends with two returns (its own and the hammer phase's entry) before the next begins.
     const auto returns = [&] { return mJournal.frames("motion", "return_hand_R").size(); };
     std::vector<int32_t> patterns;
     std::vector<float> handL;
@@ -392,9 +432,6 @@ TEST_F(cBs03CoinPhaseTest, TheHandsTakeTurnsFromTheFlagAndTheFlagFlipsAfterEachP
         EXPECT_NEAR(at(f) - at(f - 1), late, 1e-3f) << f;
     }
     EXPECT_EQ(boss()->getFirstHandFlag(), 1);
-    ASSERT_TRUE(runUntil([&] { return returns() >= 3; }, 3000));
-    EXPECT_EQ(attacks(), (std::vector<std::string>{"L", "R", "L", "R", "L", "R"}));
-    EXPECT_EQ(boss()->getFirstHandFlag(), 0);
     // The attacks' managers are gone with their sweeps.
     EXPECT_EQ(boss()->getCoinManager(), nullptr);
 }
@@ -418,6 +455,66 @@ TEST_F(cBs03CoinPhaseTest, AnUnhurtPlayerAngersItAndTheSoundRepeatsUntilTheHands
     EXPECT_EQ(mJournal.frames("sound", "0x383edbd2").size(), sounds.size());
     // Each sweep that got its coins across shook and struck once.
     EXPECT_EQ(mJournal.frames("sound", "0x05dda811").size(), 3u);
+}
+
+// Hurt by the boss's own attack or by a coin during the phase, the player makes it laugh: no anger, no anger
+// sound. A coin hurts on any touch once its platform is gone past the platform limit.
+TEST_F(cBs03CoinPhaseTest, APlayerHurtByTheBossOrItsCoinsMakesItLaugh)
+{
+    ASSERT_NE(mPlayer, nullptr);
+    for (const bool byCoin : {false, true})
+    {
+        SCOPED_TRACE(byCoin ? "by a coin" : "by the boss");
+        const int32_t start = frame() + 1;
+        const auto since = [&](const char* kind, const char* text)
+        {
+            const std::vector<int32_t> all = mJournal.frames(kind, text);
+            return std::count_if(all.begin(), all.end(), [&](int32_t f) { return f >= start; });
+        };
+        enterPhase(0);
+        ASSERT_TRUE(runUntil([&] { return boss()->getCoinManager() != nullptr; }, 200));
+        cHitWork::IceHitRecord record;
+        record.own.params = &mPlayer->getHitParams();
+        if (byCoin)
+        {
+            // A stack past the platform limit, not yet burst.
+            cEshBs03Coin* loose = nullptr;
+            ASSERT_TRUE(runUntil(
+                [&]
+                {
+                    const cEshBs03CoinManager* coins = boss()->getCoinManager();
+                    for (int32_t i = 0; coins != nullptr && i < cEshBs03CoinManager::kLineCount; ++i)
+                    {
+                        for (const auto& link : coins->getLine(i)->stacks())
+                        {
+                            cEshBs03Coin* stack = link.get();
+                            if (stack != nullptr && !stack->isBroken() && !stack->isEndRequested() &&
+                                !cObjAdjustBody::isLinked(*stack->getObjAdjust()))
+                            {
+                                loose = stack;
+                                return true;
+                            }
+                        }
+                    }
+                    return false;
+                },
+                400));
+            record.other.params = &loose->getHitParams();
+            record.other.width = loose->getBox().width;
+            record.other.height = loose->getBox().height;
+            EXPECT_FALSE(loose->onAlwaysHit(record, true));
+        }
+        else
+        {
+            record.other.params = &boss()->getHitParams();
+            (void)boss()->onAttackHit(record, true);
+        }
+        EXPECT_EQ(boss()->getPlayerUnhurt(), 0);
+        ASSERT_TRUE(runUntil([&] { return since("motion", "return_hand_R") > 0; }, 3000));
+        EXPECT_EQ(since("motion", "laugh_hand_R"), 1);
+        EXPECT_EQ(since("motion", "anger_hand_R"), 0);
+        EXPECT_EQ(since("sound", "0x383edbd2"), 0);
+    }
 }
 
 /// The phase in the other game types.
@@ -451,6 +548,8 @@ TEST_F(cBs03CoinHardPhaseTest, OutsideGameTypeZeroTheAttacksUsePatternsThreeToFi
     enterPhase(1);
     ASSERT_TRUE(runUntil([&] { return !mJournal.frames("motion", "return_hand_R").empty(); }, 3000));
     EXPECT_EQ(patterns, (std::vector<int32_t>{3, 4, 5}));
+    EXPECT_EQ(attacks(), (std::vector<std::string>{"R", "L", "R"}));
+    EXPECT_EQ(boss()->getFirstHandFlag(), 0);
 }
 
 TEST_F(cBs03CoinPhaseTest, CoinsKnockedOffInsideTheReturnLineSendTheHandBackWithoutTheStrike)
