@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceObjMotion.h"
 #include "game/boss/boss03/cEffBs03AppCoin.h"
+#include "game/boss/boss03/cEffBs03GoldCarpet.h"
 #include "game/boss/cBsKit.h"
 #include "game/enemy/cEmKit.h"
 #include "game/framework/cScene.h"
@@ -56,6 +57,7 @@ cBs03::cBs03(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, ui
 {
     setHitEffectKind(kEffectSpark);
     mBodyManagerLink = cBs03BodyManager::create(this);
+    mGoldCarpetLink = cEffBs03GoldCarpet::create(this);
     launchCoroutine(&cBs03::checkDead, new IceCoArgs, kGroupCheckDead);
     launchCoroutine(&cBs03::subSeqProc, new IceCoArgs, kGroupTablePostProc);
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class cEffBs03AppCoin;
+class cEffBs03GoldCarpet;
 class cEshBs03CoinManager;
 
 /// Boss 3: a head (the boss's own sprite set) over a body and two hands, which a companion work carries
@@ -138,6 +139,8 @@ public:
     cBs03BodyManager* getBodyManager() const;
     /// The part of `key`; null when it is missing or the body manager is gone.
     cBs03BodyManager::Part* findPart(int32_t key);
+    /// The sequence of part `key`; null when the part or its sequence is missing.
+    IceObjSeq* findPartSeq(int32_t key);
     /// Builds the body and the hands, hidden; a part whose sequence cannot be made ends the building.
     void initSeqCommonData();
     /// Plays part motion `index` on part `key` when `restart` is set or it is not the current motion, and
@@ -207,10 +210,59 @@ public:
     /// The sweep: speeding up towards the middle over `frames`, then either back out at twice the speed
     /// when every coin was knocked off early, or on past the boss after a shake; the coins end with it.
     bool subCoinAttackMove(IceContext& ctx, IceContext::Stack& st);
-    /// The hammer phase's entry; until it is built, the hands return and the cycle starts again.
-    bool goldCarpet(IceContext& ctx, IceContext::Stack& st);
     /// The running coin attack's manager, when it is one.
     cEshBs03CoinManager* getCoinManager() const;
+
+    // ---- The hammer phase (game/boss/boss03/cBs03HammerPhase.cpp) ----
+    static constexpr uint32_t kSoundDocking = 0xED91C7E4u;
+    static constexpr uint32_t kSoundImpact = 0x6F1D694Bu;
+    /// The hammer follows the player this long (frames), in game type 0; longer by up to kFollowExtra
+    /// otherwise.
+    static constexpr float kFollowFrames = 180.0f;
+    static constexpr float kFollowExtra = 60.0f;
+    /// The hammer's follow: acceleration (pixels a frame²) and top speed (pixels a frame).
+    static constexpr float kPressAcceleration = 0.32f;
+    static constexpr float kPressTopSpeed = 4.0f;
+    /// The hammer's fall: start speed, acceleration, and the lowest offset it reaches (y up).
+    static constexpr float kFallSpeed = -2.0f;
+    static constexpr float kFallAcceleration = -1.0f;
+    static constexpr float kFloorOffset = -20.0f;
+    /// The wave the impact raises: column height (pixels) and duration (frames).
+    static constexpr float kWaveHeight = 112.0f;
+    static constexpr float kWaveFrames = 60.0f;
+    /// The reinforcements keep this far (pixels) from the player on each side.
+    static constexpr float kFreeZone = 48.0f;
+    /// A side where the player's wall probe finds no wall is open as far as the probe reaches.
+    static constexpr float kWallReach = 400.0f;
+    /// An entry of a reinforcement list: the enemy index (object type kKindEnemy << 16 | index), the flags
+    /// its maker gets, how many, their spacing (pixels) and placement (spaced slots or a random draw).
+    struct Reinforcement
+    {
+        static constexpr uint32_t kEnd = 72;
+        static constexpr uint8_t kSpaced = 0;
+        static constexpr uint8_t kRandom = 1;
+        uint32_t enemy;
+        uint32_t flags;
+        uint32_t count;
+        float spacing;
+        uint8_t mode;
+    };
+    static constexpr int32_t kReinforcementTables = 6;
+    /// List `index` (player unhurt + 2 × game type), ended by an entry of enemy kEnd; null outside them.
+    static const Reinforcement* reinforcementList(int32_t index);
+    /// The hammer phase: the hands join into a hammer that follows the player, strikes the floor and raises
+    /// the gold carpet's wave; then the reinforcements, the hands split, and the cycle starts again.
+    bool goldCarpet(IceContext& ctx, IceContext::Stack& st);
+    bool joinHand(IceContext& ctx, IceContext::Stack& st);
+    /// Part `key` (the hammer) follows the player's x for `frames` (IceCoArgssubCoinAttackMove).
+    bool subHandPressMove(IceContext& ctx, IceContext::Stack& st);
+    /// Lift, fall, impact and wave; unless killed, the reinforcements once the wave is over.
+    bool handPressAttack(IceContext& ctx, IceContext::Stack& st);
+    bool defectHand(IceContext& ctx, IceContext::Stack& st);
+    /// Calls the enemies of this phase's list down from the top of the view, away from the player, within
+    /// one frame; sets `firstHandFlag` by the side its spaced enemies could go.
+    void spawnReinforcements();
+    cEffBs03GoldCarpet* getGoldCarpet() const;
     /// Starts the death once the boss is killed and fighting.
     bool checkDead(IceContext& ctx, IceContext::Stack& st);
     /// The defeat hand-shake and removal.

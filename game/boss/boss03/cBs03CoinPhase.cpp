@@ -51,12 +51,6 @@ bool beyond(float x, float line)
 {
     return line > 0.0f ? x > line : x < line;
 }
-
-bool hasHand(cBs03& boss, int32_t key)
-{
-    const cBs03BodyManager::Part* part = boss.findPart(key);
-    return part != nullptr && part->seq.get() != nullptr;
-}
 } // namespace
 
 cEshBs03CoinManager* cBs03::getCoinManager() const
@@ -77,8 +71,8 @@ bool cBs03::millionaire(IceContext& ctx, IceContext::Stack& st)
     setSeqPriority(Hand::kHandL, kHandDrawLayer);
     playHeadMotion(kHeadMillionaire, false);
     mPlayerUnhurt = 1;
-    launchCoroutine(&cBs03::subLinearMove, new IceCoArgssubMove(Hand::kHandR, {-kSpread, 0, 0}, kSpreadFrames),
-                    kGroupAction);
+    launchCoroutine(&cBs03::subLinearMove,
+                    new IceCoArgssubMove(Hand::kHandR, {-kSpread, 0, 0}, kSpreadFrames), kGroupAction);
     launchCoroutine(&cBs03::subLinearMove, new IceCoArgssubMove(Hand::kHandL, {kSpread, 0, 0}, kSpreadFrames),
                     kGroupAction);
     launchCoroutine(&cBs03::subSubMove, new IceCoArgssubMove(Hand::kHandR, {0, kLift, 0}, kSpreadFrames),
@@ -127,7 +121,7 @@ bool cBs03::coinAttack(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgscoinAttack);
-    if (!hasHand(*this, args->key))
+    if (findPartSeq(args->key) == nullptr)
     {
         ICE_CO_END();
     }
@@ -138,8 +132,7 @@ bool cBs03::coinAttack(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_YIELD();
     {
-        cBs03BodyManager::Part* part = findPart(args->key);
-        IceObjSeq* anchor = part != nullptr ? part->seq.get() : nullptr;
+        IceObjSeq* anchor = findPartSeq(args->key);
         if (anchor == nullptr)
         {
             ICE_CO_END();
@@ -151,7 +144,8 @@ bool cBs03::coinAttack(IceContext& ctx, IceContext::Stack& st)
         const float s = args->key == Hand::kHandR ? -1.0f : 1.0f;
         const float half = kBaseLength / 2.0f;
         launchCoroutine(&cBs03::subLinearMove,
-                        new IceCoArgssubMove(args->key, {-half * s, 0, 0}, half / kApproachSpeed), kGroupAction);
+                        new IceCoArgssubMove(args->key, {-half * s, 0, 0}, half / kApproachSpeed),
+                        kGroupAction);
     }
     ICE_CO_CALL(&cBs03::waitProc, new IceCoArgswaitProc(kApproachWait));
     ICE_CO_CALL(&cBs03::subCoinAttackMove, new IceCoArgssubCoinAttackMove(args->key, kSweepFrames));
@@ -172,7 +166,7 @@ bool cBs03::subCoinAttackMove(IceContext& ctx, IceContext::Stack& st)
         uint8_t coinsGone = 0;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgssubCoinAttackMove);
-    if (!hasHand(*this, args->key))
+    if (findPartSeq(args->key) == nullptr)
     {
         ICE_CO_END();
     }
@@ -186,7 +180,7 @@ bool cBs03::subCoinAttackMove(IceContext& ctx, IceContext::Stack& st)
     }
     while (lo->coinsGone == 0 && !crossed(lo->previous.x, getSubObjPos(args->key).x, lo->lineX1))
     {
-        if (!hasHand(*this, args->key))
+        if (findPartSeq(args->key) == nullptr)
         {
             break;
         }
@@ -219,7 +213,8 @@ bool cBs03::subCoinAttackMove(IceContext& ctx, IceContext::Stack& st)
         lo->previous = getSubObjPos(args->key);
         // A hand whose coins were all knocked off while it was still outside the line only has to get
         // back beyond it: waiting for it to cross the line from inside would send it off for ever.
-        while (hasHand(*this, args->key) && !crossed(lo->previous.x, getSubObjPos(args->key).x, lo->lineX2) &&
+        while (findPartSeq(args->key) != nullptr &&
+               !crossed(lo->previous.x, getSubObjPos(args->key).x, lo->lineX2) &&
                !beyond(getSubObjPos(args->key).x, lo->lineX2))
         {
             {
@@ -232,7 +227,7 @@ bool cBs03::subCoinAttackMove(IceContext& ctx, IceContext::Stack& st)
             ICE_CO_YIELD();
         }
     }
-    else if (hasHand(*this, args->key))
+    else if (findPartSeq(args->key) != nullptr)
     {
         if (cStageEvent* event = getStageEvent())
         {
@@ -241,7 +236,8 @@ bool cBs03::subCoinAttackMove(IceContext& ctx, IceContext::Stack& st)
         playCue(*this, kSoundCoinHit, kVoice1);
         ICE_CO_CALL(&cBs03::waitProc, new IceCoArgswaitProc(kHitWait));
         lo->previous = getSubObjPos(args->key);
-        while (hasHand(*this, args->key) && !crossed(lo->previous.x, getSubObjPos(args->key).x, lo->lineX2))
+        while (findPartSeq(args->key) != nullptr &&
+               !crossed(lo->previous.x, getSubObjPos(args->key).x, lo->lineX2))
         {
             {
                 IceVector3 offset = getSubObjPos(args->key);
@@ -256,16 +252,5 @@ bool cBs03::subCoinAttackMove(IceContext& ctx, IceContext::Stack& st)
     {
         coins->requestEnd();
     }
-    ICE_CO_FINISH();
-}
-
-bool cBs03::goldCarpet(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cBs03::returnStay, new IceCoArgs);
-    ICE_ENTER_STATE(&cBs03::stay);
     ICE_CO_FINISH();
 }

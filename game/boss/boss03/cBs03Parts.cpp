@@ -45,6 +45,12 @@ cBs03BodyManager::Part* cBs03::findPart(int32_t key)
     return it != manager->parts().end() ? &it->second : nullptr;
 }
 
+IceObjSeq* cBs03::findPartSeq(int32_t key)
+{
+    const cBs03BodyManager::Part* part = findPart(key);
+    return part != nullptr ? part->seq.get() : nullptr;
+}
+
 void cBs03::initSeqCommonData()
 {
     cBs03BodyManager* manager = mBodyManagerLink.get();

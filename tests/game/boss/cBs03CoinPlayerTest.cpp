@@ -1,72 +1,26 @@
-// Boss 3's coin stacks against the real Torhaven in the boss's room: when a resting stack's touch squeezes him
-// (pinned against a wall, standing free, no wall within the probes' reach), a stack falling onto him with no
-// headroom left, which through the hit pass breaks it with every stack above it and hurts him unless he is
+// Boss 3's coin stacks against the real Torhaven in the boss's room: when a resting stack's touch squeezes
+// him (pinned against a wall, standing free, no wall within the probes' reach), a stack falling onto him with
+// no headroom left, which through the hit pass breaks it with every stack above it and hurts him unless he is
 // invincible, and his own slash cutting a stack in two.
 
-#include "tests/game/boss/cBs03RoomFixture.h"
+#include "tests/game/boss/cBs03TorhavenRoomFixture.h"
 
 #include "game/actor/cObjAdjustBody.h"
 #include "game/boss/boss03/cEshBs03Coin.h"
-#include "game/event/cEventBase.h"
-#include "game/framework/cGameData.h"
-#include "game/framework/cSystemData.h"
-#include "game/framework/sDataManager.h"
 #include "game/player/cPlBase.h"
-#include "game/player/cPlTorhaven.h"
 #include "game/player/cPlWork.h"
-#include "game/player/cPshWork.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-/// The held room with a wall at x 640-656 and the real Torhaven, made by the stage event's own factory on a
-/// new play-through at full life, in place of the stand-in.
-class cBs03CoinPlayerTest : public cBs03HeldRoomTest
+/// The Torhaven room with coin stacks laid where a test wants them.
+class cBs03CoinPlayerTest : public cBs03TorhavenRoomTest
 {
 protected:
-    static constexpr int32_t kWallColumn = 40;
-    static constexpr float kWallFace = 16.0f * kWallColumn;
     /// The boss-frame x of the anchor: the lines from −16 to 160, all solid.
     static constexpr float kAnchorX = -32.0f;
-
-    cBossSetup bossRoom() override
-    {
-        cBossSetup setup = cBs03RoomTest::bossRoom();
-        setup.playerX.reset();
-        setup.moreSprites.push_back(cPlTorhaven::kSpriteSet);
-        setup.moreSprites.push_back(cPshWork::kSpriteSet);
-        return setup;
-    }
-    void editRoom(cRoom& room) override
-    {
-        for (std::string& row : room.rows)
-        {
-            row[kWallColumn] = '#';
-        }
-    }
-    void beforeRoom() override
-    {
-        cBs03HeldRoomTest::beforeRoom();
-        startNewGame(0, 0).recalcMaxLife();
-        sDataManager::instance()->getSystemData()->setCurrentSlot(0);
-        cEventBase::setPlayerFactory(nullptr);
-    }
-    void SetUp() override
-    {
-        cBs03HeldRoomTest::SetUp();
-        if (HasFatalFailure())
-        {
-            return;
-        }
-        mTorhaven = dynamic_cast<cPlBase*>(addPlayer(cPlBase::kCharTorhaven, 400.0f, kFloorTop));
-        ASSERT_NE(mTorhaven, nullptr);
-        step(2);
-        mHalfWidth = mTorhaven->getBodyBox().width / 2.0f;
-        mHeight = mTorhaven->getBodyBox().height;
-        ASSERT_GT(mHalfWidth, 0.0f);
-    }
 
     /// Pattern 0 laid towards +x, with the boss (high over the floor, out of the way) placed so that the
     /// stacks stand on the floor and line `line`'s centre is at world x `lineX`.
@@ -82,13 +36,6 @@ protected:
         boss()->coinManagerLink() = manager;
         step(2);
         return manager;
-    }
-    /// Torhaven at rest at (x, y), fully alive and not invincible.
-    void placeTorhaven(float x, float y)
-    {
-        mTorhaven->setPos(IceVector3(x, y, mTorhaven->getPos().z));
-        mTorhaven->invincibleTimer = 0.0f;
-        mTorhaven->invincibleTimer2 = 0.0f;
     }
     /// The record of the hit pass's always-hit path: Torhaven's side, and the stack's box as the partner.
     cHitWork::IceHitRecord touch(cEshBs03Coin& stack)
@@ -108,10 +55,6 @@ protected:
         const cEshBs03LineManager* l = manager.getLine(line);
         return l != nullptr && l->stacks().size() == 1 ? l->stacks().front().get() : nullptr;
     }
-
-    cPlBase* mTorhaven = nullptr;
-    float mHalfWidth = 0.0f;
-    float mHeight = 0.0f;
 };
 
 TEST_F(cBs03CoinPlayerTest, AStackHurtsAndBreaksOnlyWhenItPinsTorhavenAgainstAWall)
@@ -189,8 +132,8 @@ TEST_F(cBs03CoinPlayerTest, AStackFallingOntoTorhavenBreaksWithTheStacksAboveItA
             record.other.centerX = lineX;
             record.other.width = 40.0f;
             record.other.height = cEshBs03Coin::kCoinSize * static_cast<float>(coins);
-            record.other.centerY = bottom + cEshBs03Coin::kCoinSize * static_cast<float>(fromCoin) +
-                                   record.other.height / 2.0f;
+            record.other.centerY =
+                bottom + cEshBs03Coin::kCoinSize * static_cast<float>(fromCoin) + record.other.height / 2.0f;
             cHitWork::HitResult result;
             return stack.reactToDamage(record, true, result);
         };

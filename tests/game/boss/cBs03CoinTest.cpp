@@ -48,6 +48,15 @@ protected:
     {
         boss()->setSubObjPos(cBs03BodyManager::kHandR, IceVector3(anchorX, -48.0f, 0.0f));
     }
+    /// A stack of `coins` coins made over line `line`'s own, at `base`.
+    cEshBs03Coin* stackOver(cEshBs03LineManager* line, int32_t coins, float base)
+    {
+        cEshBs03Coin::Desc desc;
+        desc.coins = coins;
+        desc.base = base;
+        desc.index = 1;
+        return cEshBs03Coin::attach(new cEshBs03Coin(boss(), line, desc), boss());
+    }
     /// The record as the hit pass hands it to the stack: its own box, and the attacker's box `coins` coins
     /// high from coin `fromCoin` up (40 pixels wide) across it.
     bool cut(cEshBs03Coin& stack, cHitWork& attacker, int32_t fromCoin, int32_t coins = 1)
@@ -62,8 +71,8 @@ protected:
         record.other = record.own;
         record.other.params = &attacker.getHitParams();
         record.other.height = cEshBs03Coin::kCoinSize * static_cast<float>(coins);
-        record.other.centerY = bottom + cEshBs03Coin::kCoinSize * static_cast<float>(fromCoin) +
-                               record.other.height / 2.0f;
+        record.other.centerY =
+            bottom + cEshBs03Coin::kCoinSize * static_cast<float>(fromCoin) + record.other.height / 2.0f;
         record.other.width = 40.0f;
         cHitWork::HitResult result;
         return stack.reactToDamage(record, true, result);
@@ -91,7 +100,8 @@ TEST_F(cBs03CoinRoomTest, PatternZeroLaysElevenLinesBesideTheAnchorOnEitherSide)
             EXPECT_EQ(stack->getCoins(), coins[static_cast<size_t>(i)]);
             EXPECT_FLOAT_EQ(stack->getPos().x, anchor + step16 * static_cast<float>(i + 1));
             EXPECT_FLOAT_EQ(stack->getPos().y, -48.0f);
-            EXPECT_FLOAT_EQ(stack->getBox().height, 16.0f * static_cast<float>(coins[static_cast<size_t>(i)]));
+            EXPECT_FLOAT_EQ(stack->getBox().height,
+                            16.0f * static_cast<float>(coins[static_cast<size_t>(i)]));
             ASSERT_NE(stack->getObjAdjust(), nullptr);
             EXPECT_TRUE(cObjAdjustBody::isLinked(*stack->getObjAdjust()));
             ASSERT_NE(stack->getCoinSeq(), nullptr);
@@ -144,12 +154,7 @@ TEST_F(cBs03CoinRoomTest, AnUnsupportedStackWaitsTenFramesThenFallsWithGravityUn
     ASSERT_NE(manager, nullptr);
     step(2);
     // Line 9 holds one coin; a two-coin stack above it at 100 falls onto it (rest 16).
-    cEshBs03LineManager* line = manager->getLine(9);
-    cEshBs03Coin::Desc desc;
-    desc.coins = 2;
-    desc.base = 100.0f;
-    desc.index = 1;
-    const IceWeakLink<cEshBs03Coin> upper(cEshBs03Coin::attach(new cEshBs03Coin(boss(), line, desc), boss()));
+    const IceWeakLink<cEshBs03Coin> upper(stackOver(manager->getLine(9), 2, 100.0f));
     ASSERT_NE(upper.get(), nullptr);
     std::vector<float> bases;
     std::vector<bool> falling;
@@ -160,7 +165,8 @@ TEST_F(cBs03CoinRoomTest, AnUnsupportedStackWaitsTenFramesThenFallsWithGravityUn
         falling.push_back(upper.get()->isFalling());
     }
     ASSERT_EQ(bases.size(), 40u);
-    const auto firstFall = static_cast<size_t>(std::find(falling.begin(), falling.end(), true) - falling.begin());
+    const auto firstFall =
+        static_cast<size_t>(std::find(falling.begin(), falling.end(), true) - falling.begin());
     ASSERT_LT(firstFall, bases.size());
     // The delay: ten frames of updates at 100 before the first step (the first update may be the attach's).
     EXPECT_GE(firstFall, 10u);
@@ -232,11 +238,7 @@ TEST_F(cBs03CoinRoomTest, AStackCutWhileFallingLeavesPartsThatFallOnAtOnce)
     step(2);
     // A four-coin stack at 100 over line 9's one coin.
     cEshBs03LineManager* line = manager->getLine(9);
-    cEshBs03Coin::Desc desc;
-    desc.coins = 4;
-    desc.base = 100.0f;
-    desc.index = 1;
-    const IceWeakLink<cEshBs03Coin> four(cEshBs03Coin::attach(new cEshBs03Coin(boss(), line, desc), boss()));
+    const IceWeakLink<cEshBs03Coin> four(stackOver(line, 4, 100.0f));
     ASSERT_NE(four.get(), nullptr);
     ASSERT_TRUE(runUntil([&] { return four.get()->isFalling(); }, 20));
     step(3);
