@@ -275,10 +275,9 @@ bool cBs03::handPressAttack(IceContext& ctx, IceContext::Stack& st)
     reqSubObjSeq(Hand::kHandR, kHammerImpact, true);
     if (cEffBs03GoldCarpet* carpet = getGoldCarpet())
     {
-        // The hammer's sequence follows the boss: its world point is the impact.
-        const IceObjSeq* seq = findPartSeq(Hand::kHandR);
-        const IceVector3 impact =
-            seq != nullptr ? seq->getWorldMatrix().getTranslation() : getPos() + getSubObjPos(Hand::kHandR);
+        // The hammer's point in the world: its offset from the boss. (Its sequence's world matrix is the
+        // drawn one, under the layer's view transform, not a point in the world.)
+        const IceVector3 impact = getPos() + getSubObjPos(Hand::kHandR);
         carpet->startWave(impact, kWaveHeight, kWaveFrames);
     }
     playCue(*this, kSoundImpact, kVoice1);

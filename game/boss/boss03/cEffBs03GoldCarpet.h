@@ -66,6 +66,7 @@ public:
 
     cEffBs03GoldCarpetChild* getColumn(int32_t index) const;
     const IceVector3& getOrigin() const { return mOrigin; }
+    const IceVector3& getImpact() const { return mImpact; }
     float getStartSpeed() const { return mStartSpeed; }
     float getAcceleration() const { return mAcceleration; }
 

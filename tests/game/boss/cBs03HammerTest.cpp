@@ -261,10 +261,12 @@ TEST_F(cBs03HammerTest, TheHammerNeverOutrunsFourPixelsAFrameNorFallsBelowTwenty
         EXPECT_LE(fastest, 4.0f + 0.16f * scale + 1e-3f);
         EXPECT_GT(fastest, 3.9f);
         EXPECT_FLOAT_EQ(lowest, -20.0f);
-        // The impact raised the wave under the hammer.
+        // The wave starts under the hammer, at its world point.
         const cEffBs03GoldCarpet* carpet = boss()->getGoldCarpet();
         ASSERT_NE(carpet, nullptr);
-        EXPECT_FALSE(carpet->isWaveFinished());
+        const IceVector3 hammer = boss()->getPos() + boss()->getSubObjPos(cBs03BodyManager::kHandR);
+        EXPECT_FLOAT_EQ(carpet->getImpact().x, hammer.x);
+        EXPECT_FLOAT_EQ(carpet->getImpact().y, boss()->getPos().y - 20.0f);
         boss()->startState(&cBs03::stay);
         boss()->killTaskGroup(cWork::kGroupAction);
         boss()->setTimeScale(1.0f);
@@ -375,6 +377,9 @@ TEST_F(cBs03CycleTest, TheFightCyclesFromStayThroughTheCoinsAndTheHammerBackToSt
     ASSERT_TRUE(runUntil([&] { return bs03Attacks(mJournal).size() >= 7; }, 6000));
     EXPECT_EQ(bs03Attacks(mJournal), (std::vector<std::string>{"L", "R", "L", "L", "R", "L", "L"}));
     EXPECT_EQ(mJournal.frames("motion", "hummer_impact").size(), 2u);
+    // No player to follow: the hammer struck where it docked, over the boss.
+    ASSERT_NE(boss()->getGoldCarpet(), nullptr);
+    EXPECT_FLOAT_EQ(boss()->getGoldCarpet()->getImpact().x, boss()->getPos().x);
     // Each hammer phase calls two coin walkers and one spaced enemy (the player unhurt, game type 0).
     EXPECT_EQ(bs03Calls().size(), 6u);
     for (const Bs03Call& call : bs03Calls())
