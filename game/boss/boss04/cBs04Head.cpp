@@ -35,7 +35,8 @@ float screenMaxX()
 
 // ---- The shot seam ----
 
-cWork* cBs04Head::noShotMaker(const cBs04ShotRequest& /*request*/)
+// The game's maker. Boss 4's shot class is not in the game yet: the heads go on without their shots.
+cWork* cBs04Head::gameShotMaker(const cBs04ShotRequest& /*request*/)
 {
     cMissingData::report(kOwnerName, "shot", "cEshBs04", "the heads breathe and bite without shots");
     return nullptr;
@@ -48,7 +49,7 @@ void cBs04Head::setShotMaker(ShotMaker maker)
 
 cWork* cBs04Head::makeShot(const cBs04ShotRequest& request)
 {
-    return (sShotMaker != nullptr ? sShotMaker : &noShotMaker)(request);
+    return (sShotMaker != nullptr ? sShotMaker : &gameShotMaker)(request);
 }
 
 // ---- Construction ----

@@ -197,7 +197,8 @@ protected:
     void setBreathing(bool on) { mBreathing = on ? 1 : 0; }
 
 private:
-    static cWork* noShotMaker(const cBs04ShotRequest& request);
+    /// The game's maker, used while no test has set one.
+    static cWork* gameShotMaker(const cBs04ShotRequest& request);
     static inline ShotMaker sShotMaker = nullptr;
 
     const cRow& mRow;

@@ -76,6 +76,38 @@ private:
     std::unique_ptr<cRow> mOwnRow;
 };
 
+/// A head's neck from the outermost segment in, as the links run.
+inline std::vector<cBs04HeadBody*> bs04NeckOf(const cBs04Head& head)
+{
+    std::vector<cBs04HeadBody*> out;
+    for (cBs04HeadBody* s = head.getNeck(); s != nullptr; s = s->getNext())
+    {
+        out.push_back(s);
+    }
+    return out;
+}
+
+/// The shots the heads ask for, recorded instead of made while installed.
+struct cBs04ShotLog
+{
+    static void install()
+    {
+        sShots.clear();
+        cBs04Head::setShotMaker(&record);
+    }
+    static void uninstall()
+    {
+        cBs04Head::setShotMaker(nullptr);
+        sShots.clear();
+    }
+    static cWork* record(const cBs04ShotRequest& request)
+    {
+        sShots.push_back(request);
+        return nullptr;
+    }
+    static inline std::vector<cBs04ShotRequest> sShots;
+};
+
 class cBs04HeadRoomTest : public cBs04HeldRoomTest
 {
 protected:
@@ -85,23 +117,16 @@ protected:
 
     void SetUp() override
     {
-        sShots.clear();
-        cBs04Head::setShotMaker(&recordShot);
+        cBs04ShotLog::install();
         cBs04HeldRoomTest::SetUp();
     }
     void TearDown() override
     {
         cBs04HeldRoomTest::TearDown();
-        cBs04Head::setShotMaker(nullptr);
-        sShots.clear();
+        cBs04ShotLog::uninstall();
     }
 
-    static cWork* recordShot(const cBs04ShotRequest& request)
-    {
-        sShots.push_back(request);
-        return nullptr;
-    }
-    static inline std::vector<cBs04ShotRequest> sShots;
+    std::vector<cBs04ShotRequest>& mShots = cBs04ShotLog::sShots;
 
     /// Attaches a head under the boss layer, as the controller attaches its parts.
     template <class T> T* attachHead(T* head)
@@ -131,16 +156,7 @@ protected:
         return head != nullptr && runUntil([&] { return partWord().has(cBs04Flags::kLowerReady); }, 500);
     }
 
-    /// A head's neck from the outermost segment in, as the links run.
-    static std::vector<cBs04HeadBody*> neckOf(const cBs04Head& head)
-    {
-        std::vector<cBs04HeadBody*> out;
-        for (cBs04HeadBody* s = head.getNeck(); s != nullptr; s = s->getNext())
-        {
-            out.push_back(s);
-        }
-        return out;
-    }
+    static std::vector<cBs04HeadBody*> neckOf(const cBs04Head& head) { return bs04NeckOf(head); }
 
     /// The name of a work's current motion.
     std::string motionOf(cBsCommonBaseWork& work)

@@ -278,25 +278,25 @@ TEST_F(cBs04HeadTest, TheFlameBreathRisesToTheFloorAndSpitsThirtyFireBallsFourFr
     std::vector<int32_t> shotFrames;
     for (int32_t i = 0; i < 500 && !partWord().has(kLowerAttackDone); ++i)
     {
-        const size_t before = sShots.size();
+        const size_t before = mShots.size();
         step(1);
-        if (sShots.size() > before)
+        if (mShots.size() > before)
         {
-            EXPECT_EQ(sShots.size() - before, 1u);
+            EXPECT_EQ(mShots.size() - before, 1u);
             shotFrames.push_back(frame());
             EXPECT_TRUE(head->isBreathing());
         }
     }
     ASSERT_TRUE(partWord().has(kLowerAttackDone));
-    ASSERT_EQ(sShots.size(), 30u);
+    ASSERT_EQ(mShots.size(), 30u);
     for (size_t i = 1; i < shotFrames.size(); ++i)
     {
         EXPECT_EQ(shotFrames[i] - shotFrames[i - 1], 4) << i;
     }
     // The mouth at bottom edge + 54 with the held bob added back; the head drifts right while it breathes.
-    EXPECT_NEAR(sShots.front().position.y, kBottom + 54.0f, 1e-2f);
-    EXPECT_NEAR(sShots.back().position.x - sShots.front().position.x, 0.1f * 116.0f, 1e-2f);
-    for (const cBs04ShotRequest& shot : sShots)
+    EXPECT_NEAR(mShots.front().position.y, kBottom + 54.0f, 1e-2f);
+    EXPECT_NEAR(mShots.back().position.x - mShots.front().position.x, 0.1f * 116.0f, 1e-2f);
+    for (const cBs04ShotRequest& shot : mShots)
     {
         EXPECT_EQ(shot.kind, cBs04ShotRequest::kFireBall);
         EXPECT_EQ(shot.facing, 1);
@@ -316,22 +316,22 @@ TEST_F(cBs04HeadTest, AKillDuringTheBreathSetsTheDoneBitFirstAndFiresNoMore)
     cBs04HeadBtm* head = readyLower();
     ASSERT_NE(head, nullptr);
     partWord().set(kLowerAttackRequest);
-    ASSERT_TRUE(runUntil([&] { return sShots.size() >= 10; }, 400));
+    ASSERT_TRUE(runUntil([&] { return mShots.size() >= 10; }, 400));
     partWord().clear(kLowerAttackDone);
     kill(*head);
     EXPECT_TRUE(partWord().has(kLowerKilled));
     EXPECT_EQ(head->getHitFlags() & cHitWork::kHitActive, 0u);
     EXPECT_TRUE(head->isFinished());
-    const size_t atKill = sShots.size();
+    const size_t atKill = mShots.size();
     // The death monitor replaces the breath in the next update; the death runs from the one after.
     step(2);
-    const size_t shots = sShots.size();
+    const size_t shots = mShots.size();
     EXPECT_LE(shots, atKill + 1);
     EXPECT_TRUE(partWord().has(kLowerAttackDone));
     EXPECT_FALSE(head->isBreathing());
     EXPECT_EQ(motionOf(*head), "deadreaction_head_B");
     step(60);
-    EXPECT_EQ(sShots.size(), shots);
+    EXPECT_EQ(mShots.size(), shots);
 }
 
 TEST_F(cBs04HeadTest, TheDeathBlinksToItsPointHangsWhileTheOtherHeadFightsAndLeavesWithIt)
