@@ -14,23 +14,6 @@ namespace
 using namespace cBs04Flags;
 
 constexpr const char* kOwnerName = "cBs04Head";
-
-sApplication* app()
-{
-    return sApplication::instance();
-}
-float screenMinY()
-{
-    return app() != nullptr ? app()->getScreenMinY() : 0.0f;
-}
-float screenMaxY()
-{
-    return app() != nullptr ? app()->getScreenMaxY() : 0.0f;
-}
-float screenMaxX()
-{
-    return app() != nullptr ? app()->getScreenMaxX() : 0.0f;
-}
 } // namespace
 
 // ---- The shot seam ----
@@ -116,6 +99,30 @@ void cBs04Head::clearEffect(EffectWord::Bit bit)
 }
 
 // ---- Helpers ----
+
+float cBs04Head::edgeLeft()
+{
+    const sApplication* app = sApplication::instance();
+    return app != nullptr ? app->getScreenMinX() : 0.0f;
+}
+
+float cBs04Head::edgeRight()
+{
+    const sApplication* app = sApplication::instance();
+    return app != nullptr ? app->getScreenMaxX() : 0.0f;
+}
+
+float cBs04Head::edgeBottom()
+{
+    const sApplication* app = sApplication::instance();
+    return app != nullptr ? app->getScreenMinY() : 0.0f;
+}
+
+float cBs04Head::edgeTop()
+{
+    const sApplication* app = sApplication::instance();
+    return app != nullptr ? app->getScreenMaxY() : 0.0f;
+}
 
 void cBs04Head::raiseVitalByGameType()
 {
@@ -289,9 +296,10 @@ bool cBs04Head::flame(IceContext& ctx, IceContext::Stack& st)
     playActionSound(kSoundFlame, kVoice1);
     // The held bob is added back, so that the mouth itself ends at bottom edge + flameY.
     lo->target = IceVector3(mRow.flameFromBase ? getBasePos().x : getPos().x,
-                            screenMinY() + mRow.flameY - getWaveAmp() * std::sin(getWavePhase()), 0.0f);
-    ICE_CO_CALL(&cBs04Base::hermite, new cBsMove::IceCoArgshermite(basePoint(), getBasePos(), 0.0f, lo->target,
-                                                                    0.0f, cBsKit::byGameType(mRow.flameRise)));
+                            edgeBottom() + mRow.flameY - getWaveAmp() * std::sin(getWavePhase()), 0.0f);
+    ICE_CO_CALL(&cBs04Base::hermite,
+                new cBsMove::IceCoArgshermite(basePoint(), getBasePos(), 0.0f, lo->target, 0.0f,
+                                              cBsKit::byGameType(mRow.flameRise)));
     (void)playMotionIndex(mRow.flameMotions[1], true);
     setBreathing(true);
     lo->stream = mRow.flameStream;
@@ -311,7 +319,7 @@ bool cBs04Head::flame(IceContext& ctx, IceContext::Stack& st)
     (void)playMotionIndex(mRow.flameMotions[2], true);
     setBreathing(false);
     ICE_CO_CALL(&cBs04Base::hermite, new cBsMove::IceCoArgshermite(basePoint(), getBasePos(), 0.0f, lo->saved,
-                                                                    0.0f, kFlameReturn));
+                                                                   0.0f, kFlameReturn));
     ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(restOfMotion()));
     setPart(mRow.done);
     setWaveActive(true);
@@ -341,8 +349,8 @@ bool cBs04Head::die(IceContext& ctx, IceContext::Stack& st)
     setEffect(kShake);
     setWaveActive(false);
     setAttacking(true);
-    lo->target = IceVector3(screenMaxX() - mRow.deathFromRight,
-                            (mRow.deathFromTop ? screenMaxY() : screenMinY()) + mRow.deathY, 0.0f);
+    lo->target = IceVector3(edgeRight() - mRow.deathFromRight,
+                            (mRow.deathFromTop ? edgeTop() : edgeBottom()) + mRow.deathY, 0.0f);
     ICE_CO_CALL(&cBs04Base::hermite,
                 new cBsMove::IceCoArgshermite(basePoint(), getBasePos(), 0.0f, lo->target, 0.0f, kDeathMove));
     (void)playMotionIndex(mRow.deathMotions[1], true);
@@ -376,7 +384,7 @@ bool cBs04Head::out(IceContext& ctx, IceContext::Stack& st)
     {
         setEffect(kShake);
     }
-    lo->target = IceVector3(screenMaxX() + kOutMargin, getBasePos().y, 0.0f);
+    lo->target = IceVector3(edgeRight() + kOutMargin, getBasePos().y, 0.0f);
     ICE_CO_CALL(&cBs04Base::hermite,
                 new cBsMove::IceCoArgshermite(basePoint(), getBasePos(), 0.0f, lo->target, 0.0f, kOutMove));
     setPart(mRow.out);

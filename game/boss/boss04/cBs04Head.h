@@ -131,7 +131,8 @@ public:
     static cWork* makeShot(const cBs04ShotRequest& request);
 
     /// `row` belongs to the class and outlives the head.
-    cBs04Head(const cRow& row, const IceWeakLink<cBs04Ctrl>& owner, const IceVector3& pos, uint32_t layerData);
+    cBs04Head(const cRow& row, const IceWeakLink<cBs04Ctrl>& owner, const IceVector3& pos,
+              uint32_t layerData);
     /// Ends the neck (its segments end one another in turn).
     ~cBs04Head() override;
 
@@ -184,6 +185,11 @@ protected:
     void clearPart(PartBit bit);
     void setEffect(cBs04Flags::EffectWord::Bit bit);
     void clearEffect(cBs04Flags::EffectWord::Bit bit);
+    /// The screen's edges around the camera as they are now; 0 without an application.
+    static float edgeLeft();
+    static float edgeRight();
+    static float edgeBottom();
+    static float edgeTop();
     /// Vital and maximum vital from the row outside game type 0.
     void raiseVitalByGameType();
     /// Makes the neck (its outermost segment, which makes the rest) and hangs it as the row says.

@@ -33,15 +33,49 @@ cBs04Ctrl* ownerOf(const IceWeakLink<cBs04Head>& head)
 
 // Only the nearest segment of the first two heads' necks takes the attack pose; every segment breathes fire.
 const cBs04HeadBody::cVariant cBs04HeadBody::kVariants[kVariantCount] = {
-    {{kStayBodyB1, kAttackBodyB1, kStayBodyB1, kFireBodyB1, kAttackBodyB1, {kFrozenBodyB1_0, kFrozenBodyB1_1}, true},
-     {kStayBodyB2, kStayBodyB2, kStayBodyB2, kFireBodyB2, kStayBodyB2, {kFrozenBodyB2_0, kFrozenBodyB2_1}, false},
-     1},
-    {{kStayBodyA1, kAttackBodyA1, kStayBodyA1, kFireBodyA1, kAttackBodyA1, {kFrozenBodyA1_0, kFrozenBodyA1_1}, true},
-     {kStayBodyA2, kStayBodyA2, kStayBodyA2, kFireBodyA2, kStayBodyA2, {kFrozenBodyA2_0, kFrozenBodyA2_1}, false},
-     1},
-    {{kStayBigBodyB, kStayBigBodyB, kStayBigBodyB, kFireBigBodyB, kStayBigBodyB, {kFrozenBigBody0, kFrozenBigBody1},
+    {{kStayBodyB1,
+      kAttackBodyB1,
+      kStayBodyB1,
+      kFireBodyB1,
+      kAttackBodyB1,
+      {kFrozenBodyB1_0, kFrozenBodyB1_1},
+      true},
+     {kStayBodyB2,
+      kStayBodyB2,
+      kStayBodyB2,
+      kFireBodyB2,
+      kStayBodyB2,
+      {kFrozenBodyB2_0, kFrozenBodyB2_1},
       false},
-     {kStayBigBodyB, kStayBigBodyB, kStayBigBodyB, kFireBigBodyB, kStayBigBodyB, {kFrozenBigBody0, kFrozenBigBody1},
+     1},
+    {{kStayBodyA1,
+      kAttackBodyA1,
+      kStayBodyA1,
+      kFireBodyA1,
+      kAttackBodyA1,
+      {kFrozenBodyA1_0, kFrozenBodyA1_1},
+      true},
+     {kStayBodyA2,
+      kStayBodyA2,
+      kStayBodyA2,
+      kFireBodyA2,
+      kStayBodyA2,
+      {kFrozenBodyA2_0, kFrozenBodyA2_1},
+      false},
+     1},
+    {{kStayBigBodyB,
+      kStayBigBodyB,
+      kStayBigBodyB,
+      kFireBigBodyB,
+      kStayBigBodyB,
+      {kFrozenBigBody0, kFrozenBigBody1},
+      false},
+     {kStayBigBodyB,
+      kStayBigBodyB,
+      kStayBigBodyB,
+      kFireBigBodyB,
+      kStayBigBodyB,
+      {kFrozenBigBody0, kFrozenBigBody1},
       false},
      0},
 };
@@ -105,8 +139,8 @@ void cBs04HeadBody::posUpdate()
     const float k = static_cast<float>(mIndex);
     const float lag = k * kLagPerStep;
     const IceVector3 base = head->getBasePos() + head->getHeading() * (k * kSpacing);
-    setPos(base + cBs04Head::waveOffset(head->getHeading(), lag + head->getWavePhase(), lag + head->getSwayPhase(),
-                                        head->getWaveAmp()));
+    setPos(base + cBs04Head::waveOffset(head->getHeading(), lag + head->getWavePhase(),
+                                        lag + head->getSwayPhase(), head->getWaveAmp()));
 }
 
 void cBs04HeadBody::makeFreezeInfo(FreezeParams& record)

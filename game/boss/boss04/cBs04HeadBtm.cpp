@@ -2,27 +2,16 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "game/boss/boss04/cBs04Names.h"
-#include "game/framework/sApplication.h"
 #include "game/player/cPlWork.h"
 
 namespace
 {
 using namespace cBs04Names;
 using namespace cBs04Flags;
-
-float screenMinY()
-{
-    const sApplication* app = sApplication::instance();
-    return app != nullptr ? app->getScreenMinY() : 0.0f;
-}
-float screenMaxX()
-{
-    const sApplication* app = sApplication::instance();
-    return app != nullptr ? app->getScreenMaxX() : 0.0f;
-}
 } // namespace
 
-const cBs04Head::cRow cBs04HeadBtm::kRow = [] {
+const cBs04Head::cRow cBs04HeadBtm::kRow = []
+{
     cRow row;
     row.typeIndex = 5;
     row.initialDirection = 1;
@@ -57,7 +46,8 @@ const cBs04Head::cRow cBs04HeadBtm::kRow = [] {
     return row;
 }();
 
-cBs04HeadBtm* cBs04HeadBtm::create(const IceVector3& pos, const IceWeakLink<cBs04Ctrl>& owner, uint32_t layerData)
+cBs04HeadBtm* cBs04HeadBtm::create(const IceVector3& pos, const IceWeakLink<cBs04Ctrl>& owner,
+                                   uint32_t layerData)
 {
     return new cBs04HeadBtm(pos, owner, layerData);
 }
@@ -109,11 +99,10 @@ bool cBs04HeadBtm::app(IceContext& ctx, IceContext::Stack& st)
     addHitFlags(kHitActive);
     getHitParams().bodyActive = 0;
     ICE_CO_CALL(&cBs04Base::hermite,
-                new cBsMove::IceCoArgshermite(basePoint(),
-                                              IceVector3(screenMaxX() + kEnterFromRight, screenMinY() + kHoverY, 0.0f),
-                                              0.0f,
-                                              IceVector3(screenMaxX() - kEnterToRight, screenMinY() + kHoverY, 0.0f),
-                                              0.0f, kEnterFrames));
+                new cBsMove::IceCoArgshermite(
+                    basePoint(), IceVector3(edgeRight() + kEnterFromRight, edgeBottom() + kHoverY, 0.0f),
+                    0.0f, IceVector3(edgeRight() - kEnterToRight, edgeBottom() + kHoverY, 0.0f), 0.0f,
+                    kEnterFrames));
     ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kInPlaceWait));
     setPart(kLowerInPlace);
     while (!hasPart(kUpperInPlace))
@@ -133,10 +122,11 @@ bool cBs04HeadBtm::app(IceContext& ctx, IceContext::Stack& st)
     (void)playMotionIndex(kFlameEndHeadB, true);
     setBreathing(false);
     ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(restOfMotion()));
-    ICE_CO_CALL(&cBs04Base::hermite,
-                new cBsMove::IceCoArgshermite(basePoint(), IceVector3(getPos().x, getPos().y, 0.0f), 0.0f,
-                                              IceVector3(screenMaxX() - kSettleToRight, screenMinY() + kHoverY, 0.0f),
-                                              0.0f, kSettleFrames));
+    ICE_CO_CALL(
+        &cBs04Base::hermite,
+        new cBsMove::IceCoArgshermite(basePoint(), IceVector3(getPos().x, getPos().y, 0.0f), 0.0f,
+                                      IceVector3(edgeRight() - kSettleToRight, edgeBottom() + kHoverY, 0.0f),
+                                      0.0f, kSettleFrames));
     setWaveActive(true);
     setAttacking(false);
     getHitParams().bodyActive = 1;
@@ -195,8 +185,9 @@ bool cBs04HeadBtm::fang(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kBiteFrames));
     setParamId(kHitParamContact);
     (void)playMotionIndex(kStayHeadB, true);
-    ICE_CO_CALL(&cBs04Base::hermite, new cBsMove::IceCoArgshermite(basePoint(), getBasePos(), kFangReturnTangent,
-                                                                    lo->saved, 0.0f, kFangReturnFrames));
+    ICE_CO_CALL(&cBs04Base::hermite,
+                new cBsMove::IceCoArgshermite(basePoint(), getBasePos(), kFangReturnTangent, lo->saved, 0.0f,
+                                              kFangReturnFrames));
     setWaveActive(true);
     setAttacking(false);
     setPart(kLowerAttackDone);

@@ -45,7 +45,8 @@ public:
     static constexpr uint32_t kSoundFang2 = 0xB712995Eu;
 
     /// The lower head at `pos` owned by `owner`, unattached (the controller attaches it).
-    static cBs04HeadBtm* create(const IceVector3& pos, const IceWeakLink<cBs04Ctrl>& owner, uint32_t layerData);
+    static cBs04HeadBtm* create(const IceVector3& pos, const IceWeakLink<cBs04Ctrl>& owner,
+                                uint32_t layerData);
     /// The maker of the controller's part table.
     static cBs04Base* makePart(const IceVector3& pos, uint32_t layerData, cBs04Ctrl& owner);
 

@@ -17,12 +17,6 @@ using namespace cBs04Flags;
 class cBs04HeadBodyTest : public cBs04HeadRoomTest
 {
 protected:
-    cBs04HeadBtm* readyLowerHead()
-    {
-        cBs04HeadBtm* head = makeLower();
-        EXPECT_TRUE(enterLower(head));
-        return head;
-    }
     static std::vector<IceWeakLink<cBs04HeadBody>> linksOf(const std::vector<cBs04HeadBody*>& neck)
     {
         std::vector<IceWeakLink<cBs04HeadBody>> out;
@@ -32,12 +26,15 @@ protected:
         }
         return out;
     }
-    static bool gone(const IceWeakLink<cBs04HeadBody>& s) { return s.get() == nullptr || s.get()->isEndRequested(); }
+    static bool gone(const IceWeakLink<cBs04HeadBody>& s)
+    {
+        return s.get() == nullptr || s.get()->isEndRequested();
+    }
 };
 
 TEST_F(cBs04HeadBodyTest, TheLowerNeckIsThreeSegmentsBehindTheHeadTheNearestBuiltLast)
 {
-    cBs04HeadBtm* head = readyLowerHead();
+    cBs04HeadBtm* head = readyLower();
     ASSERT_NE(head, nullptr);
     const std::vector<cBs04HeadBody*> neck = neckOf(*head);
     ASSERT_EQ(neck.size(), 3u);
@@ -54,7 +51,8 @@ TEST_F(cBs04HeadBodyTest, TheLowerNeckIsThreeSegmentsBehindTheHeadTheNearestBuil
         // 48 px a step behind the head's base point, the bob and the sway 0.8 rad late a step.
         const float lag = 0.8f * static_cast<float>(k);
         EXPECT_NEAR(s.getPos().x,
-                    head->getBasePos().x + 48.0f * static_cast<float>(k) + 4.0f * std::sin(lag + head->getSwayPhase()),
+                    head->getBasePos().x + 48.0f * static_cast<float>(k) +
+                        4.0f * std::sin(lag + head->getSwayPhase()),
                     1e-3f);
         EXPECT_NEAR(s.getPos().y, head->getBasePos().y + 4.0f * std::sin(lag + head->getWavePhase()), 1e-3f);
         EXPECT_TRUE(s.isVisible());
@@ -107,7 +105,7 @@ TEST_F(cBs04HeadBodyTest, OnlyTheNearestSegmentTakesTheAttackPoseAndEverySegment
 
 TEST_F(cBs04HeadBodyTest, TheNeckFreezesWithTheHeadAndThawsWithItForGood)
 {
-    cBs04HeadBtm* head = readyLowerHead();
+    cBs04HeadBtm* head = readyLower();
     ASSERT_NE(head, nullptr);
     const std::vector<cBs04HeadBody*> neck = neckOf(*head);
     ASSERT_EQ(neck.size(), 3u);
@@ -146,7 +144,7 @@ TEST_F(cBs04HeadBodyTest, TheNeckFreezesWithTheHeadAndThawsWithItForGood)
 
 TEST_F(cBs04HeadBodyTest, AThawOfTheHeadThawsTheNeckDownTheChain)
 {
-    cBs04HeadBtm* head = readyLowerHead();
+    cBs04HeadBtm* head = readyLower();
     ASSERT_NE(head, nullptr);
     const std::vector<cBs04HeadBody*> neck = neckOf(*head);
     head->startFrozen();
@@ -230,7 +228,7 @@ TEST_F(cBs04HeadBodyTest, ANeckEndsWithItsHeadWhereverItHangs)
 
 TEST_F(cBs04HeadBodyTest, HeadAndNeckEndInTheFrameTheirControllerGoes)
 {
-    cBs04HeadBtm* head = readyLowerHead();
+    cBs04HeadBtm* head = readyLower();
     ASSERT_NE(head, nullptr);
     IceWeakLink<cBs04HeadBtm> headLink(head);
     const std::vector<IceWeakLink<cBs04HeadBody>> neck = linksOf(neckOf(*head));
@@ -248,8 +246,8 @@ TEST_F(cBs04HeadBodyTest, ASegmentOfAnUnknownVariantEndsAtOnceAndSaysSo)
     cBs04HeadBtm* head = makeLower();
     ASSERT_NE(head, nullptr);
     step(2);
-    cBs04HeadBody* odd = cBs04HeadBody::create(IceVector3(500.0f, 60.0f, 0.0f), 1, IceWeakLink<cBs04Head>(head),
-                                               ctrl()->getPlacement(), 3);
+    cBs04HeadBody* odd = cBs04HeadBody::create(IceVector3(500.0f, 60.0f, 0.0f), 1,
+                                               IceWeakLink<cBs04Head>(head), ctrl()->getPlacement(), 3);
     IceWeakLink<cBs04HeadBody> link(odd);
     ASSERT_TRUE(cWork::attachToLayerOrFree(odd, cBs04Ctrl::kPartLayer));
     testing::internal::CaptureStderr();

@@ -16,14 +16,14 @@ using namespace cBs04Flags;
 /// The controller's parts: the real lower head, the stand-ins for the rest.
 const cBs04Ctrl::PartTable& bs04FightParts()
 {
-    static const cBs04Ctrl::PartTable parts = {&cBs04HeadBtm::makePart, cTestBs04Part::parts()[cBs04Ctrl::kUpperHead],
-                                               cTestBs04Part::parts()[cBs04Ctrl::kBodyRoot],
-                                               cTestBs04Part::parts()[cBs04Ctrl::kMergedHead]};
+    static const cBs04Ctrl::PartTable parts = {
+        &cBs04HeadBtm::makePart, cTestBs04Part::parts()[cBs04Ctrl::kUpperHead],
+        cTestBs04Part::parts()[cBs04Ctrl::kBodyRoot], cTestBs04Part::parts()[cBs04Ctrl::kMergedHead]};
     return parts;
 }
 
-IceWorkBase* makeBs04FightBoss(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash)
+IceWorkBase* makeBs04FightBoss(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1,
+                               uint32_t p2, uint32_t p3, uint32_t layerHash)
 {
     return new cBs04Ctrl(pos, flags, p1, p2, p3, layerHash, bs04FightParts());
 }

@@ -137,8 +137,8 @@ protected:
     }
     cBs04HeadBtm* makeLower()
     {
-        return attachHead(cBs04HeadBtm::create(IceVector3(kPlaceX, floorTop(), 0.0f), IceWeakLink<cBs04Ctrl>(ctrl()),
-                                               ctrl()->getPlacement()));
+        return attachHead(cBs04HeadBtm::create(IceVector3(kPlaceX, floorTop(), 0.0f),
+                                               IceWeakLink<cBs04Ctrl>(ctrl()), ctrl()->getPlacement()));
     }
     cBs04TestHead* makeTestHead(const cBs04Head::cRow& row)
     {
@@ -154,6 +154,14 @@ protected:
         partWord().set(cBs04Flags::kUpperInPlace);
         partWord().set(cBs04Flags::kHeadsCreated);
         return head != nullptr && runUntil([&] { return partWord().has(cBs04Flags::kLowerReady); }, 500);
+    }
+
+    /// The lower head, entered and ready; null (and a failure) when it did not get there.
+    cBs04HeadBtm* readyLower()
+    {
+        cBs04HeadBtm* head = makeLower();
+        EXPECT_TRUE(enterLower(head));
+        return head;
     }
 
     static std::vector<cBs04HeadBody*> neckOf(const cBs04Head& head) { return bs04NeckOf(head); }

@@ -27,12 +27,15 @@ constexpr const char* kBs04HeadDefeatCue = "0xba673b21";
 class cBs04HeadTest : public cBs04HeadRoomTest
 {
 protected:
-    /// The lower head, entered and ready; null (and a failure) when it did not get there.
-    cBs04HeadBtm* readyLower()
+    /// The ready lower head with a player standing in front of its mouth: within the fang box (its left edge
+    /// at 490 ± 4 with the bob and the sway) but out of the lunge's reach.
+    cBs04HeadBtm* readyLowerFacingPlayer(cPlBase*& player)
     {
-        cBs04HeadBtm* head = makeLower();
-        EXPECT_TRUE(enterLower(head));
-        return head;
+        cBs04HeadBtm* head = readyLower();
+        player = placePlayer([] { return new cBs04FangPlayer; }, 500.0f, floorTop());
+        EXPECT_NE(player, nullptr);
+        step(2);
+        return player != nullptr ? head : nullptr;
     }
     /// Asks the lower head for an attack and runs until it is done; the name of the attack's first motion.
     std::string attackOnce(cBs04HeadBtm* head)
@@ -139,7 +142,8 @@ TEST_F(cBs04HeadTest, AHeadingIsNormalisedAndTurnsTheBob)
     EXPECT_FLOAT_EQ(head->getHeading().y, -1.0f);
     // θ = −90°: the bob runs along x (s1 × −sin θ = +s1), the sway stays on x.
     const IceVector3 offset = head->getPos() - head->getBasePos();
-    EXPECT_NEAR(offset.x, 4.0f * std::sin(head->getSwayPhase()) + 4.0f * std::sin(head->getWavePhase()), 1e-3f);
+    EXPECT_NEAR(offset.x, 4.0f * std::sin(head->getSwayPhase()) + 4.0f * std::sin(head->getWavePhase()),
+                1e-3f);
     EXPECT_NEAR(offset.y, 0.0f, 1e-3f);
 }
 
@@ -149,7 +153,8 @@ TEST_F(cBs04HeadTest, TheFangRangeIsABoxInFrontOfTheMouthGrownByHalfThePlayersBo
     ASSERT_NE(head, nullptr);
     step(2);
     EXPECT_FALSE(head->isPlayerInFangRange()) << "no player";
-    auto* player = dynamic_cast<cBs04FangPlayer*>(placePlayer([] { return new cBs04FangPlayer; }, 100.0f, floorTop()));
+    auto* player =
+        dynamic_cast<cBs04FangPlayer*>(placePlayer([] { return new cBs04FangPlayer; }, 100.0f, floorTop()));
     ASSERT_NE(player, nullptr);
     step(2);
     struct cCase
@@ -187,12 +192,9 @@ TEST_F(cBs04HeadTest, TheFangRangeIsABoxInFrontOfTheMouthGrownByHalfThePlayersBo
 
 TEST_F(cBs04HeadTest, APlayerInRangeIsBittenAtMostTwiceInARowAndARequestOutOfRangeStartsTheCountAgain)
 {
-    cBs04HeadBtm* head = readyLower();
+    cPlBase* player = nullptr;
+    cBs04HeadBtm* head = readyLowerFacingPlayer(player);
     ASSERT_NE(head, nullptr);
-    // Within the box (its left edge at 490 ± 4 with the bob and the sway) but out of the lunge's reach.
-    cPlBase* player = placePlayer([] { return new cBs04FangPlayer; }, 500.0f, floorTop());
-    ASSERT_NE(player, nullptr);
-    step(2);
     const float inRange = 500.0f;
     const float outOfRange = 380.0f;
     struct cRequest
@@ -219,11 +221,9 @@ TEST_F(cBs04HeadTest, APlayerInRangeIsBittenAtMostTwiceInARowAndARequestOutOfRan
 
 TEST_F(cBs04HeadTest, TheBiteLungesWithTheBiteHitParameterAndGoesBackToContactBeforeTheGlideBack)
 {
-    cBs04HeadBtm* head = readyLower();
+    cPlBase* player = nullptr;
+    cBs04HeadBtm* head = readyLowerFacingPlayer(player);
     ASSERT_NE(head, nullptr);
-    cPlBase* player = placePlayer([] { return new cBs04FangPlayer; }, 500.0f, floorTop());
-    ASSERT_NE(player, nullptr);
-    step(2);
     const IceVector3 saved = head->getBasePos();
     partWord().set(kLowerAttackRequest);
     int32_t biteFrames = 0;
