@@ -57,6 +57,10 @@ TEST_F(cBs04HeadBodyTest, TheLowerNeckIsThreeSegmentsBehindTheHeadTheNearestBuil
         EXPECT_NEAR(s.getPos().y, head->getBasePos().y + 4.0f * std::sin(lag + head->getWavePhase()), 1e-3f);
         EXPECT_TRUE(s.isVisible());
         EXPECT_FALSE(s.isHitActive()) << "never found as hit-active";
+        // Its picture hurts on contact and offers nothing to hit.
+        EXPECT_EQ(s.getHitParams().paramId, cBs04HeadBody::kHitParamContact);
+        EXPECT_FALSE(s.getHitParams().attackBoxSets.empty());
+        EXPECT_TRUE(s.getHitParams().bodyBoxSets.empty());
     }
     // Each segment makes the next one nearer the head and holds it as its child.
     EXPECT_LT(neck[0]->getCreationSerial(), neck[1]->getCreationSerial());

@@ -5,6 +5,7 @@
 #include "tests/game/boss/cBs04HeadRoomFixture.h"
 
 #include "game/framework/cColorCycle.h"
+#include "tests/game/support/cBoxAttacker.h"
 #include "tests/game/support/cBossTestKit.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,8 @@ TEST_F(cBs04HeadTest, TheEntranceGlidesInWaitsForTheOtherHeadRoarsAndMakesTheHea
     EXPECT_FLOAT_EQ(head->getBasePos().x, kRight - 80.0f);
     EXPECT_FLOAT_EQ(head->getBasePos().y, kBottom + 64.0f);
     EXPECT_EQ(head->getHitParams().bodyActive, 1);
+    EXPECT_FALSE(head->getHitParams().attackBoxSets.empty());
+    EXPECT_FALSE(head->getHitParams().bodyBoxSets.empty());
     EXPECT_TRUE(head->isWaveActive());
     EXPECT_FALSE(head->isAttacking());
     EXPECT_FALSE(head->isBreathing());
@@ -110,6 +113,22 @@ TEST_F(cBs04HeadTest, WithTheOtherHeadInPlaceTheRoarStartsInTheUpdateThatSetsThe
     ASSERT_TRUE(runUntil([&] { return partWord().has(kLowerInPlace); }, 300));
     EXPECT_EQ(mJournal.frames("motion", "flame_head_B"), rose(3));
     EXPECT_TRUE(head->isBreathing());
+}
+
+TEST_F(cBs04HeadTest, AStandingSlashFromTheFloorReachesTheHoveringHead)
+{
+    cBs04HeadBtm* head = readyLower();
+    ASSERT_NE(head, nullptr);
+    const int32_t vital = head->getVital();
+    // The standing slash of the player's sprite set: 30 x 20, its centre 15 ahead and 12 up from the feet.
+    cBoxAttacker* slash = (new cBoxAttacker(cWork::kKindPlayer, 0, {{15, 12, 30, 20, 0}}))
+                              ->place({head->getBasePos().x - 40.0f, floorTop(), 0.0f}, false, kPlayerLayer);
+    IceWeakLink<cBoxAttacker> link(slash);
+    step(3);
+    ASSERT_NE(link.get(), nullptr);
+    EXPECT_GT(link.get()->landed, 0);
+    EXPECT_LT(head->getVital(), vital);
+    link.get()->requestEnd();
 }
 
 TEST_F(cBs04HeadTest, TheHeadBobsAlongItsHeadingAndSwaysAlongX)
