@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceNameHash.h"
 #include "engine/core/IceObjMotion.h"
+#include "engine/world/IceObjSeq.h"
 #include "engine/world/IceScroll.h"
 #include "game/boss/boss05/cEffBs05.h"
 #include "game/enemy/cEmKit.h"
@@ -181,6 +182,12 @@ cEshBs05* cBs05::getThunder(int32_t index) const
 {
     return index >= 0 && static_cast<size_t>(index) < mThunders.size() ? liveShot(mThunders[static_cast<size_t>(index)])
                                                                         : nullptr;
+}
+
+uint32_t cBs05::getMotionHash() const
+{
+    const IceObjSeq* seq = getSeq().getObjSeq();
+    return seq != nullptr ? seq->getCurrentHash() : 0u;
 }
 
 cEffBs05* cBs05::getStormEffect() const

@@ -215,6 +215,8 @@ public:
     float getKickStartX() const { return mKickStartX; }
     float getKickTargetX() const { return mKickTargetX; }
     cEffBs05* getStormEffect() const;
+    /// The motion its sprite sequence plays; 0 without one.
+    uint32_t getMotionHash() const;
     cEshBs05* getThunder(int32_t index) const;
     cEshBs05* getAfterimage() const;
     cEshBs05* getDart(int32_t index) const;

@@ -2,7 +2,8 @@
 
 // Boss 5 in its room (a cBossRoom): the room spans world x 0-7200 so that the boss's own x values (6400-7200)
 // lie in it, open above, its floor (two rows, top at y 32) only under x 6600-7200 with the breakable chips
-// 48-58 in its top row, and the mast standing on it; the camera stands at (6800, 120), so the screen spans
+// 48-58 in its lower row (the chip breaker finds them on screen; the floor's top stays whole, as the stage's
+// does), and the mast standing on it; the camera stands at (6800, 120), so the screen spans
 // x 6600-7000 and y 0-240. The boss is placed at the camera's x; its sprite sets and stage 5's sounds are
 // loaded, the responder event and the journal run, and the journal notes the room's background animations as
 // they start ("seq+") and stop ("seq-"). No player unless a test makes one.
@@ -21,13 +22,12 @@
 #include <string>
 #include <vector>
 
-class cBs05RoomTest : public cBossRoom
+/// Boss 5's room as its stage has it, for the room tests and the fight.
+struct cBs05Room
 {
-protected:
     static constexpr float kCameraX = 6800.0f;
     static constexpr float kCameraY = 120.0f;
     static constexpr float kFloorTop = 32.0f;
-    static constexpr float kHoverY = kFloorTop + 96.0f;
     static constexpr int32_t kFloorFromColumn = 412;
     static constexpr int32_t kBreakablesColumn = 420;
     /// The mast, where stage 5's boss rooms stand it.
@@ -40,10 +40,10 @@ protected:
         cBs05::kMastStop,
     };
 
-    cBossSetup bossRoom() override
+    static cBossRoom::cBossSetup setup(const IceSetObjInfo& row)
     {
-        cBossSetup setup;
-        setup.row = cBs05::typeRow();
+        cBossRoom::cBossSetup setup;
+        setup.row = row;
         setup.placeX = kCameraX;
         setup.cameraX = kCameraX;
         setup.cameraY = kCameraY;
@@ -53,9 +53,10 @@ protected:
         setup.layout.width = 450;
         setup.layout.height = 20;
         setup.layout.floorRows = 2;
-        for (uint16_t chip = kFirstBreakableChip; chip <= kLastBreakableChip; ++chip)
+        for (uint16_t chip = cBossRoom::kFirstBreakableChip; chip <= cBossRoom::kLastBreakableChip; ++chip)
         {
-            setup.layout.breakables.push_back({1, kBreakablesColumn + chip - kFirstBreakableChip, 1, chip});
+            setup.layout.breakables.push_back(
+                {0, kBreakablesColumn + chip - cBossRoom::kFirstBreakableChip, 1, chip});
         }
         for (const char* name : kSequences)
         {
@@ -64,9 +65,9 @@ protected:
         return setup;
     }
 
-    void editRoom(cRoom& room) override
+    /// No floor left of x 6600; the mast on the floor.
+    static void edit(cRoomRunner::cRoom& room)
     {
-        // No floor left of x 6600.
         for (size_t r = room.rows.size() - 2; r < room.rows.size(); ++r)
         {
             for (int32_t c = 0; c < kFloorFromColumn; ++c)
@@ -76,6 +77,18 @@ protected:
         }
         room.placements.push_back({cGmk32::kType, kMastX, kFloorTop});
     }
+};
+
+class cBs05RoomTest : public cBossRoom
+{
+protected:
+    static constexpr float kCameraX = cBs05Room::kCameraX;
+    static constexpr float kCameraY = cBs05Room::kCameraY;
+    static constexpr float kFloorTop = cBs05Room::kFloorTop;
+    static constexpr float kHoverY = kFloorTop + 96.0f;
+
+    cBossSetup bossRoom() override { return cBs05Room::setup(cBs05::typeRow()); }
+    void editRoom(cRoom& room) override { cBs05Room::edit(room); }
 
     void afterJournal() override
     {
@@ -88,7 +101,7 @@ protected:
                 {
                     return;
                 }
-                for (const char* name : kSequences)
+                for (const char* name : cBs05Room::kSequences)
                 {
                     const bool playing = map->isSequencePlaying(IceNameHash(name));
                     bool& was = mPlaying[name];
