@@ -1,11 +1,17 @@
 // Boss 5's last attack in its room, frame by frame: from whatever it was doing it leaves through the top and
 // lands in the centre; the storm's states (no dying state in boss rush) and animations, the mast broken at the
 // fight's second 3, the last kick's brake, the side and centre thunders at the screen's bottom, and the whole
-// hand-shake of a fight.
+// hand-shake of a fight; the real Torhaven at 1 vital lives through the last thunders.
 
 #include "tests/game/boss/cBs05RoomFixture.h"
 
 #include "game/event/cEventBase.h"
+#include "game/framework/cGameData.h"
+#include "game/framework/cSystemData.h"
+#include "game/framework/sDataManager.h"
+#include "game/player/cPlBase.h"
+#include "game/player/cPlTorhaven.h"
+#include "game/player/cPshWork.h"
 
 #include <gtest/gtest.h>
 
@@ -162,5 +168,73 @@ TEST_F(cBs05RoomTest, TheLastAttackBreaksTheMastRaisesNineThundersAndEndsTheWhol
     // The thunders end with the defeat.
     EXPECT_TRUE(shots(cEshBs05::kSmallThunder).empty());
     EXPECT_TRUE(shots(cEshBs05::kBigThunder).empty());
+}
+} // namespace
+
+namespace
+{
+/// The held room with the real Torhaven, made by the stage event's own factory on a new play-through at full
+/// life, standing on a column of the side thunders.
+class cBs05LastTorhavenTest : public cBs05HeldRoomTest
+{
+protected:
+    static constexpr float kOnAThunder = 6936.0f;
+
+    cBossSetup bossRoom() override
+    {
+        cBossSetup setup = cBs05HeldRoomTest::bossRoom();
+        setup.moreSprites.push_back(cPlTorhaven::kSpriteSet);
+        setup.moreSprites.push_back(cPshWork::kSpriteSet);
+        return setup;
+    }
+    void beforeRoom() override
+    {
+        cBs05HeldRoomTest::beforeRoom();
+        startNewGame(0, 0).recalcMaxLife();
+        sDataManager::instance()->getSystemData()->setCurrentSlot(0);
+        cEventBase::setPlayerFactory(nullptr);
+    }
+    void SetUp() override
+    {
+        cBs05HeldRoomTest::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        mTorhaven = dynamic_cast<cPlBase*>(addPlayer(cPlBase::kCharTorhaven, kOnAThunder, kFloorTop));
+        ASSERT_NE(mTorhaven, nullptr);
+        step(2);
+    }
+
+    cPlBase* mTorhaven = nullptr;
+};
+
+TEST_F(cBs05LastTorhavenTest, APlayerAtOneVitalSurvivesTheLastThunders)
+{
+    startWatchers();
+    boss()->setVisible(true);
+    boss()->onKilled(cActWork::LastHit{});
+    ASSERT_TRUE(runUntil([&] { return firstAfter("state", "6") >= 0; }, 800));
+    mTorhaven->setVital(1);
+    // The last kick comes down on him too; the count starts with the thunders, on a player open to them.
+    ASSERT_TRUE(runUntil([&] { return firstAfter("motion", "sp_thundercharge") >= 0; }, 800));
+    EXPECT_EQ(mTorhaven->getVital(), 1);
+    mTorhaven->setPos(IceVector3(kOnAThunder, kFloorTop, mTorhaven->getPos().z));
+    mTorhaven->invincibleTimer = 0.0f;
+    mTorhaven->invincibleTimer2 = 0.0f;
+    int32_t hits = 0;
+    bool wasInvincible = false;
+    afterEachFrame(
+        [&]
+        {
+            const bool invincible = mTorhaven->invincibleTimer > 0.0f;
+            hits += invincible && !wasInvincible ? 1 : 0;
+            wasInvincible = invincible;
+        });
+    ASSERT_TRUE(runUntil([&] { return firstAfter("motion", "sp_dead2") >= 0; }, 800));
+    EXPECT_GT(hits, 0) << "the thunders strike him";
+    EXPECT_EQ(mTorhaven->getVital(), 1);
+    ASSERT_TRUE(runUntil([&] { return boss() == nullptr; }, 600));
+    EXPECT_EQ(mTorhaven->getVital(), 1);
 }
 } // namespace
