@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceNameHash.h"
 #include "engine/core/IceObjMotion.h"
+#include "engine/world/IceObjSeq.h"
 #include "engine/world/IceScroll.h"
 #include "game/boss/boss05/cEffBs05.h"
 #include "game/enemy/cEmKit.h"
@@ -140,6 +141,8 @@ void cBs05::onKilled(const LastHit& lastHit)
 void cBs05::makeFreezeInfo(FreezeParams& record)
 {
     setFrozenVulnerable(true);
+    noteStormEffect();
+    endStormEffect();
     if (cEshBs05* shot = getAfterimage())
     {
         shot->setVisible(false);
@@ -155,6 +158,11 @@ void cBs05::endFreeze(FreezeParams& record)
     {
         shot->setVisible(true);
     }
+    if (mStormWasAlive != 0)
+    {
+        mStormWasAlive = 0;
+        spawnStormEffect();
+    }
     cBsCommonBaseWork::endFreeze(record);
 }
 
@@ -168,6 +176,24 @@ cEshBs05* cBs05::getAfterimage() const
 cEshBs05* cBs05::getDart(int32_t index) const
 {
     return index >= 0 && index < kDartCount ? liveShot(mDarts[static_cast<size_t>(index)]) : nullptr;
+}
+
+cEshBs05* cBs05::getThunder(int32_t index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < mThunders.size() ? liveShot(mThunders[static_cast<size_t>(index)])
+                                                                        : nullptr;
+}
+
+uint32_t cBs05::getMotionHash() const
+{
+    const IceObjSeq* seq = getSeq().getObjSeq();
+    return seq != nullptr ? seq->getCurrentHash() : 0u;
+}
+
+cEffBs05* cBs05::getStormEffect() const
+{
+    cEffBs05* storm = mStormEffect.get();
+    return storm != nullptr && !storm->isEndRequested() && !storm->isFinished() ? storm : nullptr;
 }
 
 int32_t cBs05::selectAttack()
@@ -324,10 +350,7 @@ void cBs05::endHelpers()
 {
     vanishDarts();
     endAfterimage();
-    if (cEffBs05* storm = mStormEffect.get(); storm != nullptr && !storm->isEndRequested())
-    {
-        storm->setStopRequest();
-    }
+    endStormEffect();
 }
 
 void cBs05::stopAllHelpers()
@@ -388,8 +411,6 @@ bool cBs05::demo(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
-        float attack = 0.0f;
-        float tick = 0.0f;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     while (!bossStateReached(cStageEvent::kBossIntro))
@@ -454,19 +475,7 @@ bool cBs05::demo(IceContext& ctx, IceContext::Stack& st)
 
     (void)playMotionIndex(kThunderAttack, true);
     play(kThunderSounds);
-    lo->attack = kThunderFrames;
-    lo->tick = kThunderTickFrames;
-    while (lo->attack >= 0.0f)
-    {
-        lo->attack -= getTimeStep();
-        lo->tick -= getTimeStep();
-        if (lo->tick <= 0.0f)
-        {
-            lo->tick += kThunderTickFrames;
-            play(kThunderTick);
-        }
-        ICE_CO_YIELD();
-    }
+    ICE_CO_CALL(&cBs05::pulse, new IceCoArgspulse(kThunderFrames, kThunderTickFrames, &cBs05::playThunderTick));
     (void)playMotionIndex(kThunderAttackEnd, true);
     ICE_CO_CALL(&cBs05::seqEndWait, new IceCoArgs);
     (void)playMotionIndex(kStayAir, true);
@@ -555,20 +564,58 @@ bool cBs05::tornadoStormSeCall(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
+bool cBs05::pulse(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        float left = 0.0f;
+        float tick = 0.0f;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgspulse);
+    lo->left = args->duration;
+    lo->tick = args->period;
+    for (;;)
+    {
+        lo->left -= getTimeStep();
+        lo->tick -= getTimeStep();
+        if (lo->tick <= 0.0f)
+        {
+            lo->tick += args->period;
+            (this->*args->every)();
+        }
+        if (lo->left < 0.0f)
+        {
+            break;
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cBs05::leaveTop(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsleaveTop);
+    (void)playMotionIndex(args->squat, true);
+    ICE_CO_CALL(&cBs05::seqEndWait, new IceCoArgs);
+    (void)playMotionIndex(args->jumpMotion, true);
+    setMotionChannel(IceObjMotion::kPosY, 0.0f, kOutFrameRise, kEndless);
+    while (std::fabs(cameraY() - getPos().y) <= kOffScreen)
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
 bool cBs05::outFrame(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    (void)playMotionIndex(kSquat, true);
-    ICE_CO_CALL(&cBs05::seqEndWait, new IceCoArgs);
-    (void)playMotionIndex(kJump, true);
-    setMotionChannel(IceObjMotion::kPosY, 0.0f, kOutFrameRise, kEndless);
-    while (std::fabs(cameraY() - getPos().y) <= kOffScreen)
-    {
-        ICE_CO_YIELD();
-    }
+    ICE_CO_CALL(&cBs05::leaveTop, new IceCoArgsleaveTop(kSquat, kJump));
     if (getPos().x < kCentreX)
     {
         setDirection(1);
@@ -589,39 +636,6 @@ bool cBs05::outFrame(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
-bool cBs05::walhallaKick(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_ENTER_STATE(&cBs05::leaveAndReturn);
-    ICE_CO_FINISH();
-}
-
-bool cBs05::tornadoStorm(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_ENTER_STATE(&cBs05::leaveAndReturn);
-    ICE_CO_FINISH();
-}
-
-bool cBs05::leaveAndReturn(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    vanishDarts();
-    ICE_CO_CALL(&cBs05::outFrame, new IceCoArgs);
-    mSide = 1 - mSide;
-    ICE_ENTER_STATE(&cBs05::wait);
-    ICE_CO_FINISH();
-}
-
 bool cBs05::dieAction(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
@@ -633,16 +647,6 @@ bool cBs05::dieAction(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cBs05::flashWhite, new IceCoArgsflashWhite(kFlashFrames));
     ICE_CO_CALL(&cBs05::waitProc, new IceCoArgswaitProc(30.0f));
     ICE_ENTER_STATE(&cBs05::thunderDestruction);
-    ICE_CO_FINISH();
-}
-
-bool cBs05::thunderDestruction(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_ENTER_STATE(&cBs05::actionDead);
     ICE_CO_FINISH();
 }
 

@@ -9,19 +9,19 @@
 
 using namespace cBs05Names;
 
-cBsMove::IceCoArgsbezier3CurveC* cBs05::loopCurve()
+cBsMove::IceCoArgsbezier3CurveC* cBs05::loopCurve(const cLoop& loop)
 {
     // Positive multiples of s lie behind the boss.
     const float s = facingSign();
     const IceVector3 at = getPos();
     auto* args = new cBsMove::IceCoArgsbezier3CurveC;
     args->p0 = at;
-    args->p1 = IceVector3(at.x + 64.0f * s, at.y + 96.0f, 0.0f);
-    args->p2 = IceVector3(at.x + 128.0f * s, at.y - 32.0f, 0.0f);
-    args->p3 = IceVector3(at.x + 32.0f * s, mGroundY + 48.0f, 0.0f);
+    args->p1 = IceVector3(at.x + loop.p1x * s, at.y + loop.p1y, 0.0f);
+    args->p2 = IceVector3(at.x + loop.p2x * s, at.y + loop.p2y, 0.0f);
+    args->p3 = IceVector3(at.x + loop.p3x * s, mGroundY + loop.p3Ground, 0.0f);
     args->duration = kLoopFrames;
-    args->startSlope = kLoopStartSlope;
-    args->endSlope = kLoopEndSlope;
+    args->startSlope = loop.startSlope;
+    args->endSlope = loop.endSlope;
     return args;
 }
 
@@ -48,7 +48,7 @@ bool cBs05::phantomGlide(IceContext& ctx, IceContext::Stack& st)
     getMotion().stopMove();
     launchCoroutine(&cBs05::AfterimageMove, new IceCoArgs, kGroupAfterimage);
     (void)playMotionIndex(kMoonsaultSlow, true);
-    ICE_CO_CALL(&cBs05::bezier3CurveC, loopCurve());
+    ICE_CO_CALL(&cBs05::bezier3CurveC, loopCurve(kGlideLoop));
     getMotion().stopMove();
     ICE_CO_YIELD();
     launchCoroutine(&cBs05::phantomGlideFlip, new IceCoArgs, kGroupGlide);
@@ -75,7 +75,7 @@ bool cBs05::illusionDart(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     getMotion().stopMove();
     (void)playMotionIndex(kMoonsaultSlow, true);
-    ICE_CO_CALL(&cBs05::bezier3CurveC, loopCurve());
+    ICE_CO_CALL(&cBs05::bezier3CurveC, loopCurve(kGlideLoop));
     getMotion().stopMove();
     ICE_CO_YIELD();
     launchCoroutine(&cBs05::AfterimageMove, new IceCoArgs, kGroupAfterimage);

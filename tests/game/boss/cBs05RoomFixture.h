@@ -2,16 +2,18 @@
 
 // Boss 5 in its room (a cBossRoom): the room spans world x 0-7200 so that the boss's own x values (6400-7200)
 // lie in it, open above, its floor (two rows, top at y 32) only under x 6600-7200 with the breakable chips
-// 48-58 in its top row; the camera stands at (6800, 120), so the screen spans x 6600-7000 and y 0-240. The boss
-// is placed at the camera's x; its sprite sets and stage 5's sounds are loaded, the responder event and the
-// journal run, and the journal notes the room's background animations as they start ("seq+") and stop
-// ("seq-"). No player unless a test makes one.
+// 48-58 in its lower row (the chip breaker finds them on screen; the floor's top stays whole, as the stage's
+// does), and the mast standing on it; the camera stands at (6800, 120), so the screen spans
+// x 6600-7000 and y 0-240. The boss is placed at the camera's x; its sprite sets and stage 5's sounds are
+// loaded, the responder event and the journal run, and the journal notes the room's background animations as
+// they start ("seq+") and stop ("seq-"). No player unless a test makes one.
 
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceScroll.h"
 #include "game/boss/boss05/cBs05.h"
 #include "game/boss/boss05/cEffBs05.h"
 #include "game/boss/boss05/cEshBs05.h"
+#include "game/gimmick/cGmk32.h"
 #include "tests/game/support/cBossRoom.h"
 #include "tests/game/support/cBossTestKit.h"
 
@@ -20,36 +22,41 @@
 #include <string>
 #include <vector>
 
-class cBs05RoomTest : public cBossRoom
+/// Boss 5's room as its stage has it, for the room tests and the fight.
+struct cBs05Room
 {
-protected:
     static constexpr float kCameraX = 6800.0f;
     static constexpr float kCameraY = 120.0f;
     static constexpr float kFloorTop = 32.0f;
-    static constexpr float kHoverY = kFloorTop + 96.0f;
     static constexpr int32_t kFloorFromColumn = 412;
     static constexpr int32_t kBreakablesColumn = 420;
+    /// The mast, where stage 5's boss rooms stand it.
+    static constexpr float kMastX = 6968.0f;
 
     static inline const char* const kSequences[] = {
         cBs05::kThunderLoop1, cBs05::kThunderLoop2, cBs05::kBossThunder,    cBs05::kMast,  cBs05::kMastFlash,
         cBs05::kBossFlashIn,  cBs05::kBossFlashLoop, cBs05::kBossFlashOut, cBs05::kRain,
+        cBs05::kRainOut,      cBs05::kBossSuperIn,   cBs05::kBossSuperLoop, cBs05::kBossSuperOut,
+        cBs05::kMastStop,
     };
 
-    cBossSetup bossRoom() override
+    static cBossRoom::cBossSetup setup(const IceSetObjInfo& row)
     {
-        cBossSetup setup;
-        setup.row = cBs05::typeRow();
+        cBossRoom::cBossSetup setup;
+        setup.row = row;
         setup.placeX = kCameraX;
         setup.cameraX = kCameraX;
         setup.cameraY = kCameraY;
         setup.soundGroup = "GROUP_ST_05";
+        setup.moreSprites = {cGmk32::kSpriteSet};
         setup.motionNames.assign(std::begin(cBs05Names::kMotionNames), std::end(cBs05Names::kMotionNames));
         setup.layout.width = 450;
         setup.layout.height = 20;
         setup.layout.floorRows = 2;
-        for (uint16_t chip = kFirstBreakableChip; chip <= kLastBreakableChip; ++chip)
+        for (uint16_t chip = cBossRoom::kFirstBreakableChip; chip <= cBossRoom::kLastBreakableChip; ++chip)
         {
-            setup.layout.breakables.push_back({1, kBreakablesColumn + chip - kFirstBreakableChip, 1, chip});
+            setup.layout.breakables.push_back(
+                {0, kBreakablesColumn + chip - cBossRoom::kFirstBreakableChip, 1, chip});
         }
         for (const char* name : kSequences)
         {
@@ -58,9 +65,9 @@ protected:
         return setup;
     }
 
-    void editRoom(cRoom& room) override
+    /// No floor left of x 6600; the mast on the floor.
+    static void edit(cRoomRunner::cRoom& room)
     {
-        // No floor left of x 6600.
         for (size_t r = room.rows.size() - 2; r < room.rows.size(); ++r)
         {
             for (int32_t c = 0; c < kFloorFromColumn; ++c)
@@ -68,7 +75,20 @@ protected:
                 room.rows[r][static_cast<size_t>(c)] = '.';
             }
         }
+        room.placements.push_back({cGmk32::kType, kMastX, kFloorTop});
     }
+};
+
+class cBs05RoomTest : public cBossRoom
+{
+protected:
+    static constexpr float kCameraX = cBs05Room::kCameraX;
+    static constexpr float kCameraY = cBs05Room::kCameraY;
+    static constexpr float kFloorTop = cBs05Room::kFloorTop;
+    static constexpr float kHoverY = kFloorTop + 96.0f;
+
+    cBossSetup bossRoom() override { return cBs05Room::setup(cBs05::typeRow()); }
+    void editRoom(cRoom& room) override { cBs05Room::edit(room); }
 
     void afterJournal() override
     {
@@ -81,7 +101,7 @@ protected:
                 {
                     return;
                 }
-                for (const char* name : kSequences)
+                for (const char* name : cBs05Room::kSequences)
                 {
                     const bool playing = map->isSequencePlaying(IceNameHash(name));
                     bool& was = mPlaying[name];
@@ -108,6 +128,24 @@ protected:
     }
 
     cBs05* boss() { return findBoss<cBs05>(); }
+    /// The standing mast; null once it broke.
+    cGmk32* mast()
+    {
+        for (cGmk32* m : live<cGmk32>(cGmkWork::kLayer))
+        {
+            if (m->getFlags() == cGmk32::kStanding)
+            {
+                return m;
+            }
+        }
+        return nullptr;
+    }
+    /// The fight-long watchers, as the intro starts them: the death and the tornado's sound.
+    void startWatchers()
+    {
+        boss()->launchCoroutine(&cBs05::move, new IceTask::IceCoArgs, cBs05::kGroupWatch);
+        boss()->launchCoroutine(&cBs05::tornadoStormSeCall, new IceTask::IceCoArgs, cBs05::kGroupWatch);
+    }
 
     /// The works of class T under `layer` that have not asked to go.
     template <class T> std::vector<T*> live(int32_t layer)

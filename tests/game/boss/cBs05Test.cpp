@@ -342,7 +342,7 @@ TEST_F(cBs05HeldRoomTest, FreezeHidesTheAfterimageAndThawShowsIt)
     EXPECT_FALSE(boss()->isFrozenVulnerable());
 }
 
-TEST_F(cBs05RoomTest, AKillMidGlideEndsTheGlideFlashesAndLeavesThroughTheHandShake)
+TEST_F(cBs05RoomTest, AKillMidGlideEndsTheGlideFlashesAndStartsTheLastAttack)
 {
     ASSERT_TRUE(runToState(cEventBase::kBossFight, 900));
     ASSERT_TRUE(runUntil([&] { return !mJournal.frames("motion", "fly").empty(); }, 200));
@@ -356,52 +356,16 @@ TEST_F(cBs05RoomTest, AKillMidGlideEndsTheGlideFlashesAndLeavesThroughTheHandSha
     const int32_t killed = frame();
     step(1);
     EXPECT_TRUE(afterimage.get() == nullptr || afterimage.get()->isFinished() || afterimage.get()->isEndRequested());
-    ASSERT_TRUE(runUntil([&] { return boss() == nullptr; }, 200));
-    // The watcher sees the flag in the next frame and the death starts in the frame after, with the flash.
+    ASSERT_TRUE(runUntil([&] { return firstAfter("motion", "dead_squat", killed) >= 0; }, 200));
+    // The watcher sees the flag in the next frame and the death starts in the frame after, with the flash;
+    // 30 frames after the flash the last attack begins (its hand-shake: cBs05LastTest.cpp).
     const int32_t dying = firstAfter("motion", "deadreaction", killed);
     EXPECT_EQ(dying, killed + 2);
     EXPECT_EQ(mJournal.frames("sound", "0xba673b21").size(), 1u);
     EXPECT_EQ(firstAfter("mask", "1", killed), dying);
     EXPECT_LE(firstAfter("mask", "0", dying), dying + 4);
-    const auto states = mJournal.texts("state");
-    const std::vector<std::string> tail(states.end() - 4, states.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"7", "8", "9", "11"}));
+    EXPECT_LE(firstAfter("motion", "dead_squat", killed), dying + 4 + 31);
     EXPECT_EQ(cBossResponder::current()->soulOuts, 0);
-}
-
-TEST_F(cBs05HeldRoomTest, TheFinishersLeaveThroughTheTopAndComeBackAtTheOtherPoint)
-{
-    struct cCase
-    {
-        int32_t side;
-        bool (cBs05::*attack)(IceTask::IceContext&, IceTask::IceContext::Stack&);
-        float arrival;
-    };
-    const cCase cases[] = {{1, &cBs05::walhallaKick, 6666.0f}, {0, &cBs05::tornadoStorm, 6937.0f}};
-    std::map<int32_t, IceVector3> at;
-    afterEachFrame(
-        [&]
-        {
-            if (cBs05* w = boss())
-            {
-                at[frame()] = w->getPos();
-            }
-        });
-    for (const cCase& c : cases)
-    {
-        SCOPED_TRACE(c.side);
-        startHovering(c.side, c.attack);
-        step(1);
-        const int32_t start = frame();
-        ASSERT_TRUE(runUntil([&] { return firstAfter("motion", "moonsault_slow", start) >= 0; }, 400));
-        EXPECT_GE(firstAfter("motion", "jump", start), start);
-        // Back at the hover height of the other point the frame before the next glide.
-        const IceVector3 back = at[firstAfter("motion", "moonsault_slow", start) - 1];
-        EXPECT_FLOAT_EQ(back.x, c.arrival);
-        EXPECT_NEAR(back.y, kHoverY, 0.1f);
-        EXPECT_EQ(boss()->getSide(), 1 - c.side);
-        EXPECT_EQ(boss()->getDirection(), 1 - c.side);
-    }
 }
 
 TEST_F(cBs05HeldRoomTest, AJumpWithNoHorizontalDistanceGoesStraightUp)

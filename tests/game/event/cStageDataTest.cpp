@@ -5,6 +5,7 @@
 // its type and that the room's set-layer slots load, and each type is one the game's object table makes.
 
 #include "game/boss/boss02/cBs02.h"
+#include "game/boss/boss05/cBs05.h"
 #include "game/boss/boss08/cBs08.h"
 #include "game/enemy/cEm04.h"
 #include "game/enemy/cEmDemo.h"
@@ -225,6 +226,8 @@ TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOn
         {&kStageFive, "the boss room's west end", cFrom::kPoint, 6600.0f, 768.0f, cEvent05::kCodeBoss, true},
         {&kStageFive, "the boss rush's start", cFrom::kMarker, 0.0f, 0.0f, cEvent05::kCodeBoss, true,
          "BossRushStart0"},
+        {&kStageFive, "boss 5, on the boss rooms' floor in view of the drop", cFrom::kPlacement, 0.0f, 0.0f,
+         cEvent05::kCodeBoss, true, nullptr, cBs05::kType, "Layer3", 6600.0f, 6800.0f},
         {&kStageSix, "the start", cFrom::kMarker, 7500.0f, 2688.0f, cEvent06::kCodeWaterFlow, true, "Start0"},
         {&kStageSix, "the basin's shelf, east of its water", cFrom::kPoint, 6460.0f, 2784.0f,
          cEvent06::kCodeWaterFlow, true},
