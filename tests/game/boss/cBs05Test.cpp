@@ -6,7 +6,9 @@
 
 #include "engine/core/IceObjMotion.h"
 #include "game/framework/cObjectTypes.h"
+#include "game/framework/cScene.h"
 #include "tests/game/support/cRandomScript.h"
+#include "tests/game/support/cTestActor.h"
 
 #include <gtest/gtest.h>
 
