@@ -20,19 +20,20 @@ namespace
 {
 /// Stage 7's boss rooms (17, 14) and (18, 14), from x 6800 and y 3360 of the stage: 50 chips wide, walls two
 /// chips thick at either end (their faces at x 32 and 768), the floor's top at y 48 and the ceiling's
-/// underside at y 192. The camera stands at the east end of the rooms' camera area (the stage's (7400, 3480)),
-/// so the screen spans x 400-800 and y 0-240, the east wall inside it.
+/// underside at y 192. The camera stands where the stage's camera stands over the east room, a camera area of
+/// its own ((7400, 3480) in the stage), so the screen spans x 400-800 and y 0-240, the east wall inside it.
 constexpr int32_t kBs07FightWidth = 50;
 constexpr int32_t kBs07FightWallThickness = 2;
 constexpr float kBs07FightCameraX = 600.0f;
 constexpr float kBs07FightCameraY = 120.0f;
-/// The boss placed near the rooms' top at the camera's x; the player where the boss road's walk leaves him.
+/// The boss placed near the rooms' top at the camera's x; the player where the boss road's walk leaves him, 96
+/// into the east room.
 constexpr float kBs07FightPlaceX = 600.0f;
 constexpr float kBs07FightPlaceY = 176.0f;
-constexpr float kBs07FightPlayerX = 542.0f;
+constexpr float kBs07FightPlayerX = 496.0f;
 constexpr float kBs07FightFloorTop = 48.0f;
-/// Frames a whole fight may take, from the intro to the boss's removal: the recorded runs (5,182 frames in
-/// game type 0, 8,614 in game type 1) with a margin.
+/// Frames a whole fight may take, from the intro to the boss's removal: the recorded runs (5,470 frames in
+/// game type 0, 8,582 in game type 1) with a margin.
 constexpr int32_t kBs07FightLimit = 6000;
 constexpr int32_t kBs07HardFightLimit = 9500;
 
