@@ -19,11 +19,16 @@
 namespace
 {
 /// Stage 7's boss rooms (17, 14) and (18, 14), from x 6800 and y 3360 of the stage: 50 chips wide, walls two
-/// chips thick at either end (their faces at x 32 and 768), the floor's top at y 48 and the ceiling's
-/// underside at y 192. The camera stands where the stage's camera stands over the east room, a camera area of
-/// its own ((7400, 3480) in the stage), so the screen spans x 400-800 and y 0-240, the east wall inside it.
+/// chips thick at either end (their faces at x 32 and 768), the floor's top at y 48, the ceiling's underside
+/// at y 208, and the east room's west column hanging from the ceiling down to y 96 (its face at x 416). The
+/// camera stands where the stage's camera stands over the east room, a camera area of its own ((7400, 3480)
+/// in the stage), so the screen spans x 400-800 and y 0-240, a wall in reach on either side.
 constexpr int32_t kBs07FightWidth = 50;
 constexpr int32_t kBs07FightWallThickness = 2;
+/// The hanging column: its chip column and its rows, counted from the top.
+constexpr int32_t kBs07FightColumn = 25;
+constexpr int32_t kBs07FightColumnTop = 2;
+constexpr int32_t kBs07FightColumnBottom = 8;
 constexpr float kBs07FightCameraX = 600.0f;
 constexpr float kBs07FightCameraY = 120.0f;
 /// The boss placed near the rooms' top at the camera's x; the player where the boss road's walk leaves him, 96
@@ -59,7 +64,7 @@ cBossRoom::cBossSetup bs07StageRoom(const IceSetObjInfo& row)
     setup.layout.width = kBs07FightWidth;
     setup.layout.height = 15;
     setup.layout.floorRows = 3;
-    setup.layout.ceilingRows = 3;
+    setup.layout.ceilingRows = 2;
     setup.motionNames.assign(std::begin(cBs07::kMotionNames), std::end(cBs07::kMotionNames));
     return setup;
 }
@@ -78,10 +83,15 @@ protected:
         setup.mode = cGameData::kModeCasual;
         return setup;
     }
-    /// The walls' second chips; the map drawn behind the boss, its blocks and its shots.
+    /// The walls' second chips and the hanging column; the map drawn behind the boss, its blocks and its
+    /// shots.
     void editRoom(cRoom& room) override
     {
         room.mapBehind = true;
+        for (int32_t row = kBs07FightColumnTop; row <= kBs07FightColumnBottom; ++row)
+        {
+            room.rows[static_cast<size_t>(row)][static_cast<size_t>(kBs07FightColumn)] = '#';
+        }
         for (std::string& row : room.rows)
         {
             for (int32_t i = 0; i < kBs07FightWallThickness; ++i)
@@ -141,6 +151,7 @@ TEST_F(cBs07HardRoomFightTest, InGameTypeOneTheBossHasTwoHundredVitalAndThrowsTh
     ASSERT_TRUE(fight(script, kBs07HardFightLimit));
     EXPECT_EQ(script.vitalAtStart(), 200);
     EXPECT_EQ(script.needles(), 3);
+    EXPECT_GT(script.needleSlashes(), 0);
     expectWon(script);
 }
 } // namespace

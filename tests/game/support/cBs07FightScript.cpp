@@ -21,6 +21,12 @@ namespace
 constexpr int32_t kSceneLayers = 32;
 /// The top of a block's ledge over the block's position.
 constexpr float kLedgeTop = 16.0f;
+/// The room spot at the screen's centre: the boss jumps from it away from the player.
+constexpr int32_t kMiddleSpot = 2;
+/// Half the boss's body: a block nearer its x stands under it.
+constexpr float kBossHalfWidth = 24.0f;
+/// How much farther than the strike offset the boss may stand for a slash from a block.
+constexpr float kNear = 4.0f;
 
 /// The live works of class W under any scene layer of the running scene.
 template <class W> std::vector<W*> liveWorks()
@@ -200,17 +206,42 @@ bool cBs07Script::getOnBlock(cFightMoves& moves, int32_t spot)
     return false;
 }
 
+bool cBs07Script::slashToward(cFightMoves& moves, float x)
+{
+    if (!moves.face(x) || moves.frame() - mLastSlash < kSlashPeriod)
+    {
+        return false;
+    }
+    moves.tap(cStageRoad::kAttack);
+    mLastSlash = moves.frame();
+    return true;
+}
+
 void cBs07Script::strike(cFightMoves& moves, float x, float bossX)
 {
-    if (!moves.walkTo(x) || !moves.face(bossX))
+    if (moves.walkTo(x) && slashToward(moves, bossX))
     {
-        return;
-    }
-    if (moves.frame() - mLastSlash >= kSlashPeriod)
-    {
-        moves.tap(cStageRoad::kAttack);
-        mLastSlash = moves.frame();
         ++mSlashes;
+    }
+}
+
+void cBs07Script::slashNeedles(cFightMoves& moves)
+{
+    cPlBase* p = cFightMoves::player();
+    const IceVector3 middle(p->getPos().x, p->getPos().y + kBodyMiddle, 0.0f);
+    for (cEshBs07* shot : liveWorks<cEshBs07>())
+    {
+        const IceVector3 at = shot->getPos();
+        if (shot->getShotKind() != static_cast<uint32_t>(cEshBs07::kNeedle) ||
+            std::fabs(at.x - middle.x) > kNeedleReach || std::fabs(at.y - middle.y) > kNeedleReach)
+        {
+            continue;
+        }
+        if (slashToward(moves, at.x))
+        {
+            ++mNeedleSlashes;
+        }
+        return;
     }
 }
 
@@ -316,7 +347,10 @@ void cBs07Script::play(cFightMoves& moves)
     }
     if (mSafe >= 0 && mSafe < cBs07::kSpotCount && !reappeared && boss->getStatusB().has(cBs07Status::kOnWall))
     {
-        (void)getOnBlock(moves, mSafe);
+        if (getOnBlock(moves, mSafe))
+        {
+            slashNeedles(moves);
+        }
         return;
     }
     // The boss falls onto the safe spot: off the block.
@@ -349,19 +383,24 @@ void cBs07Script::play(cFightMoves& moves)
         {
             const float dx = cBs07::roomPosition(spot).x - b.x;
             const float d = std::fabs(dx);
-            if (sign(dx) == inward && d >= 24.0f && d < bestDistance)
+            if (sign(dx) == inward && d >= kBossHalfWidth && d < bestDistance)
             {
                 best = spot;
                 bestDistance = d;
             }
         }
         const int32_t stand = blockUnderfoot() >= 0 ? blockUnderfoot() : best;
-        if (stand >= 0 && getOnBlock(moves, stand) && !boss->getStatusB().has(cBs07Status::kOnWall) &&
-            moves.face(b.x) && std::fabs(b.x - at) <= kStrikeOffset + 4.0f &&
-            moves.frame() - mLastSlash >= kSlashPeriod)
+        if (stand < 0 || !getOnBlock(moves, stand))
         {
-            moves.tap(cStageRoad::kAttack);
-            mLastSlash = moves.frame();
+            return;
+        }
+        if (boss->getStatusB().has(cBs07Status::kOnWall))
+        {
+            slashNeedles(moves);
+            return;
+        }
+        if (std::fabs(b.x - at) <= kStrikeOffset + kNear && slashToward(moves, b.x))
+        {
             ++mSlashes;
         }
         return;
@@ -382,7 +421,7 @@ void cBs07Script::play(cFightMoves& moves)
         {
             mBeamSeen = true;
         }
-        if (mLastSafe != 2)
+        if (mLastSafe != kMiddleSpot)
         {
             side = mLastSafe <= 1 ? 1.0f : -1.0f;
             if (mBeamSeen && a.has(cBs07Status::kLightningOver))

@@ -34,6 +34,10 @@ public:
     static constexpr float kHopDown = 56.0f;
     /// How far from a block's x he still stands on its ledge.
     static constexpr float kBlockEdge = 18.0f;
+    /// A needle this near his body's middle on either axis is slashed; the middle stands this high over his
+    /// feet.
+    static constexpr float kNeedleReach = 40.0f;
+    static constexpr float kBodyMiddle = 12.0f;
     /// How far from a block's x he still stands on it.
     static constexpr float kOnBlockReach = 12.0f;
 
@@ -51,8 +55,9 @@ public:
     /// The safe spot of each break, as the boss chose it.
     const std::vector<int32_t>& safeSpots() const { return mSafeSpots; }
     int32_t slashes() const { return mSlashes; }
-    /// The most needles seen at once.
+    /// The most needles seen at once, and the slashes struck at needles.
     int32_t needles() const { return mNeedles; }
+    int32_t needleSlashes() const { return mNeedleSlashes; }
 
     /// The boss, while it has not asked to go; null before it is made.
     static cBs07* findBoss();
@@ -68,6 +73,10 @@ private:
     /// Gets him onto the block of room spot `spot` (walking, then a jump toward it); true once he stands on
     /// it.
     bool getOnBlock(cFightMoves& moves, int32_t spot);
+    /// Slashes at a needle near him, facing it; he stays where he stands.
+    void slashNeedles(cFightMoves& moves);
+    /// Faces `x` and slashes, unless the last slash was too recent; true when he struck.
+    bool slashToward(cFightMoves& moves, float x);
     /// Walks to `x` and slashes toward the boss at `bossX` when he is there and faces it.
     void strike(cFightMoves& moves, float x, float bossX);
     /// The spot of the block he stands on; −1 on the floor or in the air.
@@ -90,4 +99,5 @@ private:
     int32_t mLastSlash = -1000;
     int32_t mSlashes = 0;
     int32_t mNeedles = 0;
+    int32_t mNeedleSlashes = 0;
 };
