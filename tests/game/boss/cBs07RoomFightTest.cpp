@@ -31,8 +31,8 @@ constexpr int32_t kBs07FightColumnTop = 2;
 constexpr int32_t kBs07FightColumnBottom = 8;
 constexpr float kBs07FightCameraX = 600.0f;
 constexpr float kBs07FightCameraY = 120.0f;
-/// The boss placed near the rooms' top at the camera's x; the player where the boss road's walk leaves him, 96
-/// into the east room.
+/// The boss placed near the rooms' top at the camera's x; the player where the boss road's walk leaves him,
+/// 96 into the east room.
 constexpr float kBs07FightPlaceX = 600.0f;
 constexpr float kBs07FightPlaceY = 176.0f;
 constexpr float kBs07FightPlayerX = 496.0f;
@@ -117,7 +117,8 @@ protected:
         EXPECT_GT(record().lifeLost(), 0) << "the boss fights back";
         // The death demo ends at once: the boss writes 9 and gives way to 11 within its own frame, so no
         // watch, the event's included, sees 9.
-        EXPECT_EQ(record().stateValues(), (std::vector<int32_t>{1, 4, 5, 6, 7, 8, 11})) << record().traceText();
+        EXPECT_EQ(record().stateValues(), (std::vector<int32_t>{1, 4, 5, 6, 7, 8, 11}))
+            << record().traceText();
         EXPECT_GE(record().removedFrame(), record().frameOf(cEventBase::kBossDeathDemoDone));
     }
 };

@@ -1,10 +1,10 @@
 // The whole program through the seventh stage, the one road of the stage: slot 0 continued from the data
 // set's play-through that has reached stage 7, the stage map's fly-over, stage 7 with the player put on the
 // floor of book room (6, 2), where the book timer keeps reading 0.0 (photographed there), then put west of
-// the boss road's trigger line in the boss rooms, the walk over it into the boss road, the fight with the real
-// boss 7 from its placement, kept short by the boss keeper (its vital lowered, its last blow landed by the
-// keeper) through its entrance, fight and final attack, the clear after its death, and the map demo toward
-// stage 8 with its save read back.
+// the boss road's trigger line in the boss rooms, the walk over it into the boss road, the fight with the
+// real boss 7 from its placement, kept short by the boss keeper (its vital lowered, its last blow landed by
+// the keeper) through its entrance, fight and final attack, the clear after its death, and the map demo
+// toward stage 8 with its save read back.
 
 #include "game/event/cEvent07.h"
 #include "game/event/cEvent07MapTask.h"
@@ -110,8 +110,8 @@ TEST(cStageSevenRoad, FromItsSaveThroughTheBookAreaIntoTheBossRoadToTheMapDemoTo
     saves.verify();
     EXPECT_GE(zeroes, kZeroFrames) << "the timer read 0.0 in the book area";
     const std::vector<int32_t> boss = watchedValues(road, "bossState");
-    // Boss 7's 7 is answered with 8 within its frame; its death demo ends at once, so 9 gives way to 11 within
-    // the boss's own frame.
+    // Boss 7's 7 is answered with 8 within its frame; its death demo ends at once, so 9 gives way to 11
+    // within the boss's own frame.
     EXPECT_TRUE(inOrder(boss, {0, 1, 4, 5, 6, 8, 11})) << text(boss);
     EXPECT_TRUE(cBossKeeper::lowered());
     EXPECT_GE(cBossKeeper::blows(), 1) << "the keeper's blow lands on boss 7";

@@ -19,8 +19,12 @@ namespace
 {
 /// Scene layers the script looks through for the boss's works.
 constexpr int32_t kSceneLayers = 32;
-/// The top of a block's ledge over the block's position.
+/// The top of a block's ledge over the block's position, and how far from the block's x he still stands on
+/// it (half the ledge and half his body).
 constexpr float kLedgeTop = 16.0f;
+constexpr float kLedgeReach = 22.0f;
+/// A ledge higher than this over his feet is a high one (32 over them; the others are 16).
+constexpr float kHighRise = 20.0f;
 /// The room spot at the screen's centre: the boss jumps from it away from the player.
 constexpr int32_t kMiddleSpot = 2;
 /// Half the boss's body: a block nearer its x stands under it.
@@ -93,7 +97,8 @@ int32_t cBs07Script::unmarkedSpot()
         for (int32_t spot = 0; spot <= cBs07::kCentreSpot; ++spot)
         {
             if (std::fabs(marker->getPos().x - cBs07::roomPosition(spot).x) < 1.0f &&
-                std::fabs(marker->getPos().y - cBs07::roomPosition(spot, cBs07::kMarkerRaise).y) < 1.0f && !marked[spot])
+                std::fabs(marker->getPos().y - cBs07::roomPosition(spot, cBs07::kMarkerRaise).y) < 1.0f &&
+                !marked[spot])
             {
                 marked[spot] = true;
                 ++count;
@@ -137,7 +142,7 @@ int32_t cBs07Script::blockUnderfoot()
     {
         const IceVector3& at = block->getPos();
         if (block->isSolid() && std::fabs(p->getPos().y - (at.y + kLedgeTop)) < 1.0f &&
-            std::fabs(p->getPos().x - at.x) <= 22.0f)
+            std::fabs(p->getPos().x - at.x) <= kLedgeReach)
         {
             return static_cast<int32_t>(block->getFlags());
         }
@@ -186,7 +191,10 @@ bool cBs07Script::getOnBlock(cFightMoves& moves, int32_t spot)
         return false;
     }
     const float rise = nextBlock->getPos().y + kLedgeTop - p->getPos().y;
-    const float reach = rise > 20.0f ? kHopHigh : rise > 1.0f ? kHopUp : rise < -1.0f ? kHopDown : kHopLevel;
+    const float reach = rise > kHighRise ? kHopHigh
+                        : rise > 1.0f    ? kHopUp
+                        : rise < -1.0f   ? kHopDown
+                                         : kHopLevel;
     float takeOff = nextX - toward * reach;
     if (under >= 0)
     {
@@ -345,7 +353,8 @@ void cBs07Script::play(cFightMoves& moves)
         (void)getOnBlock(moves, mSafe);
         return;
     }
-    if (mSafe >= 0 && mSafe < cBs07::kSpotCount && !reappeared && boss->getStatusB().has(cBs07Status::kOnWall))
+    if (mSafe >= 0 && mSafe < cBs07::kSpotCount && !reappeared &&
+        boss->getStatusB().has(cBs07Status::kOnWall))
     {
         if (getOnBlock(moves, mSafe))
         {

@@ -32,13 +32,13 @@ public:
     static constexpr float kHopUp = 40.0f;
     static constexpr float kHopHigh = 30.0f;
     static constexpr float kHopDown = 56.0f;
-    /// How far from a block's x he still stands on its ledge.
+    /// How far from the x of the block he stands on he takes off for the next.
     static constexpr float kBlockEdge = 18.0f;
     /// A needle this near his body's middle on either axis is slashed; the middle stands this high over his
     /// feet.
     static constexpr float kNeedleReach = 40.0f;
     static constexpr float kBodyMiddle = 12.0f;
-    /// How far from a block's x he still stands on it.
+    /// How near a block's x he stands once he has got onto it.
     static constexpr float kOnBlockReach = 12.0f;
 
     /// Once a frame, fight or not: notes the boss's vital, the safe spot of each break and whether the player
