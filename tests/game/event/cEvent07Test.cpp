@@ -9,6 +9,7 @@
 
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceScroll.h"
+#include "game/boss/boss07/cBs07.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneContext.h"
@@ -50,6 +51,9 @@ constexpr int32_t kSevenButtonLeft = 0;
 constexpr int32_t kSevenButtonRight = 1;
 constexpr int32_t kSevenRoadLimit = 3000;
 constexpr int32_t kSevenMapDemoScene = 12;
+
+/// Boss 7's place: the scripted boss the tests make plays the boss.
+const IceSetObjInfo kSevenStandIns[] = {{cBs07::kType, 1, "", &cStillStandIn::make, 64.0f}};
 
 cEventBase* makeStageSeven(const cSceneStageParams& /*params*/)
 {
@@ -158,7 +162,7 @@ protected:
                     .bossRush = bossRush,
                     .member = 0,
                     .gameCharacters = false,
-                    .types = {}});
+                    .types = kSevenStandIns});
     }
 
     void putPlayer(float x, float y = kSevenFloorY)

@@ -6,6 +6,7 @@
 
 #include "game/boss/boss02/cBs02.h"
 #include "game/boss/boss05/cBs05.h"
+#include "game/boss/boss07/cBs07.h"
 #include "game/boss/boss08/cBs08.h"
 #include "game/enemy/cEm04.h"
 #include "game/enemy/cEmDemo.h"
@@ -258,6 +259,8 @@ TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOn
         {&kStageSeven, "the boss's place", cFrom::kPoint, 7400.0f, 3408.0f, cEvent07::kCodeBoss, true},
         {&kStageSeven, "the boss rush's start", cFrom::kMarker, 7260.0f, 3408.0f, cEvent07::kCodeBoss, true,
          "BossRushStart0"},
+        {&kStageSeven, "boss 7, near the top of the boss rooms past the trigger line", cFrom::kPlacement, 0.0f,
+         0.0f, cEvent07::kCodeBoss, false, nullptr, cBs07::kType, "Layer3", kRoadSeven.triggerX, 7568.0f},
         {&kStageEight, "the start", cFrom::kMarker, 100.0f, 2736.0f, cEvent08::kCodePlain, true, "Start0"},
         {&kStageEight, "the arena rooms' west end", cFrom::kPoint, 448.0f, 2736.0f, cEvent08::kCodePlain, true},
         {&kStageEight, "the arena rooms' east end", cFrom::kPoint, 1160.0f, 2736.0f, cEvent08::kCodePlain,

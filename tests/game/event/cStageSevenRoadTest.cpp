@@ -2,17 +2,21 @@
 // set's play-through that has reached stage 7, the stage map's fly-over, stage 7 with the player put on the
 // floor of book room (6, 2), where the book timer keeps reading 0.0 (photographed there), then put west of
 // the boss road's trigger line in the boss rooms, the walk over it into the boss road, the fight with the
-// kit's scripted stand-in for boss 7 (made at the boss's place: the map has no boss 7 yet), the clear after
-// its death scene, and the map demo toward stage 8 with its save read back.
+// real boss 7 from its placement, kept short by the boss keeper (its vital lowered, its last blow landed by
+// the keeper) through its entrance, fight and final attack, the clear after its death, and the map demo
+// toward stage 8 with its save read back.
 
 #include "game/event/cEvent07.h"
 #include "game/event/cEvent07MapTask.h"
 
+#include "game/boss/boss07/cBs07.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cScene.h"
+#include "game/framework/cWork.h"
 #include "game/framework/sApplication.h"
 #include "game/gimmick/cGmkWork.h"
 #include "game/scene/cSceneMapDemo.h"
+#include "tests/game/support/cBossKeeper.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tests/game/support/cStageRoad.h"
 
@@ -29,17 +33,34 @@ constexpr const char* kStageSevenSave = "Stage07/GameData00.bin";
 /// The play-through as the data set stores it: four lives, no score, stage 7, no second member.
 const cSlot kStageSevenSlot = {4, 0, 0, 7, false};
 const cStage kStageSeven = {cEvent07::kPhasePlay, {}};
-/// The floor of row 2 in book room (6, 2); the boss rooms' floor west of the trigger line, boss 7's place.
+/// The floor of row 2 in book room (6, 2); the boss rooms' floor west of the trigger line.
 constexpr float kBookFloorY = 528.0f;
 constexpr float kBookX = 2460.0f;
 constexpr float kBossFloorY = 3408.0f;
 constexpr float kBeforeTriggerX = 7100.0f;
-constexpr float kBossX = 7400.0f;
 /// Frames in a row the book timer must read 0.0 in the book area.
 constexpr int32_t kZeroFrames = 10;
-/// The whole road's frame limit: the measured run (2,211 frames) with a margin.
-constexpr int32_t kRoadLimit = 2500;
+/// The whole road's frame limit: the measured run (3,369 frames) with a margin.
+constexpr int32_t kRoadLimit = 3700;
 constexpr int32_t kStageEight = 8;
+/// Frames of the fight before the keeper lands the last blow.
+constexpr int32_t kBossSevenFightFrames = 30;
+
+/// Boss 7 as the keeper knows it: its row; the boss itself as the work whose death counts, once its entrance
+/// has shown it (its vital of the game type is set by then). Boss 7 takes enemy shots, the keeper's own kind.
+cBossKeeper::cBoss bossSeven()
+{
+    cBossKeeper::cBoss boss;
+    boss.row = cBs07::typeRow();
+    boss.counted = [](IceWorkBase& made) -> std::vector<cHitWork*>
+    {
+        auto* bs07 = dynamic_cast<cBs07*>(&made);
+        return bs07 != nullptr && bs07->isVisible() && cWork::getBossState() >= cEventBase::kBossIntro
+                   ? std::vector<cHitWork*>{bs07}
+                   : std::vector<cHitWork*>{};
+    };
+    return boss;
+}
 
 float bookTime()
 {
@@ -51,7 +72,16 @@ float bookTime()
 
 TEST(cStageSevenRoad, FromItsSaveThroughTheBookAreaIntoTheBossRoadToTheMapDemoTowardStageEight)
 {
+    cBossKeeper::setVital(3);
+    cBossKeeper::setFinishAfter(kBossSevenFightFrames);
     cRoadRunner road;
+    // The kept boss's row, once the program has registered its own.
+    road.call(
+        []
+        {
+            const IceSetObjInfo kept[] = {cBossKeeper::keep(bossSeven())};
+            EXPECT_TRUE(IceSSetEng::instance()->registerObjectTypes(cBossKeeper::gameRowsWith(kept)));
+        });
     cSaveWatch saves(road);
     watchStage(road);
     road.watch("bookTimer", [] { return static_cast<double>(bookTime()); });
@@ -69,7 +99,6 @@ TEST(cStageSevenRoad, FromItsSaveThroughTheBookAreaIntoTheBossRoadToTheMapDemoTo
     road.shoot();
     road.waitFrames(2);
     placeAt(road, {kBeforeTriggerX, kBossFloorY, 0.0f});
-    road.call([] { cScriptedBoss::spawn(kBossX, kBossFloorY); });
     walkRightUntil(
         road, kStageSeven, [] { return bossRoad() != nullptr && bossState() == cEventBase::kBossIntro; },
         600);
@@ -81,7 +110,11 @@ TEST(cStageSevenRoad, FromItsSaveThroughTheBookAreaIntoTheBossRoadToTheMapDemoTo
     saves.verify();
     EXPECT_GE(zeroes, kZeroFrames) << "the timer read 0.0 in the book area";
     const std::vector<int32_t> boss = watchedValues(road, "bossState");
-    EXPECT_TRUE(inOrder(boss, {0, 1, 4, 5, 8, 10, 11})) << text(boss);
+    // Boss 7's 7 is answered with 8 within its frame; its death demo ends at once, so 9 gives way to 11
+    // within the boss's own frame.
+    EXPECT_TRUE(inOrder(boss, {0, 1, 4, 5, 6, 8, 11})) << text(boss);
+    EXPECT_TRUE(cBossKeeper::lowered());
+    EXPECT_GE(cBossKeeper::blows(), 1) << "the keeper's blow lands on boss 7";
     ASSERT_NE(saved, nullptr);
     EXPECT_TRUE((saved->getStageWord(7) >> cGameData::kStageCleared & 1u) != 0) << "stage 7 cleared";
     EXPECT_TRUE((saved->getStageWord(kStageEight) >> cGameData::kStageReached & 1u) != 0)
@@ -89,5 +122,6 @@ TEST(cStageSevenRoad, FromItsSaveThroughTheBookAreaIntoTheBossRoadToTheMapDemoTo
     EXPECT_EQ(saved->getCurrentStage(), kStageEight);
     ASSERT_EQ(road.shots().size(), 1u);
     EXPECT_TRUE(road.shots()[0].keepFor("stage7-books"));
+    cBossKeeper::setVital(3);
 }
 } // namespace
