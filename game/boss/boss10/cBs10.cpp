@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "game/boss/boss10/cEffBs10.h"
+#include "game/boss/boss10/cEshBs10Control.h"
 #include "game/framework/cMissingData.h"
 #include "game/framework/cStageEvent.h"
 #include "game/framework/sApplication.h"
@@ -63,9 +64,9 @@ IceSetObjInfo cBs10::typeRow()
     return makeRow<cBs10>();
 }
 
-cWork* cBs10::makeShotControl(cBs10& /*owner*/)
+cWork* cBs10::makeShotControl(cBs10& owner)
 {
-    return nullptr;
+    return cEshBs10Control::create(owner);
 }
 
 cWork* cBs10::makeDirector(cBs10& /*owner*/)
@@ -218,6 +219,11 @@ void cBs10::setMotion(int32_t index)
 bool cBs10::isSeqPlaying() const
 {
     return !isMotionDone();
+}
+
+cEshBs10Control* cBs10::getShotControl() const
+{
+    return dynamic_cast<cEshBs10Control*>(mShotControl.get());
 }
 
 iBs10Director* cBs10::getDirector() const
@@ -510,6 +516,38 @@ bool cBs10::straightMoveX(IceContext& ctx, IceContext::Stack& st)
         setPosition(p);
     }
     mHoldX = 1;
+    ICE_CO_FINISH();
+}
+
+bool cBs10::chainMove(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    setMotion(cBs10Names::kWallChainShot);
+    if (cEshBs10Control* control = getShotControl())
+    {
+        (void)control->startChain();
+    }
+    // Without a controller there is no chain to wait for.
+    while (getShotControl() != nullptr && !getShotControl()->isChainStopped())
+    {
+        ICE_CO_YIELD();
+    }
+    setMotion(cBs10Names::kChainMove);
+    ICE_CO_CALL(&cBs10::straightMoveX,
+                new IceCoArgsstraightMoveX(getDirection(), cameraPos().x - kWallPoint * facingSign(), kChainRunSpeed));
+    faceCameraCentre();
+    if (cEshBs10Control* control = getShotControl())
+    {
+        control->endChain();
+    }
+    setMotion(cBs10Names::kWallLanding);
+    while (isSeqPlaying())
+    {
+        ICE_CO_YIELD();
+    }
     ICE_CO_FINISH();
 }
 

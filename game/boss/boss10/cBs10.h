@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class cEshBs10Control;
+
 /// What boss 10 asks of the final room's director, which runs the scripted copies beside it.
 class iBs10Director
 {
@@ -90,6 +92,9 @@ public:
     static constexpr float kMuzzleHigh = 8.0f;
     /// The fall of the moves is limited to this many pixels a frame.
     static constexpr float kFallLimit = 8.0f;
+    /// The chain's crossing: it ends this far inside the screen's edge in front, at this speed.
+    static constexpr float kWallPoint = 176.0f;
+    static constexpr float kChainRunSpeed = 6.5f;
     /// The ground mask the entrance's leap lands by.
     static constexpr uint32_t kGroundMask = 0x28020000u;
 
@@ -129,7 +134,7 @@ public:
 
     /// A companion's maker: the work to add as a child of `owner`, or null.
     using CompanionFactory = cWork* (*)(cBs10& owner);
-    /// The makers of the shot controller and of the director.
+    /// The makers of the shot controller and of the director (none yet: null).
     static cWork* makeShotControl(cBs10& owner);
     static cWork* makeDirector(cBs10& owner);
 
@@ -179,6 +184,8 @@ public:
     iBs10Director* getDirector() const;
     cWork* getDirectorWork() const { return mDirector.get(); }
     cWork* getShotControlWork() const { return mShotControl.get(); }
+    /// The shot controller, or null.
+    cEshBs10Control* getShotControl() const;
     /// Faces the camera's centre (right when level with it).
     void faceCameraCentre();
     /// s = 2 × direction − 1: −1 facing right, +1 facing left.
@@ -223,6 +230,10 @@ public:
         float acceleration;
     };
     bool fallingMoveY(IceContext& ctx, IceContext::Stack& st);
+    /// Hanging on a wall facing into the room: shoots the chain, waits for it to stop at the far wall, runs
+    /// along it to the far wall's point (the camera's x − 176 s), faces back, ends the chain and lands on
+    /// that wall.
+    bool chainMove(IceContext& ctx, IceContext::Stack& st);
     /// The same at a constant velocity.
     struct IceCoArgsfallingLinearMoveY : IceCoArgs
     {

@@ -1,11 +1,16 @@
 #pragma once
 
 // Boss 10's room (a cBossRoom): one screen 400 px wide closed by a one-chip wall at each edge (their faces at
-// the camera's x ± 184), a one-chip floor, the camera pinned over it, boss 10 placed left of the middle, its
-// sprite set and stage 9's sounds loaded, the responder answering and the journal running. No companions.
+// the camera's x ± 184), a floor four chips deep, the camera pinned over it, boss 10 placed left of the middle, its
+// sprite set and stage 9's sounds loaded, the responder answering and the journal running. The director is
+// not made yet; the shot controller is the boss's own.
 
 #include "game/boss/boss10/cBs10.h"
 #include "game/boss/boss10/cEffBs10.h"
+#include "game/boss/boss10/cEshBs10Blade.h"
+#include "game/boss/boss10/cEshBs10Chain.h"
+#include "game/boss/boss10/cEshBs10Control.h"
+#include "game/boss/boss10/cEshBs10Hand.h"
 #include "game/gimmick/cGmkDebris.h"
 #include "tests/game/support/cBossRoom.h"
 #include "tests/game/support/cBossTestKit.h"
@@ -18,8 +23,10 @@ namespace cBs10Room
 {
 constexpr int32_t kWidthChips = 25;
 constexpr float kCameraX = 200.0f;
-constexpr float kCameraY = 120.0f;
-constexpr float kFloorTop = 16.0f;
+constexpr float kCameraY = 160.0f;
+/// Four rows of floor, so that nothing falling fast goes through it.
+constexpr int32_t kFloorRows = 4;
+constexpr float kFloorTop = kFloorRows * 16.0f;
 constexpr float kPlaceX = 120.0f;
 /// The inner faces of the two walls.
 constexpr float kLeftWallFace = 16.0f;
@@ -37,7 +44,7 @@ inline cBossRoom::cBossSetup setup(const IceSetObjInfo& row)
     setup.motionNames.assign(std::begin(cBs10Names::kMotionNames), std::end(cBs10Names::kMotionNames));
     setup.layout.width = kWidthChips;
     setup.layout.height = 16;
-    setup.layout.floorRows = 1;
+    setup.layout.floorRows = kFloorRows;
     setup.layout.leftWall = true;
     setup.layout.rightWall = true;
     return setup;
@@ -71,6 +78,22 @@ protected:
         if (dynamic_cast<cEffBs10Skull*>(&task) != nullptr)
         {
             return "skull";
+        }
+        if (dynamic_cast<cEshBs10Chain*>(&task) != nullptr)
+        {
+            return "chain";
+        }
+        if (dynamic_cast<cEshBs10Hand*>(&task) != nullptr)
+        {
+            return "hands";
+        }
+        if (dynamic_cast<cEshBs10Blade*>(&task) != nullptr)
+        {
+            return "blade";
+        }
+        if (dynamic_cast<cEshBs10BladeLandWave*>(&task) != nullptr)
+        {
+            return "wave";
         }
         if (auto* debris = dynamic_cast<cGmkBrokenPiece*>(&task))
         {

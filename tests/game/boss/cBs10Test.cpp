@@ -64,7 +64,7 @@ TEST_F(cBs10RoomTest, EntranceThrowsCatchesLeapsAndCastsItsCapeThenIdles)
     EXPECT_EQ(b->getSpeedLimitY(), 32.0f);
     EXPECT_GE(b->getAttackCursor(), 0);
     EXPECT_LE(b->getAttackCursor(), 15);
-    EXPECT_EQ(b->getShotControlWork(), nullptr);
+    EXPECT_NE(b->getShotControl(), nullptr);
     EXPECT_EQ(b->getDirector(), nullptr);
 
     ASSERT_TRUE(runUntil([&] { return b->getAction() == cBs10::kActionApp; }, 5));
@@ -293,4 +293,20 @@ TEST_F(cBs10RoomTest, AKillStartsTheDeathOnceWithoutScoreOrCues)
     step(300);
     EXPECT_TRUE(mJournal.frames("made", "sword").empty());
     EXPECT_EQ(b->getAction(), cBs10::kActionDeathReaction);
+}
+
+TEST_F(cBs10RoomTest, ASwordGoneBeforeItsCatchCountsAsCaught)
+{
+    cBs10* b = boss();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(runUntil([&] { return b->getMotionIndex() == cBs10Names::kDemoStartCatch0; }, 600));
+    cWork* sword = b->getAppSword();
+    ASSERT_NE(sword, nullptr);
+    // Still in the air, well before its catch.
+    step(1);
+    EXPECT_EQ(b->getMotionIndex(), cBs10Names::kDemoStartCatch0);
+    sword->requestEnd();
+    const int32_t gone = frame();
+    ASSERT_TRUE(runUntil([&] { return b->getMotionIndex() == cBs10Names::kDemoStartCatch1; }, 3));
+    EXPECT_LE(frame() - gone, 2);
 }
