@@ -521,4 +521,7 @@ TEST_F(cEshBs10PlayerTest, TheHandsHurtThePlayerByThree)
     step(1);
     cHitInjector::touch(*player, *hands);
     EXPECT_EQ(player->getVital(), vital - 3);
+    // A hit does not use the hands up.
+    step(2);
+    EXPECT_EQ(control->getHands(), hands);
 }
