@@ -134,7 +134,7 @@ public:
 
     /// A companion's maker: the work to add as a child of `owner`, or null.
     using CompanionFactory = cWork* (*)(cBs10& owner);
-    /// The makers of the shot controller and of the director (none yet: null).
+    /// The makers of the shot controller and of the director (the director is not made yet: null).
     static cWork* makeShotControl(cBs10& owner);
     static cWork* makeDirector(cBs10& owner);
 
