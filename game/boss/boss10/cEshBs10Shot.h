@@ -25,6 +25,13 @@ public:
                  int32_t typeIndex = kTypeIndex);
     ~cEshBs10Shot() override = default;
 
+    /// The boss while it is there and has not asked to go (fresher than owner(), which the watchdog renews
+    /// once a frame).
+    cBs10* liveBoss() const
+    {
+        cBs10* boss = owner();
+        return boss != nullptr && !boss->isEndRequested() ? boss : nullptr;
+    }
     /// Plays entry `index` of the boss's motion table on the shot's sprite; nothing once the boss is gone.
     void playBossMotion(int32_t index);
     /// The boss's motion `index` on one of the shot's own sequences (`seq` with the shot's label); nothing
