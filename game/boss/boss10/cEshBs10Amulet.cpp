@@ -29,9 +29,7 @@ cEshBs10AppAmulet::cEshBs10AppAmulet(cBs10* boss, const IceVector3& position, co
     playBossMotion(cBs10Names::kDemoJuf);
     startChkDieScreenOut();
     // A zero vector stays zero: the amulet stays where it was made.
-    const IceVector3 u = vector.normalized();
-    setMotionChannel(IceObjMotion::kPosX, kSpeed * u.x, 0.0f, kEndless);
-    setMotionChannel(IceObjMotion::kPosY, kSpeed * u.y, 0.0f, kEndless);
+    launch(vector, kSpeed);
     setMoveOnMap(true);
 }
 

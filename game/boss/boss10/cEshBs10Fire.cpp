@@ -4,13 +4,10 @@
 #include "game/boss/boss10/cEshBs10Amulet.h"
 #include "game/player/cPshOstric.h"
 
-#include <limits>
-
 namespace
 {
 constexpr cActWork::ViewRect kWaveViewRect = {0, 0, 192, 192};
 constexpr cActWork::ViewRect kFireViewRect = {0, 0, 32, 32};
-constexpr float kEndless = std::numeric_limits<float>::max();
 /// The fire's sprite stands this high over its position.
 const IceVector3 kFireSpriteOffset(0.0f, 8.0f, 0.0f);
 
@@ -19,14 +16,6 @@ cHitWork* otherWork(const cHitWork::IceHitRecord& record)
 {
     const auto* params = static_cast<const cHitParams*>(record.other.params);
     return params != nullptr ? params->getWork() : nullptr;
-}
-
-/// Sets the shot flying along `vector` (of any length; a zero vector leaves it still) at `speed`.
-void eshBs10Launch(cWork& shot, const IceVector3& vector, float speed)
-{
-    const IceVector3 u = vector.normalized();
-    shot.setMotionChannel(IceObjMotion::kPosX, speed * u.x, 0.0f, kEndless);
-    shot.setMotionChannel(IceObjMotion::kPosY, speed * u.y, 0.0f, kEndless);
 }
 
 /// Raises the sprite of a fire ball over its position.
@@ -54,7 +43,7 @@ cEshBs10SickleWave::cEshBs10SickleWave(cBs10* boss, const IceVector3& position, 
     setSpeedLimitY(kStepLimit);
     playBossMotion(cBs10Names::kScytheWave);
     startChkDieScreenOut();
-    eshBs10Launch(*this, vector, kSpeed);
+    launch(vector, kSpeed);
 }
 
 bool cEshBs10SickleWave::main(IceContext& ctx, IceContext::Stack& st)
@@ -89,7 +78,7 @@ cEshBs10Fire::cEshBs10Fire(cBs10* boss, const IceVector3& position, const IceVec
     playBossMotion(cBs10Names::kFireShell);
     eshBs10RaiseSprite(getSeq());
     startChkDieScreenOut();
-    eshBs10Launch(*this, vector, kSpeed);
+    launch(vector, kSpeed);
     setMoveOnMap(true);
 }
 
@@ -181,7 +170,7 @@ cEshBs10SkullFire::cEshBs10SkullFire(cBs10* boss, const IceVector3& position, co
     playBossMotion(cBs10Names::kSkullFireShell);
     eshBs10RaiseSprite(getSeq());
     startChkDieScreenOut();
-    eshBs10Launch(*this, vector, kSpeed);
+    launch(vector, kSpeed);
 }
 
 bool cEshBs10SkullFire::main(IceContext& ctx, IceContext::Stack& st)
