@@ -46,6 +46,8 @@ public:
     /// Whether the motion is over: nothing held, or a motion that has ended or that the set lacks.
     bool isMotionDone() const { return cBsKit::isSeqEnded(mSprite); }
     const TitleUtil::cObjSeq& getSprite() const { return mSprite; }
+    /// Shows or hides the holder's sequence.
+    void setSpriteVisible(bool visible) { mSprite.setVisible(visible); }
 
     /// Ends the effect at its next update.
     void endSelf()
