@@ -20,6 +20,41 @@
 #include <string>
 #include <vector>
 
+/// The room: one screen over the stage's boss room, the boss placed 68 px east of the west wall's face.
+inline cBossRoom::cBossSetup bs06StageRoom()
+{
+    cBossRoom::cBossSetup setup;
+    setup.row = cBs06::typeRow();
+    setup.placeX = 100.0f;
+    setup.cameraX = 200.0f;
+    setup.cameraY = 120.0f;
+    setup.soundGroup = "GROUP_ST_06";
+    setup.moreSprites = {"EffCmm.osb"};
+    setup.layout.width = 25;
+    setup.layout.height = 15;
+    setup.layout.floorRows = 3;
+    setup.layout.ceilingRows = 1;
+    setup.layout.leftWall = true;
+    setup.layout.sequences.push_back({"RoomBlood", '.', {{'.', 4}}});
+    setup.motionNames.assign(std::begin(cBs06::kMotionNames), std::end(cBs06::kMotionNames));
+    setup.motionNames.push_back("parasol_step");
+    return setup;
+}
+
+/// The west wall's second column; the east wall hanging from the ceiling down to y 80 (rows 1-9).
+inline void bs06Walls(cRoomRunner::cRoom& room)
+{
+    for (std::string& row : room.rows)
+    {
+        row[1] = '#';
+    }
+    for (size_t r = 1; r <= 9; ++r)
+    {
+        room.rows[r][23] = '#';
+        room.rows[r][24] = '#';
+    }
+}
+
 class cBs06RoomTest : public cBossRoom
 {
 protected:
@@ -33,39 +68,8 @@ protected:
     /// The hanging wall's lower edge.
     static constexpr float kHangingBottom = 80.0f;
 
-    cBossSetup bossRoom() override
-    {
-        cBossSetup setup;
-        setup.row = cBs06::typeRow();
-        setup.placeX = kPlaceX;
-        setup.cameraX = kCameraX;
-        setup.cameraY = kCameraY;
-        setup.soundGroup = "GROUP_ST_06";
-        setup.moreSprites = {"EffCmm.osb"};
-        setup.layout.width = 25;
-        setup.layout.height = 15;
-        setup.layout.floorRows = 3;
-        setup.layout.ceilingRows = 1;
-        setup.layout.leftWall = true;
-        setup.layout.sequences.push_back({"RoomBlood", '.', {{'.', 4}}});
-        setup.motionNames.assign(std::begin(cBs06::kMotionNames), std::end(cBs06::kMotionNames));
-        setup.motionNames.push_back("parasol_step");
-        return setup;
-    }
-
-    void editRoom(cRoom& room) override
-    {
-        // The west wall's second column; the east wall hangs from the ceiling down to y 80 (rows 1-9).
-        for (size_t r = 0; r < room.rows.size(); ++r)
-        {
-            room.rows[r][1] = '#';
-        }
-        for (size_t r = 1; r <= 9; ++r)
-        {
-            room.rows[r][23] = '#';
-            room.rows[r][24] = '#';
-        }
-    }
+    cBossSetup bossRoom() override { return bs06StageRoom(); }
+    void editRoom(cRoom& room) override { bs06Walls(room); }
 
     void afterJournal() override { mJournal.setDescribe(&describe); }
 
