@@ -6,6 +6,7 @@
 #include "tests/game/boss/cBs06RoomFixture.h"
 
 #include "engine/world/IceScroll.h"
+#include "game/framework/cScene.h"
 #include "game/framework/IceSAchievement.h"
 #include "tests/game/support/cRandomScript.h"
 #include "tests/game/support/cTestActor.h"
@@ -82,6 +83,30 @@ TEST_F(cBs06IntroTest, ItRisesOutOfItsWhirlwindInStepWithTheEventAndOpensWithThe
     EXPECT_EQ(b->getCurrentAction(), cBs06::kActTriParasol);
     EXPECT_GT(firstAfter("motion", "triparasol_L"), firstAfter("state", "5"));
     EXPECT_EQ(mJournal.texts("state"), (std::vector<std::string>{"0", "1", "4", "5"}));
+}
+
+class cBs06NoEventTest : public cBs06RoomTest
+{
+protected:
+    void beforeRoom() override { scene()->setStageEvent(nullptr); }
+};
+
+TEST_F(cBs06NoEventTest, WithoutAnEventItNeitherWaitsNorWritesAStateAndGoesOnceDead)
+{
+    // The waits for 1 and 5 pass at once: the dive in its first frames, the parasols after the laugh.
+    ASSERT_TRUE(runUntil([&] { return boss() != nullptr && boss()->getCurrentAction() > 0; }, 700));
+    EXPECT_LE(firstAfter("motion", "demo_dive"), 3);
+    EXPECT_EQ(boss()->getCurrentAction(), cBs06::kActTriParasol);
+    // Killed, it goes through its death and, without an event to answer, removes itself at once.
+    cBs06* b = boss();
+    b->setVital(1);
+    cHitInjector::hit(*b, 23);
+    ASSERT_TRUE(runUntil([&] { return boss() == nullptr; }, 2000));
+    EXPECT_GT(firstAfter("made", "storm"), 0);
+    for (const std::string& state : mJournal.texts("state"))
+    {
+        EXPECT_EQ(state, "-1");
+    }
 }
 
 class cBs06GameTypeTest : public cBs06RoomTest, public testing::WithParamInterface<int32_t>
