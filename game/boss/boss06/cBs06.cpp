@@ -180,82 +180,61 @@ bool cBs06::countActTimer()
 
 void cBs06::closeParasols()
 {
-    for (int32_t i = 0; i < kParasolSlots; ++i)
-    {
-        if (cEshBs06Parasol* p = getParasol(i); p != nullptr && p->isOut())
+    eachParasol([](cEshBs06Parasol& p) {
+        if (p.isOut())
         {
-            p->raise(cEshBs06Parasol::kEndRequest);
+            p.raise(cEshBs06Parasol::kEndRequest);
         }
-    }
+    });
 }
 
 void cBs06::holdParasols()
 {
-    for (int32_t i = 0; i < kParasolSlots; ++i)
-    {
-        if (cEshBs06Parasol* p = getParasol(i); p != nullptr && p->isOut())
+    eachParasol([](cEshBs06Parasol& p) {
+        if (p.isOut())
         {
-            p->raise(cEshBs06Parasol::kHold);
+            p.raise(cEshBs06Parasol::kHold);
         }
-    }
+    });
 }
 
 void cBs06::releaseParasols()
 {
-    for (int32_t i = 0; i < kParasolSlots; ++i)
-    {
-        if (cEshBs06Parasol* p = getParasol(i); p != nullptr && p->isOut())
+    eachParasol([](cEshBs06Parasol& p) {
+        if (p.isOut())
         {
-            p->lower(cEshBs06Parasol::kHold);
+            p.lower(cEshBs06Parasol::kHold);
         }
-    }
+    });
 }
 
 void cBs06::moveParasols()
 {
-    for (int32_t i = 0; i < kParasolSlots; ++i)
-    {
-        cEshBs06Parasol* p = getParasol(i);
-        if (p != nullptr && (p->getAction() == cEshBs06Parasol::kStay || p->getAction() == cEshBs06Parasol::kSkillStop))
+    eachParasol([](cEshBs06Parasol& p) {
+        if (p.getAction() == cEshBs06Parasol::kStay || p.getAction() == cEshBs06Parasol::kSkillStop)
         {
-            p->raise(cEshBs06Parasol::kRelease);
+            p.raise(cEshBs06Parasol::kRelease);
         }
-    }
+    });
 }
 
 void cBs06::removeParasols()
 {
-    for (int32_t i = 0; i < kParasolSlots; ++i)
-    {
-        if (cEshBs06Parasol* p = getParasol(i))
-        {
-            p->raise(cEshBs06Parasol::kDieRequest);
-        }
-    }
+    eachParasol([](cEshBs06Parasol& p) { p.raise(cEshBs06Parasol::kDieRequest); });
 }
 
 bool cBs06::isParasolsReady()
 {
-    for (int32_t i = 0; i < kParasolSlots; ++i)
-    {
-        if (cEshBs06Parasol* p = getParasol(i); p != nullptr && p->getAction() != cEshBs06Parasol::kReady)
-        {
-            return false;
-        }
-    }
-    return true;
+    bool all = true;
+    eachParasol([&](cEshBs06Parasol& p) { all = all && p.getAction() == cEshBs06Parasol::kReady; });
+    return all;
 }
 
 bool cBs06::isParasolsDeployed()
 {
-    for (int32_t i = 0; i < kParasolSlots; ++i)
-    {
-        if (cEshBs06Parasol* p = getParasol(i); p != nullptr && !p->isOut())
-        {
-            return false;
-        }
-    }
-    return true;
+    bool all = true;
+    eachParasol([&](cEshBs06Parasol& p) { all = all && p.isOut(); });
+    return all;
 }
 
 bool cBs06::isParasolDeployed(int32_t index)

@@ -298,6 +298,17 @@ private:
     /// The ground under the move body at the position; the position's y without ground.
     float groundHeight();
     void play(std::span<const cSound> sounds);
+    /// `f` on each live parasol, slots 0-2 in order (empty slots skipped).
+    template <class F> void eachParasol(F f)
+    {
+        for (int32_t i = 0; i < kParasolSlots; ++i)
+        {
+            if (cEshBs06Parasol* p = getParasol(i))
+            {
+                f(*p);
+            }
+        }
+    }
 
     IceWeakLink<cEffBs06AppTornado> mTornado;
     int32_t mSide = 0;
