@@ -1,6 +1,6 @@
 // Boss 6's whole fight in a room shaped as stage 6's boss room: the real boss with its parasols, needle ball,
 // crimson drops, blood rain and storm against the real Torhaven, played by boss 6's fight script by input alone
-// (sheltering under the parasols from the rain), in game type 0; one frame of the blood rain kept.
+// (sheltering under the parasols from the rain), in game types 0 and 1; one frame of the blood rain kept.
 
 #include "game/boss/boss06/cBs06.h"
 #include "game/event/cEventBase.h"
@@ -18,9 +18,10 @@ namespace
 {
 /// Where the boss road's walk leaves Torhaven: on the floor east of the boss.
 constexpr float kBs06FightPlayerX = 300.0f;
-/// Frames a whole fight may take, from the intro to the boss's removal: the recorded run (7,369 frames) with a
-/// margin.
-constexpr int32_t kBs06FightLimit = 8200;
+/// Frames a whole fight may take, from the intro to the boss's removal: the recorded runs (5,489 frames in
+/// game type 0, 7,283 in game type 1) with a margin.
+constexpr int32_t kBs06FightLimit = 6100;
+constexpr int32_t kBs06HardFightLimit = 8000;
 
 class cBs06RoomFightTest : public cRoomFight
 {
@@ -73,4 +74,17 @@ TEST_F(cBs06RoomFightTest, TorhavenBeatsBossSixByInputAloneShelteringFromTheRain
     EXPECT_GT(keptPicture()->middleLitShare(), 0.2) << "the picture is not black";
 }
 
+class cBs06HardRoomFightTest : public cBs06RoomFightTest
+{
+protected:
+    int32_t gameType() override { return 1; }
+};
+
+TEST_F(cBs06HardRoomFightTest, TorhavenBeatsTheHarderBossSixToo)
+{
+    cBs06Script script;
+    ASSERT_TRUE(fight(script, kBs06HardFightLimit));
+    EXPECT_EQ(script.vitalAtStart(), 125);
+    expectWon(script);
+}
 } // namespace

@@ -9,6 +9,7 @@
 #include "game/boss/boss02/cBs02.h"
 #include "game/boss/boss02/cEshBs02.h"
 #include "game/boss/boss06/cBs06.h"
+#include "game/boss/cBsKit.h"
 #include "game/boss/boss06/cEshBs06BloodyRain.h"
 #include "game/boss/boss06/cEshBs06CrimsonDrop.h"
 #include "game/boss/boss06/cEshBs06Needle.h"
@@ -873,21 +874,32 @@ bool cBs06Script::isRainFalling()
 cEshBs06Parasol* cBs06Script::shelter()
 {
     cBs06* boss = findBoss();
-    // Parasols 0 and 1 float high enough to stand under (parasol 2 lies on the floor); parasol 1 first.
+    // Parasols 0 and 1 float high enough to stand under (parasol 2 lies on the floor): one standing still
+    // first, else parasol 1 (which he can strike to a stop and keep up with), else parasol 0.
+    cEshBs06Parasol* out = nullptr;
     for (int32_t i : {1, 0})
     {
         cEshBs06Parasol* p = boss != nullptr ? boss->getParasol(i) : nullptr;
-        if (p != nullptr && p->isOut())
+        if (p == nullptr || !p->isOut())
+        {
+            continue;
+        }
+        if (p->getAction() != cEshBs06Parasol::kMove)
         {
             return p;
         }
+        if (out == nullptr)
+        {
+            out = p;
+        }
     }
-    return nullptr;
+    return out;
 }
 
 void cBs06Script::watch(cFightRecord& record)
 {
     cBs06* boss = findBoss();
+
     if (boss != nullptr && mVitalAtStart < 0 && cWork::getBossState() == cEventBase::kBossFight)
     {
         mVitalAtStart = boss->getVital();
@@ -896,7 +908,7 @@ void cBs06Script::watch(cFightRecord& record)
     if (boss != nullptr && mVitalAtStart >= 0 && boss->getVital() != mLastVital)
     {
         mLastVital = boss->getVital();
-        record.note("boss vital " + std::to_string(mLastVital));
+        record.note("boss vital " + std::to_string(mLastVital) + " in action " + std::to_string(boss->getCurrentAction()));
     }
     if (cPlBase* player = cFightMoves::player(); player != nullptr && boss != nullptr)
     {
@@ -931,6 +943,16 @@ void cBs06Script::play(cFightMoves& moves)
         moves.stop();
         return;
     }
+    if (boss->getCurrentAction() == cBs06::kActBloodyRain && mLastAction != cBs06::kActBloodyRain)
+    {
+        mRainActionFrame = moves.frame();
+    }
+    mLastAction = boss->getCurrentAction();
+    // The rain comes after the stand-by's motion, the game type's wait and 10 frames.
+    const int32_t rainAt = mRainActionFrame + kRainStandbyMotion +
+                           static_cast<int32_t>(cBsKit::gameType() == 0 ? cBs06::kRainStandby : cBs06::kHardRainStandby) +
+                           static_cast<int32_t>(cBs06::kRainStartWait);
+    const bool rainSoon = boss->getCurrentAction() == cBs06::kActBloodyRain && rainAt - moves.frame() <= kShelterTime;
     if (moves.airborne())
     {
         moves.stand();
@@ -938,36 +960,22 @@ void cBs06Script::play(cFightMoves& moves)
     }
     const IceVector3 at = cFightMoves::player()->getPos();
     const IceVector3 b = boss->getPos();
-    // The rain: from its stand-by on, under a parasol he can stand under, struck first to stop it spinning.
-    if (boss->getCurrentAction() == cBs06::kActBloodyRain || isRainFalling())
+    // Under the falling rain, and shortly before it: with the parasol he shelters under.
+    if (isRainFalling() || rainSoon)
     {
         cEshBs06Parasol* p = shelter();
-        if (p == nullptr)
+        if (p != nullptr)
+        {
+            (void)moves.walkTo(p->getPos().x);
+        }
+        else
         {
             moves.stand();
-            return;
         }
-        const float px = p->getPos().x;
-        if (p->getAction() == cEshBs06Parasol::kMove && !isRainFalling())
-        {
-            if (std::fabs(px - at.x) < kParasolStrike && moves.face(px) &&
-                moves.frame() - mLastSlash >= kSlashPeriod)
-            {
-                moves.note("strikes a parasol");
-                moves.jumpSlash(kDropJumpSlash);
-                mLastSlash = moves.frame();
-            }
-            else
-            {
-                (void)moves.walkTo(px);
-            }
-            return;
-        }
-        (void)moves.walkTo(px);
         return;
     }
-    // A crimson drop homing on him is waited for on the ground, facing it, and met with a jump slash as it
-    // sinks toward him.
+    // A crimson drop homing on him is waited for on the ground, facing where it will be, and met with a jump
+    // slash timed by where it will be when the slash comes out.
     for (cEshBs06CrimsonDrop* drop : worksOn<cEshBs06CrimsonDrop>(cEshWork::kLayer))
     {
         const IceVector3 d = drop->getPos();
@@ -976,7 +984,8 @@ void cBs06Script::play(cFightMoves& moves)
             continue;
         }
         moves.stand();
-        if (moves.face(d.x) && std::fabs(d.x - at.x) < kDropReach && d.y - at.y < kDropSlashHeight &&
+        const float ahead = d.x + drop->getMotionVelocity(IceObjMotion::kPosX) * kDropLead;
+        if (moves.face(ahead) && std::fabs(ahead - at.x) < kDropReach && d.y - at.y < kDropSlashHeight &&
             moves.frame() - mLastSlash >= kDropSlashPeriod)
         {
             moves.note("slashes a crimson drop");
@@ -991,21 +1000,43 @@ void cBs06Script::play(cFightMoves& moves)
         moves.stand();
         return;
     }
-    // While the boss throws its needle ball: behind parasol 1 (held still then), whose body stops the rows
-    // of needles spreading from under the boss; without it, clear of the ball's fall.
-    if (boss->getCurrentAction() == cBs06::kActSprenderNeedle)
+    // The rain's stand-by: under a parasol he can stand under, struck first to stop it spinning.
+    if (boss->getCurrentAction() == cBs06::kActBloodyRain)
     {
-        cEshBs06Parasol* wall = boss->getParasol(1);
-        if (wall != nullptr && wall->isOut())
+        cEshBs06Parasol* p = shelter();
+        if (p == nullptr)
         {
-            const float px = wall->getPos().x;
-            (void)moves.walkTo(px + (px >= b.x ? kBehindParasol : -kBehindParasol));
+            moves.stand();
+            return;
         }
-        else
+        const float px = p->getPos().x;
+        // One spinning toward him is met and walked with; one spinning away is struck to a stop while there
+        // is time.
+        const bool coming = (px - at.x) * p->getMotionVelocity(IceObjMotion::kPosX) < 0.0f;
+        if (p->getAction() == cEshBs06Parasol::kMove && !coming && rainAt - moves.frame() > kStrikeTime)
         {
-            (void)moves.backOff(b.x, kNeedleBallClear);
+            // Struck from beside it, clear of its underside, so that he lands beside it and not on it.
+            const float side = at.x <= px ? -1.0f : 1.0f;
+            if (moves.walkTo(px + side * kParasolStrike) && moves.face(px) &&
+                moves.frame() - mLastSlash >= kSlashPeriod)
+            {
+                moves.note("strikes a parasol");
+                moves.jumpSlash(kDropJumpSlash);
+                mLastSlash = moves.frame();
+            }
+            return;
         }
+        (void)moves.walkTo(px);
         return;
+    }
+    // Out from under the needle ball as it falls (its needles reach him wherever he stands).
+    for (cEshBs06NeedleCore* core : worksOn<cEshBs06NeedleCore>(cEshWork::kLayer))
+    {
+        if (core->isFalling() && std::fabs(core->getPos().x - at.x) < kNeedleBallClear)
+        {
+            (void)moves.backOff(core->getPos().x, kNeedleBallClear);
+            return;
+        }
     }
     // Under the boss, a jump-slash as soon as he is there, facing it; ahead of it on its step walk, turned to
     // meet it as it comes.
