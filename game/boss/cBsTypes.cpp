@@ -5,6 +5,7 @@
 #include "game/boss/boss03/cBs03.h"
 #include "game/boss/boss04/cBs04Ctrl.h"
 #include "game/boss/boss05/cBs05.h"
+#include "game/boss/boss06/cBs06.h"
 #include "game/boss/boss07/cBs07.h"
 #include "game/boss/boss08/cBs08.h"
 #include "game/boss/boss10/cBs10.h"
@@ -19,6 +20,7 @@ std::span<const IceSetObjInfo> cBsTypes::typeRows()
         cBs03::typeRow(),
         cBs04Ctrl::typeRow(),
         cBs05::typeRow(),
+        cBs06::typeRow(),
         cBs07::typeRow(),
         cBs08::typeRow(),
         cBs10::typeRow(),

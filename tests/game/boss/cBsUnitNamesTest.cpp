@@ -4,6 +4,7 @@
 
 #include "engine/core/IceNameHash.h"
 #include "game/boss/boss05/cBs05ShotNames.h"
+#include "game/boss/boss06/cBs06.h"
 #include "game/boss/boss06/cBs06ShotNames.h"
 #include "game/boss/boss07/cBs07.h"
 #include "game/boss/boss07/cBs07ShotNames.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -102,5 +104,34 @@ TEST(cBsUnitNames, CopiedEntriesEqualTheirBossesTable)
     for (size_t i = 0; i < 4; ++i)
     {
         EXPECT_EQ(cBs07ShotNames::kEffectMotions[i], cBs07::kMotions[static_cast<size_t>(copied[i])]) << i;
+    }
+}
+
+TEST(cBsUnitNames, TheBoss6ShotNamesAreEntriesOfTheBosssTable)
+{
+    // The boss's table: 46 names and their hashes; the whirlwind's four are its entries 4-7.
+    ASSERT_EQ(cBs06::kMotions.size(), 46u);
+    for (size_t i = 0; i < cBs06::kMotions.size(); ++i)
+    {
+        EXPECT_EQ(cBs06::kMotions[i], IceNameHash(cBs06::kMotionNames[i])) << cBs06::kMotionNames[i];
+    }
+    for (size_t i = 0; i < cBs06ShotNames::kTornadoMotions.size(); ++i)
+    {
+        EXPECT_EQ(cBs06ShotNames::kTornadoMotions[i],
+                  cBs06::kMotions[static_cast<size_t>(cBs06ShotNames::kTornadoFrontIndex) + i]);
+    }
+    // Every name the shots play stands in the boss's table with the same hash, but the parasol's step,
+    // which the parasol alone knows.
+    std::vector<const char*> shots = unitNamesOf("boss-6 shots").names;
+    shots.insert(shots.end(), std::begin(cBs06ShotNames::kShotNames), std::end(cBs06ShotNames::kShotNames));
+    shots.insert(shots.end(), std::begin(cBs06ShotNames::kCrimsonNames), std::end(cBs06ShotNames::kCrimsonNames));
+    for (const char* name : shots)
+    {
+        if (std::string(name) == "parasol_step")
+        {
+            continue;
+        }
+        EXPECT_NE(std::find(cBs06::kMotions.begin(), cBs06::kMotions.end(), IceNameHash(name)), cBs06::kMotions.end())
+            << name;
     }
 }

@@ -10,6 +10,7 @@
 
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceScroll.h"
+#include "game/boss/boss06/cBs06.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneContext.h"
@@ -85,6 +86,9 @@ public:
     static inline std::vector<cBuilt> sBuilt;
 };
 
+/// Boss 6's place: the scripted boss the tests make plays the boss.
+const IceSetObjInfo kSixStandIns[] = {{cBs06::kType, 1, "", &cStillStandIn::make, 64.0f}};
+
 class cEvent06Test : public cStageRoadRoom<cEvent06, cEvent06MapTaskBoss>
 {
 protected:
@@ -107,7 +111,8 @@ protected:
                     .type = type,
                     .bossRush = bossRush,
                     .member = ostric ? kSixOstric : 0,
-                    .gameCharacters = ostric});
+                    .gameCharacters = ostric,
+                    .types = kSixStandIns});
     }
 
     void putPlayer(float x, float y = kFloorY)

@@ -6,6 +6,7 @@
 
 #include "game/boss/boss02/cBs02.h"
 #include "game/boss/boss05/cBs05.h"
+#include "game/boss/boss06/cBs06.h"
 #include "game/boss/boss07/cBs07.h"
 #include "game/boss/boss08/cBs08.h"
 #include "game/enemy/cEm04.h"
@@ -240,6 +241,8 @@ TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOn
          cEvent06::kCodeBoss, true},
         {&kStageSix, "the boss rush's start", cFrom::kMarker, 0.0f, 0.0f, cEvent06::kCodeBoss, true,
          "BossRushStart0"},
+        {&kStageSix, "boss 6, on the boss room's floor west of the trigger line", cFrom::kPlacement, 0.0f, 0.0f,
+         cEvent06::kCodeBoss, false, nullptr, cBs06::kType, "Layer3", 3232.0f, cEvent06MapTaskBoss::kTriggerX},
         {&kStageSeven, "the start", cFrom::kMarker, 560.0f, 528.0f, cEvent07::kCodePlain, true, "Start0"},
         {&kStageSeven, "row 2's corridor", cFrom::kPoint, 1800.0f, 528.0f, cEvent07::kCodePlain, true},
         {&kStageSeven, "book room (5, 2)", cFrom::kPoint, 2060.0f, 528.0f, cEvent07::kCodeBookFirst, true},
