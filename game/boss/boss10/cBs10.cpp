@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/boss/boss10/cEffBs10.h"
 #include "game/boss/boss10/cEshBs10Control.h"
+#include "game/boss/boss10/cGmkBs10Control.h"
 #include "game/framework/cMissingData.h"
 #include "game/framework/cStageEvent.h"
 #include "game/framework/sApplication.h"
@@ -69,9 +70,9 @@ cWork* cBs10::makeShotControl(cBs10& owner)
     return cEshBs10Control::create(owner);
 }
 
-cWork* cBs10::makeDirector(cBs10& /*owner*/)
+cWork* cBs10::makeDirector(cBs10& owner)
 {
-    return nullptr;
+    return cGmkBs10Control::create(owner);
 }
 
 cBs10::cBs10(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam)

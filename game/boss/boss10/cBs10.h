@@ -246,6 +246,8 @@ public:
 
     // ---- State ----
     int32_t getAction() const { return mAction; }
+    /// For the scripted runs of its companions.
+    void setAction(int32_t action) { mAction = action; }
     int32_t getMotionIndex() const { return mMotionIndex; }
     uint8_t getFlags() const { return mFlags; }
     uint8_t getFlags2() const { return mFlags2; }
