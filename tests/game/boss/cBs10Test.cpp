@@ -65,7 +65,7 @@ TEST_F(cBs10RoomTest, EntranceThrowsCatchesLeapsAndCastsItsCapeThenIdles)
     EXPECT_GE(b->getAttackCursor(), 0);
     EXPECT_LE(b->getAttackCursor(), 15);
     EXPECT_NE(b->getShotControl(), nullptr);
-    EXPECT_EQ(b->getDirector(), nullptr);
+    EXPECT_NE(b->getDirector(), nullptr);
 
     ASSERT_TRUE(runUntil([&] { return b->getAction() == cBs10::kActionApp; }, 5));
     EXPECT_EQ(b->getDirection(), 0);

@@ -1,0 +1,209 @@
+// Boss 10's room director, frame-stepped in the boss's room with the real copies and the real Torhaven: the
+// boss is the real one, its entrance run as it is or stopped and its action, motion and flags written by
+// hand. The table from action to sequence, each sequence's steps, the copies gone, the death reaction, the
+// hand-off to the stage event with the scene's slow motion, and the end of the director with its boss.
+
+#include "tests/game/boss/cBs10RoomFixture.h"
+
+#include "engine/core/IceNameHash.h"
+#include "engine/world/IceScroll.h"
+#include "game/boss/boss10/cBs10Names.h"
+#include "game/boss/boss10/cGmkBs10Control.h"
+#include "game/event/cEventBase.h"
+#include "game/framework/cGameData.h"
+#include "game/framework/cScene.h"
+#include "game/framework/cStageEvent.h"
+#include "game/framework/cSystemData.h"
+#include "game/framework/sDataManager.h"
+#include "game/framework/sGameManager.h"
+#include "game/gimmick/cGmkBs10Copies.h"
+#include "game/gimmick/cGmkBs10Ostric.h"
+#include "game/gimmick/cGmkBs10Vekkel.h"
+#include "game/player/cPlBase.h"
+#include "game/player/cPlWork.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+using cDirector = cGmkBs10Control;
+using cCopyBase = cGmkBs10Character;
+
+/// The frames on which `hits` turned true, out of a run of `frames`.
+std::vector<int32_t> gmkBs10Frames(const std::vector<bool>& hits)
+{
+    std::vector<int32_t> out;
+    for (size_t i = 0; i < hits.size(); ++i)
+    {
+        if (hits[i])
+        {
+            out.push_back(static_cast<int32_t>(i));
+        }
+    }
+    return out;
+}
+} // namespace
+
+class cGmkBs10ControlTest : public cBs10RoomTest
+{
+protected:
+    static constexpr float kStandY = cBs10Room::kCameraY - cDirector::kStandBelowCamera;
+
+    cBossSetup bossRoom() override
+    {
+        cBossSetup s = cBs10Room::setup(cBs10::typeRow());
+        s.moreSprites = {"PlTorhaven.osb", "PlCorvia.osb", "PlOstric.osb", "PlVekkl.osb",
+                         "PshWeapon.osb",  "PlOstriccopy.osb"};
+        s.layout.sequences.push_back({cDirector::kFadeSequence, '.', {{'.', 4}}});
+        return s;
+    }
+    void beforeRoom() override
+    {
+        startNewGame(0, 0).recalcMaxLife();
+        sDataManager::instance()->getSystemData()->setCurrentSlot(0);
+        cEventBase::setPlayerFactory(nullptr);
+    }
+
+    cDirector* director()
+    {
+        cBs10* b = boss();
+        return b != nullptr ? dynamic_cast<cDirector*>(b->getDirectorWork()) : nullptr;
+    }
+
+    /// The boss with its entrance stopped at `x` on the floor, action 0, and the director back in its wait.
+    cDirector* scripted(float x = cBs10Room::kCameraX + 97.0f)
+    {
+        cBs10* b = boss();
+        if (b == nullptr)
+        {
+            return nullptr;
+        }
+        step(1);
+        b->killTaskGroup(cWork::kGroupAction);
+        b->setPos(IceVector3(x, kFloorTop, 0.0f));
+        b->setAction(cBs10::kActionNone);
+        b->setMotion(cBs10Names::kStay);
+        cDirector* d = director();
+        if (d != nullptr)
+        {
+            d->startState(&cDirector::wait);
+        }
+        step(1);
+        return d;
+    }
+
+    /// The Ostric and Vekkel copies of the director standing on the floor at the two x.
+    void makeCopies(cDirector& d, float ostricX, float vekkelX)
+    {
+        ASSERT_NE(d.getOrCreate(cDirector::kOstric, IceVector3(ostricX, kFloorTop, 0.0f)), nullptr);
+        ASSERT_NE(d.getOrCreate(cDirector::kVekkel, IceVector3(vekkelX, kFloorTop, 0.0f)), nullptr);
+        step(2);
+    }
+
+    cPlBase* addTorhaven(float x)
+    {
+        auto* p = dynamic_cast<cPlBase*>(addPlayer(cPlBase::kCharTorhaven, x, kFloorTop));
+        step(2);
+        return p;
+    }
+
+    bool untilIdle(cDirector& d, cDirector::Copy which, int32_t limit)
+    {
+        return runUntil([&] { return !d.isBusy(which); }, limit);
+    }
+};
+
+TEST_F(cGmkBs10ControlTest, EachListedActionStartsItsSequenceInTheFirstFrameOnceAndTheOthersLeaveItPolling)
+{
+    cDirector* d = scripted();
+    ASSERT_NE(d, nullptr);
+    cBs10* b = boss();
+    cPlBase* player = addTorhaven(kCameraX - 60.0f);
+    ASSERT_NE(player, nullptr);
+    makeCopies(*d, kCameraX - 40.0f, kCameraX + 40.0f);
+    cCopyBase* ostric = d->getCopy(cDirector::kOstric);
+    cCopyBase* vekkel = d->getCopy(cDirector::kVekkel);
+    ASSERT_NE(ostric, nullptr);
+    ASSERT_NE(vekkel, nullptr);
+    // A motion no sequence plays.
+    const auto mark = [&]
+    {
+        ostric->setMotion(ostric->getDownMotion(), true);
+        vekkel->setMotion(vekkel->getDownMotion(), true);
+    };
+    const auto marked = [&]
+    { return ostric->getMotionIndex() == ostric->getDownMotion() && vekkel->getMotionIndex() == vekkel->getDownMotion(); };
+
+    struct cRow
+    {
+        int32_t action;
+        /// What the sequence does in its first frame.
+        std::function<bool()> started;
+        /// The motion that first frame plays, which must not come again while the action holds (−1: none).
+        std::function<bool()> again;
+    };
+    const std::vector<cRow> rows = {
+        {cBs10::kActionApp,
+         [&] { return (player->controlFlags & cPlBase::kControlForcedChange) != 0 && player->forcedCharacter == 1; },
+         [&] { return (player->controlFlags & cPlBase::kControlForcedChange) != 0; }},
+        {cBs10::kActionDestructionBarrel, [&] { return ostric->getMotionIndex() == ostric->getStandUpMotion(); },
+         [&] { return ostric->getMotionIndex() == ostric->getStandUpMotion(); }},
+        {cBs10::kActionSlaughterArms, [&] { return vekkel->getMotionIndex() == vekkel->getStandUpMotion(); },
+         [&] { return vekkel->getMotionIndex() == vekkel->getStandUpMotion(); }},
+        {cBs10::kActionGenocideReaper,
+         [&] {
+             return ostric->getMotionIndex() == ostric->getStandUpMotion() &&
+                    vekkel->getMotionIndex() == vekkel->getStandUpMotion();
+         },
+         [&] { return ostric->getMotionIndex() == ostric->getStandUpMotion(); }},
+        {cBs10::kActionPlayerDeath,
+         [&] {
+             return ostric->getMotionIndex() == ostric->getStay1Motion() &&
+                    vekkel->getMotionIndex() == vekkel->getStay1Motion();
+         },
+         [&] { return ostric->getMotionIndex() == ostric->getStay1Motion(); }},
+        {cBs10::kActionDead, [&] { return vekkel->getMotionIndex() == vekkel->getStayMotion(); },
+         [&] { return vekkel->getMotionIndex() == vekkel->getStayMotion(); }},
+    };
+    // The entrance waits for the event's state 1 first.
+    stageEvent()->setBossState(cStageEvent::kBossIntro);
+    for (const cRow& row : rows)
+    {
+        SCOPED_TRACE(row.action);
+        b->setAction(cBs10::kActionNone);
+        d->startState(&cDirector::wait);
+        // What an earlier sequence asked of the copies stops.
+        ostric->reqNone();
+        vekkel->reqNone();
+        step(1);
+        mark();
+        player->controlFlags &= ~cPlBase::kControlForcedChange;
+        // The actions without a sequence leave the wait polling.
+        for (int32_t other : {0, 2, 3, 4, 5, 8})
+        {
+            b->setAction(other);
+            step(2);
+        }
+        EXPECT_TRUE(marked());
+        EXPECT_EQ(player->controlFlags & cPlBase::kControlForcedChange, 0u);
+
+        b->setAction(row.action);
+        step(1);
+        EXPECT_TRUE(row.started()) << ostric->getMotionIndex() << " " << vekkel->getMotionIndex() << " flags "
+                                   << int(ostric->flags) << " " << int(vekkel->flags) << " stand "
+                                   << ostric->getStandUpMotion() << " " << (d->getCopy(cDirector::kOstric) != nullptr);
+        // Once per action: what the first frame did does not come again while the action holds.
+        mark();
+        player->controlFlags &= ~cPlBase::kControlForcedChange;
+        for (int32_t i = 0; i < 5; ++i)
+        {
+            step(1);
+            EXPECT_FALSE(row.again());
+        }
+    }
+}
