@@ -207,3 +207,63 @@ TEST_F(cGmkBs10ControlTest, EachListedActionStartsItsSequenceInTheFirstFrameOnce
         }
     }
 }
+
+TEST_F(cGmkBs10ControlTest, TheEntranceForcesCorviaArmsTheTwoAndHidesThePlayerUntilTheBossLands)
+{
+    cBs10* b = boss();
+    ASSERT_NE(b, nullptr);
+    cDirector* d = director();
+    ASSERT_NE(d, nullptr);
+    sGameManager::instance()->setRunFlags(0);
+    const float px = kCameraX - 100.0f;
+    ASSERT_NE(addTorhaven(px), nullptr);
+    const auto player = [] { return cPlWork::getPlayerLink(); };
+
+    // Once the event says 1, the player is made Corvia and locked, and the three copies come.
+    ASSERT_TRUE(runUntil([&] { return d->getCopy(cDirector::kCorvia) != nullptr; }, 300));
+    ASSERT_NE(player().get(), nullptr);
+    EXPECT_EQ(cPlWork::getCharacter(player()), cGmkBs10Corvia::kCharacter);
+    EXPECT_NE(player()->controlFlags & cPlBase::kControlNoChange, 0u);
+    EXPECT_NE(sGameManager::instance()->getRunFlags() & sGameManager::kRunFlagPartyWiped, 0u);
+    cCopyBase* corvia = d->getCopy(cDirector::kCorvia);
+    cCopyBase* ostric = d->getCopy(cDirector::kOstric);
+    cCopyBase* vekkel = d->getCopy(cDirector::kVekkel);
+    ASSERT_NE(corvia, nullptr);
+    ASSERT_NE(ostric, nullptr);
+    ASSERT_NE(vekkel, nullptr);
+    EXPECT_NE(dynamic_cast<cGmkBs10Corvia*>(corvia), nullptr);
+    const float x = cPlWork::getPositionAt(player(), 0.0f).x;
+    EXPECT_NEAR(corvia->getPos().x, x, 2.0f);
+    EXPECT_NEAR(ostric->getPos().y, kStandY, 0.5f);
+    // The two walk out, armed to be struck down.
+    for (cCopyBase* copy : {ostric, vekkel})
+    {
+        EXPECT_EQ(copy->flags & (cCopyBase::kBusy | cCopyBase::kDamageArmed),
+                  cCopyBase::kBusy | cCopyBase::kDamageArmed);
+    }
+    step(1);
+    EXPECT_EQ(ostric->getMotionIndex(), ostric->getWalkMotion());
+    EXPECT_EQ(vekkel->getMotionIndex(), vekkel->getWalkMotion());
+    ASSERT_TRUE(runUntil([&] { return !d->isOstricBusy() && !d->isVekkelBusy(); }, 200));
+    EXPECT_NEAR(ostric->getPos().x, x - cDirector::kAppWalkOffset, 0.01f);
+    EXPECT_NEAR(vekkel->getPos().x, x + cDirector::kAppWalkOffset, 0.01f);
+    // Stand-aside, each facing the boss; the player goes a frame later.
+    for (cCopyBase* copy : {corvia, ostric, vekkel})
+    {
+        EXPECT_EQ(copy->getMotionIndex(), copy->getStandAsideMotion());
+        EXPECT_EQ(copy->getDirection(), b->getPos().x < copy->getPos().x ? 1 : 0);
+    }
+    EXPECT_TRUE(cPlWork::isVisible(player()));
+    step(1);
+    EXPECT_FALSE(cPlWork::isVisible(player()));
+
+    ASSERT_TRUE(runUntil([&] { return b->getMotionIndex() == cBs10Names::kLanding; }, 1200));
+    // In the frame the boss lands, the player comes back and the Corvia copy is dismissed.
+    EXPECT_TRUE(cPlWork::isVisible(player()));
+    EXPECT_NE(corvia->flags & cCopyBase::kReleaseRequest, 0);
+    EXPECT_EQ(d->getCopy(cDirector::kCorvia), nullptr);
+    step(2);
+    EXPECT_EQ(worksOn<cGmkBs10Corvia>(cGmkWork::kLayer).size(), 0u);
+    EXPECT_NE(d->getCopy(cDirector::kOstric), nullptr);
+    EXPECT_NE(d->getCopy(cDirector::kVekkel), nullptr);
+}
