@@ -267,3 +267,99 @@ TEST_F(cGmkBs10ControlTest, TheEntranceForcesCorviaArmsTheTwoAndHidesThePlayerUn
     EXPECT_NE(d->getCopy(cDirector::kOstric), nullptr);
     EXPECT_NE(d->getCopy(cDirector::kVekkel), nullptr);
 }
+
+TEST_F(cGmkBs10ControlTest, QueriesAndForwardersAnswerNothingWithoutTheirCopyAndTheAimFollowsTheOrder)
+{
+    cDirector* d = scripted();
+    ASSERT_NE(d, nullptr);
+    cBs10* b = boss();
+
+    // No copy and no player: every query false, the output untouched, every command nothing.
+    const IceVector3 untouched(-7.0f, -7.0f, -7.0f);
+    IceVector3 out = untouched;
+    EXPECT_FALSE(d->getAimPos(out));
+    EXPECT_FALSE(d->getOstricPos(out));
+    EXPECT_FALSE(d->getVekkelPos(out));
+    EXPECT_EQ(out, untouched);
+    EXPECT_FALSE(d->isOstricBusy());
+    EXPECT_FALSE(d->isMotionPlaying(cDirector::kVekkel));
+    EXPECT_FALSE(d->isOstricChantBroken());
+    EXPECT_FALSE(d->isOstricChantReleased());
+    EXPECT_EQ(d->tell<&cGmkBs10Ostric::getSpell>(cDirector::kOstric), nullptr);
+    EXPECT_EQ(d->tell<&cGmkBs10Ostric::chantComplete>(cDirector::kOstric), 0);
+    d->tell<&cCopyBase::reqWalk>(cDirector::kOstric, 10.0f);
+    d->ostricPlayDead1();
+    d->release(cDirector::kCorvia);
+    d->stopVekkelAttack();
+    EXPECT_EQ(d->playerSideOf(0.0f), 0.0f);
+    EXPECT_EQ(d->bossSideOfCamera(), 1.0f);
+
+    cPlBase* player = addTorhaven(kCameraX - 120.0f);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(d->getAimPos(out));
+    EXPECT_EQ(out, player->getCenter());
+    EXPECT_EQ(d->playerSideOf(kCameraX), -1.0f);
+
+    makeCopies(*d, kCameraX - 40.0f, kCameraX + 40.0f);
+    cCopyBase* ostric = d->getCopy(cDirector::kOstric);
+    cCopyBase* vekkel = d->getCopy(cDirector::kVekkel);
+    ASSERT_NE(ostric, nullptr);
+    ASSERT_NE(vekkel, nullptr);
+    // The aim: the Ostric copy unless it kneels, then the Vekkel copy on the same test, then the player.
+    struct cAim
+    {
+        bool ostricKneels;
+        bool vekkelKneels;
+        const char* expected;
+    };
+    for (const cAim& row : {cAim{false, false, "ostric"}, cAim{false, true, "ostric"}, cAim{true, false, "vekkel"},
+                            cAim{true, true, "player"}})
+    {
+        SCOPED_TRACE(row.expected);
+        (row.ostricKneels ? ostric->setMotionKneel() : ostric->setMotionStay());
+        (row.vekkelKneels ? vekkel->setMotionKneel() : vekkel->setMotionStay());
+        ASSERT_TRUE(d->getAimPos(out));
+        const std::string who = row.expected;
+        EXPECT_EQ(out, who == "ostric" ? ostric->getCenter() : who == "vekkel" ? vekkel->getCenter()
+                                                                             : player->getCenter());
+    }
+    ASSERT_TRUE(d->getVekkelPos(out));
+    EXPECT_EQ(out, vekkel->getCenter());
+
+    // An operation of another copy's class does nothing.
+    d->tell<&cGmkBs10Vekkel::reqBatShot>(cDirector::kOstric);
+    EXPECT_FALSE(d->isOstricBusy());
+    d->tell<&cCopyBase::reqWalk>(cDirector::kOstric, kCameraX - 80.0f);
+    EXPECT_TRUE(d->isOstricBusy());
+
+    // Dismissed: gone for the director at once, and from the room on the copy's next frames.
+    d->release(cDirector::kOstric);
+    d->setVekkelFlag(3);
+    EXPECT_EQ(d->getCopy(cDirector::kOstric), nullptr);
+    EXPECT_FALSE(d->isOstricBusy());
+    EXPECT_FALSE(d->getOstricPos(out));
+    step(2);
+    EXPECT_TRUE(worksOn<cGmkBs10Ostric>(cGmkWork::kLayer).empty());
+    EXPECT_TRUE(worksOn<cGmkBs10Vekkel>(cGmkWork::kLayer).empty());
+    // Made again on demand.
+    EXPECT_NE(d->getOrCreate(cDirector::kOstric, IceVector3(kCameraX, kFloorTop, 0.0f)), nullptr);
+
+    // The flag bits: 0-7 the boss's flags, 8-15 its second byte; past them a line and false.
+    b->setFlag(cBs10::kReaperCopiesCalled);
+    b->setFlag2(cBs10::kBlackout);
+    EXPECT_TRUE(d->testBossFlag(7));
+    EXPECT_TRUE(d->testBossFlag(8));
+    EXPECT_FALSE(d->testBossFlag(9));
+    testing::internal::CaptureStderr();
+    b->setFlag2(static_cast<cBs10::Flag2>(0xFF));
+    EXPECT_FALSE(d->testBossFlag(16));
+    EXPECT_FALSE(d->testBossFlag(-1));
+    cCopyBase* again = d->getOrCreate(cDirector::kVekkel, IceVector3(kCameraX, kFloorTop, 0.0f));
+    ASSERT_NE(again, nullptr);
+    const uint8_t before = again->flags;
+    d->setVekkelFlag(8);
+    EXPECT_EQ(again->flags, before);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("no flag bit 16"), std::string::npos) << log;
+    EXPECT_NE(log.find("no flag bit 8"), std::string::npos) << log;
+}
