@@ -63,8 +63,10 @@ cGmkBs10Control::cGmkBs10Control(cBs10* boss) : cWork(0, 0, 0, 0), mBoss(boss)
 
 cGmkBs10Control::~cGmkBs10Control()
 {
-    // A director ended within the boss's death must not leave the whole scene slow.
+    // A director ended within the boss's death must not leave the whole scene slow. Ended with its boss,
+    // whose removal takes its children along before they run again, it dismisses the copies itself.
     slowScene(false);
+    releaseAll();
     for (auto& link : mCopies)
     {
         link.unlink();
@@ -126,6 +128,14 @@ cGmkBs10Character* cGmkBs10Control::getOrCreate(Copy which, const IceVector3& po
     }
     mCopies[static_cast<size_t>(which)] = made;
     return made;
+}
+
+void cGmkBs10Control::releaseAll()
+{
+    // No copy outlives the fight.
+    release(kCorvia);
+    release(kOstric);
+    setVekkelFlag(3);
 }
 
 void cGmkBs10Control::setCopyFlagBit(Copy which, int32_t bit)
@@ -318,10 +328,7 @@ bool cGmkBs10Control::main(IceContext& ctx, IceContext::Stack& st)
     {
         if (getBoss() == nullptr)
         {
-            // No copy outlives the fight.
-            release(kCorvia);
-            release(kOstric);
-            setVekkelFlag(3);
+            releaseAll();
             slowScene(false);
             requestEnd();
             ICE_CO_END();

@@ -199,6 +199,8 @@ private:
         using type = C;
     };
 
+    /// Dismisses the three copies.
+    void releaseAll();
     /// Slows the current scene down (unless in a special attack) or puts its time scale back.
     void slowScene(bool slow);
 

@@ -363,3 +363,105 @@ TEST_F(cGmkBs10ControlTest, QueriesAndForwardersAnswerNothingWithoutTheirCopyAnd
     EXPECT_NE(log.find("no flag bit 16"), std::string::npos) << log;
     EXPECT_NE(log.find("no flag bit 8"), std::string::npos) << log;
 }
+
+/// The boss's death handed to the event: state 8 awaited, 9 and 11 written 180 real frames apart.
+class cGmkBs10ControlDeadTest : public cGmkBs10ControlTest
+{
+protected:
+    void SetUp() override
+    {
+        cGmkBs10ControlTest::SetUp();
+        mDirector = scripted();
+        ASSERT_NE(mDirector, nullptr);
+        ASSERT_NE(addTorhaven(kCameraX - 120.0f), nullptr);
+        makeCopies(*mDirector, kCameraX - 40.0f, kCameraX + 40.0f);
+        stageEvent()->setBossState(cStageEvent::kBossDefeated);
+        stageEvent()->setBossSceneFlag(true);
+        boss()->setAction(cBs10::kActionDead);
+        step(1);
+    }
+    /// Runs to the state 9 written by the director; its frame.
+    int32_t runToSlowMotion()
+    {
+        EXPECT_TRUE(runToState(cStageEvent::kBossDeathDemo, 1200));
+        return frame();
+    }
+    static float sceneTimeScale()
+    {
+        return sApplication::instance()->getCurrentScene()->getOwnTimeScale();
+    }
+
+    cDirector* mDirector = nullptr;
+};
+
+TEST_F(cGmkBs10ControlDeadTest, WaitsForEightThenChantsAtTheBossSlowsTheSceneAndHandsOverWithElevenAfter180Frames)
+{
+    cDirector* d = mDirector;
+    cCopyBase* vekkel = d->getCopy(cDirector::kVekkel);
+    EXPECT_EQ(vekkel->getMotionIndex(), vekkel->getStayMotion());
+    EXPECT_EQ(stageEvent()->getBossState(), cStageEvent::kBossDefeated);
+    // The room's event answers 7 with 8; until then the director waits.
+    int32_t eight = -1;
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            if (eight < 0 && stageEvent()->getBossState() == cStageEvent::kBossDefeatHandled)
+            {
+                eight = frame();
+            }
+            EXPECT_TRUE(eight >= 0 || d->getCopy(cDirector::kCorvia) == nullptr);
+            return d->getCopy(cDirector::kCorvia) != nullptr;
+        },
+        600));
+    EXPECT_LE(frame() - eight, 1);
+    cCopyBase* corvia = d->getCopy(cDirector::kCorvia);
+    step(1);
+    for (cCopyBase* copy : {corvia, vekkel})
+    {
+        EXPECT_EQ(copy->getMotionIndex(), copy->getReconcileMotion());
+        EXPECT_EQ(copy->getDirection(), boss()->getPos().x < copy->getPos().x ? 1 : 0);
+    }
+    EXPECT_TRUE(cPlWork::isVisible(cPlWork::getPlayerLink()));
+    step(1);
+    EXPECT_FALSE(cPlWork::isVisible(cPlWork::getPlayerLink()));
+    EXPECT_TRUE(d->isOstricBusy());
+    EXPECT_EQ(stageEvent()->getBossState(), cStageEvent::kBossDefeatHandled);
+
+    ASSERT_TRUE(untilIdle(*d, cDirector::kOstric, 1200));
+    const int32_t idle = frame();
+    ASSERT_TRUE(runToState(cStageEvent::kBossDeathDemo, 20));
+    EXPECT_EQ(frame() - idle, 10);
+    const int32_t slowed = frame();
+    EXPECT_FLOAT_EQ(sceneTimeScale(), cDirector::kDeadSlowScale);
+    EXPECT_TRUE(scrollMap()->isSequencePlaying(IceNameHash(cDirector::kFadeSequence)));
+    EXPECT_FALSE(stageEvent()->isBossSceneFlag());
+
+    ASSERT_TRUE(runToState(cStageEvent::kBossDeathDemoDone, 400));
+    EXPECT_EQ(frame() - slowed, 180);
+    EXPECT_FLOAT_EQ(sceneTimeScale(), 1.0f);
+    EXPECT_FALSE(d->isSceneSlowed());
+}
+
+TEST_F(cGmkBs10ControlDeadTest, TheBossGoneWithinTheSlowMotionReleasesEveryCopyAndPutsTheSceneBackInThatFrame)
+{
+    runToSlowMotion();
+    step(50);
+    ASSERT_FLOAT_EQ(sceneTimeScale(), cDirector::kDeadSlowScale);
+    std::vector<cCopyBase*> copies;
+    for (cDirector::Copy which : {cDirector::kCorvia, cDirector::kOstric, cDirector::kVekkel})
+    {
+        copies.push_back(mDirector->getCopy(which));
+        ASSERT_NE(copies.back(), nullptr);
+    }
+    boss()->requestEnd();
+    step(1);
+    EXPECT_FLOAT_EQ(sceneTimeScale(), 1.0f);
+    for (cCopyBase* copy : copies)
+    {
+        EXPECT_NE(copy->flags & cCopyBase::kReleaseRequest, 0);
+    }
+    EXPECT_EQ(boss(), nullptr);
+    step(2);
+    EXPECT_TRUE(worksOn<cGmkBs10Character>(cGmkWork::kLayer).empty());
+    EXPECT_TRUE(worksOn<cGmkBs10Control>(cBs10::typeRow().layer).empty());
+}
