@@ -465,3 +465,57 @@ TEST_F(cGmkBs10ControlDeadTest, TheBossGoneWithinTheSlowMotionReleasesEveryCopyA
     EXPECT_TRUE(worksOn<cGmkBs10Character>(cGmkWork::kLayer).empty());
     EXPECT_TRUE(worksOn<cGmkBs10Control>(cBs10::typeRow().layer).empty());
 }
+
+TEST_F(cGmkBs10ControlTest, TheBarrelJumpsTheOstricCopyAcrossCastsTheBootWalksUnderTheFireAndArmsTheKnockBack)
+{
+    cDirector* d = scripted();
+    ASSERT_NE(d, nullptr);
+    cBs10* b = boss();
+    makeCopies(*d, kCameraX - 40.0f, kCameraX + 40.0f);
+    auto* ostric = static_cast<cGmkBs10Ostric*>(d->getCopy(cDirector::kOstric));
+    ASSERT_NE(ostric, nullptr);
+    ostric->setMotionKneel();
+
+    b->setAction(cBs10::kActionDestructionBarrel);
+    step(1);
+    EXPECT_EQ(ostric->getMotionIndex(), ostric->getStandUpMotion());
+    ASSERT_TRUE(runUntil([&] { return ostric->getMotionIndex() == ostric->getStayMotion(); }, 200));
+    step(10);
+    EXPECT_FALSE(d->isOstricBusy());
+
+    // The boss stands right of the centre: the copy lands 144 left of it, in 30 + |dx| / 264 × 30 frames.
+    b->setMotion(cBs10Names::kFireStandby);
+    const float targetX = kCameraX - cDirector::kBarrelJumpInset;
+    const float frames = 30.0f + std::fabs(ostric->getPos().x - targetX) / 264.0f * 30.0f;
+    step(1);
+    EXPECT_TRUE(d->isOstricBusy());
+    const int32_t jumped = frame();
+    ASSERT_TRUE(untilIdle(*d, cDirector::kOstric, 200));
+    EXPECT_NEAR(frame() - jumped, frames, 1.5f);
+    EXPECT_NEAR(ostric->getPos().x, targetX, 0.5f);
+    const int32_t landed = frame();
+    ASSERT_TRUE(runUntil([&] { return d->isOstricBusy(); }, 20));
+    EXPECT_EQ(frame() - landed, 6);
+    EXPECT_EQ(ostric->getDirection(), 0);
+    b->setFlag(cBs10::kFireActive);
+    ASSERT_TRUE(untilIdle(*d, cDirector::kOstric, 200));
+    ASSERT_NE(ostric->getSpell(), nullptr);
+    step(10);
+    EXPECT_FALSE(d->isOstricBusy());
+
+    // The walk under the fire starts with the fall of it.
+    b->setMotion(cBs10Names::kFireAttackFall);
+    step(1);
+    EXPECT_TRUE(d->isOstricBusy());
+    ASSERT_TRUE(untilIdle(*d, cDirector::kOstric, 400));
+    EXPECT_NEAR(ostric->getPos().x, kCameraX + cDirector::kBarrelWalkInset, 0.01f);
+    step(10);
+    EXPECT_NE(ostric->getSpell(), nullptr);
+    EXPECT_EQ(ostric->flags & cCopyBase::kDamageArmed, 0);
+
+    // The fire out: the spell ends, then the copy waits in stay-1 for the knock-back.
+    b->clearFlag(cBs10::kFireActive);
+    ASSERT_TRUE(runUntil([&] { return (ostric->flags & cCopyBase::kDamageArmed) != 0; }, 100));
+    EXPECT_EQ(ostric->getSpell(), nullptr);
+    EXPECT_EQ(ostric->getMotionIndex(), ostric->getStay1Motion());
+}
