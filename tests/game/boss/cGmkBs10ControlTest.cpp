@@ -519,3 +519,122 @@ TEST_F(cGmkBs10ControlTest, TheBarrelJumpsTheOstricCopyAcrossCastsTheBootWalksUn
     EXPECT_EQ(ostric->getSpell(), nullptr);
     EXPECT_EQ(ostric->getMotionIndex(), ostric->getStay1Motion());
 }
+
+/// The arms attack run to the Vekkel copy's bat footing: the player left of the centre, the boss right of it.
+class cGmkBs10ControlArmsTest : public cGmkBs10ControlTest
+{
+protected:
+    static constexpr float kTargetX = cBs10Room::kCameraX - cDirector::kArmsJumpInset;
+
+    /// Starts the attack with the Vekkel copy at `vekkelAt`; runs until the blade has landed.
+    void startArms(const IceVector3& vekkelAt)
+    {
+        mDirector = scripted();
+        ASSERT_NE(mDirector, nullptr);
+        ASSERT_NE(addTorhaven(kCameraX - 120.0f), nullptr);
+        ASSERT_NE(mDirector->getOrCreate(cDirector::kOstric, IceVector3(kCameraX - 40.0f, kFloorTop, 0.0f)), nullptr);
+        mVekkel = static_cast<cGmkBs10Vekkel*>(mDirector->getOrCreate(cDirector::kVekkel, vekkelAt));
+        ASSERT_NE(mVekkel, nullptr);
+        step(2);
+        boss()->setAction(cBs10::kActionSlaughterArms);
+        step(1);
+        ASSERT_EQ(mVekkel->getMotionIndex(), mVekkel->getStandUpMotion());
+        ASSERT_TRUE(runUntil([&] { return mVekkel->getMotionIndex() == mVekkel->getStayMotion(); }, 200));
+        step(20);
+        EXPECT_FALSE(mDirector->isVekkelBusy());
+        cEshBs10Control* control = boss()->getShotControl();
+        ASSERT_NE(control, nullptr);
+        ASSERT_NE(control->startBlade(IceVector3(kCameraX + 60.0f, 150.0f, 0.0f)), nullptr);
+        ASSERT_TRUE(runUntil([&] { return control->isBladeLanded(); }, 300));
+        mLanded = frame();
+    }
+
+    cDirector* mDirector = nullptr;
+    cGmkBs10Vekkel* mVekkel = nullptr;
+    int32_t mLanded = 0;
+};
+
+TEST_F(cGmkBs10ControlArmsTest, TheVekkelCopyJumpsBesideThePlayerTurnsIntoTheFootingBlinksAndFallsOnTheCatch)
+{
+    startArms(IceVector3(kCameraX + 40.0f, kFloorTop, 0.0f));
+    cDirector* d = mDirector;
+    cBs10* b = boss();
+    // The blade moves after the director: it sees the landing a frame later, then waits 10.
+    ASSERT_TRUE(runUntil([&] { return d->isVekkelBusy(); }, 40));
+    EXPECT_EQ(frame() - mLanded, 1 + 10);
+    const int32_t jumped = frame();
+    ASSERT_TRUE(untilIdle(*d, cDirector::kVekkel, 100));
+    EXPECT_NEAR(frame() - jumped, cDirector::kArmsJumpFrames, 1.0f);
+    EXPECT_NEAR(mVekkel->getPos().x, kTargetX, 0.5f);
+    EXPECT_EQ(mVekkel->getDirection(), 0);
+    const int32_t there = frame();
+    const IceVector3 centre = mVekkel->getCenter();
+    ASSERT_TRUE(runUntil([&] { return d->isVekkelBusy(); }, 40));
+    EXPECT_EQ(frame() - there, 10);
+    // The bats glide to 32 pixels above its centre.
+    ASSERT_TRUE(untilIdle(*d, cDirector::kVekkel, 200));
+    step(static_cast<int32_t>(cGmkBs10Vekkel::kGlideFrames));
+    EXPECT_NEAR(mVekkel->getPos().y, centre.y + cDirector::kArmsFootingRise, 0.01f);
+    EXPECT_NEAR(mVekkel->getPos().x, centre.x, 0.01f);
+    EXPECT_EQ(mVekkel->getMotionIndex(), cGmkBs10Vekkel::kBatFootingMotion);
+
+    step(5);
+    EXPECT_EQ(mVekkel->flags & cCopyBase::kBlinking, 0);
+    b->setFlag(cBs10::kHandsDone);
+    step(1);
+    EXPECT_NE(mVekkel->flags & cCopyBase::kBlinking, 0);
+    // The catch: the motion first, then the bit.
+    b->setFlag(cBs10::kBladeCaught);
+    step(5);
+    EXPECT_FALSE(d->isVekkelBusy());
+    b->setMotion(cBs10Names::kHandBladeCatch);
+    step(1);
+    EXPECT_TRUE(d->isVekkelBusy());
+    step(1);
+    EXPECT_EQ(mVekkel->getMotionIndex(), mVekkel->getDamageMotion());
+    ASSERT_TRUE(untilIdle(*d, cDirector::kVekkel, 300));
+    EXPECT_NEAR(mVekkel->getPos().x, kTargetX, 0.5f);
+    EXPECT_EQ(mVekkel->getMotionIndex(), mVekkel->getStay1Motion());
+    EXPECT_NE(mVekkel->flags & cCopyBase::kDamageArmed, 0);
+    EXPECT_NE(mVekkel->flags & cCopyBase::kStopBlink, 0);
+}
+
+TEST_F(cGmkBs10ControlArmsTest, ACopyAlreadyWithinAPixelOfTheTargetStandsThirtyFramesInsteadOfJumping)
+{
+    startArms(IceVector3(kTargetX + 0.5f, kStandY - 0.5f, 0.0f));
+    cDirector* d = mDirector;
+    ASSERT_TRUE(runUntil([&] { return d->isVekkelBusy(); }, 80));
+    // A frame to see the landing, 10 after it, 30 instead of the jump, 10 facing the boss: then the footing.
+    EXPECT_EQ(frame() - mLanded, 1 + 10 + 30 + 10);
+    EXPECT_EQ(mVekkel->getPos().x, kTargetX + 0.5f);
+}
+
+TEST_F(cGmkBs10ControlArmsTest, TheDeathReactionCutsTheArmsShortAndCancelsBothCopies)
+{
+    startArms(IceVector3(kCameraX + 40.0f, kFloorTop, 0.0f));
+    cDirector* d = mDirector;
+    cBs10* b = boss();
+    ASSERT_TRUE(runUntil([&] { return mVekkel->getMotionIndex() == cGmkBs10Vekkel::kBatFootingMotion; }, 200));
+    ASSERT_TRUE(untilIdle(*d, cDirector::kVekkel, 200));
+    b->setFlag(cBs10::kHandsDone);
+    step(1);
+    ASSERT_NE(mVekkel->flags & cCopyBase::kBlinking, 0);
+    cCopyBase* ostric = d->getCopy(cDirector::kOstric);
+    ostric->reqDamageDown();
+
+    b->setAction(cBs10::kActionDeathReaction);
+    d->startDeathReaction();
+    step(1);
+    EXPECT_TRUE(d->isVekkelBusy());
+    EXPECT_TRUE(d->isOstricBusy());
+    ASSERT_TRUE(runUntil([&] { return !d->isVekkelBusy() && !d->isOstricBusy(); }, 300));
+    step(5);
+    EXPECT_EQ(mVekkel->flags & cCopyBase::kBlinking, 0);
+    EXPECT_EQ(ostric->flags & cCopyBase::kDamageArmed, 0);
+    // The arms sequence has gone: the catch no longer drops the copy.
+    b->setMotion(cBs10Names::kHandBladeCatch);
+    b->setFlag(cBs10::kBladeCaught);
+    step(5);
+    EXPECT_FALSE(d->isVekkelBusy());
+    EXPECT_NE(mVekkel->getMotionIndex(), mVekkel->getDamageMotion());
+}
