@@ -638,3 +638,163 @@ TEST_F(cGmkBs10ControlArmsTest, TheDeathReactionCutsTheArmsShortAndCancelsBothCo
     EXPECT_FALSE(d->isVekkelBusy());
     EXPECT_NE(mVekkel->getMotionIndex(), mVekkel->getDamageMotion());
 }
+
+/// The reaper run until the Ostric copy chants, the boss about to call the copies.
+class cGmkBs10ControlReaperTest : public cGmkBs10ControlTest
+{
+protected:
+    void SetUp() override
+    {
+        cGmkBs10ControlTest::SetUp();
+        mDirector = scripted();
+        ASSERT_NE(mDirector, nullptr);
+        ASSERT_NE(addTorhaven(kCameraX - 120.0f), nullptr);
+        makeCopies(*mDirector, kCameraX - 100.0f, kCameraX + 40.0f);
+        mOstric = mDirector->getOstric();
+        boss()->setAction(cBs10::kActionGenocideReaper);
+        ASSERT_TRUE(runUntil([&] { return mDirector->isOstricBusy() && mDirector->isVekkelBusy(); }, 200));
+        ASSERT_TRUE(runUntil([&] { return mOstric->getMotionIndex() == cGmkBs10Ostric::kChantMotion; }, 200));
+    }
+    int32_t circles() const
+    {
+        int32_t n = 0;
+        for (int32_t i = 0; i < cGmkBs10Ostric::kCircleCount; ++i)
+        {
+            n += mOstric->getAvatar(i) != nullptr ? 1 : 0;
+        }
+        return n;
+    }
+
+    cDirector* mDirector = nullptr;
+    cGmkBs10Ostric* mOstric = nullptr;
+};
+
+TEST_F(cGmkBs10ControlReaperTest, TheCopiesJumpToTheirPlacesAndTheCirclesCome230ThenEvery80AndTheRelease40After)
+{
+    cGmkBs10Vekkel* vekkel = mDirector->getVekkel();
+    // The arcs take a fraction of a frame more than they are given.
+    EXPECT_NEAR(mOstric->getPos().x, kCameraX, 1.0f);
+    EXPECT_NEAR(vekkel->getPos().x, kCameraX + 82.0f, 1.0f);
+    EXPECT_FLOAT_EQ(cDirector::kReaperVekkelX, 82.0f);
+    step(50);
+    EXPECT_EQ(circles(), 0);
+
+    boss()->setFlag(cBs10::kReaperCopiesCalled);
+    const int32_t called = frame();
+    std::vector<bool> added;
+    int32_t released = -1;
+    for (int32_t last = 0, i = 0; i < 230 + 5 * 80 + 40 + 10; ++i)
+    {
+        step(1);
+        const int32_t n = circles();
+        added.push_back(n > last);
+        last = n;
+        if (released < 0 && mOstric->chantReleased != 0)
+        {
+            released = frame() - called;
+        }
+    }
+    const std::vector<int32_t> at = gmkBs10Frames(added);
+    ASSERT_EQ(at.size(), 6u);
+    // The director steps in one frame, the copy answers in the next.
+    EXPECT_NEAR(at[0] + 1, 230 + 1, 1);
+    for (size_t i = 1; i < at.size(); ++i)
+    {
+        EXPECT_EQ(at[i] - at[i - 1], 80);
+    }
+    EXPECT_EQ(released - (at[5] + 1), 40);
+    EXPECT_TRUE(mDirector->isOstricChantReleased());
+    EXPECT_FALSE(mDirector->isOstricChantBroken());
+}
+
+TEST_F(cGmkBs10ControlReaperTest, AHitBreaksTheChantAndLaterStepsChangeNothing)
+{
+    boss()->setFlag(cBs10::kReaperCopiesCalled);
+    ASSERT_TRUE(runUntil([&] { return circles() == 2; }, 400));
+    mOstric->flags |= cCopyBase::kHit;
+    step(2);
+    EXPECT_TRUE(mDirector->isOstricChantBroken());
+    step(400);
+    EXPECT_LE(circles(), 2);
+    EXPECT_EQ(mOstric->chantComplete, 0);
+    EXPECT_FALSE(mDirector->isOstricChantReleased());
+}
+
+TEST_F(cGmkBs10ControlReaperTest, TheBatVolleyShootsTenFramesIntoEveryFreeSpellOfTheVekkelCopyOnce)
+{
+    ASSERT_TRUE(untilIdle(*mDirector, cDirector::kVekkel, 200));
+    step(5);
+    // Started twice, it runs once.
+    mDirector->startVekkelAttack();
+    mDirector->startVekkelAttack();
+    EXPECT_TRUE(mDirector->isVekkelAttackOn());
+    std::vector<bool> shots;
+    bool was = false;
+    while (shots.size() < 120)
+    {
+        step(1);
+        const bool busy = mDirector->isVekkelBusy();
+        shots.push_back(busy && !was);
+        was = busy;
+    }
+    const std::vector<int32_t> at = gmkBs10Frames(shots);
+    ASSERT_GE(at.size(), 3u);
+    EXPECT_EQ(at[0] + 1, 10);
+    // Between two shots: the volley's own frames, then 10 free ones.
+    const int32_t volley = at[1] - at[0] - 10;
+    EXPECT_GT(volley, 0);
+    for (size_t i = 2; i < at.size(); ++i)
+    {
+        EXPECT_EQ(at[i] - at[i - 1], volley + 10);
+    }
+
+    // Stopped: the copy drops its volley and no more come.
+    mDirector->stopVekkelAttack();
+    EXPECT_FALSE(mDirector->isVekkelAttackOn());
+    step(2);
+    EXPECT_FALSE(mDirector->isVekkelBusy());
+    step(60);
+    EXPECT_FALSE(mDirector->isVekkelBusy());
+}
+
+TEST_F(cGmkBs10ControlTest, ThePlayersDeathGathersTheCopiesInTheBlackoutAndThrowsThemAwayFromTheBoss)
+{
+    cDirector* d = scripted(kCameraX);
+    ASSERT_NE(d, nullptr);
+    cBs10* b = boss();
+    ASSERT_NE(addTorhaven(kCameraX - 120.0f), nullptr);
+    makeCopies(*d, kCameraX - 60.0f, kCameraX + 60.0f);
+    d->startVekkelAttack();
+    b->setAction(cBs10::kActionPlayerDeath);
+    step(1);
+    EXPECT_FALSE(d->isVekkelAttackOn());
+    step(10);
+    EXPECT_EQ(d->getCopy(cDirector::kCorvia), nullptr);
+
+    b->setFlag2(cBs10::kBlackout);
+    step(1);
+    const float y = sApplication::instance()->getScreenMinY() + cDirector::kBlackoutRise;
+    cCopyBase* corvia = d->getCopy(cDirector::kCorvia);
+    ASSERT_NE(corvia, nullptr);
+    for (cDirector::Copy which : {cDirector::kCorvia, cDirector::kOstric, cDirector::kVekkel})
+    {
+        EXPECT_FLOAT_EQ(d->getCopy(which)->getPos().y, y);
+    }
+    step(10);
+    EXPECT_FALSE(d->isBusy(cDirector::kOstric));
+    b->clearFlag2(cBs10::kBlackout);
+    step(2);
+    // Each flies off on its own side of the boss, facing back at it.
+    for (cDirector::Copy which : {cDirector::kCorvia, cDirector::kOstric, cDirector::kVekkel})
+    {
+        cCopyBase* copy = d->getCopy(which);
+        EXPECT_TRUE(d->isBusy(which));
+        EXPECT_EQ(copy->getMotionIndex(), copy->getDead1Motion());
+        EXPECT_EQ(copy->getDirection(), copy->getPos().x > b->getPos().x ? 1 : 0);
+    }
+    const float ostricX = d->getCopy(cDirector::kOstric)->getPos().x;
+    const float vekkelX = d->getCopy(cDirector::kVekkel)->getPos().x;
+    step(60);
+    EXPECT_LT(d->getCopy(cDirector::kOstric)->getPos().x, ostricX);
+    EXPECT_GT(d->getCopy(cDirector::kVekkel)->getPos().x, vekkelX);
+}
