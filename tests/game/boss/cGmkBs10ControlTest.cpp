@@ -798,3 +798,65 @@ TEST_F(cGmkBs10ControlTest, ThePlayersDeathGathersTheCopiesInTheBlackoutAndThrow
     EXPECT_LT(d->getCopy(cDirector::kOstric)->getPos().x, ostricX);
     EXPECT_GT(d->getCopy(cDirector::kVekkel)->getPos().x, vekkelX);
 }
+
+TEST_F(cGmkBs10ControlTest, EverySequenceRunsThroughWithoutCopiesShotControllerOrPlayer)
+{
+    cDirector* d = scripted();
+    ASSERT_NE(d, nullptr);
+    cBs10* b = boss();
+    b->getShotControlWork()->requestEnd();
+    step(2);
+    ASSERT_EQ(d->getShotControl(), nullptr);
+    ASSERT_EQ(cDirector::getPlayerWork(), nullptr);
+
+    struct cRow
+    {
+        int32_t action;
+        /// The boss's side of the sequence, a frame at a time.
+        std::function<void()> drive;
+    };
+    const std::vector<cRow> rows = {
+        {cBs10::kActionDestructionBarrel,
+         [&]
+         {
+             b->setMotion(cBs10Names::kFireStandby);
+             step(5);
+             b->setMotion(cBs10Names::kFireAttackFall);
+         }},
+        {cBs10::kActionSlaughterArms,
+         [&]
+         {
+             b->setFlag(cBs10::kHandsDone);
+             b->setMotion(cBs10Names::kHandBladeCatch);
+             b->setFlag(cBs10::kBladeCaught);
+         }},
+        {cBs10::kActionGenocideReaper, [&] { b->setFlag(cBs10::kReaperCopiesCalled); }},
+        {cBs10::kActionPlayerDeath,
+         [&]
+         {
+             b->setFlag2(cBs10::kBlackout);
+             step(5);
+             b->clearFlag2(cBs10::kBlackout);
+         }},
+    };
+    for (const cRow& row : rows)
+    {
+        SCOPED_TRACE(row.action);
+        stageEvent()->setBossState(cStageEvent::kBossFight);
+        b->setAction(row.action);
+        step(1);
+        row.drive();
+        step(100);
+        d->release(cDirector::kCorvia);
+        // Back in the wait: the next action starts its sequence, here the death's hand-off.
+        b->setAction(cBs10::kActionWait);
+        step(2);
+        b->setAction(cBs10::kActionDead);
+        stageEvent()->setBossState(cStageEvent::kBossDefeatHandled);
+        ASSERT_TRUE(runToState(cStageEvent::kBossDeathDemo, 60));
+        ASSERT_TRUE(runToState(cStageEvent::kBossDeathDemoDone, 200));
+        d->release(cDirector::kCorvia);
+        b->setAction(cBs10::kActionWait);
+        step(2);
+    }
+}
