@@ -860,3 +860,15 @@ TEST_F(cGmkBs10ControlTest, EverySequenceRunsThroughWithoutCopiesShotControllerO
         step(2);
     }
 }
+
+TEST_F(cGmkBs10ControlDeadTest, TheHandOffCutOffWithinTheSlowMotionPutsTheScenesSpeedBack)
+{
+    runToSlowMotion();
+    step(30);
+    ASSERT_FLOAT_EQ(sceneTimeScale(), cDirector::kDeadSlowScale);
+    mDirector->startDeathReaction();
+    EXPECT_FLOAT_EQ(sceneTimeScale(), 1.0f);
+    EXPECT_FALSE(mDirector->isSceneSlowed());
+    step(200);
+    EXPECT_EQ(stageEvent()->getBossState(), cStageEvent::kBossDeathDemo);
+}
