@@ -79,11 +79,7 @@ cBs10::cBs10(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, ui
     : cBsCommonBaseWork(pos, flags, p1, p2, p3, spawnParam, cBs10Names::kMotions.data(),
                         static_cast<int>(cBs10Names::kMotions.size()))
 {
-    if (cWork* director = makeDirector(*this))
-    {
-        addChildWork(director, nullptr);
-        mDirector = director;
-    }
+    attachDirector(makeDirector(*this));
     if (cWork* control = makeShotControl(*this))
     {
         addChildWork(control, nullptr);
@@ -225,6 +221,15 @@ bool cBs10::isSeqPlaying() const
 cEshBs10Control* cBs10::getShotControl() const
 {
     return dynamic_cast<cEshBs10Control*>(mShotControl.get());
+}
+
+void cBs10::attachDirector(cWork* director)
+{
+    if (director != nullptr)
+    {
+        addChildWork(director, nullptr);
+        mDirector = director;
+    }
 }
 
 iBs10Director* cBs10::getDirector() const
@@ -381,8 +386,7 @@ bool cBs10::app(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_YIELD();
     }
     ICE_CO_CALL(&cBs10::waitProc, new IceCoArgswaitProc(kAppCatch2Wait));
-    killTaskGroup(kGroupStreams);
-    launchCoroutine(&cBs10::appAmuletShot, new IceCoArgs, kGroupStreams);
+    startStream(&cBs10::appAmuletShot);
     setMotion(cBs10Names::kDemoStartSpinJump);
     ICE_CO_CALL(&cBs10::bezier2Curve, makeAppLeap());
     (void)cEffBs10AppMantle::create(this);
@@ -439,6 +443,12 @@ bool cBs10::deathReaction(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
+void cBs10::startStream(bool (cBs10::*body)(IceContext&, IceContext::Stack&))
+{
+    killTaskGroup(kGroupStreams);
+    launchCoroutine(body, new IceCoArgs, kGroupStreams);
+}
+
 bool cBs10::appAmuletShot(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
@@ -448,10 +458,126 @@ bool cBs10::appAmuletShot(IceContext& ctx, IceContext::Stack& st)
     setFlag(kAppAmuletPending);
     while (hasFlag(kAppAmuletPending))
     {
-        // The leap has stopped rising: the amulets would leave now.
+        // The leap has stopped rising: the amulets leave now.
         if (getVelocity().y <= 0.0f)
         {
+            if (iBs10Director* director = getDirector())
+            {
+                playActionSound(kSoundThrow, kVoice3);
+                const IceVector3 from = getCenterPos();
+                cEshBs10Control* control = getShotControl();
+                IceVector3 target;
+                if (control != nullptr && director->getOstricPos(target))
+                {
+                    (void)control->createAppAmulet(from, target - from);
+                }
+                if (control != nullptr && director->getVekkelPos(target))
+                {
+                    (void)control->createAppAmulet(from, target - from);
+                }
+            }
             clearFlag(kAppAmuletPending);
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cBs10::amuletShot(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        int32_t count = 0;
+        float mark = 0.0f;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    lo->count = 0;
+    lo->mark = cameraPos().x + kAmuletFirstMark * facingSign();
+    setFlag(kAmuletDropping);
+    while (hasFlag(kAmuletDropping))
+    {
+        {
+            const float x = getPos().x;
+            const bool passed = getDirection() == 1 ? lo->mark >= x : lo->mark <= x;
+            if (passed)
+            {
+                playActionSound(kSoundThrow, kVoice3);
+                const IceVector3 centre = getCenterPos();
+                if (cEshBs10Control* control = getShotControl())
+                {
+                    (void)control->createAmulet(IceVector3(lo->mark, centre.y, centre.z));
+                }
+                lo->mark -= kAmuletMarkStep * facingSign();
+                ++lo->count;
+                if (lo->count >= kAmuletDrops)
+                {
+                    clearFlag(kAmuletDropping);
+                }
+            }
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cBs10::fireShot(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        float timer = 0.0f;
+        float angle = 0.0f;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    lo->timer = 0.0f;
+    {
+        const IceVector3 muzzle = getMuzzlePos();
+        const IceVector3 cam = cameraPos();
+        const IceVector3 first =
+            (IceVector3(cam.x + kFireFirstAimX * facingSign(), cam.y + kFireFirstAimY, cam.z) - muzzle).normalized();
+        lo->angle = std::atan2(first.y, first.x);
+    }
+    setFlag(kFireActive);
+    clearFlag(kFireLockedOn);
+    while (hasFlag(kFireActive))
+    {
+        lo->timer -= getTimeStep();
+        if (lo->timer <= 0.0f)
+        {
+            lo->timer = kFireInterval;
+            const IceVector3 muzzle = getMuzzlePos();
+            iBs10Director* director = getDirector();
+            IceVector3 aim;
+            if (director != nullptr && director->getAimPos(aim))
+            {
+                const float ux = std::cos(lo->angle);
+                const float uy = std::sin(lo->angle);
+                const IceVector3 t = (aim - muzzle).normalized();
+                float delta = std::atan2(ux * t.y - uy * t.x, ux * t.x + uy * t.y);
+                if (delta > kFireTurn)
+                {
+                    delta = kFireTurn;
+                }
+                else if (delta < -kFireTurn)
+                {
+                    delta = -kFireTurn;
+                }
+                else
+                {
+                    setFlag(kFireLockedOn);
+                }
+                lo->angle += delta;
+            }
+            else
+            {
+                // Nothing to turn to: the fire is as locked on as it will ever be, so the attack waiting for
+                // the lock goes on, firing straight.
+                setFlag(kFireLockedOn);
+            }
+            if (cEshBs10Control* control = getShotControl())
+            {
+                (void)control->createFire(muzzle, IceVector3(std::cos(lo->angle), std::sin(lo->angle), 0.0f));
+            }
+            playActionSound(kSoundFire, kVoice1);
         }
         ICE_CO_YIELD();
     }

@@ -20,13 +20,18 @@ public:
     virtual void startDeathReaction() = 0;
     /// Whether Ostric's chant has been broken (the boss then does not die the plain way).
     virtual bool isOstricChantBroken() = 0;
+    /// The points the boss throws and fires at: the Ostric copy's and the Vekkel copy's centres, and the
+    /// point it aims at. Each writes `out` and answers true when it finds one; none is found by default.
+    virtual bool getOstricPos(IceVector3& /*out*/) { return false; }
+    virtual bool getVekkelPos(IceVector3& /*out*/) { return false; }
+    virtual bool getAimPos(IceVector3& /*out*/) { return false; }
 };
 
 /// Boss 10, the final boss: a table-driven boss that never fights alone. It makes two companions as child
 /// works, the room's director and the shot controller every shot of it goes through, and tells them what it
 /// does through its action code and its two flag bytes. Its entrance throws up its sword and catches it,
-/// leaps to the right-hand side of the screen and casts off its cape; its attack cycle, its death and its
-/// amulets come later (until then it idles in "stay").
+/// leaps to the right-hand side of the screen, throwing an amulet at each scripted copy as the leap tops
+/// out, and casts off its cape; its attack cycle and its death come later (until then it idles in "stay").
 class cBs10 : public cBsCommonBaseWork, public iBsWorkOwner
 {
 public:
@@ -115,6 +120,19 @@ public:
     static constexpr float kAppSpinStandbyWait = 80.0f;
     static constexpr float kAppDashEndWait = 40.0f;
 
+    /// The shot streams: the dropped amulets' marks, the fire's first aim (from the camera's centre), its
+    /// interval and its largest turn a shot (5 degrees).
+    static constexpr float kAmuletFirstMark = 120.0f;
+    static constexpr float kAmuletMarkStep = 64.0f;
+    static constexpr int32_t kAmuletDrops = 5;
+    static constexpr float kFireFirstAimX = 168.0f;
+    static constexpr float kFireFirstAimY = -88.0f;
+    static constexpr float kFireInterval = 4.0f;
+    static constexpr float kFireTurn = 0.08726646f;
+    static constexpr uint32_t kSoundThrow = 0x12C10EEEu;
+    static constexpr uint32_t kSoundFire = 0x297CB0DAu;
+    static constexpr uint32_t kVoice3 = 0x8003;
+
     /// Sounds and their voices.
     static constexpr uint32_t kSoundAction1 = 0x613FA173u;
     static constexpr uint32_t kSoundCatchA = 0x24BB2FCCu;
@@ -134,7 +152,7 @@ public:
 
     /// A companion's maker: the work to add as a child of `owner`, or null.
     using CompanionFactory = cWork* (*)(cBs10& owner);
-    /// The makers of the shot controller and of the director (none yet: null).
+    /// The makers of the shot controller and of the director (the director is not made yet: null).
     static cWork* makeShotControl(cBs10& owner);
     static cWork* makeDirector(cBs10& owner);
 
@@ -182,6 +200,9 @@ public:
     bool isSeqPlaying() const;
     /// The director, or null.
     iBs10Director* getDirector() const;
+    /// Makes `director` (null: nothing) the boss's child and its director, as the boss does with the one it
+    /// makes.
+    void attachDirector(cWork* director);
     cWork* getDirectorWork() const { return mDirector.get(); }
     cWork* getShotControlWork() const { return mShotControl.get(); }
     /// The shot controller, or null.
@@ -206,9 +227,20 @@ public:
     bool wait(IceContext& ctx, IceContext::Stack& st);
     /// The stand-in of the death: the death reaction's action code, the vital gone (group 128).
     bool deathReaction(IceContext& ctx, IceContext::Stack& st);
-    /// The stand-in of the entrance's amulet throw: raised while the leap rises, cleared as it stops rising
-    /// (group 144).
+    /// Ends the shot stream running and starts `body` as the new one (group 144).
+    void startStream(bool (cBs10::*body)(IceContext&, IceContext::Stack&));
+    /// The entrance's throw: as the leap stops rising, an amulet from the boss's centre at each copy the
+    /// director finds (none without a director), with the throw's sound while there is a director.
     bool appAmuletShot(IceContext& ctx, IceContext::Stack& st);
+    /// While the boss crosses the room: an amulet dropped at each mark it passes, the first kAmuletFirstMark
+    /// behind the camera's centre (toward the wall it starts from), the next kAmuletMarkStep further on each
+    /// time, at most kAmuletDrops; clearing the dropping bit ends it.
+    bool amuletShot(IceContext& ctx, IceContext::Stack& st);
+    /// A fire shot every kFireInterval frames from the muzzle, first toward a point near the floor behind the
+    /// camera's centre, turning at most kFireTurn a shot toward the director's aim point; the lock-on bit
+    /// once the turn needed is within kFireTurn, or at once when there is no aim point to turn to. Clearing
+    /// the fire bit ends it.
+    bool fireShot(IceContext& ctx, IceContext::Stack& st);
 
     /// Runs along x to `targetX` at `speed` px a frame; a brake request makes it decelerate to stop exactly
     /// there. It ends with x exactly on the target when the coming step would reach it and when the brake

@@ -1,7 +1,9 @@
 #include "game/boss/boss10/cEshBs10Control.h"
 
+#include "game/boss/boss10/cEshBs10Amulet.h"
 #include "game/boss/boss10/cEshBs10Blade.h"
 #include "game/boss/boss10/cEshBs10Chain.h"
+#include "game/boss/boss10/cEshBs10Fire.h"
 #include "game/boss/boss10/cEshBs10Hand.h"
 
 #include <cstdio>
@@ -75,35 +77,41 @@ void cEshBs10Control::endChain()
     }
 }
 
-cWork* cEshBs10Control::notYet(const char* what)
+cWork* cEshBs10Control::createAppAmulet(const IceVector3& position, const IceVector3& vector)
 {
-    std::fprintf(stderr, "game: boss 10's %s is not made yet; nothing is fired.\n", what);
-    return nullptr;
+    cBs10* b = boss();
+    return b != nullptr ? cEshBs10AppAmulet::create(b, position, vector) : nullptr;
 }
 
-cWork* cEshBs10Control::createAppAmulet(const IceVector3& /*position*/, const IceVector3& /*vector*/)
+cWork* cEshBs10Control::createAmulet(const IceVector3& position)
 {
-    return notYet("appearance amulet");
+    cBs10* b = boss();
+    // Five alive fill every slot: no sixth is made.
+    if (b == nullptr || mAmulets.firstFree() == decltype(mAmulets)::kFull)
+    {
+        return nullptr;
+    }
+    cEshBs10Amulet* amulet = cEshBs10Amulet::create(b, position);
+    (void)mAmulets.put(amulet);
+    return amulet;
 }
 
-cWork* cEshBs10Control::createAmulet(const IceVector3& /*position*/)
+cWork* cEshBs10Control::createSickleWave(const IceVector3& position, const IceVector3& vector)
 {
-    return notYet("dropped amulet");
+    cBs10* b = boss();
+    return b != nullptr ? cEshBs10SickleWave::create(b, position, vector) : nullptr;
 }
 
-cWork* cEshBs10Control::createSickleWave(const IceVector3& /*position*/, const IceVector3& /*vector*/)
+cWork* cEshBs10Control::createFire(const IceVector3& position, const IceVector3& vector)
 {
-    return notYet("sickle wave");
+    cBs10* b = boss();
+    return b != nullptr ? cEshBs10Fire::create(b, position, vector) : nullptr;
 }
 
-cWork* cEshBs10Control::createFire(const IceVector3& /*position*/, const IceVector3& /*vector*/)
+cWork* cEshBs10Control::createSkullFire(const IceVector3& position, const IceVector3& vector)
 {
-    return notYet("fireball");
-}
-
-cWork* cEshBs10Control::createSkullFire(const IceVector3& /*position*/, const IceVector3& /*vector*/)
-{
-    return notYet("skull fire");
+    cBs10* b = boss();
+    return b != nullptr ? cEshBs10SkullFire::create(b, position, vector) : nullptr;
 }
 
 void cEshBs10Control::setAmuletFlag(uint32_t bit)

@@ -44,9 +44,9 @@ public:
     bool isChainStopped();
     void endChain();
 
-    /// The amulets, the sickle wave, the fire and the skull fire are not made yet: each logs and answers
-    /// null.
+    /// The shots made and forgotten; null with the boss gone.
     cWork* createAppAmulet(const IceVector3& position, const IceVector3& vector);
+    /// A dropped amulet in the first free slot; null (nothing made) when five are alive.
     cWork* createAmulet(const IceVector3& position);
     cWork* createSickleWave(const IceVector3& position, const IceVector3& vector);
     cWork* createFire(const IceVector3& position, const IceVector3& vector);
@@ -75,8 +75,6 @@ public:
 private:
     /// The boss while it lives; null once it has asked to go.
     cBs10* boss() { return mBoss.lock(); }
-    /// The create operations not made yet.
-    cWork* notYet(const char* what);
 
     cBsOwnerLink<cBs10> mBoss;
     IceWeakLink<cWork> mChain;

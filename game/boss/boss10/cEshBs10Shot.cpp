@@ -2,6 +2,8 @@
 
 #include "engine/core/IceCoroutine.h"
 
+#include <limits>
+
 cEshBs10Shot::cEshBs10Shot(cBs10* boss, int32_t hitParamId, bool faceBoss, int32_t drawLayer, int32_t typeIndex)
     : cBsShotFrame(0, boss != nullptr ? boss->getPlacement() : 0u, kKnockAwayOff, boss, cBs10::kSpriteFile,
                    drawLayer)
@@ -27,6 +29,13 @@ void cEshBs10Shot::playBossMotionOn(IceObjSeq* seq, int32_t index)
     {
         (void)playShotSeq(seq, getLabel(), boss->getMotionHash(index));
     }
+}
+
+void cEshBs10Shot::launch(const IceVector3& vector, float speed)
+{
+    const IceVector3 u = vector.normalized();
+    setMotionChannel(IceObjMotion::kPosX, speed * u.x, 0.0f, std::numeric_limits<float>::max());
+    setMotionChannel(IceObjMotion::kPosY, speed * u.y, 0.0f, std::numeric_limits<float>::max());
 }
 
 void cEshBs10Shot::playShotSound(uint32_t sound, uint32_t flags)

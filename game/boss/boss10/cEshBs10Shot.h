@@ -25,11 +25,21 @@ public:
                  int32_t typeIndex = kTypeIndex);
     ~cEshBs10Shot() override = default;
 
+    /// The boss while it is there and has not asked to go (fresher than owner(), which the watchdog renews
+    /// once a frame).
+    cBs10* liveBoss() const
+    {
+        cBs10* boss = owner();
+        return boss != nullptr && !boss->isEndRequested() ? boss : nullptr;
+    }
     /// Plays entry `index` of the boss's motion table on the shot's sprite; nothing once the boss is gone.
     void playBossMotion(int32_t index);
     /// The boss's motion `index` on one of the shot's own sequences (`seq` with the shot's label); nothing
     /// once the boss is gone.
     void playBossMotionOn(IceObjSeq* seq, int32_t index);
+    /// Sets the shot flying along `vector` (of any length; a zero vector leaves it still) at `speed` px a
+    /// frame.
+    void launch(const IceVector3& vector, float speed);
     /// Plays a sound in the action group, its handle dropped.
     void playShotSound(uint32_t sound, uint32_t flags);
     /// A new sequence of the boss's sprite set under the shot, its hit boxes the shot's, on draw layer 16.

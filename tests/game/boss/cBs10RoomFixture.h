@@ -3,19 +3,26 @@
 // Boss 10's room (a cBossRoom): one screen 400 px wide closed by a one-chip wall at each edge (their faces at
 // the camera's x ± 184), a floor four chips deep, the camera pinned over it, boss 10 placed left of the middle, its
 // sprite set and stage 9's sounds loaded, the responder answering and the journal running. The director is
-// not made yet; the shot controller is the boss's own.
+// not made yet (a test may give the boss a scripted one); the shot controller is the boss's own.
 
 #include "game/boss/boss10/cBs10.h"
 #include "game/boss/boss10/cEffBs10.h"
+#include "game/boss/boss10/cEshBs10Amulet.h"
 #include "game/boss/boss10/cEshBs10Blade.h"
 #include "game/boss/boss10/cEshBs10Chain.h"
 #include "game/boss/boss10/cEshBs10Control.h"
+#include "game/boss/boss10/cEshBs10Fire.h"
 #include "game/boss/boss10/cEshBs10Hand.h"
+#include "game/event/cEventBase.h"
+#include "game/framework/cGameData.h"
+#include "game/framework/cSystemData.h"
+#include "game/framework/sDataManager.h"
 #include "game/gimmick/cGmkDebris.h"
 #include "tests/game/support/cBossRoom.h"
 #include "tests/game/support/cBossTestKit.h"
 
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +57,34 @@ inline cBossRoom::cBossSetup setup(const IceSetObjInfo& row)
     return setup;
 }
 } // namespace cBs10Room
+
+/// The director's three queries as a test sets them: a point each, or none.
+class cBs10ScriptedDirector : public cWork, public iBs10Director
+{
+public:
+    cBs10ScriptedDirector() : cWork(0, 0, 0, 0) {}
+    ~cBs10ScriptedDirector() override = default;
+
+    void startDeathReaction() override {}
+    bool isOstricChantBroken() override { return false; }
+    bool getOstricPos(IceVector3& out) override { return give(ostric, out); }
+    bool getVekkelPos(IceVector3& out) override { return give(vekkel, out); }
+    bool getAimPos(IceVector3& out) override { return give(aim, out); }
+
+    std::optional<IceVector3> ostric;
+    std::optional<IceVector3> vekkel;
+    std::optional<IceVector3> aim;
+
+private:
+    static bool give(const std::optional<IceVector3>& point, IceVector3& out)
+    {
+        if (point)
+        {
+            out = *point;
+        }
+        return point.has_value();
+    }
+};
 
 class cBs10RoomTest : public cBossRoom
 {
@@ -95,6 +130,26 @@ protected:
         {
             return "wave";
         }
+        if (dynamic_cast<cEshBs10AppAmulet*>(&task) != nullptr)
+        {
+            return "app amulet";
+        }
+        if (dynamic_cast<cEshBs10Amulet*>(&task) != nullptr)
+        {
+            return "amulet";
+        }
+        if (dynamic_cast<cEshBs10SickleWave*>(&task) != nullptr)
+        {
+            return "sickle";
+        }
+        if (dynamic_cast<cEshBs10Fire*>(&task) != nullptr)
+        {
+            return "fire";
+        }
+        if (dynamic_cast<cEshBs10SkullFire*>(&task) != nullptr)
+        {
+            return "skull fire";
+        }
         if (auto* debris = dynamic_cast<cGmkBrokenPiece*>(&task))
         {
             return "debris " + std::to_string(debris->getPieces().size());
@@ -103,6 +158,36 @@ protected:
     }
 
     cBs10* boss() { return findBoss<cBs10>(); }
+
+    /// The boss with its entrance stopped, on the floor at `x` facing `direction`, and its controller.
+    cEshBs10Control* stillControl(float x, int32_t direction)
+    {
+        cBs10* b = boss();
+        if (b == nullptr)
+        {
+            return nullptr;
+        }
+        step(1);
+        b->killTaskGroup(cWork::kGroupAction);
+        b->setPos(IceVector3(x, kFloorTop, 0.0f));
+        b->setDirection(direction);
+        b->setMotion(cBs10Names::kStay);
+        step(1);
+        return b->getShotControl();
+    }
+
+    /// A scripted director given to the boss; null without the boss.
+    cBs10ScriptedDirector* scriptedDirector()
+    {
+        cBs10* b = boss();
+        if (b == nullptr)
+        {
+            return nullptr;
+        }
+        auto* director = new cBs10ScriptedDirector;
+        b->attachDirector(director);
+        return director;
+    }
 
     /// The live works of class T under scene layer `layer`.
     template <class T> std::vector<T*> worksOn(int32_t layer)
@@ -126,5 +211,17 @@ protected:
     {
         const std::vector<int32_t> frames = mJournal.frames(kind, text);
         return frames.empty() ? -1 : frames.front();
+    }
+};
+
+/// The room with the real Torhaven for the player (addPlayer), whose body and hit group the shots meet.
+class cBs10PlayerRoomTest : public cBs10RoomTest
+{
+protected:
+    void beforeRoom() override
+    {
+        startNewGame(0, 0).recalcMaxLife();
+        sDataManager::instance()->getSystemData()->setCurrentSlot(0);
+        cEventBase::setPlayerFactory(nullptr);
     }
 };

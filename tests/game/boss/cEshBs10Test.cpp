@@ -51,23 +51,6 @@ size_t eshBs10Shown(const cEshBs10Hand& hands)
 
 class cEshBs10Test : public cBs10RoomTest
 {
-protected:
-    /// The boss with its entrance stopped, on the floor at `x` facing `direction`, and its controller.
-    cEshBs10Control* stillControl(float x, int32_t direction)
-    {
-        cBs10* b = boss();
-        if (b == nullptr)
-        {
-            return nullptr;
-        }
-        step(1);
-        b->killTaskGroup(cWork::kGroupAction);
-        b->setPos(IceVector3(x, kFloorTop, 0.0f));
-        b->setDirection(direction);
-        b->setMotion(cBs10Names::kStay);
-        step(1);
-        return b->getShotControl();
-    }
 };
 
 TEST_F(cEshBs10Test, OneOfEachAtATimeAndNothingWithoutTheBoss)
@@ -96,14 +79,10 @@ TEST_F(cEshBs10Test, OneOfEachAtATimeAndNothingWithoutTheBoss)
     EXPECT_EQ(worksOn<cEshBs10Blade>(cEshWork::kLayer).size(), 1u);
     EXPECT_EQ(worksOn<cEshBs10Hand>(cEshWork::kLayer).size(), 1u);
 
-    // The shots not made yet, and a bit the amulets do not have: a line each, nothing made.
+    // A bit the amulets do not have: a line, nothing set.
     testing::internal::CaptureStderr();
-    EXPECT_EQ(control->createAmulet(IceVector3()), nullptr);
-    EXPECT_EQ(control->createFire(IceVector3(), IceVector3(1.0f, 0.0f, 0.0f)), nullptr);
     control->setAmuletFlag(9);
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("dropped amulet"), std::string::npos) << log;
-    EXPECT_NE(log.find("fireball"), std::string::npos) << log;
     EXPECT_NE(log.find("flag bit 9"), std::string::npos) << log;
 
     // The boss asks to go: in that frame every make answers null and every question no.
@@ -130,6 +109,11 @@ TEST_F(cEshBs10Test, WithTheBossGoneTheControllerMakesNothing)
     EXPECT_EQ(control->startBlade(IceVector3(200.0f, 100.0f, 0.0f)), nullptr);
     EXPECT_FALSE(control->isBladeLanded());
     EXPECT_EQ(control->createHand(IceVector3(200.0f, kFloorTop, 0.0f)), nullptr);
+    EXPECT_EQ(control->createAppAmulet(IceVector3(), IceVector3(1.0f, 0.0f, 0.0f)), nullptr);
+    EXPECT_EQ(control->createAmulet(IceVector3()), nullptr);
+    EXPECT_EQ(control->createSickleWave(IceVector3(), IceVector3(1.0f, 0.0f, 0.0f)), nullptr);
+    EXPECT_EQ(control->createFire(IceVector3(), IceVector3(1.0f, 0.0f, 0.0f)), nullptr);
+    EXPECT_EQ(control->createSkullFire(IceVector3(), IceVector3(1.0f, 0.0f, 0.0f)), nullptr);
     control->stopAll();
     step(2);
     EXPECT_TRUE(worksOn<cEshWork>(cEshWork::kLayer).empty());
@@ -496,15 +480,8 @@ TEST_F(cEshBs10Test, TheBladeLandsOnTheFloorFromAnyHeight)
 }
 
 /// The room with the real Torhaven for the player, whose body the hands hit.
-class cEshBs10PlayerTest : public cEshBs10Test
+class cEshBs10PlayerTest : public cBs10PlayerRoomTest
 {
-protected:
-    void beforeRoom() override
-    {
-        startNewGame(0, 0).recalcMaxLife();
-        sDataManager::instance()->getSystemData()->setCurrentSlot(0);
-        cEventBase::setPlayerFactory(nullptr);
-    }
 };
 
 TEST_F(cEshBs10PlayerTest, TheHandsHurtThePlayerByThree)
