@@ -322,6 +322,13 @@ bool cBs10::postProc(IceContext& ctx, IceContext::Stack& st)
                 move.x = 0.0f;
                 mHoldX = 0;
             }
+            if (mHoldY != 0)
+            {
+                // A fall that ended after this work's move (a fall run beside the state) still has its
+                // last step handed out, unlimited: it would take the boss through the floor.
+                move.y = 0.0f;
+                mHoldY = 0;
+            }
             movePosWithParams(move, getMoveBody(), isOnGroundFlag() != 0, true);
         }
         ICE_CO_YIELD();
@@ -406,21 +413,6 @@ bool cBs10::app(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_YIELD();
     }
     ICE_ENTER_STATE(&cBs10::wait);
-    ICE_CO_FINISH();
-}
-
-bool cBs10::wait(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    mAction = kActionWait;
-    setMotion(cBs10Names::kStay);
-    for (;;)
-    {
-        ICE_CO_YIELD();
-    }
     ICE_CO_FINISH();
 }
 
@@ -694,6 +686,7 @@ bool cBs10::fallingMoveY(IceContext& ctx, IceContext::Stack& st)
     }
     getMotion().stopChannel(IceObjMotion::kPosY);
     mFallLimited = 0;
+    mHoldY = 1;
     ICE_CO_END();
     ICE_CO_CLEANUP();
     mFallLimited = 0;
