@@ -1,7 +1,7 @@
 // Boss 10's amulets, made through the controller of the real boss in its room: the thrown amulet's flight
 // along its vector (a zero one leaves it still), its end at the map and one step after a hit, and whom it
 // hits (a scripted copy, not the player); the dropped amulet's fall, wait, arming and burst by the
-// controller's two bits, the five slots; and both without the boss's sprite set.
+// controller's two bits, the five slots; and the shots without the boss's sprite set.
 
 #include "tests/game/boss/cBs10RoomFixture.h"
 
@@ -28,7 +28,7 @@ protected:
     cBossSetup bossRoom() override
     {
         cBossSetup setup = cBs10RoomTest::bossRoom();
-        setup.moreSprites = {"PlOstric.osb", "PshWeapon.osb", "PlOstriccopy.osb"};
+        setup.moreSprites = {"PlTorhaven.osb", "PlOstric.osb", "PshWeapon.osb", "PlOstriccopy.osb"};
         return setup;
     }
 
@@ -129,6 +129,30 @@ TEST_F(cEshBs10AmuletTest, TheThrownAmuletEndsAtTheMapAtOnceAndOneStepAfterAHit)
     step(1);
     EXPECT_FALSE(amulet->isEndRequested());
     step(1);
+    EXPECT_TRUE(worksOn<cEshBs10AppAmulet>(cEshWork::kLayer).empty());
+}
+
+TEST_F(cEshBs10AmuletTest, InTheHitPassTheThrownAmuletPassesThePlayerAndHitsTheCopyBehindHim)
+{
+    cEshBs10Control* control = stillControl(40.0f, 0);
+    ASSERT_NE(control, nullptr);
+    auto* player = dynamic_cast<cPlBase*>(addPlayer(cPlBase::kCharTorhaven, kCameraX - 40.0f, kFloorTop));
+    ASSERT_NE(player, nullptr);
+    auto* copy = cGmkBs10Ostric::create(IceVector3(kCameraX + 40.0f, kFloorTop, 0.0f), 0);
+    ASSERT_NE(copy, nullptr);
+    step(2);
+    // Armed for a hit, as the director arms them: its body takes hits from now on.
+    copy->reqDamageKnockBack();
+    step(1);
+    const int32_t vital = player->getVital();
+    auto* amulet = dynamic_cast<cEshBs10AppAmulet*>(control->createAppAmulet(
+        IceVector3(kCameraX - 100.0f, kFloorTop + 12.0f, 0.0f), IceVector3(1.0f, 0.0f, 0.0f)));
+    ASSERT_NE(amulet, nullptr);
+    ASSERT_TRUE(runUntil([&] { return (amulet->getFlags() & cEshBs10AppAmulet::kTouched) != 0; }, 30));
+    EXPECT_GT(amulet->getPos().x, kCameraX);
+    EXPECT_NE(copy->flags & cGmkBs10Character::kHit, 0);
+    EXPECT_EQ(player->getVital(), vital);
+    step(2);
     EXPECT_TRUE(worksOn<cEshBs10AppAmulet>(cEshWork::kLayer).empty());
 }
 
@@ -266,7 +290,7 @@ protected:
     void afterStop() override { (void)testing::internal::GetCapturedStderr(); }
 };
 
-TEST_F(cEshBs10AmuletMissingSetTest, WithoutTheSpriteSetTheAmuletsKeepTheirTimesAndEnd)
+TEST_F(cEshBs10AmuletMissingSetTest, WithoutTheSpriteSetTheShotsKeepTheirTimesAndEnd)
 {
     cEshBs10Control* control = stillControl(40.0f, 0);
     ASSERT_NE(control, nullptr);
@@ -284,4 +308,20 @@ TEST_F(cEshBs10AmuletMissingSetTest, WithoutTheSpriteSetTheAmuletsKeepTheirTimes
     ASSERT_NE(control->createAppAmulet(IceVector3(kCameraX, kFloorTop + 40.0f, 0.0f), IceVector3(0.0f, -1.0f, 0.0f)),
               nullptr);
     ASSERT_TRUE(runUntil([&] { return worksOn<cEshBs10AppAmulet>(cEshWork::kLayer).empty(); }, 10));
+    // A fireball at the wall and a skull fire at the shooting's end count their missing end as over.
+    cBs10* b = boss();
+    b->setFlag(cBs10::kReaperShooting);
+    ASSERT_NE(control->createFire(IceVector3(cBs10Room::kRightWallFace - 30.0f, kFloorTop + 40.0f, 0.0f),
+                                  IceVector3(1.0f, 0.0f, 0.0f)),
+              nullptr);
+    ASSERT_NE(control->createSkullFire(IceVector3(kCameraX, 200.0f, 0.0f), IceVector3(0.0f, -1.0f, 0.0f)), nullptr);
+    step(2);
+    b->clearFlag(cBs10::kReaperShooting);
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            return worksOn<cEshBs10Fire>(cEshWork::kLayer).empty() &&
+                   worksOn<cEshBs10SkullFire>(cEshWork::kLayer).empty();
+        },
+        12));
 }

@@ -6,11 +6,14 @@
 #include "tests/game/boss/cBs10RoomFixture.h"
 
 #include "game/player/cPlOstric.h"
+#include "game/player/cPshCorvia.h"
 #include "game/player/cPshOstric.h"
+#include "game/player/cPshTor.h"
 #include "tests/game/support/cTestActor.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -126,35 +129,66 @@ TEST_F(cEshBs10FireTest, OnlyOstricsBurningSpherePutsAFireballOut)
 {
     cEshBs10Control* control = stillControl(40.0f, 0);
     ASSERT_NE(control, nullptr);
+    const IceVector3 at(kCameraX - 100.0f, kFloorTop + 80.0f, 0.0f);
+    const auto ostric = [at](int32_t kind) -> std::function<cHitWork*()>
+    {
+        return [at, kind]
+        {
+            cPlOstric::cCreateParam record;
+            record.kind = kind;
+            record.position = at;
+            return cPshOstric::create(record);
+        };
+    };
     struct cCase
     {
         const char* what;
-        int32_t kind;
+        std::function<cHitWork*()> make;
         bool quenches;
     };
-    for (const cCase& c : {cCase{"sphere", cPshOstric::kKindSphere, true}, cCase{"frost", cPshOstric::kKindFrost, false},
-                           cCase{"ray", cPshOstric::kKindRay, false}, cCase{"double", cPshOstric::kKindDouble, false}})
+    const std::vector<cCase> cases = {
+        {"Ostric's sphere", ostric(cPshOstric::kKindSphere), true},
+        {"Ostric's frost sword", ostric(cPshOstric::kKindFrost), false},
+        {"Ostric's ray", ostric(cPshOstric::kKindRay), false},
+        {"Ostric's double", ostric(cPshOstric::kKindDouble), false},
+        {"Torhaven's charge", [at] {
+             cPshTor::cCreate record;
+             record.position = at;
+             return cPshTor::create(record);
+         }, false},
+        {"Corvia's straight shot", [at] {
+             cPshCorvia::cCreate record;
+             record.position = at;
+             return cPshCorvia::create(record);
+         }, false},
+    };
+    for (const cCase& c : cases)
     {
         SCOPED_TRACE(c.what);
         const size_t sounds = mJournal.frames("sound", kFireOutSound).size();
         cEshBs10Fire* f = fire(*control, IceVector3(kCameraX, kFloorTop + 80.0f, 0.0f), IceVector3());
         ASSERT_NE(f, nullptr);
-        cPlOstric::cCreateParam record;
-        record.kind = c.kind;
-        record.position = IceVector3(kCameraX - 100.0f, kFloorTop + 80.0f, 0.0f);
-        cPshOstric* spell = cPshOstric::create(record);
-        ASSERT_NE(spell, nullptr);
+        cHitWork* shot = c.make();
+        ASSERT_NE(shot, nullptr);
+        ASSERT_EQ(shot->getType(), cWork::kKindPlayerShot);
+        // Some shots end on their own.
+        IceWeakLink<cWork> shotLink;
+        shotLink.set(shot);
         step(1);
-        cHitInjector::touch(*f, *spell);
+        ASSERT_NE(shotLink.get(), nullptr);
+        cHitInjector::touch(*f, *shot);
         EXPECT_EQ((f->getFlags() & cEshBs10Fire::kQuenched) != 0, c.quenches);
         step(2);
         EXPECT_EQ(f->isFinishing(), c.quenches);
         EXPECT_EQ(mJournal.frames("sound", kFireOutSound).size(), sounds + (c.quenches ? 1u : 0u));
         f->endSelf();
-        spell->requestEnd();
+        if (cWork* left = shotLink.get())
+        {
+            left->requestEnd();
+        }
         step(2);
     }
-    // Any other player shot, and the player: nothing.
+    // A player shot of Ostric's type index that is not his spell, and the player: nothing.
     cEshBs10Fire* f = fire(*control, IceVector3(kCameraX, kFloorTop + 80.0f, 0.0f), IceVector3());
     ASSERT_NE(f, nullptr);
     step(1);
@@ -217,4 +251,25 @@ TEST_F(cEshBs10FireTest, WithTheBossGoneTheFireGoesAtOnceAndTheSkullFireWithoutI
     EXPECT_TRUE(mJournal.frames("motion", "fire_shell_end").empty());
     // The put-out fireball still says so as it goes.
     EXPECT_EQ(mJournal.frames("sound", kFireOutSound).size(), 1u);
+}
+
+TEST_F(cEshBs10FireTest, AFireballFlyingThroughAnArmedAmuletSetsItOffAndFliesOn)
+{
+    cEshBs10Control* control = stillControl(40.0f, 0);
+    ASSERT_NE(control, nullptr);
+    auto* amulet = dynamic_cast<cEshBs10Amulet*>(control->createAmulet(IceVector3(kCameraX, kFloorTop + 8.0f, 0.0f)));
+    ASSERT_NE(amulet, nullptr);
+    ASSERT_TRUE(runUntil([&] { return amulet->getStage() == cEshBs10Amulet::Stage::kArmed; }, 60));
+    // Through the hit pass: the amulet's attack reaches the fireball's body.
+    cEshBs10Fire* f =
+        fire(*control, IceVector3(kCameraX - 80.0f, kFloorTop + 4.0f, 0.0f), IceVector3(1.0f, 0.0f, 0.0f));
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(runUntil([&] { return (amulet->getFlags() & cEshBs10Amulet::kDetonateRequest) != 0; }, 20));
+    EXPECT_LT(f->getPos().x, kCameraX);
+    EXPECT_FALSE(f->isFinishing());
+    ASSERT_TRUE(runUntil([&] { return amulet->getStage() == cEshBs10Amulet::Stage::kBursting; }, 3));
+    // The fireball goes on past it, to the wall.
+    ASSERT_TRUE(runUntil([&] { return f->getPos().x > kCameraX + 40.0f; }, 20));
+    EXPECT_FALSE(f->isFinishing());
+    EXPECT_EQ(f->getFlags() & cEshBs10Fire::kQuenched, 0);
 }
