@@ -42,7 +42,7 @@ IceTSharedPointer<cScriptedAttacker> bs10Attacker(cBs10& boss, uint32_t kind, in
 std::vector<std::string> bs10BossMotions(const cBossJournal& journal)
 {
     static const std::vector<std::string> kEffects = {"demo_start_blade", "demo_start_manto",
-                                                      "demo_start_mantoend"};
+                                                      "demo_start_mantoend", "demo_juf"};
     std::vector<std::string> out;
     for (const std::string& m : journal.texts("motion"))
     {
