@@ -376,7 +376,9 @@ TEST_F(cBs10CycleTest, TheSickleCrossesDroppingAmuletsSwingsFallsAndBurstsThem)
     EXPECT_NEAR(firstSince("motion", "juf_burst") - landed, 55, 1);
     ASSERT_TRUE(runUntil([&] { return b->getAction() == cBs10::kActionOneFlash; }, 120));
     EXPECT_EQ(frame() - landed, 55 + 90);
+    // The end request comes with the switch: the bursts end now, and the amulets with them.
     ASSERT_TRUE(runUntil([&] { return since("ended", "amulet").size() == 5; }, 30));
+    EXPECT_NEAR(firstSince("motion", "juf_burstend") - landed, 55 + 90, 1);
 }
 
 TEST_F(cBs10CycleTest, TheBarrelFiresOnceLockedOnSlidesDownAndEnds)
@@ -407,6 +409,9 @@ TEST_F(cBs10CycleTest, TheBarrelFiresOnceLockedOnSlidesDownAndEnds)
     ASSERT_TRUE(runUntil([&] { return b->getAction() == cBs10::kActionOneFlash; }, 100));
     // "fire_attack_end" runs its 16 frames out.
     EXPECT_NEAR(frame() - end, 16, 1);
+    // The amulets dropped on the way are gone soon after the end request (those the fire set off before).
+    EXPECT_EQ(since("made", "amulet").size(), 5u);
+    ASSERT_TRUE(runUntil([&] { return since("ended", "amulet").size() == 5; }, 40));
     const std::vector<int32_t> fires = since("made", "fire");
     ASSERT_FALSE(fires.empty());
     EXPECT_GE(fires.front(), firing);
