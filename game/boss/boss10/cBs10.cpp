@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/boss/boss10/cEffBs10.h"
 #include "game/boss/boss10/cEshBs10Control.h"
+#include "game/boss/boss10/cGmkBs10Control.h"
 #include "game/framework/cMissingData.h"
 #include "game/framework/cStageEvent.h"
 #include "game/framework/sApplication.h"
@@ -69,9 +70,9 @@ cWork* cBs10::makeShotControl(cBs10& owner)
     return cEshBs10Control::create(owner);
 }
 
-cWork* cBs10::makeDirector(cBs10& /*owner*/)
+cWork* cBs10::makeDirector(cBs10& owner)
 {
-    return nullptr;
+    return cGmkBs10Control::create(owner);
 }
 
 cBs10::cBs10(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam)
@@ -321,6 +322,13 @@ bool cBs10::postProc(IceContext& ctx, IceContext::Stack& st)
                 move.x = 0.0f;
                 mHoldX = 0;
             }
+            if (mHoldY != 0)
+            {
+                // A fall that ended after this work's move (a fall run beside the state) still has its
+                // last step handed out, unlimited: it would take the boss through the floor.
+                move.y = 0.0f;
+                mHoldY = 0;
+            }
             movePosWithParams(move, getMoveBody(), isOnGroundFlag() != 0, true);
         }
         ICE_CO_YIELD();
@@ -405,21 +413,6 @@ bool cBs10::app(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_YIELD();
     }
     ICE_ENTER_STATE(&cBs10::wait);
-    ICE_CO_FINISH();
-}
-
-bool cBs10::wait(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    mAction = kActionWait;
-    setMotion(cBs10Names::kStay);
-    for (;;)
-    {
-        ICE_CO_YIELD();
-    }
     ICE_CO_FINISH();
 }
 
@@ -693,6 +686,7 @@ bool cBs10::fallingMoveY(IceContext& ctx, IceContext::Stack& st)
     }
     getMotion().stopChannel(IceObjMotion::kPosY);
     mFallLimited = 0;
+    mHoldY = 1;
     ICE_CO_END();
     ICE_CO_CLEANUP();
     mFallLimited = 0;

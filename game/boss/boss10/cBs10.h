@@ -7,6 +7,7 @@
 #include "game/boss/cBsCommonBaseWork.h"
 #include "game/boss/cBsOwner.h"
 
+#include <array>
 #include <cstdint>
 
 class cEshBs10Control;
@@ -31,7 +32,7 @@ public:
 /// works, the room's director and the shot controller every shot of it goes through, and tells them what it
 /// does through its action code and its two flag bytes. Its entrance throws up its sword and catches it,
 /// leaps to the right-hand side of the screen, throwing an amulet at each scripted copy as the leap tops
-/// out, and casts off its cape; its attack cycle and its death come later (until then it idles in "stay").
+/// out, and casts off its cape; then it runs its attack cycle until its death.
 class cBs10 : public cBsCommonBaseWork, public iBsWorkOwner
 {
 public:
@@ -223,8 +224,27 @@ public:
     // ---- Coroutines ----
     /// The entrance, in step with the stage event (group 128).
     bool app(IceContext& ctx, IceContext::Stack& st) override;
-    /// The stand-in of the attack cycle: "stay" (group 128).
+    // The attack cycle (cBs10Cycle.cpp), each state in group 128: wait → oneFlash (1-3 dashes) →
+    // rotatingSlash → the attack the table gives for the cursor → wait → …
+    /// "stay" for a frame, then the dashes.
     bool wait(IceContext& ctx, IceContext::Stack& st);
+    /// One to three dashes across the screen, turning to the player between them.
+    bool oneFlash(IceContext& ctx, IceContext::Stack& st);
+    /// One dash (called by oneFlash): to 24 px inside the screen's edge in front, braking past the centre.
+    bool dashMove(IceContext& ctx, IceContext::Stack& st);
+    /// The spin jump onto the wall in front, 128 px up; then the table's attack.
+    bool rotatingSlash(IceContext& ctx, IceContext::Stack& st);
+    /// Across the room on the chain dropping amulets, the sickle wave, the fall; the amulets burst.
+    bool violenceSickle(IceContext& ctx, IceContext::Stack& st);
+    /// Across on the chain, then fire from the wall once locked on, sliding down to the ground.
+    bool destructionBarrel(IceContext& ctx, IceContext::Stack& st);
+    /// The leap over the screen's centre, the blade, the stone hands, the blade caught and the landing.
+    bool slaughterArms(IceContext& ctx, IceContext::Stack& st);
+    using StateBody = bool (cBs10::*)(IceContext&, IceContext::Stack&);
+    /// The attacks that follow the spin jump, by cursor: 0 the sickle, 1 the barrel, 2 the arms.
+    static const std::array<int8_t, 16> kAttackTable;
+    /// The attack of a table value; any value but 1 and 2 is the sickle.
+    static StateBody attackFor(int32_t value);
     /// The stand-in of the death: the death reaction's action code, the vital gone (group 128).
     bool deathReaction(IceContext& ctx, IceContext::Stack& st);
     /// Ends the shot stream running and starts `body` as the new one (group 144).
@@ -278,6 +298,8 @@ public:
 
     // ---- State ----
     int32_t getAction() const { return mAction; }
+    /// For the scripted runs of its companions.
+    void setAction(int32_t action) { mAction = action; }
     int32_t getMotionIndex() const { return mMotionIndex; }
     uint8_t getFlags() const { return mFlags; }
     uint8_t getFlags2() const { return mFlags2; }
@@ -289,6 +311,8 @@ public:
     void clearFlag2(Flag2 f) { mFlags2 = static_cast<uint8_t>(mFlags2 & ~f); }
     float getHitSide() const { return mHitSide; }
     int32_t getAttackCursor() const { return mAttackCursor; }
+    /// The cursor as a test sets it (masked to the table).
+    void setAttackCursor(int32_t cursor) { mAttackCursor = cursor & 15; }
     /// The entrance's sword while it flies.
     cWork* getAppSword() const { return mAppSword.get(); }
     /// Whether a falling move limits the fall now.
@@ -307,6 +331,8 @@ private:
     uint8_t mFallLimited = 0;
     /// A run has just stood the boss on its target: the next move leaves x alone.
     uint8_t mHoldX = 0;
+    /// A fall has just ended on ground or against a ceiling: the next move leaves y alone.
+    uint8_t mHoldY = 0;
 };
 
 /// The burst of five stones that breaks off a wall (the boss's landing on one, the blade's landing): from

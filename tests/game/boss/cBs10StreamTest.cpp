@@ -108,6 +108,10 @@ TEST_F(cBs10StreamTest, FewerCopiesFewerAmuletsAndNoDirectorNoThrow)
     cEshBs10Control* control = stillControl(kCameraX, 1);
     ASSERT_NE(control, nullptr);
     cBs10* b = boss();
+    // The boss's own director goes.
+    b->getDirectorWork()->requestEnd();
+    step(1);
+    ASSERT_EQ(b->getDirector(), nullptr);
     // No director: the bit clears, nothing is thrown, no sound.
     b->startStream(&cBs10::appAmuletShot);
     step(2);
@@ -211,6 +215,10 @@ TEST_F(cBs10StreamTest, WithNothingToAimAtTheFireLocksOnAtOnceAndFiresStraight)
     cEshBs10Control* control = stillControl(40.0f, 0);
     ASSERT_NE(control, nullptr);
     cBs10* b = boss();
+    // The boss's own director goes.
+    b->getDirectorWork()->requestEnd();
+    step(1);
+    ASSERT_EQ(b->getDirector(), nullptr);
     const IceVector3 first = IceVector3(kCameraX + 168.0f * b->facingSign(), cBs10Room::kCameraY - 88.0f, 0.0f) - b->getMuzzlePos();
     const float start = std::atan2(first.y, first.x);
     // No director, then a director that finds nobody.

@@ -1,4 +1,4 @@
-// Boss 10 in its room, frame by frame: the entrance from the sword's throw to the stand-in cycle, with and
+// Boss 10 in its room, frame by frame: the entrance from the sword's throw to the attack cycle, with and
 // without a stage event and without its sprite set; the motion switch; which hits reach it and from which
 // side; and its kill.
 
@@ -42,7 +42,7 @@ IceTSharedPointer<cScriptedAttacker> bs10Attacker(cBs10& boss, uint32_t kind, in
 std::vector<std::string> bs10BossMotions(const cBossJournal& journal)
 {
     static const std::vector<std::string> kEffects = {"demo_start_blade", "demo_start_manto",
-                                                      "demo_start_mantoend"};
+                                                      "demo_start_mantoend", "demo_juf"};
     std::vector<std::string> out;
     for (const std::string& m : journal.texts("motion"))
     {
@@ -65,7 +65,7 @@ TEST_F(cBs10RoomTest, EntranceThrowsCatchesLeapsAndCastsItsCapeThenIdles)
     EXPECT_GE(b->getAttackCursor(), 0);
     EXPECT_LE(b->getAttackCursor(), 15);
     EXPECT_NE(b->getShotControl(), nullptr);
-    EXPECT_EQ(b->getDirector(), nullptr);
+    EXPECT_NE(b->getDirector(), nullptr);
 
     ASSERT_TRUE(runUntil([&] { return b->getAction() == cBs10::kActionApp; }, 5));
     EXPECT_EQ(b->getDirection(), 0);
@@ -111,15 +111,16 @@ TEST_F(cBs10RoomTest, EntranceThrowsCatchesLeapsAndCastsItsCapeThenIdles)
     EXPECT_EQ(b->getMotionIndex(), cBs10Names::kStay);
     EXPECT_EQ(b->getAction(), cBs10::kActionApp);
     EXPECT_TRUE(stageEvent()->isBossRewardGiven());
-    ASSERT_TRUE(runUntil([&] { return b->getAction() == cBs10::kActionWait; }, 10));
+    // The cycle's wait passes in its first frame: the dashes' stand-by follows at once.
+    ASSERT_TRUE(runUntil([&] { return b->getAction() == cBs10::kActionOneFlash; }, 10));
     EXPECT_EQ(b->getBossState(), cStageEvent::kBossFight);
     step(30);
-    EXPECT_EQ(b->getMotionIndex(), cBs10Names::kStay);
+    EXPECT_EQ(b->getMotionIndex(), cBs10Names::kDashStandby);
     EXPECT_EQ(bs10BossMotions(mJournal),
               (std::vector<std::string>{"demo_start_stay", "demo_start_action1", "demo_start_action2",
                                         "demo_start_action3", "demo_start_catch0", "demo_start_catch1",
                                         "demo_start_catch2", "demo_start_spinjump", "landing",
-                                        "spinjump_standby", "dash_end", "stay"}));
+                                        "spinjump_standby", "dash_end", "stay", "dash_standby"}));
     EXPECT_FALSE(b->hasFlag(cBs10::kAppAmuletPending));
 }
 
@@ -135,11 +136,11 @@ TEST_F(cBs10NoEventTest, EveryWaitOnTheEventPasses)
     ASSERT_NE(b, nullptr);
     // The entrance's own waits only: 60 + 30, the first motion, 60, 90, 92, the catch, 10, 20 + 30, 60, the
     // leap's 40, 40 + 80 + 40.
-    ASSERT_TRUE(runUntil([&] { return b->getAction() == cBs10::kActionWait; }, 1000));
+    ASSERT_TRUE(runUntil([&] { return b->getAction() == cBs10::kActionOneFlash; }, 1000));
     EXPECT_EQ(b->getBossState(), cStageEvent::kBossNone);
     EXPECT_EQ(firstFrame("motion", "demo_start_action1"), firstFrame("motion", "demo_start_stay") + 60);
     EXPECT_NEAR(b->getPos().x, kCameraX + 97.0f, 0.01f);
-    EXPECT_EQ(b->getMotionIndex(), cBs10Names::kStay);
+    EXPECT_EQ(b->getMotionIndex(), cBs10Names::kDashStandby);
 }
 
 class cBs10MissingSetTest : public cBs10RoomTest
@@ -159,7 +160,7 @@ TEST_F(cBs10MissingSetTest, OneLineAndTheEntranceStillReachesTheFight)
     cBs10* b = boss();
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(runToState(cStageEvent::kBossAppeared, 1000));
-    ASSERT_TRUE(runUntil([&] { return b->getAction() == cBs10::kActionWait; }, 10));
+    ASSERT_TRUE(runUntil([&] { return b->getAction() == cBs10::kActionOneFlash; }, 10));
     const std::string log = testing::internal::GetCapturedStderr();
     size_t lines = 0;
     for (size_t at = log.find("Bs_10.osb"); at != std::string::npos; at = log.find("Bs_10.osb", at + 1))
