@@ -365,5 +365,8 @@ bool cBs07::DeadDemoFunc(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsDeadAt);
+    // Boss 7 has no death demo of its own, but the demo's state stands for one frame: written and replaced
+    // within a frame, the stage event would never see it.
+    ICE_CO_YIELD();
     ICE_CO_FINISH();
 }

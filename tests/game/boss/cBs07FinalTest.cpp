@@ -191,8 +191,7 @@ TEST_F(cBs07FinalTest, TheKillRunsTheFinalBreakWithTheCentreSafeThenSlowMotionAn
     ASSERT_EQ(achievements.size(), 1u);
     EXPECT_EQ(achievements[0], slow + slowFrames);
     EXPECT_FLOAT_EQ(scene()->getOwnTimeScale(), 1.0f);
-    // The death demo ends at once: 9 gives way to 11 within its frame.
-    for (const char* state : {"7", "8", "11"})
+    for (const char* state : {"7", "8", "9", "11"})
     {
         SCOPED_TRACE(state);
         EXPECT_GE(firstAfter("state", state), achievements[0]);

@@ -115,9 +115,7 @@ protected:
         EXPECT_EQ(script.finalBreaks(), 1);
         EXPECT_GT(script.slashes(), 0);
         EXPECT_GT(record().lifeLost(), 0) << "the boss fights back";
-        // The death demo ends at once: the boss writes 9 and gives way to 11 within its own frame, so no
-        // watch, the event's included, sees 9.
-        EXPECT_EQ(record().stateValues(), (std::vector<int32_t>{1, 4, 5, 6, 7, 8, 11}))
+        EXPECT_EQ(record().stateValues(), (std::vector<int32_t>{1, 4, 5, 6, 7, 8, 9, 11}))
             << record().traceText();
         EXPECT_GE(record().removedFrame(), record().frameOf(cEventBase::kBossDeathDemoDone));
     }

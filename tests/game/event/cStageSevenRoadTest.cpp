@@ -110,9 +110,8 @@ TEST(cStageSevenRoad, FromItsSaveThroughTheBookAreaIntoTheBossRoadToTheMapDemoTo
     saves.verify();
     EXPECT_GE(zeroes, kZeroFrames) << "the timer read 0.0 in the book area";
     const std::vector<int32_t> boss = watchedValues(road, "bossState");
-    // Boss 7's 7 is answered with 8 within its frame; its death demo ends at once, so 9 gives way to 11
-    // within the boss's own frame.
-    EXPECT_TRUE(inOrder(boss, {0, 1, 4, 5, 6, 8, 11})) << text(boss);
+    // Boss 7's 7 is answered with 8 within its frame.
+    EXPECT_TRUE(inOrder(boss, {0, 1, 4, 5, 6, 8, 9, 11})) << text(boss);
     EXPECT_TRUE(cBossKeeper::lowered());
     EXPECT_GE(cBossKeeper::blows(), 1) << "the keeper's blow lands on boss 7";
     ASSERT_NE(saved, nullptr);
