@@ -314,7 +314,9 @@ TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOn
          cEvent09::kCodeBoss, true},
         {&kStageNine, "the arena, the boss against its right wall", cFrom::kPoint, 4776.0f, 768.0f,
          cEvent09::kCodeBoss, true},
-        {&kStageNine, "the room west of the arena", cFrom::kPoint, 4200.0f, 768.0f, cEvent09::kCodeBoss, true},
+        {&kStageNine, "the landing west of the arena", cFrom::kPoint, 4200.0f, 768.0f, cEvent09::kCodeBoss, true},
+        {&kStageNine, "the way under the arena's west wall", cFrom::kPoint, 4408.0f, 768.0f, cEvent09::kCodeBoss,
+         true},
     };
     const cStage* loaded = nullptr;
     for (const cRow& row : kRows)

@@ -44,6 +44,7 @@ bool cScriptedMemberBoss::main(IceContext& ctx, IceContext::Stack& st)
         event->setBossState(cEventBase::kBossDeathDemo);
     }
     defeated = true;
+    ++defeats;
     requestEnd();
     ICE_CO_FINISH();
 }

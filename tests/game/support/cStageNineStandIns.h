@@ -13,6 +13,8 @@ class cScriptedMemberBoss : public cWork
 {
 public:
     static inline int32_t fightFrames = 60;
+    /// How many of them have written their 9.
+    static inline int32_t defeats = 0;
 
     cScriptedMemberBoss() : cWork(0, 0, 0, 0) {}
 
