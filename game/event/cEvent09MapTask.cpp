@@ -490,7 +490,7 @@ bool cEvent09MapTaskBoss::approach(IceContext& ctx, IceContext::Stack& st)
     if (cEventBase* event = getOwnerEvent())
     {
         // The boss's entrance and the player meet while play time stands.
-        event->setHitsDuringPause(true);
+        setHitsDuringPause(true);
         event->setBossState(cEventBase::kBossIntro);
     }
     ICE_CO_FINISH();
@@ -503,10 +503,7 @@ bool cEvent09MapTaskBoss::appeared(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kAfterAppearance));
-    if (cEventBase* event = getOwnerEvent())
-    {
-        event->setHitsDuringPause(false);
-    }
+    setHitsDuringPause(false);
     ICE_CO_FINISH();
 }
 
@@ -594,6 +591,25 @@ bool cEvent09MapTaskBoss::soulReleaseEnd(IceContext& ctx, IceContext::Stack& st)
     raiseDemo(picture, cGmkDemoStoryBits::kReqOut);
     mEndingDone = true;
     ICE_CO_FINISH();
+}
+
+void cEvent09MapTaskBoss::setHitsDuringPause(bool on)
+{
+    if (cEventBase* event = getOwnerEvent())
+    {
+        event->setHitsDuringPause(on);
+    }
+    mHitsDuringPause = on;
+}
+
+void cEvent09MapTaskBoss::onDetach()
+{
+    // (Attaching detaches first, without a parent: nothing goes then.)
+    if (hasParent() && mHitsDuringPause)
+    {
+        setHitsDuringPause(false);
+    }
+    cEventMapTaskBoss::onDetach();
 }
 
 void cEvent09MapTaskBoss::endStage()

@@ -180,8 +180,13 @@ protected:
     bool clearAndFellow(IceContext& ctx, IceContext::Stack& st) override;
     /// The stage end into the credits.
     void endStage() override;
+    /// Cut off between the intro and the fight, the hits during the pause go off again with the rest.
+    void onDetach() override;
 
 private:
+    void setHitsDuringPause(bool on);
+
     int32_t mStageEnds = 0;
     bool mEndingDone = false;
+    bool mHitsDuringPause = false;
 };

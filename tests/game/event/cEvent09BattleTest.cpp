@@ -9,6 +9,7 @@
 #include "engine/core/IceNameHash.h"
 #include "game/event/cGmkDemo09.h"
 #include "game/framework/IceSAchievement.h"
+#include "game/framework/cSceneContext.h"
 #include "game/framework/cTaskCamera.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sGameManager.h"
@@ -435,7 +436,7 @@ TEST_F(cEvent09BattleTest, TheBossRoadEndsInTheSoulReleaseEndingAndOneStageEnd)
     EXPECT_FALSE(task->isHoldingInput());
 }
 
-TEST_F(cEvent09BattleTest, ARoadCutOffMidWayGivesBackPlayTimeAndInput)
+TEST_F(cEvent09BattleTest, ARoadCutOffMidWayGivesBackPlayTimeInputAndTheHitsDuringThePause)
 {
     begin(cEvent09::kProgressDoor);
     stage()->placePlayer(kBattleNineArena, 1.0f);
@@ -443,6 +444,9 @@ TEST_F(cEvent09BattleTest, ARoadCutOffMidWayGivesBackPlayTimeAndInput)
     cEvent09MapTaskBoss* task = bossTask();
     IceTSharedPointer<IceTask> held(task);
     ASSERT_TRUE(runUntil([&] { return task->isHoldingPlay() && task->isHoldingInput(); }, 30));
+    // No boss comes: the road stays in the intro, the hits kept during the pause.
+    ASSERT_TRUE(runUntil([&] { return stage()->getBossState() == cEventBase::kBossIntro; }, 200));
+    EXPECT_TRUE(scene()->getContext().isHitsDuringPause());
     // The camera leaves the arena's code: the task goes.
     stage()->placePlayer(kBattleNineRooms[2], 1.0f);
     step(3);
@@ -450,5 +454,6 @@ TEST_F(cEvent09BattleTest, ARoadCutOffMidWayGivesBackPlayTimeAndInput)
     EXPECT_FALSE(task->isHoldingInput());
     EXPECT_FALSE(inputLocked());
     EXPECT_TRUE(sGameManager::instance()->isCounting());
+    EXPECT_FALSE(scene()->getContext().isHitsDuringPause());
     EXPECT_EQ(task->getStageEnds(), 0);
 }
