@@ -7,6 +7,9 @@
 #include "game/boss/boss02/cBs02.h"
 #include "game/boss/boss08/cBs08.h"
 #include "game/enemy/cEm04.h"
+#include "game/enemy/cEm20.h"
+#include "game/enemy/cEm25.h"
+#include "game/enemy/cEm30.h"
 #include "game/enemy/cEmDemo.h"
 #include "game/event/cEvent02.h"
 #include "game/event/cEvent02MapTask.h"
@@ -317,6 +320,12 @@ TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOn
         {&kStageNine, "the landing west of the arena", cFrom::kPoint, 4200.0f, 768.0f, cEvent09::kCodeBoss, true},
         {&kStageNine, "the way under the arena's west wall", cFrom::kPoint, 4408.0f, 768.0f, cEvent09::kCodeBoss,
          true},
+        {&kStageNine, "Corvia's boss, over her room's floor", cFrom::kPlacement, 0.0f, 0.0f, cEvent09::kCodeCorvia,
+         false, nullptr, cEm20b::kType, "Layer3", 4000.0f, 4400.0f},
+        {&kStageNine, "Ostric's boss, within 400 px of his room's way in", cFrom::kPlacement, 0.0f, 0.0f,
+         cEvent09::kCodeOstric, false, nullptr, cEm25c::kType, "Layer3", 4800.0f, 5200.0f},
+        {&kStageNine, "Vekkel's boss, within 400 px of her room's way in", cFrom::kPlacement, 0.0f, 0.0f,
+         cEvent09::kCodeVekkel, false, nullptr, cEm30b::kType, "Layer3", 2400.0f, 2800.0f},
     };
     const cStage* loaded = nullptr;
     for (const cRow& row : kRows)
