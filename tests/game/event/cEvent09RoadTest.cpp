@@ -1,8 +1,9 @@
 // The whole program through the ninth stage, the one road of the stage: slot 0 continued from the data set's
 // play-through that has reached stage 9 (game type 1, the whole party joined), the stage map's fly-over, stage
 // 9 from its start's ledge: the drop into the shaft with pause held (the warp scene skipped), Corvia's walk
-// east to her battle room, Ostric's walk west to his, Vekkel's walk east to hers, each member's boss a
-// scripted stand-in made as the fight begins that writes the defeat; the door scene skipped with pause held;
+// east to her battle room, Ostric's walk west to his, Vekkel's walk east to hers, each member's boss the
+// game's own from the stage's placements, kept short (its vital lowered, its last blow landed once the fight
+// has gone on a little), writing the defeat itself; the door scene skipped with pause held;
 // the way east from the door's end, the drop down the shaft and the walk into the arena, the boss a scripted stand-in
 // made as its road begins; the soul-release ending with decide held, into the credits (scene 6), the stage
 // not coming back.
@@ -10,18 +11,23 @@
 #include "game/event/cEvent09.h"
 #include "game/event/cEvent09MapTask.h"
 
+#include "game/actor/cHitWork.h"
+#include "game/enemy/cEm20.h"
+#include "game/enemy/cEm25.h"
+#include "game/enemy/cEm30.h"
 #include "game/event/cGmkDemo09.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneContext.h"
 #include "game/framework/cWork.h"
 #include "game/framework/sApplication.h"
 #include "game/player/cPlWork.h"
+#include "tests/game/support/cBossKeeper.h"
 #include "tests/game/support/cRoadRunner.h"
-#include "tests/game/support/cStageNineStandIns.h"
 #include "tests/game/support/cStageRoad.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -45,9 +51,41 @@ constexpr float kBossTenX = 4776.0f;
 constexpr int32_t kNineCredits = 6;
 constexpr int32_t kNineStageScene = 9;
 constexpr int32_t kNinePause = cEvent09::kButtonPause;
-/// The whole road's frame limit: the measured run (the credits at frame 4,151) with a margin; the ending's own.
-constexpr int32_t kNineRoadLimit = 4600;
+/// The whole road's frame limit: the measured run (3,990 frames, the credits 30 before its end) with a margin; the
+/// ending's own.
+constexpr int32_t kNineRoadLimit = 4400;
 constexpr int32_t kNineEndingLimit = 3000;
+
+/// Frames of each member's fight before the keeper lands the last blow, and the blow's hit parameter.
+constexpr int32_t kMemberFightFrames = 30;
+constexpr int32_t kMemberBlowParam = 100;
+
+/// How near the player a member's boss must be for its death to count: within its own room. (The stage's far
+/// set layer makes the members' bosses of the neighbouring rooms long before their turn; a blow there would
+/// end the wrong battle.)
+constexpr float kMemberNear = 400.0f;
+
+/// A member's boss as the keeper knows it: its row; the enemy itself as the work whose death counts, once
+/// the player is in its room.
+cBossKeeper::cBoss keptMember(const IceSetObjInfo& row)
+{
+    cBossKeeper::cBoss boss;
+    boss.row = row;
+    boss.blowParam = kMemberBlowParam;
+    boss.counted = [](IceWorkBase& made) -> std::vector<cHitWork*>
+    {
+        auto* work = dynamic_cast<cHitWork*>(&made);
+        if (work == nullptr || cPlWork::getPlayerLink().get() == nullptr)
+        {
+            return {};
+        }
+        const IceVector3 player = cPlWork::getPositionAt(cPlWork::getPlayerLink(), 0.0f);
+        const IceVector3 at = work->getLocalMatrix().getTranslation();
+        const bool near = std::fabs(at.x - player.x) < kMemberNear && std::fabs(at.y - player.y) < kMemberNear;
+        return near ? std::vector<cHitWork*>{work} : std::vector<cHitWork*>{};
+    };
+    return boss;
+}
 
 cEvent09* nine()
 {
@@ -84,16 +122,10 @@ bool playFree()
            nine()->getStageState() == cEventBase::kStagePlay && !inputLocked();
 }
 
-/// The member's fight: its boss made at the player's room, its defeat, the hand-over to `next`.
+/// The member's fight against the room's own boss, its defeat, the hand-over to `next`.
 void memberBattle(cRoadRunner& road, int32_t next)
 {
     road.waitUntil(&fightStaged, 120);
-    road.call(
-        []
-        {
-            const IceVector3 at = cPlWork::getPositionAt(cPlWork::getPlayerLink(), 0.0f);
-            cScriptedMemberBoss::spawn(at.x + 100.0f, at.y);
-        });
     // (After the third win the stage moves the progress on to the door's in the same frame.)
     road.waitUntil([next] { return nineProgress() >= next; }, 600);
     if (next != cEvent09::kProgressThirdWon)
@@ -104,8 +136,18 @@ void memberBattle(cRoadRunner& road, int32_t next)
 
 TEST(cStageNineRoad, FromItsSaveThroughTheThreeMembersAndTheBossToTheSoulReleaseEndingAndTheCredits)
 {
-    cScriptedMemberBoss::defeats = 0;
+    cBossKeeper::setVital(3);
+    cBossKeeper::setFinishAfter(kMemberFightFrames);
     cRoadRunner road;
+    // The kept members' rows, once the program has registered its own.
+    road.call(
+        []
+        {
+            const IceSetObjInfo kept[] = {cBossKeeper::keep(keptMember(cEm20b::typeRow())),
+                                          cBossKeeper::keep(keptMember(cEm25c::typeRow())),
+                                          cBossKeeper::keep(keptMember(cEm30b::typeRow()))};
+            EXPECT_TRUE(IceSSetEng::instance()->registerObjectTypes(cBossKeeper::gameRowsWith(kept)));
+        });
     cSaveWatch saves(road);
     watchStage(road);
     stageAt(road, saves, kStageNineSave, kStageNineSlot, kStageNine, kNineStart);
@@ -166,7 +208,8 @@ TEST(cStageNineRoad, FromItsSaveThroughTheThreeMembersAndTheBossToTheSoulRelease
     saves.verify();
     const std::vector<int32_t> boss = watchedValues(road, "bossState");
     // Each member's boss writes its 9, turned back to 5 in the same frame; then the stage boss's road.
-    EXPECT_EQ(cScriptedMemberBoss::defeats, 3);
+    EXPECT_TRUE(cBossKeeper::lowered());
+    EXPECT_GE(cBossKeeper::blows(), 3) << "a last blow on each member's boss";
     EXPECT_TRUE(inOrder(boss, {0, 5, 0, 1, 4, 5, 7, 8, 11})) << text(boss);
     bool credits = false;
     for (const cRoadRunner::cTopScene& top : road.trace())
@@ -178,5 +221,6 @@ TEST(cStageNineRoad, FromItsSaveThroughTheThreeMembersAndTheBossToTheSoulRelease
     ASSERT_EQ(road.shots().size(), 1u);
     EXPECT_GT(road.shots()[0].middleLitShare(), 0.2) << "the picture shows";
     EXPECT_TRUE(road.shots()[0].keepFor("ending-soul-release"));
+    cBossKeeper::setVital(3);
 }
 } // namespace
