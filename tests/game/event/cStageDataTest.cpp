@@ -455,3 +455,21 @@ TEST_F(cStageDataTest, TheFifthStagesMapHasItsStormsAnimationsAndTheSixthItsRoom
         }
     }
 }
+
+TEST_F(cStageDataTest, CorviasBossHasTheFloorOfHerRoomUnderItToDropOnto)
+{
+    registerTypes({});
+    ASSERT_TRUE(loadRoom(kStageNine.placement, kStageNine.map));
+    const cFound found = find("Layer3", cEm20b::kType);
+    ASSERT_EQ(found.placements.size(), 1u);
+    const IceSetPlacement boss = found.placements[0];
+    ASSERT_FALSE(solid(boss.x, boss.y + 0.5f)) << "it starts in the open";
+    // Straight down, within the room (its bottom at y 2400), to the floor's top.
+    float y = boss.y;
+    while (y > 2400.0f && !solid(boss.x, y - 0.5f))
+    {
+        y -= 1.0f;
+    }
+    EXPECT_FLOAT_EQ(y, 2432.0f) << "it lands on the room's floor";
+    EXPECT_GT(boss.y - y, 0.0f) << "it starts above the floor";
+}
