@@ -898,65 +898,6 @@ bool cEvent08MapTaskBoss::derayFadeOut(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
-bool cEvent08MapTaskBoss::waitMaskSettled(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        {
-            const cScene* scene = currentScene();
-            if (scene == nullptr || !scene->isScreenMaskFading())
-            {
-                break;
-            }
-        }
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
-}
-
-bool cEvent08MapTaskBoss::waitActor(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgswaitActor);
-    for (;;)
-    {
-        {
-            cWork* work = args->link.get();
-            if (work == nullptr)
-            {
-                std::fprintf(stderr, "game: the ending's wait for %s passes: its actor is gone.\n",
-                             args->what);
-                break;
-            }
-            if (args->done(*work, args->bits))
-            {
-                break;
-            }
-        }
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
-}
-
-cEvent08MapTaskBoss::IceCoArgswaitActor* cEvent08MapTaskBoss::waitFlags(const IceWeakLink<cWork>& link,
-                                                                        uint16_t bits, const char* what)
-{
-    return new IceCoArgswaitActor(
-        link,
-        [](cWork& work, uint32_t b)
-        {
-            auto* demo = dynamic_cast<cGmkDemoBase*>(&work);
-            return demo == nullptr || demo->hasDemoFlags(static_cast<uint16_t>(b));
-        },
-        bits, what);
-}
-
 cEvent08MapTaskBoss::IceCoArgswaitActor* cEvent08MapTaskBoss::waitIdle(const IceWeakLink<cWork>& link,
                                                                        const char* what)
 {
@@ -1046,14 +987,6 @@ void cEvent08MapTaskBoss::hitCopy(const IceWeakLink<cWork>& link)
     }
 }
 
-void cEvent08MapTaskBoss::raiseDemo(const IceWeakLink<cWork>& link, uint16_t bits)
-{
-    if (auto* demo = dynamic_cast<cGmkDemoBase*>(link.get()))
-    {
-        demo->raiseDemoFlags(bits);
-    }
-}
-
 void cEvent08MapTaskBoss::raiseFigure(const IceWeakLink<cWork>& link, uint16_t bits)
 {
     if (auto* figure = dynamic_cast<cGmkDemo02Sequencer*>(link.get()))
@@ -1096,14 +1029,6 @@ void cEvent08MapTaskBoss::launchDelayedFade()
 {
     launchCoroutine(&cEvent08MapTaskBoss::derayFadeOut, new IceCoArgsderayFadeOut(kDelayedFadeFrames),
                     kGroupDelayedFade);
-}
-
-void cEvent08MapTaskBoss::unlockAchievement(int32_t index)
-{
-    if (const IceSAchievement* achievements = IceSAchievement::instance())
-    {
-        achievements->unlock(index);
-    }
 }
 
 void cEvent08MapTaskBoss::coverScreen()

@@ -201,23 +201,6 @@ public:
     /// The closing picture hand-shake of the dark-side and awakening endings, into the credits.
     bool darkPicture(IceContext& ctx, IceContext::Stack& st);
 
-    /// Arguments of waitActor: the actor, when it is through, and what the wait is for.
-    struct IceCoArgswaitActor : IceCoArgs
-    {
-        IceCoArgswaitActor(const IceWeakLink<cWork>& l, bool (*d)(cWork&, uint32_t), uint32_t b,
-                           const char* w)
-            : link(l), done(d), bits(b), what(w)
-        {
-        }
-        IceWeakLink<cWork> link;
-        bool (*done)(cWork&, uint32_t);
-        uint32_t bits;
-        const char* what;
-    };
-    /// Yields until `done` answers true for the actor; an actor that is gone (or never made) counts as done,
-    /// with a log line.
-    bool waitActor(IceContext& ctx, IceContext::Stack& st);
-
     /// The ending the battle went to (kEnding...), −1 before one began.
     int32_t getEndingStarted() const { return mEndingStarted; }
 
@@ -260,28 +243,22 @@ private:
     bool leaveForCredits(IceContext& ctx, IceContext::Stack& st);
     /// The waits the endings use: on a picture's status bits, a figure back at rest (its requests taken up
     /// and done), a copy's move over.
-    static IceCoArgswaitActor* waitFlags(const IceWeakLink<cWork>& link, uint16_t bits, const char* what);
     static IceCoArgswaitActor* waitIdle(const IceWeakLink<cWork>& link, const char* what);
     static IceCoArgswaitActor* waitNotBusy(const IceWeakLink<cWork>& link, const char* what);
     /// Places the quake, the core, the copies and the caption of the three endings that show them.
     void makeQuake();
     void makeCore(uint16_t request);
-    /// Raises a request on a picture or caption, on the core or final boss, on the quake (with a sound
-    /// loop's duration of 0: no limit), and clears quake bits; nothing when the actor is gone.
-    static void raiseDemo(const IceWeakLink<cWork>& link, uint16_t bits);
+    /// Raises a request on the core or final boss, on the quake (with a sound loop's duration of 0: no
+    /// limit), and clears quake bits; nothing when the actor is gone.
     static void raiseFigure(const IceWeakLink<cWork>& link, uint16_t bits);
     void raiseQuake(uint8_t bits, float soundFrames = 0.0f);
     void clearQuake(uint8_t bits);
     /// Launches derayFadeOut in its group.
     void launchDelayedFade();
-    /// Unlocks an achievement by its index.
-    static void unlockAchievement(int32_t index);
     /// Covers the screen with the colour mask.
     static void coverScreen();
     /// Hides an actor's picture (the player's with cPlWork).
     static void hideActor(const IceWeakLink<cWork>& link);
-    /// Yields while the scene's colour mask fades.
-    bool waitMaskSettled(IceContext& ctx, IceContext::Stack& st);
     /// A copy behind a link; null when it is gone.
     static cGmkBs10Character* copyOf(const IceWeakLink<cWork>& link);
     /// The copies at these x: the Torhaven copy at the first, and given four, Corvia, Ostric and Vekkel at

@@ -410,6 +410,14 @@ IceTask* cEvent09::createMapTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScrol
                                  uint8_t code)
 {
     auto* event = static_cast<cEvent09*>(reinterpret_cast<cEventStageLoop*>(user));
-    // The members' battle tasks and the boss's task are not built yet: their codes make nothing.
-    return code == kCodeWarp ? new cEvent09MapTaskWarp(&scroll, event) : nullptr;
+    if (code == kCodeWarp)
+    {
+        return new cEvent09MapTaskWarp(&scroll, event);
+    }
+    if (code == kCodeBoss)
+    {
+        return new cEvent09MapTaskBoss(&scroll, event);
+    }
+    const cEvent09MapTaskMember::cMember* member = cEvent09MapTaskMember::memberFor(code);
+    return member != nullptr ? new cEvent09MapTaskMember(&scroll, event, *member) : nullptr;
 }

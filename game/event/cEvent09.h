@@ -153,7 +153,8 @@ public:
     /// fails is logged by name and skipped.
     bool loadOSB(IceContext& ctx, IceContext::Stack& st);
 
-    /// The stage's map-task factory; `user` is the event. Only the warp rooms make a task for now.
+    /// The stage's map-task factory; `user` is the event: the warp rooms', the members' battle rooms' and the
+    /// boss rooms' tasks.
     static IceTask* createMapTask(IceScroll::IceMapTaskLayer& layer, IceScroll& scroll, uintptr_t user,
                                   uint8_t code);
 

@@ -2,6 +2,9 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "game/event/cEventBase.h"
+#include "game/event/cGmkDemoPicture.h"
+#include "game/framework/IceSAchievement.h"
+#include "game/framework/cWork.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneContext.h"
@@ -10,6 +13,8 @@
 #include "game/framework/sGameManager.h"
 #include "game/player/cPlBase.h"
 #include "game/player/cPlWork.h"
+
+#include <cstdio>
 
 namespace
 {
@@ -117,16 +122,21 @@ bool cEventMapTaskBoss::main(IceContext& ctx, IceContext::Stack& st)
     resumePlay();
     unlockInput();
     beforeStageEnd();
-    if (cEventBase* event = getOwnerEvent())
-    {
-        event->startStageEndSeqFade(kStageMapScene, mEndWipe);
-    }
+    endStage();
     mRoadDone = true;
     ICE_CO_END();
     ICE_CO_CLEANUP();
     // Cut off mid-road: what the road stopped or locked is given back.
     releaseHolds();
     ICE_CO_FINISH();
+}
+
+void cEventMapTaskBoss::endStage()
+{
+    if (cEventBase* event = getOwnerEvent())
+    {
+        event->startStageEndSeqFade(kStageMapScene, mEndWipe);
+    }
 }
 
 bool cEventMapTaskBoss::gate(IceContext& ctx, IceContext::Stack& st)
@@ -379,5 +389,81 @@ bool cEventMapTaskBoss::walkOff(IceContext& ctx, IceContext::Stack& st)
     }
     mEndWipe = kEndWipeWalkedOff;
     fadeOutBgmAtOnce();
+    ICE_CO_FINISH();
+}
+
+bool cEventMapTaskBoss::waitActor(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgswaitActor);
+    for (;;)
+    {
+        {
+            cWork* work = args->link.get();
+            if (work == nullptr)
+            {
+                std::fprintf(stderr, "game: the ending's wait for %s passes: its actor is gone.\n",
+                             args->what);
+                break;
+            }
+            if (args->done(*work, args->bits))
+            {
+                break;
+            }
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+cEventMapTaskBoss::IceCoArgswaitActor* cEventMapTaskBoss::waitFlags(const IceWeakLink<cWork>& link,
+                                                                        uint16_t bits, const char* what)
+{
+    return new IceCoArgswaitActor(
+        link,
+        [](cWork& work, uint32_t b)
+        {
+            auto* demo = dynamic_cast<cGmkDemoBase*>(&work);
+            return demo == nullptr || demo->hasDemoFlags(static_cast<uint16_t>(b));
+        },
+        bits, what);
+}
+
+void cEventMapTaskBoss::raiseDemo(const IceWeakLink<cWork>& link, uint16_t bits)
+{
+    if (auto* demo = dynamic_cast<cGmkDemoBase*>(link.get()))
+    {
+        demo->raiseDemoFlags(bits);
+    }
+}
+
+void cEventMapTaskBoss::unlockAchievement(int32_t index)
+{
+    if (const IceSAchievement* achievements = IceSAchievement::instance())
+    {
+        achievements->unlock(index);
+    }
+}
+
+bool cEventMapTaskBoss::waitMaskSettled(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        {
+            const sApplication* app = sApplication::instance();
+            const cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr;
+            if (scene == nullptr || !scene->isScreenMaskFading())
+            {
+                break;
+            }
+        }
+        ICE_CO_YIELD();
+    }
     ICE_CO_FINISH();
 }

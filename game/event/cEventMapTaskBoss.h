@@ -4,6 +4,7 @@
 #include "engine/core/IceVector3.h"
 #include "game/event/cEventBase.h"
 #include "game/event/cEventMapTask.h"
+#include "game/framework/cWork.h"
 
 #include <cstdint>
 
@@ -83,6 +84,25 @@ public:
     /// The road; ends itself after the stage end has been started.
     bool main(IceContext& ctx, IceContext::Stack& st) override;
 
+    /// Arguments of waitActor: the actor, when it is through, and what the wait is for.
+    struct IceCoArgswaitActor : IceCoArgs
+    {
+        IceCoArgswaitActor(const IceWeakLink<cWork>& l, bool (*d)(cWork&, uint32_t), uint32_t b,
+                           const char* w)
+            : link(l), done(d), bits(b), what(w)
+        {
+        }
+        IceWeakLink<cWork> link;
+        bool (*done)(cWork&, uint32_t);
+        uint32_t bits;
+        const char* what;
+    };
+    /// Yields while the scene's colour mask fades.
+    bool waitMaskSettled(IceContext& ctx, IceContext::Stack& st);
+    /// Yields until `done` answers true for the actor; an actor that is gone (or never made) counts as done,
+    /// with a log line.
+    bool waitActor(IceContext& ctx, IceContext::Stack& st);
+
     int32_t getEndWipe() const { return mEndWipe; }
     /// The stage end has been started: the road is over.
     bool isRoadDone() const { return mRoadDone; }
@@ -111,6 +131,8 @@ protected:
     virtual bool walkOff(IceContext& ctx, IceContext::Stack& st);
     /// Just before the stage end is started.
     virtual void beforeStageEnd() {}
+    /// Starts the stage end: to the stage map after the road's end wipe.
+    virtual void endStage();
 
     /// Starts the stage clear and waits while it runs.
     bool clearNow(IceContext& ctx, IceContext::Stack& st);
@@ -121,6 +143,13 @@ protected:
     static void fadeOutMusic();
     /// Sets or clears the enemies' bit of the application's removal mask.
     static void setEnemyRemove(bool on);
+
+    /// waitActor's arguments for the status bits of an ending's picture (cGmkDemoBase).
+    static IceCoArgswaitActor* waitFlags(const IceWeakLink<cWork>& link, uint16_t bits, const char* what);
+    /// Raises a request on an ending's picture or caption; nothing when it is gone.
+    static void raiseDemo(const IceWeakLink<cWork>& link, uint16_t bits);
+    /// Unlocks an achievement by its index.
+    static void unlockAchievement(int32_t index);
 
     /// The player's x (0 without a player).
     static float playerX();

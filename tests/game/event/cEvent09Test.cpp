@@ -16,6 +16,7 @@
 #include "game/hud/cHudScreenMask2.h"
 #include "game/player/cPlBase.h"
 #include "game/player/cPlWork.h"
+#include "game/scene/cSceneParams.h"
 #include "tests/game/event/cStageRoadRoom.h"
 #include "tests/game/support/cStageRoad.h"
 

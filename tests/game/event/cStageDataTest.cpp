@@ -10,6 +10,9 @@
 #include "game/boss/boss07/cBs07.h"
 #include "game/boss/boss08/cBs08.h"
 #include "game/enemy/cEm04.h"
+#include "game/enemy/cEm20.h"
+#include "game/enemy/cEm25.h"
+#include "game/enemy/cEm30.h"
 #include "game/enemy/cEmDemo.h"
 #include "game/event/cEvent02.h"
 #include "game/event/cEvent02MapTask.h"
@@ -300,6 +303,38 @@ TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOn
         {&kStageNine, "the far warp room", cFrom::kPoint, 4200.0f, 512.0f, cEvent09::kCodeWarp, true},
         {&kStageNine, "where the door scene leaves the player", cFrom::kPoint, cEvent09::kDoorEnd.x,
          cEvent09::kDoorEnd.y, cEvent09::kCodePlain, true},
+        {&kStageNine, "Corvia's battle room", cFrom::kPoint, 4100.0f, 2432.0f, cEvent09::kCodeCorvia, true},
+        {&kStageNine, "where Ostric starts", cFrom::kPoint, cEvent09MapTaskMember::kMembers[0].nextStart.x,
+         cEvent09MapTaskMember::kMembers[0].nextStart.y, cEvent09::kCodeCorvia, true},
+        {&kStageNine, "the corridor to Ostric's room", cFrom::kPoint, 6000.0f, 2464.0f, cEvent09::kCodePlain,
+         true},
+        {&kStageNine, "Ostric's battle room", cFrom::kPoint, 5000.0f, 2464.0f, cEvent09::kCodeOstric, true},
+        {&kStageNine, "where Vekkel starts", cFrom::kPoint, cEvent09MapTaskMember::kMembers[1].nextStart.x,
+         cEvent09MapTaskMember::kMembers[1].nextStart.y, cEvent09::kCodeOstric, true},
+        {&kStageNine, "the corridor to Vekkel's room", cFrom::kPoint, 1600.0f, 1568.0f, cEvent09::kCodePlain,
+         true},
+        {&kStageNine, "Vekkel's battle room", cFrom::kPoint, 2600.0f, 1568.0f, cEvent09::kCodeVekkel, true},
+        {&kStageNine, "the way from the door scene's end", cFrom::kPoint, 4200.0f, 1472.0f, cEvent09::kCodePlain,
+         true},
+        {&kStageNine, "the arena, past its left wall at the trigger line", cFrom::kPoint,
+         cEvent09MapTaskBoss::kTriggerX, 768.0f, cEvent09::kCodeBoss, true},
+        {&kStageNine, "the arena, the walk into place", cFrom::kPoint, 4400.0f + cEvent09MapTaskBoss::kFirstWalk,
+         768.0f, cEvent09::kCodeBoss, true},
+        {&kStageNine, "the arena, the walk up to the boss", cFrom::kPoint,
+         4400.0f + cEvent09MapTaskBoss::kDefeatWalk, 768.0f, cEvent09::kCodeBoss, true},
+        {&kStageNine, "the arena, the boss against its left wall", cFrom::kPoint, 4424.0f, 768.0f,
+         cEvent09::kCodeBoss, true},
+        {&kStageNine, "the arena, the boss against its right wall", cFrom::kPoint, 4776.0f, 768.0f,
+         cEvent09::kCodeBoss, true},
+        {&kStageNine, "the landing west of the arena", cFrom::kPoint, 4200.0f, 768.0f, cEvent09::kCodeBoss, true},
+        {&kStageNine, "the way under the arena's west wall", cFrom::kPoint, 4408.0f, 768.0f, cEvent09::kCodeBoss,
+         true},
+        {&kStageNine, "Corvia's boss, over her room's floor", cFrom::kPlacement, 0.0f, 0.0f, cEvent09::kCodeCorvia,
+         false, nullptr, cEm20b::kType, "Layer3", 4000.0f, 4400.0f},
+        {&kStageNine, "Ostric's boss, within 400 px of his room's way in", cFrom::kPlacement, 0.0f, 0.0f,
+         cEvent09::kCodeOstric, false, nullptr, cEm25c::kType, "Layer3", 4800.0f, 5200.0f},
+        {&kStageNine, "Vekkel's boss, within 400 px of her room's way in", cFrom::kPlacement, 0.0f, 0.0f,
+         cEvent09::kCodeVekkel, false, nullptr, cEm30b::kType, "Layer3", 2400.0f, 2800.0f},
     };
     const cStage* loaded = nullptr;
     for (const cRow& row : kRows)
@@ -428,4 +463,22 @@ TEST_F(cStageDataTest, TheFifthStagesMapHasItsStormsAnimationsAndTheSixthItsRoom
             EXPECT_TRUE(scroll()->isSequencePlaying(IceNameHash(name))) << name;
         }
     }
+}
+
+TEST_F(cStageDataTest, CorviasBossHasTheFloorOfHerRoomUnderItToDropOnto)
+{
+    registerTypes({});
+    ASSERT_TRUE(loadRoom(kStageNine.placement, kStageNine.map));
+    const cFound found = find("Layer3", cEm20b::kType);
+    ASSERT_EQ(found.placements.size(), 1u);
+    const IceSetPlacement boss = found.placements[0];
+    ASSERT_FALSE(solid(boss.x, boss.y + 0.5f)) << "it starts in the open";
+    // Straight down, within the room (its bottom at y 2400), to the floor's top.
+    float y = boss.y;
+    while (y > 2400.0f && !solid(boss.x, y - 0.5f))
+    {
+        y -= 1.0f;
+    }
+    EXPECT_FLOAT_EQ(y, 2432.0f) << "it lands on the room's floor";
+    EXPECT_GT(boss.y - y, 0.0f) << "it starts above the floor";
 }
