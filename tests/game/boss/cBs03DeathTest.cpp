@@ -474,3 +474,39 @@ TEST_F(cBs03DeathTest, TheLastAttackNarrowsAndSwingsTheZoneWithTheBackgroundsAnd
     EXPECT_EQ(std::vector<std::string>(dying, states.end()),
               (std::vector<std::string>{"6", "7", "8", "9", "10", "11", "12"}));
 }
+
+/// The same room in game type 1, whose event shows no soul-out scene.
+class cBs03HardDeathTest : public cBs03DeathTest
+{
+protected:
+    void beforeRoom() override
+    {
+        cBs03DeathTest::beforeRoom();
+        cBossSwitches::setGameType(1);
+    }
+    void TearDown() override
+    {
+        cBs03DeathTest::TearDown();
+        cBossSwitches::setGameType(0);
+    }
+};
+
+TEST_F(cBs03HardDeathTest, InGameTypeOneTheDefeatEndsWithoutASoulOutScene)
+{
+    cBs03* b = boss();
+    EXPECT_EQ(b->getVital(), 350);
+    b->stateFlags().set(cBs03Flags::kFighting);
+    b->onKilled(cActWork::LastHit{});
+    const IceWeakLink<cBs03> self(b);
+    ASSERT_TRUE(runUntil([&] { return self.get() == nullptr; }, 2000));
+    const std::vector<std::string> states = mJournal.texts("state");
+    const auto dying = std::find(states.begin(), states.end(), "6");
+    ASSERT_NE(dying, states.end());
+    // 9, 10 (no soul-out scene) and 11 are written within one frame: the frame's last is what the event
+    // sees.
+    const std::vector<std::string> tail(dying, states.end());
+    ASSERT_GE(tail.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(tail.begin(), tail.begin() + 4),
+              (std::vector<std::string>{"6", "7", "8", "11"}));
+    EXPECT_EQ(cBossResponder::current()->soulOuts, 0);
+}
