@@ -4,31 +4,12 @@
 #include "engine/core/IceObjMotion.h"
 #include "game/actor/cActWork.h"
 #include "game/boss/boss03/cBs03.h"
+#include "game/boss/boss03/cEshBs03FallCoin.h"
 #include "game/enemy/shot/cEshWork.h"
 #include "game/framework/TitleUtil.h"
 #include "game/framework/sApplication.h"
 
 #include <cmath>
-
-namespace
-{
-/// Plays `hash` on `seq` from its start under `label`, with the sequence's hits bound to `work` or not.
-IceObjSeq* loadCoinSeq(cHitWork& work, cBs03* owner, int32_t drawLayer, bool withHits)
-{
-    IceObjSeq* seq = work.createObjSeq(owner != nullptr ? owner->getPartSpriteFile() : cBs03::kPartSpriteFile);
-    if (seq == nullptr)
-    {
-        return nullptr;
-    }
-    if (withHits)
-    {
-        work.bindObjSeqHits(*seq);
-    }
-    seq->setLayer(drawLayer);
-    seq->setVisible(true);
-    return seq;
-}
-} // namespace
 
 // ---- The spout ----
 
@@ -113,23 +94,7 @@ cEffBs03CoinRelease::~cEffBs03CoinRelease()
 
 void cEffBs03CoinRelease::setupSeq()
 {
-    cBs03* owner = mOwner.get();
-    IceObjSeq* seq = loadCoinSeq(*this, owner, kDrawLayer, true);
-    if (seq == nullptr)
-    {
-        return;
-    }
-    mSeq = seq;
-    if (sApplication* app = sApplication::instance())
-    {
-        (void)app->random();
-    }
-    mVariant = 0.0f;
-    if (owner != nullptr)
-    {
-        mMotion = owner->getPartMotionHash(owner->getFallCoinMotion() + static_cast<int32_t>(mVariant));
-        (void)playShotSeq(seq, mLabel, mMotion);
-    }
+    mMotion = cEshBs03FallCoin::setupFallingSeq(*this, mOwner.get(), kDrawLayer, mLabel, mSeq);
 }
 
 // The coin lives in its manager's frame, but the map is probed in the world: the manager's position is the
@@ -184,7 +149,7 @@ cEffBs03HandDeadCoin::cEffBs03HandDeadCoin(cBs03* owner, const IceVector3& posit
     : cEffWork(owner != nullptr ? owner->getPlacement() : 0), mOwner(owner), mLabel("main")
 {
     setPos(position);
-    if (IceObjSeq* seq = loadCoinSeq(*this, owner, kDrawLayer, false))
+    if (IceObjSeq* seq = cEshBs03FallCoin::loadCoinSeq(*this, owner, kDrawLayer, false))
     {
         mSeq = seq;
         (void)playShotSeq(seq, mLabel, cBs03Names::partHash(cBs03Names::kWaveDown));

@@ -70,7 +70,6 @@ private:
     IceWeakLink<IceObjSeq> mSeq;
     IceVariant mLabel;
     IceVector3 mVelocity;
-    float mVariant = 0.0f;
     uint32_t mMotion = 0;
 };
 

@@ -129,28 +129,48 @@ cEshBs03FallCoin::~cEshBs03FallCoin()
     }
 }
 
-void cEshBs03FallCoin::setupSeq()
+IceObjSeq* cEshBs03FallCoin::loadCoinSeq(cHitWork& work, cBs03* owner, int32_t drawLayer, bool withHits)
 {
-    cBs03* owner = mOwner.get();
-    IceObjSeq* seq = createObjSeq(owner != nullptr ? owner->getPartSpriteFile() : cBs03::kPartSpriteFile);
+    IceObjSeq* seq = work.createObjSeq(owner != nullptr ? owner->getPartSpriteFile() : cBs03::kPartSpriteFile);
     if (seq == nullptr)
     {
-        return;
+        return nullptr;
     }
-    mSeq = seq;
-    bindObjSeqHits(*seq);
-    seq->setLayer(kDrawLayer);
+    if (withHits)
+    {
+        work.bindObjSeqHits(*seq);
+    }
+    seq->setLayer(drawLayer);
     seq->setVisible(true);
+    return seq;
+}
+
+// The variant's whole part picks the motion of a pair; it stays 0, so the first of each pair plays.
+uint32_t cEshBs03FallCoin::setupFallingSeq(cHitWork& work, cBs03* owner, int32_t drawLayer,
+                                           const IceVariant& label, IceWeakLink<IceObjSeq>& seq)
+{
+    seq = loadCoinSeq(work, owner, drawLayer, true);
+    if (seq.get() == nullptr)
+    {
+        return 0;
+    }
     if (sApplication* app = sApplication::instance())
     {
         (void)app->random();
     }
-    mVariant = 0.0f;
-    if (owner != nullptr)
+    constexpr float kVariant = 0.0f;
+    if (owner == nullptr)
     {
-        mMotion = owner->getPartMotionHash(owner->getFallCoinMotion() + static_cast<int32_t>(mVariant));
-        (void)playShotSeq(seq, mLabel, mMotion);
+        return 0;
     }
+    const uint32_t motion = owner->getPartMotionHash(owner->getFallCoinMotion() + static_cast<int32_t>(kVariant));
+    (void)playShotSeq(seq.get(), label, motion);
+    return motion;
+}
+
+void cEshBs03FallCoin::setupSeq()
+{
+    mMotion = setupFallingSeq(*this, mOwner.get(), kDrawLayer, mLabel, mSeq);
 }
 
 bool cEshBs03FallCoin::main(IceContext& ctx, IceContext::Stack& st)

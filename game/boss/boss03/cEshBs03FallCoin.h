@@ -92,13 +92,21 @@ public:
 
     void setupSeq();
     bool isBroken() const { return mBroken != 0; }
+
+    /// The boss's part set on a sequence of `work` drawn on `drawLayer`, its hit boxes the work's when
+    /// `withHits`; null without the set.
+    static IceObjSeq* loadCoinSeq(cHitWork& work, cBs03* owner, int32_t drawLayer, bool withHits);
+    /// The set-up every falling or spouted coin shares: the set with its hit boxes, one draw of the
+    /// application's generator discarded, and the boss's current falling-coin motion played under `label`.
+    /// Answers the motion's hash (0 without the boss) and the sequence in `seq` (null without the set).
+    static uint32_t setupFallingSeq(cHitWork& work, cBs03* owner, int32_t drawLayer, const IceVariant& label,
+                                    IceWeakLink<IceObjSeq>& seq);
     IceObjSeq* getCoinSeq() const { return mSeq.get(); }
 
 private:
     IceWeakLink<cBs03> mOwner;
     IceWeakLink<IceObjSeq> mSeq;
     IceVariant mLabel;
-    float mVariant = 0.0f;
     uint8_t mBroken = 0;
     uint32_t mMotion = 0;
 };
