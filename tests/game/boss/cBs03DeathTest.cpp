@@ -11,6 +11,7 @@
 #include "game/boss/boss03/cEffBs03CoinRelease.h"
 #include "game/boss/boss03/cEshBs03Coin.h"
 #include "game/boss/boss03/cEshBs03FallCoin.h"
+#include "game/framework/cScene.h"
 #include "game/framework/sApplication.h"
 #include "tests/game/support/cRandomScript.h"
 
@@ -509,4 +510,39 @@ TEST_F(cBs03HardDeathTest, InGameTypeOneTheDefeatEndsWithoutASoulOutScene)
     EXPECT_EQ(std::vector<std::string>(tail.begin(), tail.begin() + 4),
               (std::vector<std::string>{"6", "7", "8", "11"}));
     EXPECT_EQ(cBossResponder::current()->soulOuts, 0);
+}
+
+/// Boss 3's room with no stage event.
+class cBs03NoEventDeathTest : public cBs03RoomTest
+{
+protected:
+    void beforeRoom() override
+    {
+        player(kPlayerX);
+        scene()->setStageEvent(nullptr);
+    }
+};
+
+TEST_F(cBs03NoEventDeathTest, WithoutAnEventTheLastAttackPlaysOutAndNoAchievementIsUnlocked)
+{
+    step(3);
+    cBs03* b = boss();
+    ASSERT_NE(b, nullptr);
+    cAchievementJournal achievements(mJournal);
+    IceSAchievement::setStore(&achievements);
+    b->stateFlags().set(cBs03Flags::kFighting);
+    b->onKilled(cActWork::LastHit{});
+    const IceWeakLink<cBs03> self(b);
+    bool rained = false;
+    const bool gone = runUntil(
+        [&]
+        {
+            rained = rained || (self.get() != nullptr && self.get()->getFallCoinManager() != nullptr);
+            return self.get() == nullptr;
+        },
+        2000);
+    IceSAchievement::setStore(nullptr);
+    ASSERT_TRUE(gone);
+    EXPECT_TRUE(rained);
+    EXPECT_TRUE(mJournal.texts("achievement").empty());
 }
