@@ -183,6 +183,7 @@ void cBs03::onKilled(const LastHit& lastHit)
     clearHitFlags(kHitActive);
     killTaskGroup(kGroupDeath);
     cBsCommonBaseWork::onKilled(lastHit);
+    launchCoroutine(&cBs03::deadreactionReady, new IceCoArgs, kGroupDeathStart);
 }
 
 void cBs03::makeFreezeInfo(FreezeParams& record)
@@ -418,22 +419,6 @@ bool cBs03::checkDead(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_YIELD();
     }
     mStateFlags.set(cBs03Flags::kDeathReactionStarted);
-    startState(&cBs03::dead);
-    ICE_CO_FINISH();
-}
-
-bool cBs03::dead(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    setFinished();
-    if (cStageEvent* event = getStageEvent())
-    {
-        event->unlockStageClearAchievement();
-    }
-    ICE_CO_CALL(&cBs03::CommonDead, new IceCoArgsDeadAt(getCenterPos()));
-    requestEnd();
+    startState(&cBs03::deadreaction);
     ICE_CO_FINISH();
 }

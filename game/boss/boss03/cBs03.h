@@ -13,6 +13,8 @@
 class cEffBs03AppCoin;
 class cEffBs03GoldCarpet;
 class cEshBs03CoinManager;
+class cEffBs03CoinReleaseManager;
+class cEshBs03FallCoinManager;
 
 /// Boss 3: a head (the boss's own sprite set) over a body and two hands, which a companion work carries
 /// (cBs03BodyManager) and the boss drives through its part operations: play a motion on a part, set its
@@ -263,8 +265,57 @@ public:
     /// one frame; sets `firstHandFlag` by the side its spaced enemies could go.
     void spawnReinforcements();
     cEffBs03GoldCarpet* getGoldCarpet() const;
-    /// Starts the death once the boss is killed and fighting.
+    /// Starts the death reaction once the boss is killed and fighting.
     bool checkDead(IceContext& ctx, IceContext::Stack& st);
+
+    // ---- The death (game/boss/boss03/cBs03Death.cpp) ----
+    static constexpr float kFlashFrames = 2.0f;
+    static constexpr float kReactionDelay = 11.0f;
+    /// The last attack: the safe zone's first and last width, its swing either side of the boss, and the
+    /// frames of the narrowing and of each swing (the last one shorter).
+    static constexpr float kZoneStartWidth = 416.0f;
+    static constexpr float kZoneEndWidth = 112.0f;
+    static constexpr float kZoneSwing = 96.0f;
+    static constexpr float kZoneFrames = 120.0f;
+    static constexpr float kLastSwingFrames = 45.0f;
+    static constexpr float kRainStartWait = 60.0f;
+    static constexpr float kRainEndWait = 30.0f;
+    static constexpr float kFadeWait = 60.0f;
+    static constexpr float kClearWait = 30.0f;
+    static constexpr uint32_t kSoundLastStageA = 0x58E02F6Du;
+    static constexpr uint32_t kSoundLastStageB = 0x58E200D6u;
+    static constexpr uint32_t kSoundHandBurst = 0xFC9DAB96u;
+    static constexpr uint32_t kVoice4 = 0x8004;
+    /// The scene layer whose enemies the kill removes.
+    static constexpr int32_t kEnemyLayer = 6;
+    /// The room's background animations of the last attack, in order, and the one after it.
+    static constexpr const char* kBackgroundStages[] = {"Boss25", "Boss50", "Boss75", "Boss100"};
+    static constexpr const char* kBackgroundClear = "Clear";
+    /// Arguments of the zone ramps: the target and the frames.
+    struct IceCoArgsfallInvalidArea : IceCoArgs
+    {
+        IceCoArgsfallInvalidArea(float t, float n) : target(t), frames(n) {}
+        float target;
+        float frames;
+    };
+    /// At the kill: a white flash, a running coin attack ended, the hands readied (or marked not readied
+    /// before the fight), the body's death motion, the head hidden and the layer's enemies removed.
+    bool deadreactionReady(IceContext& ctx, IceContext::Stack& st);
+    /// The hands laugh at their home offsets.
+    void deadreactionReadyHand();
+    /// The last attack: the coin rain about a narrowing, swinging safe zone while the room's background
+    /// counts up and the hands burst into coins; then the music fades, the rain ends and the boss dies.
+    bool deadreaction(IceContext& ctx, IceContext::Stack& st);
+    /// The hands' death motions, then three coins from each hand, and the hands hidden.
+    bool subHandDead(IceContext& ctx, IceContext::Stack& st);
+    /// Ramp the falling-coin manager's safe centre or width linearly to the target over the frames; the
+    /// first step is taken in the frame of the call. End at once without the manager.
+    bool fallInvalidAreaCenter(IceContext& ctx, IceContext::Stack& st);
+    bool fallInvalidAreaSize(IceContext& ctx, IceContext::Stack& st);
+    /// Ends every enemy (object kind 1) directly under the enemy layer of the current scene.
+    static void removeLayerEnemies();
+    /// Plays the named background animation of the current map; nothing without one.
+    static void playBackground(const char* name);
     /// The defeat hand-shake and removal.
     bool dead(IceContext& ctx, IceContext::Stack& st);
 
@@ -289,6 +340,8 @@ public:
     IceWeakLink<cWork>& coinReleaseLink() { return mCoinReleaseLink; }
     IceWeakLink<cWork>& fallCoinLink() { return mFallCoinLink; }
     IceWeakLink<cWork>& coinManagerLink() { return mCoinManagerLink; }
+    cEshBs03FallCoinManager* getFallCoinManager() const;
+    cEffBs03CoinReleaseManager* getCoinReleaseManager() const;
 
 private:
     enum class cMoveKind
@@ -299,6 +352,8 @@ private:
     };
     /// The body of the three part moves.
     bool partMove(IceContext& ctx, IceContext::Stack& st, cMoveKind kind);
+    /// The body of the two zone ramps.
+    bool rampZone(IceContext& ctx, IceContext::Stack& st, bool centre);
     /// The hands' motions of a mood, then, unless killed, the body's and the head's.
     struct cMood
     {

@@ -3,7 +3,7 @@
 // Boss 3's room (a cBossRoom): 60 chips wide and 12 high, the floor's top at y 16, the camera pinned at
 // (480, 112), boss 3 placed left of the camera (its intro brings it under the camera), its sprite sets and
 // stage 3's sounds loaded, the responder event and the journal running, and a player stand-in on the floor
-// right of the camera, out of the hands' reach.
+// right of the camera, out of the hands' reach. The room names stage 3's background animations.
 
 #include "game/actor/cEffBrokenPiece.h"
 #include "game/boss/boss03/cBs03.h"
@@ -39,6 +39,11 @@ protected:
                                  std::end(cBs03Names::kPartMotionNames));
         setup.motionNames.insert(setup.motionNames.end(), std::begin(cBs03Names::kHeadMotionNames),
                                  std::end(cBs03Names::kHeadMotionNames));
+        // The room's background animations, as stage 3's boss room names them.
+        for (const char* name : {"Boss25", "Boss50", "Boss75", "Boss100", "Clear", "Boss_Reset"})
+        {
+            setup.layout.sequences.push_back({name, '.', {{'.', 4}}});
+        }
         return setup;
     }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceScroll.h"
+#include "game/boss/boss03/cBs03.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneContext.h"
@@ -42,6 +43,8 @@ constexpr float kThreeDropX = 560.0f;
 constexpr float kThreeDropY = 680.0f;
 /// Where the scripted stand-ins stand: the boss in its room, the recruitable in the fellow's room.
 constexpr float kThreeBossX = 720.0f;
+/// Boss 3's place: the scripted boss the tests make plays the boss.
+const IceSetObjInfo kThreeStandIns[] = {{cBs03::kType, 1, "", &cStillStandIn::make, 64.0f}};
 constexpr float kThreeFellowX = 1504.0f;
 constexpr float kThreeFellowFloorY = 272.0f;
 /// Ostric's member index.
@@ -72,7 +75,7 @@ protected:
         forgetRoad();
         setEventFactory(&makeStageThree);
         startGame({});
-        registerTypes({});
+        registerTypes(kThreeStandIns);
         cGameData& record = startNewGame(type);
         record.setStage(3);
         record.setFlag(cGameData::kFlagFirstMember + kThreeOstric - 1);

@@ -5,6 +5,7 @@
 // its type and that the room's set-layer slots load, and each type is one the game's object table makes.
 
 #include "game/boss/boss02/cBs02.h"
+#include "game/boss/boss03/cBs03.h"
 #include "game/boss/boss05/cBs05.h"
 #include "game/boss/boss06/cBs06.h"
 #include "game/boss/boss07/cBs07.h"
@@ -192,6 +193,8 @@ TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOn
         {&kStageThree, "row 3 west of the drop into the boss room", cFrom::kPoint, 440.0f, 752.0f,
          kPlainThree, true},
         {&kStageThree, "the boss room's floor", cFrom::kPoint, 720.0f, 528.0f, kBossThree, true},
+        {&kStageThree, "boss 3, on the boss room's floor", cFrom::kPlacement, 0.0f, 0.0f, kBossThree, true,
+         nullptr, cBs03::kType, "Layer3", 400.0f, 800.0f},
         {&kStageThree, "the approach's walk", cFrom::kPoint, 400.0f + kRoadThree.firstWalk, 528.0f,
          kBossThree, true},
         {&kStageThree, "the boss rush's start", cFrom::kMarker, 0.0f, 0.0f, kBossThree, true,

@@ -1,17 +1,21 @@
 // The whole program through the third stage, the one road of the stage: slot 0 continued from the data set's
 // play-through that has reached stage 3 (Ostric joined), the stage map's fly-over, stage 3 with the player
 // put on row 3 west of the drop into the boss room, the walk into the drop and the boss road, the fight with
-// the kit's scripted stand-in for boss 3 (made at the boss's place: the map has no boss 3 yet), the clear,
-// Vekkel's fellow scene walked past to the screen's edge, and the map demo toward stage 4 with its save read
-// back. It photographs the fight.
+// the real boss 3 from its placement, kept short by the boss keeper (its vital lowered, its last blow landed
+// by the keeper) through its intro, fight, last attack and defeat, the clear, Vekkel's fellow scene walked
+// past to the screen's edge, and the map demo toward stage 4 with its save read back. It photographs the
+// fight.
 
 #include "game/event/cEvent03.h"
 #include "game/event/cEvent03MapTask.h"
 
+#include "game/boss/boss03/cBs03.h"
 #include "game/framework/cGameData.h"
+#include "game/framework/cWork.h"
 #include "game/scene/cSceneMapDemo.h"
 #include "game/player/cPlBase.h"
 #include "game/scene/cSceneStage.h"
+#include "tests/game/support/cBossKeeper.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tests/game/support/cStageRoad.h"
 
@@ -29,27 +33,53 @@ constexpr const char* kStageThreeSave = "Stage03/GameData00.bin";
 const cSlot kStageThreeSlot = {4, 0, 0, 3, false};
 /// The stage as the kit takes it: played in phase 2, no gaps on the way into the drop.
 const cStage kStageThree = {cEvent03::kPhasePlay, {}};
-/// Row 3's floor west of the drop into the boss room, and boss 3's place on the boss room's floor.
+/// Row 3's floor west of the drop into the boss room, and the boss room's floor.
 constexpr float kBeforeDropX = 440.0f;
 constexpr float kRowThreeY = 752.0f;
-constexpr float kBossX = 720.0f;
 constexpr float kBossFloorY = 528.0f;
 /// Where the approach's walk puts the player: 200 into the boss room.
 constexpr float kWalkX = 400.0f + 200.0f;
-/// The whole road's frame limit: the measured run (2,961 frames) with a margin.
-constexpr int32_t kRoadLimit = 3400;
+/// Frames of the fight before the keeper lands the last blow.
+constexpr int32_t kBossThreeFightFrames = 30;
+/// The whole road's frame limit: the measured run (4,251 frames) with a margin.
+constexpr int32_t kRoadLimit = 4700;
 constexpr int32_t kStageFour = 4;
+
+/// Boss 3 as the keeper knows it: its row; the boss itself as the work whose death counts, once the fight
+/// has begun (its vital of the game type is set by then). Boss 3 refuses enemy shots: the blows are a player
+/// shot's.
+cBossKeeper::cBoss bossThree()
+{
+    cBossKeeper::cBoss boss;
+    boss.row = cBs03::typeRow();
+    boss.blowKind = cWork::kKindPlayerShot;
+    boss.counted = [](IceWorkBase& made) -> std::vector<cHitWork*>
+    {
+        auto* bs03 = dynamic_cast<cBs03*>(&made);
+        return bs03 != nullptr && cWork::getBossState() >= cEventBase::kBossIntro ? std::vector<cHitWork*>{bs03}
+                                                                                 : std::vector<cHitWork*>{};
+    };
+    return boss;
+}
 
 TEST(cStageThreeRoad, FromItsSaveThroughTheDropAndTheBossRoadPastVekkelToTheMapDemoTowardStageFour)
 {
+    cBossKeeper::setVital(3);
+    cBossKeeper::setFinishAfter(kBossThreeFightFrames);
     cRoadRunner road;
+    // The kept boss's row, once the program has registered its own.
+    road.call(
+        []
+        {
+            const IceSetObjInfo kept[] = {cBossKeeper::keep(bossThree())};
+            EXPECT_TRUE(IceSSetEng::instance()->registerObjectTypes(cBossKeeper::gameRowsWith(kept)));
+        });
     cSaveWatch saves(road);
     watchStage(road);
     std::shared_ptr<cGameData> saved;
     IceVector3 fightPose;
 
     stageAt(road, saves, kStageThreeSave, kStageThreeSlot, kStageThree, {kBeforeDropX, kRowThreeY, 0.0f});
-    road.call([] { cScriptedBoss::spawn(kBossX, kBossFloorY); });
     // Right is let go once he drops into the boss room: the road walks him from where he lands.
     walkRightUntil(
         road, kStageThree, [] { return bossRoad() != nullptr; }, 600);
@@ -57,7 +87,7 @@ TEST(cStageThreeRoad, FromItsSaveThroughTheDropAndTheBossRoadPastVekkelToTheMapD
     road.call([&] { fightPose = stagePlayer() != nullptr ? stagePlayer()->getPos() : IceVector3(); });
     road.waitFrames(20);
     road.shoot();
-    waitForBossState(road, cEventBase::kBossFellowSelect, 2500);
+    waitForBossState(road, cEventBase::kBossFellowSelect, 4000);
     // Vekkel's scene: walked past to the screen's right edge, no choice made.
     waitForFellowState(road, cEventBase::kFellowActing, 1200);
     walkRightUntil(
@@ -71,7 +101,10 @@ TEST(cStageThreeRoad, FromItsSaveThroughTheDropAndTheBossRoadPastVekkelToTheMapD
     EXPECT_NEAR(fightPose.x, kWalkX, 1.0f) << "walked into place for the fight";
     EXPECT_NEAR(fightPose.y, kBossFloorY, 1.0f) << "standing on the boss room's floor";
     const std::vector<int32_t> boss = watchedValues(road, "bossState");
-    EXPECT_TRUE(inOrder(boss, {0, 1, 4, 5, 8, 10, 11, 12})) << text(boss);
+    // Boss 3 writes 4, 6, 7, 9 and 11; the event answers 5, 8 (7 within its frame), 10 and 12.
+    EXPECT_TRUE(inOrder(boss, {0, 1, 4, 5, 6, 8, 9, 10, 11, 12})) << text(boss);
+    EXPECT_TRUE(cBossKeeper::lowered());
+    EXPECT_GE(cBossKeeper::blows(), 1) << "the keeper's blow lands on boss 3";
     const std::vector<int32_t> fellow = watchedValues(road, "fellowState");
     EXPECT_TRUE(inOrder(fellow, {1, 2, 3})) << text(fellow);
     ASSERT_NE(saved, nullptr);
@@ -80,5 +113,6 @@ TEST(cStageThreeRoad, FromItsSaveThroughTheDropAndTheBossRoadPastVekkelToTheMapD
     EXPECT_EQ(saved->getCurrentStage(), kStageFour);
     ASSERT_EQ(road.shots().size(), 1u);
     EXPECT_TRUE(road.shots()[0].keepFor("stage3-boss"));
+    cBossKeeper::setVital(3);
 }
 } // namespace

@@ -1,0 +1,58 @@
+#pragma once
+
+// Boss 3's fight script, on the shared moves of cFightMoves (tests/game/support/cFightScript.h).
+
+#include "tests/game/support/cFightScript.h"
+
+#include <cstdint>
+#include <vector>
+
+class cBs03;
+
+/// Boss 3's script: he stands beside the boss's head and slashes it; when a hand sweeps its coin stacks at
+/// him he climbs the stacks toward the hand, rides their top and jumps back over the hand; out from under
+/// the hammer once it falls; and in the last attack he keeps inside the coin-free zone under the boss.
+class cBs03Script final : public cBossScript
+{
+public:
+    /// Where he slashes the head from, from the boss's x.
+    static constexpr float kStrikeOffset = 44.0f;
+    static constexpr int32_t kSlashPeriod = 16;
+    /// How high his feet are when he slashes in a jump at the head.
+    static constexpr float kSlashHeight = 24.0f;
+    /// The highest step of coins he jumps onto; a higher one he cuts, a slash every kCutPeriod frames.
+    static constexpr float kStepReach = 28.0f;
+    static constexpr int32_t kCutPeriod = 12;
+    /// How far from the falling hammer he keeps.
+    static constexpr float kHammerReach = 64.0f;
+
+    void watch(cFightRecord& record) override;
+    void play(cFightMoves& moves) override;
+
+    int32_t vitalAtStart() const { return mVitalAtStart; }
+    /// Coin stacks seen, and frames he stood on one.
+    int32_t stacksSeen() const { return mStacksSeen; }
+    int32_t framesOnStacks() const { return mFramesOnStacks; }
+    /// The most falling coins seen at once.
+    int32_t fallingCoins() const { return mFallingCoins; }
+    /// Slashes at coin steps too high to jump.
+    int32_t cuts() const { return mCuts; }
+
+    /// The boss, while it has not asked to go; null before it is made.
+    static cBs03* findBoss();
+    /// Falling coins in view that make the rain worth a picture.
+    static constexpr int32_t kRainInView = 10;
+    /// Whether the last attack's coins are falling, kRainInView of them well inside the view.
+    static bool isCoinRainFalling();
+
+private:
+    int32_t mVitalAtStart = -1;
+    int32_t mLastVital = -1;
+    int32_t mLastLife = -1;
+    int32_t mStacksSeen = 0;
+    int32_t mFramesOnStacks = 0;
+    int32_t mFallingCoins = 0;
+    int32_t mLastSlash = -1000;
+    int32_t mCuts = 0;
+    std::vector<uint64_t> mStacks;
+};
