@@ -225,8 +225,14 @@ public:
     bool app(IceContext& ctx, IceContext::Stack& st) override;
     /// The stand-in of the attack cycle: "stay" (group 128).
     bool wait(IceContext& ctx, IceContext::Stack& st);
-    /// The stand-in of the death: the death reaction's action code, the vital gone (group 128).
+    /// The death (group 128), in game/boss/boss10/cBs10Finale.cpp: the fall, then the last attack and its
+    /// two endings.
     bool deathReaction(IceContext& ctx, IceContext::Stack& st);
+    bool genocideReaper(IceContext& ctx, IceContext::Stack& st);
+    /// The skulls and their fire beside the last attack (group 144).
+    bool genocideReaperShot(IceContext& ctx, IceContext::Stack& st);
+    bool playerDeath(IceContext& ctx, IceContext::Stack& st);
+    bool dead(IceContext& ctx, IceContext::Stack& st);
     /// Ends the shot stream running and starts `body` as the new one (group 144).
     void startStream(bool (cBs10::*body)(IceContext&, IceContext::Stack&));
     /// The entrance's throw: as the leap stops rising, an amulet from the boss's centre at each copy the
