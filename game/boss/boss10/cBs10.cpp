@@ -416,25 +416,6 @@ bool cBs10::app(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
-bool cBs10::deathReaction(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    mAction = kActionDeathReaction;
-    clearFlag(kAppAmuletPending);
-    clearFlag(kAmuletDropping);
-    clearFlag(kFireActive);
-    clearFlag(kReaperShooting);
-    setMotion(cBs10Names::kDeadReaction);
-    for (;;)
-    {
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
-}
-
 void cBs10::startStream(bool (cBs10::*body)(IceContext&, IceContext::Stack&))
 {
     killTaskGroup(kGroupStreams);
@@ -680,7 +661,10 @@ bool cBs10::fallingMoveY(IceContext& ctx, IceContext::Stack& st)
     setMapContacts(isWallRight(), isWallLeft(), 0, 0);
     setMotionChannel(IceObjMotion::kPosY, args->velocity, args->acceleration, kEndless);
     mFallLimited = 1;
-    while (isOnGroundFlag() == 0 && isFloor() == 0 && isCeiling() == 0)
+    // A hop starts on the ground and stays there for the frame before its first step: only a boss that is
+    // no longer rising has landed.
+    while ((isOnGroundFlag() == 0 && isFloor() == 0 && isCeiling() == 0) ||
+           (isCeiling() == 0 && getMotionVelocity(IceObjMotion::kPosY) > 0.0f))
     {
         ICE_CO_YIELD();
     }

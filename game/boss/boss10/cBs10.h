@@ -245,8 +245,14 @@ public:
     static const std::array<int8_t, 16> kAttackTable;
     /// The attack of a table value; any value but 1 and 2 is the sickle.
     static StateBody attackFor(int32_t value);
-    /// The stand-in of the death: the death reaction's action code, the vital gone (group 128).
+    /// The death (group 128), in game/boss/boss10/cBs10Finale.cpp: the fall, then the last attack and its
+    /// two endings.
     bool deathReaction(IceContext& ctx, IceContext::Stack& st);
+    bool genocideReaper(IceContext& ctx, IceContext::Stack& st);
+    /// The skulls and their fire beside the last attack (group 144).
+    bool genocideReaperShot(IceContext& ctx, IceContext::Stack& st);
+    bool playerDeath(IceContext& ctx, IceContext::Stack& st);
+    bool dead(IceContext& ctx, IceContext::Stack& st);
     /// Ends the shot stream running and starts `body` as the new one (group 144).
     void startStream(bool (cBs10::*body)(IceContext&, IceContext::Stack&));
     /// The entrance's throw: as the leap stops rising, an amulet from the boss's centre at each copy the
