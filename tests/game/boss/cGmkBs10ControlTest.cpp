@@ -14,6 +14,7 @@
 #include "game/framework/cScene.h"
 #include "game/framework/cStageEvent.h"
 #include "game/framework/cSystemData.h"
+#include "game/framework/sApplication.h"
 #include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
 #include "game/gimmick/cGmkBs10Copies.h"
