@@ -289,6 +289,66 @@ TEST_F(cBs04BodyHeldTest, TheFormChangeRipplesFromTheFarEndToTheRootWithNoPoseCh
     }
 }
 
+TEST_F(cBs04BodyHeldTest, TheRootSinksOnceBothHeadsAreDownAndRisesOnlyInTheMergedPhase)
+{
+    keepSixSegments();
+    cBs04BodyRoot* r = root();
+    // As the entrance leaves it: facing right along the bottom.
+    r->setDirection(0);
+    r->setHeading(IceVector3(1.0f, 0.0f, 0.0f));
+    r->startState(&cBs04BodyRoot::stay);
+    const float y = r->getBasePos().y;
+    ctrl()->partFlags().set(cBs04Flags::kLowerDown);
+    step(30);
+    EXPECT_FLOAT_EQ(r->getBasePos().y, y);
+    ctrl()->partFlags().set(cBs04Flags::kUpperDown);
+    const int32_t sinking = frame() + 1;
+    step(125);
+    EXPECT_EQ(firstOf(rose(18)), sinking + 120);
+    EXPECT_FLOAT_EQ(r->getBasePos().y, y - 60.0f);
+
+    // Both heads out: the root waits for the merged phase before it turns and rises at the right edge.
+    ctrl()->partFlags().set(cBs04Flags::kLowerOut | cBs04Flags::kUpperOut);
+    step(20);
+    EXPECT_EQ(r->getDirection(), 0);
+    EXPECT_FLOAT_EQ(r->getBasePos().y, y - 60.0f);
+    ctrl()->partFlags().set(cBs04Flags::kMergedPhase);
+    step(2);
+    EXPECT_EQ(r->getDirection(), 1);
+    EXPECT_FLOAT_EQ(r->getHeading().x, -1.0f);
+    EXPECT_FLOAT_EQ(r->getBasePos().x, kScreenMinX + 400.0f);
+    for (cBs04Body* s : segments())
+    {
+        EXPECT_EQ(s->getDirection(), 1) << s->getIndex();
+        EXPECT_LT(s->getPos().x, r->getPos().x) << s->getIndex();
+    }
+}
+
+TEST_F(cBs04BodyHeldTest, RisenTheRootWaitsForThePauseTakesEachWaveRequestAndDiesOnTheFinalDeath)
+{
+    keepSixSegments();
+    cBs04BodyRoot* r = root();
+    ctrl()->partFlags().set(cBs04Flags::kMergedPhase);
+    r->startState(&cBs04BodyRoot::reApp);
+    ASSERT_TRUE(runUntil([&] { return !rose(22).empty(); }, 500));
+    ctrl()->partFlags().set(cBs04Flags::kRoadRequest);
+    step(5);
+    EXPECT_TRUE(ctrl()->partFlags().has(cBs04Flags::kRoadRequest)) << "taken only after the pause";
+    ctrl()->partFlags().set(cBs04Flags::kMergedPause);
+    step(3);
+    EXPECT_FALSE(ctrl()->partFlags().has(cBs04Flags::kRoadRequest));
+    EXPECT_EQ(mJournal.frames("shake", "v 4 120").size(), 1u);
+    // The final death in the middle of the wave attack.
+    ctrl()->partFlags().set(cBs04Flags::kFinalDeath);
+    step(2);
+    EXPECT_TRUE(r->isJittering());
+    EXPECT_FALSE(r->isWaveActive());
+    const float speed = r->getWaveSpeed();
+    step(80);
+    EXPECT_FLOAT_EQ(r->getWaveSpeed(), speed);
+    EXPECT_TRUE(rose(27).empty());
+}
+
 TEST_F(cBs04BodyHeldTest, TheWaveAttackSpeedsUpRunsTheTroughDownTheChainAndEndsOnTheRootsHump)
 {
     keepSixSegments();
