@@ -158,6 +158,35 @@ TEST_F(cBs04BodyRoomTest, TheEntranceFliesInSlidesAlongTheBottomAndLeavesTheRoot
     EXPECT_TRUE(kept[5]->getPos().x < kScreenMinX + 400.0f);
 }
 
+TEST_F(cBs04BodyRoomTest, TheWholeFightRunsTheBodyWithTheControllerAndItsDefeatTakesTheChain)
+{
+    ASSERT_TRUE(runToState(cStageEvent::kBossFight, 900));
+    // Both heads die: they fall and leave, the body sinks and the controller merges them.
+    ctrl()->partFlags().set(cBs04Flags::kLowerKilled | cBs04Flags::kUpperKilled);
+    // The journal is read once the runs are over: it grows with every pose the body plays.
+    ASSERT_TRUE(runUntil([&] { return ctrl()->partFlags().has(cBs04Flags::kBodyRisen); }, 900));
+    cBs04BodyRoot* r = root();
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->isThirdForm());
+    // The merged head's attack asks for the wave attack; the body answers it.
+    ASSERT_TRUE(runUntil([&] { return ctrl()->partFlags().has(cBs04Flags::kRoadDone); }, 900));
+    EXPECT_FALSE(ctrl()->partFlags().has(cBs04Flags::kRoadRequest));
+    EXPECT_EQ(segments().size(), 6u);
+
+    // The merged head killed: the hand-shake, the final death, the body's last sinking, the controller's
+    // end, and the chain with it.
+    ctrl()->partFlags().set(cBs04Flags::kMergedKilled);
+    ASSERT_TRUE(runUntil([&] { return ctrl() == nullptr; }, 900));
+    step(2);
+    EXPECT_LT(firstOf(rose(18)), firstOf(rose(20)));
+    const int32_t finalDeath = firstOf(rose(29));
+    const int32_t gone = firstOf(effectRose(6));
+    ASSERT_GT(finalDeath, 0);
+    EXPECT_GE(gone, finalDeath + 300);
+    EXPECT_EQ(firstOf(mJournal.frames("ended", "body root")), firstOf(mJournal.frames("ended", "controller")));
+    EXPECT_EQ(segmentTasks(), 0u);
+}
+
 struct cBs04HeadingCase
 {
     IceVector3 heading;
@@ -330,7 +359,7 @@ TEST_F(cBs04BodyHeldTest, RisenTheRootWaitsForThePauseTakesEachWaveRequestAndDie
     cBs04BodyRoot* r = root();
     ctrl()->partFlags().set(cBs04Flags::kMergedPhase);
     r->startState(&cBs04BodyRoot::reApp);
-    ASSERT_TRUE(runUntil([&] { return !rose(22).empty(); }, 500));
+    ASSERT_TRUE(runUntil([&] { return ctrl()->partFlags().has(cBs04Flags::kBodyRisen); }, 500));
     ctrl()->partFlags().set(cBs04Flags::kRoadRequest);
     step(5);
     EXPECT_TRUE(ctrl()->partFlags().has(cBs04Flags::kRoadRequest)) << "taken only after the pause";
@@ -387,11 +416,7 @@ TEST_F(cBs04BodyHeldTest, TheWaveAttackSpeedsUpRunsTheTroughDownTheChainAndEndsO
                 }
             }
         });
-    for (int32_t i = 0; i < 600 && rose(27).empty(); ++i)
-    {
-        step(1);
-    }
-    ASSERT_FALSE(rose(27).empty());
+    ASSERT_TRUE(runUntil([&] { return ctrl()->partFlags().has(cBs04Flags::kRoadDone); }, 600));
     EXPECT_EQ(firstOf(mJournal.frames("shake", "v 4 120")), start);
     EXPECT_NEAR(speeds[start + 29], 0.125f, 1e-5f);
     EXPECT_FLOAT_EQ(speeds[start + 59], 0.2f);
