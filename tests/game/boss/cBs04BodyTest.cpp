@@ -154,6 +154,13 @@ TEST_F(cBs04BodyRoomTest, TheEntranceFliesInSlidesAlongTheBottomAndLeavesTheRoot
     }
     cBs04BodyRoot* r = root();
     EXPECT_EQ(r->getDirection(), 0);
+    // Every work of the body carries the big body's boxes: a contact attack and a body a slash reaches.
+    for (cBs04Base* work : {static_cast<cBs04Base*>(r), static_cast<cBs04Base*>(kept[2])})
+    {
+        EXPECT_FALSE(work->getHitParams().attackBoxSets.empty());
+        EXPECT_FALSE(work->getHitParams().bodyBoxSets.empty());
+        EXPECT_EQ(work->getHitParams().attackValue, 2);
+    }
     EXPECT_NEAR(kept[5]->getPos().x - r->getPos().x, 384.0f, 2.0f * cBs04BodyRoot::kSwayAmp);
     EXPECT_TRUE(kept[5]->getPos().x < kScreenMinX + 400.0f);
 }
