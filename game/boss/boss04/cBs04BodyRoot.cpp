@@ -123,7 +123,8 @@ float cBs04BodyRoot::jitterOffset(float timer)
     return timer < kJitterHalf ? kJitterAmp : -kJitterAmp;
 }
 
-IceVector3 cBs04BodyRoot::placeOnLine(const IceVector3& base, float angle, float along, float across, float sway)
+IceVector3 cBs04BodyRoot::placeOnLine(const IceVector3& base, float angle, float along, float across,
+                                      float sway)
 {
     const float c = std::cos(angle);
     const float s = std::sin(angle);
@@ -232,9 +233,9 @@ bool cBs04BodyRoot::app(IceContext& ctx, IceContext::Stack& st)
     setHeading(IceVector3(-3.0f, 1.0f, 0.0f));
     lo->e = screenEdges();
     ICE_CO_CALL(&cBs04BodyRoot::lerp,
-                new cBsMove::IceCoArgslerp(basePoint(), IceVector3(lo->e.right + 1280.0f, lo->e.top - 384.0f, 0.0f),
-                                           IceVector3(lo->e.right - 160.0f, lo->e.top + 60.0f, 0.0f),
-                                           kFirstGlideFrames));
+                new cBsMove::IceCoArgslerp(
+                    basePoint(), IceVector3(lo->e.right + 1280.0f, lo->e.top - 384.0f, 0.0f),
+                    IceVector3(lo->e.right - 160.0f, lo->e.top + 60.0f, 0.0f), kFirstGlideFrames));
     writeEffect(*this, kStones, false);
     ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kStoneWait));
     writeEffect(*this, kShake | kStones, true);
@@ -243,9 +244,9 @@ bool cBs04BodyRoot::app(IceContext& ctx, IceContext::Stack& st)
     lo->e = screenEdges();
     lo->from = IceVector3(lo->e.left + 640.0f, lo->e.top + 256.0f, 0.0f);
     lo->to = IceVector3(lo->e.left - 80.0f, lo->e.top - 60.0f, 0.0f);
-    ICE_CO_CALL(&cBs04BodyRoot::lerp, new cBsMove::IceCoArgslerp(basePoint(), lo->from,
-                                                                 lo->from + (lo->to - lo->from) * 0.5f,
-                                                                 kSecondGlideFrames));
+    ICE_CO_CALL(&cBs04BodyRoot::lerp,
+                new cBsMove::IceCoArgslerp(basePoint(), lo->from, lo->from + (lo->to - lo->from) * 0.5f,
+                                           kSecondGlideFrames));
     lo->e = screenEdges();
     ICE_CO_CALL(&cBs04BodyRoot::lerp,
                 new cBsMove::IceCoArgslerp(basePoint(), getPos(),
@@ -257,9 +258,9 @@ bool cBs04BodyRoot::app(IceContext& ctx, IceContext::Stack& st)
     // The body slides in along the bottom and stops with the root at the left edge.
     lo->e = screenEdges();
     ICE_CO_CALL(&cBs04BodyRoot::hermite,
-                new cBsMove::IceCoArgshermite(basePoint(), IceVector3(lo->e.left - 880.0f, lo->e.bottom - 70.0f, 0.0f),
-                                              0.0f, IceVector3(lo->e.left, lo->e.bottom - 16.0f, 0.0f), 0.0f,
-                                              kSlideFrames));
+                new cBsMove::IceCoArgshermite(
+                    basePoint(), IceVector3(lo->e.left - 880.0f, lo->e.bottom - 70.0f, 0.0f), 0.0f,
+                    IceVector3(lo->e.left, lo->e.bottom - 16.0f, 0.0f), 0.0f, kSlideFrames));
     writeEffect(*this, kShake | kStones, false);
     ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kSettleWait));
     // The segments beyond the sixth end, and the controller makes the heads.
@@ -295,7 +296,8 @@ bool cBs04BodyRoot::dieFirst(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     ICE_CO_CALL(&cBs04BodyRoot::lerp,
                 new cBsMove::IceCoArgslerp(basePoint(), getBasePos(),
-                                           getBasePos() - IceVector3(0.0f, kFirstSinkDepth, 0.0f), kFirstSinkFrames));
+                                           getBasePos() - IceVector3(0.0f, kFirstSinkDepth, 0.0f),
+                                           kFirstSinkFrames));
     writePart(*this, kBodySunk, true);
     while (!hasPart(*this, kLowerOut | kUpperOut))
     {
@@ -326,9 +328,9 @@ bool cBs04BodyRoot::reApp(IceContext& ctx, IceContext::Stack& st)
         lo->bottom = e.bottom;
     }
     ICE_CO_CALL(&cBs04BodyRoot::hermite,
-                new cBsMove::IceCoArgshermite(basePoint(), getBasePos(), 0.0f,
-                                              IceVector3(getBasePos().x, lo->bottom + kRiseHeight, getBasePos().z),
-                                              0.0f, kRiseFrames));
+                new cBsMove::IceCoArgshermite(
+                    basePoint(), getBasePos(), 0.0f,
+                    IceVector3(getBasePos().x, lo->bottom + kRiseHeight, getBasePos().z), 0.0f, kRiseFrames));
     ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kRisenWait));
     // The form change runs from the far end to the root; no pose is chosen meanwhile.
     setWaveActive(false);
@@ -475,10 +477,10 @@ bool cBs04BodyRoot::die(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_YIELD();
     }
     ICE_CO_CALL(&cBs04BodyRoot::hermite,
-                new cBsMove::IceCoArgshermite(basePoint(), getBasePos(), 0.0f,
-                                              IceVector3(getBasePos().x, screenEdges().bottom - kLastSinkDepth,
-                                                         getBasePos().z),
-                                              0.0f, kLastSinkFrames));
+                new cBsMove::IceCoArgshermite(
+                    basePoint(), getBasePos(), 0.0f,
+                    IceVector3(getBasePos().x, screenEdges().bottom - kLastSinkDepth, getBasePos().z), 0.0f,
+                    kLastSinkFrames));
     writeEffect(*this, kBodyGone, true);
     ICE_CO_FINISH();
 }

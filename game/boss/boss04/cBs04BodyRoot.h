@@ -69,7 +69,8 @@ public:
         uint32_t sound;
         uint32_t voice;
     };
-    static constexpr cCue kChangeCues[] = {{0x0224DBD4u, 0x8002}, {0x0224DC61u, 0x8003}, {0x0224533Cu, 0x8001}};
+    static constexpr cCue kChangeCues[] = {
+        {0x0224DBD4u, 0x8002}, {0x0224DC61u, 0x8003}, {0x0224533Cu, 0x8001}};
 
     /// The body's three forms: the first, the second (while the merged phase runs) and the third (after
     /// the form change).

@@ -190,7 +190,8 @@ TEST_F(cBs04BodyRoomTest, TheWholeFightRunsTheBodyWithTheControllerAndItsDefeatT
     const int32_t gone = firstOf(effectRose(6));
     ASSERT_GT(finalDeath, 0);
     EXPECT_GE(gone, finalDeath + 300);
-    EXPECT_EQ(firstOf(mJournal.frames("ended", "body root")), firstOf(mJournal.frames("ended", "controller")));
+    EXPECT_EQ(firstOf(mJournal.frames("ended", "body root")),
+              firstOf(mJournal.frames("ended", "controller")));
     EXPECT_EQ(segmentTasks(), 0u);
 }
 
