@@ -1,4 +1,5 @@
 #include "game/boss/boss04/cBs04Ctrl.h"
+#include "game/boss/boss04/cBs04HeadBtm.h"
 
 #include "game/boss/boss04/cBs04BodyRoot.h"
 
@@ -7,6 +8,6 @@
 // with a log line (the boss is not placed in any stage until all four exist).
 const cBs04Ctrl::PartTable& cBs04Ctrl::gameParts()
 {
-    static const PartTable parts = {nullptr, nullptr, &cBs04BodyRoot::make, nullptr};
+    static const PartTable parts = {&cBs04HeadBtm::makePart, nullptr, &cBs04BodyRoot::make, nullptr};
     return parts;
 }

@@ -25,9 +25,13 @@ public:
         kKindCount = 3,
     };
 
-    /// The creation record.
+    /// The creation record (the heads ask for their shots with it).
     struct SpawnInfo
     {
+        static constexpr int32_t kFireBall = cEshBs04::kFireBall;
+        static constexpr int32_t kPainShell = cEshBs04::kPainShell;
+        static constexpr int32_t kFlamePillar = cEshBs04::kFlamePillar;
+
         /// The creator's layer data (the shot's owner index).
         uint32_t layerData = 0;
         IceWeakLink<cBs04Ctrl> owner;

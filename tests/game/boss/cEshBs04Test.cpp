@@ -7,6 +7,7 @@
 #include "engine/core/IceObjMotion.h"
 #include "game/actor/cEffWork.h"
 #include "game/boss/boss04/cBs04Ctrl.h"
+#include "game/boss/boss04/cBs04Head.h"
 #include "game/boss/boss04/cEshBs04.h"
 #include "game/boss/cBsFlags.h"
 #include "tests/game/support/cBossTestKit.h"
@@ -25,6 +26,7 @@ constexpr float kEshBs04ShellStep = 100.0f / 60.0f;
 class cEshBs04Test : public cBs04HeldRoomTest
 {
 protected:
+    /// A shot as a head asks for it: through the heads' seam, whose game maker makes boss 4's shot.
     cEshBs04* spawn(int32_t kind, const IceVector3& at, int32_t facing = 1, float life = 0.0f)
     {
         cEshBs04::SpawnInfo info;
@@ -34,7 +36,7 @@ protected:
         info.kind = kind;
         info.facing = facing;
         info.flameLife = life;
-        return cEshBs04::create(info);
+        return dynamic_cast<cEshBs04*>(cBs04Head::makeShot(info));
     }
 
     /// The boss-4 shots that have not asked to go.
