@@ -1,17 +1,20 @@
 // The whole program through the fourth stage, the one road of the stage: slot 0 continued from the data set's
 // play-through that has reached stage 4 (Ostric and Vekkel joined), the stage map's fly-over, stage 4 with
 // the player put on row 7 west of the drop into the boss room, the walk into the drop and the boss road, the
-// fight with the kit's scripted stand-in for boss 4 (made at the boss's place: the map has no boss 4 yet;
-// like boss 4 it never writes its dying state), the clear with no fellow scene, and the map demo toward stage
+// fight with the kit's scripted stand-in for boss 4 (made at the boss's place, a still standing at the
+// controller's placement; like boss 4 it never writes its dying state), the clear with no fellow scene, and the map demo toward stage
 // 5 with its save read back. It photographs the fight.
 
 #include "game/event/cEvent04.h"
 #include "game/event/cEvent04MapTask.h"
 
+#include "game/boss/boss04/cBs04Ctrl.h"
 #include "game/framework/cGameData.h"
 #include "game/scene/cSceneMapDemo.h"
 #include "game/player/cPlBase.h"
 #include "game/scene/cSceneStage.h"
+#include "tests/game/event/cStageRoadRoom.h"
+#include "tests/game/support/cBossKeeper.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tests/game/support/cStageRoad.h"
 
@@ -44,6 +47,13 @@ constexpr int32_t kStageFive = 5;
 TEST(cStageFourRoad, FromItsSaveThroughTheDropAndTheBossRoadToTheMapDemoTowardStageFive)
 {
     cRoadRunner road;
+    // Boss 4's controller placed in the map stands still: the scripted boss plays it.
+    road.call(
+        []
+        {
+            const IceSetObjInfo still[] = {{cBs04Ctrl::kType, 1, "", &cStillStandIn::make, 64.0f}};
+            EXPECT_TRUE(IceSSetEng::instance()->registerObjectTypes(cBossKeeper::gameRowsWith(still)));
+        });
     cSaveWatch saves(road);
     watchStage(road);
     std::shared_ptr<cGameData> saved;
