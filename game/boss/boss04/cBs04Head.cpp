@@ -35,6 +35,25 @@ cWork* cBs04Head::makeShot(const cBs04ShotRequest& request)
     return (sShotMaker != nullptr ? sShotMaker : &gameShotMaker)(request);
 }
 
+// The game's: without boss 4's shot class a shot can only be ended outright.
+void cBs04Head::gameShotVanisher(cWork& shot)
+{
+    if (!shot.isEndRequested())
+    {
+        shot.requestEnd();
+    }
+}
+
+void cBs04Head::setShotVanisher(ShotVanisher vanisher)
+{
+    sShotVanisher = vanisher;
+}
+
+void cBs04Head::vanishShot(cWork& shot)
+{
+    (sShotVanisher != nullptr ? sShotVanisher : &gameShotVanisher)(shot);
+}
+
 // ---- Construction ----
 
 cBs04Head::cBs04Head(const cRow& row, const IceWeakLink<cBs04Ctrl>& owner, const IceVector3& pos,
