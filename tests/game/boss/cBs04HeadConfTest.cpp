@@ -334,4 +334,42 @@ TEST_F(cBs04HeadConfTest, TheUpperAndMergedHeadsVitalsAreRaisedOutsideGameTypeZe
     }
     cBossSwitches::setGameType(0);
 }
+/// The heads without their sprite set: no motion of theirs can be played.
+class cBs04HeadNoSpritesTest : public cBs04HeadConfTest
+{
+protected:
+    cBossSetup bossRoom() override
+    {
+        cBossSetup setup = cBs04HeadConfTest::bossRoom();
+        setup.row.preload = "Set33_04.osb";
+        return setup;
+    }
+};
+
+TEST_F(cBs04HeadNoSpritesTest, WithoutTheirMotionsTheHeadsStillFinishEveryTurnAndTheDeath)
+{
+    cBs04HeadTop* upper = makeUpper();
+    ASSERT_NE(upper, nullptr);
+    partWord().set(kLowerInPlace | kHeadsCreated);
+    ASSERT_TRUE(runUntil([&] { return partWord().has(kUpperReady); }, 600));
+    ASSERT_EQ(motionOf(*upper), "") << "no motion plays";
+    for (int32_t turn = 0; turn < 2; ++turn)
+    {
+        SCOPED_TRACE(turn);
+        partWord().clear(kUpperAttackDone);
+        partWord().set(kUpperAttackRequest);
+        EXPECT_TRUE(runUntil([&] { return partWord().has(kUpperAttackDone); }, 600));
+    }
+    kill(*upper);
+    partWord().set(kLowerDown);
+    EXPECT_TRUE(runUntil([&] { return partWord().has(kUpperOut); }, 600));
+
+    cBs04HeadConf* merged = readyMerged();
+    ASSERT_NE(merged, nullptr);
+    partWord().set(kMergedAttackRequest);
+    EXPECT_TRUE(runUntil([&] { return partWord().has(kMergedAttackDone); }, 600));
+    kill(*merged);
+    partWord().set(kFinalDeath);
+    EXPECT_TRUE(runUntil([&] { return effectWord().has(kMergedGone); }, 800));
+}
 } // namespace
