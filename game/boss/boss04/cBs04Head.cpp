@@ -32,6 +32,29 @@ cWork* cBs04Head::makeShot(const cBs04ShotRequest& request)
     return (sShotMaker != nullptr ? sShotMaker : &gameShotMaker)(request);
 }
 
+// The game's: boss 4's shot ends in its own way (a pillar dies down); any other work is ended outright.
+void cBs04Head::gameShotVanisher(cWork& shot)
+{
+    if (auto* own = dynamic_cast<cEshBs04*>(&shot))
+    {
+        own->setVanishReq();
+    }
+    else if (!shot.isEndRequested())
+    {
+        shot.requestEnd();
+    }
+}
+
+void cBs04Head::setShotVanisher(ShotVanisher vanisher)
+{
+    sShotVanisher = vanisher;
+}
+
+void cBs04Head::vanishShot(cWork& shot)
+{
+    (sShotVanisher != nullptr ? sShotVanisher : &gameShotVanisher)(shot);
+}
+
 // ---- Construction ----
 
 cBs04Head::cBs04Head(const cRow& row, const IceWeakLink<cBs04Ctrl>& owner, const IceVector3& pos,

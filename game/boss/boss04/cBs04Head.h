@@ -118,6 +118,11 @@ public:
     static void setShotMaker(ShotMaker maker);
     /// Makes the shot with the current maker; null when none could be made.
     static cWork* makeShot(const cBs04ShotRequest& request);
+    /// Asks a shot made through the maker to end in its own way (a flame pillar's vanish request). A test
+    /// may replace it (null puts back the game's).
+    using ShotVanisher = void (*)(cWork& shot);
+    static void setShotVanisher(ShotVanisher vanisher);
+    static void vanishShot(cWork& shot);
 
     /// `row` belongs to the class and outlives the head.
     cBs04Head(const cRow& row, const IceWeakLink<cBs04Ctrl>& owner, const IceVector3& pos,
@@ -194,7 +199,9 @@ protected:
 private:
     /// The game's maker, used while no test has set one.
     static cWork* gameShotMaker(const cBs04ShotRequest& request);
+    static void gameShotVanisher(cWork& shot);
     static inline ShotMaker sShotMaker = nullptr;
+    static inline ShotVanisher sShotVanisher = nullptr;
 
     const cRow& mRow;
     IceWeakLink<cBs04HeadBody> mNeckLink;

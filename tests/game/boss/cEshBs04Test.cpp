@@ -303,6 +303,21 @@ TEST_P(cEshBs04PillarTest, ThePillarSoundsOnItsFirstFrameAndEvery30UntilItsLifeR
     EXPECT_TRUE(shots().empty());
 }
 
+TEST_F(cEshBs04Test, APillarAHeadAsksToVanishDiesDownThroughItsEndMotion)
+{
+    cEshBs04* shot = spawn(cEshBs04::kFlamePillar, IceVector3(480.0f, 100.0f, 0.0f), 0, 1200.0f);
+    ASSERT_NE(shot, nullptr);
+    step(10);
+    EXPECT_TRUE(mJournal.frames("motion", "flame_end").empty());
+    const int32_t asked = frame();
+    cBs04Head::vanishShot(*shot);
+    EXPECT_TRUE(shot->isVanishReq());
+    EXPECT_FALSE(shot->isEndRequested()) << "the pillar plays its end first";
+    step(60);
+    EXPECT_EQ(firstFrom(mJournal.frames("motion", "flame_end"), asked), asked + 1);
+    EXPECT_TRUE(shots().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Lives, cEshBs04PillarTest,
                          testing::Values(cEshBs04PillarCase{0.0f, {}, 1},
                                          cEshBs04PillarCase{100.0f, {1, 30, 60, 90}, 101}));
