@@ -1,11 +1,16 @@
 // Boss 4 in a room shaped as stage 4's boss room (tests/game/support/cBs04FightScript.h): the real controller
-// with its real heads, body and shots, kept short by the boss keeper as stage 4's road meets it.
+// with its real heads, body and shots against the real Torhaven, played by boss 4's fight script by input alone
+// over the floor the breaker leaves, the heads weakened by the boss keeper; and the boss kept short by the
+// keeper's own blows, as stage 4's road meets it.
 
 #include "game/boss/boss04/cBs04Ctrl.h"
 #include "game/event/cEventBase.h"
+#include "game/framework/cGameData.h"
+#include "game/player/cPlBase.h"
 #include "tests/game/support/cBossKeeper.h"
 #include "tests/game/support/cBossRoom.h"
 #include "tests/game/support/cBs04FightScript.h"
+#include "tests/game/support/cRoomFight.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +20,55 @@
 
 namespace
 {
+/// Frames a whole fight may take, from the intro to the controller's removal: the recorded run (3,287 frames)
+/// with a margin.
+constexpr int32_t kBs04FightLimit = 3800;
+
+/// The fight in stage 4's boss room against boss 4 kept weak: the keeper lowers each head's vital to 3 as it
+/// can be struck and lands no blow itself; every blow is the script's.
+class cBs04RoomFightTest : public cRoomFight
+{
+protected:
+    cFightSetup fightSetup() override
+    {
+        cFightSetup setup;
+        setup.room = cBs04FightRoom::setup(cBossKeeper::keep(cBs04FightRoom::keptBoss()));
+        setup.playerX = cBs04FightRoom::kPlayerX;
+        setup.mode = cGameData::kModeCasual;
+        return setup;
+    }
+    void editRoom(cRoom& room) override
+    {
+        for (const cBs04FightRoom::cBrokenTile& t : cBs04FightRoom::kBrokenTiles)
+        {
+            tile(t.character, t.attribute, t.chip);
+        }
+        cBs04FightRoom::openTheDrop(room);
+    }
+    void beforeStart() override { cBossKeeper::setVital(3); }
+    void afterStop() override { cBossKeeper::setVital(3); }
+};
+
+TEST_F(cBs04RoomFightTest, TorhavenBeatsTheWeakenedBossFourByInputAloneOverTheBrokenFloor)
+{
+    cBs04Script script;
+    keepFrameWhen(&cBs04Script::isPillarBurning, "boss4-fight");
+    ASSERT_TRUE(fight(script, kBs04FightLimit));
+    // The hand-shake from the intro on, without 6 and 10 (boss 4 gives no extra life), to the removal.
+    EXPECT_EQ(record().stateValues(), (std::vector<int32_t>{1, 4, 5, 7, 8, 9, 11})) << record().traceText();
+    EXPECT_TRUE(cBossKeeper::lowered());
+    EXPECT_EQ(cBossKeeper::blows(), 0) << "every blow is Torhaven's";
+    EXPECT_GT(record().lifeLost(), 0) << "the boss fights back";
+    ASSERT_NE(torhaven(), nullptr) << "Torhaven lives through the fight";
+    EXPECT_GT(torhaven()->getVital(), 0);
+    EXPECT_GT(script.painShells(), 0);
+    EXPECT_GT(script.pillars(), 0);
+    // The kept frame: the merged head's pillar burning over the risen body, read back from its file.
+    ASSERT_FALSE(keptFile().empty());
+    ASSERT_TRUE(keptPicture().has_value()) << keptFile();
+    EXPECT_GT(keptPicture()->middleLitShare(), 0.2) << "the picture is not black";
+}
+
 /// Boss 4 as stage 4's road meets it: kept short by the boss keeper; a stand-in player on the floor.
 class cBs04KeeperTest : public cBossRoom
 {

@@ -156,27 +156,11 @@ cBs04Head* cBs04Script::target()
     return nullptr;
 }
 
-bool cBs04Script::areBothHeadsBreathing()
+bool cBs04Script::isPillarBurning()
 {
-    cBs04Ctrl* ctrl = findController();
-    if (ctrl == nullptr || ctrl->getPart(cBs04Ctrl::kLowerHead) == nullptr ||
-        ctrl->getPart(cBs04Ctrl::kUpperHead) == nullptr)
-    {
-        return false;
-    }
-    const float lowY = ctrl->getPart(cBs04Ctrl::kLowerHead)->getPos().y;
-    const float highY = ctrl->getPart(cBs04Ctrl::kUpperHead)->getPos().y;
-    const float middle = (lowY + highY) / 2.0f;
-    bool low = false;
-    bool high = false;
-    for (cEshBs04* shot : bs04WorksOn<cEshBs04>(cEshWork::kLayer))
-    {
-        if (shot->getKind() == cEshBs04::kFireBall)
-        {
-            (shot->getPos().y < middle ? low : high) = true;
-        }
-    }
-    return low && high;
+    const std::vector<cEshBs04*> shots = bs04WorksOn<cEshBs04>(cEshWork::kLayer);
+    return std::any_of(shots.begin(), shots.end(),
+                       [](const cEshBs04* shot) { return shot->getKind() == cEshBs04::kFlamePillar; });
 }
 
 void cBs04Script::watch(cFightRecord& record)
@@ -237,15 +221,7 @@ float cBs04Script::onPlateau(float want)
 
 float cBs04Script::strikeX(float headX, bool high)
 {
-    if (!high)
-    {
-        return onPlateau(headX - kStrikeOffset);
-    }
-    // A high head is leapt at from whichever side has a take-off point nearer to where it should be.
-    const float fromLeft = onPlateau(headX - kLeapOffset);
-    const float fromRight = onPlateau(headX + kLeapOffset);
-    return std::abs(fromLeft - (headX - kLeapOffset)) <= std::abs(fromRight - (headX + kLeapOffset)) ? fromLeft
-                                                                                                       : fromRight;
+    return onPlateau(headX - (high ? kHopStrikeOffset : kStrikeOffset));
 }
 
 void cBs04Script::play(cFightMoves& moves)
@@ -259,15 +235,16 @@ void cBs04Script::play(cFightMoves& moves)
     }
     if (moves.airborne())
     {
-        // A leap goes on only until its slash: then he lets go of the walk and drops short of the head.
-        if (mLeaping && moves.jumpFrames() >= kLeapFrames)
+        // A hop under a high head is cut short: his body stays under its contact while the slash's effect
+        // reaches into it.
+        if (mShortHop && moves.jumpFrames() >= kShortHopHold)
         {
-            moves.stand();
+            moves.release(cStageRoad::kJump);
         }
         mLanded = -1;
         return;
     }
-    mLeaping = false;
+    mShortHop = false;
     // Every jump waits for the second frame on the ground: the landing lets go of the button first.
     if (mLanded < 0)
     {
@@ -310,10 +287,8 @@ void cBs04Script::play(cFightMoves& moves)
     }
     if (high)
     {
-        // The leap: toward the head, the slash at the top of the jump.
-        moves.hold(at.x > px ? cStageRoad::kRight : cStageRoad::kLeft);
         moves.jumpSlash(kSlashHeight);
-        mLeaping = true;
+        mShortHop = true;
     }
     else if (moves.frame() - mLastSlash >= kSlashPeriod)
     {

@@ -58,15 +58,14 @@ class cBs04Script final : public cBossScript
 {
 public:
     /// Where he strikes a low head from: this far left of its x, on the nearest plateau of the broken floor,
-    /// with a standing slash; how near counts as there before the last steps. A high head he leaps at from
-    /// this far to either side, slashing at the top of the jump with his body still clear of the head's
-    /// contact and the slash's effect reaching into it; the walk is let go after this many frames of the
-    /// leap, and he drops into the pit short of the head, then hops back.
+    /// with a standing slash; how near counts as there before the last steps. A high head he strikes from
+    /// nearly under it with a short hop (the jump held this many frames), slashing once his feet have risen
+    /// this far: his body stays under the head's contact, the slash's effect reaches into its body.
     static constexpr float kStrikeOffset = 46.0f;
     static constexpr float kNearEnough = 12.0f;
-    static constexpr float kLeapOffset = 60.0f;
-    static constexpr float kSlashHeight = 24.0f;
-    static constexpr int32_t kLeapFrames = 10;
+    static constexpr float kHopStrikeOffset = 16.0f;
+    static constexpr int32_t kShortHopHold = 2;
+    static constexpr float kSlashHeight = 2.0f;
     /// Frames on the ground before he moves again.
     static constexpr int32_t kJumpAfterLanding = 2;
     /// Frames between standing slashes.
@@ -97,8 +96,8 @@ public:
     static float strikeX(float headX, bool high);
     /// Whether he stands on a plateau within its margin of the edge toward `x`.
     static bool isAtEdgeToward(float px, float x);
-    /// Whether fire balls of both heads are in the air at once (the two heights).
-    static bool areBothHeadsBreathing();
+    /// Whether the merged head's flame pillar burns.
+    static bool isPillarBurning();
 
     int32_t lowerVitalAtStart() const { return mVitals[0]; }
     int32_t upperVitalAtStart() const { return mVitals[1]; }
@@ -115,7 +114,7 @@ private:
     int32_t mLastSlash = -1000;
     /// The frame he last landed (or stood first); −1 in the air.
     int32_t mLanded = -1;
-    bool mLeaping = false;
+    bool mShortHop = false;
     /// Shots already counted, by address while they live.
     std::set<const void*> mSeen;
 };
