@@ -104,8 +104,8 @@ void cBs04HeadConf::makeFreezeInfo(FreezeParams& record)
 void cBs04HeadConf::endFreeze(FreezeParams& record)
 {
     // The attack is still in its pillar: it goes on burning, long enough to outlast what is left of it
-    // (the attack ends it).
-    if (mPillarOn != 0)
+    // (the attack ends it). A head killed in its ice lights none: its death has begun.
+    if (mPillarOn != 0 && !hasPart(kMergedKilled))
     {
         lightPillar(kThawPillarLife);
     }
@@ -232,6 +232,7 @@ bool cBs04HeadConf::die(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     setBreathing(false);
     endPillar();
+    mPillarOn = 0;
     while (!hasPart(kFinalDeath))
     {
         ICE_CO_YIELD();

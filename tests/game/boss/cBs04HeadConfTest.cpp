@@ -245,6 +245,26 @@ TEST_F(cBs04HeadConfTest, AFreezeEndsThePillarAndAThawRelightsALongOneThatTheAtt
     EXPECT_EQ(mVanished.size(), 2u) << "the attack ends the relit pillar";
 }
 
+TEST_F(cBs04HeadConfTest, AHeadKilledWhileFrozenInItsPillarLightsNoPillarAgain)
+{
+    cBs04HeadConf* head = readyMerged();
+    ASSERT_NE(head, nullptr);
+    partWord().set(kMergedAttackRequest);
+    ASSERT_TRUE(runUntil([&] { return head->getPillar() != nullptr; }, 200));
+    head->startFrozen();
+    step(2);
+    ASSERT_TRUE(head->isFrozen());
+    kill(*head);
+    step(5);
+    EXPECT_TRUE(partWord().has(kMergedKilled));
+    ASSERT_TRUE(runUntil([&] { return !head->isFrozen(); }, 400));
+    step(3);
+    EXPECT_EQ(mShots.size(), 1u) << "shots";
+    EXPECT_FALSE(head->isPillarOn());
+    const cHitWork* pillar = head->getPillar();
+    EXPECT_TRUE(pillar == nullptr || pillar->isEndRequested()) << "no pillar burns over the dead head";
+}
+
 TEST_F(cBs04HeadConfTest, TheDeathWaitsForTheFinalCueExplodesAndSetsOffTheNeckOneSegmentAfterAnother)
 {
     cBs04HeadConf* head = readyMerged();
