@@ -100,8 +100,7 @@ TEST_F(cBs04HeadConfTest, TheEntranceComesFromTheLeftRoarsAndTheHeadCannotBeHurt
 
     // Roared and ready, but until the controller's pause its slash-proof.
     const int32_t vital = head->getVital();
-    cBoxAttacker* slash = (new cBoxAttacker(cWork::kKindPlayer, 0, {{0, -24, 30, 30, 0}}))
-                              ->place(head->getBasePos(), false, kPlayerLayer);
+    cBoxAttacker* slash = jumpSlashUnder(*head);
     IceWeakLink<cBoxAttacker> link(slash);
     step(20);
     ASSERT_NE(link.get(), nullptr);
@@ -110,7 +109,7 @@ TEST_F(cBs04HeadConfTest, TheEntranceComesFromTheLeftRoarsAndTheHeadCannotBeHurt
     partWord().set(kMergedPause);
     step(3);
     EXPECT_EQ(head->getHitParams().bodyActive, 1);
-    EXPECT_LT(head->getVital(), vital) << "the slash reaches the head at its breathing height";
+    EXPECT_LT(head->getVital(), vital) << "a jump slash from the floor reaches the head at its height";
     if (link.get() != nullptr)
     {
         link.get()->requestEnd();
