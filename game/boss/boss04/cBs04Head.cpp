@@ -179,15 +179,45 @@ float cBs04Head::restOfMotion() const
     return player != nullptr ? player->getLength() - player->getPlayTime() : 0.0f;
 }
 
-void cBs04Head::fireBall()
+cWork* cBs04Head::fireShot(int32_t kind, const IceVector3& at, int32_t facing, float life)
 {
     cBs04ShotRequest request;
     request.layerData = getPlacement();
     request.owner = getOwnerLink();
-    request.position = getPos();
-    request.kind = cBs04ShotRequest::kFireBall;
-    request.facing = 1;
-    (void)makeShot(request);
+    request.position = at;
+    request.kind = kind;
+    request.facing = facing;
+    request.flameLife = life;
+    return makeShot(request);
+}
+
+void cBs04Head::fireBall()
+{
+    (void)fireShot(cBs04ShotRequest::kFireBall, getPos(), 1);
+}
+
+void cBs04Head::prepareEntrance(float waveSpeed, const IceVector3& heading)
+{
+    raiseVitalByGameType();
+    setWaveAmp(kWaveAmp);
+    setWaveSpeed(waveSpeed);
+    setHeading(heading);
+    makeNeck();
+}
+
+void cBs04Head::appearUnhurtable()
+{
+    setVisible(true);
+    addHitFlags(kHitActive);
+    getHitParams().bodyActive = 0;
+}
+
+void cBs04Head::roarCues()
+{
+    playActionSound(kSoundRoar1, kVoice2);
+    playActionSound(kSoundRoar2, kVoice3);
+    playActionSound(kSoundRoar3, kVoice6);
+    shakeCameraVertical(kRoarShake, kRoarFrames);
 }
 
 IceVector3 cBs04Head::waveOffset(const IceVector3& heading, float wavePhase, float swayPhase, float waveAmp)

@@ -64,6 +64,13 @@ public:
     static constexpr float kOutMove = 120.0f;
     static constexpr float kOutMargin = 96.0f;
 
+    /// The roar of the lower and the merged head: three voices and a vertical shake (amplitude, frames).
+    static constexpr uint32_t kSoundRoar1 = 0x0870FED2u;
+    static constexpr uint32_t kSoundRoar2 = 0x0870FF5Fu;
+    static constexpr uint32_t kSoundRoar3 = 0x0872D155u;
+    static constexpr float kRoarFrames = 120.0f;
+    static constexpr float kRoarShake = 8.0f;
+
     /// Neck variants, in the neck's placement word.
     static constexpr uint32_t kNeckLower = 0;
     static constexpr uint32_t kNeckUpper = 1;
@@ -188,8 +195,17 @@ protected:
     void raiseVitalByGameType();
     /// Makes the neck (its outermost segment, which makes the rest) and hangs it as the row says.
     void makeNeck();
+    /// The start of every entrance: the vital by game type, the bob and its heading, the neck.
+    void prepareEntrance(float waveSpeed, const IceVector3& heading);
+    /// Shown and hurting on contact, but not to be hurt until the entrance allows.
+    void appearUnhurtable();
+    /// The roar's sounds and shake.
+    void roarCues();
     /// Frames left of the current motion; 0 without one.
     float restOfMotion() const;
+    /// A shot of `kind` at `at` facing `facing` (1 left), burning `life` frames when it is a pillar; null
+    /// when none was made.
+    cWork* fireShot(int32_t kind, const IceVector3& at, int32_t facing, float life = 0.0f);
     /// A fire ball from the head's position, facing left.
     void fireBall();
 

@@ -71,14 +71,7 @@ cBs04HeadConf::~cBs04HeadConf()
 
 void cBs04HeadConf::lightPillar(float life)
 {
-    cBs04ShotRequest request;
-    request.layerData = getPlacement();
-    request.owner = getOwnerLink();
-    request.position = getPos();
-    request.kind = cBs04ShotRequest::kFlamePillar;
-    request.facing = 0;
-    request.flameLife = life;
-    mPillarLink = dynamic_cast<cHitWork*>(makeShot(request));
+    mPillarLink = dynamic_cast<cHitWork*>(fireShot(cBs04ShotRequest::kFlamePillar, getPos(), 0, life));
     playActionSound(kSoundPillar, kVoice4);
 }
 
@@ -111,8 +104,8 @@ void cBs04HeadConf::makeFreezeInfo(FreezeParams& record)
 void cBs04HeadConf::endFreeze(FreezeParams& record)
 {
     // The attack is still in its pillar: it goes on burning, long enough to outlast what is left of it
-    // (the attack ends it).
-    if (mPillarOn != 0)
+    // (the attack ends it). A head killed in its ice lights none: its death has begun.
+    if (mPillarOn != 0 && !hasPart(kMergedKilled))
     {
         lightPillar(kThawPillarLife);
     }
@@ -127,19 +120,13 @@ bool cBs04HeadConf::app(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    raiseVitalByGameType();
-    setWaveAmp(kWaveAmp);
-    setWaveSpeed(kWaveSpeed);
-    setHeading(IceVector3(kHeadingX, kHeadingY, getHeading().z));
-    makeNeck();
+    prepareEntrance(kWaveSpeed, IceVector3(kHeadingX, kHeadingY, getHeading().z));
     while (!hasPart(kMergedCreated))
     {
         ICE_CO_YIELD();
     }
     // It hurts on contact from now on, but cannot be hurt until the controller lets it attack.
-    setVisible(true);
-    addHitFlags(kHitActive);
-    getHitParams().bodyActive = 0;
+    appearUnhurtable();
     ICE_CO_CALL(&cBs04Base::hermite,
                 new cBsMove::IceCoArgshermite(
                     basePoint(), IceVector3(edgeLeft() - kEnterFromLeft, edgeBottom() + kHoverY, 0.0f), 0.0f,
@@ -150,10 +137,7 @@ bool cBs04HeadConf::app(IceContext& ctx, IceContext::Stack& st)
     (void)playMotionIndex(kFlameHeadC, true);
     setWaveActive(false);
     setBreathing(true);
-    playActionSound(kSoundRoar1, kVoice2);
-    playActionSound(kSoundRoar2, kVoice3);
-    playActionSound(kSoundRoar3, kVoice6);
-    shakeCameraVertical(kRoarShake, kRoarFrames);
+    roarCues();
     ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kRoarFrames));
     (void)playMotionIndex(kFlameEndHeadC, true);
     setBreathing(false);
@@ -248,6 +232,7 @@ bool cBs04HeadConf::die(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     setBreathing(false);
     endPillar();
+    mPillarOn = 0;
     while (!hasPart(kFinalDeath))
     {
         ICE_CO_YIELD();

@@ -18,17 +18,12 @@ public:
     static constexpr float kHeadingY = -1.0f;
     static constexpr float kWaveSpeed = 0.03f;
     /// The entrance: from left edge − 96 to left edge + 128 at bottom edge + 144 in 120 frames, a pause,
-    /// the roar (frames, shake amplitude).
+    /// the roar.
     static constexpr float kEnterFromLeft = 96.0f;
     static constexpr float kEnterToLeft = 128.0f;
     static constexpr float kHoverY = 144.0f;
     static constexpr float kEnterFrames = 120.0f;
     static constexpr float kInPlaceWait = 30.0f;
-    static constexpr float kRoarFrames = 120.0f;
-    static constexpr float kRoarShake = 8.0f;
-    static constexpr uint32_t kSoundRoar1 = 0x0870FED2u;
-    static constexpr uint32_t kSoundRoar2 = 0x0870FF5Fu;
-    static constexpr uint32_t kSoundRoar3 = 0x0872D155u;
 
     /// The flame pillar: the aim (frames; 8 px lower outside game type 0), the breath before the pillar,
     /// its life (base + a random part), the shake as it lights, the drift a frame, the lead the body's wave

@@ -84,13 +84,7 @@ bool cBs04HeadTop::selectBurst()
 
 void cBs04HeadTop::fireShell()
 {
-    cBs04ShotRequest request;
-    request.layerData = getPlacement();
-    request.owner = getOwnerLink();
-    request.position = getPos() - IceVector3(kShellAhead, 0.0f, 0.0f);
-    request.kind = cBs04ShotRequest::kPainShell;
-    request.facing = 1;
-    (void)makeShot(request);
+    (void)fireShot(cBs04ShotRequest::kPainShell, getPos() - IceVector3(kShellAhead, 0.0f, 0.0f), 1);
 }
 
 bool cBs04HeadTop::app(IceContext& ctx, IceContext::Stack& st)
@@ -99,19 +93,12 @@ bool cBs04HeadTop::app(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    raiseVitalByGameType();
-    setWaveAmp(kWaveAmp);
-    setWaveSpeed(kWaveSpeed);
-    setHeading(IceVector3(1.0f, getHeading().y, getHeading().z));
-    makeNeck();
+    prepareEntrance(kWaveSpeed, IceVector3(1.0f, getHeading().y, getHeading().z));
     while (!hasPart(kHeadsCreated))
     {
         ICE_CO_YIELD();
     }
-    // It hurts on contact from now on, but cannot be hurt until its entrance is over.
-    setVisible(true);
-    addHitFlags(kHitActive);
-    getHitParams().bodyActive = 0;
+    appearUnhurtable();
     ICE_CO_CALL(&cBs04Base::hermite,
                 new cBsMove::IceCoArgshermite(
                     basePoint(), IceVector3(edgeRight() + kEnterFromRight, edgeTop() - kHoverBelowTop, 0.0f),

@@ -20,7 +20,6 @@ public:
     static constexpr float kHoverBelowTop = 96.0f;
     static constexpr float kEnterFrames = 120.0f;
     static constexpr float kInPlaceWait = 30.0f;
-    static constexpr float kRoarFrames = 120.0f;
     static constexpr float kSettleToRight = 48.0f;
     static constexpr float kSettleFrames = 60.0f;
     static constexpr float kWaveSpeed = 0.03f;

@@ -100,8 +100,7 @@ TEST_F(cBs04HeadConfTest, TheEntranceComesFromTheLeftRoarsAndTheHeadCannotBeHurt
 
     // Roared and ready, but until the controller's pause its slash-proof.
     const int32_t vital = head->getVital();
-    cBoxAttacker* slash = (new cBoxAttacker(cWork::kKindPlayer, 0, {{0, -24, 30, 30, 0}}))
-                              ->place(head->getBasePos(), false, kPlayerLayer);
+    cBoxAttacker* slash = jumpSlashUnder(*head);
     IceWeakLink<cBoxAttacker> link(slash);
     step(20);
     ASSERT_NE(link.get(), nullptr);
@@ -110,7 +109,7 @@ TEST_F(cBs04HeadConfTest, TheEntranceComesFromTheLeftRoarsAndTheHeadCannotBeHurt
     partWord().set(kMergedPause);
     step(3);
     EXPECT_EQ(head->getHitParams().bodyActive, 1);
-    EXPECT_LT(head->getVital(), vital) << "the slash reaches the head at its breathing height";
+    EXPECT_LT(head->getVital(), vital) << "a jump slash from the floor reaches the head at its height";
     if (link.get() != nullptr)
     {
         link.get()->requestEnd();
@@ -243,6 +242,26 @@ TEST_F(cBs04HeadConfTest, AFreezeEndsThePillarAndAThawRelightsALongOneThatTheAtt
     EXPECT_EQ(head->getPillar()->getPos(), head->getPos());
     ASSERT_TRUE(runUntil([&] { return partWord().has(kMergedAttackDone); }, 400));
     EXPECT_EQ(mVanished.size(), 2u) << "the attack ends the relit pillar";
+}
+
+TEST_F(cBs04HeadConfTest, AHeadKilledWhileFrozenInItsPillarLightsNoPillarAgain)
+{
+    cBs04HeadConf* head = readyMerged();
+    ASSERT_NE(head, nullptr);
+    partWord().set(kMergedAttackRequest);
+    ASSERT_TRUE(runUntil([&] { return head->getPillar() != nullptr; }, 200));
+    head->startFrozen();
+    step(2);
+    ASSERT_TRUE(head->isFrozen());
+    kill(*head);
+    step(5);
+    EXPECT_TRUE(partWord().has(kMergedKilled));
+    ASSERT_TRUE(runUntil([&] { return !head->isFrozen(); }, 400));
+    step(3);
+    EXPECT_EQ(mShots.size(), 1u) << "shots";
+    EXPECT_FALSE(head->isPillarOn());
+    const cHitWork* pillar = head->getPillar();
+    EXPECT_TRUE(pillar == nullptr || pillar->isEndRequested()) << "no pillar burns over the dead head";
 }
 
 TEST_F(cBs04HeadConfTest, TheDeathWaitsForTheFinalCueExplodesAndSetsOffTheNeckOneSegmentAfterAnother)

@@ -175,6 +175,14 @@ protected:
         return attachHead(new cBs04TestHead(row, *ctrl(), IceVector3(400.0f, 120.0f, 0.0f)));
     }
 
+    /// A jump slash at the top of the jump under the head: the slash's box 32 px wide, from 29 to 61 px above
+    /// the floor (a jump lifts the feet 33 px; the slash reaches from 4 px below them to 28 above).
+    cBoxAttacker* jumpSlashUnder(const cBs04Head& head)
+    {
+        return (new cBoxAttacker(cWork::kKindPlayer, 0, {{16, 45, 32, 32, 0}}))
+            ->place({head.getBasePos().x - 16.0f, floorTop(), 0.0f}, false, kPlayerLayer);
+    }
+
     cBs04Flags::PartWord& partWord() { return ctrl()->partFlags(); }
     cBs04Flags::EffectWord& effectWord() { return ctrl()->effectFlags(); }
 

@@ -97,6 +97,16 @@ TEST_F(cBs04HeadTopTest, TheEntranceGlidesUnderTheTopEdgeRoarsSilentlyWithTheLow
     EXPECT_FALSE(head->getHitParams().bodyBoxSets.empty());
     EXPECT_TRUE(head->isWaveActive());
     EXPECT_FALSE(head->isAttacking());
+
+    // It hovers at the height it breathes from: a jump slash from the floor reaches it there.
+    const int32_t vital = head->getVital();
+    IceWeakLink<cBoxAttacker> slash(jumpSlashUnder(*head));
+    step(3);
+    EXPECT_LT(head->getVital(), vital);
+    if (slash.get() != nullptr)
+    {
+        slash.get()->requestEnd();
+    }
 }
 
 TEST_F(cBs04HeadTopTest, ItsNeckHangsBesideItUnderTheBossLayerAndEndsWithIt)
