@@ -29,9 +29,12 @@ constexpr int32_t kBs04FightLimit = 3800;
 class cBs04RoomFightTest : public cRoomFight
 {
 protected:
+    virtual int32_t gameType() { return 0; }
+
     cFightSetup fightSetup() override
     {
         cFightSetup setup;
+        setup.gameType = gameType();
         setup.room = cBs04FightRoom::setup(cBossKeeper::keep(cBs04FightRoom::keptBoss()));
         setup.playerX = cBs04FightRoom::kPlayerX;
         setup.mode = cGameData::kModeCasual;
@@ -58,6 +61,10 @@ TEST_F(cBs04RoomFightTest, TorhavenBeatsTheWeakenedBossFourByInputAloneOverTheBr
     EXPECT_EQ(record().stateValues(), (std::vector<int32_t>{1, 4, 5, 7, 8, 9, 11})) << record().traceText();
     EXPECT_TRUE(cBossKeeper::lowered());
     EXPECT_EQ(cBossKeeper::blows(), 0) << "every blow is Torhaven's";
+    // The heads' vitals as they came, before the keeper lowered them.
+    EXPECT_EQ(script.lowerVitalAtStart(), 50);
+    EXPECT_EQ(script.upperVitalAtStart(), 50);
+    EXPECT_EQ(script.mergedVitalAtStart(), 80);
     EXPECT_GT(record().lifeLost(), 0) << "the boss fights back";
     ASSERT_NE(torhaven(), nullptr) << "Torhaven lives through the fight";
     EXPECT_GT(torhaven()->getVital(), 0);
@@ -67,6 +74,25 @@ TEST_F(cBs04RoomFightTest, TorhavenBeatsTheWeakenedBossFourByInputAloneOverTheBr
     ASSERT_FALSE(keptFile().empty());
     ASSERT_TRUE(keptPicture().has_value()) << keptFile();
     EXPECT_GT(keptPicture()->middleLitShare(), 0.2) << "the picture is not black";
+}
+
+class cBs04HardRoomFightTest : public cBs04RoomFightTest
+{
+protected:
+    int32_t gameType() override { return 1; }
+};
+
+TEST_F(cBs04HardRoomFightTest, InGameTypeOneTheHeadsComeTougherAndTheFightEndsTheSameWay)
+{
+    cBs04Script script;
+    ASSERT_TRUE(fight(script, kBs04FightLimit));
+    EXPECT_EQ(record().stateValues(), (std::vector<int32_t>{1, 4, 5, 7, 8, 9, 11})) << record().traceText();
+    EXPECT_EQ(script.lowerVitalAtStart(), 70);
+    EXPECT_EQ(script.upperVitalAtStart(), 70);
+    EXPECT_EQ(script.mergedVitalAtStart(), 100);
+    EXPECT_EQ(cBossKeeper::blows(), 0) << "every blow is Torhaven's";
+    ASSERT_NE(torhaven(), nullptr) << "Torhaven lives through the fight";
+    EXPECT_GT(torhaven()->getVital(), 0);
 }
 
 /// Boss 4 as stage 4's road meets it: kept short by the boss keeper; a stand-in player on the floor.
