@@ -1,7 +1,7 @@
 // Boss 4 in a room shaped as stage 4's boss room (tests/game/support/cBs04FightScript.h): the real controller
-// with its real heads, body and shots against the real Torhaven, played by boss 4's fight script by input alone
-// over the floor the breaker leaves, the heads weakened by the boss keeper; and the boss kept short by the
-// keeper's own blows, as stage 4's road meets it.
+// with its real heads, body and shots at full strength against the real Torhaven, played by boss 4's fight
+// script by input alone over the floor the breaker leaves; and the boss kept short by the boss keeper's own
+// blows, as stage 4's road meets it.
 
 #include "game/boss/boss04/cBs04Ctrl.h"
 #include "game/event/cEventBase.h"
@@ -20,12 +20,11 @@
 
 namespace
 {
-/// Frames a whole fight may take, from the intro to the controller's removal: the recorded run (3,287 frames)
-/// with a margin.
-constexpr int32_t kBs04FightLimit = 3800;
+/// Frames a whole fight may take, from the intro to the controller's removal, by game type: the recorded runs
+/// (4,902 frames in game type 0, 5,285 in type 1) with a margin.
+constexpr int32_t kBs04FightLimit[] = {5700, 6100};
 
-/// The fight in stage 4's boss room against boss 4 kept weak: the keeper lowers each head's vital to 3 as it
-/// can be struck and lands no blow itself; every blow is the script's.
+/// The fight in stage 4's boss room against boss 4 at full strength: the controller's own row, no keeper.
 class cBs04RoomFightTest : public cRoomFight
 {
 protected:
@@ -35,7 +34,7 @@ protected:
     {
         cFightSetup setup;
         setup.gameType = gameType();
-        setup.room = cBs04FightRoom::setup(cBossKeeper::keep(cBs04FightRoom::keptBoss()));
+        setup.room = cBs04FightRoom::setup(cBs04Ctrl::typeRow());
         setup.playerX = cBs04FightRoom::kPlayerX;
         setup.mode = cGameData::kModeCasual;
         return setup;
@@ -48,20 +47,16 @@ protected:
         }
         cBs04FightRoom::openTheDrop(room);
     }
-    void beforeStart() override { cBossKeeper::setVital(3); }
-    void afterStop() override { cBossKeeper::setVital(3); }
 };
 
-TEST_F(cBs04RoomFightTest, TorhavenBeatsTheWeakenedBossFourByInputAloneOverTheBrokenFloor)
+TEST_F(cBs04RoomFightTest, TorhavenBeatsBossFourAtFullStrengthByInputAloneOverTheBrokenFloor)
 {
     cBs04Script script;
     keepFrameWhen(&cBs04Script::isPillarBurning, "boss4-fight");
-    ASSERT_TRUE(fight(script, kBs04FightLimit));
+    ASSERT_TRUE(fight(script, kBs04FightLimit[0]));
     // The hand-shake from the intro on, without 6 and 10 (boss 4 gives no extra life), to the removal.
     EXPECT_EQ(record().stateValues(), (std::vector<int32_t>{1, 4, 5, 7, 8, 9, 11})) << record().traceText();
-    EXPECT_TRUE(cBossKeeper::lowered());
-    EXPECT_EQ(cBossKeeper::blows(), 0) << "every blow is Torhaven's";
-    // The heads' vitals as they came, before the keeper lowered them.
+    // The heads' vitals as they came: every point of them is Torhaven's to strike off.
     EXPECT_EQ(script.lowerVitalAtStart(), 50);
     EXPECT_EQ(script.upperVitalAtStart(), 50);
     EXPECT_EQ(script.mergedVitalAtStart(), 80);
@@ -85,12 +80,11 @@ protected:
 TEST_F(cBs04HardRoomFightTest, InGameTypeOneTheHeadsComeTougherAndTheFightEndsTheSameWay)
 {
     cBs04Script script;
-    ASSERT_TRUE(fight(script, kBs04FightLimit));
+    ASSERT_TRUE(fight(script, kBs04FightLimit[1]));
     EXPECT_EQ(record().stateValues(), (std::vector<int32_t>{1, 4, 5, 7, 8, 9, 11})) << record().traceText();
     EXPECT_EQ(script.lowerVitalAtStart(), 70);
     EXPECT_EQ(script.upperVitalAtStart(), 70);
     EXPECT_EQ(script.mergedVitalAtStart(), 100);
-    EXPECT_EQ(cBossKeeper::blows(), 0) << "every blow is Torhaven's";
     ASSERT_NE(torhaven(), nullptr) << "Torhaven lives through the fight";
     EXPECT_GT(torhaven()->getVital(), 0);
 }

@@ -221,7 +221,7 @@ float cBs04Script::onPlateau(float want)
 
 float cBs04Script::strikeX(float headX, bool high)
 {
-    return onPlateau(headX - (high ? kHopStrikeOffset : kStrikeOffset));
+    return onPlateau(headX - (high ? kHighStrikeOffset : kStrikeOffset));
 }
 
 void cBs04Script::play(cFightMoves& moves)
@@ -235,16 +235,9 @@ void cBs04Script::play(cFightMoves& moves)
     }
     if (moves.airborne())
     {
-        // A hop under a high head is cut short: his body stays under its contact while the slash's effect
-        // reaches into it.
-        if (mShortHop && moves.jumpFrames() >= kShortHopHold)
-        {
-            moves.release(cStageRoad::kJump);
-        }
         mLanded = -1;
         return;
     }
-    mShortHop = false;
     // Every jump waits for the second frame on the ground: the landing lets go of the button first.
     if (mLanded < 0)
     {
@@ -285,12 +278,7 @@ void cBs04Script::play(cFightMoves& moves)
     {
         return;
     }
-    if (high)
-    {
-        moves.jumpSlash(kSlashHeight);
-        mShortHop = true;
-    }
-    else if (moves.frame() - mLastSlash >= kSlashPeriod)
+    if (moves.frame() - mLastSlash >= kSlashPeriod)
     {
         moves.tap(cStageRoad::kAttack);
         mLastSlash = moves.frame();

@@ -52,25 +52,23 @@ void openTheDrop(cRoomRunner::cRoom& room);
 } // namespace cBs04FightRoom
 
 /// Boss 4's script: he goes for one head at a time, the lower head first, then the upper head, then the merged
-/// head, standing to its left at striking distance: a standing slash reaches the lower head, a jump slash the
-/// upper and merged heads at their height. Everything is read from the controller and its heads.
+/// head, with standing slashes: the lower head from its left at striking distance, the upper and merged heads
+/// from nearly under them, where their jaws hang within a slash's reach and their contact stays above him (a
+/// jump would lift him into it). Everything is read from the controller and its heads.
 class cBs04Script final : public cBossScript
 {
 public:
-    /// Where he strikes a low head from: this far left of its x, on the nearest plateau of the broken floor,
-    /// with a standing slash; how near counts as there before the last steps. A high head he strikes from
-    /// nearly under it with a short hop (the jump held this many frames), slashing once his feet have risen
-    /// this far: his body stays under the head's contact, the slash's effect reaches into its body.
+    /// Where he strikes a low head from: this far left of its x, on the nearest plateau of the broken floor;
+    /// how near counts as there before the last steps. A high head he strikes from nearly under it, this far
+    /// left of its x.
     static constexpr float kStrikeOffset = 46.0f;
     static constexpr float kNearEnough = 12.0f;
-    static constexpr float kHopStrikeOffset = 16.0f;
-    static constexpr int32_t kShortHopHold = 2;
-    static constexpr float kSlashHeight = 2.0f;
+    static constexpr float kHighStrikeOffset = 16.0f;
     /// Frames on the ground before he moves again.
     static constexpr int32_t kJumpAfterLanding = 2;
     /// Frames between standing slashes.
     static constexpr int32_t kSlashPeriod = 16;
-    /// A head above this many pixels over the floor is struck in a jump.
+    /// A head above this many pixels over the floor is struck from under it.
     static constexpr float kHighHead = 40.0f;
     /// The floor's top over the screen's bottom edge. Once the breaker has broken the floor, its full height
     /// stands only in plateaus two chips wide, one every five chips from the screen's third chip; he keeps
@@ -114,7 +112,6 @@ private:
     int32_t mLastSlash = -1000;
     /// The frame he last landed (or stood first); −1 in the air.
     int32_t mLanded = -1;
-    bool mShortHop = false;
     /// Shots already counted, by address while they live.
     std::set<const void*> mSeen;
 };
