@@ -107,6 +107,29 @@ TEST_F(cBs04HeadTopTest, TheEntranceGlidesUnderTheTopEdgeRoarsSilentlyWithTheLow
     {
         slash.get()->requestEnd();
     }
+
+    // Its jaw hangs within a standing slash's reach (30 x 20, its centre 15 ahead and 12 up from the feet)
+    // from under it on the floor of stage 4's boss room (bottom edge + 48), at the bob's top as at its bottom.
+    for (int32_t at = 0; at < 2; ++at)
+    {
+        ASSERT_TRUE(runUntil(
+            [&]
+            {
+                const float bob = head->getPos().y - head->getBasePos().y;
+                return at == 0 ? bob > 3.5f : bob < -3.5f;
+            },
+            200));
+        const int32_t before = head->getVital();
+        IceWeakLink<cBoxAttacker> standing((new cBoxAttacker(cWork::kKindPlayer, 0, {{15, 12, 30, 20, 0}}))
+                                               ->place({head->getPos().x - 16.0f, kBottom + 48.0f, 0.0f}, false,
+                                                       kPlayerLayer));
+        step(2);
+        EXPECT_LT(head->getVital(), before) << (at == 0 ? "at the bob's top" : "at the bob's bottom");
+        if (standing.get() != nullptr)
+        {
+            standing.get()->requestEnd();
+        }
+    }
 }
 
 TEST_F(cBs04HeadTopTest, ItsNeckHangsBesideItUnderTheBossLayerAndEndsWithIt)
