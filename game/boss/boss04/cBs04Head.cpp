@@ -3,8 +3,8 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/boss/boss04/cBs04HeadBody.h"
 #include "game/boss/boss04/cBs04Names.h"
+#include "game/boss/boss04/cEshBs04.h"
 #include "game/enemy/cEmKit.h"
-#include "game/framework/cMissingData.h"
 #include "game/framework/sApplication.h"
 
 #include <cmath>
@@ -12,17 +12,14 @@
 namespace
 {
 using namespace cBs04Flags;
-
-constexpr const char* kOwnerName = "cBs04Head";
 } // namespace
 
 // ---- The shot seam ----
 
-// The game's maker. Boss 4's shot class is not in the game yet: the heads go on without their shots.
-cWork* cBs04Head::gameShotMaker(const cBs04ShotRequest& /*request*/)
+// The game's maker: boss 4's shot under the shot layer of the current scene.
+cWork* cBs04Head::gameShotMaker(const cBs04ShotRequest& request)
 {
-    cMissingData::report(kOwnerName, "shot", "cEshBs04", "the heads breathe and bite without shots");
-    return nullptr;
+    return cEshBs04::create(request);
 }
 
 void cBs04Head::setShotMaker(ShotMaker maker)
@@ -33,6 +30,29 @@ void cBs04Head::setShotMaker(ShotMaker maker)
 cWork* cBs04Head::makeShot(const cBs04ShotRequest& request)
 {
     return (sShotMaker != nullptr ? sShotMaker : &gameShotMaker)(request);
+}
+
+// The game's: boss 4's shot ends in its own way (a pillar dies down); any other work is ended outright.
+void cBs04Head::gameShotVanisher(cWork& shot)
+{
+    if (auto* own = dynamic_cast<cEshBs04*>(&shot))
+    {
+        own->setVanishReq();
+    }
+    else if (!shot.isEndRequested())
+    {
+        shot.requestEnd();
+    }
+}
+
+void cBs04Head::setShotVanisher(ShotVanisher vanisher)
+{
+    sShotVanisher = vanisher;
+}
+
+void cBs04Head::vanishShot(cWork& shot)
+{
+    (sShotVanisher != nullptr ? sShotVanisher : &gameShotVanisher)(shot);
 }
 
 // ---- Construction ----
@@ -159,15 +179,45 @@ float cBs04Head::restOfMotion() const
     return player != nullptr ? player->getLength() - player->getPlayTime() : 0.0f;
 }
 
-void cBs04Head::fireBall()
+cWork* cBs04Head::fireShot(int32_t kind, const IceVector3& at, int32_t facing, float life)
 {
     cBs04ShotRequest request;
     request.layerData = getPlacement();
     request.owner = getOwnerLink();
-    request.position = getPos();
-    request.kind = cBs04ShotRequest::kFireBall;
-    request.facing = 1;
-    (void)makeShot(request);
+    request.position = at;
+    request.kind = kind;
+    request.facing = facing;
+    request.flameLife = life;
+    return makeShot(request);
+}
+
+void cBs04Head::fireBall()
+{
+    (void)fireShot(cBs04ShotRequest::kFireBall, getPos(), 1);
+}
+
+void cBs04Head::prepareEntrance(float waveSpeed, const IceVector3& heading)
+{
+    raiseVitalByGameType();
+    setWaveAmp(kWaveAmp);
+    setWaveSpeed(waveSpeed);
+    setHeading(heading);
+    makeNeck();
+}
+
+void cBs04Head::appearUnhurtable()
+{
+    setVisible(true);
+    addHitFlags(kHitActive);
+    getHitParams().bodyActive = 0;
+}
+
+void cBs04Head::roarCues()
+{
+    playActionSound(kSoundRoar1, kVoice2);
+    playActionSound(kSoundRoar2, kVoice3);
+    playActionSound(kSoundRoar3, kVoice6);
+    shakeCameraVertical(kRoarShake, kRoarFrames);
 }
 
 IceVector3 cBs04Head::waveOffset(const IceVector3& heading, float wavePhase, float swayPhase, float waveAmp)

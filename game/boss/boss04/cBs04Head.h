@@ -4,6 +4,7 @@
 #include "engine/core/IceVector3.h"
 #include "game/boss/boss04/cBs04Base.h"
 #include "game/boss/boss04/cBs04Ctrl.h"
+#include "game/boss/boss04/cEshBs04.h"
 #include "game/boss/cBsFlags.h"
 #include "game/boss/cBsKit.h"
 
@@ -13,20 +14,8 @@ class cBs04HeadBody;
 class cWork;
 
 /// What a head asks of boss 4's shot: a fire ball (kind 0), a pain shell (1) or a flame pillar (2), where it
-/// starts, which way it faces and how long a pillar burns (frames).
-struct cBs04ShotRequest
-{
-    static constexpr int32_t kFireBall = 0;
-    static constexpr int32_t kPainShell = 1;
-    static constexpr int32_t kFlamePillar = 2;
-
-    uint32_t layerData = 0;
-    IceWeakLink<cBs04Ctrl> owner;
-    IceVector3 position;
-    int32_t kind = kFireBall;
-    int32_t facing = 0;
-    float flameLife = 0.0f;
-};
+/// starts, which way it faces and how long a pillar burns (frames): the shot's own creation record.
+using cBs04ShotRequest = cEshBs04::SpawnInfo;
 
 /// What boss 4's three heads share: their parameters, the neck they trail, their placement from the base
 /// point with the bob turned by the heading and the sideways sway, the flame breath, the death reaction and
@@ -74,6 +63,13 @@ public:
     static constexpr float kDeathMove = 120.0f;
     static constexpr float kOutMove = 120.0f;
     static constexpr float kOutMargin = 96.0f;
+
+    /// The roar of the lower and the merged head: three voices and a vertical shake (amplitude, frames).
+    static constexpr uint32_t kSoundRoar1 = 0x0870FED2u;
+    static constexpr uint32_t kSoundRoar2 = 0x0870FF5Fu;
+    static constexpr uint32_t kSoundRoar3 = 0x0872D155u;
+    static constexpr float kRoarFrames = 120.0f;
+    static constexpr float kRoarShake = 8.0f;
 
     /// Neck variants, in the neck's placement word.
     static constexpr uint32_t kNeckLower = 0;
@@ -129,6 +125,11 @@ public:
     static void setShotMaker(ShotMaker maker);
     /// Makes the shot with the current maker; null when none could be made.
     static cWork* makeShot(const cBs04ShotRequest& request);
+    /// Asks a shot made through the maker to end in its own way (a flame pillar's vanish request). A test
+    /// may replace it (null puts back the game's).
+    using ShotVanisher = void (*)(cWork& shot);
+    static void setShotVanisher(ShotVanisher vanisher);
+    static void vanishShot(cWork& shot);
 
     /// `row` belongs to the class and outlives the head.
     cBs04Head(const cRow& row, const IceWeakLink<cBs04Ctrl>& owner, const IceVector3& pos,
@@ -194,8 +195,17 @@ protected:
     void raiseVitalByGameType();
     /// Makes the neck (its outermost segment, which makes the rest) and hangs it as the row says.
     void makeNeck();
+    /// The start of every entrance: the vital by game type, the bob and its heading, the neck.
+    void prepareEntrance(float waveSpeed, const IceVector3& heading);
+    /// Shown and hurting on contact, but not to be hurt until the entrance allows.
+    void appearUnhurtable();
+    /// The roar's sounds and shake.
+    void roarCues();
     /// Frames left of the current motion; 0 without one.
     float restOfMotion() const;
+    /// A shot of `kind` at `at` facing `facing` (1 left), burning `life` frames when it is a pillar; null
+    /// when none was made.
+    cWork* fireShot(int32_t kind, const IceVector3& at, int32_t facing, float life = 0.0f);
     /// A fire ball from the head's position, facing left.
     void fireBall();
 
@@ -205,7 +215,9 @@ protected:
 private:
     /// The game's maker, used while no test has set one.
     static cWork* gameShotMaker(const cBs04ShotRequest& request);
+    static void gameShotVanisher(cWork& shot);
     static inline ShotMaker sShotMaker = nullptr;
+    static inline ShotVanisher sShotVanisher = nullptr;
 
     const cRow& mRow;
     IceWeakLink<cBs04HeadBody> mNeckLink;

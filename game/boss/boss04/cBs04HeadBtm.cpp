@@ -85,19 +85,12 @@ bool cBs04HeadBtm::app(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    raiseVitalByGameType();
-    setWaveAmp(kWaveAmp);
-    setWaveSpeed(kWaveSpeed);
-    setHeading(IceVector3(1.0f, getHeading().y, getHeading().z));
-    makeNeck();
+    prepareEntrance(kWaveSpeed, IceVector3(1.0f, getHeading().y, getHeading().z));
     while (!hasPart(kHeadsCreated))
     {
         ICE_CO_YIELD();
     }
-    // It hurts on contact from now on, but cannot be hurt until its entrance is over.
-    setVisible(true);
-    addHitFlags(kHitActive);
-    getHitParams().bodyActive = 0;
+    appearUnhurtable();
     ICE_CO_CALL(&cBs04Base::hermite,
                 new cBsMove::IceCoArgshermite(
                     basePoint(), IceVector3(edgeRight() + kEnterFromRight, edgeBottom() + kHoverY, 0.0f),
@@ -114,10 +107,7 @@ bool cBs04HeadBtm::app(IceContext& ctx, IceContext::Stack& st)
     setWaveActive(false);
     setAttacking(true);
     setBreathing(true);
-    playActionSound(kSoundRoar1, kVoice2);
-    playActionSound(kSoundRoar2, kVoice3);
-    playActionSound(kSoundRoar3, kVoice6);
-    shakeCameraVertical(kRoarShake, kRoarFrames);
+    roarCues();
     ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kRoarFrames));
     (void)playMotionIndex(kFlameEndHeadB, true);
     setBreathing(false);

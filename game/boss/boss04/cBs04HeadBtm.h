@@ -13,19 +13,14 @@ public:
     static const cRow kRow;
 
     /// The entrance: from right edge + 80 to right edge − 96 at bottom edge + 64 in 120 frames, a pause, the
-    /// roar (frames, shake amplitude), then to right edge − 80 in 60 frames.
+    /// roar, then to right edge − 80 in 60 frames.
     static constexpr float kEnterFromRight = 80.0f;
     static constexpr float kEnterToRight = 96.0f;
     static constexpr float kHoverY = 64.0f;
     static constexpr float kEnterFrames = 120.0f;
     static constexpr float kInPlaceWait = 30.0f;
-    static constexpr float kRoarFrames = 120.0f;
-    static constexpr float kRoarShake = 8.0f;
     static constexpr float kSettleToRight = 80.0f;
     static constexpr float kSettleFrames = 60.0f;
-    static constexpr uint32_t kSoundRoar1 = 0x0870FED2u;
-    static constexpr uint32_t kSoundRoar2 = 0x0870FF5Fu;
-    static constexpr uint32_t kSoundRoar3 = 0x0872D155u;
     static constexpr float kWaveSpeed = 0.05f;
 
     /// The fang: at most this many in a row; the range box 80 px in front of the mouth, 24 px each side

@@ -450,10 +450,19 @@ TEST_F(cBs04RoomTest, AChipBreakerThatIsGoneIsNotTriggeredAndTheIntroGoesOn)
 class cBs04GamePartsTest : public cBs04RoomTest
 {
 protected:
+    /// The game's row, its controller given a table without makers (the game's own fills in as the parts
+    /// are built).
+    static IceWorkBase* makeWithoutParts(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1,
+                                         uint32_t p2, uint32_t p3, uint32_t layerHash)
+    {
+        static const cBs04Ctrl::PartTable none = {};
+        return new cBs04Ctrl(pos, flags, p1, p2, p3, layerHash, none);
+    }
     cBossSetup bossRoom() override
     {
         cBossSetup setup = cBs04RoomTest::bossRoom();
         setup.row = cBs04Ctrl::typeRow();
+        setup.row.create = &makeWithoutParts;
         return setup;
     }
 };

@@ -11,8 +11,11 @@
 #include "game/boss/boss04/cBs04Head.h"
 #include "game/boss/boss04/cBs04HeadBody.h"
 #include "game/boss/boss04/cBs04HeadBtm.h"
+#include "game/boss/boss04/cBs04HeadConf.h"
+#include "game/boss/boss04/cBs04HeadTop.h"
 #include "game/boss/boss04/cBs04Names.h"
 #include "game/boss/cBsFlags.h"
+#include "tests/game/support/cBoxAttacker.h"
 #include "tests/game/support/cTestPlayer.h"
 
 #include <memory>
@@ -87,25 +90,42 @@ inline std::vector<cBs04HeadBody*> bs04NeckOf(const cBs04Head& head)
     return out;
 }
 
-/// The shots the heads ask for, recorded instead of made while installed.
+/// The shots the heads ask for, recorded instead of made while installed; a flame pillar is made as a work
+/// without boxes under the enemy layer (a head keeps and moves it), and the shots asked to vanish are
+/// recorded and ended.
 struct cBs04ShotLog
 {
     static void install()
     {
         sShots.clear();
+        sVanished.clear();
         cBs04Head::setShotMaker(&record);
+        cBs04Head::setShotVanisher(&vanish);
     }
     static void uninstall()
     {
         cBs04Head::setShotMaker(nullptr);
+        cBs04Head::setShotVanisher(nullptr);
         sShots.clear();
+        sVanished.clear();
     }
     static cWork* record(const cBs04ShotRequest& request)
     {
         sShots.push_back(request);
-        return nullptr;
+        if (request.kind != cBs04ShotRequest::kFlamePillar)
+        {
+            return nullptr;
+        }
+        auto* pillar = new cBoxAttacker(cWork::kKindEnemyShot, 0, {});
+        return pillar->place(request.position, false, cBs04Ctrl::kPartLayer);
+    }
+    static void vanish(cWork& shot)
+    {
+        sVanished.push_back(IceWeakLink<cWork>(&shot));
+        shot.requestEnd();
     }
     static inline std::vector<cBs04ShotRequest> sShots;
+    static inline std::vector<IceWeakLink<cWork>> sVanished;
 };
 
 class cBs04HeadRoomTest : public cBs04HeldRoomTest
@@ -140,9 +160,27 @@ protected:
         return attachHead(cBs04HeadBtm::create(IceVector3(kPlaceX, floorTop(), 0.0f),
                                                IceWeakLink<cBs04Ctrl>(ctrl()), ctrl()->getPlacement()));
     }
+    cBs04HeadTop* makeUpper()
+    {
+        return attachHead(cBs04HeadTop::create(IceVector3(kPlaceX, floorTop(), 0.0f),
+                                               IceWeakLink<cBs04Ctrl>(ctrl()), ctrl()->getPlacement()));
+    }
+    cBs04HeadConf* makeMerged()
+    {
+        return attachHead(cBs04HeadConf::create(IceVector3(kPlaceX, floorTop(), 0.0f),
+                                                IceWeakLink<cBs04Ctrl>(ctrl()), ctrl()->getPlacement()));
+    }
     cBs04TestHead* makeTestHead(const cBs04Head::cRow& row)
     {
         return attachHead(new cBs04TestHead(row, *ctrl(), IceVector3(400.0f, 120.0f, 0.0f)));
+    }
+
+    /// A jump slash at the top of the jump under the head: the slash's box 32 px wide, from 29 to 61 px above
+    /// the floor (a jump lifts the feet 33 px; the slash reaches from 4 px below them to 28 above).
+    cBoxAttacker* jumpSlashUnder(const cBs04Head& head)
+    {
+        return (new cBoxAttacker(cWork::kKindPlayer, 0, {{16, 45, 32, 32, 0}}))
+            ->place({head.getBasePos().x - 16.0f, floorTop(), 0.0f}, false, kPlayerLayer);
     }
 
     cBs04Flags::PartWord& partWord() { return ctrl()->partFlags(); }

@@ -8,6 +8,7 @@
 
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceScroll.h"
+#include "game/boss/boss04/cBs04Ctrl.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneContext.h"
@@ -46,6 +47,9 @@ constexpr float kWalkX = 8.0f * kFourRoom + 112.0f;
 constexpr float kLowRoomY = 272.0f;
 constexpr int32_t kFourRoadLimit = 6000;
 
+/// Boss 4's place: the scripted boss the tests make plays the boss.
+const IceSetObjInfo kFourStandIns[] = {{cBs04Ctrl::kType, 1, "", &cStillStandIn::make, 64.0f}};
+
 cEventBase* makeStageFour(const cSceneStageParams& /*params*/)
 {
     static cSceneStageParams stage(4, 3);
@@ -81,7 +85,7 @@ protected:
         mPoses.clear();
         setEventFactory(&makeStageFour);
         startGame({});
-        registerTypes({});
+        registerTypes(kFourStandIns);
         startNewGame(type).setStage(4);
         sDataManager::instance()->getSystemData()->setCurrentSlot(0);
         if (bossRush)

@@ -6,6 +6,7 @@
 
 #include "game/boss/boss02/cBs02.h"
 #include "game/boss/boss03/cBs03.h"
+#include "game/boss/boss04/cBs04Ctrl.h"
 #include "game/boss/boss05/cBs05.h"
 #include "game/boss/boss06/cBs06.h"
 #include "game/boss/boss07/cBs07.h"
@@ -218,6 +219,8 @@ TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOn
         {&kStageFour, "the boss rush's start", cFrom::kMarker, 0.0f, 0.0f, kBossFour, true, "BossRushStart0"},
         {&kStageFour, "room (11, 1), below the trigger line", cFrom::kPoint, 4600.0f, 272.0f, kBossFour,
          true},
+        {&kStageFour, "boss 4's controller, on the boss room's floor", cFrom::kPlacement, 0.0f, 0.0f, kBossFour,
+         false, nullptr, cBs04Ctrl::kType, "Layer3", 3200.0f, 3600.0f},
         {&kStageFive, "the start", cFrom::kMarker, 100.0f, 1712.0f, cEvent05::kCodePlain, true, "Start0"},
         {&kStageFive, "under the first ghost train", cFrom::kPoint, 1060.0f, 1712.0f, cEvent05::kCodePlain,
          true},

@@ -1,17 +1,21 @@
 // The whole program through the fourth stage, the one road of the stage: slot 0 continued from the data set's
 // play-through that has reached stage 4 (Ostric and Vekkel joined), the stage map's fly-over, stage 4 with
 // the player put on row 7 west of the drop into the boss room, the walk into the drop and the boss road, the
-// fight with the kit's scripted stand-in for boss 4 (made at the boss's place: the map has no boss 4 yet;
-// like boss 4 it never writes its dying state), the clear with no fellow scene, and the map demo toward stage
-// 5 with its save read back. It photographs the fight.
+// fight with the real boss 4 from its placement, kept short by the boss keeper (each head's vital lowered as it
+// appears, the last blows landed on both heads and then on the merged head, whose death is the defeat; boss 4
+// never writes its dying state), the clear with no fellow scene, and the map demo toward stage 5 with its save
+// read back. It photographs the fight.
 
 #include "game/event/cEvent04.h"
 #include "game/event/cEvent04MapTask.h"
 
+#include "game/boss/boss04/cBs04Ctrl.h"
 #include "game/framework/cGameData.h"
 #include "game/scene/cSceneMapDemo.h"
 #include "game/player/cPlBase.h"
 #include "game/scene/cSceneStage.h"
+#include "tests/game/support/cBossKeeper.h"
+#include "tests/game/support/cBs04FightScript.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tests/game/support/cStageRoad.h"
 
@@ -30,49 +34,56 @@ constexpr const char* kStageFourSave = "Stage04/GameData00.bin";
 const cSlot kStageFourSlot = {4, 0, 0, 4, false};
 /// The stage as the kit takes it: played in phase 2, no gaps on the way into the drop.
 const cStage kStageFour = {cEvent04::kPhasePlay, {}};
-/// Row 7's floor west of the drop into the boss room, and boss 4's place on the boss room's floor.
+/// Row 7's floor west of the drop into the boss room, and the boss room's floor.
 constexpr float kBeforeDropX = 3300.0f;
 constexpr float kRowSevenY = 1712.0f;
-constexpr float kBossX = 3520.0f;
 constexpr float kBossFloorY = 1488.0f;
 /// Where the approach's walks put the player: 112 into the boss room.
 constexpr float kWalkX = 3200.0f + 112.0f;
-/// The whole road's frame limit: the measured run (2,330 frames) with a margin.
-constexpr int32_t kRoadLimit = 2700;
+/// Frames of the fight before the keeper lands the last blows.
+constexpr int32_t kBossFourFightFrames = 30;
+/// The whole road's frame limit: the measured run (4,815 frames) with a margin.
+constexpr int32_t kRoadLimit = 5300;
 constexpr int32_t kStageFive = 5;
 
 TEST(cStageFourRoad, FromItsSaveThroughTheDropAndTheBossRoadToTheMapDemoTowardStageFive)
 {
+    cBossKeeper::setVital(3);
+    cBossKeeper::setFinishAfter(kBossFourFightFrames);
     cRoadRunner road;
+    // The kept boss's row, once the program has registered its own.
+    road.call(
+        []
+        {
+            const IceSetObjInfo kept[] = {cBossKeeper::keep(cBs04FightRoom::keptBoss())};
+            EXPECT_TRUE(IceSSetEng::instance()->registerObjectTypes(cBossKeeper::gameRowsWith(kept)));
+        });
     cSaveWatch saves(road);
     watchStage(road);
     std::shared_ptr<cGameData> saved;
     IceVector3 fightPose;
 
     stageAt(road, saves, kStageFourSave, kStageFourSlot, kStageFour, {kBeforeDropX, kRowSevenY, 0.0f});
-    road.call(
-        []
-        {
-            cScriptedBoss::timetable().writesDying = false;
-            cScriptedBoss::spawn(kBossX, kBossFloorY);
-        });
     walkRightUntil(
         road, kStageFour, [] { return bossRoad() != nullptr && bossState() == cEventBase::kBossIntro; }, 600);
-    waitForBossState(road, cEventBase::kBossFight, 600);
+    waitForBossState(road, cEventBase::kBossFight, 1200);
     road.call([&] { fightPose = stagePlayer() != nullptr ? stagePlayer()->getPos() : IceVector3(); });
     road.waitFrames(20);
     road.shoot();
-    waitForBossState(road, cEventBase::kBossDeathDemoDone, 2500);
+    waitForBossState(road, cEventBase::kBossDeathDemoDone, 4000);
     waitForTop(road, cSceneMapDemo::kSceneId, 1500);
     saves.keepNextSave(saved, 2000);
 
     ASSERT_TRUE(runRoad(road, kRoadLimit));
-    cScriptedBoss::timetable() = {};
     saves.verify();
     EXPECT_NEAR(fightPose.x, kWalkX, 1.0f) << "walked into place for the fight";
     EXPECT_NEAR(fightPose.y, kBossFloorY, 1.0f) << "standing on the boss room's floor";
     const std::vector<int32_t> boss = watchedValues(road, "bossState");
-    EXPECT_TRUE(inOrder(boss, {0, 1, 4, 5, 8, 10, 11})) << text(boss);
+    // Boss 4 writes 4, 7, 9 and 11 (never 6 or 10); its 7 is answered with 8 within the frame.
+    EXPECT_TRUE(inOrder(boss, {0, 1, 4, 5, 8, 9, 11})) << text(boss);
+    EXPECT_TRUE(std::find(boss.begin(), boss.end(), 6) == boss.end()) << text(boss);
+    EXPECT_TRUE(cBossKeeper::lowered());
+    EXPECT_GE(cBossKeeper::blows(), 3) << "the keeper's blows land on both heads and the merged head";
     const std::vector<int32_t> fellow = watchedValues(road, "fellowState");
     EXPECT_TRUE(inOrder(fellow, {0})) << text(fellow);
     EXPECT_TRUE(std::find(boss.begin(), boss.end(), cEventBase::kBossFellowSelect) == boss.end());
@@ -83,5 +94,6 @@ TEST(cStageFourRoad, FromItsSaveThroughTheDropAndTheBossRoadToTheMapDemoTowardSt
     EXPECT_EQ(saved->getCurrentStage(), kStageFive);
     ASSERT_EQ(road.shots().size(), 1u);
     EXPECT_TRUE(road.shots()[0].keepFor("stage4"));
+    cBossKeeper::setVital(3);
 }
 } // namespace
