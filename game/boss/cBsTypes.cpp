@@ -7,6 +7,7 @@
 #include "game/boss/boss05/cBs05.h"
 #include "game/boss/boss07/cBs07.h"
 #include "game/boss/boss08/cBs08.h"
+#include "game/boss/boss09/cBs09.h"
 
 #include <array>
 
@@ -20,6 +21,7 @@ std::span<const IceSetObjInfo> cBsTypes::typeRows()
         cBs05::typeRow(),
         cBs07::typeRow(),
         cBs08::typeRow(),
+        cBs09::typeRow(),
     });
     return rows;
 }

@@ -1,0 +1,454 @@
+#include "game/boss/boss09/cBs09.h"
+
+#include "engine/core/IceCoroutine.h"
+#include "engine/world/IceObjSeq.h"
+#include "engine/world/IceSceneContext.h"
+#include "game/boss/boss09/cEffBs09Scr.h"
+#include "game/enemy/cEmKit.h"
+#include "game/event/cEventBase.h"
+#include "game/framework/cMissingData.h"
+#include "game/framework/cStageEvent.h"
+#include "game/framework/TitleUtil.h"
+#include "game/framework/sApplication.h"
+
+#include <cstdio>
+
+namespace
+{
+// The body and view of the boss: a 96 x 80 mover whose collision box stands 1 px below its position; no
+// platform body.
+constexpr cHitWork::MoveBody kBs09MoveBody = {96.0f, 80.0f, 2, 2, 0x28020010u};
+constexpr IceObjAdjust::Shape kBs09AdjustShape = {0.0f, 40.0f, 96.0f, 80.0f};
+constexpr uint32_t kBs09NoAdjust = 0;
+constexpr cActWork::ViewRect kBs09ViewRect = {0, 0, 96, 80};
+const IceVector3 kBs09CenterOffset{0.0f, 48.0f, 0.0f};
+const IceVector3 kBs09MoveBodyOffset{0.0f, -1.0f, 0.0f};
+
+IceVector3 bs09Camera()
+{
+    const sApplication* app = sApplication::instance();
+    return app != nullptr ? app->getCameraPos() : IceVector3();
+}
+} // namespace
+
+IceSetObjInfo cBs09::typeRow()
+{
+    return makeRow<cBs09>();
+}
+
+cBs09::cBs09(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam)
+    : cBsCommonBaseWork(pos, flags, p1, p2, p3, spawnParam, cBs09Names::kMotions.data(),
+                        static_cast<int>(cBs09Names::kMotions.size()))
+{
+    launchCoroutine(&cBs09::check, new IceCoArgs, kGroupCheck);
+}
+
+cBs09::~cBs09() = default;
+
+const cHitWork::MoveBody& cBs09::getMoveBody()
+{
+    return kBs09MoveBody;
+}
+
+const IceObjAdjust::Shape& cBs09::getAdjustShape()
+{
+    return kBs09AdjustShape;
+}
+
+const uint32_t& cBs09::getAdjustAttr()
+{
+    return kBs09NoAdjust;
+}
+
+const IceVector3& cBs09::getCenterOffset()
+{
+    return kBs09CenterOffset;
+}
+
+const cActWork::ViewRect& cBs09::getViewRect()
+{
+    return kBs09ViewRect;
+}
+
+const IceVector3& cBs09::getMoveBodyOffset()
+{
+    return kBs09MoveBodyOffset;
+}
+
+IceVector3 cBs09::getCenter()
+{
+    return getPos() + IceVector3(0.0f, kCenterHeight, 0.0f);
+}
+
+// ---- Hits ----
+
+void cBs09::onKilled(const LastHit& lastHit)
+{
+    killTaskGroup(kGroupSound);
+    setFlag(kFlagKilled);
+    clearHitFlags(kHitActive);
+    cBsCommonBaseWork::onKilled(lastHit);
+}
+
+void cBs09::makeFreezeInfo(FreezeParams& record)
+{
+    const MoonPhase& phase = kMoonPhases[static_cast<size_t>(mMoonPhase & 3)];
+    captureFreezeState(record, cEmKit::makeFreezeBlock(getSeq(), cBs09Names::kMotions[phase.frozen0],
+                                                       cBs09Names::kMotions[phase.frozen1], kBs09AdjustShape));
+}
+
+// ---- Steps ----
+
+int32_t cBs09::chooseSide()
+{
+    return mSide.choose(sApplication::instance());
+}
+
+void cBs09::bindBackdrop(cBs09* target)
+{
+    const IceSceneContext* context = IceSSceneContext::current();
+    const IceSceneTaskRoot* layer = context != nullptr ? context->getLayer(cEffWork::kLayer) : nullptr;
+    if (layer == nullptr)
+    {
+        return;
+    }
+    for (const auto& child : layer->getChildren())
+    {
+        if (auto* star = static_cast<cEffBs09ScrStar*>(IceObject::castTo(child.get(), cEffBs09ScrStar::staticDTI())))
+        {
+            star->setBoss(target);
+        }
+        else if (auto* tower =
+                     static_cast<cEffBs09ScrTower*>(IceObject::castTo(child.get(), cEffBs09ScrTower::staticDTI())))
+        {
+            tower->setBoss(target);
+        }
+    }
+}
+
+void cBs09::startSelectAttack(int32_t choice)
+{
+    killTaskGroup(kGroupAction);
+    killTaskGroup(kGroupActionHelpers);
+    launchCoroutine(&cBs09::selectAttack, new IceCoArgsselectAttack(choice), kGroupAction);
+}
+
+void cBs09::soundsAt(float time, uint32_t soundA, uint32_t voiceA, uint32_t soundB, uint32_t voiceB)
+{
+    const uint32_t sounds[2][2] = {{soundA, voiceA}, {soundB, voiceB}};
+    for (const auto& sound : sounds)
+    {
+        auto* args = new IceCoArgscoSeqSound;
+        args->player = getSeq().getPlayer();
+        args->trigger = time;
+        args->sound = sound[0];
+        args->flags = sound[1];
+        args->repeat = false;
+        launchCoroutine(&cActWork::coSeqSound, args, kGroupSound);
+    }
+}
+
+void cBs09::setScale(float scale)
+{
+    IceObjMotion& motion = getMotion();
+    motion.setValue(IceObjMotion::kScaleX, getDirection() == 1 ? -scale : scale);
+    motion.setValue(IceObjMotion::kScaleY, scale);
+    motion.setValue(IceObjMotion::kScaleZ, scale);
+    motion.apply();
+}
+
+bool cBs09::isMoving()
+{
+    const IceVector3& step = getMotion().getDelta();
+    return hasMotionChannel(IceObjMotion::kPosX) || hasMotionChannel(IceObjMotion::kPosY) || step.x != 0.0f ||
+           step.y != 0.0f;
+}
+
+// ---- Coroutines ----
+
+bool cBs09::postProc(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        {
+            const IceVector3 step = getMotion().getDelta();
+            setPosition(getPos() + step);
+            setVelocity(step);
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cBs09::check(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    while (!hasFlag(kFlagKilled))
+    {
+        ICE_CO_YIELD();
+    }
+    startState(&cBs09::dead);
+    ICE_CO_FINISH();
+}
+
+bool cBs09::app(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    if (getSeq().getObjSeq() == nullptr)
+    {
+        cMissingData::report("cBs09", "sprite set", kSpriteFile, "the boss is not drawn and its motions count as ended");
+    }
+    {
+        const int32_t vital = cBsKit::byGameType(kVitals);
+        setVital(vital);
+        setMaxVital(vital);
+        setVisible(false);
+    }
+    while (isBossStateNot(cEventBase::kBossIntro))
+    {
+        ICE_CO_YIELD();
+    }
+    // The first fly-by, small and far: from the right below the camera up past its left.
+    setVisible(true);
+    bindBackdrop(this);
+    (void)playMotionIndex(cBs09Names::kDemoFlyL, true);
+    setScale(kFirstFlyScale);
+    {
+        const IceVector3 camera = bs09Camera();
+        setPos(IceVector3(camera.x + kFlyStartX, camera.y - kFlyStartBelow, 0.0f));
+        setMotionChannel(IceObjMotion::kPosX, (camera.x - kFlyEndX - getPos().x) / kFlyFrames, 0.0f, kFlyFrames);
+        getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveAccelerate,
+                              camera.y + kFlyEndAbove - getPos().y, kFlyFrames);
+    }
+    while (isMoving())
+    {
+        ICE_CO_YIELD();
+    }
+    // The second, nearer: from the left up past the camera's right.
+    (void)playMotionIndex(cBs09Names::kDemoFlyR, true);
+    setScale(kSecondFlyScale);
+    {
+        const IceVector3 camera = bs09Camera();
+        setPos(IceVector3(camera.x - kFlyStartX, camera.y - kFlyStartBelow, 0.0f));
+        setMotionChannel(IceObjMotion::kPosX, (camera.x + kFlyEndX - getPos().x) / kFlyFrames, 0.0f, kFlyFrames);
+        getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveAccelerate,
+                              camera.y + kFlyEndAbove - getPos().y, kFlyFrames);
+    }
+    while (isMoving())
+    {
+        ICE_CO_YIELD();
+    }
+    // The descent into the room, at full size.
+    (void)playMotionIndex(cBs09Names::kDemoStay, true);
+    setScale(1.0f);
+    {
+        const IceVector3 camera = bs09Camera();
+        setPos(IceVector3(camera.x, camera.y + kDescentStartAbove, 0.0f));
+        getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveDecelerate,
+                              camera.y - kDescentEndBelow - getPos().y, kDescentFrames);
+    }
+    while (isMoving())
+    {
+        ICE_CO_YIELD();
+    }
+    (void)playMotionIndex(cBs09Names::kDemoMoonCapture, true);
+    setFlag(kFlagMoonTaken);
+    soundsAt(kCaptureSoundTime, kSoundMoonA, kVoice2, kSoundMoonB, kVoice3);
+    ICE_CO_CALL(&cBs09::seqEndWait, new IceCoArgs);
+    if (IceObjSeq* seq = getSeq().getObjSeq())
+    {
+        seq->setLayer(kFrontDrawLayer);
+    }
+    (void)playMotionIndex(cBs09Names::kDemoWingOpen, true);
+    soundsAt(kWingSoundTime, kSoundWingsA, kVoice1, kSoundWingsB, kVoice3);
+    ICE_CO_CALL(&cBs09::seqEndWait, new IceCoArgs);
+    mMoonPhase = kPhaseFull;
+    (void)playMotionIndex(cBs09Names::kStayFullMoon, true);
+    setBossStateAppear();
+    while (isBossStateNot(cEventBase::kBossFight))
+    {
+        ICE_CO_YIELD();
+    }
+    mHomePos = getPos();
+    ICE_ENTER_STATE(&cBs09::stay);
+    ICE_CO_FINISH();
+}
+
+bool cBs09::stay(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_ENTER_STATE(&cBs09::move);
+    ICE_CO_FINISH();
+}
+
+bool cBs09::move(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cBs09::moonClose, new IceCoArgs);
+    playActionSound(kSoundWarp, kVoice1);
+    (void)playMotionIndex(cBs09Names::kWarpOut, true);
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kWarpOutWait));
+    getMotion().startMove(IceObjMotion::kPosX, IceObjMotion::kMoveAccelerate, kWarpDash, kWarpDashFrames);
+    setFlag(kFlagTravelling);
+    while (hasMotionChannel(IceObjMotion::kPosX))
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kWarpAwayWait));
+    {
+        // Back in at the left edge of the screen: only the current x moves there.
+        IceVector3 p = getPos();
+        p.x = bs09Camera().x + kWarpInFromCamera;
+        setPosition(p);
+    }
+    (void)playMotionIndex(cBs09Names::kWarpIn, true);
+    getMotion().startMove(IceObjMotion::kPosX, IceObjMotion::kMoveDecelerate, mHomePos.x - getPos().x,
+                          kWarpInFrames);
+    while (hasMotionChannel(IceObjMotion::kPosX))
+    {
+        ICE_CO_YIELD();
+    }
+    clearFlag(kFlagTravelling);
+    startSelectAttack(chooseSide());
+    ICE_CO_END();
+    ICE_CO_FINISH();
+}
+
+bool cBs09::selectAttack(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsselectAttack);
+    if (args->choice < 0 || args->choice >= kChoiceCount)
+    {
+        std::fprintf(stderr, "game: cBs09: attack choice %d is not one of 0-3; the boss goes back to its stay.\n",
+                     static_cast<int>(args->choice));
+        ICE_ENTER_STATE(&cBs09::stay);
+    }
+    ICE_CO_CALL(&cBs09::moonShuffle, new IceCoArgs);
+    ICE_CO_CALL(&cBs09::moonOpen, new IceCoArgsmoonOpen(kChoicePhases[static_cast<size_t>(args->choice)]));
+    // The attacks come later; each holds its phase for a while meanwhile.
+    ICE_ENTER_STATE(&cBs09::attackStandIn);
+    ICE_CO_FINISH();
+}
+
+bool cBs09::moonShuffle(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        uint32_t phase = 0;
+        int32_t count = 0;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    {
+        sApplication* app = sApplication::instance();
+        lo->phase = app != nullptr ? app->random(3) : 0u;
+    }
+    for (lo->count = 0; lo->count < kShuffleCount; ++lo->count)
+    {
+        (void)playMotionIndex(kMoonPhases[lo->phase].closing, true);
+        ICE_CO_CALL(&cBs09::seqEndWait, new IceCoArgs);
+        {
+            // One of the two other phases of 0-2.
+            sApplication* app = sApplication::instance();
+            lo->phase = (lo->phase + (app != nullptr ? app->random(2) : 0u) + 1u) % 3u;
+        }
+    }
+    ICE_CO_FINISH();
+}
+
+bool cBs09::moonOpen(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsmoonOpen);
+    mMoonPhase = args->phase & 3;
+    (void)playMotionIndex(kMoonPhases[static_cast<size_t>(mMoonPhase)].opening, true);
+    if (mMoonPhase != kPhaseNone)
+    {
+        soundsAt(kMoonSoundTime, kSoundMoonA, kVoice2, kSoundMoonB, kVoice3);
+        ICE_CO_CALL(&cBs09::seqEndWait, new IceCoArgs);
+        (void)playMotionIndex(kMoonPhases[static_cast<size_t>(mMoonPhase)].standing, true);
+    }
+    ICE_CO_FINISH();
+}
+
+bool cBs09::moonClose(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    (void)playMotionIndex(kMoonPhases[static_cast<size_t>(mMoonPhase & 3)].closing, true);
+    if (mMoonPhase != kPhaseNone)
+    {
+        ICE_CO_CALL(&cBs09::seqEndWait, new IceCoArgs);
+    }
+    ICE_CO_FINISH();
+}
+
+bool cBs09::attackStandIn(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kStandInFrames));
+    ICE_ENTER_STATE(&cBs09::stay);
+    ICE_CO_FINISH();
+}
+
+bool cBs09::dead(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    setBossStateDying();
+    ICE_CO_YIELD();
+    // Used up: the set layer does not place the boss again.
+    setFinished();
+    setBossStateDefeated();
+    while (isBossStateNot(cEventBase::kBossDefeatHandled))
+    {
+        ICE_CO_YIELD();
+    }
+    if (cStageEvent* event = getStageEvent())
+    {
+        event->setBossState(cEventBase::kBossDeathDemo);
+        event->setBossState(cEventBase::kBossDeathDemoDone);
+    }
+    // The stage event removes the boss.
+    for (;;)
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cBs09::DeadDemoFunc(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsDeadAt);
+    ICE_CO_FINISH();
+}

@@ -1,0 +1,259 @@
+#pragma once
+
+#include "engine/core/IceVector3.h"
+#include "engine/world/IceSSetEng.h"
+#include "game/boss/boss09/cBs09Names.h"
+#include "game/boss/cBsAntiRepeat.h"
+#include "game/boss/cBsCommonBaseWork.h"
+#include "game/boss/cBsKit.h"
+
+#include <array>
+#include <cstdint>
+
+/// Boss 9, on top of the risen tower after boss 8. Hidden until the stage event starts the battle, it flies
+/// twice through the background (small, then larger), descends into the room, takes the moon and opens its
+/// wings, and reports itself ready. Each cycle then closes its moon, warps out to the right and back in from
+/// the left edge of the screen, shows a shuffle of moon phases, opens the phase of the chosen attack and
+/// runs it. The first choice of a cycle is a side (0 or 1, never more than three alike in a row).
+///
+/// Its shots, effects and the two backdrops of the room (the star field and the tower) follow it through its
+/// 16-bit flag word. It plays the boss side of the defeat hand-shake itself: 4 after the wings, then 6, 7,
+/// the event's 8, 9 and 11 at its death.
+class cBs09 : public cBsCommonBaseWork
+{
+public:
+    static constexpr int32_t kIndex = 9;
+    static constexpr uint32_t kType = kKindBoss << 16 | kIndex;
+    static constexpr const char* kSpriteFile = "Bs_09.osb";
+    static constexpr const char* kPreload = "Bs_09.osb/Bs_09_ef.osb/Set36_01.osb/Set37_01.osb";
+    static constexpr float kSpawnMargin = 2000.0f;
+    /// The entrance puts the boss where it belongs; the placement only has to be reached.
+    static constexpr float kSpawnOffsetX = 0.0f;
+    static constexpr int32_t kTypeIndex = 9;
+    static constexpr int32_t kHitParamId = 165;
+    /// Drawn on layer 5 while it flies through the background, on layer 13 once it has landed.
+    static constexpr int32_t kDrawLayer = 5;
+    static constexpr int32_t kFrontDrawLayer = 13;
+
+    /// The flag word its own coroutines, its shots, its effects and the backdrops read.
+    enum Flag : uint16_t
+    {
+        /// Set by the killing hit; `check` then starts the death.
+        kFlagKilled = 1u << 0,
+        /// Every boss-9 shot and warm hole ends.
+        kFlagClearShots = 1u << 1,
+        /// The warp is under way: the star panels slide and the tower animates.
+        kFlagTravelling = 1u << 2,
+        /// The normal death is over: the tower sinks.
+        kFlagDeathDone = 1u << 3,
+        /// The mode-A scythes' two signals.
+        kFlagScytheA1 = 1u << 4,
+        kFlagScytheA2 = 1u << 5,
+        /// The mode-B scythes' signals, one bit each (a scythe is told its bit numbers).
+        kFlagScytheB6 = 1u << 6,
+        kFlagScytheB7 = 1u << 7,
+        kFlagScytheB8 = 1u << 8,
+        kFlagScytheB9 = 1u << 9,
+        /// The second volley's release: never raised.
+        kFlagScytheB10 = 1u << 10,
+        /// beamImpact holds the last beam impact.
+        kFlagBeamImpact = 1u << 11,
+        kFlagMoonFalling = 1u << 12,
+        kFlagCut = 1u << 13,
+        kFlagHalvesSlide = 1u << 14,
+        /// The boss has taken the moon: the star field hides its own.
+        kFlagMoonTaken = 1u << 15,
+    };
+
+    /// Task groups beside the base's: the kill check, the satellite beam and the moon-fall streams, the
+    /// sounds that follow a motion.
+    static constexpr uint32_t kGroupCheck = 96;
+    static constexpr uint32_t kGroupSatellite = 145;
+    static constexpr uint32_t kGroupMoonFall = 146;
+    static constexpr uint32_t kGroupSound = kGroupDeath;
+    static_assert(kGroupSound == 400);
+
+    /// Vital and maximum vital by game type (the parameter record's 100 is replaced at the entrance).
+    static constexpr cBsKit::GameTypeTable<int32_t> kVitals = {140, 200, 200};
+
+    /// The moon phases: full, half, crescent, none.
+    static constexpr int32_t kPhaseFull = 0;
+    static constexpr int32_t kPhaseHalf = 1;
+    static constexpr int32_t kPhaseCrescent = 2;
+    static constexpr int32_t kPhaseNone = 3;
+    static constexpr int32_t kPhaseCount = 4;
+    /// A phase's motions: opening, standing, closing, and the frozen pair.
+    struct MoonPhase
+    {
+        int32_t opening;
+        int32_t standing;
+        int32_t closing;
+        int32_t frozen0;
+        int32_t frozen1;
+    };
+    static constexpr std::array<MoonPhase, kPhaseCount> kMoonPhases = {{
+        {cBs09Names::kStartFullMoon, cBs09Names::kStayFullMoon, cBs09Names::kEndFullMoon, cBs09Names::kFrozenF0,
+         cBs09Names::kFrozenF1},
+        {cBs09Names::kStartHalfMoon, cBs09Names::kStayHalfMoon, cBs09Names::kEndHalfMoon, cBs09Names::kFrozenH0,
+         cBs09Names::kFrozenH1},
+        {cBs09Names::kStartCrescent, cBs09Names::kStayCrescent, cBs09Names::kEndCrescent, cBs09Names::kFrozenC0,
+         cBs09Names::kFrozenC1},
+        {cBs09Names::kStayNoMoon, cBs09Names::kStayNoMoon, cBs09Names::kStayNoMoon, cBs09Names::kFrozenN0,
+         cBs09Names::kFrozenN1},
+    }};
+    /// The attacks: 0 and 1 the two scythe attacks (the sides), 2 the javelins, 3 the moon fall; the phase
+    /// each opens.
+    static constexpr int32_t kChoiceCount = 4;
+    static constexpr std::array<int32_t, kChoiceCount> kChoicePhases = {kPhaseCrescent, kPhaseHalf, kPhaseFull,
+                                                                        kPhaseNone};
+    /// The moon shuffle shows this many closing motions.
+    static constexpr int32_t kShuffleCount = 3;
+
+    /// The entrance: the fly-bys start this far beside and below the camera and end this far on its other
+    /// side and above it, in this many frames, at these scales; the descent starts above the camera and ends
+    /// below it.
+    static constexpr float kFlyStartX = 264.0f;
+    static constexpr float kFlyEndX = 64.0f;
+    static constexpr float kFlyStartBelow = 64.0f;
+    static constexpr float kFlyEndAbove = 184.0f;
+    static constexpr float kFlyFrames = 60.0f;
+    static constexpr float kFirstFlyScale = 0.3f;
+    static constexpr float kSecondFlyScale = 0.6f;
+    static constexpr float kDescentStartAbove = 152.0f;
+    static constexpr float kDescentEndBelow = 56.0f;
+    static constexpr float kDescentFrames = 60.0f;
+    /// Sequence times of the moon capture's, the wings' and an opening moon's sounds.
+    static constexpr float kCaptureSoundTime = 62.0f;
+    static constexpr float kWingSoundTime = 38.0f;
+    static constexpr float kMoonSoundTime = 22.0f;
+    /// The warp: the wait after "warp_out", the dash out (pixels, frames), the wait outside, where it comes
+    /// back (left of the camera) and the frames back to its home x.
+    static constexpr float kWarpOutWait = 16.0f;
+    static constexpr float kWarpDash = 400.0f;
+    static constexpr float kWarpDashFrames = 30.0f;
+    static constexpr float kWarpAwayWait = 8.0f;
+    static constexpr float kWarpInFromCamera = -200.0f;
+    static constexpr float kWarpInFrames = 42.0f;
+    /// How long an attack that is not built yet stands in before the boss goes back to `stay`.
+    static constexpr float kStandInFrames = 60.0f;
+    /// `getCenter` lies this far above the position.
+    static constexpr float kCenterHeight = 104.0f;
+
+    /// Sounds (name hashes) and their voices.
+    static constexpr uint32_t kSoundMoonA = 0x5FF3C897u;
+    static constexpr uint32_t kSoundMoonB = 0x5FF3C924u;
+    static constexpr uint32_t kSoundWingsA = 0x4C06B33Cu;
+    static constexpr uint32_t kSoundWingsB = 0x4C073C61u;
+    static constexpr uint32_t kSoundWarp = 0x2293F04Eu;
+    static constexpr uint32_t kVoice1 = 0x8001;
+    static constexpr uint32_t kVoice2 = 0x8002;
+    static constexpr uint32_t kVoice3 = 0x8003;
+
+    /// The row of the object-type table.
+    static IceSetObjInfo typeRow();
+
+    cBs09(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam);
+    ~cBs09() override;
+
+    // ---- Parameters (the rest are the base's) ----
+    int32_t getTypeIndex() override { return kTypeIndex; }
+    int32_t getHitParamId() override { return kHitParamId; }
+    const char* getSpriteFile() override { return kSpriteFile; }
+    const cHitWork::MoveBody& getMoveBody() override;
+    const IceObjAdjust::Shape& getAdjustShape() override;
+    const uint32_t& getAdjustAttr() override;
+    const IceVector3& getCenterOffset() override;
+    const cActWork::ViewRect& getViewRect() override;
+    const IceVector3& getMoveBodyOffset() override;
+    int32_t getDrawPriority() override { return kDrawLayer; }
+    int32_t getFirstMotion() override { return cBs09Names::kDemoStay; }
+
+    /// The position 104 px up (the centre offset of the parameters, 48, still serves the base's queries).
+    IceVector3 getCenter() override;
+
+    // ---- Hits ----
+    /// Raises kFlagKilled, ends the motion sounds, leaves the hit pass, then score and the defeat cues.
+    void onKilled(const LastHit& lastHit) override;
+    /// The frozen pair of the current moon phase on the main sequence.
+    void makeFreezeInfo(FreezeParams& record) override;
+
+    // ---- Coroutines ----
+    /// Every frame, the move the animator handed out, neither stopped by the map nor by bodies: the boss
+    /// flies through the background and hovers over the tower's platform, where a terrain move would land
+    /// it short of its place (group 256).
+    bool postProc(IceContext& ctx, IceContext::Stack& st) override;
+    /// Starts the death once kFlagKilled is raised (group 96).
+    bool check(IceContext& ctx, IceContext::Stack& st);
+    /// The entrance, in step with the stage event (group 128).
+    bool app(IceContext& ctx, IceContext::Stack& st) override;
+    /// Goes straight on to `move` (group 128).
+    bool stay(IceContext& ctx, IceContext::Stack& st);
+    /// Closes the moon, warps out and back to its home x, then the cycle's first attack (group 128).
+    bool move(IceContext& ctx, IceContext::Stack& st);
+    struct IceCoArgsselectAttack : IceCoArgs
+    {
+        explicit IceCoArgsselectAttack(int32_t c) : choice(c) {}
+        int32_t choice;
+    };
+    /// The moon shuffle, the phase of the choice, then its attack; a choice outside 0-3 is logged and the
+    /// boss goes back to `stay` (group 128).
+    bool selectAttack(IceContext& ctx, IceContext::Stack& st);
+    /// Sub-coroutine: three closing motions of phases 0-2, never one twice in a row; the phase stays.
+    bool moonShuffle(IceContext& ctx, IceContext::Stack& st);
+    struct IceCoArgsmoonOpen : IceCoArgs
+    {
+        explicit IceCoArgsmoonOpen(int32_t p) : phase(p) {}
+        int32_t phase;
+    };
+    /// Sub-coroutine: makes the phase current and opens it (phase 3 at once), then stands in it.
+    bool moonOpen(IceContext& ctx, IceContext::Stack& st);
+    /// Sub-coroutine: closes the current phase (phase 3 at once).
+    bool moonClose(IceContext& ctx, IceContext::Stack& st);
+    /// An attack still to come: it holds its phase kStandInFrames, then `stay` (group 128).
+    bool attackStandIn(IceContext& ctx, IceContext::Stack& st);
+    /// The death as far as the hand-shake goes: 6, 7, the event's 8, then 9 and 11; then it idles until the
+    /// event removes it (group 128).
+    bool dead(IceContext& ctx, IceContext::Stack& st);
+    /// Nothing: boss 9 has no soul-out.
+    bool DeadDemoFunc(IceContext& ctx, IceContext::Stack& st) override;
+
+    // ---- Steps ----
+    /// The cycle's side: 0 or 1 at random, never a fourth time alike.
+    int32_t chooseSide();
+    /// Points the boss link of every star field and tower backdrop under the effect layer of the current
+    /// scene at `target` (null unlinks them); nothing else there is touched.
+    static void bindBackdrop(cBs09* target);
+    /// Starts `selectAttack(choice)` as the new state.
+    void startSelectAttack(int32_t choice);
+
+    uint16_t getFlags() const { return mFlags; }
+    bool hasFlag(Flag f) const { return (mFlags & f) != 0; }
+    /// Whether bit `bit` (0-15) of the flag word is set; false for any other number.
+    bool hasFlagBit(int32_t bit) const { return bit >= 0 && bit < 16 && (mFlags & (1u << bit)) != 0; }
+    void setFlag(Flag f) { mFlags = static_cast<uint16_t>(mFlags | f); }
+    void clearFlag(Flag f) { mFlags = static_cast<uint16_t>(mFlags & ~f); }
+    const IceVector3& getHomePos() const { return mHomePos; }
+    int32_t getMoonPhase() const { return mMoonPhase; }
+    const IceVector3& getSatelliteAim() const { return mSatelliteAim; }
+    const IceVector3& getBeamImpact() const { return mBeamImpact; }
+    void setBeamImpact(const IceVector3& p) { mBeamImpact = p; }
+    int32_t getLastSide() const { return mSide.current(); }
+    int32_t getPrevSide() const { return mSide.previous(); }
+    uint32_t getSideRepeat() const { return mSide.repeats(); }
+
+private:
+    /// Plays the two cues of `sound` at sequence time `time` of the motion just started, in the sound group.
+    void soundsAt(float time, uint32_t soundA, uint32_t voiceA, uint32_t soundB, uint32_t voiceB);
+    /// Scale x, y and z of the boss (its facing's sign kept on x).
+    void setScale(float scale);
+    /// Whether a move of the animator still runs on x or y, or its last step has not landed yet (the
+    /// post-process moves the boss by the step the animator handed out the frame before).
+    bool isMoving();
+
+    uint16_t mFlags = 0;
+    IceVector3 mHomePos;
+    int32_t mMoonPhase = kPhaseFull;
+    IceVector3 mSatelliteAim;
+    IceVector3 mBeamImpact;
+    cBsAntiRepeat mSide;
+};
