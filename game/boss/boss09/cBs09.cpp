@@ -4,6 +4,7 @@
 #include "engine/world/IceObjSeq.h"
 #include "engine/world/IceSceneContext.h"
 #include "game/boss/boss09/cEffBs09Scr.h"
+#include "game/boss/boss09/cEshBs09CrescentSize.h"
 #include "game/enemy/cEmKit.h"
 #include "game/event/cEventBase.h"
 #include "game/framework/cMissingData.h"
@@ -11,6 +12,7 @@
 #include "game/framework/TitleUtil.h"
 #include "game/framework/sApplication.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -124,6 +126,20 @@ void cBs09::bindBackdrop(cBs09* target)
             tower->setBoss(target);
         }
     }
+}
+
+IceVector3 cBs09::getScytheSpawnPos(int32_t i)
+{
+    constexpr float kRadians = 3.14159265f / 180.0f;
+    const float angle = kFanAngles[static_cast<size_t>(i & 7)] * kRadians;
+    return getPos() + IceVector3(0.0f, kFanHeight, 0.0f) +
+           IceVector3(std::cos(angle), std::sin(angle), 0.0f) * kFanRadius;
+}
+
+void cBs09::playSoundAfter(uint32_t sound, uint32_t voice, float delay)
+{
+    IceSSoundEng::IcePlayer::SPtr dropped;
+    playSound(dropped, sound, voice, delay, static_cast<int32_t>(kGroupAction));
 }
 
 void cBs09::startSelectAttack(int32_t choice)
@@ -344,7 +360,15 @@ bool cBs09::selectAttack(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_CALL(&cBs09::moonShuffle, new IceCoArgs);
     ICE_CO_CALL(&cBs09::moonOpen, new IceCoArgsmoonOpen(kChoicePhases[static_cast<size_t>(args->choice)]));
-    // The attacks come later; each holds its phase for a while meanwhile.
+    if (args->choice == 0)
+    {
+        ICE_ENTER_STATE(&cBs09::CrescentSizeA);
+    }
+    if (args->choice == 1)
+    {
+        ICE_ENTER_STATE(&cBs09::CrescentSizeB);
+    }
+    // The javelins and the moon fall come later; each holds its phase for a while meanwhile.
     ICE_ENTER_STATE(&cBs09::attackStandIn);
     ICE_CO_FINISH();
 }
@@ -402,6 +426,120 @@ bool cBs09::moonClose(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_CALL(&cBs09::seqEndWait, new IceCoArgs);
     }
+    ICE_CO_FINISH();
+}
+
+bool cBs09::CrescentSizeA(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        int32_t volley = 0;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    clearFlag(kFlagScytheA1);
+    clearFlag(kFlagScytheA2);
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kScytheStartWait));
+    (void)playMotionIndex(cBs09Names::kAttackScythe, true);
+    for (lo->volley = 0; lo->volley < kScytheVolleys; ++lo->volley)
+    {
+        for (int32_t i = 0; i < kFanCount; ++i)
+        {
+            ScytheRecord record;
+            record.mode = kScytheModeA;
+            record.position = getScytheSpawnPos(i);
+            record.a.lungeDistance = cBsKit::byGameType(kLungeDistances);
+            record.a.lungeTime = kLungeTime;
+            record.a.lungeDecrement = kLungeDecrement;
+            record.a.releaseTime = kReleaseTime;
+            (void)cEshBs09CrescentSize::create(this, record);
+        }
+        playSoundAfter(kSoundScythes, kVoice3, 0.0f);
+        ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kVolleyWait));
+        setFlag(kFlagScytheA1);
+        playSoundAfter(kSoundScytheSwing, kVoice1, kGoSoundDelay);
+        ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kLungeWait));
+        clearFlag(kFlagScytheA1);
+    }
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kVolleyWait));
+    setFlag(kFlagScytheA2);
+    {
+        const IceSceneContext* context = IceSSceneContext::current();
+        const IceSceneTaskRoot* layer = context != nullptr ? context->getLayer(kShotLayer) : nullptr;
+        if (layer != nullptr && !layer->getChildren().empty())
+        {
+            playSoundAfter(kSoundScytheSwing, kVoice1, 0.0f);
+        }
+    }
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kLungeWait));
+    (void)playMotionIndex(cBs09Names::kBackScythe, true);
+    ICE_CO_CALL(&cBs09::seqEndWait, new IceCoArgs);
+    (void)playMotionIndex(cBs09Names::kStayCrescent, true);
+    startSelectAttack(2);
+    ICE_CO_END();
+    ICE_CO_FINISH();
+}
+
+cBs09::ScytheRecord cBs09::arcRecord(int32_t i, int32_t startBit, int32_t releaseBit)
+{
+    const IceVector3 camera = bs09Camera();
+    const auto& end = kArcEnds[static_cast<size_t>(i & 7)];
+    ScytheRecord record;
+    record.mode = kScytheModeB;
+    record.position = getScytheSpawnPos(i);
+    record.b.startBit = startBit;
+    record.b.releaseBit = releaseBit;
+    record.b.endX = camera.x - 200.0f + end[0];
+    record.b.endY = camera.y - 120.0f + end[1];
+    return record;
+}
+
+bool cBs09::CrescentSizeB(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    clearFlag(kFlagScytheB6);
+    clearFlag(kFlagScytheB7);
+    clearFlag(kFlagScytheB8);
+    clearFlag(kFlagScytheB9);
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kScytheBStartWait));
+    (void)playMotionIndex(cBs09Names::kAttackScythe2, true);
+    for (int32_t i = 0; i < kFanCount; ++i)
+    {
+        ScytheRecord record = arcRecord(i, i < 4 ? 7 : 6, i < 4 ? 9 : 8);
+        record.b.releaseDistance = kReleaseDistance;
+        record.b.releaseTime = kReleaseTime;
+        (void)cEshBs09CrescentSize::create(this, record);
+    }
+    playSoundAfter(kSoundScythes, kVoice3, 0.0f);
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(cBsKit::byGameType(kVolleyBWaits)));
+    setFlag(kFlagScytheB6);
+    playSoundAfter(kSoundScytheSwing, kVoice1, kGoSoundDelay);
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(cBsKit::byGameType(kSignalBWaits)));
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(cBsKit::byGameType(kPairBWaits)));
+    setFlag(kFlagScytheB7);
+    playSoundAfter(kSoundScytheSwing, kVoice1, kGoSoundDelay);
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(cBsKit::byGameType(kSignalBWaits)));
+    // The second volley sweeps on 8 and 9; its release (bit 10) never comes.
+    for (int32_t i = 0; i < kFanCount; ++i)
+    {
+        (void)cEshBs09CrescentSize::create(this, arcRecord(i, i < 4 ? 9 : 8, 10));
+    }
+    playSoundAfter(kSoundScythes, kVoice3, 0.0f);
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(cBsKit::byGameType(kVolleyBWaits)));
+    setFlag(kFlagScytheB8);
+    playSoundAfter(kSoundScytheSwing, kVoice1, kGoSoundDelay);
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(cBsKit::byGameType(kSignalBWaits)));
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(cBsKit::byGameType(kPairBWaits)));
+    setFlag(kFlagScytheB9);
+    playSoundAfter(kSoundScytheSwing, kVoice1, kGoSoundDelay);
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(cBsKit::byGameType(kSignalBWaits)));
+    (void)playMotionIndex(cBs09Names::kBackScythe2, true);
+    ICE_CO_CALL(&cBs09::seqEndWait, new IceCoArgs);
+    (void)playMotionIndex(cBs09Names::kStayCrescent, true);
+    startSelectAttack(2);
+    ICE_CO_END();
     ICE_CO_FINISH();
 }
 

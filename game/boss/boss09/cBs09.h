@@ -6,6 +6,7 @@
 #include "game/boss/cBsAntiRepeat.h"
 #include "game/boss/cBsCommonBaseWork.h"
 #include "game/boss/cBsKit.h"
+#include "game/boss/cBsOwner.h"
 
 #include <array>
 #include <cstdint>
@@ -19,12 +20,43 @@
 /// Its shots, effects and the two backdrops of the room (the star field and the tower) follow it through its
 /// 16-bit flag word. It plays the boss side of the defeat hand-shake itself: 4 after the wings, then 6, 7,
 /// the event's 8, 9 and 11 at its death.
-class cBs09 : public cBsCommonBaseWork
+class cBs09 : public cBsCommonBaseWork, public iBsWorkOwner
 {
 public:
     static constexpr int32_t kIndex = 9;
     static constexpr uint32_t kType = kKindBoss << 16 | kIndex;
     static constexpr const char* kSpriteFile = "Bs_09.osb";
+    /// What the boss makes a crescent scythe with: the mode and the spawn point, and the words of the mode.
+    static constexpr int32_t kScytheModeA = 0;
+    static constexpr int32_t kScytheModeB = 1;
+    struct ScytheModeA
+    {
+        float lungeDistance = 0.0f;
+        float lungeTime = 0.0f;
+        float lungeDecrement = 0.0f;
+        float releaseTime = 0.0f;
+    };
+    struct ScytheModeB
+    {
+        /// Bit numbers of the flag word (0-15).
+        int32_t startBit = 0;
+        int32_t releaseBit = 0;
+        float releaseDistance = 0.0f;
+        float releaseTime = 0.0f;
+        /// The end point of the path (z 0).
+        float endX = 0.0f;
+        float endY = 0.0f;
+    };
+    struct ScytheRecord
+    {
+        int32_t mode = kScytheModeA;
+        IceVector3 position;
+        ScytheModeA a;
+        ScytheModeB b;
+    };
+
+    /// The sprite set of its shots and effects.
+    static constexpr const char* kShotSpriteFile = "Bs_09_ef.osb";
     static constexpr const char* kPreload = "Bs_09.osb/Bs_09_ef.osb/Set36_01.osb/Set37_01.osb";
     static constexpr float kSpawnMargin = 2000.0f;
     /// The entrance puts the boss where it belongs; the placement only has to be reached.
@@ -134,6 +166,40 @@ public:
     static constexpr float kWarpAwayWait = 8.0f;
     static constexpr float kWarpInFromCamera = -200.0f;
     static constexpr float kWarpInFrames = 42.0f;
+    /// The scythe fan: eight spawn points on a circle about a point above the boss, at these angles
+    /// (degrees; the left four, then the right four).
+    static constexpr float kFanRadius = 128.0f;
+    static constexpr float kFanHeight = 16.0f;
+    static constexpr int32_t kFanCount = 8;
+    static constexpr std::array<float, kFanCount> kFanAngles = {150.0f, 140.0f, 130.0f, 120.0f,
+                                                                 60.0f,  50.0f,  40.0f,  30.0f};
+    /// Where each mode-B scythe's path ends, from the lower-left corner of the 400 x 240 screen.
+    static constexpr std::array<std::array<float, 2>, kFanCount> kArcEnds = {
+        {{392.0f, 72.0f}, {392.0f, 120.0f}, {344.0f, 232.0f}, {376.0f, 232.0f}, {24.0f, 232.0f}, {56.0f, 232.0f},
+         {8.0f, 120.0f}, {8.0f, 72.0f}}};
+    /// The scythe attacks: the mode-A record (lunge by game type, lunge time, its decrement, the release
+    /// time), the mode-B release (distance, time), and their waits.
+    static constexpr cBsKit::GameTypeTable<float> kLungeDistances = {100.0f, 135.0f, 135.0f};
+    static constexpr float kLungeTime = 45.0f;
+    static constexpr float kLungeDecrement = 40.0f;
+    static constexpr float kReleaseTime = 40.0f;
+    static constexpr float kReleaseDistance = 120.0f;
+    static constexpr float kScytheStartWait = 8.0f;
+    static constexpr int32_t kScytheVolleys = 2;
+    static constexpr float kVolleyWait = 80.0f;
+    static constexpr float kLungeWait = 135.0f;
+    static constexpr float kGoSoundDelay = 90.0f;
+    static constexpr float kScytheBStartWait = 32.0f;
+    /// CrescentSizeB's waits by game type: after a volley, after each signal, and between the two signals
+    /// of a volley.
+    static constexpr cBsKit::GameTypeTable<float> kVolleyBWaits = {40.0f, 30.0f, 30.0f};
+    static constexpr cBsKit::GameTypeTable<float> kSignalBWaits = {130.0f, 115.0f, 115.0f};
+    static constexpr cBsKit::GameTypeTable<float> kPairBWaits = {60.0f, 10.0f, 10.0f};
+    /// The scythes' sounds: their appearing, and the swing as they move.
+    static constexpr uint32_t kSoundScythes = 0xBED93D91u;
+    static constexpr uint32_t kSoundScytheSwing = 0xEFC256CBu;
+    /// The scene layer of the enemy shots.
+    static constexpr int32_t kShotLayer = 7;
     /// How long an attack that is not built yet stands in before the boss goes back to `stay`.
     static constexpr float kStandInFrames = 60.0f;
     /// `getCenter` lies this far above the position.
@@ -167,6 +233,10 @@ public:
     const IceVector3& getMoveBodyOffset() override;
     int32_t getDrawPriority() override { return kDrawLayer; }
     int32_t getFirstMotion() override { return cBs09Names::kDemoStay; }
+
+    // ---- What its shots and effects ask ----
+    cWork* getOwnerWork() override { return this; }
+    const char* getShotSpriteFile() override { return kShotSpriteFile; }
 
     /// The position 104 px up (the centre offset of the parameters, 48, still serves the base's queries).
     IceVector3 getCenter() override;
@@ -209,6 +279,11 @@ public:
     bool moonOpen(IceContext& ctx, IceContext::Stack& st);
     /// Sub-coroutine: closes the current phase (phase 3 at once).
     bool moonClose(IceContext& ctx, IceContext::Stack& st);
+    /// The mode-A scythes: two volleys of eight that lunge on bit 4, then flung on bit 5 (group 128).
+    bool CrescentSizeA(IceContext& ctx, IceContext::Stack& st);
+    /// The mode-B scythes: a volley that arcs to the screen's edges on bits 6 and 7 and is flung on 8 and
+    /// 9, then a volley that sweeps away on 8 and 9 (group 128).
+    bool CrescentSizeB(IceContext& ctx, IceContext::Stack& st);
     /// An attack still to come: it holds its phase kStandInFrames, then `stay` (group 128).
     bool attackStandIn(IceContext& ctx, IceContext::Stack& st);
     /// The death as far as the hand-shake goes: 6, 7, the event's 8, then 9 and 11; then it idles until the
@@ -223,6 +298,8 @@ public:
     /// Points the boss link of every star field and tower backdrop under the effect layer of the current
     /// scene at `target` (null unlinks them); nothing else there is touched.
     static void bindBackdrop(cBs09* target);
+    /// Spawn point i (0-7) of the scythe fan.
+    IceVector3 getScytheSpawnPos(int32_t i);
     /// Starts `selectAttack(choice)` as the new state.
     void startSelectAttack(int32_t choice);
 
@@ -244,6 +321,10 @@ public:
 private:
     /// Plays the two cues of `sound` at sequence time `time` of the motion just started, in the sound group.
     void soundsAt(float time, uint32_t soundA, uint32_t voiceA, uint32_t soundB, uint32_t voiceB);
+    /// The record of mode-B scythe i with its bits and its path's end at the screen's edge.
+    ScytheRecord arcRecord(int32_t i, int32_t startBit, int32_t releaseBit);
+    /// Plays `sound` after `delay` frames in the action group.
+    void playSoundAfter(uint32_t sound, uint32_t voice, float delay);
     /// Scale x, y and z of the boss (its facing's sign kept on x).
     void setScale(float scale);
     /// Whether a move of the animator still runs on x or y, or its last step has not landed yet (the

@@ -8,6 +8,7 @@
 
 #include "game/boss/boss09/cBs09.h"
 #include "game/boss/boss09/cEffBs09Scr.h"
+#include "game/boss/boss09/cEshBs09CrescentSize.h"
 #include "game/event/cEvent08.h"
 #include "tests/game/support/cBossRoom.h"
 #include "tests/game/support/cBossTestKit.h"
@@ -42,6 +43,8 @@ inline cBossRoom::cBossSetup setup()
     setup.motionNames.insert(setup.motionNames.end(), std::begin(cEffBs09ScrNames::kSetNames),
                              std::end(cEffBs09ScrNames::kSetNames));
     setup.motionNames.push_back(cEffBs09ScrNames::kMoonNames[0]);
+    setup.motionNames.insert(setup.motionNames.end(), std::begin(cBs09Names::kEffectNames),
+                             std::end(cBs09Names::kEffectNames));
     // Wide enough for the warp 400 px to the right of the camera, high enough for the fly-bys.
     setup.layout.width = 600;
     setup.layout.height = 170;
@@ -135,6 +138,10 @@ protected:
         if (dynamic_cast<cEffBs09ScrTower*>(&task) != nullptr)
         {
             return "tower";
+        }
+        if (auto* scythe = dynamic_cast<cEshBs09CrescentSize*>(&task))
+        {
+            return scythe->getMode() == cEshBs09CrescentSize::kModeA ? "scythe A" : "scythe B";
         }
         return {};
     }

@@ -346,6 +346,13 @@ TEST_F(cBs09RoomTest, EachChoiceShufflesThenOpensItsPhase)
                 EXPECT_NEAR(at[0] - open, 22, 1) << sound;
             }
         }
+        if (c.choice == 0 || c.choice == 1)
+        {
+            // The scythe attacks begin.
+            const char* attack = c.choice == 0 ? "attack_scythe" : "attack_scythe2";
+            ASSERT_TRUE(runUntil([&] { return !motionFrames(attack, open).empty(); }, 80));
+            continue;
+        }
         // The stand-in holds the phase 60 frames, then the cycle's warp closes it (phase 3 closes at once).
         ASSERT_TRUE(runUntil([&] { return !motionFrames("warp_out", open).empty(); }, 120));
         const int32_t warp = bs09First(motionFrames("warp_out", open));
@@ -368,8 +375,8 @@ TEST_F(cBs09RoomTest, TheShuffleNeverRepeatsAPhaseNorShowsTheEmptyMoon)
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(runToState(cEventBase::kBossFight, 600));
     const int32_t from = frame();
-    // Three cycles and more on the seeded generator.
-    step(700);
+    // Three shuffles and more on the seeded generator (a scythe attack takes some 650 frames).
+    step(1400);
     std::vector<std::string> run;
     int32_t shuffles = 0;
     for (const cBossJournal::cEntry& e : mJournal.entries())
