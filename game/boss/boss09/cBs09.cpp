@@ -4,6 +4,7 @@
 #include "engine/world/IceObjSeq.h"
 #include "engine/world/IceSceneContext.h"
 #include "game/boss/boss09/cEffBs09Scr.h"
+#include "game/boss/boss09/cEffBs09.h"
 #include "game/boss/boss09/cEshBs09CrescentSize.h"
 #include "game/enemy/cEmKit.h"
 #include "game/event/cEventBase.h"
@@ -134,6 +135,25 @@ IceVector3 cBs09::getScytheSpawnPos(int32_t i)
     const float angle = kFanAngles[static_cast<size_t>(i & 7)] * kRadians;
     return getPos() + IceVector3(0.0f, kFanHeight, 0.0f) +
            IceVector3(std::cos(angle), std::sin(angle), 0.0f) * kFanRadius;
+}
+
+void cBs09::openWarmHole(int32_t row)
+{
+    const WarmHoleRow& r = kWarmHoles[static_cast<size_t>(row >= 0 && row < 6 ? row : 0)];
+    cEffBs09WarmHole::Record record;
+    record.side = r.side;
+    record.position = IceVector3(getPos().x + r.dx, bs09Camera().y + 120.0f + r.dy, 0.0f);
+    record.openWait = kWarmHoleWait;
+    record.holdWait = kWarmHoleWait;
+    record.closeWait = kWarmHoleWait;
+    record.javelinKind = r.kind;
+    record.javelinLayer = r.layer;
+    (void)cEffBs09WarmHole::create(this, record);
+}
+
+bool cBs09::isNearBeamImpact(const IceVector3& point) const
+{
+    return hasFlag(kFlagBeamImpact) && std::fabs(mBeamImpact.x - point.x) <= kBeamReach;
 }
 
 void cBs09::playSoundAfter(uint32_t sound, uint32_t voice, float delay)
@@ -368,7 +388,11 @@ bool cBs09::selectAttack(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_ENTER_STATE(&cBs09::CrescentSizeB);
     }
-    // The javelins and the moon fall come later; each holds its phase for a while meanwhile.
+    if (args->choice == 2)
+    {
+        ICE_ENTER_STATE(&cBs09::DisasterJavelin);
+    }
+    // The moon fall comes later; it holds its phase for a while meanwhile.
     ICE_ENTER_STATE(&cBs09::attackStandIn);
     ICE_CO_FINISH();
 }
@@ -540,6 +564,30 @@ bool cBs09::CrescentSizeB(IceContext& ctx, IceContext::Stack& st)
     (void)playMotionIndex(cBs09Names::kStayCrescent, true);
     startSelectAttack(2);
     ICE_CO_END();
+    ICE_CO_FINISH();
+}
+
+bool cBs09::DisasterJavelin(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    clearFlag(kFlagBeamImpact);
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kJavelinStartWait));
+    (void)playMotionIndex(cBs09Names::kAttackJavelin, true);
+    openWarmHole(0);
+    openWarmHole(1);
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kJavelinFirstWait));
+    (void)playMotionIndex(cBs09Names::kAttackJavelin2, true);
+    openWarmHole(2);
+    openWarmHole(3);
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kJavelinSecondWait));
+    openWarmHole(4);
+    openWarmHole(5);
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kJavelinLastWait));
+    // The satellite attack comes later; the stand-in holds the phase meanwhile.
+    ICE_ENTER_STATE(&cBs09::attackStandIn);
     ICE_CO_FINISH();
 }
 

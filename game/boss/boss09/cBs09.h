@@ -55,6 +55,43 @@ public:
         ScytheModeB b;
     };
 
+    /// What a warm hole launches a disaster javelin with: its kind (0 short, 1 medium, 2 long), its side (0
+    /// drawn mirrored and facing left), where it slides out to, its fall direction, the wait it hangs, and its
+    /// draw layer.
+    struct JavelinRecord
+    {
+        int32_t kind = 0;
+        int32_t side = 0;
+        IceVector3 position;
+        IceVector3 direction;
+        float openWait = 0.0f;
+        int32_t drawLayer = 16;
+    };
+    /// The warm holes of the javelin attack: javelin kind, side, javelin layer, and the place beside the boss
+    /// (x) and below the top of the view (y).
+    struct WarmHoleRow
+    {
+        int32_t kind;
+        int32_t side;
+        int32_t layer;
+        float dx;
+        float dy;
+    };
+    static constexpr std::array<WarmHoleRow, 6> kWarmHoles = {{{0, 0, 17, -136.0f, 0.0f},
+                                                               {0, 1, 17, 136.0f, 0.0f},
+                                                               {1, 0, 16, -200.0f, -64.0f},
+                                                               {1, 1, 16, 200.0f, -64.0f},
+                                                               {2, 0, 16, -176.0f, 0.0f},
+                                                               {2, 1, 16, 176.0f, 0.0f}}};
+    static constexpr float kWarmHoleWait = 60.0f;
+    /// The javelin attack's waits: before it, after the first pair, after the second, after the third.
+    static constexpr float kJavelinStartWait = 8.0f;
+    static constexpr float kJavelinFirstWait = 120.0f;
+    static constexpr float kJavelinSecondWait = 60.0f;
+    static constexpr float kJavelinLastWait = 300.0f;
+    /// A beam impact this near on x shatters a javelin.
+    static constexpr float kBeamReach = 16.0f;
+
     /// The sprite set of its shots and effects.
     static constexpr const char* kShotSpriteFile = "Bs_09_ef.osb";
     static constexpr const char* kPreload = "Bs_09.osb/Bs_09_ef.osb/Set36_01.osb/Set37_01.osb";
@@ -284,6 +321,8 @@ public:
     /// The mode-B scythes: a volley that arcs to the screen's edges on bits 6 and 7 and is flung on 8 and
     /// 9, then a volley that sweeps away on 8 and 9 (group 128).
     bool CrescentSizeB(IceContext& ctx, IceContext::Stack& st);
+    /// Six warm holes in three pairs, each launching a javelin; then the satellite attack (group 128).
+    bool DisasterJavelin(IceContext& ctx, IceContext::Stack& st);
     /// An attack still to come: it holds its phase kStandInFrames, then `stay` (group 128).
     bool attackStandIn(IceContext& ctx, IceContext::Stack& st);
     /// The death as far as the hand-shake goes: 6, 7, the event's 8, then 9 and 11; then it idles until the
@@ -298,6 +337,10 @@ public:
     /// Points the boss link of every star field and tower backdrop under the effect layer of the current
     /// scene at `target` (null unlinks them); nothing else there is touched.
     static void bindBackdrop(cBs09* target);
+    /// Opens the warm hole of row `row` (0-5) of kWarmHoles.
+    void openWarmHole(int32_t row);
+    /// Whether a beam impact is recorded (bit 11) within kBeamReach of `point` on x.
+    bool isNearBeamImpact(const IceVector3& point) const;
     /// Spawn point i (0-7) of the scythe fan.
     IceVector3 getScytheSpawnPos(int32_t i);
     /// Starts `selectAttack(choice)` as the new state.

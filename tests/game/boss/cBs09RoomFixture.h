@@ -8,7 +8,9 @@
 
 #include "game/boss/boss09/cBs09.h"
 #include "game/boss/boss09/cEffBs09Scr.h"
+#include "game/boss/boss09/cEffBs09.h"
 #include "game/boss/boss09/cEshBs09CrescentSize.h"
+#include "game/boss/boss09/cEshBs09DisasterJavelin.h"
 #include "game/event/cEvent08.h"
 #include "tests/game/support/cBossRoom.h"
 #include "tests/game/support/cBossTestKit.h"
@@ -142,6 +144,22 @@ protected:
         if (auto* scythe = dynamic_cast<cEshBs09CrescentSize*>(&task))
         {
             return scythe->getMode() == cEshBs09CrescentSize::kModeA ? "scythe A" : "scythe B";
+        }
+        if (auto* javelin = dynamic_cast<cEshBs09DisasterJavelin*>(&task))
+        {
+            return "javelin " + std::to_string(javelin->getRecord().kind);
+        }
+        if (auto* hole = dynamic_cast<cEffBs09WarmHole*>(&task))
+        {
+            return "warm hole " + std::to_string(hole->getRecord().side);
+        }
+        if (dynamic_cast<cEffBs09JavelinPiece*>(&task) != nullptr)
+        {
+            return "javelin piece";
+        }
+        if (dynamic_cast<cEffBs09StonePiece*>(&task) != nullptr)
+        {
+            return "stone";
         }
         return {};
     }

@@ -346,10 +346,11 @@ TEST_F(cBs09RoomTest, EachChoiceShufflesThenOpensItsPhase)
                 EXPECT_NEAR(at[0] - open, 22, 1) << sound;
             }
         }
-        if (c.choice == 0 || c.choice == 1)
+        if (c.choice != 3)
         {
-            // The scythe attacks begin.
-            const char* attack = c.choice == 0 ? "attack_scythe" : "attack_scythe2";
+            // The scythe and javelin attacks begin.
+            const char* const attacks[] = {"attack_scythe", "attack_scythe2", "attack_javelin"};
+            const char* attack = attacks[c.choice];
             ASSERT_TRUE(runUntil([&] { return !motionFrames(attack, open).empty(); }, 80));
             continue;
         }
@@ -375,7 +376,7 @@ TEST_F(cBs09RoomTest, TheShuffleNeverRepeatsAPhaseNorShowsTheEmptyMoon)
     ASSERT_NE(b, nullptr);
     ASSERT_TRUE(runToState(cEventBase::kBossFight, 600));
     const int32_t from = frame();
-    // Three shuffles and more on the seeded generator (a scythe attack takes some 650 frames).
+    // Shuffles on the seeded generator (a scythe attack takes some 650 frames, the javelins some 540).
     step(1400);
     std::vector<std::string> run;
     int32_t shuffles = 0;
@@ -404,7 +405,7 @@ TEST_F(cBs09RoomTest, TheShuffleNeverRepeatsAPhaseNorShowsTheEmptyMoon)
             run.clear();
         }
     }
-    EXPECT_GE(shuffles, 3);
+    EXPECT_GE(shuffles, 2);
 }
 
 TEST_F(cBs09RoomTest, CentreBindingAndFreezeByPhase)

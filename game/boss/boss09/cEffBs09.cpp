@@ -1,0 +1,185 @@
+#include "game/boss/boss09/cEffBs09.h"
+
+#include "engine/core/IceCoroutine.h"
+#include "engine/core/IceObjMotion.h"
+#include "engine/world/IceObjSeq.h"
+#include "game/boss/boss09/cBs09Names.h"
+#include "game/boss/boss09/cEshBs09DisasterJavelin.h"
+
+#include <array>
+
+namespace
+{
+/// The debris of boss 9's bursts: straight up within ± 45°, any speed below the launch speed, ballistic,
+/// falling through everything, the common life.
+constexpr float kBs09DebrisSpread = 0.5f;
+
+cGmkDebris bs09Debris(std::span<const uint32_t> motions, uint32_t count, const IceVector3& position, float speed)
+{
+    cGmkDebris burst(cBs09::kShotSpriteFile, motions, count, cGmkDebris::kUp, position, speed);
+    burst.setSpread(kBs09DebrisSpread)
+        .setSpeedVariance(cGmkDebris::kSpeedVariance)
+        .setMode(cEffBrokenPiece::kModeFree)
+        .setLife(-1.0f)
+        .setMirror(false, false)
+        .setBounce(0.0f);
+    return burst;
+}
+
+constexpr std::array<uint32_t, 1> kStoneMotions = {cBs09Names::kEffects[75]};
+} // namespace
+
+// ---- cEffBs09StonePiece ----
+
+cGmkDebris cEffBs09StonePiece::debris(const IceVector3& position)
+{
+    cGmkDebris stone = bs09Debris(kStoneMotions, 1, position, kLaunchSpeed);
+    stone.setJitter(kSpreadX, 0.0f);
+    return stone;
+}
+
+cEffBs09StonePiece* cEffBs09StonePiece::create(const cWork& creator, const IceVector3& position)
+{
+    return launch<cEffBs09StonePiece>(debris(position), creator.getPlacement());
+}
+
+IceObjSeq* cEffBs09StonePiece::setupPiece(const Desc& desc, uint32_t index)
+{
+    IceObjSeq* seq = cGmkBrokenPiece::setupPiece(desc, index);
+    if (seq != nullptr)
+    {
+        seq->setLayer(kDrawLayer);
+    }
+    return seq;
+}
+
+// ---- cEffBs09JavelinPiece ----
+
+cEffBs09JavelinPiece* cEffBs09JavelinPiece::create(const cWork& creator, const IceVector3& position,
+                                                   std::span<const uint32_t> motions, uint32_t count, int32_t side)
+{
+    if (IceWorkBase::getLayerHost() == nullptr)
+    {
+        return nullptr;
+    }
+    IceTSharedPointer<cEffBs09JavelinPiece> burst(new cEffBs09JavelinPiece(creator.getPlacement(), motions, side));
+    const cGmkDebris debris = bs09Debris(burst->getMotions(), count, position, kLaunchSpeed);
+    if (!burst->setup(debris.getDesc(), debris.getScatter()) || !burst->attachToEffectLayer())
+    {
+        return nullptr;
+    }
+    return burst.get();
+}
+
+cEffBs09JavelinPiece::cEffBs09JavelinPiece(uint32_t spawnParam, std::span<const uint32_t> motions, int32_t side)
+    : cGmkBrokenPiece(spawnParam), mMotions(motions.begin(), motions.end()), mSide(side)
+{
+}
+
+IceObjSeq* cEffBs09JavelinPiece::setupPiece(const Desc& desc, uint32_t index)
+{
+    IceObjSeq* seq = cGmkBrokenPiece::setupPiece(desc, index);
+    if (seq != nullptr)
+    {
+        seq->setLayer(kDrawLayer);
+        if (mSide == 1)
+        {
+            IceMatrix& local = seq->getLocalMatrix();
+            const IceVector3 x = local.getRow(0);
+            local.setRow(0, -x.x, -x.y, -x.z, 0.0f);
+        }
+    }
+    return seq;
+}
+
+// ---- cEffBs09WarmHole ----
+
+cEffBs09WarmHole* cEffBs09WarmHole::create(cBs09* boss, const Record& record)
+{
+    auto* made = new cEffBs09WarmHole(boss, record);
+    return cWork::attachToLayerOrFree(made, kLayer) ? made : nullptr;
+}
+
+cEffBs09WarmHole::cEffBs09WarmHole(cBs09* boss, const Record& record)
+    : cEffWork(boss != nullptr ? boss->getPlacement() : 0u), mBoss(boss), mRecord(record)
+{
+    if (mBack.set(cBs09::kShotSpriteFile, this, kBackDrawLayer) &&
+        mFront.set(cBs09::kShotSpriteFile, this, kFrontDrawLayer))
+    {
+        (void)mBack.play(cBs09Names::kEffects[10], true);
+        (void)mFront.play(cBs09Names::kEffects[9], true);
+    }
+    if (record.side == 1)
+    {
+        IceObjMotion& motion = getMotion();
+        motion.setValue(IceObjMotion::kScaleX, -motion.getValue(IceObjMotion::kScaleX));
+    }
+    setPos(record.position);
+    launchCoroutine(&cEffBs09WarmHole::check, new IceCoArgs, 96);
+}
+
+cEffBs09WarmHole::~cEffBs09WarmHole()
+{
+    mFront.release();
+    mBack.release();
+    mBoss = nullptr;
+}
+
+void cEffBs09WarmHole::spawnJavelin()
+{
+    auto* boss = static_cast<cBs09*>(mBoss.get());
+    cBs09::JavelinRecord javelin;
+    javelin.kind = mRecord.javelinKind;
+    javelin.side = mRecord.side;
+    javelin.position = mRecord.position;
+    javelin.direction = IceVector3(mRecord.side == 0 ? 1.0f : -1.0f, -1.0f, 0.0f);
+    javelin.openWait = mRecord.openWait;
+    javelin.drawLayer = mRecord.javelinLayer;
+    mJavelin = cEshBs09DisasterJavelin::create(boss, javelin);
+    mLaunched = true;
+}
+
+bool cEffBs09WarmHole::main(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    {
+        IceSSoundEng::IcePlayer::SPtr dropped;
+        playSound(dropped, kSoundOpen, kVoice3, 0.0f, static_cast<int32_t>(kGroupAction));
+    }
+    ICE_CO_CALL(&cEffBs09WarmHole::waitProc, new IceCoArgswaitProc(mRecord.openWait));
+    spawnJavelin();
+    ICE_CO_CALL(&cEffBs09WarmHole::waitProc, new IceCoArgswaitProc(mRecord.holdWait));
+    ICE_CO_CALL(&cEffBs09WarmHole::waitProc, new IceCoArgswaitProc(mRecord.closeWait));
+    mFront.setVisible(false);
+    (void)mBack.play(cBs09Names::kEffects[11], true);
+    while (mBack.getPlayer() != nullptr && !cBsKit::isSeqEnded(mBack))
+    {
+        ICE_CO_YIELD();
+    }
+    requestEnd();
+    ICE_CO_FINISH();
+}
+
+bool cEffBs09WarmHole::check(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        {
+            const auto* boss = static_cast<const cBs09*>(mBoss.get());
+            if (boss == nullptr || boss->hasFlag(cBs09::kFlagClearShots))
+            {
+                requestEnd();
+                ICE_CO_END();
+            }
+        }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}

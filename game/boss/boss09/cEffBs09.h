@@ -1,0 +1,115 @@
+#pragma once
+
+// Boss 9's effects beside its shots: the stones a landing javelin throws up, the fragments of a javelin that
+// breaks apart, and the warm hole, a portal at the top of the view that opens, launches one disaster javelin
+// and closes.
+
+#include "engine/core/IceShared.h"
+#include "engine/core/IceVector3.h"
+#include "game/actor/cEffWork.h"
+#include "game/boss/boss09/cBs09.h"
+#include "game/framework/TitleUtil.h"
+#include "game/gimmick/cGmkDebris.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+/// The stone a landing javelin throws up: one "stone1" of "Bs_09_ef.osb", up to 16 px a frame straight up
+/// within ± 45°, from within 8 px across, falling through everything.
+class cEffBs09StonePiece : public cGmkBrokenPiece
+{
+public:
+    static constexpr int32_t kDrawLayer = 19;
+    static constexpr float kLaunchSpeed = 16.0f;
+    static constexpr float kSpreadX = 8.0f;
+
+    /// The burst's values at `position`.
+    static cGmkDebris debris(const IceVector3& position);
+    /// Makes the stone of `creator` (its owner index) under the effect layer of the current scene; null
+    /// without one or without the sprite set.
+    static cEffBs09StonePiece* create(const cWork& creator, const IceVector3& position);
+
+    explicit cEffBs09StonePiece(uint32_t spawnParam) : cGmkBrokenPiece(spawnParam) {}
+    ~cEffBs09StonePiece() override = default;
+
+    IceObjSeq* setupPiece(const Desc& desc, uint32_t index) override;
+};
+
+/// The fragments of a breaking javelin: `count` pieces of "Bs_09_ef.osb", piece i playing entry i of the
+/// javelin's fragment names, up to 8 px a frame straight up within ± 45°, mirrored when side is 1. It keeps
+/// its own copy of the names, as the javelin that gave them may end first.
+class cEffBs09JavelinPiece : public cGmkBrokenPiece
+{
+public:
+    static constexpr int32_t kDrawLayer = 17;
+    static constexpr float kLaunchSpeed = 8.0f;
+
+    /// Makes the fragments of `creator` (its owner index) under the effect layer of the current scene; null
+    /// without one or without the sprite set.
+    static cEffBs09JavelinPiece* create(const cWork& creator, const IceVector3& position,
+                                        std::span<const uint32_t> motions, uint32_t count, int32_t side);
+
+    cEffBs09JavelinPiece(uint32_t spawnParam, std::span<const uint32_t> motions, int32_t side);
+    ~cEffBs09JavelinPiece() override = default;
+
+    IceObjSeq* setupPiece(const Desc& desc, uint32_t index) override;
+
+    const std::vector<uint32_t>& getMotions() const { return mMotions; }
+    int32_t getSide() const { return mSide; }
+
+private:
+    std::vector<uint32_t> mMotions;
+    int32_t mSide = 0;
+};
+
+/// A warm hole: a portal whose back and front show at the top of the view (drawn mirrored on side 1). It
+/// opens with a sound, launches one disaster javelin after its open wait, holds and closes after the hold
+/// and close waits, then plays its closing and ends. It ends at once, javelin launched or not, when its boss
+/// goes or clears its shots.
+class cEffBs09WarmHole : public cEffWork
+{
+public:
+    static constexpr int32_t kBackDrawLayer = 14;
+    static constexpr int32_t kFrontDrawLayer = 17;
+    static constexpr uint32_t kSoundOpen = 0x40158681u;
+    static constexpr uint32_t kVoice3 = 0x8003;
+    static constexpr float kDefaultWait = 60.0f;
+
+    /// What the boss opens a warm hole with.
+    struct Record
+    {
+        int32_t side = 0;
+        IceVector3 position;
+        float openWait = kDefaultWait;
+        float holdWait = kDefaultWait;
+        float closeWait = kDefaultWait;
+        int32_t javelinKind = 0;
+        int32_t javelinLayer = 16;
+    };
+
+    /// Makes a warm hole of `boss` under the effect layer of the current scene; null without one.
+    static cEffBs09WarmHole* create(cBs09* boss, const Record& record);
+
+    cEffBs09WarmHole(cBs09* boss, const Record& record);
+    ~cEffBs09WarmHole() override;
+
+    bool main(IceContext& ctx, IceContext::Stack& st) override;
+    /// Ends the hole once its boss is gone or clears its shots (group 96).
+    bool check(IceContext& ctx, IceContext::Stack& st);
+    /// Launches the javelin from the hole, falling away from the hole's side.
+    void spawnJavelin();
+
+    const Record& getRecord() const { return mRecord; }
+    /// The javelin launched; null before, or once it has gone.
+    cWork* getJavelin() const { return mJavelin.get(); }
+    bool isLaunched() const { return mLaunched; }
+
+private:
+    TitleUtil::cObjSeq mFront;
+    TitleUtil::cObjSeq mBack;
+    IceWeakLink<cWork> mBoss;
+    Record mRecord;
+    IceWeakLink<cWork> mJavelin;
+    bool mLaunched = false;
+};
