@@ -396,3 +396,22 @@ TEST_F(cBs09RoomTest, TheJavelinAttackOpensSixHolesAtTheTablesPlacesWithoutAPaus
     EXPECT_NEAR(motionFrames("warp_out", from).front() - start, 180 + 300 + 60 + 17, 3);
 }
 
+
+TEST_F(cEshBs09DisasterJavelinTest, AFreezingHitMakesAnIceBlockNotABreak)
+{
+    ASSERT_NE(javelin(1, 0, kCameraX - 200.0f), nullptr);
+    ASSERT_TRUE(landAndWake());
+    EXPECT_NE(jav()->getHitFlags() & cHitWork::kHitCanAttack, 0u);
+    // Hit parameter 189 deals nothing: the freeze is not a killing blow.
+    cHitInjector::hit(*jav(), 189, cHitParams::kAttackFreezes, cWork::kKindPlayerShot);
+    step(2);
+    ASSERT_NE(jav(), nullptr);
+    EXPECT_TRUE(jav()->isFrozen());
+    EXPECT_FALSE(jav()->isStruck());
+    EXPECT_FALSE(jav()->isBroken());
+    EXPECT_EQ(pieces(), 0);
+    EXPECT_FALSE(mJournal.frames("motion", "javelin_b_frozen0").empty());
+    // A plain hit breaks it, and then it hurts no more.
+    cHitInjector::hit(*jav(), 23, -1, cWork::kKindPlayerShot);
+    EXPECT_EQ(jav()->getHitFlags() & cHitWork::kHitCanAttack, 0u);
+}
