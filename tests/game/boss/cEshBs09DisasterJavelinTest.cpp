@@ -415,3 +415,87 @@ TEST_F(cEshBs09DisasterJavelinTest, AFreezingHitMakesAnIceBlockNotABreak)
     cHitInjector::hit(*jav(), 23, -1, cWork::kKindPlayerShot);
     EXPECT_EQ(jav()->getHitFlags() & cHitWork::kHitCanAttack, 0u);
 }
+
+/// The shots' sprite set is not there.
+class cBs09JavelinsUnseenTest : public cBs09RoomTest
+{
+protected:
+    cOptions options() override
+    {
+        cOptions o;
+        o.missingFiles = {cBs09::kShotSpriteFile};
+        return o;
+    }
+};
+
+TEST_F(cBs09JavelinsUnseenTest, TheHolesAndJavelinsKeepTheirTimingWithoutDrawingAndTheAttackEnds)
+{
+    cBs09* b = boss();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(runToState(cEventBase::kBossFight, 600));
+    ASSERT_TRUE(runUntil([&] { return !motionFrames("warp_in").empty(); }, 80));
+    step(45);
+    const int32_t from = frame() + 1;
+    b->startSelectAttack(2);
+    ASSERT_TRUE(runUntil([&] { return !motionFrames("attack_javelin", from).empty(); }, 200));
+    const int32_t start = frame();
+    ASSERT_TRUE(runUntil([&] { return !motionFrames("warp_out", from).empty(); }, 700));
+    EXPECT_NEAR(frame() - start, 180 + 300 + 60 + 17, 3);
+    size_t holes = 0;
+    size_t javelins = 0;
+    for (const std::string& made : mJournal.texts("made"))
+    {
+        holes += made.rfind("warm hole", 0) == 0 ? 1 : 0;
+        javelins += made.rfind("javelin ", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(holes, 6u);
+    EXPECT_EQ(javelins, 6u);
+}
+
+TEST_F(cEshBs09DisasterJavelinTest, TheChainOfAStruckMediumJavelinShowsWhereItBroke)
+{
+    struct cCase
+    {
+        int32_t kind;
+        bool struck;
+        size_t b2;
+        size_t b5;
+        size_t b6;
+    };
+    const cCase cases[] = {{1, true, 1, 1, 1}, {0, true, 2, 1, 0}, {1, false, 3, 0, 0}};
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        ASSERT_NE(javelin(c.kind, 1, kCameraX + 200.0f), nullptr);
+        ASSERT_TRUE(landAndWake());
+        if (c.struck)
+        {
+            cHitInjector::hit(*jav(), 23, -1, cWork::kKindPlayerShot);
+            step(2);
+        }
+        const int32_t from = frame() + 1;
+        betweenFrames(
+            [&]
+            {
+                mBoss->setBeamImpact(jav()->getShaftPoint(true));
+                mBoss->setFlag(cBs09::kFlagBeamImpact);
+            });
+        step(2);
+        EXPECT_EQ(jav(), nullptr);
+        betweenFrames([&] { mBoss->clearFlag(cBs09::kFlagBeamImpact); });
+        const auto shown = [&](const char* name)
+        {
+            size_t n = 0;
+            for (int32_t f : mJournal.frames("motion", name))
+            {
+                n += f >= from ? 1 : 0;
+            }
+            return n;
+        };
+        EXPECT_EQ(shown("javelin_fragment_b2"), c.b2);
+        EXPECT_EQ(shown("javelin_fragment_b5"), c.b5);
+        EXPECT_EQ(shown("javelin_fragment_b6"), c.b6);
+        EXPECT_EQ(shown("javelin_fragment_b1"), 1u);
+        EXPECT_EQ(shown("javelin_fragment_b4"), 4u);
+    }
+}
