@@ -5,14 +5,18 @@
 #include "engine/world/IceSceneContext.h"
 #include "game/boss/boss09/cEffBs09Scr.h"
 #include "game/boss/boss09/cEffBs09.h"
+#include "game/boss/boss09/cEshBs09Beam.h"
 #include "game/boss/boss09/cEshBs09CrescentSize.h"
+#include "game/boss/boss09/cEshBs09Moon.h"
 #include "game/enemy/cEmKit.h"
+#include "game/event/cEvent08.h"
 #include "game/event/cEventBase.h"
 #include "game/framework/cMissingData.h"
 #include "game/framework/cStageEvent.h"
 #include "game/framework/TitleUtil.h"
 #include "game/framework/sApplication.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -26,6 +30,8 @@ constexpr uint32_t kBs09NoAdjust = 0;
 constexpr cActWork::ViewRect kBs09ViewRect = {0, 0, 96, 80};
 const IceVector3 kBs09CenterOffset{0.0f, 48.0f, 0.0f};
 const IceVector3 kBs09MoveBodyOffset{0.0f, -1.0f, 0.0f};
+
+constexpr float kDegrees = 3.14159265f / 180.0f;
 
 IceVector3 bs09Camera()
 {
@@ -149,6 +155,50 @@ void cBs09::openWarmHole(int32_t row)
     record.javelinKind = r.kind;
     record.javelinLayer = r.layer;
     (void)cEffBs09WarmHole::create(this, record);
+}
+
+void cBs09::createMoon()
+{
+    cEshBs09Moon::Record record;
+    record.variant = cEshBs09Moon::kVariantPlain;
+    record.position = IceVector3(getPos().x, bs09Camera().y + kMoonAboveCamera, getPos().z);
+    record.fallSpeed = kMoonFallSpeed;
+    record.quakeTime = kMoonQuakeTime;
+    mMoonLink = cEshBs09Moon::create(this, record);
+}
+
+cEshBs09Moon* cBs09::getMoon() const
+{
+    return static_cast<cEshBs09Moon*>(mMoonLink.get());
+}
+
+float cBs09::streamAngle(float a0, float a1, float a2, float t)
+{
+    // A quadratic curve through a1 at its middle.
+    const float u = 1.0f - t;
+    const float control = (4.0f * a1 - a0 - a2) * 0.5f;
+    return u * u * a0 + 2.0f * u * t * control + t * t * a2;
+}
+
+void cBs09::frameSound(uint32_t sound, uint32_t voice, float interval)
+{
+    auto* args = new IceCoArgscoFrameSound;
+    args->interval = interval;
+    args->sound = sound;
+    args->flags = voice;
+    args->repeat = true;
+    launchCoroutine(&cBs09::coFrameSound, args, kGroupSound);
+}
+
+void cBs09::playRoomSequence(const char* name)
+{
+    // The room's backdrop plays them only in stage 8.
+    auto* event = castTo<cEvent08>();
+    IceScroll* scroll = event != nullptr ? event->getScroll() : nullptr;
+    if (scroll != nullptr)
+    {
+        scroll->playSequence(IceNameHash(name));
+    }
 }
 
 bool cBs09::isNearBeamImpact(const IceVector3& point) const
@@ -392,8 +442,7 @@ bool cBs09::selectAttack(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_ENTER_STATE(&cBs09::DisasterJavelin);
     }
-    // The moon fall comes later; it holds its phase for a while meanwhile.
-    ICE_ENTER_STATE(&cBs09::attackStandIn);
+    ICE_ENTER_STATE(&cBs09::Moonfall);
     ICE_CO_FINISH();
 }
 
@@ -586,19 +635,190 @@ bool cBs09::DisasterJavelin(IceContext& ctx, IceContext::Stack& st)
     openWarmHole(4);
     openWarmHole(5);
     ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kJavelinLastWait));
-    // The satellite attack comes later; the stand-in holds the phase meanwhile.
-    ICE_ENTER_STATE(&cBs09::attackStandIn);
+    ICE_ENTER_STATE(&cBs09::SatelliteForce);
     ICE_CO_FINISH();
 }
 
-bool cBs09::attackStandIn(IceContext& ctx, IceContext::Stack& st)
+bool cBs09::SatelliteForce(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        float elapsed = 0.0f;
+        float angle = 0.0f;
+        float step = 0.0f;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kSatelliteStartWait));
+    (void)playMotionIndex(cBs09Names::kChargeSatellite, true);
+    frameSound(kSoundCharge, kVoice3, kChargeSoundInterval);
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kSatelliteChargeFrames));
+    killTaskGroup(kGroupSound);
+    playSoundAfter(kSoundSatellite, kVoice1, 0.0f);
+    // The sweep starts on the far side and turns toward the player's.
+    if (getDirectionToPlayer() == 1)
+    {
+        lo->angle = kSatelliteAngleLeft;
+        lo->step = -kSatelliteTurn;
+    }
+    else
+    {
+        lo->angle = kSatelliteAngleRight;
+        lo->step = kSatelliteTurn;
+    }
+    mSatelliteAim = IceVector3(std::cos(lo->angle * kDegrees), std::sin(lo->angle * kDegrees), 0.0f);
+    (void)playMotionIndex(cBs09Names::kAttackSatellite, true);
+    launchCoroutine(&cBs09::satelliteBoot, new IceCoArgs, kGroupSatellite);
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kSatelliteAimWait));
+    for (lo->elapsed = 0.0f; lo->elapsed < kSatelliteSweepFrames;)
+    {
+        // One turn an update, whatever the time step.
+        lo->angle += lo->step;
+        lo->elapsed += getTimeStep();
+        mSatelliteAim = IceVector3(std::cos(lo->angle * kDegrees), std::sin(lo->angle * kDegrees), 0.0f);
+        ICE_CO_YIELD();
+    }
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kSatelliteEndWait));
+    killTaskGroup(kGroupSatellite);
+    (void)playMotionIndex(cBs09Names::kBackSatellite, true);
+    ICE_CO_CALL(&cBs09::seqEndWait, new IceCoArgs);
+    (void)playMotionIndex(cBs09Names::kStayHalfMoon, true);
+    clearFlag(kFlagBeamImpact);
+    if (getMaxVital() <= 0 ||
+        static_cast<float>(getVital()) / static_cast<float>(getMaxVital()) >= kMoonFallVitalShare)
+    {
+        ICE_ENTER_STATE(&cBs09::stay);
+    }
+    startSelectAttack(3);
+    ICE_CO_END();
+    ICE_CO_FINISH();
+}
+
+bool cBs09::satelliteBoot(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kStandInFrames));
+    for (;;)
+    {
+        while (isFrozen())
+        {
+            ICE_CO_YIELD();
+        }
+        {
+            cEshBs09Beam::Record record;
+            record.start = getCenter();
+            record.aim = record.start + mSatelliteAim;
+            record.speed = cEshBs09Satellite::kSpeed;
+            (void)cEshBs09Satellite::create(this, record);
+        }
+        playSoundAfter(kSoundPellet, kVoice3, 0.0f);
+        ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kSatelliteGap));
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cBs09::Moonfall(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        int32_t fade = 0;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    clearFlag(kFlagMoonFalling);
+    (void)playMotionIndex(cBs09Names::kChargeWingBeam, true);
+    frameSound(kSoundCharge, kVoice3, kChargeSoundInterval);
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kWingChargeFrames));
+    killTaskGroup(kGroupSound);
+    createMoon();
+    (void)playMotionIndex(cBs09Names::kChargeMoonFall1, true);
+    for (const MoonFallRow& row : kMoonFallRows)
+    {
+        launchCoroutine(&cBs09::moonFallBoot,
+                        new IceCoArgsmoonFallBoot(getPos() + IceVector3(row.dx, row.dy, 0.0f), row.a0, row.a1, row.a2),
+                        kGroupMoonFall);
+    }
+    frameSound(kSoundStreams, kVoice1, kStreamSoundInterval);
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kStreamFrames));
+    killTaskGroup(kGroupSound);
+    killTaskGroup(kGroupMoonFall);
+    (void)playMotionIndex(cBs09Names::kChargeMoonFall2, true);
+    // A moon that is gone, or was never made, counts as ready and as burst and over: the attack then goes
+    // on to wait for it to be gone, which it is.
+    while (getMoon() != nullptr && !getMoon()->isReady())
+    {
+        ICE_CO_YIELD();
+    }
+    if (getMoon() != nullptr)
+    {
+        ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(cBsKit::byGameType(kMoonReadyWaits)));
+        setFlag(kFlagMoonFalling);
+        (void)playMotionIndex(cBs09Names::kAttackMoonFall, true);
+        while (getMoon() != nullptr && !getMoon()->isBursting())
+        {
+            ICE_CO_YIELD();
+        }
+    }
+    if (getMoon() != nullptr)
+    {
+        playRoomSequence(kMoonFallIn);
+        for (lo->fade = 0; lo->fade < kFadeCount; ++lo->fade)
+        {
+            (void)playMotionIndex(cBs09Names::kAttackMoonFallFade0 + lo->fade, true);
+            ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kFadeFrames));
+        }
+        while (getMoon() != nullptr && getMoon()->isBursting())
+        {
+            ICE_CO_YIELD();
+        }
+        playRoomSequence(kMoonFallOut);
+        for (lo->fade = kFadeCount - 1; lo->fade >= 0; --lo->fade)
+        {
+            (void)playMotionIndex(cBs09Names::kAttackMoonFallFade0 + lo->fade, true);
+            ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kFadeFrames));
+        }
+    }
+    while (getMoon() != nullptr)
+    {
+        ICE_CO_YIELD();
+    }
+    (void)playMotionIndex(cBs09Names::kBackMoonFall, true);
+    ICE_CO_CALL(&cBs09::seqEndWait, new IceCoArgs);
+    (void)playMotionIndex(cBs09Names::kStayFullMoon, true);
     ICE_ENTER_STATE(&cBs09::stay);
+    ICE_CO_FINISH();
+}
+
+bool cBs09::moonFallBoot(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        float elapsed = 0.0f;
+        float timer = kStreamGap;
+        float t = 0.0f;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsmoonFallBoot);
+    for (;;)
+    {
+        lo->elapsed += getTimeStep();
+        lo->timer += getTimeStep();
+        if (lo->elapsed > kStreamHold)
+        {
+            lo->t = std::min(lo->t + kStreamTurn, 1.0f);
+        }
+        if (lo->timer > kStreamGap)
+        {
+            const float angle = streamAngle(args->a0, args->a1, args->a2, lo->t) * kDegrees;
+            cEshBs09Beam::Record record;
+            record.start = args->start;
+            record.aim = args->start + IceVector3(std::cos(angle), std::sin(angle), 0.0f);
+            record.speed = cEshBs09MoonFallBeam::kSpeed;
+            (void)cEshBs09MoonFallBeam::create(this, record);
+            lo->timer = 0.0f;
+        }
+        ICE_CO_YIELD();
+    }
     ICE_CO_FINISH();
 }
 
@@ -609,6 +829,8 @@ bool cBs09::dead(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     setBossStateDying();
+    killTaskGroup(kGroupSatellite);
+    killTaskGroup(kGroupMoonFall);
     ICE_CO_YIELD();
     // Used up: the set layer does not place the boss again.
     setFinished();

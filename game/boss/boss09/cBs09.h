@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/IceShared.h"
 #include "engine/core/IceVector3.h"
 #include "engine/world/IceSSetEng.h"
 #include "game/boss/boss09/cBs09Names.h"
@@ -10,6 +11,8 @@
 
 #include <array>
 #include <cstdint>
+
+class cEshBs09Moon;
 
 /// Boss 9, on top of the risen tower after boss 8. Hidden until the stage event starts the battle, it flies
 /// twice through the background (small, then larger), descends into the room, takes the moon and opens its
@@ -237,8 +240,60 @@ public:
     static constexpr uint32_t kSoundScytheSwing = 0xEFC256CBu;
     /// The scene layer of the enemy shots.
     static constexpr int32_t kShotLayer = 7;
-    /// How long an attack that is not built yet stands in before the boss goes back to `stay`.
-    static constexpr float kStandInFrames = 60.0f;
+    /// The satellite attack: the wait before it, the charge (with its sound every 16 frames), the aim's
+    /// first angle (degrees) when the player is to the right and to the left, its turn each update toward the
+    /// player's side, the sweep's length, the pause before the pellets stop; the pellets' speed and the wait
+    /// between two of them.
+    static constexpr float kSatelliteStartWait = 60.0f;
+    static constexpr float kSatelliteChargeFrames = 90.0f;
+    static constexpr float kChargeSoundInterval = 16.0f;
+    static constexpr float kSatelliteAngleRight = 235.0f;
+    static constexpr float kSatelliteAngleLeft = 305.0f;
+    static constexpr float kSatelliteTurn = 0.4375f;
+    static constexpr float kSatelliteAimWait = 60.0f;
+    static constexpr float kSatelliteSweepFrames = 160.0f;
+    static constexpr float kSatelliteEndWait = 40.0f;
+    static constexpr float kSatelliteGap = 3.0f;
+    /// The moon fall starts only below this share of the maximum vital.
+    static constexpr float kMoonFallVitalShare = 0.5f;
+    /// The moon-fall streams: where each starts beside the boss and the three angles (degrees) of its turn:
+    /// it keeps a0 for its first 90 updates, then turns through a1 back to a2 over 50 more.
+    struct MoonFallRow
+    {
+        float dx;
+        float dy;
+        float a0;
+        float a1;
+        float a2;
+    };
+    static constexpr std::array<MoonFallRow, 6> kMoonFallRows = {{{140.0f, 144.0f, 260.0f, 260.0f, 260.0f},
+                                                                  {-140.0f, 144.0f, 280.0f, 280.0f, 280.0f},
+                                                                  {150.0f, 85.0f, 240.0f, 218.0f, 240.0f},
+                                                                  {-150.0f, 85.0f, 300.0f, 322.0f, 300.0f},
+                                                                  {117.0f, 18.0f, 210.0f, 210.0f, 210.0f},
+                                                                  {-117.0f, 18.0f, 330.0f, 330.0f, 330.0f}}};
+    static constexpr float kStreamHold = 90.0f;
+    static constexpr float kStreamTurn = 0.02f;
+    static constexpr float kStreamGap = 2.0f;
+    /// The moon fall's waits: the wing charge, the streams, after the moon is ready (by game type), and each
+    /// fade of the boss's picture while the moon bursts.
+    static constexpr float kWingChargeFrames = 120.0f;
+    static constexpr float kStreamFrames = 200.0f;
+    static constexpr cBsKit::GameTypeTable<float> kMoonReadyWaits = {80.0f, 40.0f, 40.0f};
+    static constexpr float kFadeFrames = 4.0f;
+    static constexpr int32_t kFadeCount = 8;
+    static constexpr float kStreamSoundInterval = 18.0f;
+    /// The moon: made this far above the camera, its fall speed and its landing's shake time.
+    static constexpr float kMoonAboveCamera = 128.0f;
+    static constexpr float kMoonFallSpeed = 12.0f;
+    static constexpr float kMoonQuakeTime = 90.0f;
+    /// The room's backdrop animations while the moon bursts and after.
+    static constexpr const char* kMoonFallIn = "Boss2_MoonFall_In";
+    static constexpr const char* kMoonFallOut = "Boss2_MoonFall_Out";
+    static constexpr uint32_t kSoundCharge = 0xA469D39Cu;
+    static constexpr uint32_t kSoundSatellite = 0x31EF8F4Fu;
+    static constexpr uint32_t kSoundPellet = 0x46C8FB18u;
+    static constexpr uint32_t kSoundStreams = 0x795D3A47u;
     /// `getCenter` lies this far above the position.
     static constexpr float kCenterHeight = 104.0f;
 
@@ -323,8 +378,25 @@ public:
     bool CrescentSizeB(IceContext& ctx, IceContext::Stack& st);
     /// Six warm holes in three pairs, each launching a javelin; then the satellite attack (group 128).
     bool DisasterJavelin(IceContext& ctx, IceContext::Stack& st);
-    /// An attack still to come: it holds its phase kStandInFrames, then `stay` (group 128).
-    bool attackStandIn(IceContext& ctx, IceContext::Stack& st);
+    /// Charges, then sweeps the satellite's pellets 70° toward the player's side; then `stay`, or the moon
+    /// fall below half vital (group 128).
+    bool SatelliteForce(IceContext& ctx, IceContext::Stack& st);
+    /// A pellet along the satellite's aim every fourth frame while the boss is not frozen (group 145).
+    bool satelliteBoot(IceContext& ctx, IceContext::Stack& st);
+    /// Charges its wings, makes the moon and fires the six beam streams, lets the moon fall once it is ready,
+    /// fades while it bursts and back, waits for it to go, then `stay` (group 128).
+    bool Moonfall(IceContext& ctx, IceContext::Stack& st);
+    struct IceCoArgsmoonFallBoot : IceCoArgs
+    {
+        IceCoArgsmoonFallBoot(const IceVector3& s, float x0, float x1, float x2) : start(s), a0(x0), a1(x1), a2(x2) {}
+        IceVector3 start;
+        float a0;
+        float a1;
+        float a2;
+    };
+    /// A beam stream from `start`: a beam on its first update and every third after, its angle turning as
+    /// the stream's row says (group 146).
+    bool moonFallBoot(IceContext& ctx, IceContext::Stack& st);
     /// The death as far as the hand-shake goes: 6, 7, the event's 8, then 9 and 11; then it idles until the
     /// event removes it (group 128).
     bool dead(IceContext& ctx, IceContext::Stack& st);
@@ -345,6 +417,12 @@ public:
     IceVector3 getScytheSpawnPos(int32_t i);
     /// Starts `selectAttack(choice)` as the new state.
     void startSelectAttack(int32_t choice);
+    /// Makes the moon above the camera and links it; the link stays empty when none could be made.
+    void createMoon();
+    /// The moon made last; null when it is gone or was never made.
+    cEshBs09Moon* getMoon() const;
+    /// The angle (degrees) of a stream with angles a0, a1, a2 at turn t (0-1): a0 at 0, a1 at 0.5, a2 at 1.
+    static float streamAngle(float a0, float a1, float a2, float t);
 
     uint16_t getFlags() const { return mFlags; }
     bool hasFlag(Flag f) const { return (mFlags & f) != 0; }
@@ -366,6 +444,10 @@ private:
     void soundsAt(float time, uint32_t soundA, uint32_t voiceA, uint32_t soundB, uint32_t voiceB);
     /// The record of mode-B scythe i with its bits and its path's end at the screen's edge.
     ScytheRecord arcRecord(int32_t i, int32_t startBit, int32_t releaseBit);
+    /// Plays the scroll map's animation `name` when the stage event is stage 8's; nothing elsewhere.
+    static void playRoomSequence(const char* name);
+    /// Plays `sound` on `voice` every `interval` frames in the sound group until the group ends.
+    void frameSound(uint32_t sound, uint32_t voice, float interval);
     /// Plays `sound` after `delay` frames in the action group.
     void playSoundAfter(uint32_t sound, uint32_t voice, float delay);
     /// Scale x, y and z of the boss (its facing's sign kept on x).
@@ -380,4 +462,5 @@ private:
     IceVector3 mSatelliteAim;
     IceVector3 mBeamImpact;
     cBsAntiRepeat mSide;
+    IceWeakLink<cWork> mMoonLink;
 };

@@ -5,6 +5,7 @@
 #include "engine/world/IceObjSeq.h"
 #include "game/boss/boss09/cBs09Names.h"
 #include "game/boss/boss09/cEshBs09DisasterJavelin.h"
+#include "game/framework/sApplication.h"
 
 #include <array>
 
@@ -179,6 +180,73 @@ bool cEffBs09WarmHole::check(IceContext& ctx, IceContext::Stack& st)
                 ICE_CO_END();
             }
         }
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+// ---- cEffBs09MoonCharge ----
+
+cEffBs09MoonCharge* cEffBs09MoonCharge::create(cHitWork& creator, int32_t stage)
+{
+    auto* made = new cEffBs09MoonCharge(creator, stage);
+    return cWork::attachToLayerOrFree(made, kLayer) ? made : nullptr;
+}
+
+cEffBs09MoonCharge::cEffBs09MoonCharge(cHitWork& creator, int32_t stage)
+    : cEffWork(creator.getPlacement()), mCreator(&creator), mStage(stage != 0 ? 1 : 0)
+{
+    if (mSeq.set(cBs09::kShotSpriteFile, this, kDrawLayer))
+    {
+        (void)mSeq.play(cBs09Names::kEffects[static_cast<size_t>(71 + mStage)], true);
+    }
+    sApplication* app = sApplication::instance();
+    const IceVector3 camera = app != nullptr ? app->getCameraPos() : IceVector3();
+    const float dx = app != nullptr ? static_cast<float>(app->random(kSpreadX)) : 0.0f;
+    setPos(IceVector3(camera.x + dx - 200.0f, camera.y + 120.0f - kBelowTop, 0.0f));
+    launchCoroutine(&cEffBs09MoonCharge::moveProc, new IceCoArgs, kGroupMove);
+}
+
+cEffBs09MoonCharge::~cEffBs09MoonCharge()
+{
+    mSeq.release();
+    mCreator = nullptr;
+}
+
+bool cEffBs09MoonCharge::main(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    {
+        // The target is taken once: the spark does not follow the moon.
+        auto* creator = static_cast<cHitWork*>(mCreator.get());
+        const IceVector3 to = creator != nullptr ? creator->getCenterPos() - getPos() : IceVector3();
+        getMotion().startMove(IceObjMotion::kPosX, IceObjMotion::kMoveDecelerate, to.x, kFlightFrames);
+        getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveDecelerate, to.y, kFlightFrames);
+    }
+    while (hasMotionChannel(IceObjMotion::kPosX))
+    {
+        ICE_CO_YIELD();
+    }
+    while (hasMotionChannel(IceObjMotion::kPosY))
+    {
+        ICE_CO_YIELD();
+    }
+    requestEnd();
+    ICE_CO_FINISH();
+}
+
+bool cEffBs09MoonCharge::moveProc(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    for (;;)
+    {
+        setPosition(getPos() + getMotion().getDelta());
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();

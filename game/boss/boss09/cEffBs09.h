@@ -1,8 +1,8 @@
 #pragma once
 
 // Boss 9's effects beside its shots: the stones a landing javelin throws up, the fragments of a javelin that
-// breaks apart, and the warm hole, a portal at the top of the view that opens, launches one disaster javelin
-// and closes.
+// breaks apart, the warm hole, a portal at the top of the view that opens, launches one disaster javelin
+// and closes, and the sparks that fly into the growing moon.
 
 #include "engine/core/IceShared.h"
 #include "engine/core/IceVector3.h"
@@ -112,4 +112,34 @@ private:
     Record mRecord;
     IceWeakLink<cWork> mJavelin;
     bool mLaunched = false;
+};
+
+/// A spark of the growing moon: it appears at a random x across the view, 96 px below its top, and flies
+/// into the centre of its creator (the moon, as it stood at the spark's start) in 30 frames, slowing to
+/// rest, then ends. It shows "moon_chargeeff1" for stage 0 and "moon_chargeeff2" for stage 1.
+class cEffBs09MoonCharge : public cEffWork
+{
+public:
+    static constexpr int32_t kDrawLayer = 14;
+    static constexpr float kFlightFrames = 30.0f;
+    static constexpr float kBelowTop = 96.0f;
+    static constexpr uint32_t kSpreadX = 400;
+    static constexpr uint32_t kGroupMove = 256;
+
+    /// Makes a spark flying into `creator` under the effect layer of the current scene; null without one.
+    static cEffBs09MoonCharge* create(cHitWork& creator, int32_t stage);
+
+    cEffBs09MoonCharge(cHitWork& creator, int32_t stage);
+    ~cEffBs09MoonCharge() override;
+
+    bool main(IceContext& ctx, IceContext::Stack& st) override;
+    /// Adds the animator's move to the position each frame (group 256).
+    bool moveProc(IceContext& ctx, IceContext::Stack& st);
+
+    int32_t getStage() const { return mStage; }
+
+private:
+    TitleUtil::cObjSeq mSeq;
+    IceWeakLink<cWork> mCreator;
+    int32_t mStage = 0;
 };

@@ -9,8 +9,10 @@
 #include "game/boss/boss09/cBs09.h"
 #include "game/boss/boss09/cEffBs09Scr.h"
 #include "game/boss/boss09/cEffBs09.h"
+#include "game/boss/boss09/cEshBs09Beam.h"
 #include "game/boss/boss09/cEshBs09CrescentSize.h"
 #include "game/boss/boss09/cEshBs09DisasterJavelin.h"
+#include "game/boss/boss09/cEshBs09Moon.h"
 #include "game/event/cEvent08.h"
 #include "tests/game/support/cBossRoom.h"
 #include "tests/game/support/cBossTestKit.h"
@@ -47,6 +49,11 @@ inline cBossRoom::cBossSetup setup()
     setup.motionNames.push_back(cEffBs09ScrNames::kMoonNames[0]);
     setup.motionNames.insert(setup.motionNames.end(), std::begin(cBs09Names::kEffectNames),
                              std::end(cBs09Names::kEffectNames));
+    // The room's backdrop animations of the moon fall.
+    for (const char* name : {cBs09::kMoonFallIn, cBs09::kMoonFallOut})
+    {
+        setup.layout.sequences.push_back({name, '.', {{'.', 4}}});
+    }
     // Wide enough for the warp 400 px to the right of the camera, high enough for the fly-bys.
     setup.layout.width = 600;
     setup.layout.height = 170;
@@ -160,6 +167,26 @@ protected:
         if (dynamic_cast<cEffBs09StonePiece*>(&task) != nullptr)
         {
             return "stone";
+        }
+        if (dynamic_cast<cEshBs09MoonFallBeam*>(&task) != nullptr)
+        {
+            return "beam";
+        }
+        if (dynamic_cast<cEshBs09Satellite*>(&task) != nullptr)
+        {
+            return "satellite";
+        }
+        if (dynamic_cast<cEshBs09SatelliteBomb*>(&task) != nullptr)
+        {
+            return "bomb";
+        }
+        if (dynamic_cast<cEshBs09Moon*>(&task) != nullptr)
+        {
+            return "moon";
+        }
+        if (auto* spark = dynamic_cast<cEffBs09MoonCharge*>(&task))
+        {
+            return "spark " + std::to_string(spark->getStage());
         }
         return {};
     }

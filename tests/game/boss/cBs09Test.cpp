@@ -354,10 +354,9 @@ TEST_F(cBs09RoomTest, EachChoiceShufflesThenOpensItsPhase)
             ASSERT_TRUE(runUntil([&] { return !motionFrames(attack, open).empty(); }, 80));
             continue;
         }
-        // The stand-in holds the phase 60 frames, then the cycle's warp closes it (phase 3 closes at once).
-        ASSERT_TRUE(runUntil([&] { return !motionFrames("warp_out", open).empty(); }, 120));
-        const int32_t warp = bs09First(motionFrames("warp_out", open));
-        EXPECT_NEAR(warp - open, c.phase == cBs09::kPhaseNone ? 61 : 31 + 61 + 17, 3);
+        // The moon fall begins at once with the wings' charge.
+        ASSERT_TRUE(runUntil([&] { return !motionFrames("charge_wingbeam", open).empty(); }, 10));
+        EXPECT_LE(bs09First(motionFrames("charge_wingbeam", open)) - open, 1);
     }
     // A choice outside 0-3 is logged and the boss goes back to its stay, whose warp starts at once.
     testing::internal::CaptureStderr();

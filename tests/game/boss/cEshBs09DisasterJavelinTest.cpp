@@ -391,9 +391,9 @@ TEST_F(cBs09RoomTest, TheJavelinAttackOpensSixHolesAtTheTablesPlacesWithoutAPaus
         EXPECT_NEAR(holes[i].position.x, b->getHomePos().x + row.dx, 0.05f) << i;
         EXPECT_FLOAT_EQ(holes[i].position.y, kCameraY + 120.0f + row.dy) << i;
     }
-    // 300 frames after the last pair the stand-in holds the full moon, then the warp.
-    ASSERT_TRUE(runUntil([&] { return !motionFrames("warp_out", from).empty(); }, 500));
-    EXPECT_NEAR(motionFrames("warp_out", from).front() - start, 180 + 300 + 60 + 17, 3);
+    // 300 frames after the last pair the satellite attack waits 60 frames and charges.
+    ASSERT_TRUE(runUntil([&] { return !motionFrames("charge_satellite", from).empty(); }, 500));
+    EXPECT_NEAR(motionFrames("charge_satellite", from).front() - start, 180 + 300 + 60, 2);
 }
 
 
@@ -439,8 +439,8 @@ TEST_F(cBs09JavelinsUnseenTest, TheHolesAndJavelinsKeepTheirTimingWithoutDrawing
     b->startSelectAttack(2);
     ASSERT_TRUE(runUntil([&] { return !motionFrames("attack_javelin", from).empty(); }, 200));
     const int32_t start = frame();
-    ASSERT_TRUE(runUntil([&] { return !motionFrames("warp_out", from).empty(); }, 700));
-    EXPECT_NEAR(frame() - start, 180 + 300 + 60 + 17, 3);
+    ASSERT_TRUE(runUntil([&] { return !motionFrames("charge_satellite", from).empty(); }, 700));
+    EXPECT_NEAR(frame() - start, 180 + 300 + 60, 2);
     size_t holes = 0;
     size_t javelins = 0;
     for (const std::string& made : mJournal.texts("made"))
