@@ -193,11 +193,9 @@ void cBs09::frameSound(uint32_t sound, uint32_t voice, float interval)
 void cBs09::playRoomSequence(const char* name)
 {
     // The room's backdrop plays them only in stage 8.
-    auto* event = castTo<cEvent08>();
-    IceScroll* scroll = event != nullptr ? event->getScroll() : nullptr;
-    if (scroll != nullptr)
+    if (auto* event = castTo<cEvent08>())
     {
-        scroll->playSequence(IceNameHash(name));
+        event->playMapSequence(name);
     }
 }
 

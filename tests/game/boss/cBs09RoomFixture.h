@@ -101,6 +101,11 @@ protected:
         {
             return;
         }
+        if (cEvent08Responder* eight = cEvent08Responder::current())
+        {
+            // The responder's stage loop never runs to hand it the map: the room's is its map.
+            eight->setScroll(scrollMap());
+        }
         if (withBackdrops())
         {
             makeBackdrops();
