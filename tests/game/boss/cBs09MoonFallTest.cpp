@@ -297,12 +297,16 @@ protected:
     bool stageEightEvent() override { return false; }
 };
 
-TEST_F(cBs09MoonFallElsewhereTest, NoRoomAnimationsWithoutTheStageEightEvent)
+TEST_F(cBs09MoonFallElsewhereTest, NoRoomAnimationsWithoutTheStageEightEventAndTheShorterWaitInGameTypeOne)
 {
     cBs09* b = atHome();
     ASSERT_NE(b, nullptr);
+    cBossSwitches::setGameType(1);
     const int32_t from = start(b, &cBs09::Moonfall);
+    ASSERT_TRUE(runUntil([&] { return !after("attack_moonfall", from).empty(); }, 500));
+    EXPECT_NEAR(after("attack_moonfall", from).front() - after("charge_moonfall2", from).front(), 40, 1);
     ASSERT_TRUE(runUntil([&] { return !after("back_moonfall", from).empty(); }, 900));
+    cBossSwitches::setGameType(0);
     EXPECT_EQ(after("attack_moonfall_fade3", from).size(), 2u);
     IceScroll* map = scrollMap();
     ASSERT_NE(map, nullptr);

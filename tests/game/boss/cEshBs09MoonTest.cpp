@@ -337,3 +337,37 @@ TEST_F(cEshBs09MoonTest, AnotherVariantIsLoggedAndRunsAsThePlainMoonAndTheClearS
         betweenFrames([&] { mBoss->clearFlag(cBs09::kFlagClearShots); });
     }
 }
+
+TEST_F(cEshBs09MoonTest, ASparkStartsAcrossTheViewAndFliesIntoTheMoonInThirtyFrames)
+{
+    ASSERT_NE(makeMoon(), nullptr);
+    step(1);
+    const IceVector3 centre = moon()->getCenterPos();
+    for (int32_t stage : {0, 1})
+    {
+        IceWeakLink<cWork> made;
+        betweenFrames([&] { made = cEffBs09MoonCharge::create(*moon(), stage); });
+        auto* spark = static_cast<cEffBs09MoonCharge*>(made.get());
+        ASSERT_NE(spark, nullptr);
+        EXPECT_EQ(spark->getStage(), stage);
+        EXPECT_FLOAT_EQ(spark->getPos().y, kCameraY + 120.0f - 96.0f);
+        EXPECT_GE(spark->getPos().x, kCameraX - 200.0f);
+        EXPECT_LT(spark->getPos().x, kCameraX + 200.0f);
+        const std::string motion = stage == 0 ? "moon_chargeeff1" : "moon_chargeeff2";
+        EXPECT_FALSE(mJournal.frames("motion", motion).empty()) << motion;
+        // It ends at rest on the moon's centre as it stood at the start.
+        IceVector3 last = spark->getPos();
+        ASSERT_TRUE(runUntil(
+            [&]
+            {
+                if (made.get() != nullptr)
+                {
+                    last = made.get()->getLocalMatrix().getTranslation();
+                }
+                return made.get() == nullptr;
+            },
+            40));
+        EXPECT_NEAR(last.x, centre.x, 0.5f);
+        EXPECT_NEAR(last.y, centre.y, 0.5f);
+    }
+}
