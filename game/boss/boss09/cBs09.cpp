@@ -15,6 +15,8 @@
 #include "game/framework/cStageEvent.h"
 #include "game/framework/TitleUtil.h"
 #include "game/framework/sApplication.h"
+#include "game/player/cPlBase.h"
+#include "game/player/cPlWork.h"
 
 #include <algorithm>
 #include <cmath>
@@ -827,12 +829,34 @@ bool cBs09::dead(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     setBossStateDying();
+    clearFlag(kFlagMoonFalling);
+    ICE_CO_CALL(&cBs09::flashWhiteIn, new IceCoArgsflashWhite(kDeathFlashFrames));
+    // At full white every shot and warm hole ends, and the boss is home.
+    (void)playMotionIndex(cBs09Names::kDeadReaction, true);
+    setFlag(kFlagClearShots);
+    setPos(mHomePos);
     killTaskGroup(kGroupSatellite);
     killTaskGroup(kGroupMoonFall);
-    ICE_CO_YIELD();
+    ICE_CO_CALL(&cBs09::flashWhiteOut, new IceCoArgsflashWhite(kDeathFlashFrames));
+    clearFlag(kFlagClearShots);
     // Used up: the set layer does not place the boss again.
     setFinished();
+    // Without a player the normal death runs.
+    if (cPlWork::isTorhavenAlone(cPlWork::getPlayerLink()))
+    {
+        ICE_CO_CALL(&cBs09::deadEx, new IceCoArgs);
+    }
+    else
+    {
+        ICE_CO_CALL(&cBs09::deadNormal, new IceCoArgs);
+    }
     setBossStateDefeated();
+    if (getStageEvent() == nullptr)
+    {
+        // No event to answer and to remove the boss: it goes by itself.
+        requestEnd();
+        ICE_CO_END();
+    }
     while (isBossStateNot(cEventBase::kBossDefeatHandled))
     {
         ICE_CO_YIELD();
@@ -843,6 +867,185 @@ bool cBs09::dead(IceContext& ctx, IceContext::Stack& st)
         event->setBossState(cEventBase::kBossDeathDemoDone);
     }
     // The stage event removes the boss.
+    for (;;)
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cBs09::deadNormal(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    if (cStageEvent* event = getStageEvent())
+    {
+        event->setInputLock(true);
+    }
+    if (sApplication* app = sApplication::instance())
+    {
+        app->fadeOutBgm(0.0f);
+    }
+    (void)playMotionIndex(cBs09Names::kDead1, true);
+    ICE_CO_CALL(&cBs09::seqEndWait, new IceCoArgs);
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kDeathFallWait));
+    for (const auto& offset : kWingBursts)
+    {
+        (void)cEffBs09WingPiece::create(*this, getPos() + IceVector3(offset[0], offset[1], 0.0f));
+    }
+    playActionSound(kSoundWingBurstA, kVoice1);
+    playActionSound(kSoundWingBurstB, kVoice3);
+    (void)playMotionIndex(cBs09Names::kDead2, true);
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kWingBurstWait));
+    (void)playMotionIndex(cBs09Names::kDead3, true);
+    if (cStageEvent* event = getStageEvent())
+    {
+        event->unlockStageClearAchievement();
+    }
+    frameSound(kSoundCollapse, kVoice1, kCollapseSoundInterval);
+    ICE_CO_CALL(&cBs09::seqEndWait, new IceCoArgs);
+    killTaskGroup(kGroupSound);
+    if (cStageEvent* event = getStageEvent())
+    {
+        event->cameraShake(kSinkShake, kSinkShakeFrames);
+    }
+    frameSound(kSoundRumble, kVoice1, kRumbleInterval);
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kRumbleFrames));
+    killTaskGroup(kGroupSound);
+    setFlag(kFlagDeathDone);
+    ICE_CO_FINISH();
+}
+
+bool cBs09::deadEx(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    if (cStageEvent* event = getStageEvent())
+    {
+        event->setInputLock(false);
+    }
+    {
+        const cPlWork::Link player = cPlWork::getPlayerLink();
+        cPlWork::disableSubWeapon(player);
+        cPlWork::lockCharacterChange(player);
+        cPlWork::disablePause(player);
+    }
+    (void)playMotionIndex(cBs09Names::kChargeWingBeam, true);
+    frameSound(kSoundCharge, kVoice3, kChargeSoundInterval);
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kWingChargeFrames));
+    killTaskGroup(kGroupSound);
+    (void)playMotionIndex(cBs09Names::kChargeMoonFall1, true);
+    createMoon();
+    // The streams keep one direction: each turns through its first angle.
+    for (const MoonFallRow& row : kMoonFallRows)
+    {
+        launchCoroutine(&cBs09::moonFallBoot,
+                        new IceCoArgsmoonFallBoot(getPos() + IceVector3(row.dx, row.dy, 0.0f), row.a0, row.a0, row.a2),
+                        kGroupMoonFall);
+    }
+    frameSound(kSoundStreams, kVoice1, kStreamSoundInterval);
+    // Near enough, the player's attack becomes the finishing slash; the request lasts one frame, so it is
+    // made again every frame until the slash is done.
+    for (;;)
+    {
+        {
+            cPlBase* player = cPlWork::getPlayerLink().get();
+            if (player != nullptr && (player->moveFlags & cPlBase::kMoveFinishingSlash) != 0)
+            {
+                break;
+            }
+            if (player != nullptr && std::fabs(getPos().x - player->getBodyCenter().x) < kCutReach)
+            {
+                player->controlFlags |= cPlBase::kControlFinishingBlow;
+            }
+        }
+        ICE_CO_YIELD();
+    }
+    mCuttingLink = cEffBs09Cutting::create(this);
+    playActionSound(kSoundCutA, kVoice1);
+    playActionSound(kSoundCutB, kVoice3);
+    playActionSound(kSoundCutC, kVoice4);
+    killTaskGroup(kGroupMoonFall);
+    killTaskGroup(kGroupSound);
+    setFlag(kFlagCut);
+    setFlag(kFlagClearShots);
+    getSeq().setVisible(false);
+    launchCoroutine(&cBs09::deadCutting, new IceCoArgsdeadCutting(0), kGroupTablePostProc);
+    launchCoroutine(&cBs09::deadCutting, new IceCoArgsdeadCutting(1), kGroupTablePostProc);
+    if (sApplication* app = sApplication::instance())
+    {
+        app->fadeOutBgm(0.0f);
+    }
+    if (cStageEvent* event = getStageEvent())
+    {
+        event->unlockStageClearAchievement();
+    }
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kCutSlideWait));
+    setFlag(kFlagHalvesSlide);
+    while (mCuttingLink.get() != nullptr)
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kCutAfterWait));
+    ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kCutLastWait));
+    if (auto* event = castTo<cEventBase>())
+    {
+        event->setCameraTarget(IceVector3(kCutCameraX, kCutCameraY, 0.0f), true);
+        event->setCameraFollowRate(kCutCameraRate);
+    }
+    ICE_CO_FINISH();
+}
+
+bool cBs09::deadCutting(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        float elapsed = 0.0f;
+        float offset = 0.0f;
+        float velocity = 0.0f;
+        float acceleration = 0.0f;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsdeadCutting);
+    {
+        TitleUtil::cObjSeq& half = mHalves[args->side != 0 ? 1 : 0];
+        TitleUtil::cObjSeq::cSetArgs set;
+        set.osbName = kSpriteFile;
+        set.owner = this;
+        set.layer = kDrawLayer;
+        set.bindHits = true;
+        if (half.setWithHit(set))
+        {
+            (void)half.play(cBs09Names::kMotions[args->side != 0 ? cBs09Names::kDeadSpR : cBs09Names::kDeadSpL], true);
+            half.setVisible(true);
+        }
+    }
+    while (!hasFlag(kFlagHalvesSlide))
+    {
+        ICE_CO_YIELD();
+    }
+    {
+        // The left half drops, the right one rises.
+        const float sign = args->side != 0 ? 1.0f : -1.0f;
+        lo->offset = sign * kHalfJump;
+        lo->velocity = sign * kHalfGlideSpeed;
+        lo->acceleration = -sign * kHalfGlideDeceleration;
+        mHalves[args->side != 0 ? 1 : 0].setPos(IceVector3(0.0f, lo->offset, 0.0f));
+    }
+    for (lo->elapsed = 0.0f; lo->elapsed < kHalfGlideFrames;)
+    {
+        {
+            const float dt = getTimeStep();
+            lo->elapsed += dt;
+            lo->offset += lo->velocity * dt + lo->acceleration * dt * dt * 0.5f;
+            lo->velocity += lo->acceleration * dt;
+            mHalves[args->side != 0 ? 1 : 0].setPos(IceVector3(0.0f, lo->offset, 0.0f));
+        }
+        ICE_CO_YIELD();
+    }
     for (;;)
     {
         ICE_CO_YIELD();

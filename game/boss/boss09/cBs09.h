@@ -294,6 +294,46 @@ public:
     static constexpr uint32_t kSoundSatellite = 0x31EF8F4Fu;
     static constexpr uint32_t kSoundPellet = 0x46C8FB18u;
     static constexpr uint32_t kSoundStreams = 0x795D3A47u;
+    /// The death: the white flash's halves, where the ten wing bursts open beside the boss, the waits of
+    /// the normal death, the special death's reach (the player within it arms the finishing blow), its
+    /// waits and where the camera goes, and the halves' jump and glide.
+    static constexpr float kDeathFlashFrames = 2.0f;
+    static constexpr std::array<std::array<float, 2>, 10> kWingBursts = {{{48.0f, 160.0f},
+                                                                          {-48.0f, 160.0f},
+                                                                          {80.0f, 128.0f},
+                                                                          {-80.0f, 128.0f},
+                                                                          {80.0f, 96.0f},
+                                                                          {-80.0f, 96.0f},
+                                                                          {72.0f, 56.0f},
+                                                                          {-72.0f, 56.0f},
+                                                                          {40.0f, 32.0f},
+                                                                          {-40.0f, 32.0f}}};
+    static constexpr float kDeathFallWait = 60.0f;
+    static constexpr float kWingBurstWait = 120.0f;
+    static constexpr float kCollapseSoundInterval = 15.0f;
+    static constexpr float kSinkShake = 8.0f;
+    static constexpr float kSinkShakeFrames = 60.0f;
+    static constexpr float kRumbleInterval = 28.0f;
+    static constexpr float kRumbleFrames = 30.0f;
+    static constexpr float kCutReach = 48.0f;
+    static constexpr float kCutSlideWait = 8.0f;
+    static constexpr float kCutAfterWait = 60.0f;
+    static constexpr float kCutLastWait = 30.0f;
+    static constexpr float kCutCameraX = 8600.0f;
+    static constexpr float kCutCameraY = 2760.0f;
+    static constexpr float kCutCameraRate = 0.04f;
+    static constexpr float kHalfJump = 32.0f;
+    static constexpr float kHalfGlideSpeed = 0.53333336f;
+    static constexpr float kHalfGlideDeceleration = 0.008888889f;
+    static constexpr float kHalfGlideFrames = 60.0f;
+    static constexpr uint32_t kSoundWingBurstA = 0xEAC6E760u;
+    static constexpr uint32_t kSoundWingBurstB = 0xEAC77085u;
+    static constexpr uint32_t kSoundCollapse = 0x510BA659u;
+    static constexpr uint32_t kSoundRumble = 0xA797AA31u;
+    static constexpr uint32_t kSoundCutA = 0xE4AFD244u;
+    static constexpr uint32_t kSoundCutB = 0xE4B05B69u;
+    static constexpr uint32_t kSoundCutC = 0xE4B1A3ADu;
+    static constexpr uint32_t kVoice4 = 0x8004;
     /// `getCenter` lies this far above the position.
     static constexpr float kCenterHeight = 104.0f;
 
@@ -397,9 +437,24 @@ public:
     /// A beam stream from `start`: a beam on its first update and every third after, its angle turning as
     /// the stream's row says (group 146).
     bool moonFallBoot(IceContext& ctx, IceContext::Stack& st);
-    /// The death as far as the hand-shake goes: 6, 7, the event's 8, then 9 and 11; then it idles until the
-    /// event removes it (group 128).
+    /// The death: 6, the white flash in (every shot and warm hole ends at full white), home, the flash out;
+    /// the special death when the player is Torhaven alone, else the normal one; then 7, the event's 8, 9 and
+    /// 11, and it idles until the event removes it. Without a stage event it removes itself (group 128).
     bool dead(IceContext& ctx, IceContext::Stack& st);
+    /// Sub-coroutine: the wings burst, the boss falls apart and the tower starts to sink (kFlagDeathDone).
+    bool deadNormal(IceContext& ctx, IceContext::Stack& st);
+    /// Sub-coroutine: the boss charges a moon fall whose streams keep one direction until Torhaven's
+    /// finishing slash cuts it in two; the halves slide apart and the camera rises.
+    bool deadEx(IceContext& ctx, IceContext::Stack& st);
+    struct IceCoArgsdeadCutting : IceCoArgs
+    {
+        explicit IceCoArgsdeadCutting(int32_t s) : side(s) {}
+        /// 0 the left half (it goes down), 1 the right half (up).
+        int32_t side;
+    };
+    /// One half of the cut boss: shown at once, it jumps 32 px away from the cut on kFlagHalvesSlide and
+    /// glides 16 px further in 60 frames (group 256).
+    bool deadCutting(IceContext& ctx, IceContext::Stack& st);
     /// Nothing: boss 9 has no soul-out.
     bool DeadDemoFunc(IceContext& ctx, IceContext::Stack& st) override;
 
@@ -434,6 +489,8 @@ public:
     int32_t getMoonPhase() const { return mMoonPhase; }
     const IceVector3& getSatelliteAim() const { return mSatelliteAim; }
     const IceVector3& getBeamImpact() const { return mBeamImpact; }
+    /// The sequence of half `side` (0 left, 1 right) of the cut boss; null before the cut.
+    IceObjSeq* getHalf(int32_t side) const { return mHalves[side != 0 ? 1 : 0].getObjSeq(); }
     void setBeamImpact(const IceVector3& p) { mBeamImpact = p; }
     int32_t getLastSide() const { return mSide.current(); }
     int32_t getPrevSide() const { return mSide.previous(); }
@@ -463,4 +520,6 @@ private:
     IceVector3 mBeamImpact;
     cBsAntiRepeat mSide;
     IceWeakLink<cWork> mMoonLink;
+    IceWeakLink<cWork> mCuttingLink;
+    TitleUtil::cObjSeq mHalves[2];
 };

@@ -6,6 +6,7 @@
 #include "game/boss/boss09/cBs09Names.h"
 #include "game/boss/boss09/cEshBs09DisasterJavelin.h"
 #include "game/framework/sApplication.h"
+#include "game/hud/cHudScreenMask.h"
 
 #include <array>
 
@@ -15,9 +16,10 @@ namespace
 /// falling through everything, the common life.
 constexpr float kBs09DebrisSpread = 0.5f;
 
-cGmkDebris bs09Debris(std::span<const uint32_t> motions, uint32_t count, const IceVector3& position, float speed)
+cGmkDebris bs09Debris(std::span<const uint32_t> motions, uint32_t count, const IceVector3& position, float speed,
+                      const char* spriteSet = cBs09::kShotSpriteFile)
 {
-    cGmkDebris burst(cBs09::kShotSpriteFile, motions, count, cGmkDebris::kUp, position, speed);
+    cGmkDebris burst(spriteSet, motions, count, cGmkDebris::kUp, position, speed);
     burst.setSpread(kBs09DebrisSpread)
         .setSpeedVariance(cGmkDebris::kSpeedVariance)
         .setMode(cEffBrokenPiece::kModeFree)
@@ -249,5 +251,116 @@ bool cEffBs09MoonCharge::moveProc(IceContext& ctx, IceContext::Stack& st)
         setPosition(getPos() + getMotion().getDelta());
         ICE_CO_YIELD();
     }
+    ICE_CO_FINISH();
+}
+
+// ---- cEffBs09WingPiece ----
+
+cEffBs09WingPiece* cEffBs09WingPiece::create(const cWork& creator, const IceVector3& position)
+{
+    if (IceWorkBase::getLayerHost() == nullptr)
+    {
+        return nullptr;
+    }
+    IceTSharedPointer<cEffBs09WingPiece> burst(new cEffBs09WingPiece(creator.getPlacement()));
+    cGmkDebris debris = bs09Debris(burst->getMotions(), static_cast<uint32_t>(burst->getMotions().size()), position,
+                                   kLaunchSpeed, cBs09::kSpriteFile);
+    debris.setJitter(kSpread, kSpread);
+    if (!burst->setup(debris.getDesc(), debris.getScatter()) || !burst->attachToEffectLayer())
+    {
+        return nullptr;
+    }
+    return burst.get();
+}
+
+cEffBs09WingPiece::cEffBs09WingPiece(uint32_t spawnParam) : cGmkBrokenPiece(spawnParam)
+{
+    sApplication* app = sApplication::instance();
+    const uint32_t count = kLeastPieces + (app != nullptr ? app->random(kMorePieces) : 0u);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t fragment = app != nullptr ? app->random() % kFragments : 0u;
+        mMotions.push_back(cBs09Names::kMotions[static_cast<size_t>(cBs09Names::kWingFragment1) + fragment]);
+    }
+}
+
+IceObjSeq* cEffBs09WingPiece::setupPiece(const Desc& desc, uint32_t index)
+{
+    IceObjSeq* seq = cGmkBrokenPiece::setupPiece(desc, index);
+    if (seq != nullptr)
+    {
+        seq->setLayer(kDrawLayer);
+    }
+    return seq;
+}
+
+// ---- cEffBs09Cutting ----
+
+cEffBs09Cutting* cEffBs09Cutting::create(cBs09* boss)
+{
+    auto* made = new cEffBs09Cutting(boss);
+    return cWork::attachToLayerOrFree(made, kLayer) ? made : nullptr;
+}
+
+cEffBs09Cutting::cEffBs09Cutting(cBs09* boss) : cEffWork(boss != nullptr ? boss->getPlacement() : 0u), mBoss(boss)
+{
+    if (IceWorkBase::getLayerHost() != nullptr)
+    {
+        auto* mask = new cHudScreenMask(kDrawLayer);
+        mask->attachToLayer(kMaskSceneLayer, nullptr, true);
+        mMask = mask;
+    }
+    const sApplication* app = sApplication::instance();
+    setPos(app != nullptr ? app->getCameraPos() : IceVector3());
+    if (mSeq.set(cBs09::kShotSpriteFile, this, kDrawLayer))
+    {
+        (void)mSeq.play(cBs09Names::kEffects[79], true);
+    }
+}
+
+cEffBs09Cutting::~cEffBs09Cutting()
+{
+    // The veil hangs under the HUD layer, not under the slash: it goes here.
+    if (cWork* mask = mMask.get())
+    {
+        mask->requestEnd();
+    }
+    mMask = nullptr;
+    mSeq.release();
+    mBoss = nullptr;
+}
+
+cHudScreenMask* cEffBs09Cutting::getMask() const
+{
+    return static_cast<cHudScreenMask*>(mMask.get());
+}
+
+bool cEffBs09Cutting::main(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    if (cHudScreenMask* mask = getMask())
+    {
+        mask->startFade({0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, kDarkness}, kFadeFrames);
+    }
+    while (getMask() != nullptr && getMask()->isFading())
+    {
+        ICE_CO_YIELD();
+    }
+    if (cHudScreenMask* mask = getMask())
+    {
+        mask->startFade({0.0f, 0.0f, 0.0f, kDarkness}, {0.0f, 0.0f, 0.0f, 0.0f}, kFadeFrames);
+    }
+    while (getMask() != nullptr && getMask()->isFading())
+    {
+        ICE_CO_YIELD();
+    }
+    while (mSeq.getPlayer() != nullptr && !cBsKit::isSeqEnded(mSeq))
+    {
+        ICE_CO_YIELD();
+    }
+    requestEnd();
     ICE_CO_FINISH();
 }

@@ -2,7 +2,8 @@
 
 // Boss 9's effects beside its shots: the stones a landing javelin throws up, the fragments of a javelin that
 // breaks apart, the warm hole, a portal at the top of the view that opens, launches one disaster javelin
-// and closes, and the sparks that fly into the growing moon.
+// and closes, the sparks that fly into the growing moon, the bursts of the wings at its death and the
+// slash that cuts it in two.
 
 #include "engine/core/IceShared.h"
 #include "engine/core/IceVector3.h"
@@ -13,6 +14,8 @@
 
 #include <cstdint>
 #include <span>
+
+class cHudScreenMask;
 #include <vector>
 
 /// The stone a landing javelin throws up: one "stone1" of "Bs_09_ef.osb", up to 16 px a frame straight up
@@ -142,4 +145,58 @@ private:
     TitleUtil::cObjSeq mSeq;
     IceWeakLink<cWork> mCreator;
     int32_t mStage = 0;
+};
+
+/// A burst of the wings at the boss's normal death: 4 to 7 pieces of "Bs_09.osb", each one of the seven wing
+/// fragments at random, up to 8 px a frame straight up within ± 45°, from within 32 px across and up.
+class cEffBs09WingPiece : public cGmkBrokenPiece
+{
+public:
+    static constexpr int32_t kDrawLayer = 19;
+    static constexpr float kLaunchSpeed = 8.0f;
+    static constexpr float kSpread = 32.0f;
+    static constexpr uint32_t kLeastPieces = 4;
+    static constexpr uint32_t kMorePieces = 4;
+    static constexpr uint32_t kFragments = 7;
+
+    /// Makes a burst of `creator` (its owner index) at `position` under the effect layer of the current
+    /// scene; null without one or without the sprite set.
+    static cEffBs09WingPiece* create(const cWork& creator, const IceVector3& position);
+
+    explicit cEffBs09WingPiece(uint32_t spawnParam);
+    ~cEffBs09WingPiece() override = default;
+
+    IceObjSeq* setupPiece(const Desc& desc, uint32_t index) override;
+
+    /// The fragment (boss motion hash) each piece shows, drawn at the making.
+    const std::vector<uint32_t>& getMotions() const { return mMotions; }
+
+private:
+    std::vector<uint32_t> mMotions;
+};
+
+/// The slash that cuts the boss in two at its special death: "slasheff" at the camera's centre while a
+/// black veil darkens the screen to 0.75 in 4 frames and clears in 4; it ends when the slash has played.
+class cEffBs09Cutting : public cEffWork
+{
+public:
+    static constexpr int32_t kDrawLayer = 26;
+    static constexpr int32_t kMaskSceneLayer = 19;
+    static constexpr float kFadeFrames = 4.0f;
+    static constexpr float kDarkness = 0.75f;
+
+    /// Makes the slash of `boss` under the effect layer of the current scene; null without one.
+    static cEffBs09Cutting* create(cBs09* boss);
+
+    explicit cEffBs09Cutting(cBs09* boss);
+    ~cEffBs09Cutting() override;
+
+    bool main(IceContext& ctx, IceContext::Stack& st) override;
+
+    cHudScreenMask* getMask() const;
+
+private:
+    TitleUtil::cObjSeq mSeq;
+    IceWeakLink<cWork> mBoss;
+    IceWeakLink<cWork> mMask;
 };

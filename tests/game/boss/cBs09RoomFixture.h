@@ -189,6 +189,14 @@ protected:
         {
             return "moon";
         }
+        if (dynamic_cast<cEffBs09WingPiece*>(&task) != nullptr)
+        {
+            return "wing piece";
+        }
+        if (dynamic_cast<cEffBs09Cutting*>(&task) != nullptr)
+        {
+            return "cutting";
+        }
         if (auto* spark = dynamic_cast<cEffBs09MoonCharge*>(&task))
         {
             return "spark " + std::to_string(spark->getStage());

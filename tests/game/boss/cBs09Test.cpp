@@ -499,7 +499,7 @@ TEST_F(cBs09RoomTest, TheKillingHitWritesTheHandShakeAndTheBossStaysUntilRemoved
     cHitInjector::hit(*b, 23);
     step(1);
     EXPECT_TRUE(b->hasFlag(cBs09::kFlagKilled));
-    ASSERT_TRUE(runToState(cEventBase::kBossDeathDemoDone, 20));
+    ASSERT_TRUE(runToState(cEventBase::kBossDeathDemoDone, 600));
     step(3);
     EXPECT_EQ(mJournal.texts("state"), (std::vector<std::string>{"0", "1", "4", "5", "6", "7", "8", "11", "12"}));
     EXPECT_TRUE(b->isFinished());

@@ -319,7 +319,8 @@ TEST_F(cEshBs09CrescentSizeTest, ABitOutsideTheWordIsRefusedAndTheScytheWaitsFor
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("start bit 16"), std::string::npos) << log;
     EXPECT_FALSE(scythe()->hasValidBits());
-    betweenFrames([&] { mBoss->setFlag(static_cast<cBs09::Flag>(0xFFFFu)); });
+    // Every bit but the killing one, which would start the death.
+    betweenFrames([&] { mBoss->setFlag(static_cast<cBs09::Flag>(0xFFFEu)); });
     betweenFrames([&] { mBoss->clearFlag(cBs09::kFlagClearShots); });
     step(200);
     ASSERT_NE(scythe(), nullptr);
