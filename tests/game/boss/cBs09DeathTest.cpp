@@ -303,3 +303,30 @@ TEST_F(cBs09DeathUnseenTest, TheNormalDeathStillEndsAndTheHandShakeIsDone)
     EXPECT_TRUE(mJournal.frames("made", "wing piece").empty());
     ASSERT_TRUE(runToState(cEventBase::kBossDeathDemoDone, 40));
 }
+
+/// In boss rush the dying state is not written.
+class cBs09DeathRushTest : public cBs09DeathTest
+{
+protected:
+    void beforeRoom() override
+    {
+        cBs09DeathTest::beforeRoom();
+        cBossSwitches::setBossRush(true);
+    }
+    void TearDown() override
+    {
+        cBossSwitches::setBossRush(false);
+        cBs09DeathTest::TearDown();
+    }
+};
+
+TEST_F(cBs09DeathRushTest, NoDyingStateButTheRestOfTheHandShake)
+{
+    cBs09* b = killMidAttack();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(runToState(cEventBase::kBossDeathDemoDone, 600));
+    const std::vector<std::string> states = mJournal.texts("state");
+    EXPECT_EQ(std::count(states.begin(), states.end(), "6"), 0);
+    EXPECT_EQ(std::count(states.begin(), states.end(), "7"), 1);
+    EXPECT_TRUE(b->hasFlag(cBs09::kFlagDeathDone));
+}
