@@ -2,10 +2,10 @@
 // play-through that has reached stage 8 (no member joined, none defeated), the stage map's fly-over, stage 8
 // with the player put in the corridor west of the first boss room, the walk right over the trigger line into
 // the first battle with the real boss 8 from its placement, kept short by the boss keeper (its vital lowered,
-// its last blow landed by the keeper) through its entrance, fight and defeat, the tower's quake and its rise up
-// the shaft, the second battle with the real boss 9 from its placement on the tower's top, kept short by the
-// keeper the same way; the save's Torhaven is alone, so boss 9's death is the special one: he walks under it
-// and cuts it in two with the finishing slash, charged and released by input. Then the ending the record
+// its last blow landed by the keeper) through its entrance, fight and defeat, the tower's quake and its rise
+// up the shaft, the second battle with the real boss 9 from its placement on the tower's top, kept short by
+// the keeper the same way; the save's Torhaven is alone, so boss 9's death is the special one: he walks under
+// it and cuts it in two with the finishing slash, charged and released by input. Then the ending the record
 // earns (the true ending, played through with decide held so its story text runs fast) into scene 6, with
 // the stage not coming back.
 
@@ -47,40 +47,35 @@ constexpr int32_t kBossFightFrames = 30;
 constexpr int32_t kRoadLimit = 7000;
 constexpr int32_t kEndingLimit = 2400;
 
-/// Boss 8 as the keeper knows it: its row; the boss itself as the work whose death counts, once its entrance
-/// has shown it (its vital of the game type is set by then). Boss 8 takes enemy shots, the keeper's own kind.
-cBossKeeper::cBoss bossEight()
+/// The last boss of type `Boss` the keeper looked at.
+template <class Boss> IceWeakLink<Boss>& lastSeen()
+{
+    static IceWeakLink<Boss> link;
+    return link;
+}
+
+/// A boss as the keeper knows it: its row; the boss itself as the work whose death counts, once its entrance
+/// has shown it (its vital of the game type is set by then). Both bosses take enemy shots, the keeper's own
+/// kind. Boss 9 waits unseen on the tower's top until its intro.
+template <class Boss> cBossKeeper::cBoss keptOnceShown()
 {
     cBossKeeper::cBoss boss;
-    boss.row = cBs08::typeRow();
+    boss.row = Boss::typeRow();
     boss.counted = [](IceWorkBase& made) -> std::vector<cHitWork*>
     {
-        auto* bs08 = dynamic_cast<cBs08*>(&made);
-        return bs08 != nullptr && bs08->isVisible() && cWork::getBossState() >= cEventBase::kBossIntro
-                   ? std::vector<cHitWork*>{bs08}
+        auto* shown = dynamic_cast<Boss*>(&made);
+        lastSeen<Boss>() = IceWeakLink<Boss>(shown);
+        return shown != nullptr && shown->isVisible() && cWork::getBossState() >= cEventBase::kBossIntro
+                   ? std::vector<cHitWork*>{shown}
                    : std::vector<cHitWork*>{};
     };
     return boss;
 }
 
-/// Boss 9 as the keeper last saw it.
-IceWeakLink<cBs09> sBossNine;
-
-/// Boss 9 as the keeper knows it: its row; the boss itself once its intro has begun (it sets its vital as it
-/// is made, and waits unseen on the tower's top until then).
-cBossKeeper::cBoss bossNine()
+/// Boss 9, once the keeper has seen it made.
+cBs09* bossNine()
 {
-    cBossKeeper::cBoss boss;
-    boss.row = cBs09::typeRow();
-    boss.counted = [](IceWorkBase& made) -> std::vector<cHitWork*>
-    {
-        auto* bs09 = dynamic_cast<cBs09*>(&made);
-        sBossNine = IceWeakLink<cBs09>(bs09);
-        return bs09 != nullptr && bs09->isVisible() && cWork::getBossState() >= cEventBase::kBossIntro
-                   ? std::vector<cHitWork*>{bs09}
-                   : std::vector<cHitWork*>{};
-    };
-    return boss;
+    return lastSeen<cBs09>().get();
 }
 
 /// Torhaven, once he is the player.
@@ -93,11 +88,11 @@ cPlTorhaven* torhaven()
 /// his attack becomes the slash's charge, and slashes once it is full.
 void cutBossNine(cRoadRunner& road)
 {
-    road.waitUntil([] { return sBossNine.get() != nullptr && sBossNine.get()->getMoon() != nullptr; }, 600);
+    road.waitUntil([] { return bossNine() != nullptr && bossNine()->getMoon() != nullptr; }, 600);
     road.waitUntil(
         [&road]
         {
-            cBs09* boss = sBossNine.get();
+            cBs09* boss = bossNine();
             cPlTorhaven* player = torhaven();
             if (boss == nullptr || player == nullptr)
             {
@@ -105,8 +100,10 @@ void cutBossNine(cRoadRunner& road)
             }
             const float dx = boss->getPos().x - player->getBodyCenter().x;
             const bool near = std::fabs(dx) < cBs09::kCutReach / 2.0f;
-            road.inputNow(kRight, !near && dx > 0.0f ? cInputScript::cAction::kHold : cInputScript::cAction::kRelease);
-            road.inputNow(kLeft, !near && dx < 0.0f ? cInputScript::cAction::kHold : cInputScript::cAction::kRelease);
+            road.inputNow(kRight, !near && dx > 0.0f ? cInputScript::cAction::kHold
+                                                     : cInputScript::cAction::kRelease);
+            road.inputNow(kLeft, !near && dx < 0.0f ? cInputScript::cAction::kHold
+                                                    : cInputScript::cAction::kRelease);
             return near;
         },
         300);
@@ -121,7 +118,7 @@ void cutBossNine(cRoadRunner& road)
         },
         600);
     press(road, kAttack);
-    road.waitUntil([] { return sBossNine.get() != nullptr && sBossNine.get()->hasFlag(cBs09::kFlagCut); }, 60);
+    road.waitUntil([] { return bossNine() != nullptr && bossNine()->hasFlag(cBs09::kFlagCut); }, 60);
 }
 
 bool towerRising()
@@ -140,7 +137,8 @@ TEST(cStageEightRoad, FromItsSaveThroughBothBattlesAndTheTowerToTheEndingAndTheC
     road.call(
         []
         {
-            const IceSetObjInfo kept[] = {cBossKeeper::keep(bossEight()), cBossKeeper::keep(bossNine())};
+            const IceSetObjInfo kept[] = {cBossKeeper::keep(keptOnceShown<cBs08>()),
+                                          cBossKeeper::keep(keptOnceShown<cBs09>())};
             EXPECT_TRUE(IceSSetEng::instance()->registerObjectTypes(cBossKeeper::gameRowsWith(kept)));
         });
     cSaveWatch saves(road);
