@@ -8,6 +8,7 @@
 #include "game/boss/boss06/cBs06.h"
 #include "game/boss/boss07/cBs07.h"
 #include "game/boss/boss08/cBs08.h"
+#include "game/boss/boss09/cBs09.h"
 #include "game/boss/boss10/cBs10.h"
 
 #include <array>
@@ -23,6 +24,7 @@ std::span<const IceSetObjInfo> cBsTypes::typeRows()
         cBs06::typeRow(),
         cBs07::typeRow(),
         cBs08::typeRow(),
+        cBs09::typeRow(),
         cBs10::typeRow(),
     });
     return rows;

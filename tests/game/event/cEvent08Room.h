@@ -10,6 +10,7 @@
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceScroll.h"
 #include "game/boss/boss08/cBs08.h"
+#include "game/boss/boss09/cBs09.h"
 #include "game/event/cEvent01.h"
 #include "game/event/cGmkDemo01.h"
 #include "game/event/cGmkDemo02.h"
@@ -100,8 +101,9 @@ cWork* recordEightBackdrop(const IceVector3& at, uint32_t tag)
     return work;
 }
 
-/// Boss 8's place: the scripted boss the tests make plays the boss.
-const IceSetObjInfo kEightStandIns[] = {{cBs08::kType, 1, "", &cStillStandIn::make, 64.0f}};
+/// Both bosses' places: the scripted boss the tests make plays the boss.
+const IceSetObjInfo kEightStandIns[] = {{cBs08::kType, 1, "", &cStillStandIn::make, 64.0f},
+                                        {cBs09::kType, 1, "", &cStillStandIn::make, 64.0f}};
 
 /// The scenes the stage leaves for, recorded and kept on top.
 std::vector<int32_t> sEightOpened;

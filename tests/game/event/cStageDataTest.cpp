@@ -11,6 +11,7 @@
 #include "game/boss/boss06/cBs06.h"
 #include "game/boss/boss07/cBs07.h"
 #include "game/boss/boss08/cBs08.h"
+#include "game/boss/boss09/cBs09.h"
 #include "game/enemy/cEm04.h"
 #include "game/enemy/cEm20.h"
 #include "game/enemy/cEm25.h"
@@ -296,6 +297,9 @@ TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOn
         {&kStageEight, "the second arena's floor", cFrom::kPoint, cEvent08MapTaskBoss::kArenaFloor.x,
          cEvent08MapTaskBoss::kArenaFloor.y, cEvent08::kCodeBoss, true},
         {&kStageEight, "the ending room's floor", cFrom::kPoint, 7400.0f, 2432.0f, cEvent08::kCodeBoss, true},
+        {&kStageEight, "boss 9, on the tower's top in the second arena", cFrom::kPlacement, 0.0f, 0.0f,
+         cEvent08::kCodeBoss, false, nullptr, cBs09::kType, "Layer3", cEvent08MapTaskBoss::kSecondMinX,
+         cEvent08MapTaskBoss::kSecondMaxX},
         {&kStageNine, "the start's ledge", cFrom::kMarker, 880.0f, 2432.0f, cEvent09::kCodeWarp, true, "Start0"},
         {&kStageNine, "the shaft, below the drop line", cFrom::kPoint, 1080.0f, cEvent09MapTaskWarp::kDropY - 100.0f,
          cEvent09::kCodeWarp, false},

@@ -2,23 +2,29 @@
 // play-through that has reached stage 8 (no member joined, none defeated), the stage map's fly-over, stage 8
 // with the player put in the corridor west of the first boss room, the walk right over the trigger line into
 // the first battle with the real boss 8 from its placement, kept short by the boss keeper (its vital lowered,
-// its last blow landed by the keeper) through its entrance, fight and defeat, the tower's quake and its rise up
-// the shaft, the second battle with the kit's scripted stand-in for boss 9 (made on the arena's floor once the
-// tower rises), and the ending the record earns (the true ending, played through with decide held so its story
-// text runs fast) into scene 6, with the stage not coming back.
+// its last blow landed by the keeper) through its entrance, fight and defeat, the tower's quake and its rise
+// up the shaft, the second battle with the real boss 9 from its placement on the tower's top, kept short by
+// the keeper the same way; the save's Torhaven is alone, so boss 9's death is the special one: he walks under
+// it and cuts it in two with the finishing slash, charged and released by input. Then the ending the record
+// earns (the true ending, played through with decide held so its story text runs fast) into scene 6, with
+// the stage not coming back.
 
 #include "game/event/cEvent08.h"
 #include "game/event/cEvent08MapTask.h"
 
 #include "game/boss/boss08/cBs08.h"
+#include "game/boss/boss09/cBs09.h"
 #include "game/framework/cWork.h"
 #include "game/gimmick/cGmk34.h"
+#include "game/player/cPlTorhaven.h"
+#include "game/player/cPlWork.h"
 #include "tests/game/support/cBossKeeper.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tests/game/support/cStageRoad.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -29,35 +35,90 @@ constexpr const char* kStageEightSave = "Stage08/GameData00.bin";
 /// The play-through as the data set stores it: four lives, no score, stage 8, Corvia not joined.
 const cSlot kStageEightSlot = {4, 0, 0, 8, false};
 const cStage kStageEight = {cEvent08::kPhasePlay, {}};
-/// Row 11's floor, a point of the corridor west of the first boss room; the second arena's floor and boss 9's
-/// place.
+/// Row 11's floor, a point of the corridor west of the first boss room.
 constexpr float kFloorY = 2736.0f;
 constexpr float kBeforeBossX = 2300.0f;
-constexpr float kArenaY = 2192.0f;
-constexpr float kSecondBossX = 8640.0f;
 /// The credits, where the endings go, and the stage's own scene.
 constexpr int32_t kCreditsScene = 6;
 constexpr int32_t kStageScene = 9;
-/// Frames of the first battle's fight before the keeper lands the last blow.
-constexpr int32_t kBossEightFightFrames = 30;
-/// The whole road's frame limit: the measured run (5,715 frames) with a margin; the true ending's own.
-constexpr int32_t kRoadLimit = 6200;
+/// Frames of either battle's fight before the keeper lands the last blow.
+constexpr int32_t kBossFightFrames = 30;
+/// The whole road's frame limit: the measured run (6,443 frames) with a margin; the true ending's own.
+constexpr int32_t kRoadLimit = 7000;
 constexpr int32_t kEndingLimit = 2400;
 
-/// Boss 8 as the keeper knows it: its row; the boss itself as the work whose death counts, once its entrance
-/// has shown it (its vital of the game type is set by then). Boss 8 takes enemy shots, the keeper's own kind.
-cBossKeeper::cBoss bossEight()
+/// The last boss of type `Boss` the keeper looked at.
+template <class Boss> IceWeakLink<Boss>& lastSeen()
+{
+    static IceWeakLink<Boss> link;
+    return link;
+}
+
+/// A boss as the keeper knows it: its row; the boss itself as the work whose death counts, once its entrance
+/// has shown it (its vital of the game type is set by then). Both bosses take enemy shots, the keeper's own
+/// kind. Boss 9 waits unseen on the tower's top until its intro.
+template <class Boss> cBossKeeper::cBoss keptOnceShown()
 {
     cBossKeeper::cBoss boss;
-    boss.row = cBs08::typeRow();
+    boss.row = Boss::typeRow();
     boss.counted = [](IceWorkBase& made) -> std::vector<cHitWork*>
     {
-        auto* bs08 = dynamic_cast<cBs08*>(&made);
-        return bs08 != nullptr && bs08->isVisible() && cWork::getBossState() >= cEventBase::kBossIntro
-                   ? std::vector<cHitWork*>{bs08}
+        auto* shown = dynamic_cast<Boss*>(&made);
+        lastSeen<Boss>() = IceWeakLink<Boss>(shown);
+        return shown != nullptr && shown->isVisible() && cWork::getBossState() >= cEventBase::kBossIntro
+                   ? std::vector<cHitWork*>{shown}
                    : std::vector<cHitWork*>{};
     };
     return boss;
+}
+
+/// Boss 9, once the keeper has seen it made.
+cBs09* bossNine()
+{
+    return lastSeen<cBs09>().get();
+}
+
+/// Torhaven, once he is the player.
+cPlTorhaven* torhaven()
+{
+    return dynamic_cast<cPlTorhaven*>(cPlWork::getPlayerLink().get());
+}
+
+/// Torhaven alone, boss 9 dies by his finishing slash: once its moon charges, he walks under the boss, where
+/// his attack becomes the slash's charge, and slashes once it is full.
+void cutBossNine(cRoadRunner& road)
+{
+    road.waitUntil([] { return bossNine() != nullptr && bossNine()->getMoon() != nullptr; }, 600);
+    road.waitUntil(
+        [&road]
+        {
+            cBs09* boss = bossNine();
+            cPlTorhaven* player = torhaven();
+            if (boss == nullptr || player == nullptr)
+            {
+                return false;
+            }
+            const float dx = boss->getPos().x - player->getBodyCenter().x;
+            const bool near = std::fabs(dx) < cBs09::kCutReach / 2.0f;
+            road.inputNow(kRight, !near && dx > 0.0f ? cInputScript::cAction::kHold
+                                                     : cInputScript::cAction::kRelease);
+            road.inputNow(kLeft, !near && dx < 0.0f ? cInputScript::cAction::kHold
+                                                    : cInputScript::cAction::kRelease);
+            return near;
+        },
+        300);
+    road.waitFrames(2);
+    press(road, kAttack);
+    road.waitUntil(
+        []
+        {
+            cPlTorhaven* player = torhaven();
+            return player != nullptr &&
+                   player->getCurrentMotion() == cPlTorhaven::kMotionHashes[cPlTorhaven::kDemoChargeFull];
+        },
+        600);
+    press(road, kAttack);
+    road.waitUntil([] { return bossNine() != nullptr && bossNine()->hasFlag(cBs09::kFlagCut); }, 60);
 }
 
 bool towerRising()
@@ -70,13 +131,14 @@ bool towerRising()
 TEST(cStageEightRoad, FromItsSaveThroughBothBattlesAndTheTowerToTheEndingAndTheCredits)
 {
     cBossKeeper::setVital(3);
-    cBossKeeper::setFinishAfter(kBossEightFightFrames);
+    cBossKeeper::setFinishAfter(kBossFightFrames);
     cRoadRunner road;
-    // The kept boss's row, once the program has registered its own.
+    // The kept bosses' rows, once the program has registered its own.
     road.call(
         []
         {
-            const IceSetObjInfo kept[] = {cBossKeeper::keep(bossEight())};
+            const IceSetObjInfo kept[] = {cBossKeeper::keep(keptOnceShown<cBs08>()),
+                                          cBossKeeper::keep(keptOnceShown<cBs09>())};
             EXPECT_TRUE(IceSSetEng::instance()->registerObjectTypes(cBossKeeper::gameRowsWith(kept)));
         });
     cSaveWatch saves(road);
@@ -89,8 +151,9 @@ TEST(cStageEightRoad, FromItsSaveThroughBothBattlesAndTheTowerToTheEndingAndTheC
     road.release(kRight);
     waitForBossState(road, cEventBase::kBossDeathDemoDone, 1000);
     road.waitUntil(&towerRising, 600);
-    road.call([] { cScriptedBoss::spawn(kSecondBossX, kArenaY); });
     waitForBossState(road, cEventBase::kBossIntro, 800);
+    waitForBossState(road, cEventBase::kBossDying, 800);
+    cutBossNine(road);
     waitForBossState(road, cEventBase::kBossDefeatHandled, 800);
     road.waitUntil(
         [&ending]
@@ -108,10 +171,11 @@ TEST(cStageEightRoad, FromItsSaveThroughBothBattlesAndTheTowerToTheEndingAndTheC
     saves.verify();
     EXPECT_EQ(ending, cEvent08MapTaskBoss::kEndingTrue) << "the save's record earns the true ending";
     const std::vector<int32_t> boss = watchedValues(road, "bossState");
-    // Boss 8's 4 and 7 are answered with 5 and 8 within their frames.
-    EXPECT_TRUE(inOrder(boss, {0, 1, 5, 8, 11, 0, 1, 4, 5, 7, 8, 11})) << text(boss);
+    // Boss 8's 4 and 7 are answered with 5 and 8 within their frames; boss 9 dies (6), is defeated (7) and
+    // ends its death scene.
+    EXPECT_TRUE(inOrder(boss, {0, 1, 5, 8, 11, 0, 1, 4, 5, 6, 7, 8, 11})) << text(boss);
     EXPECT_TRUE(cBossKeeper::lowered());
-    EXPECT_GE(cBossKeeper::blows(), 1) << "the keeper's blow lands on boss 8";
+    EXPECT_GE(cBossKeeper::blows(), 2) << "the keeper's blows land on both bosses";
     // The stage is left for good: once the credits came, it does not come back on top.
     bool credits = false;
     for (const cRoadRunner::cTopScene& top : road.trace())
