@@ -65,7 +65,8 @@ protected:
         cBs10PlayerRoomTest::SetUp();
         ASSERT_NE(addPlayer(cPlBase::kCharTorhaven, kCameraX - 150.0f, kFloorTop), nullptr);
         ASSERT_TRUE(runToState(cStageEvent::kBossFight, 1500));
-        ASSERT_TRUE(runUntil([&] { return boss()->getAction() == cBs10::kActionWait; }, 10));
+        // The cycle has begun: its wait lasts a frame before the dashes.
+        ASSERT_TRUE(runUntil([&] { return boss()->getAction() == cBs10::kActionOneFlash; }, 10));
         mBoss = boss();
     }
 
@@ -80,6 +81,9 @@ protected:
         attacker->getHitParams().attackGroup = 1;
         attacker->setPos(mBoss->getPos());
         attacker->getMotion().setValue(IceObjMotion::kScaleX, scale);
+        // Mid-attack the boss's own fire touches it every frame, so the frame's hit pass has always settled
+        // its hits by now: the blow stands for one more record of that pass.
+        mBoss->clearHitFlags(cHitWork::kHitResolved);
         cScriptedAttacker::deliver(*mBoss, *attacker, true);
     }
 
