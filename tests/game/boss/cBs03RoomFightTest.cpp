@@ -21,9 +21,9 @@ constexpr float kBs03FightCameraX = 200.0f;
 constexpr float kBs03FightCameraY = 120.0f;
 constexpr float kBs03FightPlaceX = 200.0f;
 constexpr float kBs03FightPlayerX = 80.0f;
-/// Frames a whole fight may take, from the intro to the boss's removal: the recorded run (4,848 frames) with
+/// Frames a whole fight may take, from the intro to the boss's removal: the recorded run (4,161 frames) with
 /// a margin.
-constexpr int32_t kBs03FightLimit = 5500;
+constexpr int32_t kBs03FightLimit = 5000;
 
 class cBs03RoomFightTest : public cRoomFight
 {

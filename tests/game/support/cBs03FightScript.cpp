@@ -117,6 +117,14 @@ void cBs03Script::watch(cFightRecord& record)
             ++mStacksSeen;
         }
     }
+    if (const cEshBs03FallCoinManager* rain = boss->getFallCoinManager())
+    {
+        mRainCentres.push_back(rain->getSafeCentre());
+        if (mRainCentres.size() > static_cast<size_t>(kRainLag) + 1)
+        {
+            mRainCentres.pop_front();
+        }
+    }
     mFallingCoins = std::max(mFallingCoins, static_cast<int32_t>(bs03WorksInScene<cEshBs03FallCoin>().size()));
     if (player == nullptr)
     {
@@ -159,8 +167,9 @@ void cBs03Script::play(cFightMoves& moves)
 
     if (const cEshBs03FallCoinManager* rain = boss->getFallCoinManager())
     {
-        // The last attack: inside the zone the coins spare.
-        (void)moves.walkTo(rain->getSafeCentre());
+        // The last attack: inside the zone the coins spare, where it was a fall's time ago (the coins
+        // already falling still mark where it was).
+        (void)moves.walkTo(mRainCentres.empty() ? rain->getSafeCentre() : mRainCentres.front());
         return;
     }
     if (boss->isKilled())
@@ -240,15 +249,36 @@ void cBs03Script::play(cFightMoves& moves)
             }
             const float here = topAt(at.x);
             const float next = topAt(at.x + toHand * 14.0f);
-            if (next > here + kStepReach)
+            // On the floor he looks farther ahead, to cut before the stacks press on him.
+            const float farther = onCoins ? next : topAt(at.x + toHand * kCutReach);
+            if (next > here + kStepReach || farther > here + kStepReach)
             {
-                // A step too high to jump: cut it down (each coin cut hurts the boss).
+                // A step too high to jump: cut it down (each coin cut hurts the boss), giving way while it
+                // presses on him.
+                float front = 1.0e9f;
+                for (cEshBs03Coin* stack : stacks)
+                {
+                    const float d = (b.x + stack->getPos().x - at.x) * toHand;
+                    const float top = b.y + stack->getPos().y + stack->getBox().height;
+                    if (d > 0.0f && !stack->isBroken() && top > here + kStepReach)
+                    {
+                        front = std::min(front, d);
+                    }
+                }
+                if (front < kGiveWay)
+                {
+                    bs03Toward(moves, -toHand);
+                    return;
+                }
                 moves.stand();
                 if (moves.face(at.x + toHand) && moves.frame() - mLastSlash >= kCutPeriod)
                 {
                     moves.tap(kAttack);
                     mLastSlash = moves.frame();
                     ++mCuts;
+                    moves.note("cuts from " + std::to_string(static_cast<int>(at.x)) + "," +
+                               std::to_string(static_cast<int>(at.y)) + ", the step " +
+                               std::to_string(static_cast<int>(front)) + " ahead");
                 }
                 return;
             }

@@ -5,6 +5,7 @@
 #include "tests/game/support/cFightScript.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 class cBs03;
@@ -23,8 +24,13 @@ public:
     /// The highest step of coins he jumps onto; a higher one he cuts, a slash every kCutPeriod frames.
     static constexpr float kStepReach = 28.0f;
     static constexpr int32_t kCutPeriod = 12;
+    /// How far ahead he looks for a step to cut, and how near a step too high may come before he gives way.
+    static constexpr float kCutReach = 24.0f;
+    static constexpr float kGiveWay = 14.0f;
     /// How far from the falling hammer he keeps.
     static constexpr float kHammerReach = 64.0f;
+    /// Frames a falling coin of the last attack takes from above the view to his height.
+    static constexpr int32_t kRainLag = 30;
 
     void watch(cFightRecord& record) override;
     void play(cFightMoves& moves) override;
@@ -55,4 +61,6 @@ private:
     int32_t mLastSlash = -1000;
     int32_t mCuts = 0;
     std::vector<uint64_t> mStacks;
+    /// The rain's safe centre over the last kRainLag frames, oldest first.
+    std::deque<float> mRainCentres;
 };
