@@ -149,14 +149,14 @@ TEST_F(cBs09RoomFightTest, OnTheTowerTopTheIntroLeadsToTheFightAndHisJumpSlashes
     EXPECT_GE(script.slashes(), kBs09OpeningHits);
 }
 
-// The whole fight is not won yet: the script lands every jump slash but does not yet dodge the scythes'
-// lunges or walk clear of the landed javelins, so Torhaven falls with the boss at about 40 of 140. Kept for
-// the script's next moves; run with --gtest_also_run_disabled_tests.
+// The whole fight is not won yet: the script lands every jump slash, steps clear of the scythes as they set
+// off and of the javelins' lines, but is still hit about six times, so Torhaven falls with the boss at 16 of
+// 140. Kept for the script's next moves; run with --gtest_also_run_disabled_tests.
 TEST_F(cBs09RoomFightTest, DISABLED_TorhavenBeatsBossNineByInputAloneAndTheTowerSinks)
 {
     cBs09Script script;
     ASSERT_TRUE(fight(script, kBs09FightLimit));
-    ASSERT_NE(torhaven(), nullptr) << "Torhaven lives through the fight";
+    ASSERT_NE(torhaven(), nullptr) << "Torhaven lives through the fight\n" << record().traceText();
     EXPECT_EQ(record().stateValues(), (std::vector<int32_t>{1, 4, 5, 6, 7, 8, 9, 11})) << record().traceText();
     ASSERT_NE(tower(), nullptr);
     EXPECT_TRUE(tower()->isSinking());

@@ -1,6 +1,7 @@
 #include "tests/game/support/cBs09FightScript.h"
 
 #include "game/boss/boss09/cBs09.h"
+#include "game/boss/boss09/cEshBs09CrescentSize.h"
 #include "game/boss/boss09/cEshBs09DisasterJavelin.h"
 #include "game/event/cEventBase.h"
 #include "game/framework/cScene.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -52,8 +54,14 @@ float cBs09Script::javelinClearance(float x)
     float clearance = 1.0e9f;
     for (cEshBs09DisasterJavelin* javelin : bs09Works<cEshBs09DisasterJavelin>(cBs09::kShotLayer))
     {
-        if (javelin->isLanded() || javelin->isStruck())
+        if (javelin->isStruck())
         {
+            continue;
+        }
+        if (javelin->isLanded())
+        {
+            // Stuck in the tower's top it still hurts whoever walks into it.
+            clearance = std::min(clearance, std::fabs(x - javelin->getPos().x) - kLandedHalf);
             continue;
         }
         const IceVector3& d = javelin->getRecord().direction;
@@ -75,6 +83,34 @@ float cBs09Script::javelinClearance(float x)
         clearance = std::min(clearance, std::fabs(rx * uy - ry * ux));
     }
     return clearance;
+}
+
+bool cBs09Script::scythesSetOff()
+{
+    const IceVector3 middle = cFightMoves::player()->getBodyCenter();
+    bool setOff = false;
+    std::map<const void*, IceVector3> seen;
+    for (cEshBs09CrescentSize* scythe : bs09Works<cEshBs09CrescentSize>(cBs09::kShotLayer))
+    {
+        const IceVector3 at = scythe->getPos();
+        seen[scythe] = at;
+        const auto last = mScythes.find(scythe);
+        if (last == mScythes.end())
+        {
+            continue;
+        }
+        const float before = std::hypot(last->second.x - middle.x, last->second.y - middle.y);
+        const float now = std::hypot(at.x - middle.x, at.y - middle.y);
+        const float moved = std::hypot(at.x - last->second.x, at.y - last->second.y);
+        const bool wasStill = mScytheMoves.count(scythe) == 0 || mScytheMoves[scythe] < kStill;
+        if (wasStill && before - now > kSetOff && now < kScytheReach)
+        {
+            setOff = true;
+        }
+        mScytheMoves[scythe] = moved;
+    }
+    mScythes = std::move(seen);
+    return setOff;
 }
 
 bool cBs09Script::underPlatform(float x)
@@ -148,6 +184,8 @@ void cBs09Script::play(cFightMoves& moves)
         moves.stop();
         return;
     }
+    // Noticed in the air too, answered on landing.
+    mScythesPending = scythesSetOff() || mScythesPending;
     if (moves.airborne())
     {
         return;
@@ -155,27 +193,57 @@ void cBs09Script::play(cFightMoves& moves)
     const IceVector3 b = boss->getPos();
     const float middle = boss->getHomePos().x;
     const float at = p->getPos().x;
-    // On a falling javelin's line: he steps off it, to the side that leaves it farther, where the tower's top
-    // and the platforms let him, and waits there until it has passed.
+    // Scythes set off toward him: they come to rest where his body is, so he walks clear of that spot, to the
+    // roomier side, where no javelin threatens.
+    if (mScythesPending)
+    {
+        mScythesPending = false;
+        float best = at;
+        float bestScore = -1.0f;
+        for (const float step : {-kScytheStep, kScytheStep})
+        {
+            const float there = std::clamp(at + step, middle - kTopHalf, middle + kTopHalf);
+            // Away from the boss first: the scythes' later lunges come from beside it.
+            const float score = underPlatform(there) || javelinClearance(there) < kLineClearance
+                                    ? -1.0f
+                                    : (std::fabs(there - at) >= kScytheStep / 2.0f ? kTopHalf * 4.0f : 0.0f) +
+                                          std::fabs(there - b.x);
+            if (score > bestScore)
+            {
+                best = there;
+                bestScore = score;
+            }
+        }
+        mDodgeX = best;
+        mDodgeUntil = moves.frame() + kScytheDodgeFrames;
+        ++mDodges;
+        moves.note("steps clear of the scythes to x " + std::to_string(static_cast<int32_t>(mDodgeX)));
+    }
+    // On a falling javelin's line or beside a landed one: he walks to the nearest spot of the tower's top
+    // clearest of them (not under a platform), and waits there until none threatens it.
     if (javelinClearance(at) < kLineClearance)
     {
-        if (moves.frame() > mDodgeUntil)
+        if (moves.frame() > mDodgeUntil || javelinClearance(mDodgeX) < kLineClearance)
         {
             float best = at;
             float bestClearance = -1.0f;
-            for (const float step : {-kDodgeStep, kDodgeStep})
+            for (float there = middle - kTopHalf; there <= middle + kTopHalf; there += kSpotStep)
             {
-                const float there = std::clamp(at + step, middle - kTopHalf, middle + kTopHalf);
-                const float clearance = underPlatform(there) ? -1.0f : javelinClearance(there);
-                if (clearance > bestClearance)
+                const float clearance =
+                    underPlatform(there) ? -1.0f : std::min(javelinClearance(there), kEnoughClearance);
+                if (clearance > bestClearance ||
+                    (clearance == bestClearance && std::fabs(there - at) < std::fabs(best - at)))
                 {
                     best = there;
                     bestClearance = clearance;
                 }
             }
+            if (best != mDodgeX || moves.frame() > mDodgeUntil)
+            {
+                ++mDodges;
+                moves.note("steps clear of the javelins to x " + std::to_string(static_cast<int32_t>(best)));
+            }
             mDodgeX = best;
-            ++mDodges;
-            moves.note("steps off a javelin's line to x " + std::to_string(static_cast<int32_t>(mDodgeX)));
         }
         mDodgeUntil = moves.frame() + kDodgeFrames;
     }
@@ -191,6 +259,11 @@ void cBs09Script::play(cFightMoves& moves)
         side = -side;
     }
     const float x = std::clamp(b.x + side * kStrikeOffset, middle - kTopHalf, middle + kTopHalf);
+    if (javelinClearance(x) < kLineClearance)
+    {
+        moves.stand();
+        return;
+    }
     if (!moves.walkTo(x))
     {
         return;
