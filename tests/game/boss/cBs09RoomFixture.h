@@ -60,6 +60,14 @@ inline cBossRoom::cBossSetup setup()
     setup.layout.floorRows = kFloorRows;
     return setup;
 }
+/// The star field and the tower, made through the stage-8 event's makers at its point (between frames).
+inline void makeBackdrops(IceWeakLink<cWork>& star, IceWeakLink<cWork>& tower)
+{
+    const cEvent08::cEffectMakers& makers = cEvent08::effectMakers();
+    const IceVector3 at(kBackdropX, kBackdropY, 0.0f);
+    star = makers.scrStar(at, cEvent08::layer2Tag());
+    tower = makers.scrTower(at, cEvent08::layer2Tag());
+}
 } // namespace cBs09Room
 
 class cBs09RoomTest : public cBossRoom
@@ -123,16 +131,9 @@ protected:
     /// The star field and the tower, made through the stage-8 event's makers at its point.
     void makeBackdrops()
     {
-        const cEvent08::cEffectMakers& makers = cEvent08::effectMakers();
-        ASSERT_NE(makers.scrStar, nullptr);
-        ASSERT_NE(makers.scrTower, nullptr);
-        const IceVector3 at(cBs09Room::kBackdropX, cBs09Room::kBackdropY, 0.0f);
-        betweenFrames(
-            [&]
-            {
-                mStar = makers.scrStar(at, cEvent08::layer2Tag());
-                mTower = makers.scrTower(at, cEvent08::layer2Tag());
-            });
+        ASSERT_NE(cEvent08::effectMakers().scrStar, nullptr);
+        ASSERT_NE(cEvent08::effectMakers().scrTower, nullptr);
+        betweenFrames([&] { cBs09Room::makeBackdrops(mStar, mTower); });
         ASSERT_NE(mStar.get(), nullptr);
         ASSERT_NE(mTower.get(), nullptr);
     }
