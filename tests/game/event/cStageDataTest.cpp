@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -500,10 +501,8 @@ TEST_F(cStageDataTest, BossTenStandsOnTheFinalRoomsFloor)
 {
     registerTypes({});
     ASSERT_TRUE(loadRoom(kStageNine.placement, kStageNine.map));
-    const cFound found = find("Layer3", cBs10::kType);
-    ASSERT_EQ(found.placements.size(), 1u);
-    const IceSetPlacement boss = found.placements[0];
-    // Its entrance starts where it is placed, with no fall: its feet must be on the floor's top.
-    EXPECT_FALSE(solid(boss.x, boss.y + 0.5f)) << "it starts in the open";
-    EXPECT_TRUE(solid(boss.x, boss.y - 0.5f)) << "floor right under its feet";
+    const std::vector<IceSetPlacement> placed = find("Layer3", cBs10::kType).placements;
+    ASSERT_EQ(placed.size(), 1u);
+    // Its entrance starts where it is placed, with no fall: in the open, its feet on the floor's top.
+    EXPECT_EQ(dropToFloor(placed[0].x, placed[0].y), std::optional<float>(0.0f));
 }
