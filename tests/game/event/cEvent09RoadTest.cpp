@@ -16,10 +16,10 @@
 #include "game/boss/boss10/cBs10.h"
 #include "game/boss/boss10/cEshBs10Fire.h"
 #include "game/boss/boss10/cGmkBs10Control.h"
-#include "game/enemy/shot/cEshWork.h"
 #include "game/enemy/cEm20.h"
 #include "game/enemy/cEm25.h"
 #include "game/enemy/cEm30.h"
+#include "game/enemy/shot/cEshWork.h"
 #include "game/event/cGmkDemo09.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneContext.h"
@@ -129,7 +129,8 @@ cBossKeeper::cBoss keptBossTen()
 cGmkBs10Control* bossTenDirector()
 {
     const cScene* scene = sApplication::instance()->getCurrentScene();
-    auto* layer = scene != nullptr ? scene->getContext().getLayer(static_cast<int32_t>(cBs10::typeRow().layer)) : nullptr;
+    const auto bossLayer = static_cast<int32_t>(cBs10::typeRow().layer);
+    auto* layer = scene != nullptr ? scene->getContext().getLayer(bossLayer) : nullptr;
     if (layer == nullptr)
     {
         return nullptr;
@@ -258,7 +259,9 @@ TEST(cStageNineRoad, FromItsSaveThroughTheThreeMembersAndTheBossToTheSoulRelease
         []
         {
             cGmkBs10Control* director = bossTenDirector();
-            EXPECT_TRUE(director != nullptr && director->isOstricChantReleased() && !director->isOstricChantBroken());
+            ASSERT_NE(director, nullptr);
+            EXPECT_TRUE(director->isOstricChantReleased());
+            EXPECT_FALSE(director->isOstricChantBroken());
         });
     waitForBossState(road, cEventBase::kBossDefeatHandled, 900);
     // The ending's picture once it has slid into place: the stage's second picture.
