@@ -7,6 +7,7 @@
 #include "game/event/cEvent09MapTask.h"
 
 #include "engine/core/IceNameHash.h"
+#include "game/boss/boss10/cBs10.h"
 #include "game/event/cGmkDemo09.h"
 #include "game/framework/IceSAchievement.h"
 #include "game/framework/cSceneContext.h"
@@ -45,6 +46,8 @@ const IceVector3 kBattleNineRooms[] = {{4100.0f, 2432.0f, 0.0f}, {5000.0f, 2464.
 /// In the arena (11, 3), past the trigger line, on its floor.
 const IceVector3 kBattleNineArena{4460.0f, 768.0f, 0.0f};
 constexpr int32_t kBattleNineButtonDecide = 10;
+/// Boss 10 of the arena's placement stands still: the tests' scripted boss plays its part.
+const IceSetObjInfo kBattleNineStandIns[] = {{cBs10::kType, 1, "", &cStillStandIn::make, 64.0f}};
 
 /// The achievements unlocked, by name.
 class cNineAchievements final : public IceAchievementStore
@@ -76,7 +79,10 @@ protected:
     void begin(int32_t progress)
     {
         sBattleNineProgress = progress;
-        beginStage({.factory = &makeBattleNine, .stage = 9, .playPhase = cEvent09::kPhasePlay});
+        beginStage({.factory = &makeBattleNine,
+                    .stage = 9,
+                    .playPhase = cEvent09::kPhasePlay,
+                    .types = kBattleNineStandIns});
     }
     cEvent09MapTaskMember* member() { return dynamic_cast<cEvent09MapTaskMember*>(mapTask()); }
     int32_t character() { return cPlWork::getCharacter(cPlWork::getPlayerLink()); }

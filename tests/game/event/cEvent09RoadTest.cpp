@@ -4,17 +4,22 @@
 // east to her battle room, Ostric's walk west to his, Vekkel's walk east to hers, each member's boss the
 // game's own from the stage's placements, kept short (its vital lowered, its last blow landed once the fight
 // has gone on a little), writing the defeat itself; the door scene skipped with pause held;
-// the way east from the door's end, the drop down the shaft and the walk into the arena, the boss a scripted stand-in
-// made as its road begins; the soul-release ending with decide held, into the credits (scene 6), the stage
-// not coming back.
+// the way east from the door's end, the drop down the shaft and the walk into the arena, where boss 10 of the
+// stage's placement, with its director and copies, is kept short the same way, and in its reaper each skull
+// fire is shot down through the hit flow, so that the Ostric copy's chant is released and the boss dies; the
+// soul-release ending with decide held, into the credits (scene 6), the stage not coming back.
 
 #include "game/event/cEvent09.h"
 #include "game/event/cEvent09MapTask.h"
 
 #include "game/actor/cHitWork.h"
+#include "game/boss/boss10/cBs10.h"
+#include "game/boss/boss10/cEshBs10Fire.h"
+#include "game/boss/boss10/cGmkBs10Control.h"
 #include "game/enemy/cEm20.h"
 #include "game/enemy/cEm25.h"
 #include "game/enemy/cEm30.h"
+#include "game/enemy/shot/cEshWork.h"
 #include "game/event/cGmkDemo09.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneContext.h"
@@ -44,16 +49,13 @@ const IceVector3 kNineStart{880.0f, 2432.0f, 0.0f};
 constexpr float kCorviaRoomX = 4060.0f;
 constexpr float kOstricRoomX = 5150.0f;
 constexpr float kVekkelRoomX = 2460.0f;
-/// The arena's floor and the boss's place against its right wall.
-constexpr float kArenaY = 768.0f;
-constexpr float kBossTenX = 4776.0f;
 /// The credits and the stage's own scene.
 constexpr int32_t kNineCredits = 6;
 constexpr int32_t kNineStageScene = 9;
 constexpr int32_t kNinePause = cEvent09::kButtonPause;
-/// The whole road's frame limit: the measured run (3,990 frames, the credits 30 before its end) with a margin; the
-/// ending's own.
-constexpr int32_t kNineRoadLimit = 4400;
+/// The whole road's frame limit: the measured run (5,813 frames, the credits 30 before its end; boss 10's fight,
+/// death and reaper about 960 of them) with a margin; the ending's own.
+constexpr int32_t kNineRoadLimit = 6400;
 constexpr int32_t kNineEndingLimit = 3000;
 
 /// Frames of each member's fight before the keeper lands the last blow, and the blow's hit parameter.
@@ -85,6 +87,62 @@ cBossKeeper::cBoss keptMember(const IceSetObjInfo& row)
         return near ? std::vector<cHitWork*>{work} : std::vector<cHitWork*>{};
     };
     return boss;
+}
+
+/// Boss 10 as the keeper knows it: the boss itself counts; the skull fires of its reaper, still flying, are
+/// shot down by a player shot each.
+cBossKeeper::cBoss keptBossTen()
+{
+    cBossKeeper::cBoss boss;
+    boss.row = cBs10::typeRow();
+    boss.blowParam = kMemberBlowParam;
+    boss.counted = [](IceWorkBase& made) -> std::vector<cHitWork*>
+    {
+        auto* work = dynamic_cast<cHitWork*>(&made);
+        return work != nullptr ? std::vector<cHitWork*>{work} : std::vector<cHitWork*>{};
+    };
+    boss.shotDown = [](IceWorkBase& /*made*/) -> std::vector<cHitWork*>
+    {
+        std::vector<cHitWork*> fires;
+        const cScene* scene = sApplication::instance()->getCurrentScene();
+        auto* layer = scene != nullptr ? scene->getContext().getLayer(cEshWork::kLayer) : nullptr;
+        if (layer == nullptr)
+        {
+            return fires;
+        }
+        for (const auto& child : layer->getChildren())
+        {
+            auto* fire = dynamic_cast<cEshBs10SkullFire*>(child.get());
+            if (fire != nullptr && !fire->isEndRequested() && !fire->isFinishing())
+            {
+                fires.push_back(fire);
+            }
+        }
+        return fires;
+    };
+    boss.shotDownParam = cBs10::kHitParamSpin;
+    boss.shotDownKind = cWork::kKindPlayerShot;
+    return boss;
+}
+
+/// The final room's director while boss 10 lives.
+cGmkBs10Control* bossTenDirector()
+{
+    const cScene* scene = sApplication::instance()->getCurrentScene();
+    const auto bossLayer = static_cast<int32_t>(cBs10::typeRow().layer);
+    auto* layer = scene != nullptr ? scene->getContext().getLayer(bossLayer) : nullptr;
+    if (layer == nullptr)
+    {
+        return nullptr;
+    }
+    for (const auto& child : layer->getChildren())
+    {
+        if (auto* boss = dynamic_cast<cBs10*>(child.get()))
+        {
+            return dynamic_cast<cGmkBs10Control*>(boss->getDirectorWork());
+        }
+    }
+    return nullptr;
 }
 
 cEvent09* nine()
@@ -145,7 +203,8 @@ TEST(cStageNineRoad, FromItsSaveThroughTheThreeMembersAndTheBossToTheSoulRelease
         {
             const IceSetObjInfo kept[] = {cBossKeeper::keep(keptMember(cEm20b::typeRow())),
                                           cBossKeeper::keep(keptMember(cEm25c::typeRow())),
-                                          cBossKeeper::keep(keptMember(cEm30b::typeRow()))};
+                                          cBossKeeper::keep(keptMember(cEm30b::typeRow())),
+                                          cBossKeeper::keep(keptBossTen())};
             EXPECT_TRUE(IceSSetEng::instance()->registerObjectTypes(cBossKeeper::gameRowsWith(kept)));
         });
     cSaveWatch saves(road);
@@ -188,7 +247,22 @@ TEST(cStageNineRoad, FromItsSaveThroughTheThreeMembersAndTheBossToTheSoulRelease
         [] { return dynamic_cast<cEvent09MapTaskBoss*>(bossRoad()) != nullptr && bossRoad()->isHoldingInput(); },
         900);
     road.release(kRight);
-    road.call([] { cScriptedBoss::spawn(kBossTenX, kArenaY); });
+    // The reaper: the chant released, not broken.
+    road.waitUntil(
+        []
+        {
+            cGmkBs10Control* director = bossTenDirector();
+            return director != nullptr && (director->isOstricChantReleased() || director->isOstricChantBroken());
+        },
+        2400);
+    road.call(
+        []
+        {
+            cGmkBs10Control* director = bossTenDirector();
+            ASSERT_NE(director, nullptr);
+            EXPECT_TRUE(director->isOstricChantReleased());
+            EXPECT_FALSE(director->isOstricChantBroken());
+        });
     waitForBossState(road, cEventBase::kBossDefeatHandled, 900);
     // The ending's picture once it has slid into place: the stage's second picture.
     road.waitUntil(
@@ -207,10 +281,12 @@ TEST(cStageNineRoad, FromItsSaveThroughTheThreeMembersAndTheBossToTheSoulRelease
     ASSERT_TRUE(runRoad(road, kNineRoadLimit));
     saves.verify();
     const std::vector<int32_t> boss = watchedValues(road, "bossState");
-    // Each member's boss writes its 9, turned back to 5 in the same frame; then the stage boss's road.
+    // Each member's boss writes its 9, turned back to 5 in the same frame; then the stage boss's road, the
+    // director writing 9 and 11.
     EXPECT_TRUE(cBossKeeper::lowered());
-    EXPECT_GE(cBossKeeper::blows(), 3) << "a last blow on each member's boss";
-    EXPECT_TRUE(inOrder(boss, {0, 5, 0, 1, 4, 5, 7, 8, 11})) << text(boss);
+    EXPECT_GE(cBossKeeper::blows(), 4) << "a last blow on each member's boss and on boss 10";
+    EXPECT_GT(cBossKeeper::shotDownBlows(), 0) << "the skull fires shot down";
+    EXPECT_TRUE(inOrder(boss, {0, 5, 0, 1, 4, 5, 7, 8, 9, 11})) << text(boss);
     bool credits = false;
     for (const cRoadRunner::cTopScene& top : road.trace())
     {

@@ -12,6 +12,7 @@
 #include "game/boss/boss07/cBs07.h"
 #include "game/boss/boss08/cBs08.h"
 #include "game/boss/boss09/cBs09.h"
+#include "game/boss/boss10/cBs10.h"
 #include "game/enemy/cEm04.h"
 #include "game/enemy/cEm20.h"
 #include "game/enemy/cEm25.h"
@@ -38,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -345,6 +347,8 @@ TEST_F(cStageDataTest, EveryPointOfAStageLiesInARoomOfItsCodeAndThePlayerLandsOn
          cEvent09::kCodeOstric, false, nullptr, cEm25c::kType, "Layer3", 4800.0f, 5200.0f},
         {&kStageNine, "Vekkel's boss, within 400 px of her room's way in", cFrom::kPlacement, 0.0f, 0.0f,
          cEvent09::kCodeVekkel, false, nullptr, cEm30b::kType, "Layer3", 2400.0f, 2800.0f},
+        {&kStageNine, "boss 10, on the final room's floor", cFrom::kPlacement, 0.0f, 0.0f, cEvent09::kCodeBoss, true,
+         nullptr, cBs10::kType, "Layer3", 4400.0f, 4800.0f},
     };
     const cStage* loaded = nullptr;
     for (const cRow& row : kRows)
@@ -491,4 +495,14 @@ TEST_F(cStageDataTest, CorviasBossHasTheFloorOfHerRoomUnderItToDropOnto)
     }
     EXPECT_FLOAT_EQ(y, 2432.0f) << "it lands on the room's floor";
     EXPECT_GT(boss.y - y, 0.0f) << "it starts above the floor";
+}
+
+TEST_F(cStageDataTest, BossTenStandsOnTheFinalRoomsFloor)
+{
+    registerTypes({});
+    ASSERT_TRUE(loadRoom(kStageNine.placement, kStageNine.map));
+    const std::vector<IceSetPlacement> placed = find("Layer3", cBs10::kType).placements;
+    ASSERT_EQ(placed.size(), 1u);
+    // Its entrance starts where it is placed, with no fall: in the open, its feet on the floor's top.
+    EXPECT_EQ(dropToFloor(placed[0].x, placed[0].y), std::optional<float>(0.0f));
 }

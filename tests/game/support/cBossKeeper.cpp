@@ -18,6 +18,7 @@ int32_t sVital = 3;
 int32_t sFinishAfter = -1;
 bool sLowered = false;
 int32_t sBlows = 0;
+int32_t sShotDownBlows = 0;
 
 /// The kept bosses by type.
 std::map<uint32_t, cBossKeeper::cBoss>& kept()
@@ -72,6 +73,7 @@ private:
         {
             return;
         }
+        shootDown(boss);
         const bool fighting = getBossState() == cEventBase::kBossFight;
         if (!fighting)
         {
@@ -89,6 +91,23 @@ private:
             {
                 cHitInjector::hit(*work, mKind.blowParam, -1, mKind.blowKind);
                 ++sBlows;
+            }
+        }
+    }
+
+    /// One blow on each work to shoot down that still has vital.
+    void shootDown(cWork& boss)
+    {
+        if (mKind.shotDown == nullptr)
+        {
+            return;
+        }
+        for (cHitWork* work : mKind.shotDown(boss))
+        {
+            if (work != nullptr && work->getVital() > 0)
+            {
+                cHitInjector::hit(*work, mKind.shotDownParam, -1, mKind.shotDownKind);
+                ++sShotDownBlows;
             }
         }
     }
@@ -131,6 +150,7 @@ void cBossKeeper::setVital(int32_t vital)
     sFinishAfter = -1;
     sLowered = false;
     sBlows = 0;
+    sShotDownBlows = 0;
 }
 
 int32_t cBossKeeper::vital()
@@ -151,6 +171,11 @@ bool cBossKeeper::lowered()
 int32_t cBossKeeper::blows()
 {
     return sBlows;
+}
+
+int32_t cBossKeeper::shotDownBlows()
+{
+    return sShotDownBlows;
 }
 
 std::vector<IceSetObjInfo> cBossKeeper::gameRowsWith(std::span<const IceSetObjInfo> extra)

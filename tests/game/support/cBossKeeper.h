@@ -32,6 +32,12 @@ struct cBoss
     /// The object kind the blows come from: an enemy shot, or a player shot for the bosses that refuse
     /// enemy shots.
     uint32_t blowKind = cHitInjector::kEnemyShotKind;
+    /// Works the boss makes that a player must shoot down (a boss's shots after its defeat, say); empty when
+    /// there are none. Asked to land the last blows, the keeper strikes each of them that has vital, every
+    /// frame until it has none, through its hit flow, with the parameter and kind below.
+    cCounted shotDown = nullptr;
+    int32_t shotDownParam = 23;
+    uint32_t shotDownKind = cHitInjector::kEnemyShotKind;
 };
 
 /// The row that makes `boss` with a keeper beside it: the boss's own row with the keeper's factory. Rows of
@@ -49,6 +55,8 @@ void setFinishAfter(int32_t frames);
 bool lowered();
 /// Blows the keepers delivered since the last setVital.
 int32_t blows();
+/// Blows the keepers delivered on works to shoot down since the last setVital.
+int32_t shotDownBlows();
 /// The game's whole object table with `extra` after it: a later row of the same type is the one the set
 /// engine keeps.
 std::vector<IceSetObjInfo> gameRowsWith(std::span<const IceSetObjInfo> extra);
