@@ -86,8 +86,10 @@ public:
         kBrakeRequest = 0x02,
     };
 
-    /// Task groups beside the base's: the shot streams.
+    /// Task groups beside the base's: the shot streams, and the runs an attack leaves going beside it (a dash's
+    /// run, the arms' fall), after the post-process as if launched into it; the death ends them.
     static constexpr uint32_t kGroupStreams = 144;
+    static constexpr uint32_t kGroupRuns = kGroupPostProc + 8;
 
     /// The motions played on the wall stand 7 px back (toward the wall).
     static constexpr float kWallMotionOffsetX = -7.0f;

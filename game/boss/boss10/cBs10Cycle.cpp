@@ -212,7 +212,7 @@ bool cBs10::dashMove(IceContext& ctx, IceContext::Stack& st)
     setMotion(cBs10Names::kDash);
     clearFlag2(kBrakeRequest);
     launchCoroutine(&cBs10::straightMoveX, new IceCoArgsstraightMoveX(getDirection(), lo->targetX, kDashSpeed),
-                    kGroupPostProc);
+                    kGroupRuns);
     // The run sets its channel when it first runs, later in this frame.
     ICE_CO_YIELD();
     while (hasMotionChannel(IceObjMotion::kPosX) &&
@@ -437,7 +437,7 @@ bool cBs10::slaughterArms(IceContext& ctx, IceContext::Stack& st)
         control->retractHands();
     }
     launchCoroutine(&cBs10::fallingMoveY, new IceCoArgsfallingMoveY(kArmsFallSpeed, kArmsFallGravity),
-                    kGroupPostProc);
+                    kGroupRuns);
     if (cEshBs10Control* control = getShotControl())
     {
         control->endBlade();

@@ -90,6 +90,11 @@ bool cBs10::deathReaction(IceContext& ctx, IceContext::Stack& st)
     clearFlag(kAmuletDropping);
     clearFlag(kFireActive);
     clearFlag(kReaperShooting);
+    // Whatever the attack left moving stops: a dash's run would cut the knock-back short and snap the boss to
+    // its target, the arms' fall would run beside the fall below.
+    killTaskGroup(kGroupRuns);
+    clearFlag2(kBrakeRequest);
+    getMotion().stopMove();
     mAction = kActionDeathReaction;
     setMotion(cBs10Names::kDeadReaction);
     setMotionChannel(IceObjMotion::kPosX, mHitSide * cBs10Finale::kKnockBackSpeed, 0.0f, kFinaleEndless);

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -112,7 +113,33 @@ protected:
         }
     }
 
+    /// Each step, the player's side destroys every skull fire that has come within kGuard of the chanting
+    /// Ostric copy, as the player would: the fires hurt the copy, and a hit breaks its chant.
+    void guardChant()
+    {
+        cGmkBs10Control* d = director();
+        if (d == nullptr)
+        {
+            return;
+        }
+        IceVector3 ostric;
+        if (!d->getOstricPos(ostric))
+        {
+            return;
+        }
+        for (cEshBs10SkullFire* f : worksOn<cEshBs10SkullFire>(cEshWork::kLayer))
+        {
+            const IceVector3 to = f->getPos() - ostric;
+            if (!f->isFinishing() && to.x * to.x + to.y * to.y < kGuard * kGuard)
+            {
+                f->setVital(0);
+            }
+        }
+    }
+
     bool mapPlays(const char* name) { return scrollMap()->isSequencePlaying(IceNameHash(name)); }
+
+    static constexpr float kGuard = 48.0f;
 
     cBs10* mBoss = nullptr;
     std::vector<IceWeakLink<cEshBs10SkullFire>> mSeen;
@@ -157,6 +184,82 @@ TEST_F(cBs10FinaleTest, AKillMidAttackStopsTheStreamsFallsAwayFromTheBlowAndLeap
     EXPECT_EQ(mBoss->getMotionIndex(), cBs10Names::kSpScytheStart);
 }
 
+TEST_F(cBs10FinaleTest, AKillMidDashOrMidArmsLeavesNoRunGoing)
+{
+    // Each case starts the fixture's fight afresh: the cycle is run to the moment named, where a run goes on
+    // beside the attack (the dash's run, braking toward its target after the turn; the hover's endless
+    // descent; the fall after the catch), `after` frames into its motion. The blow knocks the boss the way
+    // the attack was taking it.
+    struct cCase
+    {
+        const char* what;
+        int32_t cursor;
+        int32_t action;
+        int32_t motion;
+        int32_t after;
+        int32_t channel;
+    };
+    const cCase cases[] = {
+        {"mid-dash", 0, cBs10::kActionOneFlash, cBs10Names::kDash, 2, IceObjMotion::kPosX},
+        {"braking at the dash's end", 0, cBs10::kActionOneFlash, cBs10Names::kDashEnd, 8, IceObjMotion::kPosX},
+        {"hovering down with the arms", 2, cBs10::kActionSlaughterArms, cBs10Names::kHandStay, 2, IceObjMotion::kPosY},
+        {"falling after the blade's catch", 2, cBs10::kActionSlaughterArms, cBs10Names::kHandLanding, 2,
+         IceObjMotion::kPosY},
+    };
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases[0])
+        {
+            TearDown();
+            SetUp();
+        }
+        mBoss->setAttackCursor(c.cursor);
+        ASSERT_TRUE(runUntil(
+            [&]
+            {
+                return mBoss->getAction() == c.action && mBoss->getMotionIndex() == c.motion &&
+                       mBoss->hasMotionChannel(c.channel);
+            },
+            1500));
+        step(c.after);
+        ASSERT_TRUE(mBoss->hasMotionChannel(c.channel));
+        const float way = mBoss->getMotion().getDelta().x < 0.0f ? -1.0f : 1.0f;
+        lastBlow(way);
+        // From the frame the death starts, knocked back 1.5 px a frame the blow's way while in the air, and
+        // by nothing else: no run snaps it to its target or cuts the knock-back short.
+        step(1);
+        float x = mBoss->getPos().x;
+        const float from = x;
+        float most = 0.0f;
+        ASSERT_TRUE(runUntil(
+            [&]
+            {
+                most = std::max(most, std::fabs(mBoss->getPos().x - x));
+                x = mBoss->getPos().x;
+                return mBoss->getMotionIndex() == cBs10Names::kDown;
+            },
+            400));
+        EXPECT_LE(most, cBs10Finale::kKnockBackSpeed + 0.01f);
+        EXPECT_GT((x - from) * way, 20.0f);
+        // Lying down, nothing moves it.
+        EXPECT_FALSE(mBoss->hasMotionChannel(IceObjMotion::kPosX));
+        EXPECT_FALSE(mBoss->hasMotionChannel(IceObjMotion::kPosY));
+        EXPECT_FALSE(mBoss->hasFlag2(cBs10::kBrakeRequest));
+        EXPECT_FALSE(mBoss->isFallLimited());
+        EXPECT_FLOAT_EQ(mBoss->getPos().y, kFloorTop);
+        const IceVector3 lay = mBoss->getPos();
+        step(60);
+        EXPECT_FLOAT_EQ(mBoss->getPos().x, lay.x);
+        EXPECT_FLOAT_EQ(mBoss->getPos().y, lay.y);
+        // The leap lands in the middle and the boss stays there.
+        ASSERT_TRUE(runUntil([&] { return mBoss->getAction() == cBs10::kActionGenocideReaper; }, 100));
+        step(20);
+        EXPECT_NEAR(mBoss->getPos().x, kCameraX, 0.01f);
+        EXPECT_NEAR(mBoss->getPos().y, kFloorTop + cBs10Finale::kLeapRise, 0.01f);
+    }
+}
+
 TEST_F(cBs10FinaleTest, TheReleasedChantEndsTheBossThroughTheHandShakeAfterSixteenSkullFiresInOrder)
 {
     const uint32_t score = sGameManager::instance()->getScore();
@@ -178,6 +281,7 @@ TEST_F(cBs10FinaleTest, TheReleasedChantEndsTheBossThroughTheHandShakeAfterSixte
         [&]
         {
             noteFires();
+            guardChant();
             return mBoss->getAction() != cBs10::kActionGenocideReaper;
         },
         1200));

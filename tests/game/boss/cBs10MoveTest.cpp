@@ -80,9 +80,9 @@ TEST_F(cBs10MoveTest, ABrakeSlowsTheRunLinearlyToItsTarget)
     cBs10* b = stillBoss(40.0f);
     ASSERT_NE(b, nullptr);
     constexpr float kTarget = 300.0f;
-    // As a dash runs it: in the post-process group, the brake asked from outside.
+    // As a dash runs it: in the runs' group, after the post-process, the brake asked from outside.
     b->launchCoroutine(&cBs10::straightMoveX, new cBs10::IceCoArgsstraightMoveX(0, kTarget, 10.0f),
-                       cWork::kGroupPostProc);
+                       cBs10::kGroupRuns);
     step(10);
     ASSERT_TRUE(b->hasMotionChannel(IceObjMotion::kPosX));
     b->setFlag2(cBs10::kBrakeRequest);
