@@ -1,6 +1,7 @@
 #include "tests/game/support/cBs09FightScript.h"
 
 #include "game/boss/boss09/cBs09.h"
+#include "game/boss/boss09/cEshBs09Beam.h"
 #include "game/boss/boss09/cEshBs09CrescentSize.h"
 #include "game/boss/boss09/cEshBs09DisasterJavelin.h"
 #include "game/event/cEventBase.h"
@@ -81,6 +82,33 @@ float cBs09Script::javelinClearance(float x)
             continue;
         }
         clearance = std::min(clearance, std::fabs(rx * uy - ry * ux));
+    }
+    // The moon fall's beams and the satellite's pellets fly straight: off the line of one still coming.
+    for (cEshBs09Beam* beam : bs09Works<cEshBs09Beam>(cBs09::kShotLayer))
+    {
+        if (beam->isLanded())
+        {
+            continue;
+        }
+        const IceVector3 v = cEshBs09Beam::velocityFor(beam->getRecord());
+        const float length = std::sqrt(v.x * v.x + v.y * v.y);
+        if (length <= 0.0f)
+        {
+            continue;
+        }
+        const float rx = middle.x - beam->getPos().x;
+        const float ry = middle.y - beam->getPos().y;
+        const float along = (rx * v.x + ry * v.y) / length;
+        if (along <= 0.0f || along > kBeamReach)
+        {
+            continue;
+        }
+        clearance = std::min(clearance, std::fabs(rx * v.y - ry * v.x) / length);
+    }
+    // A pellet's explosion hurts where it stands, as a landed javelin does.
+    for (cEshBs09SatelliteBomb* bomb : bs09Works<cEshBs09SatelliteBomb>(cBs09::kShotLayer))
+    {
+        clearance = std::min(clearance, std::fabs(x - bomb->getPos().x) - kLandedHalf);
     }
     return clearance;
 }
@@ -171,6 +199,13 @@ void cBs09Script::watch(cFightRecord& record)
                 }
             }
         }
+        // Every javelin: where, struck, landed, its kind and direction.
+        for (cEshBs09DisasterJavelin* j : bs09Works<cEshBs09DisasterJavelin>(cBs09::kShotLayer))
+        {
+            line << " | jav " << j->getPos().x << "," << j->getPos().y << " s" << j->isStruck() << " l"
+                 << j->isLanded() << " k" << j->getRecord().kind << " d" << j->getRecord().direction.x << ","
+                 << j->getRecord().direction.y;
+        }
         record.note(line.str());
     }
 }
@@ -219,6 +254,27 @@ void cBs09Script::play(cFightMoves& moves)
         ++mDodges;
         moves.note("steps clear of the scythes to x " + std::to_string(static_cast<int32_t>(mDodgeX)));
     }
+    // A landed javelin near him fences him in: he breaks it with a standing slash from just beside it.
+    for (cEshBs09DisasterJavelin* javelin : bs09Works<cEshBs09DisasterJavelin>(cBs09::kShotLayer))
+    {
+        const float jx = javelin->getPos().x;
+        if (!javelin->isLanded() || javelin->isStruck() || std::fabs(jx - at) > kBreakReach)
+        {
+            continue;
+        }
+        const float from = jx + (at < jx ? -kBreakOffset : kBreakOffset);
+        if (!moves.walkTo(from))
+        {
+            return;
+        }
+        if (moves.face(jx) && moves.frame() - mLastSlash >= kSlashPeriod)
+        {
+            moves.tap(cStageRoad::kAttack);
+            mLastSlash = moves.frame();
+            moves.note("breaks the javelin at x " + std::to_string(static_cast<int32_t>(jx)));
+        }
+        return;
+    }
     // On a falling javelin's line or beside a landed one: he walks to the nearest spot of the tower's top
     // clearest of them (not under a platform), and waits there until none threatens it.
     if (javelinClearance(at) < kLineClearance)
@@ -252,14 +308,24 @@ void cBs09Script::play(cFightMoves& moves)
         (void)moves.walkTo(mDodgeX);
         return;
     }
-    float side = at < b.x ? -1.0f : 1.0f;
-    // Not from under a struck javelin's platform: its solid keeps him from jumping.
-    if (underPlatform(b.x + side * kStrikeOffset))
+    // His side first, then the other: a spot clear of the javelins and not under a struck javelin's platform
+    // (its solid keeps him from jumping).
+    const float side = at < b.x ? -1.0f : 1.0f;
+    float x = 0.0f;
+    bool found = false;
+    for (const float s : {side, -side})
     {
-        side = -side;
+        for (const float offset : {kStrikeOffset, kStrikeOffset + 6.0f, kStrikeOffset - 6.0f})
+        {
+            const float there = std::clamp(b.x + s * offset, middle - kTopHalf, middle + kTopHalf);
+            if (!found && !underPlatform(there) && javelinClearance(there) >= kLineClearance)
+            {
+                x = there;
+                found = true;
+            }
+        }
     }
-    const float x = std::clamp(b.x + side * kStrikeOffset, middle - kTopHalf, middle + kTopHalf);
-    if (javelinClearance(x) < kLineClearance)
+    if (!found)
     {
         moves.stand();
         return;

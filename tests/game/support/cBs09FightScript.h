@@ -16,7 +16,8 @@ class cEshBs09DisasterJavelin;
 /// hovers low enough (its body's underside 32 over the tower's top, above a standing slash); he never strikes
 /// from under the platform a struck javelin leaves, whose solid would stop his jump. He walks clear of the spot
 /// the scythes set off for (away from the boss), and of a falling javelin's line or a landed javelin; he is
-/// still hit by some of them.
+/// still hit by some of them. Beams and pellets he steps off the line of, and clear of a pellet's explosion; a
+/// landed javelin near him he breaks with a standing slash; he strikes from either side, whichever is clear.
 class cBs09Script final : public cBossScript
 {
 public:
@@ -30,11 +31,16 @@ public:
     static constexpr float kLineClearance = 32.0f;
     /// A javelin farther than this along its line does not threaten him yet.
     static constexpr float kThreatReach = 200.0f;
+    /// The same for a beam or a pellet, faster than a javelin.
+    static constexpr float kBeamReach = 320.0f;
     static constexpr float kSpotStep = 8.0f;
     static constexpr float kEnoughClearance = 64.0f;
     /// Half the width a landed javelin hurts over.
     static constexpr float kLandedHalf = 16.0f;
     static constexpr int32_t kDodgeFrames = 8;
+    /// A landed javelin this near he breaks, slashing from this far beside it.
+    static constexpr float kBreakReach = 48.0f;
+    static constexpr float kBreakOffset = 24.0f;
     /// A scythe that moved less than this last frame is still; one that comes this much nearer, within this
     /// reach, sets off. He then walks this far aside and keeps there this many frames.
     static constexpr float kStill = 0.5f;
@@ -69,8 +75,9 @@ private:
     static bool underPlatform(float x);
     /// Whether a scythe near him, still until now, has set off toward him; keeps where every scythe is.
     bool scythesSetOff();
-    /// How far his body's middle would stand at `x` from the nearest line of a javelin not yet landed and
-    /// still coming toward him; very far without one.
+    /// How far his body's middle would stand at `x` from the nearest line of a javelin, beam or pellet not yet
+    /// landed and still coming toward him, or from a landed javelin or a pellet's explosion; very far without
+    /// one.
     static float javelinClearance(float x);
 
     int32_t mVitalAtStart = -1;
