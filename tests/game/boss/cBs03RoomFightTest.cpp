@@ -21,9 +21,9 @@ constexpr float kBs03FightCameraX = 200.0f;
 constexpr float kBs03FightCameraY = 120.0f;
 constexpr float kBs03FightPlaceX = 200.0f;
 constexpr float kBs03FightPlayerX = 80.0f;
-/// Frames a whole fight may take, from the intro to the boss's removal: the recorded run (4,161 frames) with
-/// a margin.
-constexpr int32_t kBs03FightLimit = 5000;
+/// Frames a whole fight may take, from the intro to the boss's removal: the recorded runs (5,089 frames in game
+/// type 0, 4,974 in game type 1) with a margin.
+constexpr int32_t kBs03FightLimit = 6000;
 
 class cBs03RoomFightTest : public cRoomFight
 {
@@ -49,12 +49,14 @@ protected:
         setup.room.motionNames.assign(std::begin(cBs03Names::kPartMotionNames),
                                       std::end(cBs03Names::kPartMotionNames));
         setup.playerX = kBs03FightPlayerX;
-        setup.gameType = 0;
+        setup.gameType = mGameType;
         setup.mode = cGameData::kModeCasual;
         return setup;
     }
     /// The map drawn behind the boss, its parts and coins, as the stage's boss room has it.
     void editRoom(cRoom& room) override { room.mapBehind = true; }
+
+    int32_t mGameType = 0;
 };
 
 TEST_F(cBs03RoomFightTest, TorhavenBeatsBossThreeByInputAloneAndTheKeptFrameShowsTheCoinRain)
@@ -80,5 +82,24 @@ TEST_F(cBs03RoomFightTest, TorhavenBeatsBossThreeByInputAloneAndTheKeptFrameShow
     ASSERT_TRUE(keptPicture().has_value()) << keptFile();
     EXPECT_GT(keptPicture()->width, 0);
     EXPECT_GT(keptPicture()->middleLitShare(), 0.2) << "the picture is not black";
+}
+
+/// The same room in game type 1: the boss is tougher and sweeps taller coin stacks.
+class cBs03RoomFightTypeOneTest : public cBs03RoomFightTest
+{
+public:
+    cBs03RoomFightTypeOneTest() { mGameType = 1; }
+};
+
+TEST_F(cBs03RoomFightTypeOneTest, TorhavenBeatsBossThreeInGameTypeOneByInputAlone)
+{
+    cBs03Script script;
+    ASSERT_TRUE(fight(script, kBs03FightLimit)) << record().traceText();
+
+    EXPECT_EQ(script.vitalAtStart(), 350);
+    EXPECT_GT(script.cuts(), 0) << "he cut coin stacks";
+    ASSERT_NE(torhaven(), nullptr) << "Torhaven lives through the fight";
+    EXPECT_GT(torhaven()->getVital(), 0) << record().traceText();
+    EXPECT_GE(record().removedFrame(), record().frameOf(cEventBase::kBossDeathDemoDone));
 }
 } // namespace

@@ -17,7 +17,6 @@
 
 namespace
 {
-using cStageRoad::kAttack;
 using cStageRoad::kLeft;
 using cStageRoad::kRight;
 
@@ -273,7 +272,9 @@ void cBs03Script::play(cFightMoves& moves)
                 moves.stand();
                 if (moves.face(at.x + toHand) && moves.frame() - mLastSlash >= kCutPeriod)
                 {
-                    moves.tap(kAttack);
+                    // He slashes at the top of a jump: the coins he cuts are the top ones, so few or none are
+                    // left above to fall on him.
+                    moves.jumpSlash(kTopCutHeight);
                     mLastSlash = moves.frame();
                     ++mCuts;
                     moves.note("cuts from " + std::to_string(static_cast<int>(at.x)) + "," +

@@ -21,8 +21,10 @@ public:
     static constexpr int32_t kSlashPeriod = 16;
     /// How high his feet are when he slashes in a jump at the head.
     static constexpr float kSlashHeight = 24.0f;
-    /// The highest step of coins he jumps onto; a higher one he cuts, a slash every kCutPeriod frames.
+    /// The highest step of coins he jumps onto; a higher one he cuts, a jump-slash every kCutPeriod frames.
     static constexpr float kStepReach = 28.0f;
+    /// How high his feet are when he slashes at a step's top coins (a full jump lifts them about 33 px).
+    static constexpr float kTopCutHeight = 32.0f;
     static constexpr int32_t kCutPeriod = 12;
     /// How far ahead he looks for a step to cut, and how near a step too high may come before he gives way.
     static constexpr float kCutReach = 24.0f;
