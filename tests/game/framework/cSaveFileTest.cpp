@@ -119,7 +119,10 @@ TEST(cSaveFile, LengthIsCheckedBeforeAnyHeaderFieldAndMagicBeforeVersion)
 }
 
 // The data set's save files, written by the writer from their text form, are read by the game as the
-// play-throughs they describe, with nothing to repair.
+// play-throughs they describe, with nothing to repair: the stage-1 records the death and opening roads continue,
+// and the records of the later stages. The stage-8 pair differs only in the party bits boss 9's death reads
+// (none joined: Torhaven alone, who cuts it in two; all three joined: the normal death). A record holds no
+// progress within stage 9 (its event keeps that), so the stage-9 record begins before the member battles.
 TEST(cSaveFile, TheDataSetsSaveFilesReadBackAsTheirDescriptionsSay)
 {
     struct Case
@@ -133,6 +136,7 @@ TEST(cSaveFile, TheDataSetsSaveFilesReadBackAsTheirDescriptionsSay)
         bool openingSeen;
         int32_t gameType;
         bool chargeLearned;
+        int32_t stage = 1;
     };
     for (const Case& c :
          {Case{"Casual.txt", cGameData::kUnlimitedLives, cGameData::kModeCasual, 0b0001, 0, true, 0, false},
@@ -143,7 +147,17 @@ TEST(cSaveFile, TheDataSetsSaveFilesReadBackAsTheirDescriptionsSay)
           // party and the second in play.
           Case{"GameTypeOne.txt", 4, 0, 0b1110, 1, false, 1, false},
           Case{"OpeningSeen.txt", 4, 0, 0b0001, 0, true, 0, false},
-          Case{"ChargeLearned.txt", 4, 0, 0b0001, 0, true, 0, true}})
+          Case{"ChargeLearned.txt", 4, 0, 0b0001, 0, true, 0, true},
+          Case{"GameTypeOneSeen.txt", 4, 0, 0b0000, 0, true, 1, false},
+          Case{"Stage02.txt", 4, 0, 0b0101, 2, true, 0, false, 2},
+          Case{"Stage03.txt", 4, 0, 0b0101, 0, true, 0, false, 3},
+          Case{"Stage04.txt", 4, 0, 0b1101, 0, true, 0, false, 4},
+          Case{"Stage05.txt", 4, 0, 0b0001, 0, true, 0, false, 5},
+          Case{"Stage06.txt", 4, 0, 0b0101, 2, true, 0, false, 6},
+          Case{"Stage07.txt", 4, 0, 0b0001, 0, true, 0, false, 7},
+          Case{"Stage08.txt", 4, 0, 0b0001, 0, true, 0, false, 8},
+          Case{"Stage08Party.txt", 4, 0, 0b1111, 0, true, 0, false, 8},
+          Case{"Stage09.txt", 4, 0, 0b1110, 0, true, 1, false, 9}})
     {
         SCOPED_TRACE(c.description);
         std::ifstream in(IceTestDataSet::sources() + "saves/" + c.description);
@@ -169,9 +183,9 @@ TEST(cSaveFile, TheDataSetsSaveFilesReadBackAsTheirDescriptionsSay)
         EXPECT_EQ(record.isFlag(cEvent01::kFlagOpeningSeen), c.openingSeen);
         EXPECT_EQ(record.getGameType(), c.gameType);
         EXPECT_EQ(record.isFlag(cPlBase::kFlagCharge), c.chargeLearned);
-        EXPECT_EQ(record.getCurrentStage(), 1);
-        EXPECT_EQ(record.getStageWord(1), 1u << cGameData::kStageReached);
-        EXPECT_EQ(record.getStageSnapshot(1), record.getFlags());
+        EXPECT_EQ(record.getCurrentStage(), c.stage);
+        EXPECT_EQ(record.getStageWord(c.stage), 1u << cGameData::kStageReached);
+        EXPECT_EQ(record.getStageSnapshot(c.stage), record.getFlags());
         EXPECT_EQ(record.getScore(), 0u);
     }
 }
