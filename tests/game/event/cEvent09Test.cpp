@@ -1,8 +1,8 @@
 // The ninth stage's event on its own map of the data set, in the room runner, its progress given to the event
 // as the stage makes it: the character, music, character lock and solo flag of each progress, and again after
 // a restart; the warp scene from the drop off the start's ledge, its skip, and a warp room at a later
-// progress; the door scene once the third member has won, its skip, and the cast gone after every scene and
-// with the event; a gate's sprite set that does not load.
+// progress; the door scene once the third member has won, its skip, the stage built again at the door's end
+// after it, and the cast gone after every scene and with the event; a gate's sprite set that does not load.
 
 #include "game/event/cEvent09.h"
 #include "game/event/cEvent09MapTask.h"
@@ -319,6 +319,14 @@ TEST_F(cEvent09Test, TheThirdWinPlaysTheDoorSceneAndPlayGoesOnBeforeTheWayToTheB
     EXPECT_TRUE(sGameManager::instance()->isCounting());
     EXPECT_EQ(stage()->getBossState(), cEventBase::kBossIdle);
     EXPECT_EQ(player()->controlFlags & cPlBase::kControlHidden, 0u) << "shown";
+    // The stage's checkpoint there: built again after a death, the stage puts character 1 back before the
+    // way to the boss, not on the start's ledge walled off from it.
+    ASSERT_TRUE(runUntil([&] { return stage()->getRespawnPriority() != 0; }, 120)) << "the checkpoint recorded";
+    restart();
+    EXPECT_EQ(stage()->progress, cEvent09::kProgressDoor);
+    EXPECT_EQ(character(), 1);
+    EXPECT_NEAR(player()->getPos().x, cEvent09::kDoorEnd.x, 1.0f);
+    EXPECT_NEAR(player()->getPos().y, cEvent09::kDoorEnd.y, 1.0f);
 }
 
 TEST_F(cEvent09Test, HeldPauseSkipsTheDoorAndLeavesPlayTimeInputAndDoneToThePlayPhase)

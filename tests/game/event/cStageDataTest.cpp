@@ -34,11 +34,14 @@
 #include "game/event/cEvent08MapTask.h"
 #include "game/event/cEvent09.h"
 #include "game/event/cEvent09MapTask.h"
+#include "game/gimmick/cGmk50.h"
 #include "tests/game/event/cStageDataFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -505,4 +508,45 @@ TEST_F(cStageDataTest, BossTenStandsOnTheFinalRoomsFloor)
     ASSERT_EQ(placed.size(), 1u);
     // Its entrance starts where it is placed, with no fall: in the open, its feet on the floor's top.
     EXPECT_EQ(dropToFloor(placed[0].x, placed[0].y), std::optional<float>(0.0f));
+}
+
+// Stage 9's start is walled off from the rest of its map, so a stage built again after a death must put the
+// member back where the stage last left one: a full checkpoint (kept over the defeated screen) where the warp
+// leaves Corvia, where each hand-over places the next member, facing as it places them, and where the door scene
+// leaves the player, each outranking the one before it.
+TEST_F(cStageDataTest, StageNinesCheckpointsStandWhereTheStageLeavesEachMemberInTheOrderItGetsThere)
+{
+    registerTypes({});
+    ASSERT_TRUE(loadRoom(kStageNine.placement, kStageNine.map));
+    ASSERT_TRUE(registered(cGmk50::kType));
+    const cFound found = find("Layer3", cGmk50::kType);
+    EXPECT_TRUE(found.listed);
+    struct cPoint
+    {
+        const char* what;
+        IceVector3 at;
+        float facing;
+    };
+    const cPoint kPoints[] = {
+        {"where the warp leaves Corvia", cEvent09MapTaskWarp::kLanding, 1.0f},
+        {"where Ostric starts", cEvent09MapTaskMember::kMembers[0].nextStart,
+         cEvent09MapTaskMember::kMembers[0].nextFacing},
+        {"where Vekkel starts", cEvent09MapTaskMember::kMembers[1].nextStart,
+         cEvent09MapTaskMember::kMembers[1].nextFacing},
+        {"where the door scene leaves the player", cEvent09::kDoorEnd, 1.0f},
+    };
+    ASSERT_EQ(found.placements.size(), std::size(kPoints));
+    uint32_t priority = 0;
+    for (const cPoint& point : kPoints)
+    {
+        SCOPED_TRACE(point.what);
+        const auto at = std::find_if(found.placements.begin(), found.placements.end(),
+                                     [&](const IceSetPlacement& p)
+                                     { return p.x == point.at.x && p.y == point.at.y; });
+        ASSERT_NE(at, found.placements.end());
+        EXPECT_EQ(at->flags, 1) << "a full checkpoint";
+        EXPECT_GT(at->p1, priority) << "it outranks the one before";
+        priority = at->p1;
+        EXPECT_EQ(at->p2, point.facing < 0.0f ? 1u : 0u) << "the facing";
+    }
 }
