@@ -1,7 +1,7 @@
 // The ninth stage's battles on its own map of the data set, in the room runner, the bosses scripted: each
 // member's room at and out of its turn, the hand-over after a member's boss writes 9 (traced frame by frame),
-// a death in a member's battle, a member's boss that never writes 9; the stage boss's road from its trigger
-// in the arena to the soul-release ending and the one stage end into the credits.
+// a death in a member's battle, a death in the final room, a member's boss that never writes 9; the stage
+// boss's road from its trigger in the arena to the soul-release ending and the one stage end into the credits.
 
 #include "game/event/cEvent09.h"
 #include "game/event/cEvent09MapTask.h"
@@ -322,6 +322,37 @@ TEST_F(cEvent09BattleTest, ADeathInAMemberBattleRebuildsWithTheSameMember)
     // His room stages the fight again.
     enterMemberRoom(1);
     EXPECT_TRUE(member()->isStaged());
+}
+
+// The final room's death (a broken chant kills the player, and the room makes any death there the whole
+// party's): the defeated screen's life, then the stage built again at the checkpoint where the door scene left
+// the player, before the way to the boss, so the fight can be fought again.
+TEST_F(cEvent09BattleTest, ADeathInTheFinalRoomBuildsTheStageAgainBeforeTheWayToTheBoss)
+{
+    begin(cEvent09::kProgressDoor);
+    stage()->placePlayer(cEvent09::kDoorEnd, 1.0f);
+    ASSERT_TRUE(runUntil([&] { return stage()->getRespawnPriority() != 0; }, 120)) << "the checkpoint recorded";
+    // On the landing west of the arena, short of the trigger line.
+    stage()->placePlayer({4200.0f, 768.0f, 0.0f}, 1.0f);
+    ASSERT_TRUE(runUntil([&] { return bossTask() != nullptr; }, 60)) << "the arena's task";
+    const int32_t lives = sGameManager::instance()->getLives();
+    betweenFrames(
+        []
+        {
+            sGameManager* game = sGameManager::instance();
+            game->setRunFlags(game->getRunFlags() | sGameManager::kRunFlagPartyWiped);
+            cPlWork::kill(cPlWork::getPlayerLink());
+        });
+    ASSERT_TRUE(runUntil([&] { return stage()->getPhase() == cEventBase::kPhaseEnded; }, 600)) << "the death";
+    ASSERT_TRUE(runUntil([&] { return stage()->getPhase() == cEvent09::kPhasePlay && isPlaying(); }, 1500))
+        << "the stage built again";
+    step(2);
+    EXPECT_EQ(sGameManager::instance()->getLives(), lives - 1) << "the defeated screen's way";
+    EXPECT_EQ(stage()->progress, cEvent09::kProgressDoor);
+    EXPECT_EQ(character(), 1);
+    EXPECT_NEAR(player()->getPos().x, cEvent09::kDoorEnd.x, 1.0f);
+    EXPECT_NEAR(player()->getPos().y, cEvent09::kDoorEnd.y, 1.0f);
+    EXPECT_FALSE(inputLocked());
 }
 
 TEST_F(cEvent09BattleTest, AMemberBossThatNeverWritesNineIsLoggedOnceAndWaitedFor)
