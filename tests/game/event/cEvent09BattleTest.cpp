@@ -92,8 +92,21 @@ protected:
     void enterMemberRoom(size_t row)
     {
         stage()->placePlayer(kBattleNineRooms[row], 1.0f);
-        ASSERT_TRUE(runUntil([&] { return member() != nullptr; }, 60)) << "the battle room's task";
-        ASSERT_EQ(&member()->getMember(), &cEvent09MapTaskMember::kMembers[row]);
+        // (From another member's room its task is the current one until the camera has moved.)
+        ASSERT_TRUE(runUntil(
+            [&] { return member() != nullptr && &member()->getMember() == &cEvent09MapTaskMember::kMembers[row]; },
+            60))
+            << "the battle room's task";
+    }
+
+    /// The player killed, until the stage has been built again after the death and is in play.
+    void dieAndBuildAgain()
+    {
+        betweenFrames([] { cPlWork::kill(cPlWork::getPlayerLink()); });
+        ASSERT_TRUE(runUntil([&] { return stage()->getPhase() == cEventBase::kPhaseEnded; }, 600)) << "the death";
+        ASSERT_TRUE(runUntil([&] { return stage()->getPhase() == cEvent09::kPhasePlay && isPlaying(); }, 1500))
+            << "the stage built again";
+        step(2);
     }
 
     /// What the hand-over did, frame by frame: "<frame> <what>" for each change of input lock, camera
@@ -306,22 +319,37 @@ TEST_F(cEvent09BattleTest, EachHandOverRunsInItsOrderAfterNineIsTurnedBackToFive
     }
 }
 
-TEST_F(cEvent09BattleTest, ADeathInAMemberBattleRebuildsWithTheSameMember)
+TEST_F(cEvent09BattleTest, ADeathInAMemberBattleRebuildsWithTheSameMemberWhereTheStageLeftThem)
 {
-    begin(2);
-    enterMemberRoom(1);
-    ASSERT_TRUE(member()->isStaged());
-    betweenFrames([] { cPlWork::kill(cPlWork::getPlayerLink()); });
-    ASSERT_TRUE(runUntil([&] { return stage()->getPhase() == cEventBase::kPhaseEnded; }, 600)) << "the death";
-    ASSERT_TRUE(runUntil([&] { return stage()->getPhase() == cEvent09::kPhasePlay && isPlaying(); }, 1500))
-        << "the stage built again";
-    step(2);
-    EXPECT_EQ(stage()->progress, 2);
-    EXPECT_EQ(character(), 2) << "Ostric again";
-    EXPECT_TRUE((player()->controlFlags & cPlBase::kControlNoChange) != 0);
-    // His room stages the fight again.
-    enterMemberRoom(1);
-    EXPECT_TRUE(member()->isStaged());
+    struct cRow
+    {
+        int32_t progress;
+        /// Where the stage left the member: its checkpoint.
+        IceVector3 start;
+    };
+    const cRow kRows[] = {{1, cEvent09MapTaskWarp::kLanding},
+                          {2, cEvent09MapTaskMember::kMembers[0].nextStart},
+                          {3, cEvent09MapTaskMember::kMembers[1].nextStart}};
+    for (const cRow& row : kRows)
+    {
+        SCOPED_TRACE(row.progress);
+        const size_t room = static_cast<size_t>(row.progress - 1);
+        begin(row.progress);
+        stage()->placePlayer(row.start, 1.0f);
+        ASSERT_TRUE(runUntil([&] { return stage()->getRespawnPriority() != 0; }, 120)) << "the checkpoint";
+        enterMemberRoom(room);
+        ASSERT_TRUE(member()->isStaged());
+        ASSERT_NO_FATAL_FAILURE(dieAndBuildAgain());
+        EXPECT_EQ(stage()->progress, row.progress);
+        EXPECT_EQ(character(), row.progress) << "the same member again";
+        EXPECT_TRUE((player()->controlFlags & cPlBase::kControlNoChange) != 0);
+        EXPECT_NEAR(player()->getPos().x, row.start.x, 1.0f);
+        EXPECT_NEAR(player()->getPos().y, row.start.y, 1.0f);
+        // The member's room stages the fight again.
+        enterMemberRoom(room);
+        EXPECT_TRUE(member()->isStaged());
+        TearDown();
+    }
 }
 
 // The final room's death (a broken chant kills the player, and the room makes any death there the whole
@@ -336,17 +364,9 @@ TEST_F(cEvent09BattleTest, ADeathInTheFinalRoomBuildsTheStageAgainBeforeTheWayTo
     stage()->placePlayer({4200.0f, 768.0f, 0.0f}, 1.0f);
     ASSERT_TRUE(runUntil([&] { return bossTask() != nullptr; }, 60)) << "the arena's task";
     const int32_t lives = sGameManager::instance()->getLives();
-    betweenFrames(
-        []
-        {
-            sGameManager* game = sGameManager::instance();
-            game->setRunFlags(game->getRunFlags() | sGameManager::kRunFlagPartyWiped);
-            cPlWork::kill(cPlWork::getPlayerLink());
-        });
-    ASSERT_TRUE(runUntil([&] { return stage()->getPhase() == cEventBase::kPhaseEnded; }, 600)) << "the death";
-    ASSERT_TRUE(runUntil([&] { return stage()->getPhase() == cEvent09::kPhasePlay && isPlaying(); }, 1500))
-        << "the stage built again";
-    step(2);
+    sGameManager* game = sGameManager::instance();
+    game->setRunFlags(game->getRunFlags() | sGameManager::kRunFlagPartyWiped);
+    ASSERT_NO_FATAL_FAILURE(dieAndBuildAgain());
     EXPECT_EQ(sGameManager::instance()->getLives(), lives - 1) << "the defeated screen's way";
     EXPECT_EQ(stage()->progress, cEvent09::kProgressDoor);
     EXPECT_EQ(character(), 1);
