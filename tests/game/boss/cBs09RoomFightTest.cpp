@@ -207,7 +207,9 @@ TEST_F(cBs09RoomFightTest, TorhavenBeatsBossNineByInputAloneAndTheTowerSinks)
         << record().traceText();
     EXPECT_EQ(script.vitalAtStart(), 140);
     EXPECT_GE(script.slashes(), 140 / 4) << "every strike at the boss lands 4";
-    EXPECT_GT(script.refugeFrames(), 0) << "the satellite and the moon fall came";
+    EXPECT_EQ(script.attacksSeen(), cBs09Script::kSawLunges | cBs09Script::kSawArcs | cBs09Script::kSawJavelins |
+                                        cBs09Script::kSawSatellite | cBs09Script::kSawMoon);
+    EXPECT_GT(script.refugeFrames(), 0);
     EXPECT_TRUE(fightToTheEnding.deathDone()) << "the normal death ran to its end";
     ASSERT_NE(tower(), nullptr);
     EXPECT_TRUE(tower()->isSinking());

@@ -336,6 +336,12 @@ void cBs09Script::watch(cFightRecord& record)
     {
         return;
     }
+    // The attacks that came: the lunges, the arcs, the javelins, the satellite, the moon.
+    mAttacksSeen |= (boss->hasFlag(cBs09::kFlagScytheA1) ? kSawLunges : 0u) |
+                    (boss->hasFlag(cBs09::kFlagScytheB6) || boss->hasFlag(cBs09::kFlagScytheB7) ? kSawArcs : 0u) |
+                    (fallingJavelins() > 0 ? kSawJavelins : 0u) |
+                    (bs09Works<cEshBs09SatelliteBomb>(cBs09::kShotLayer).empty() ? 0u : kSawSatellite) |
+                    (isMoonOut() ? kSawMoon : 0u);
     const int32_t vital = boss->getVital();
     if (mVitalAtStart < 0 && cStageRoad::bossState() >= cEventBase::kBossFight)
     {

@@ -106,6 +106,15 @@ public:
     /// Frames he kept to his refuge while the satellite swept or the moon fell.
     int32_t refugeFrames() const { return mRefugeFrames; }
 
+    /// The boss's attacks seen, as bits: the scythes' lunges and arcs, the javelins, the satellite's pellets
+    /// and the moon.
+    static constexpr uint32_t kSawLunges = 1u << 0;
+    static constexpr uint32_t kSawArcs = 1u << 1;
+    static constexpr uint32_t kSawJavelins = 1u << 2;
+    static constexpr uint32_t kSawSatellite = 1u << 3;
+    static constexpr uint32_t kSawMoon = 1u << 4;
+    uint32_t attacksSeen() const { return mAttacksSeen; }
+
     /// The boss, while it has not asked to go; null before it is made.
     static cBs09* findBoss();
     /// The disaster javelins stuck in the tower's top (not struck), and those not landed yet; whether the
@@ -147,6 +156,7 @@ private:
     /// Whether the satellite charges or sweeps, or the moon fall charges or falls.
     static bool refugeTime(cBs09& boss);
 
+    uint32_t mAttacksSeen = 0;
     int32_t mVitalAtStart = -1;
     int32_t mLastVital = -1;
     int32_t mLastSlash = -1000;
