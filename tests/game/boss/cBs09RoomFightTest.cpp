@@ -1,6 +1,7 @@
 // Boss 9's whole fight on the tower's top: the real boss, its backdrops as the stage-8 event makes them and the
 // stage-8 responder, against the real Torhaven with the whole party joined (so the normal death), played by
-// boss 9's fight script by input alone; the tower sinks after the death.
+// boss 9's fight script by input alone; the tower sinks after the death. Its kept frame
+// (docs/screenshots/boss9-fight.png) shows javelins stuck in the tower's top beside the boss.
 
 #include "game/boss/boss09/cBs09.h"
 #include "game/boss/boss09/cEffBs09Scr.h"
@@ -28,6 +29,9 @@ constexpr float kBs09FightPlayerX = cBs09Room::kCameraX - 80.0f;
 /// The opening: the intro (about 320 frames) and the boss's first moves, with the jump slashes it lands.
 constexpr int32_t kBs09OpeningFrames = 700;
 constexpr int32_t kBs09OpeningHits = 6;
+/// Frames the whole fight may take, from the intro to the boss's removal: the recorded run (5,533 frames, the
+/// boss beaten at 5,194) with a margin.
+constexpr int32_t kBs09FightLimit = 6100;
 
 class cBs09RoomFightTest : public cRoomFight
 {
@@ -43,6 +47,9 @@ protected:
     }
 
     void beforeStart() override { cEvent08Responder::install(); }
+
+    /// The map drawn behind the boss and its shots, as the stage's map lies far below the tower's top.
+    void editRoom(cRoom& room) override { room.mapBehind = true; }
 
     void beforeRoom() override
     {
@@ -145,5 +152,71 @@ TEST_F(cBs09RoomFightTest, OnTheTowerTopTheIntroLeadsToTheFightAndHisJumpSlashes
     EXPECT_LE(boss->getVital(), 140 - 4 * kBs09OpeningHits) << mOpening.record.traceText();
     EXPECT_EQ((140 - boss->getVital()) % 4, 0);
     EXPECT_GE(script.slashes(), kBs09OpeningHits);
+}
+
+/// Stands in for the stage's ending, which takes the scene and the boss with it once the death scene is over
+/// (the boss itself idles until then): as the fellow select begins, the boss is ended, and the fight with it.
+/// Everything else is boss 9's script.
+class cBs09ToTheEnding final : public cBossScript
+{
+public:
+    explicit cBs09ToTheEnding(cBs09Script& script) : mScript(script) {}
+    void watch(cFightRecord& record) override
+    {
+        mScript.watch(record);
+        cBs09* boss = cBs09Script::findBoss();
+        if (boss != nullptr && cStageRoad::bossState() == cEventBase::kBossFellowSelect)
+        {
+            mDeathDone = boss->hasFlag(cBs09::kFlagDeathDone);
+            record.note("the stage's ending takes the boss");
+            boss->requestEnd();
+        }
+    }
+    void play(cFightMoves& moves) override { mScript.play(moves); }
+    /// Whether the normal death had sunk the tower by the ending.
+    bool deathDone() const { return mDeathDone; }
+
+private:
+    cBs09Script& mScript;
+    bool mDeathDone = false;
+};
+
+/// The javelins: some stuck in the tower's top, one still falling from its warm hole.
+bool bs09JavelinsFalling()
+{
+    return cBs09Script::landedJavelins() >= 3 && cBs09Script::fallingJavelins() >= 1;
+}
+
+/// The whole fight: Torhaven wins it by input alone and lives; the boss runs its states from the intro to the
+/// ending (9 is written and at once followed by 11 in the same step of the death, so no frame shows it; the
+/// death's frame-stepped tests hold its order), and the normal death sinks the tower. Every attack comes:
+/// both scythe attacks, the javelins, the satellite and the moon fall below half vital.
+TEST_F(cBs09RoomFightTest, TorhavenBeatsBossNineByInputAloneAndTheTowerSinks)
+{
+    cBs09Script script;
+    cBs09ToTheEnding fightToTheEnding(script);
+    keepFrameWhen(&bs09JavelinsFalling, "boss9-fight");
+    ASSERT_TRUE(fight(fightToTheEnding, kBs09FightLimit));
+    ASSERT_NE(torhaven(), nullptr) << "Torhaven lives through the fight";
+    EXPECT_GT(torhaven()->getVital(), 0) << record().traceText();
+    EXPECT_EQ(record().stateValues(),
+              (std::vector<int32_t>{cEventBase::kBossIdle, cEventBase::kBossIntro, cEventBase::kBossAppeared,
+                                    cEventBase::kBossFight, cEventBase::kBossDying, cEventBase::kBossDefeated,
+                                    cEventBase::kBossDefeatHandled, cEventBase::kBossDeathDemoDone,
+                                    cEventBase::kBossFellowSelect}))
+        << record().traceText();
+    EXPECT_EQ(script.vitalAtStart(), 140);
+    EXPECT_GE(script.slashes(), 140 / 4) << "every strike at the boss lands 4";
+    EXPECT_EQ(script.attacksSeen(), cBs09Script::kSawLunges | cBs09Script::kSawArcs | cBs09Script::kSawJavelins |
+                                        cBs09Script::kSawSatellite | cBs09Script::kSawMoon);
+    EXPECT_GT(script.refugeFrames(), 0);
+    EXPECT_TRUE(fightToTheEnding.deathDone()) << "the normal death ran to its end";
+    ASSERT_NE(tower(), nullptr);
+    EXPECT_TRUE(tower()->isSinking());
+
+    // The kept frame: javelins stuck in the tower's top and falling, read back from its file.
+    ASSERT_FALSE(keptFile().empty());
+    ASSERT_TRUE(keptPicture().has_value()) << keptFile();
+    EXPECT_GT(keptPicture()->middleLitShare(), 0.2) << "the picture is not black";
 }
 } // namespace
