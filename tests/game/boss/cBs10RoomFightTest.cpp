@@ -12,6 +12,7 @@
 #include "game/player/cPlCorvia.h"
 #include "game/player/cPlWork.h"
 #include "tests/game/boss/cBs10RoomFixture.h"
+#include "tests/game/support/cBs10FightScript.h"
 #include "tests/game/support/cFightScript.h"
 #include "tests/game/support/cRoomFight.h"
 #include "tests/game/support/cStageRoad.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace
@@ -76,5 +78,13 @@ TEST_F(cBs10RoomFightTest, TheEntranceMakesThePlayerCorviaAndOpensTheFightWithIn
     ASSERT_NE(director, nullptr);
     EXPECT_NE(director->getOstric(), nullptr);
     EXPECT_NE(director->getVekkel(), nullptr);
+}
+
+TEST_F(cBs10RoomFightTest, CorviaBringsTheBossDownAndStrikesTheSkullFiresSoTheChantIsReleased)
+{
+    cBs10Script script;
+    const bool done = fight(script, 20000);
+    std::printf("%s\n", record().traceText().c_str());
+    EXPECT_TRUE(done);
 }
 } // namespace

@@ -1,0 +1,103 @@
+#pragma once
+
+// Boss 10's fight script for the final room (cRoomFight): the player, made Corvia by the room's director,
+// fights by input alone. She strikes the boss whenever it stands on the floor, ducks under its dashes and
+// steps clear of its spin jump; for the attack that follows she goes where it cannot reach her: under the
+// wall the sickle is swung from, behind the Ostric copy and its burning sphere while the fire pours down,
+// up on the Vekkel copy's bats while the stone hands stand. In the reaper she strikes the skull fires down
+// before they reach the chanting Ostric copy, so that the chant is released.
+
+#include "engine/core/IceVector3.h"
+#include "tests/game/support/cFightScript.h"
+
+#include <cstdint>
+#include <vector>
+
+class cBs10;
+
+class cBs10Script final : public cBossScript
+{
+public:
+    /// Where she strikes from: this far from the boss's x; frames between strikes.
+    static constexpr float kStrikeOffset = 36.0f;
+    static constexpr int32_t kStrikePeriod = 29;
+    /// The spin jump's take-off: she stands this far from it.
+    static constexpr float kTakeOffClear = 64.0f;
+    /// Frames of the spin jump's stand-by she may still strike in (her swing is over before the jump).
+    static constexpr int32_t kStandbyStrikes = 18;
+    /// Frames of the first dash's stand-by she may still strike in.
+    static constexpr int32_t kDashStrikes = 28;
+    /// Where she waits out the sickle: this far from the room's middle on the side of the wall it is swung
+    /// from.
+    static constexpr float kSickleStand = 90.0f;
+    /// How far behind the Ostric copy she keeps from the fire.
+    static constexpr float kBehindOstric = 20.0f;
+    /// How far from the room's middle she keeps while the blade falls there, and where she waits for the
+    /// Vekkel copy's bats.
+    static constexpr float kBladeClear = 48.0f;
+    static constexpr float kVekkelSpot = 56.0f;
+    /// The Vekkel copy's centre this high over the floor: its bats have lifted it. She jumps for them at
+    /// most once in this many frames.
+    static constexpr float kBatsLift = 30.0f;
+    static constexpr int32_t kBatsJumpPeriod = 120;
+    /// Frames into the boss's catch of its blade she jumps off the bats.
+    static constexpr int32_t kBatsLeave = 16;
+    /// An amulet this near on her way is jumped.
+    static constexpr float kAmuletJump = 24.0f;
+    /// Nearer than this she steps back before she jumps it.
+    static constexpr float kAmuletRunUp = 20.0f;
+    /// In the reaper: she guards the chanting copy from this far beside it, and jump-strikes a skull fire
+    /// this near in front, with her feet this high.
+    static constexpr float kGuard = 20.0f;
+    static constexpr float kFireReach = 26.0f;
+    static constexpr float kFireSlashHeight = 8.0f;
+    /// How far from an amulet on the floor she keeps.
+    static constexpr float kAmuletClear = 16.0f;
+
+    void watch(cFightRecord& record) override;
+    void play(cFightMoves& moves) override;
+
+    int32_t vitalAtStart() const { return mVitalAtStart; }
+    int32_t strikes() const { return mStrikes; }
+    /// Skull fires seen, and those struck down.
+    int32_t skullFires() const { return static_cast<int32_t>(mSkullFiresSeen.size()); }
+    int32_t skullFiresDown() const { return mSkullFiresDown; }
+
+    /// The boss, while it has not asked to go; null before it is made.
+    static cBs10* findBoss();
+
+private:
+    void reaper(cFightMoves& moves, cBs10& boss);
+    /// Strikes the boss from beside it (on the side of `side`), when she is there facing it.
+    void strike(cFightMoves& moves, float bossX, float side);
+    /// The x nearest `wanted` clear of every amulet.
+    static float clearOfAmulets(float wanted);
+    /// The amulets on the floor or falling, and the marks the boss crossing the room drops them at.
+    static std::vector<float> amuletsAhead();
+    /// Walks to `x`, jumping an amulet on the way; true once there.
+    bool go(cFightMoves& moves, float x);
+
+    int32_t mVitalAtStart = -1;
+    int32_t mLastVital = -1;
+    int32_t mLastMotion = -1;
+    int32_t mMotionFrame = 0;
+    int32_t mLastAction = -1;
+    int32_t mLastLife = -1;
+    int32_t mStrikes = 0;
+    int32_t mLastStrike = -1000;
+    int32_t mSkullFiresDown = 0;
+    int32_t mFrame = 0;
+    /// Dashes seen since the dash's stand-by began; the frame of her last jump.
+    int32_t mDashes = 0;
+    int32_t mLastJump = -1000;
+    /// The attack after the spin jump, read as the boss leaves the floor (−1 none), and the wall it left.
+    int32_t mNextAttack = -1;
+    float mTakeOffX = 0.0f;
+    float mFloorY = -1.0f;
+    std::vector<const void*> mSkullFiresSeen;
+    std::vector<const void*> mSkullFiresDone;
+    /// Where the Vekkel copy's centre was in the last frame she looked.
+    IceVector3 mLastVekkel;
+    /// Where a jump over an amulet takes her.
+    float mAirTarget = -1.0e9f;
+};
