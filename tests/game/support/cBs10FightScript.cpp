@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -87,6 +88,24 @@ std::vector<float> cBs10Script::amuletsAhead()
         }
     }
     return amulets;
+}
+
+bool cBs10Script::isReaperChanting()
+{
+    cBs10* boss = findBoss();
+    cGmkBs10Control* director = boss != nullptr ? bs10Director(*boss) : nullptr;
+    const cGmkBs10Ostric* ostric = director != nullptr ? director->getOstric() : nullptr;
+    if (ostric == nullptr || boss->getAction() != cBs10::kActionGenocideReaper)
+    {
+        return false;
+    }
+    int32_t circles = 0;
+    for (int32_t i = 0; i < cGmkBs10Ostric::kCircleCount; ++i)
+    {
+        circles += ostric->getAvatar(i) != nullptr ? 1 : 0;
+    }
+    const std::vector<cEshBs10SkullFire*> fires = bs10WorksOn<cEshBs10SkullFire>(cEshWork::kLayer);
+    return circles >= kPictureCircles && fires.size() >= 2;
 }
 
 float cBs10Script::clearOfAmulets(float wanted)
@@ -179,6 +198,31 @@ void cBs10Script::watch(cFightRecord& record)
         {
             mSkullFiresSeen.push_back(fire);
         }
+    }
+    if (cGmkBs10Control* director = bs10Director(*boss))
+    {
+        const int32_t chant = director->isOstricChantBroken() ? 2 : (director->isOstricChantReleased() ? 1 : 0);
+        if (chant != mChant)
+        {
+            mChant = chant;
+            record.note(chant == 2 ? "the chant is broken" : (chant == 1 ? "the chant is released" : "a new chant"));
+            mChantReleased = mChantReleased || chant == 1;
+            mChantBroken = mChantBroken || chant == 2;
+        }
+    }
+    if (boss->getAction() == cBs10::kActionGenocideReaper && mFrame % kFireNotePeriod == 0)
+    {
+        std::ostringstream line;
+        line << "fires:";
+        for (cEshBs10SkullFire* fire : bs10WorksOn<cEshBs10SkullFire>(cEshWork::kLayer))
+        {
+            line << " " << fire->getPos().x << "," << fire->getPos().y << (fire->isFinishing() ? "x" : "");
+        }
+        if (p != nullptr)
+        {
+            line << "; she " << p->getPos().x << "," << p->getPos().y;
+        }
+        record.note(line.str());
     }
 }
 
@@ -411,33 +455,55 @@ void cBs10Script::reaper(cFightMoves& moves, cBs10& boss)
         moves.stand();
         return;
     }
+    IceVector3 o(cx, mFloorY, 0.0f);
+    cGmkBs10Control* director = bs10Director(boss);
+    if (director != nullptr)
+    {
+        (void)director->getOstricPos(o);
+    }
     if (boss.getAction() != cBs10::kActionGenocideReaper)
     {
-        (void)moves.walkTo(cx - kGuard);
+        (void)moves.walkTo(o.x);
         return;
     }
-    // The fire nearest the chanting copy in the middle, of those still flying.
+    // She stands at the chanting copy and strikes, turned to it, the fire that would reach it first.
     cEshBs10SkullFire* next = nullptr;
+    float soonest = 1.0e9f;
+    std::map<const void*, IceVector3> seen;
     for (cEshBs10SkullFire* fire : bs10WorksOn<cEshBs10SkullFire>(cEshWork::kLayer))
     {
-        if (!fire->isFinishing() && (next == nullptr || std::fabs(fire->getPos().x - cx) < std::fabs(next->getPos().x - cx)))
+        const IceVector3 f = fire->getPos();
+        seen[fire] = f;
+        const auto last = mFirePos.find(fire);
+        if (fire->isFinishing() || last == mFirePos.end() || seen.count(fire) == 0)
         {
+            continue;
+        }
+        const float vx = std::fabs(f.x - last->second.x);
+        const float frames = vx > 0.0f ? (std::fabs(f.x - o.x) - kOstricReach) / vx : 1.0e8f;
+        if (frames < soonest)
+        {
+            soonest = frames;
             next = fire;
         }
     }
-    if (next == nullptr)
+    std::map<const void*, IceVector3> previous = std::move(mFirePos);
+    mFirePos = std::move(seen);
+    if (!moves.walkTo(o.x) || next == nullptr)
     {
-        moves.stand();
         return;
     }
     const IceVector3 f = next->getPos();
-    const float side = f.x < cx ? -1.0f : 1.0f;
-    if (!moves.walkTo(cx + side * kGuard) || !moves.face(f.x))
+    if (!moves.face(f.x))
     {
         return;
     }
-    const float ahead = (f.x - at) * side;
-    if (ahead <= kFireReach && moves.frame() - mLastStrike >= kStrikePeriod)
+    // Where the fire will be when her swing comes out: within its reach, not yet at her body, low enough.
+    const IceVector3 last = previous.count(next) != 0 ? previous[next] : f;
+    const IceVector3 then = f + (f - last) * kSwingLead;
+    (void)last;
+    const float ahead = std::fabs(then.x - at);
+    if (ahead <= kFireReach && ahead >= kFireNear && then.y - mFloorY <= kFireHigh)
     {
         moves.note("jump-strikes the skull fire at " + std::to_string(static_cast<int32_t>(f.x)) + "," +
                    std::to_string(static_cast<int32_t>(f.y)));

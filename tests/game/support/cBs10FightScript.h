@@ -11,6 +11,7 @@
 #include "tests/game/support/cFightScript.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class cBs10;
@@ -46,11 +47,21 @@ public:
     static constexpr float kAmuletJump = 24.0f;
     /// Nearer than this she steps back before she jumps it.
     static constexpr float kAmuletRunUp = 20.0f;
-    /// In the reaper: she guards the chanting copy from this far beside it, and jump-strikes a skull fire
-    /// this near in front, with her feet this high.
-    static constexpr float kGuard = 20.0f;
-    static constexpr float kFireReach = 26.0f;
-    static constexpr float kFireSlashHeight = 8.0f;
+    /// In the reaper she stands at the chanting copy, whose body a skull fire this near (across) reaches, and
+    /// jump-strikes a skull fire this near in front and at most this high over the floor, pressing the strike
+    /// once her feet have risen this high.
+    static constexpr float kOstricReach = 12.0f;
+    /// The fire is met where it will be once her swing comes out, this many frames after the jump: at most
+    /// this far in front (her reach and its half width), at least this far (short of her body), and at most
+    /// this high over the floor.
+    static constexpr float kSwingLead = 10.0f;
+    static constexpr float kFireReach = 36.0f;
+    static constexpr float kFireNear = 12.0f;
+    static constexpr float kFireHigh = 54.0f;
+    static constexpr float kFireSlashHeight = 0.0f;
+    /// Frames between the trace's lists of the skull fires; circles the picture of the reaper waits for.
+    static constexpr int32_t kFireNotePeriod = 20;
+    static constexpr int32_t kPictureCircles = 3;
     /// How far from an amulet on the floor she keeps.
     static constexpr float kAmuletClear = 16.0f;
 
@@ -63,8 +74,14 @@ public:
     int32_t skullFires() const { return static_cast<int32_t>(mSkullFiresSeen.size()); }
     int32_t skullFiresDown() const { return mSkullFiresDown; }
 
+    /// Whether the chant was seen released, or broken.
+    bool chantReleased() const { return mChantReleased; }
+    bool chantBroken() const { return mChantBroken; }
+
     /// The boss, while it has not asked to go; null before it is made.
     static cBs10* findBoss();
+    /// The reaper as a picture shows it: the skulls' fires flying at the Ostric copy, its circles standing.
+    static bool isReaperChanting();
 
 private:
     void reaper(cFightMoves& moves, cBs10& boss);
@@ -87,6 +104,10 @@ private:
     int32_t mLastStrike = -1000;
     int32_t mSkullFiresDown = 0;
     int32_t mFrame = 0;
+    /// The chant as last seen: 0 going on, 1 released, 2 broken.
+    int32_t mChant = 0;
+    bool mChantReleased = false;
+    bool mChantBroken = false;
     /// Dashes seen since the dash's stand-by began; the frame of her last jump.
     int32_t mDashes = 0;
     int32_t mLastJump = -1000;
@@ -96,6 +117,8 @@ private:
     float mFloorY = -1.0f;
     std::vector<const void*> mSkullFiresSeen;
     std::vector<const void*> mSkullFiresDone;
+    /// Where each skull fire was in the last frame she looked.
+    std::map<const void*, IceVector3> mFirePos;
     /// Where the Vekkel copy's centre was in the last frame she looked.
     IceVector3 mLastVekkel;
     /// Where a jump over an amulet takes her.
