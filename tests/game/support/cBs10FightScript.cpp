@@ -2,17 +2,11 @@
 
 #include "game/boss/boss10/cBs10.h"
 #include "game/boss/boss10/cEshBs10Amulet.h"
-#include "game/boss/boss10/cEshBs10Blade.h"
 #include "game/boss/boss10/cEshBs10Fire.h"
-#include "game/boss/boss10/cEshBs10Hand.h"
 #include "game/boss/boss10/cGmkBs10Control.h"
 #include "game/enemy/shot/cEshWork.h"
-#include "game/event/cEventBase.h"
-#include "game/framework/cScene.h"
-#include "game/framework/cSceneContext.h"
 #include "game/framework/sApplication.h"
 #include "game/gimmick/cGmkBs10Ostric.h"
-#include "game/gimmick/cGmkBs10Vekkel.h"
 #include "game/player/cPlBase.h"
 #include "tests/game/support/cStageRoad.h"
 
@@ -25,28 +19,6 @@
 
 namespace
 {
-/// The live works of class W directly under scene task layer `layer`.
-template <class W> std::vector<W*> bs10WorksOn(int32_t layer)
-{
-    std::vector<W*> out;
-    const sApplication* app = sApplication::instance();
-    cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr;
-    cSceneContext* ctx = scene != nullptr ? &scene->getContext() : nullptr;
-    if (ctx == nullptr || ctx->getLayer(layer) == nullptr)
-    {
-        return out;
-    }
-    for (const auto& child : ctx->getLayer(layer)->getChildren())
-    {
-        auto* w = dynamic_cast<W*>(child.get());
-        if (w != nullptr && !w->isEndRequested())
-        {
-            out.push_back(w);
-        }
-    }
-    return out;
-}
-
 IceVector3 bs10Camera()
 {
     const sApplication* app = sApplication::instance();
@@ -64,14 +36,14 @@ constexpr float kBs10RoomHalf = 184.0f - 8.0f;
 
 cBs10* cBs10Script::findBoss()
 {
-    const std::vector<cBs10*> bosses = bs10WorksOn<cBs10>(static_cast<int32_t>(cBs10::typeRow().layer));
+    const std::vector<cBs10*> bosses = fightWorksOn<cBs10>(static_cast<int32_t>(cBs10::typeRow().layer));
     return bosses.empty() ? nullptr : bosses.front();
 }
 
 std::vector<float> cBs10Script::amuletsAhead()
 {
     std::vector<float> amulets;
-    for (cEshBs10Amulet* a : bs10WorksOn<cEshBs10Amulet>(cEshWork::kLayer))
+    for (cEshBs10Amulet* a : fightWorksOn<cEshBs10Amulet>(cEshWork::kLayer))
     {
         amulets.push_back(a->getPos().x);
     }
@@ -104,7 +76,7 @@ bool cBs10Script::isReaperChanting()
     {
         circles += ostric->getAvatar(i) != nullptr ? 1 : 0;
     }
-    const std::vector<cEshBs10SkullFire*> fires = bs10WorksOn<cEshBs10SkullFire>(cEshWork::kLayer);
+    const std::vector<cEshBs10SkullFire*> fires = fightWorksOn<cEshBs10SkullFire>(cEshWork::kLayer);
     return circles >= kPictureCircles && fires.size() >= 2;
 }
 
@@ -138,16 +110,7 @@ void cBs10Script::watch(cFightRecord& record)
     {
         return;
     }
-    const int32_t vital = boss->getVital();
-    if (mVitalAtStart < 0 && cStageRoad::bossState() >= cEventBase::kBossFight)
-    {
-        mVitalAtStart = vital;
-    }
-    if (mLastVital >= 0 && vital != mLastVital)
-    {
-        record.note("boss vital " + std::to_string(vital));
-    }
-    mLastVital = vital;
+    noteBossVital(record, boss->getVital(), mVitalAtStart, mLastVital);
     cPlBase* p = cFightMoves::player();
     if (boss->getMotionIndex() != mLastMotion || (p != nullptr && p->getVital() != mLastLife))
     {
@@ -166,7 +129,7 @@ void cBs10Script::watch(cFightRecord& record)
             if (mLastLife >= 0 && p->getVital() < mLastLife)
             {
                 // What was near her when she was hurt.
-                for (cEshBs10Shot* shot : bs10WorksOn<cEshBs10Shot>(cEshWork::kLayer))
+                for (cEshBs10Shot* shot : fightWorksOn<cEshBs10Shot>(cEshWork::kLayer))
                 {
                     const IceVector3 q = shot->getPos();
                     if (std::fabs(q.x - p->getPos().x) < 40.0f && std::fabs(q.y - p->getPos().y) < 60.0f)
@@ -192,7 +155,7 @@ void cBs10Script::watch(cFightRecord& record)
         }
         record.note(line.str());
     }
-    for (cEshBs10SkullFire* fire : bs10WorksOn<cEshBs10SkullFire>(cEshWork::kLayer))
+    for (cEshBs10SkullFire* fire : fightWorksOn<cEshBs10SkullFire>(cEshWork::kLayer))
     {
         if (std::find(mSkullFiresSeen.begin(), mSkullFiresSeen.end(), fire) == mSkullFiresSeen.end())
         {
@@ -214,7 +177,7 @@ void cBs10Script::watch(cFightRecord& record)
     {
         std::ostringstream line;
         line << "fires:";
-        for (cEshBs10SkullFire* fire : bs10WorksOn<cEshBs10SkullFire>(cEshWork::kLayer))
+        for (cEshBs10SkullFire* fire : fightWorksOn<cEshBs10SkullFire>(cEshWork::kLayer))
         {
             line << " " << fire->getPos().x << "," << fire->getPos().y << (fire->isFinishing() ? "x" : "");
         }
@@ -437,7 +400,7 @@ void cBs10Script::reaper(cFightMoves& moves, cBs10& boss)
     cPlBase* p = cFightMoves::player();
     const float cx = bs10Camera().x;
     const float at = p->getPos().x;
-    for (cEshBs10SkullFire* fire : bs10WorksOn<cEshBs10SkullFire>(cEshWork::kLayer))
+    for (cEshBs10SkullFire* fire : fightWorksOn<cEshBs10SkullFire>(cEshWork::kLayer))
     {
         if (fire->isFinishing() && std::find(mSkullFiresDone.begin(), mSkullFiresDone.end(), fire) == mSkullFiresDone.end())
         {
@@ -470,7 +433,7 @@ void cBs10Script::reaper(cFightMoves& moves, cBs10& boss)
     cEshBs10SkullFire* next = nullptr;
     float soonest = 1.0e9f;
     std::map<const void*, IceVector3> seen;
-    for (cEshBs10SkullFire* fire : bs10WorksOn<cEshBs10SkullFire>(cEshWork::kLayer))
+    for (cEshBs10SkullFire* fire : fightWorksOn<cEshBs10SkullFire>(cEshWork::kLayer))
     {
         const IceVector3 f = fire->getPos();
         seen[fire] = f;
