@@ -155,13 +155,6 @@ void cBs10Script::watch(cFightRecord& record)
         }
         record.note(line.str());
     }
-    for (cEshBs10SkullFire* fire : fightWorksOn<cEshBs10SkullFire>(cEshWork::kLayer))
-    {
-        if (std::find(mSkullFiresSeen.begin(), mSkullFiresSeen.end(), fire) == mSkullFiresSeen.end())
-        {
-            mSkullFiresSeen.push_back(fire);
-        }
-    }
     if (cGmkBs10Control* director = bs10Director(*boss))
     {
         const int32_t chant = director->isOstricChantBroken() ? 2 : (director->isOstricChantReleased() ? 1 : 0);
@@ -203,7 +196,8 @@ bool cBs10Script::go(cFightMoves& moves, float x)
             if (ahead > 0.0f && ahead < kAmuletRunUp && (x - a) * way > 0.0f && p->isOnGround())
             {
                 // Too near to clear it: back for a run-up.
-                return moves.walkTo(a - way * kAmuletJump) && false;
+                (void)moves.walkTo(a - way * kAmuletJump);
+                return false;
             }
             if (ahead > 0.0f && ahead <= kAmuletJump && (x - a) * way > 0.0f && p->isOnGround())
             {
@@ -438,7 +432,7 @@ void cBs10Script::reaper(cFightMoves& moves, cBs10& boss)
         const IceVector3 f = fire->getPos();
         seen[fire] = f;
         const auto last = mFirePos.find(fire);
-        if (fire->isFinishing() || last == mFirePos.end() || seen.count(fire) == 0)
+        if (fire->isFinishing() || last == mFirePos.end())
         {
             continue;
         }
@@ -464,13 +458,11 @@ void cBs10Script::reaper(cFightMoves& moves, cBs10& boss)
     // Where the fire will be when her swing comes out: within its reach, not yet at her body, low enough.
     const IceVector3 last = previous.count(next) != 0 ? previous[next] : f;
     const IceVector3 then = f + (f - last) * kSwingLead;
-    (void)last;
     const float ahead = std::fabs(then.x - at);
     if (ahead <= kFireReach && ahead >= kFireNear && then.y - mFloorY <= kFireHigh)
     {
         moves.note("jump-strikes the skull fire at " + std::to_string(static_cast<int32_t>(f.x)) + "," +
                    std::to_string(static_cast<int32_t>(f.y)));
-        mLastStrike = moves.frame();
         moves.jumpSlash(kFireSlashHeight);
     }
 }

@@ -2,10 +2,11 @@
 
 // Boss 10's fight script for the final room (cRoomFight): the player, made Corvia by the room's director,
 // fights by input alone. She strikes the boss whenever it stands on the floor, ducks under its dashes and
-// steps clear of its spin jump; for the attack that follows she goes where it cannot reach her: under the
-// wall the sickle is swung from, behind the Ostric copy and its burning sphere while the fire pours down,
-// up on the Vekkel copy's bats while the stone hands stand. In the reaper she strikes the skull fires down
-// before they reach the chanting Ostric copy, so that the chant is released.
+// steps clear of its spin jump; for the attack that follows she goes where it cannot reach her: the floor
+// on the side of the wall the sickle is swung from (its blade passes over it), behind the Ostric copy and
+// its burning sphere while the fire pours down, up on the Vekkel copy's bats while the stone hands stand;
+// she jumps the amulets on her way. In the reaper she strikes the skull fires down before they reach the
+// chanting Ostric copy, so that the chant is released.
 
 #include "engine/core/IceVector3.h"
 #include "tests/game/support/cFightScript.h"
@@ -22,7 +23,7 @@ public:
     /// Where she strikes from: this far from the boss's x; frames between strikes.
     static constexpr float kStrikeOffset = 36.0f;
     static constexpr int32_t kStrikePeriod = 29;
-    /// The spin jump's take-off: she stands this far from it.
+    /// The spin jump's take-off: she steps this far from it and crouches.
     static constexpr float kTakeOffClear = 64.0f;
     /// Frames of the spin jump's stand-by she may still strike in (her swing is over before the jump).
     static constexpr int32_t kStandbyStrikes = 18;
@@ -47,13 +48,12 @@ public:
     static constexpr float kAmuletJump = 24.0f;
     /// Nearer than this she steps back before she jumps it.
     static constexpr float kAmuletRunUp = 20.0f;
-    /// In the reaper she stands at the chanting copy, whose body a skull fire this near (across) reaches, and
-    /// jump-strikes a skull fire this near in front and at most this high over the floor, pressing the strike
-    /// once her feet have risen this high.
+    /// In the reaper she stands at the chanting copy, whose body a skull fire this near (across) reaches.
     static constexpr float kOstricReach = 12.0f;
-    /// The fire is met where it will be once her swing comes out, this many frames after the jump: at most
-    /// this far in front (her reach and its half width), at least this far (short of her body), and at most
-    /// this high over the floor.
+    /// She jump-strikes the fire that would reach it first where it will be once her swing comes out, this
+    /// many frames after the jump: at most this far in front (her reach and its half width), at least this
+    /// far (short of her body, which it would knock back), and at most this high over the floor; the strike
+    /// is pressed with the jump.
     static constexpr float kSwingLead = 10.0f;
     static constexpr float kFireReach = 36.0f;
     static constexpr float kFireNear = 12.0f;
@@ -70,8 +70,7 @@ public:
 
     int32_t vitalAtStart() const { return mVitalAtStart; }
     int32_t strikes() const { return mStrikes; }
-    /// Skull fires seen, and those struck down.
-    int32_t skullFires() const { return static_cast<int32_t>(mSkullFiresSeen.size()); }
+    /// Skull fires struck down (by her or the Vekkel copy's bats).
     int32_t skullFiresDown() const { return mSkullFiresDown; }
 
     /// Whether the chant was seen released, or broken.
@@ -115,7 +114,6 @@ private:
     int32_t mNextAttack = -1;
     float mTakeOffX = 0.0f;
     float mFloorY = -1.0f;
-    std::vector<const void*> mSkullFiresSeen;
     std::vector<const void*> mSkullFiresDone;
     /// Where each skull fire was in the last frame she looked.
     std::map<const void*, IceVector3> mFirePos;
