@@ -5,6 +5,8 @@
 #include "game/boss/boss10/cGmkBs10Control.h"
 #include "game/event/cEventBase.h"
 #include "game/framework/cGameData.h"
+#include "game/framework/cScene.h"
+#include "game/framework/sApplication.h"
 #include "game/gimmick/cGmkBs10Copies.h"
 #include "game/gimmick/cGmkBs10Ostric.h"
 #include "game/gimmick/cGmkBs10Vekkel.h"
@@ -12,6 +14,7 @@
 #include "game/player/cPlCorvia.h"
 #include "game/player/cPlWork.h"
 #include "tests/game/boss/cBs10RoomFixture.h"
+#include "tests/game/support/cBs10FightScript.h"
 #include "tests/game/support/cFightScript.h"
 #include "tests/game/support/cRoomFight.h"
 #include "tests/game/support/cStageRoad.h"
@@ -27,6 +30,8 @@ namespace
 constexpr float kBs10FightPlayerX = cBs10Room::kCameraX + 100.0f;
 /// Frames from the room's start to the fight (the intro and the entrance) with a margin.
 constexpr int32_t kBs10OpeningLimit = 2000;
+/// The whole fight from the room's start: the recorded run ends with the boss's removal at frame 16113.
+constexpr int32_t kBs10FightLimit = 17500;
 
 class cBs10RoomFightTest : public cRoomFight
 {
@@ -43,6 +48,9 @@ protected:
         setup.mode = cGameData::kModeCasual;
         return setup;
     }
+
+    /// The room's map behind every work, as a stage's back layers are, so that the kept frame shows them.
+    void editRoom(cRoom& room) override { room.mapBehind = true; }
 
     cBs10* bs10Boss() { return findBoss<cBs10>(); }
 };
@@ -76,5 +84,38 @@ TEST_F(cBs10RoomFightTest, TheEntranceMakesThePlayerCorviaAndOpensTheFightWithIn
     ASSERT_NE(director, nullptr);
     EXPECT_NE(director->getOstric(), nullptr);
     EXPECT_NE(director->getVekkel(), nullptr);
+}
+
+/// Corvia, by input alone, brings the boss's vital to 0 without a hit taken (she ducks its dashes, clears its
+/// spin jump, waits out the sickle on the wall's side, the fire behind the Ostric copy's sphere, the stone
+/// hands on the Vekkel copy's bats) and in the reaper strikes the skull fires down, so that the chant is
+/// released: the boss's states from the intro to the hand-over, the scene's speed back, the boss gone after
+/// "sp_dead". One frame of the reaper is kept.
+TEST_F(cBs10RoomFightTest, CorviaBringsTheBossDownAndStrikesTheSkullFiresSoTheChantIsReleased)
+{
+    cBs10Script script;
+    keepFrameWhen(&cBs10Script::isReaperChanting, "boss10-fight");
+    ASSERT_TRUE(fight(script, kBs10FightLimit)) << record().traceText();
+
+    EXPECT_EQ(script.vitalAtStart(), 150);
+    EXPECT_GE(script.strikes(), 150 / 4);
+    cPlBase* player = torhaven();
+    ASSERT_NE(player, nullptr) << "Corvia lives through the fight";
+    EXPECT_GT(player->getVital(), 0) << record().traceText();
+    EXPECT_EQ(cPlWork::getCharacter(cPlWork::getPlayerLink()), cGmkBs10Corvia::kCharacter);
+
+    EXPECT_TRUE(script.chantReleased()) << record().traceText();
+    EXPECT_FALSE(script.chantBroken()) << record().traceText();
+    EXPECT_GT(script.skullFiresDown(), 0);
+    // The boss's and the director's states, and the responder's answer to 11.
+    EXPECT_EQ(record().stateValues(), (std::vector<int32_t>{1, 4, 5, 7, 8, 9, 11, 12})) << record().traceText();
+    EXPECT_GE(record().removedFrame(), record().frameOf(cEventBase::kBossDeathDemoDone));
+    EXPECT_FLOAT_EQ(sApplication::instance()->getCurrentScene()->getOwnTimeScale(), 1.0f);
+
+    // The kept frame: the skulls over the room and the copy's circles, read back from its file.
+    ASSERT_FALSE(keptFile().empty());
+    ASSERT_TRUE(keptPicture().has_value()) << keptFile();
+    EXPECT_GT(keptPicture()->width, 0);
+    EXPECT_GT(keptPicture()->middleLitShare(), 0.2) << "the picture is not black";
 }
 } // namespace

@@ -1065,3 +1065,33 @@ void cBs06Script::play(cFightMoves& moves)
     }
     (void)moves.walkTo(b.x);
 }
+
+// ---- The works scripts read ----
+
+std::vector<IceTaskNode*> fightLayerTasks(int32_t layer)
+{
+    std::vector<IceTaskNode*> out;
+    cSceneContext* ctx = context();
+    if (ctx == nullptr || ctx->getLayer(layer) == nullptr)
+    {
+        return out;
+    }
+    for (const auto& child : ctx->getLayer(layer)->getChildren())
+    {
+        out.push_back(child.get());
+    }
+    return out;
+}
+
+void noteBossVital(cFightRecord& record, int32_t vital, int32_t& atStart, int32_t& last)
+{
+    if (atStart < 0 && cStageRoad::bossState() >= cEventBase::kBossFight)
+    {
+        atStart = vital;
+    }
+    if (last >= 0 && vital != last)
+    {
+        record.note("boss vital " + std::to_string(vital));
+    }
+    last = vital;
+}

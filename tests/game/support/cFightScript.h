@@ -4,6 +4,7 @@
 // room (cRoomFight): a per-boss script reads the boss and its shots as a player reads the screen and answers
 // with buttons, through moves every script shares; a record keeps what the fight did.
 
+#include "engine/core/IceTaskNode.h"
 #include "tests/game/support/cInputScript.h"
 
 #include <cstdint>
@@ -399,3 +400,26 @@ private:
     int32_t mSlashes = 0;
     int32_t mLastSlash = -1000;
 };
+
+/// The tasks directly under scene task layer `layer` of the running scene; none without a scene or that
+/// layer. Scripts find the boss and its shots among them.
+std::vector<IceTaskNode*> fightLayerTasks(int32_t layer);
+
+/// Those of class W that have not asked to end.
+template <class W> std::vector<W*> fightWorksOn(int32_t layer)
+{
+    std::vector<W*> out;
+    for (IceTaskNode* task : fightLayerTasks(layer))
+    {
+        auto* w = dynamic_cast<W*>(task);
+        if (w != nullptr && !w->isEndRequested())
+        {
+            out.push_back(w);
+        }
+    }
+    return out;
+}
+
+/// Once a frame, the boss's `vital`: the first seen once the fight began (state 5 on) is kept in `atStart`,
+/// every change from `last` (−1: none seen yet) is noted in `record`; `last` becomes `vital`.
+void noteBossVital(cFightRecord& record, int32_t vital, int32_t& atStart, int32_t& last);
