@@ -8,6 +8,7 @@
 #include "engine/world/IceResObjSeq.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cSystemData.h"
+#include "game/framework/cTaskCamera.h"
 #include "game/framework/sDataManager.h"
 #include "game/player/cPlTorhaven.h"
 #include "game/player/cPlWork.h"
@@ -254,6 +255,25 @@ TEST_F(cBs09CutTest, StandingNearOnlyArmsTheBlowAndTheFinishingSlashCutsTheBossI
     press(kAttackButton);
     ASSERT_TRUE(runUntil([&] { return b->hasFlag(cBs09::kFlagCut); }, 20));
     const int32_t cut = frame();
+    // Once the halves have gone the camera is sent down to where the tower sinks, slowly; the room pins it
+    // again before every frame, so the aim is read in the frame it is given.
+    int32_t cameraSent = -1;
+    float cameraRate = 0.0f;
+    afterEachFrame(
+        [&]
+        {
+            const cTaskCamera* camera = scene() != nullptr ? scene()->getCamera() : nullptr;
+            if (camera == nullptr || cameraSent >= 0)
+            {
+                return;
+            }
+            const IceVector3 aim = camera->isFixedMode() ? camera->getFixedPoint() : camera->getPosition();
+            if (aim.x == cBs09::kCutCameraX && aim.y == cBs09::kCutCameraY)
+            {
+                cameraSent = frame();
+                cameraRate = camera->getFollowRate();
+            }
+        });
     ASSERT_FALSE(swingErrors.empty());
     EXPECT_LT(*std::max_element(swingErrors.begin(), swingErrors.end()), 0.05f);
     EXPECT_TRUE(b->hasFlag(cBs09::kFlagClearShots));
@@ -278,6 +298,8 @@ TEST_F(cBs09CutTest, StandingNearOnlyArmsTheBlowAndTheFinishingSlashCutsTheBossI
     EXPECT_NE(std::find(veil.begin(), veil.end(), "0.75"), veil.end());
     EXPECT_EQ(mJournal.frames("ended", "cutting").size(), 1u);
     ASSERT_TRUE(runToState(cEventBase::kBossDeathDemoDone, 200));
+    EXPECT_GT(cameraSent, cut) << "the camera goes down to (8600, 2760) after the cut";
+    EXPECT_FLOAT_EQ(cameraRate, cBs09::kCutCameraRate);
     EXPECT_TRUE(b->hasFlag(cBs09::kFlagCut));
     EXPECT_TRUE(b->hasFlag(cBs09::kFlagHalvesSlide));
     EXPECT_FALSE(b->hasFlag(cBs09::kFlagDeathDone));
