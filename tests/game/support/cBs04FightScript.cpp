@@ -23,28 +23,6 @@ namespace
 {
 using namespace cBs04Flags;
 
-/// The works of class W directly under scene task layer `layer` that have not asked to go.
-template <class W> std::vector<W*> bs04WorksOn(int32_t layer)
-{
-    std::vector<W*> out;
-    const sApplication* app = sApplication::instance();
-    cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr;
-    const auto* root = scene != nullptr ? scene->getContext().getLayer(layer) : nullptr;
-    if (root == nullptr)
-    {
-        return out;
-    }
-    for (const auto& child : root->getChildren())
-    {
-        auto* w = dynamic_cast<W*>(child.get());
-        if (w != nullptr && !w->isEndRequested())
-        {
-            out.push_back(w);
-        }
-    }
-    return out;
-}
-
 /// The heads in the order he goes for them, with the bit that says each is killed.
 struct cBs04Mark
 {
@@ -130,7 +108,7 @@ void cBs04FightRoom::openTheDrop(cRoomRunner::cRoom& room)
 
 cBs04Ctrl* cBs04Script::findController()
 {
-    const std::vector<cBs04Ctrl*> found = bs04WorksOn<cBs04Ctrl>(static_cast<int32_t>(cBs04Ctrl::typeRow().layer));
+    const std::vector<cBs04Ctrl*> found = fightWorksOn<cBs04Ctrl>(static_cast<int32_t>(cBs04Ctrl::typeRow().layer));
     return found.empty() ? nullptr : found.front();
 }
 
@@ -158,7 +136,7 @@ cBs04Head* cBs04Script::target()
 
 bool cBs04Script::isPillarBurning()
 {
-    const std::vector<cEshBs04*> shots = bs04WorksOn<cEshBs04>(cEshWork::kLayer);
+    const std::vector<cEshBs04*> shots = fightWorksOn<cEshBs04>(cEshWork::kLayer);
     return std::any_of(shots.begin(), shots.end(),
                        [](const cEshBs04* shot) { return shot->getKind() == cEshBs04::kFlamePillar; });
 }
@@ -180,7 +158,7 @@ void cBs04Script::watch(cFightRecord& record)
         }
     }
     std::set<const void*> alive;
-    for (cEshBs04* shot : bs04WorksOn<cEshBs04>(cEshWork::kLayer))
+    for (cEshBs04* shot : fightWorksOn<cEshBs04>(cEshWork::kLayer))
     {
         alive.insert(shot);
         if (mSeen.count(shot) != 0)

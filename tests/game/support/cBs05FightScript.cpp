@@ -15,28 +15,6 @@
 
 namespace
 {
-/// The live works of class W directly under scene task layer `layer`.
-template <class W> std::vector<W*> bs05WorksOn(int32_t layer)
-{
-    std::vector<W*> out;
-    const sApplication* app = sApplication::instance();
-    cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr;
-    cSceneContext* ctx = scene != nullptr ? &scene->getContext() : nullptr;
-    if (ctx == nullptr || ctx->getLayer(layer) == nullptr)
-    {
-        return out;
-    }
-    for (const auto& child : ctx->getLayer(layer)->getChildren())
-    {
-        auto* w = dynamic_cast<W*>(child.get());
-        if (w != nullptr && !w->isEndRequested())
-        {
-            out.push_back(w);
-        }
-    }
-    return out;
-}
-
 bool bs05Playing(uint32_t motion, std::initializer_list<int32_t> indices)
 {
     return std::any_of(indices.begin(), indices.end(),
@@ -58,7 +36,7 @@ std::string bs05MotionName(uint32_t motion)
 
 cBs05* cBs05Script::findBoss()
 {
-    const std::vector<cBs05*> bosses = bs05WorksOn<cBs05>(static_cast<int32_t>(cBs05::kLayer));
+    const std::vector<cBs05*> bosses = fightWorksOn<cBs05>(static_cast<int32_t>(cBs05::kLayer));
     return bosses.empty() ? nullptr : bosses.front();
 }
 
@@ -69,7 +47,7 @@ bool cBs05Script::isTornadoStormBlowing()
     {
         return false;
     }
-    const std::vector<cEshBs05*> shots = bs05WorksOn<cEshBs05>(cEshWork::kLayer);
+    const std::vector<cEshBs05*> shots = fightWorksOn<cEshBs05>(cEshWork::kLayer);
     return std::count_if(shots.begin(), shots.end(), [](cEshBs05* s)
                          { return s->getShotKind() == static_cast<uint32_t>(cEshBs05::kTornadoFront); }) >= 4;
 }
@@ -95,7 +73,7 @@ void cBs05Script::watch(cFightRecord& record)
         record.note("boss " + bs05MotionName(motion));
     }
     mLastMotion = motion;
-    for (cEshBs05* shot : bs05WorksOn<cEshBs05>(cEshWork::kLayer))
+    for (cEshBs05* shot : fightWorksOn<cEshBs05>(cEshWork::kLayer))
     {
         if (shot->getShotKind() == static_cast<uint32_t>(cEshBs05::kTornadoFront) &&
             std::find(mTornadosSeen.begin(), mTornadosSeen.end(), shot) == mTornadosSeen.end())
@@ -108,7 +86,7 @@ void cBs05Script::watch(cFightRecord& record)
 float cBs05Script::safeX(float wanted) const
 {
     std::vector<float> feathers;
-    for (cEshBs05* shot : bs05WorksOn<cEshBs05>(cEshWork::kLayer))
+    for (cEshBs05* shot : fightWorksOn<cEshBs05>(cEshWork::kLayer))
     {
         const uint32_t kind = shot->getShotKind();
         if (kind == static_cast<uint32_t>(cEshBs05::kFeather) ||

@@ -266,16 +266,7 @@ void cBs07Script::watch(cFightRecord& record)
         needles += shot->getShotKind() == static_cast<uint32_t>(cEshBs07::kNeedle) ? 1 : 0;
     }
     mNeedles = std::max(mNeedles, needles);
-    const int32_t vital = boss->getVital();
-    if (mVitalAtStart < 0 && cStageRoad::bossState() >= cEventBase::kBossFight)
-    {
-        mVitalAtStart = vital;
-    }
-    if (mLastVital >= 0 && vital != mLastVital)
-    {
-        record.note("boss vital " + std::to_string(vital));
-    }
-    mLastVital = vital;
+    noteBossVital(record, boss->getVital(), mVitalAtStart, mLastVital);
     const cBs07Status::A& a = boss->getStatusA();
     const bool breaking = a.has(cBs07Status::kBreakActive) && !a.has(cBs07Status::kBreakFinished);
     // The final attack's break, after the killing blow, is counted apart.

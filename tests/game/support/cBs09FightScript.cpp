@@ -20,39 +20,15 @@
 #include <sstream>
 #include <vector>
 
-namespace
-{
-/// The live works of class W under scene layer `layer` of the running scene.
-template <class W> std::vector<W*> bs09Works(int32_t layer)
-{
-    std::vector<W*> out;
-    const sApplication* app = sApplication::instance();
-    cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr;
-    const auto* root = scene != nullptr ? scene->getContext().getLayer(layer) : nullptr;
-    if (root == nullptr)
-    {
-        return out;
-    }
-    for (const auto& child : root->getChildren())
-    {
-        if (auto* w = dynamic_cast<W*>(child.get()); w != nullptr && !w->isEndRequested())
-        {
-            out.push_back(w);
-        }
-    }
-    return out;
-}
-} // namespace
-
 cBs09* cBs09Script::findBoss()
 {
-    const std::vector<cBs09*> bosses = bs09Works<cBs09>(static_cast<int32_t>(cBs09::typeRow().layer));
+    const std::vector<cBs09*> bosses = fightWorksOn<cBs09>(static_cast<int32_t>(cBs09::typeRow().layer));
     return bosses.empty() ? nullptr : bosses.front();
 }
 
 int32_t cBs09Script::landedJavelins()
 {
-    const std::vector<cEshBs09DisasterJavelin*> javelins = bs09Works<cEshBs09DisasterJavelin>(cBs09::kShotLayer);
+    const std::vector<cEshBs09DisasterJavelin*> javelins = fightWorksOn<cEshBs09DisasterJavelin>(cBs09::kShotLayer);
     return static_cast<int32_t>(std::count_if(javelins.begin(), javelins.end(), [](cEshBs09DisasterJavelin* j) {
         return j->isLanded() && !j->isStruck();
     }));
@@ -60,14 +36,14 @@ int32_t cBs09Script::landedJavelins()
 
 int32_t cBs09Script::fallingJavelins()
 {
-    const std::vector<cEshBs09DisasterJavelin*> javelins = bs09Works<cEshBs09DisasterJavelin>(cBs09::kShotLayer);
+    const std::vector<cEshBs09DisasterJavelin*> javelins = fightWorksOn<cEshBs09DisasterJavelin>(cBs09::kShotLayer);
     return static_cast<int32_t>(
         std::count_if(javelins.begin(), javelins.end(), [](cEshBs09DisasterJavelin* j) { return !j->isLanded(); }));
 }
 
 bool cBs09Script::isMoonOut()
 {
-    return !bs09Works<cEshBs09Moon>(cBs09::kShotLayer).empty();
+    return !fightWorksOn<cEshBs09Moon>(cBs09::kShotLayer).empty();
 }
 
 bool cBs09Script::refugeTime(cBs09& boss)
@@ -82,8 +58,8 @@ bool cBs09Script::refugeTime(cBs09& boss)
             return true;
         }
     }
-    return isMoonOut() || !bs09Works<cEshBs09Beam>(cBs09::kShotLayer).empty() ||
-           !bs09Works<cEshBs09SatelliteBomb>(cBs09::kShotLayer).empty();
+    return isMoonOut() || !fightWorksOn<cEshBs09Beam>(cBs09::kShotLayer).empty() ||
+           !fightWorksOn<cEshBs09SatelliteBomb>(cBs09::kShotLayer).empty();
 }
 
 namespace
@@ -115,7 +91,7 @@ float cBs09Script::clearance(float x) const
     const IceVector3 middle(x, p->getBodyCenter().y, 0.0f);
     float nearest = 1.0e9f;
     const auto keep = [&](float d) { nearest = std::min(nearest, d); };
-    for (cEshBs09DisasterJavelin* javelin : bs09Works<cEshBs09DisasterJavelin>(cBs09::kShotLayer))
+    for (cEshBs09DisasterJavelin* javelin : fightWorksOn<cEshBs09DisasterJavelin>(cBs09::kShotLayer))
     {
         if (javelin->isStruck())
         {
@@ -141,7 +117,7 @@ float cBs09Script::clearance(float x) const
         }
     }
     // The moon fall's beams and the satellite's pellets fly straight: off the line of one still coming.
-    for (cEshBs09Beam* beam : bs09Works<cEshBs09Beam>(cBs09::kShotLayer))
+    for (cEshBs09Beam* beam : fightWorksOn<cEshBs09Beam>(cBs09::kShotLayer))
     {
         if (beam->isLanded())
         {
@@ -155,7 +131,7 @@ float cBs09Script::clearance(float x) const
         }
     }
     // A pellet's explosion hurts where it stands, as a landed javelin does.
-    for (cEshBs09SatelliteBomb* bomb : bs09Works<cEshBs09SatelliteBomb>(cBs09::kShotLayer))
+    for (cEshBs09SatelliteBomb* bomb : fightWorksOn<cEshBs09SatelliteBomb>(cBs09::kShotLayer))
     {
         keep(std::fabs(x - bomb->getPos().x) - kLandedHalf);
     }
@@ -189,14 +165,14 @@ bool cBs09Script::somethingComing(float x) const
 {
     cPlBase* p = cFightMoves::player();
     const IceVector3 middle(x, p->getBodyCenter().y, 0.0f);
-    for (cEshBs09DisasterJavelin* javelin : bs09Works<cEshBs09DisasterJavelin>(cBs09::kShotLayer))
+    for (cEshBs09DisasterJavelin* javelin : fightWorksOn<cEshBs09DisasterJavelin>(cBs09::kShotLayer))
     {
         if (!javelin->isStruck() && !javelin->isLanded())
         {
             return true;
         }
     }
-    for (cEshBs09Beam* beam : bs09Works<cEshBs09Beam>(cBs09::kShotLayer))
+    for (cEshBs09Beam* beam : fightWorksOn<cEshBs09Beam>(cBs09::kShotLayer))
     {
         if (!beam->isLanded() &&
             bs09LineDistance(middle, beam->getPos(), cEshBs09Beam::velocityFor(beam->getRecord()), kBeamReach) >= 0.0f)
@@ -220,7 +196,7 @@ bool cBs09Script::wallBetween(float from, float to, float band) const
     const float lo = std::min(from, to) - kBodyHalf;
     const float hi = std::max(from, to) + kBodyHalf;
     const float feet = cFightMoves::player()->getPos().y;
-    for (cEshBs09DisasterJavelin* javelin : bs09Works<cEshBs09DisasterJavelin>(cBs09::kShotLayer))
+    for (cEshBs09DisasterJavelin* javelin : fightWorksOn<cEshBs09DisasterJavelin>(cBs09::kShotLayer))
     {
         if (javelin->isLanded() && !javelin->isStruck() && javelin->getPos().x + kLandedHalf > lo &&
             javelin->getPos().x - kLandedHalf < hi)
@@ -279,7 +255,7 @@ bool cBs09Script::trackScythes(bool arcs)
     const IceVector3 middle = cFightMoves::player()->getBodyCenter();
     bool setOff = false;
     std::map<const void*, cScythe> seen;
-    for (cEshBs09CrescentSize* scythe : bs09Works<cEshBs09CrescentSize>(cBs09::kShotLayer))
+    for (cEshBs09CrescentSize* scythe : fightWorksOn<cEshBs09CrescentSize>(cBs09::kShotLayer))
     {
         cScythe now{scythe->getPos(), IceVector3(0.0f, 0.0f, 0.0f), 0, false};
         const auto last = mScythes.find(scythe);
@@ -309,7 +285,7 @@ bool cBs09Script::underPlatform(float x)
 {
     cPlBase* p = cFightMoves::player();
     const float feet = p->getPos().y;
-    for (cEshBs09DisasterJavelin* javelin : bs09Works<cEshBs09DisasterJavelin>(cBs09::kShotLayer))
+    for (cEshBs09DisasterJavelin* javelin : fightWorksOn<cEshBs09DisasterJavelin>(cBs09::kShotLayer))
     {
         if (!javelin->isStruck() || javelin->getRecord().kind > 1)
         {
@@ -340,18 +316,9 @@ void cBs09Script::watch(cFightRecord& record)
     mAttacksSeen |= (boss->hasFlag(cBs09::kFlagScytheA1) ? kSawLunges : 0u) |
                     (boss->hasFlag(cBs09::kFlagScytheB6) || boss->hasFlag(cBs09::kFlagScytheB7) ? kSawArcs : 0u) |
                     (fallingJavelins() > 0 ? kSawJavelins : 0u) |
-                    (bs09Works<cEshBs09SatelliteBomb>(cBs09::kShotLayer).empty() ? 0u : kSawSatellite) |
+                    (fightWorksOn<cEshBs09SatelliteBomb>(cBs09::kShotLayer).empty() ? 0u : kSawSatellite) |
                     (isMoonOut() ? kSawMoon : 0u);
-    const int32_t vital = boss->getVital();
-    if (mVitalAtStart < 0 && cStageRoad::bossState() >= cEventBase::kBossFight)
-    {
-        mVitalAtStart = vital;
-    }
-    if (mLastVital >= 0 && vital != mLastVital)
-    {
-        record.note("boss vital " + std::to_string(vital));
-    }
-    mLastVital = vital;
+    noteBossVital(record, boss->getVital(), mVitalAtStart, mLastVital);
     if (++mWatched % 30 == 0)
     {
         std::ostringstream line;
@@ -370,7 +337,7 @@ void cBs09Script::watch(cFightRecord& record)
             }
         }
         // Every javelin: where, struck, landed, its kind and direction.
-        for (cEshBs09DisasterJavelin* j : bs09Works<cEshBs09DisasterJavelin>(cBs09::kShotLayer))
+        for (cEshBs09DisasterJavelin* j : fightWorksOn<cEshBs09DisasterJavelin>(cBs09::kShotLayer))
         {
             line << " | jav " << j->getPos().x << "," << j->getPos().y << " s" << j->isStruck() << " l"
                  << j->isLanded() << " k" << j->getRecord().kind << " d" << j->getRecord().direction.x << ","
@@ -450,7 +417,6 @@ void cBs09Script::play(cFightMoves& moves)
         }
         mDodgeX = best;
         mDodgeUntil = moves.frame() + kScytheDodgeFrames;
-        ++mDodges;
         moves.note("steps clear of the scythes to x " + std::to_string(static_cast<int32_t>(mDodgeX)));
     }
     // A flung or arcing scythe coming at his height he meets with a slash low in a jump (the blade of the jump
@@ -522,7 +488,7 @@ void cBs09Script::play(cFightMoves& moves)
             bool high;
         };
         std::vector<cWall> walls;
-        for (cEshBs09DisasterJavelin* javelin : bs09Works<cEshBs09DisasterJavelin>(cBs09::kShotLayer))
+        for (cEshBs09DisasterJavelin* javelin : fightWorksOn<cEshBs09DisasterJavelin>(cBs09::kShotLayer))
         {
             if (javelin->isLanded() && !javelin->isStruck())
             {
@@ -593,7 +559,6 @@ void cBs09Script::play(cFightMoves& moves)
             const float best = clearestSpot(from, to);
             if (best != mDodgeX || moves.frame() > mDodgeUntil)
             {
-                ++mDodges;
                 moves.note("steps clear to x " + std::to_string(static_cast<int32_t>(best)));
             }
             mDodgeX = best;

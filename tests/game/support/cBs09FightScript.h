@@ -101,8 +101,6 @@ public:
 
     int32_t vitalAtStart() const { return mVitalAtStart; }
     int32_t slashes() const { return mSlashes; }
-    /// Steps off a javelin's line.
-    int32_t dodges() const { return mDodges; }
     /// Frames he kept to his refuge while the satellite swept or the moon fell.
     int32_t refugeFrames() const { return mRefugeFrames; }
 
@@ -162,7 +160,6 @@ private:
     int32_t mLastSlash = -1000;
     int32_t mSlashes = 0;
     int32_t mWatched = 0;
-    int32_t mDodges = 0;
     int32_t mDodgeUntil = -1;
     int32_t mRefugeFrames = 0;
     float mDodgeX = 0.0f;

@@ -65,25 +65,6 @@ cSceneContext* context()
     return scene != nullptr ? &scene->getContext() : nullptr;
 }
 
-/// The live works of class W directly under scene task layer `layer`.
-template <class W> std::vector<W*> worksOn(int32_t layer)
-{
-    std::vector<W*> out;
-    cSceneContext* ctx = context();
-    if (ctx == nullptr || ctx->getLayer(layer) == nullptr)
-    {
-        return out;
-    }
-    for (const auto& child : ctx->getLayer(layer)->getChildren())
-    {
-        auto* w = dynamic_cast<W*>(child.get());
-        if (w != nullptr && !w->isEndRequested())
-        {
-            out.push_back(w);
-        }
-    }
-    return out;
-}
 } // namespace
 
 // ---- cFightRecord ----
@@ -361,7 +342,7 @@ void cFightMoves::jumpSlash(float height)
 
 cBs01* cBs01Script::findBoss()
 {
-    const std::vector<cBs01*> bosses = worksOn<cBs01>(cBs01::kLayer);
+    const std::vector<cBs01*> bosses = fightWorksOn<cBs01>(cBs01::kLayer);
     return bosses.empty() ? nullptr : bosses.front();
 }
 
@@ -373,7 +354,7 @@ bool cBs01Script::isArmLandedWithFireInAir()
     {
         return false;
     }
-    for (cEshBs01* shot : worksOn<cEshBs01>(cEshWork::kLayer))
+    for (cEshBs01* shot : fightWorksOn<cEshBs01>(cEshWork::kLayer))
     {
         const int32_t kind = shot->getShotKind();
         if (kind == cEshBs01::kRisingFire || kind == cEshBs01::kFallingFire || kind == cEshBs01::kLastFire)
@@ -394,7 +375,7 @@ void cBs01Script::watch(cFightRecord& record)
         record.note("head vital " + std::to_string(headVital));
         mLastHeadVital = headVital;
     }
-    for (cEshBs01* shot : worksOn<cEshBs01>(cEshWork::kLayer))
+    for (cEshBs01* shot : fightWorksOn<cEshBs01>(cEshWork::kLayer))
     {
         const int32_t kind = shot->getShotKind();
         std::vector<const void*>& seen = kind == cEshBs01::kShell ? mShellsSeen : mGroundFiresSeen;
@@ -428,7 +409,7 @@ void cBs01Script::play(cFightMoves& moves)
     const bool airborne = moves.airborne();
 
     // Shells flying at him: jumped when they are the right way off.
-    for (cEshBs01* shot : worksOn<cEshBs01>(cEshWork::kLayer))
+    for (cEshBs01* shot : fightWorksOn<cEshBs01>(cEshWork::kLayer))
     {
         const int32_t kind = shot->getShotKind();
         const float ahead = shot->getPos().x - at.x;
@@ -502,7 +483,7 @@ void cBs01Script::dodgeLastFires(cFightMoves& moves, float bossX)
         return;
     }
     const IceVector3 at = cFightMoves::player()->getPos();
-    for (cEshBs01* shot : worksOn<cEshBs01>(cEshWork::kLayer))
+    for (cEshBs01* shot : fightWorksOn<cEshBs01>(cEshWork::kLayer))
     {
         if (shot->getShotKind() != cEshBs01::kLastFire)
         {
@@ -559,8 +540,8 @@ uint32_t bs02Motion(cBs02& boss)
 /// Boss 2's live shots, under the shot and the effect layers.
 std::vector<cEshBs02*> bs02Shots()
 {
-    std::vector<cEshBs02*> out = worksOn<cEshBs02>(cEshWork::kLayer);
-    const std::vector<cEshBs02*> effects = worksOn<cEshBs02>(cEshBs02::kEffectSceneLayer);
+    std::vector<cEshBs02*> out = fightWorksOn<cEshBs02>(cEshWork::kLayer);
+    const std::vector<cEshBs02*> effects = fightWorksOn<cEshBs02>(cEshBs02::kEffectSceneLayer);
     out.insert(out.end(), effects.begin(), effects.end());
     return out;
 }
@@ -568,7 +549,7 @@ std::vector<cEshBs02*> bs02Shots()
 
 cBs02* cBs02Script::findBoss()
 {
-    const std::vector<cBs02*> bosses = worksOn<cBs02>(cBs02::kLayer);
+    const std::vector<cBs02*> bosses = fightWorksOn<cBs02>(cBs02::kLayer);
     return bosses.empty() ? nullptr : bosses.front();
 }
 
@@ -862,13 +843,13 @@ bool cFightScript::play()
 
 cBs06* cBs06Script::findBoss()
 {
-    const std::vector<cBs06*> bosses = worksOn<cBs06>(cBs06::kLayer);
+    const std::vector<cBs06*> bosses = fightWorksOn<cBs06>(cBs06::kLayer);
     return bosses.empty() ? nullptr : bosses.front();
 }
 
 bool cBs06Script::isRainFalling()
 {
-    return !worksOn<cEshBs06BloodyRain>(cEshWork::kLayer).empty();
+    return !fightWorksOn<cEshBs06BloodyRain>(cEshWork::kLayer).empty();
 }
 
 cEshBs06Parasol* cBs06Script::shelter()
@@ -916,8 +897,8 @@ void cBs06Script::watch(cFightRecord& record)
         if (mLastLife >= 0 && life < mLastLife)
         {
             record.note("hit in action " + std::to_string(boss->getCurrentAction()) + ", drops " +
-                        std::to_string(worksOn<cEshBs06CrimsonDrop>(cEshWork::kLayer).size()) + ", needles " +
-                        std::to_string(worksOn<cEshBs06Needle>(cEshWork::kLayer).size()) +
+                        std::to_string(fightWorksOn<cEshBs06CrimsonDrop>(cEshWork::kLayer).size()) + ", needles " +
+                        std::to_string(fightWorksOn<cEshBs06Needle>(cEshWork::kLayer).size()) +
                         (isRainFalling() ? ", rain" : ""));
         }
         mLastLife = life;
@@ -976,7 +957,7 @@ void cBs06Script::play(cFightMoves& moves)
     }
     // A crimson drop homing on him is waited for on the ground, facing where it will be, and met with a jump
     // slash timed by where it will be when the slash comes out.
-    for (cEshBs06CrimsonDrop* drop : worksOn<cEshBs06CrimsonDrop>(cEshWork::kLayer))
+    for (cEshBs06CrimsonDrop* drop : fightWorksOn<cEshBs06CrimsonDrop>(cEshWork::kLayer))
     {
         const IceVector3 d = drop->getPos();
         if (std::fabs(d.x - at.x) >= kDropWatch || d.y - at.y >= kDropWatch)
@@ -1030,7 +1011,7 @@ void cBs06Script::play(cFightMoves& moves)
         return;
     }
     // Out from under the needle ball as it falls (its needles reach him wherever he stands).
-    for (cEshBs06NeedleCore* core : worksOn<cEshBs06NeedleCore>(cEshWork::kLayer))
+    for (cEshBs06NeedleCore* core : fightWorksOn<cEshBs06NeedleCore>(cEshWork::kLayer))
     {
         if (core->isFalling() && std::fabs(core->getPos().x - at.x) < kNeedleBallClear)
         {
