@@ -1,50 +1,78 @@
-// The name tables of boss 8's units: every entry is the name hash of its name, in the order the boss, its
-// shots and its effects play them by index, and the region shot's class record carries its class name.
+// The name tables of boss 8's units against what they name: every motion the boss, its shots and its effects
+// play is a sequence of the sprite set they play it on in the data set; the entries the code reaches by name
+// hold the motions its table gives them; and the region shot's class record carries its class name.
 
 #include "engine/core/IceNameHash.h"
 #include "game/boss/boss08/cBs08Names.h"
 #include "game/boss/boss08/cEffBs08.h"
 #include "game/boss/boss08/cEshBs08Region.h"
+#include "tests/game/support/cDataSetSprites.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <span>
-#include <vector>
 
 namespace
 {
-struct cBs08Table
+struct cBs08Played
 {
     const char* what;
-    std::span<const uint32_t> entries;
-    std::vector<const char*> names;
+    const char* set;
+    std::span<const uint32_t> motions;
+    std::span<const char* const> names;
 };
 } // namespace
 
-TEST(cBs08Names, EveryTableHoldsTheHashesOfItsNamesInOrder)
+TEST(cBs08Names, EveryMotionTheUnitsPlayIsASequenceOfTheSetTheyPlayItOn)
 {
-    const cBs08Table tables[] = {
-        {"boss 8",
-         cBs08Names::kMotions,
-         {"appear0",           "appear1",          "appear2",           "appear3",         "stay",
-          "jump_standby",      "jump",             "landing",           "region_right_blue", "region_right_red",
-          "region_left_blue",  "region_left_red",  "region_up_blue",    "region_up_red",   "region_down_blue",
-          "region_down_red",   "region",           "camel_charge",      "camel_shot",      "camel_shell",
-          "camel_shell_g",     "camel_shellshot",  "camel_shellshot_g", "_cameleff_r",     "_cameleff_g",
-          "camel_shellend_g",  "dead_reaction",    "_deadeff",          "anger",           "frozen0",
-          "frozen1",           "stone1",           "stone2",            "_somoke"}},
-        {"coin", cBs08Names::kCoinMotions, {"stone1", "stone2"}},
-        {"glass", cBs08Names::kGlassMotions, {"Hahen_a", "Hahen_b", "Hahen_c", "Hahen_d"}},
+    const cBs08Played played[] = {
+        // The shots and the coin debris play from the boss's own set.
+        {"boss 8 and its shots", "Bs_08.osb", cBs08Names::kMotions, cBs08Names::kMotionNames},
+        {"the falling coin", "Bs_08.osb", cBs08Names::kCoinMotions, cBs08Names::kCoinNames},
+        {"glass of type 0", "Set35_01.osb", cEffBs08StainedGlassParts::kPieceMotions, {}},
+        {"glass of type 1", "Set35_02.osb", cEffBs08StainedGlassParts::kPieceMotions, {}},
+        {"glass of type 2", "Set35_03.osb", cEffBs08StainedGlassParts::kPieceMotions, {}},
     };
-    for (const cBs08Table& t : tables)
+    for (const cBs08Played& p : played)
     {
-        ASSERT_EQ(t.entries.size(), t.names.size()) << t.what;
-        for (size_t i = 0; i < t.names.size(); ++i)
-        {
-            EXPECT_EQ(t.entries[i], IceNameHash(t.names[i])) << t.what << " entry " << i;
-        }
+        EXPECT_EQ(cDataSetSprites::missing(p.set, p.motions, p.names), "") << p.what << " in " << p.set;
     }
-    // Every glass fragment shows the first fragment.
+}
+
+TEST(cBs08Names, TheEntriesTheCodeNamesHoldTheirMotionsAndTheRegionShotIsNamed)
+{
+    struct cEntry
+    {
+        int32_t index;
+        const char* name;
+    };
+    const cEntry entries[] = {
+        {cBs08Names::kAppear0, "appear0"},
+        {cBs08Names::kStay, "stay"},
+        {cBs08Names::kJumpStandby, "jump_standby"},
+        {cBs08Names::kLanding, "landing"},
+        {cBs08Names::kRegionRightBlue, "region_right_blue"},
+        {cBs08Names::kRegionDownRed, "region_down_red"},
+        {cBs08Names::kRegion, "region"},
+        {cBs08Names::kCamelCharge, "camel_charge"},
+        {cBs08Names::kCamelShell, "camel_shell"},
+        {cBs08Names::kCamelShellShotG, "camel_shellshot_g"},
+        {cBs08Names::kCamelShellEndG, "camel_shellend_g"},
+        {cBs08Names::kDeadReaction, "dead_reaction"},
+        {cBs08Names::kAnger, "anger"},
+        {cBs08Names::kFrozen0, "frozen0"},
+        {cBs08Names::kFrozen1, "frozen1"},
+    };
+    for (const cEntry& e : entries)
+    {
+        ASSERT_GE(e.index, 0) << e.name;
+        ASSERT_LT(e.index, 34) << e.name;
+        EXPECT_EQ(cBs08Names::kMotions[static_cast<size_t>(e.index)], IceNameHash(e.name)) << e.name;
+    }
+    // The falling coin turns between two stones; every glass fragment shows the first fragment.
+    EXPECT_EQ(cBs08Names::kCoinMotions[0], IceNameHash("stone1"));
+    EXPECT_EQ(cBs08Names::kCoinMotions[1], IceNameHash("stone2"));
     for (uint32_t motion : cEffBs08StainedGlassParts::kPieceMotions)
     {
         EXPECT_EQ(motion, IceNameHash("Hahen_a"));

@@ -1,36 +1,38 @@
-// The name tables of boss 9's units: every entry is the name hash of its exact name (odd spellings and
-// leading underscores included), in the order the boss, its shots and its effects address them by index.
+// The name tables of boss 9's units against what they name: every motion the boss, its shots and its effects
+// play is a sequence of the sprite set they play it on in the data set, and the entries the code addresses
+// by index hold the names (odd spellings and leading underscores included) the data is keyed by.
 
-#include "engine/core/IceNameHash.h"
+#include "game/boss/boss09/cBs09.h"
 #include "game/boss/boss09/cBs09Names.h"
 #include "game/boss/boss09/cEffBs09Scr.h"
+#include "tests/game/support/cDataSetSprites.h"
 
 #include <gtest/gtest.h>
 
 #include <span>
 #include <string>
 
-TEST(cBs09Names, EveryTableHoldsTheHashesOfItsNamesInOrder)
+TEST(cBs09Names, EveryMotionTheUnitsPlayIsASequenceOfTheSetTheyPlayItOnAndTheIndexedEntriesAreSpelled)
 {
-    struct cTable
+    struct cPlayed
     {
         const char* what;
-        std::span<const uint32_t> entries;
+        const char* set;
+        std::span<const uint32_t> motions;
         std::span<const char* const> names;
     };
-    const cTable tables[] = {
-        {"boss 9", cBs09Names::kMotions, cBs09Names::kMotionNames},
-        {"effect set", cBs09Names::kEffects, cBs09Names::kEffectNames},
-        {"backdrop", cEffBs09ScrNames::kSet, cEffBs09ScrNames::kSetNames},
-        {"moon", cEffBs09ScrNames::kMoon, cEffBs09ScrNames::kMoonNames},
+    // The tower shows only "Tower_Left" of its set's two tower pictures.
+    const std::span<const uint32_t> backdrops(cEffBs09ScrNames::kSet);
+    const cPlayed played[] = {
+        {"boss 9", cBs09::kSpriteFile, cBs09Names::kMotions, cBs09Names::kMotionNames},
+        {"its shots and effects", cBs09::kShotSpriteFile, cBs09Names::kEffects, cBs09Names::kEffectNames},
+        {"the tower", cEffBs09ScrTower::kSpriteSet, backdrops.subspan(cEffBs09ScrNames::kTowerLeft, 1), {}},
+        {"the star field", cEffBs09ScrStar::kStarSet, backdrops.subspan(cEffBs09ScrNames::kStar, 1), {}},
+        {"the moon", cEffBs09ScrStar::kMoonSet, cEffBs09ScrNames::kMoon, cEffBs09ScrNames::kMoonNames},
     };
-    for (const cTable& t : tables)
+    for (const cPlayed& p : played)
     {
-        ASSERT_EQ(t.entries.size(), t.names.size()) << t.what;
-        for (size_t i = 0; i < t.names.size(); ++i)
-        {
-            EXPECT_EQ(t.entries[i], IceNameHash(t.names[i])) << t.what << " entry " << i;
-        }
+        EXPECT_EQ(cDataSetSprites::missing(p.set, p.motions, p.names), "") << p.what << " in " << p.set;
     }
     // Entries the code addresses by index, with the spellings the data is keyed by.
     struct cEntry

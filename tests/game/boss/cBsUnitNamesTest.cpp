@@ -1,13 +1,19 @@
-// The name tables of the shot and effect units of bosses 5 to 7 against one list of the names each unit plays:
-// every entry is the name hash of its name, the copied entries equal the boss table's, and the units that are
-// complete hold their whole list in order.
+// The name tables of the shot and effect units of bosses 5 to 7 against what they name: every motion a unit
+// plays is a sequence of its boss's sprite set in the data set; each unit's names are spelled as the list of
+// what it plays, the complete units holding that whole list in order; the copied entries equal the boss
+// table's.
 
 #include "engine/core/IceNameHash.h"
+#include "game/boss/boss05/cBs05Names.h"
 #include "game/boss/boss05/cBs05ShotNames.h"
+#include "game/boss/boss05/iBs05Owner.h"
 #include "game/boss/boss06/cBs06.h"
 #include "game/boss/boss06/cBs06ShotNames.h"
+#include "game/boss/boss06/iBs06Owner.h"
 #include "game/boss/boss07/cBs07.h"
 #include "game/boss/boss07/cBs07ShotNames.h"
+#include "game/boss/boss07/iBs07Owner.h"
+#include "tests/game/support/cDataSetSprites.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +69,45 @@ struct cUnitTable
 };
 } // namespace
 
-TEST(cBsUnitNames, EachUnitHoldsTheHashesOfItsOwnNames)
+TEST(cBsUnitNames, EveryMotionOfTheBossesAndTheirUnitsIsASequenceOfTheBosssSpriteSet)
+{
+    struct cPlayed
+    {
+        const char* what;
+        const char* set;
+        std::span<const uint32_t> motions;
+        std::span<const char* const> names;
+    };
+    // The shots and effects play from their boss's set.
+    const cPlayed played[] = {
+        {"boss 5", iBs05Owner::kSpriteFile, cBs05Names::kMotions, cBs05Names::kMotionNames},
+        {"boss-5 shots", iBs05Owner::kSpriteFile, cBs05ShotNames::kShotMotions, cBs05ShotNames::kShotNames},
+        {"boss-5 mirages", iBs05Owner::kSpriteFile, cBs05ShotNames::kMirageMotions,
+         cBs05ShotNames::kMirageNames},
+        {"boss-5 effects", iBs05Owner::kSpriteFile, cBs05ShotNames::kEffectMotions,
+         cBs05ShotNames::kEffectNames},
+        {"boss-5 fragments", iBs05Owner::kSpriteFile, cBs05ShotNames::kFragmentMotions,
+         cBs05ShotNames::kFragmentNames},
+        {"boss 6", iBs06Owner::kSpriteFile, cBs06::kMotions, cBs06::kMotionNames},
+        {"boss-6 shots", iBs06Owner::kSpriteFile, cBs06ShotNames::kShotMotions, cBs06ShotNames::kShotNames},
+        {"boss-6 crimson shots", iBs06Owner::kSpriteFile, cBs06ShotNames::kCrimsonMotions,
+         cBs06ShotNames::kCrimsonNames},
+        {"boss-6 whirlwind", iBs06Owner::kSpriteFile, cBs06ShotNames::kTornadoMotions,
+         cBs06ShotNames::kTornadoNames},
+        {"boss 7", iBs07Owner::kSpriteFile, cBs07::kMotions, cBs07::kMotionNames},
+        {"boss-7 shots", iBs07Owner::kSpriteFile, cBs07ShotNames::kShotMotions, cBs07ShotNames::kShotNames},
+        {"boss-7 effects", iBs07Owner::kSpriteFile, cBs07ShotNames::kEffectMotions,
+         cBs07ShotNames::kEffectNames},
+        {"boss-7 fragments", iBs07Owner::kSpriteFile, cBs07ShotNames::kFragmentMotions,
+         cBs07ShotNames::kFragmentNames},
+    };
+    for (const cPlayed& p : played)
+    {
+        EXPECT_EQ(cDataSetSprites::missing(p.set, p.motions, p.names), "") << p.what << " in " << p.set;
+    }
+}
+
+TEST(cBsUnitNames, EachUnitsNamesAreSpelledAsTheListOfWhatItPlays)
 {
     const cUnitTable tables[] = {
         {"boss-5 effects", cBs05ShotNames::kFragmentNames, cBs05ShotNames::kFragmentMotions, true},
@@ -80,7 +124,6 @@ TEST(cBsUnitNames, EachUnitHoldsTheHashesOfItsOwnNames)
         ASSERT_EQ(t.names.size(), t.hashes.size());
         for (size_t i = 0; i < t.names.size(); ++i)
         {
-            EXPECT_EQ(t.hashes[i], IceNameHash(t.names[i])) << t.names[i];
             EXPECT_NE(std::find_if(expected.begin(), expected.end(),
                                    [&](const char* n) { return std::string(n) == t.names[i]; }),
                       expected.end())
@@ -109,12 +152,8 @@ TEST(cBsUnitNames, CopiedEntriesEqualTheirBossesTable)
 
 TEST(cBsUnitNames, TheBoss6ShotNamesAreEntriesOfTheBosssTable)
 {
-    // The boss's table: 46 names and their hashes; the whirlwind's four are its entries 4-7.
+    // The boss's table holds 46 motions; the whirlwind's four are its entries 4-7.
     ASSERT_EQ(cBs06::kMotions.size(), 46u);
-    for (size_t i = 0; i < cBs06::kMotions.size(); ++i)
-    {
-        EXPECT_EQ(cBs06::kMotions[i], IceNameHash(cBs06::kMotionNames[i])) << cBs06::kMotionNames[i];
-    }
     for (size_t i = 0; i < cBs06ShotNames::kTornadoMotions.size(); ++i)
     {
         EXPECT_EQ(cBs06ShotNames::kTornadoMotions[i],

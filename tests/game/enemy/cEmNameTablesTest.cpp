@@ -1,5 +1,6 @@
-// The enemy units' name tables: every constant and every table entry is the name hash of its name, in the
-// order the enemies play them by index.
+// The enemy units' name tables against what they name: every motion an enemy plays is a sequence of each
+// sprite set it plays it on in the data set; the values the data is keyed by, misspellings included, and the
+// names several units share.
 
 #include "engine/core/IceNameHash.h"
 #include "game/enemy/cEm04.h"
@@ -20,236 +21,123 @@
 #include "game/enemy/cEm19.h"
 #include "game/enemy/cEm20.h"
 #include "game/gimmick/cGmk14.h"
+#include "tests/game/support/cDataSetSprites.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <span>
 #include <vector>
 
 namespace
 {
-struct cTable
+/// What an enemy plays and the sprite sets it plays it on: the sets of every form that plays it.
+struct cEmPlayed
 {
     const char* what;
-    std::span<const uint32_t> entries;
-    std::vector<const char*> names;
+    std::vector<uint32_t> motions;
+    std::vector<const char*> sets;
 };
 
-struct cSingle
+/// The motions of `singles` and of every table of `tables`, in order.
+std::vector<uint32_t> emMotions(std::initializer_list<uint32_t> singles,
+                                std::initializer_list<std::span<const uint32_t>> tables = {})
 {
-    const char* what;
-    uint32_t value;
-    const char* name;
-};
-
-std::vector<cTable> tables()
-{
-    return {
-        {"cEm04aNames::kDebris",
-         cEm04aNames::kDebris,
-         {"fragment0", "fragment1", "fragment2", "fragment3", "fragment4"}},
-        {"cEm04bNames::kDebris",
-         cEm04bNames::kDebris,
-         {"fragment0", "fragment1", "fragment2", "fragment3", "fragment4"}},
-        {"cEm04cNames::kDebris",
-         cEm04cNames::kDebris,
-         {"fragment0", "fragment1", "fragment2", "fragment3", "fragment4"}},
-        {"cEm06Names::kMotions",
-         cEm06Names::kMotions,
-         {"appear_loop", "appear", "stay", "hitstop", "dead", "frozen0", "frozen1"}},
-        {"cEm07Names::kMotions",
-         cEm07Names::kMotions,
-         {"appear_loop", "appear", "stay0", "stay1", "fat", "hitstaop", "dead0", "dead1", "frozen0",
-          "frozen1", "frozen2", "frozen3"}},
-        {"cEm07Names::kDebris",
-         cEm07Names::kDebris,
-         {"fragment0", "fragment1", "fragment2", "fragment0", "fragment1", "fragment2"}},
-        {"cEm09aNames::kMotions", cEm09aNames::kMotions, {"stay", "walk0", "walk1", "frozen0", "frozen1"}},
-        {"cEm09bNames::kMotions",
-         cEm09bNames::kMotions,
-         {"stay", "walk0", "walk1", "atack_start", "atack", "atack_end", "frozen0", "frozen1"}},
-        {"cEm10Names::kMotions",
-         cEm10Names::kMotions,
-         {"swim", "jump_up", "jump_down", "frozen0", "frozen1"}},
-        {"cEm11Names::kMotions",
-         cEm11Names::kMotions,
-         {"drop", "stay", "jump_up", "jump_down", "frozen0", "frozen1"}},
-        {"cEm12Names::kMotions",
-         cEm12Names::kMotions,
-         {"carry", "move", "frozen0", "frozen1", "frozen2", "frozen3"}},
-        {"cEm13aNames::kMotions",
-         cEm13aNames::kMotions,
-         {"stay0", "stay1", "atack_start", "atack", "atack_end", "close", "frozen0", "frozen1", "frozen2",
-          "frozen3"}},
-        {"cEm13bNames::kMotions",
-         cEm13bNames::kMotions,
-         {"stay0", "stay1", "shot_start", "shot", "close", "shell", "shell_end", "frozen0", "frozen1",
-          "frozen2", "frozen3"}},
-        {"cEm15aNames::kMotions",
-         cEm15aNames::kMotions,
-         {"stay", "shot_start0", "shot_start1", "shot", "downshot_start0", "downshot_start1", "downshot",
-          "shell", "shell1", "frozen0", "frozen1"}},
-        {"cEm15bNames::kMotions",
-         cEm15bNames::kMotions,
-         {"guard", "shot_start0", "shot_start1", "shot", "shell", "frozen0", "frozen1"}},
-        {"cEm15cNames::kMotions",
-         cEm15cNames::kMotions,
-         {"stay", "shot_start0", "shot_start1", "shot", "downshot_start0", "downshot_start1", "downshot",
-          "shell", "shell1", "frozen0", "frozen1"}},
-        {"cEm16Names::kMotions",
-         cEm16Names::kMotions,
-         {"stay0", "stay1", "walk0", "walk1", "jump_down", "jump_start", "jump", "jump_end", "frozen0",
-          "frozen1", "appear"}},
-        {"cEm17aNames::kMotions",
-         cEm17aNames::kMotions,
-         {"stay", "attack_standby", "attack", "attack_back", "shell", "frozen0", "frozen1"}},
-        {"cEm17aNames::kDebris",
-         cEm17aNames::kDebris,
-         {"fragment1", "fragment2", "fragment3", "fragment4", "fragment5", "fragment6", "fragment7",
-          "fragment8"}},
-        {"cEm17bNames::kMotions",
-         cEm17bNames::kMotions,
-         {"stay", "attack_standby", "attack", "attack_back", "shell"}},
-        {"cEm17bNames::kDebris",
-         cEm17bNames::kDebris,
-         {"fragment1", "fragment2", "fragment3", "fragment4", "fragment5", "fragment6", "fragment7",
-          "fragment8"}},
-        {"cEm17cNames::kMotions",
-         cEm17cNames::kMotions,
-         {"stay", "attack_standby", "attack", "attack_back", "frozen0", "frozen1"}},
-        {"cEm17cNames::kDebris",
-         cEm17cNames::kDebris,
-         {"fragment1", "fragment2", "fragment3", "fragment4", "fragment5", "fragment6", "fragment7",
-          "fragment8"}},
-        {"cEm17dNames::kMotions",
-         cEm17dNames::kMotions,
-         {"stay", "attack_standby", "attack", "attack_end", "shell", "shell_end", "dead", "frozen0",
-          "frozen1"}},
-        {"cEm17eNames::kMotions",
-         cEm17eNames::kMotions,
-         {"stay", "attack_standby", "attack", "attack_end", "shell", "shell_end", "dead", "frozen0",
-          "frozen1"}},
-        {"cEm17gNames::kMotions",
-         cEm17gNames::kMotions,
-         {"stay", "attack_standby", "attack", "attack_back", "shell", "frozen0", "frozen1"}},
-        {"cEm17gNames::kDebris",
-         cEm17gNames::kDebris,
-         {"coineff", "coineff", "coineff", "coineff", "coineff", "coineff"}},
-        {"cEm19Names::kMotions",
-         cEm19Names::kMotions,
-         {"stay", "walk0", "walk1", "jump_start", "jump", "jump_end", "atack_start", "atack", "shell",
-          "frozen0", "frozen1"}},
-        {"cEm20Names::kMotions",
-         cEm20Names::kMotions,
-         {"stay",
-          "stay_frozen0",
-          "stay_frozen1",
-          "jump_standby",
-          "jump_rise",
-          "jump_down",
-          "landing",
-          "swing",
-          "_swing_head",
-          "_swing_chain1",
-          "_swing_chain2",
-          "_swing_chain3",
-          "attack_standby_upper",
-          "attack_standby_lower",
-          "attack_throw",
-          "attack_slam",
-          "chain",
-          "attack_back1",
-          "attack_back2",
-          "frozen0",
-          "frozen1",
-          "frozen_back",
-          "head",
-          "head_throw",
-          "frozen_head0",
-          "frozen_head1",
-          "shockwave",
-          "fragment1",
-          "fragment2",
-          "fragment3",
-          "fragment4",
-          "fragment5",
-          "fragment6",
-          "fragment7",
-          "fragment8",
-          "appear_start",
-          "appear_landing",
-          "appear_end",
-          "dead"}},
-        {"cEm20Names::kDebris",
-         cEm20Names::kDebris,
-         {"fragment1", "fragment2", "fragment3", "fragment4", "fragment5", "fragment6", "fragment7",
-          "fragment8"}},
-        {"cGmk14Names::kMotions",
-         cGmk14Names::kMotions,
-         {"side", "upside", "up", "down", "downside", "_bug1", "_bug2"}},
-    };
-}
-
-std::vector<cSingle> singles()
-{
-    return {
-        {"cEm04aNames::kStay", cEm04aNames::kStay, "stay"},
-        {"cEm04aNames::kAttackStandby", cEm04aNames::kAttackStandby, "attack_standby"},
-        {"cEm04aNames::kAttack", cEm04aNames::kAttack, "attack"},
-        {"cEm04aNames::kFrozen0", cEm04aNames::kFrozen0, "frozen0"},
-        {"cEm04aNames::kFrozen1", cEm04aNames::kFrozen1, "frozen1"},
-        {"cEm04bNames::kStay", cEm04bNames::kStay, "stay"},
-        {"cEm04bNames::kAttackStanby", cEm04bNames::kAttackStanby, "attack_stanby"},
-        {"cEm04bNames::kAttack", cEm04bNames::kAttack, "attack"},
-        {"cEm04bNames::kFrozen0", cEm04bNames::kFrozen0, "frozen0"},
-        {"cEm04bNames::kFrozen1", cEm04bNames::kFrozen1, "frozen1"},
-        {"cEm04cNames::kStay", cEm04cNames::kStay, "stay"},
-        {"cEm04cNames::kAttackStandby", cEm04cNames::kAttackStandby, "attack_standby"},
-        {"cEm04cNames::kAttack", cEm04cNames::kAttack, "attack"},
-        {"cEm04cNames::kFrozen0", cEm04cNames::kFrozen0, "frozen0"},
-        {"cEm04cNames::kFrozen1", cEm04cNames::kFrozen1, "frozen1"},
-        {"cEm05Names::kStay", cEm05Names::kStay, "stay"},
-        {"cEm05Names::kStandby", cEm05Names::kStandby, "standby"},
-        {"cEm05Names::kAttack", cEm05Names::kAttack, "attack"},
-        {"cEm05Names::kFrozen0", cEm05Names::kFrozen0, "frozen0"},
-        {"cEm05Names::kFrozen1", cEm05Names::kFrozen1, "frozen1"},
-        {"cEm08Names::kUp", cEm08Names::kUp, "up"},
-        {"cEm08Names::kDown", cEm08Names::kDown, "down"},
-        {"cEm08Names::kFrozen0", cEm08Names::kFrozen0, "frozen0"},
-        {"cEm08Names::kFrozen1", cEm08Names::kFrozen1, "frozen1"},
-        {"cEm08aNames::kFrozen0", cEm08aNames::kFrozen0, "frozen0"},
-        {"cEm08aNames::kFrozen1", cEm08aNames::kFrozen1, "frozen1"},
-        {"cEm08bNames::kFrozen0", cEm08bNames::kFrozen0, "frozen0"},
-        {"cEm08bNames::kFrozen1", cEm08bNames::kFrozen1, "frozen1"},
-        {"cEm08cNames::kFrozen0", cEm08cNames::kFrozen0, "frozen0"},
-        {"cEm08cNames::kFrozen1", cEm08cNames::kFrozen1, "frozen1"},
-        {"cEm14Names::kStay1", cEm14Names::kStay1, "stay1"},
-        {"cEm14Names::kStay2", cEm14Names::kStay2, "stay2"},
-        {"cEm14Names::kFrozen0", cEm14Names::kFrozen0, "frozen0"},
-        {"cEm14Names::kFrozen1", cEm14Names::kFrozen1, "frozen1"},
-        {"cEm14Names::kFrozen2", cEm14Names::kFrozen2, "frozen2"},
-        {"cEm14Names::kFrozen3", cEm14Names::kFrozen3, "frozen3"},
-        {"cEm15Names::kShellPos", cEm15Names::kShellPos, "Shell_pos"},
-        {"cEm18Names::kAtack", cEm18Names::kAtack, "atack"},
-        {"cEm18Names::kAtackEnd", cEm18Names::kAtackEnd, "atack_end"},
-        {"cEm18Names::kFrozen0", cEm18Names::kFrozen0, "frozen0"},
-        {"cEm18Names::kFrozen1", cEm18Names::kFrozen1, "frozen1"},
-    };
-}
-
-TEST(cEmNameTables, EveryEntryIsTheHashOfItsNameInItsPlace)
-{
-    for (const cTable& t : tables())
+    std::vector<uint32_t> out(singles);
+    for (std::span<const uint32_t> table : tables)
     {
-        ASSERT_EQ(t.entries.size(), t.names.size()) << t.what;
-        for (size_t i = 0; i < t.names.size(); ++i)
+        out.insert(out.end(), table.begin(), table.end());
+    }
+    return out;
+}
+
+/// The sets of a family's variant table, leaving out a row without a set of its own.
+template <class Variants> std::vector<const char*> emVariantSets(const Variants& variants)
+{
+    std::vector<const char*> sets;
+    for (const auto& v : variants)
+    {
+        if (v.spriteSet != nullptr && v.spriteSet[0] != '\0')
         {
-            EXPECT_EQ(t.entries[i], IceNameHash(t.names[i])) << t.what << " entry " << i << " " << t.names[i];
+            sets.push_back(v.spriteSet);
         }
     }
-    for (const cSingle& s : singles())
+    return sets;
+}
+
+std::vector<cEmPlayed> emPlayed()
+{
+    return {
+        {"enemy 4a",
+         emMotions({cEm04aNames::kStay, cEm04aNames::kAttackStandby, cEm04aNames::kAttack,
+                    cEm04aNames::kFrozen0, cEm04aNames::kFrozen1},
+                   {cEm04aNames::kDebris}),
+         {cEm04a::kSpriteSet}},
+        {"enemy 4b",
+         emMotions({cEm04bNames::kStay, cEm04bNames::kAttackStanby, cEm04bNames::kAttack,
+                    cEm04bNames::kFrozen0, cEm04bNames::kFrozen1},
+                   {cEm04bNames::kDebris}),
+         {cEm04b::kSpriteSet}},
+        {"enemy 4c",
+         emMotions({cEm04cNames::kStay, cEm04cNames::kAttackStandby, cEm04cNames::kAttack,
+                    cEm04cNames::kFrozen0, cEm04cNames::kFrozen1},
+                   {cEm04cNames::kDebris}),
+         {cEm04c::kSpriteSet}},
+        {"enemy 5",
+         emMotions({cEm05Names::kStay, cEm05Names::kStandby, cEm05Names::kAttack, cEm05Names::kFrozen0,
+                    cEm05Names::kFrozen1}),
+         {cEm05::kSpriteSet}},
+        {"enemy 6", emMotions({}, {cEm06Names::kMotions}), emVariantSets(cEm06::kVariants)},
+        {"enemy 7", emMotions({}, {cEm07Names::kMotions, cEm07Names::kDebris}), {cEm07::kSpriteSet}},
+        {"enemy 8",
+         emMotions({cEm08Names::kUp, cEm08Names::kDown, cEm08Names::kFrozen0, cEm08Names::kFrozen1,
+                    cEm08aNames::kFrozen0, cEm08aNames::kFrozen1}),
+         emVariantSets(cEm08::kVariants)},
+        {"enemy 9a", emMotions({}, {cEm09aNames::kMotions}), {cEm09a::kSpriteSet}},
+        {"enemy 9b", emMotions({}, {cEm09bNames::kMotions}), {cEm09b::kSpriteSet}},
+        {"enemy 10", emMotions({}, {cEm10Names::kMotions}), {cEm10a::kSpriteSet, cEm10b::kSpriteSet}},
+        {"enemy 11", emMotions({}, {cEm11Names::kMotions}), emVariantSets(cEm11::kVariants)},
+        {"enemy 12", emMotions({}, {cEm12Names::kMotions}), emVariantSets(cEm12::kVariants)},
+        {"enemy 13a", emMotions({}, {cEm13aNames::kMotions}), {cEm13a::kSpriteSet}},
+        {"enemy 13b", emMotions({}, {cEm13bNames::kMotions}), {cEm13b::kSpriteSet}},
+        {"enemy 14",
+         emMotions({cEm14Names::kStay1, cEm14Names::kStay2, cEm14Names::kFrozen0, cEm14Names::kFrozen1,
+                    cEm14Names::kFrozen2, cEm14Names::kFrozen3}),
+         {cEm14::kPreload}},
+        // Forms f and g play the motions of forms a and c from a set of their own.
+        {"enemy 15a", emMotions({}, {cEm15aNames::kMotions}), {cEm15a::kSpriteSet, cEm15f::kSpriteSet}},
+        {"enemy 15b", emMotions({}, {cEm15bNames::kMotions}), {cEm15b::kSpriteSet}},
+        {"enemy 15c", emMotions({}, {cEm15cNames::kMotions}), {cEm15c::kSpriteSet, cEm15g::kSpriteSet}},
+        {"enemy 16", emMotions({}, {cEm16Names::kMotions}), {cEm16a::kSpriteSet, cEm16b::kSpriteSet}},
+        {"enemy 17a", emMotions({}, {cEm17aNames::kMotions, cEm17aNames::kDebris}), {cEm17a::kSpriteSet}},
+        {"enemy 17b", emMotions({}, {cEm17bNames::kMotions, cEm17bNames::kDebris}), {cEm17b::kSpriteSet}},
+        {"enemy 17c", emMotions({}, {cEm17cNames::kMotions, cEm17cNames::kDebris}), {cEm17c::kSpriteSet}},
+        {"enemy 17d", emMotions({}, {cEm17dNames::kMotions}), {cEm17d::kSpriteSet}},
+        {"enemy 17e", emMotions({}, {cEm17eNames::kMotions}), {cEm17e::kSpriteSet}},
+        {"enemy 17g", emMotions({}, {cEm17gNames::kMotions, cEm17gNames::kDebris}), {cEm17g::kSpriteSet}},
+        {"enemy 18",
+         emMotions({cEm18Names::kAtack, cEm18Names::kAtackEnd, cEm18Names::kFrozen0, cEm18Names::kFrozen1}),
+         {cEm18::kPreload}},
+        {"enemy 19", emMotions({}, {cEm19Names::kMotions}), {cEm19::kSpriteSet, cEm19::kStrongSpriteSet}},
+        // Only form b enters by a drop and dies by a motion of its own (entries 35-38).
+        {"enemy 20",
+         emMotions({}, {std::span<const uint32_t>(cEm20Names::kMotions).first(35), cEm20Names::kDebris}),
+         {cEm20a::kPreload, cEm20b::kPreload}},
+        {"enemy 20b",
+         emMotions({}, {std::span<const uint32_t>(cEm20Names::kMotions).subspan(35)}),
+         {cEm20b::kPreload}},
+        {"gimmick 14", emMotions({}, {cGmk14Names::kMotions}), {cGmk14::kSpriteSet}},
+    };
+}
+
+TEST(cEmNameTables, EveryMotionAnEnemyPlaysIsASequenceOfEachSetItPlaysItOn)
+{
+    for (const cEmPlayed& p : emPlayed())
     {
-        EXPECT_EQ(s.value, IceNameHash(s.name)) << s.what;
+        for (const char* set : p.sets)
+        {
+            EXPECT_EQ(cDataSetSprites::missing(set, p.motions), "") << p.what << " in " << set;
+        }
     }
 }
 
