@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -139,6 +140,8 @@ TEST_F(cEshBs06ParasolTest, EachRequestBitTakesEachActionWhereItsTableSaysTheEnd
         SCOPED_TRACE(std::to_string(c.from) + " " + std::to_string(c.bits) + " " + std::to_string(c.to));
         ParasolLink p = moving(1, 0.5f, 1.0f);
         bringTo(p, c.from);
+        // The journal runs across the cases: this case's entries are the ones after its request.
+        const int32_t requested = frame();
         betweenFrames(
             [&]
             {
@@ -158,7 +161,8 @@ TEST_F(cEshBs06ParasolTest, EachRequestBitTakesEachActionWhereItsTableSaysTheEnd
             ASSERT_TRUE(untilAction(p, Parasol::kReady, 30));
             EXPECT_EQ(p->getFlags() & Parasol::kEndRequest, 0);
             EXPECT_FALSE(p->isPlatformLinked());
-            EXPECT_EQ(mJournal.frames("motion", "parasol_end").size() > 0, true);
+            const std::vector<int32_t> ends = mJournal.frames("motion", "parasol_end");
+            EXPECT_EQ(std::count_if(ends.begin(), ends.end(), [&](int32_t f) { return f > requested; }), 1);
         }
         if (c.to == Parasol::kMove && c.from != Parasol::kMove)
         {
