@@ -60,7 +60,7 @@ protected:
             IceSAchievement::create();
             mEightMadeAchievements = true;
         }
-        putPlayer(cEvent08MapTaskBoss::kEndingPlayerX, cEvent08MapTaskBoss::kEndingFloorY);
+        putPlayer(7264.0f, 2432.0f);
         cEvent08MapTaskBoss* task = bossTask();
         if (task != nullptr)
         {
@@ -91,12 +91,12 @@ TEST_F(cEvent08EndingTest, TheNormalEndingsVariantOneShowsItsFixedSetUnlocksFive
     EXPECT_FALSE(sGameManager::instance()->isCounting());
     EXPECT_TRUE(scene()->getContext().isInputLock());
     ASSERT_TRUE(runUntil([&] { return task->pictureA.get() != nullptr; }, 300));
-    EXPECT_NEAR(player()->getPos().x, cEvent08MapTaskBoss::kEndingPlayerX, 1.0f);
+    EXPECT_NEAR(player()->getPos().x, 7264.0f, 1.0f);
     EXPECT_NE(task->quake.get(), nullptr);
     auto* picture = dynamic_cast<cGmkDemo01*>(task->pictureA.get());
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->getKind(), 7) << "variant 1's fixed set";
-    EXPECT_EQ(sApplication::instance()->getBgmNumber(), cEvent08MapTaskBoss::kNormalEndingBgm);
+    EXPECT_EQ(sApplication::instance()->getBgmNumber(), 6);
     EXPECT_TRUE(mEightStore.names.empty()) << "the achievement waits for the picture's intro";
     ASSERT_TRUE(runUntil([&] { return picture->hasDemoFlags(cGmkDemoStoryBits::kInDone); }, 600));
     step(2);
@@ -286,7 +286,7 @@ TEST_F(cEvent08EndingTest, TheAwakeningPlaysItsCuesInOrderThenItsMusicAndPicture
     holdDecide();
     betweenFrames([task] { launchEightEnding(task, kEightEndingCases[3]); });
     ASSERT_TRUE(runUntil([&] { return task->pictureB.get() != nullptr; }, 3000));
-    EXPECT_EQ(sApplication::instance()->getBgmNumber(), cEvent08MapTaskBoss::kDarkEndingBgm);
+    EXPECT_EQ(sApplication::instance()->getBgmNumber(), 33);
     EXPECT_NE(task->finalBoss.get(), nullptr);
     EXPECT_EQ(task->copyCorvia.get(), nullptr) << "the Torhaven copy stands alone";
     auto* picture = dynamic_cast<cGmkDemo04*>(task->pictureB.get());
@@ -294,8 +294,7 @@ TEST_F(cEvent08EndingTest, TheAwakeningPlaysItsCuesInOrderThenItsMusicAndPicture
     EXPECT_EQ(picture->getKind(), 0);
     // The soul's taking, its grip and the final boss's pose, in that order.
     std::vector<size_t> at;
-    for (const uint32_t hash : {cEvent08MapTaskBoss::kSeSoulGet, cEvent08MapTaskBoss::kSeSoulGrip,
-                                cEvent08MapTaskBoss::kSeFinalPose})
+    for (const uint32_t hash : {0x6F0A9506u, 0x7EE41278u, 0x661956A5u})
     {
         char hex[16];
         std::snprintf(hex, sizeof hex, "0x%08x", hash);
@@ -602,12 +601,11 @@ protected:
     /// The notes and the ending's sound cues, in order, without their frames.
     std::vector<std::string> trace() const
     {
-        const std::pair<uint32_t, const char*> cues[] = {
-            {cEvent08MapTaskBoss::kSeGuardSwell, "sound guard swell"},
-            {cEvent08MapTaskBoss::kSeGuardClash, "sound guard clash"},
-            {cEvent08MapTaskBoss::kSeSoulGet, "sound soul get"},
-            {cEvent08MapTaskBoss::kSeSoulGrip, "sound soul grip"},
-            {cEvent08MapTaskBoss::kSeFinalPose, "sound final pose"}};
+        const std::pair<uint32_t, const char*> cues[] = {{0x0D84EEB0u, "sound guard swell"},
+                                                         {0x97158FF7u, "sound guard clash"},
+                                                         {0x6F0A9506u, "sound soul get"},
+                                                         {0x7EE41278u, "sound soul grip"},
+                                                         {0x661956A5u, "sound final pose"}};
         std::vector<std::string> lines;
         for (const std::string& record : records())
         {

@@ -13,12 +13,12 @@ TEST_F(cEvent08Test, TheLoopBuildsTheStageWithItsAnimationsMasksAndMusicAndNoNig
     {
         SCOPED_TRACE(type);
         begin(type);
-        EXPECT_TRUE(inOrder(mPhases, {cEvent08::kPhaseStart, cEvent08::kPhasePlay})) << text(mPhases);
-        EXPECT_TRUE(inOrder(mBgms, {cEvent08::kStageBgm})) << text(mBgms);
+        EXPECT_TRUE(inOrder(mPhases, {1, 2})) << text(mPhases);
+        EXPECT_TRUE(inOrder(mBgms, {28})) << text(mBgms);
         const IceScroll* map = stage()->getScroll();
         ASSERT_NE(map, nullptr);
-        for (const char* name : {cEvent08::kStartLoopSequence, cEvent08::kRestartSequence,
-                                 cEvent08::kRegenerationSequence, cEvent08::kMoonFallResetSequence})
+        for (const char* name :
+             {"Boss1_Start_Loop", "Boss1_Restart", "Boss2_Regeneration", "Boss2_MoonFall_Reset"})
         {
             EXPECT_TRUE(map->isSequencePlaying(IceNameHash(name))) << name;
         }
@@ -35,19 +35,19 @@ TEST_F(cEvent08Test, TheFactoryMakesTheBossTaskOnlyForTheBossAreaStartingTheHand
     begin();
     IceScroll* scroll = stage()->getScroll();
     IceScroll::IceMapTaskLayer& layer = *scroll->getMapTaskLayers().front();
-    for (const uint8_t code : {cEvent08::kCodePlain, cEvent08::kCodeBoss, uint8_t{0x20}, uint8_t{0x80}})
+    for (const uint8_t code : {uint8_t{0x00}, uint8_t{0x40}, uint8_t{0x20}, uint8_t{0x80}})
     {
         SCOPED_TRACE(static_cast<int>(code));
         stage()->setBossState(cEventBase::kBossDefeated);
         IceTSharedPointer<IceTask> task(cEvent08::createMapTask(
             layer, *scroll, reinterpret_cast<uintptr_t>(static_cast<cEventStageLoop*>(stage())), code));
-        EXPECT_EQ(dynamic_cast<cEvent08MapTaskBoss*>(task.get()) != nullptr, code == cEvent08::kCodeBoss);
-        EXPECT_EQ(task.get() != nullptr, code == cEvent08::kCodeBoss);
+        EXPECT_EQ(dynamic_cast<cEvent08MapTaskBoss*>(task.get()) != nullptr, code == uint8_t{0x40});
+        EXPECT_EQ(task.get() != nullptr, code == uint8_t{0x40});
         EXPECT_EQ(stage()->getBossState(),
                   task.get() != nullptr ? cEventBase::kBossIdle : cEventBase::kBossDefeated);
     }
     const auto codeAt = [](int32_t column, int32_t row)
-    { return cEvent08::kMapTaskCodes[static_cast<size_t>(row * cEvent08::kRoomColumns + column)]; };
+    { return cEvent08::kMapTaskCodes[static_cast<size_t>(row * 23 + column)]; };
     std::vector<std::pair<int32_t, int32_t>> area = {{6, 10}, {6, 11}, {18, 10}, {18, 11}};
     for (int32_t row = 1; row <= 11; ++row)
     {
@@ -55,10 +55,10 @@ TEST_F(cEvent08Test, TheFactoryMakesTheBossTaskOnlyForTheBossAreaStartingTheHand
     }
     for (const auto& [column, row] : area)
     {
-        EXPECT_EQ(codeAt(column, row), cEvent08::kCodeBoss) << column << ", " << row;
+        EXPECT_EQ(codeAt(column, row), uint8_t{0x40}) << column << ", " << row;
     }
     EXPECT_EQ(static_cast<size_t>(
-                  std::count(cEvent08::kMapTaskCodes.begin(), cEvent08::kMapTaskCodes.end(), cEvent08::kCodeBoss)),
+                  std::count(cEvent08::kMapTaskCodes.begin(), cEvent08::kMapTaskCodes.end(), uint8_t{0x40})),
               area.size());
 }
 
@@ -131,18 +131,19 @@ TEST_F(cEvent08Test, TheBossAreaRunsTheFirstBattleTheTowerAndTheSecondBattleToTh
     IceTSharedPointer<IceTask> held(task);
     // The trigger: the first frame at x 2600 or more.
     ASSERT_EQ(xAt.count(mTriggerFrame - 1), 1u);
-    EXPECT_GE(mTriggerSeen.player.x, cEvent08MapTaskBoss::kTriggerX);
-    EXPECT_LT(xAt[mTriggerFrame - 1], cEvent08MapTaskBoss::kTriggerX) << "not a frame later";
+    EXPECT_GE(mTriggerSeen.player.x, 2600.0f);
+    EXPECT_LT(xAt[mTriggerFrame - 1], 2600.0f) << "not a frame later";
     EXPECT_EQ(mTriggerSeen.bgm, 39);
     EXPECT_TRUE(mTriggerSeen.locked);
     EXPECT_FALSE(mTriggerSeen.counting);
     EXPECT_TRUE(mTriggerSeen.fixed);
-    EXPECT_EQ(camera()->getFixedPoint(), cEvent08MapTaskBoss::kFirstCamera);
+    EXPECT_EQ(camera()->getFixedPoint(), (IceVector3{2600.0f, 2832.0f, 0.0f}));
     EXPECT_TRUE(demoControl());
     // The glide at its rate onto the fight's view, then the walk into place and the intro.
     ASSERT_TRUE(runUntil([&] { return stage()->getBossState() == cEventBase::kBossIntro; }, 600));
-    EXPECT_TRUE(std::find(rates.begin(), rates.end(), cEvent08MapTaskBoss::kFirstFollowRate) != rates.end());
-    EXPECT_EQ(cameraAt[cEventBase::kBossIntro], cEvent08MapTaskBoss::kFirstCamera) << "settled before the walk";
+    EXPECT_TRUE(std::find(rates.begin(), rates.end(), 0.04f) != rates.end());
+    EXPECT_EQ(cameraAt[cEventBase::kBossIntro], (IceVector3{2600.0f, 2832.0f, 0.0f}))
+        << "settled before the walk";
     EXPECT_NEAR(mAt[cEventBase::kBossIntro].walkTarget, 2400.0f + 152.0f, 0.01f);
     // The fight, the defeat and the death scene; the stage plays on past it.
     ASSERT_TRUE(runUntil([&] { return stage()->getBossState() == cEventBase::kBossDeathDemoDone; }, 1000))
@@ -155,8 +156,7 @@ TEST_F(cEvent08Test, TheBossAreaRunsTheFirstBattleTheTowerAndTheSecondBattleToTh
     EXPECT_EQ(limitsAt[cEventBase::kBossFight], (std::pair<float, float>{2406.4f, 2793.6f}));
     EXPECT_FALSE(demoControl() && fight.locked);
     EXPECT_TRUE(mAt[cEventBase::kBossDefeatHandled].locked);
-    EXPECT_TRUE(inOrder(mPhases, {cEvent08::kPhasePlay, cEventBase::kPhaseEnded, cEvent08::kPhasePlay}))
-        << text(mPhases);
+    EXPECT_TRUE(inOrder(mPhases, {2, cEventBase::kPhaseEnded, 2})) << text(mPhases);
     // The quake's tower, tagged with "Layer2" under the gimmicks' layer, and the play time stopped.
     step(1);
     ASSERT_NE(towerOf(task), nullptr);
@@ -174,14 +174,14 @@ TEST_F(cEvent08Test, TheBossAreaRunsTheFirstBattleTheTowerAndTheSecondBattleToTh
     EXPECT_EQ(scene()->getContext().cameraMaxX, cSceneContext::kNoUpperLimit);
     EXPECT_FALSE(camera()->isFixedMode());
     EXPECT_NEAR(player()->getPos().x, 8600.0f, 1.0f);
-    EXPECT_EQ(camera()->getFollowOffset(), cEvent08MapTaskBoss::kRiseLead);
+    EXPECT_EQ(camera()->getFollowOffset(), (IceVector3{0.0f, 64.0f, 0.0f}));
     EXPECT_EQ(towerOf(task)->getPlacement(), IceNameHash("Layer2"));
     // Heights passed between two frames (896 and 1088, and 608 if the camera is not past it yet): their steps
     // come in the one frame, the crush once; the next crush waits for its own height.
     ASSERT_TRUE(runUntil(
         [&] { return stage()->getWipeMask() == nullptr || !stage()->getWipeMask()->isWipePlaying(); }, 200));
     step(2);
-    ASSERT_LT(camera()->getPosition().y, cEvent08MapTaskBoss::kRiseCrush);
+    ASSERT_LT(camera()->getPosition().y, 896.0f);
     ASSERT_TRUE(sEightPieces.empty());
     betweenFrames(
         [&]
@@ -192,23 +192,23 @@ TEST_F(cEvent08Test, TheBossAreaRunsTheFirstBattleTheTowerAndTheSecondBattleToTh
             player()->setPos(player()->getPos() + IceVector3{0.0f, lift, 0.0f});
             camera()->setPosition(camera()->getPosition(), false);
         });
-    ASSERT_GT(camera()->getPosition().y, cEvent08MapTaskBoss::kRiseRegenerationAgain);
-    ASSERT_LT(camera()->getPosition().y, cEvent08MapTaskBoss::kRiseCrushAgain);
+    ASSERT_GT(camera()->getPosition().y, 1088.0f);
+    ASSERT_LT(camera()->getPosition().y, 1376.0f);
     step(1);
     EXPECT_EQ(sEightPieces.size(), 3u);
     EXPECT_EQ(piecesIn(frame()), 3u) << "the crush of 896 in the frame the camera passed it";
-    EXPECT_TRUE(stage()->getScroll()->isSequencePlaying(IceNameHash(cEvent08::kRegenerationSequence)));
+    EXPECT_TRUE(stage()->getScroll()->isSequencePlaying(IceNameHash("Boss2_Regeneration")));
     ASSERT_TRUE(runUntil([&] { return sEightPieces.size() == 6; }, 200)) << "the crush of 1376";
-    EXPECT_GT(camera()->getPosition().y, cEvent08MapTaskBoss::kRiseCrushAgain);
+    EXPECT_GT(camera()->getPosition().y, 1376.0f);
     // The top: the tower ended with its sound, the camera free again, and the second arena.
     ASSERT_TRUE(runUntil([&] { return !sEightBackdrops.empty(); }, 300));
-    EXPECT_TRUE(soundStarted(1, cEvent08MapTaskBoss::kTowerEndSe));
+    EXPECT_TRUE(soundStarted(1, 0x894DF50Du));
     EXPECT_EQ(task->tower.get(), nullptr);
     EXPECT_EQ(camera()->getFollowOffset(), IceVector3{});
     ASSERT_EQ(sEightBackdrops.size(), 2u);
     for (const cEightMade& made : sEightBackdrops)
     {
-        EXPECT_EQ(made.at, cEvent08MapTaskBoss::kBackdrop);
+        EXPECT_EQ(made.at, (IceVector3{8600.0f, 2280.0f, 0.0f}));
         EXPECT_EQ(made.tag, IceNameHash("Layer2"));
     }
     ASSERT_NE(task->scrStar.get(), nullptr);
@@ -217,10 +217,10 @@ TEST_F(cEvent08Test, TheBossAreaRunsTheFirstBattleTheTowerAndTheSecondBattleToTh
     // The second battle's view: the glide at 0.02 onto the arena with the player in his demo pose.
     const size_t ratesBefore = rates.size();
     ASSERT_TRUE(runUntil([&] { return stage()->getBossState() == cEventBase::kBossIntro; }, 600));
-    EXPECT_TRUE(std::find(rates.begin() + static_cast<std::ptrdiff_t>(ratesBefore - 1), rates.end(),
-                          cEvent08MapTaskBoss::kSecondFollowRate) != rates.end());
+    EXPECT_TRUE(std::find(rates.begin() + static_cast<std::ptrdiff_t>(ratesBefore - 1), rates.end(), 0.02f) !=
+                rates.end());
     EXPECT_TRUE(camera()->isFixedMode());
-    EXPECT_EQ(camera()->getPosition(), cEvent08MapTaskBoss::kBackdrop);
+    EXPECT_EQ(camera()->getPosition(), (IceVector3{8600.0f, 2280.0f, 0.0f}));
     EXPECT_NEAR(player()->getPos().x, 8600.0f, 1.0f);
     EXPECT_NEAR(player()->getPos().y, kEightArenaY, 40.0f);
     EXPECT_TRUE(demoPose());
@@ -230,14 +230,14 @@ TEST_F(cEvent08Test, TheBossAreaRunsTheFirstBattleTheTowerAndTheSecondBattleToTh
     EXPECT_FALSE(demoPose());
     EXPECT_FALSE(scene()->getContext().isInputLock());
     EXPECT_TRUE(sGameManager::instance()->isCounting());
-    EXPECT_EQ(scene()->getContext().cameraMinX, cEvent08MapTaskBoss::kSecondMinX);
-    EXPECT_EQ(scene()->getContext().cameraMaxX, cEvent08MapTaskBoss::kSecondMaxX);
+    EXPECT_EQ(scene()->getContext().cameraMinX, 8406.4f);
+    EXPECT_EQ(scene()->getContext().cameraMaxX, 8793.6f);
     // The defeat: covered, stopped, and after the death scene the true ending of a record with no member
     // joined or defeated (the endings' own tests follow it into the credits).
     ASSERT_TRUE(runUntil([&] { return stage()->getBossState() == cEventBase::kBossDefeatHandled; }, 600));
     EXPECT_FALSE(sGameManager::instance()->isCounting());
     ASSERT_TRUE(runUntil([&] { return task->getEndingStarted() != -1; }, 600)) << text(mStates);
-    EXPECT_EQ(task->getEndingStarted(), cEvent08MapTaskBoss::kEndingTrue);
+    EXPECT_EQ(task->getEndingStarted(), 3);
     step(2);
     EXPECT_FALSE(sGameManager::instance()->isCounting()) << "play time stays stopped in the ending";
     // The first boss's 4 and 7 are answered in the frame they come (5, 8); the second's after a wait.
@@ -260,33 +260,37 @@ TEST_F(cEvent08Test, TheCuesPlayTheirAnimationsPiecesAndSoundsAndOtherNumbersDoN
     step(1);
     EXPECT_TRUE(sEightPieces.empty());
     EXPECT_TRUE(shakes.empty());
-    EXPECT_FALSE(soundStarted(1, cEvent08::kGlassSe));
-    EXPECT_FALSE(map->isSequencePlaying(IceNameHash(cEvent08::kClearOutSequence)));
-    EXPECT_FALSE(map->isSequencePlaying(IceNameHash(cEvent08::kCrushSequence)));
+    EXPECT_FALSE(soundStarted(1, 0x41BBF900u));
+    EXPECT_FALSE(map->isSequencePlaying(IceNameHash("Boss1_Crear_Out")));
+    EXPECT_FALSE(map->isSequencePlaying(IceNameHash("Boss2_Crush")));
 
-    cEvent08::playBossRoomCue(cEvent08::kCueClear);
+    cEvent08::playBossRoomCue(2);
     step(1);
-    ASSERT_EQ(sEightPieces.size(), cEvent08::kClearPieces.size());
+    // The eight windows over the first boss room: kind, place and sizes.
+    const cEightMade clear[] = {
+        {1, {2416.0f, 2520.0f, 0.0f}, 16.0f, 80.0f}, {2, {2464.0f, 2520.0f, 0.0f}, 16.0f, 80.0f},
+        {1, {2512.0f, 2520.0f, 0.0f}, 16.0f, 80.0f}, {2, {2576.0f, 2496.0f, 0.0f}, 16.0f, 56.0f},
+        {2, {2624.0f, 2496.0f, 0.0f}, 16.0f, 56.0f}, {1, {2688.0f, 2520.0f, 0.0f}, 16.0f, 80.0f},
+        {2, {2736.0f, 2520.0f, 0.0f}, 16.0f, 80.0f}, {1, {2784.0f, 2520.0f, 0.0f}, 16.0f, 80.0f},
+    };
+    ASSERT_EQ(sEightPieces.size(), std::size(clear));
     for (size_t i = 0; i < sEightPieces.size(); ++i)
     {
-        const cEvent08::cGlassPiece& piece = cEvent08::kClearPieces[i];
-        EXPECT_EQ(sEightPieces[i].kind, piece.kind) << i;
-        EXPECT_EQ(sEightPieces[i].at, (IceVector3{piece.x, piece.y, 0.0f})) << i;
-        EXPECT_EQ(sEightPieces[i].sizeA, piece.sizeA) << i;
-        EXPECT_EQ(sEightPieces[i].sizeB, piece.sizeB) << i;
+        EXPECT_EQ(sEightPieces[i].kind, clear[i].kind) << i;
+        EXPECT_EQ(sEightPieces[i].at, clear[i].at) << i;
+        EXPECT_EQ(sEightPieces[i].sizeA, clear[i].sizeA) << i;
+        EXPECT_EQ(sEightPieces[i].sizeB, clear[i].sizeB) << i;
         EXPECT_EQ(sEightPieces[i].tag, IceNameHash("Layer2")) << i;
     }
-    EXPECT_EQ(sEightPieces[3].at.y, 2496.0f);
-    EXPECT_EQ(sEightPieces[3].sizeB, 56.0f);
-    EXPECT_TRUE(map->isSequencePlaying(IceNameHash(cEvent08::kClearOutSequence)));
-    EXPECT_TRUE(soundStarted(1, cEvent08::kGlassSe));
-    EXPECT_TRUE(soundStarted(3, cEvent08::kShatterSe));
+    EXPECT_TRUE(map->isSequencePlaying(IceNameHash("Boss1_Crear_Out")));
+    EXPECT_TRUE(soundStarted(1, 0x41BBF900u));
+    EXPECT_TRUE(soundStarted(3, 0x41BC8225u));
     EXPECT_TRUE(shakes.empty()) << "cue 2 does not shake";
 
     sEightPieces.clear();
     IceVector3 view;
     stage()->getCameraPosition(view);
-    cEvent08::playBossRoomCue(cEvent08::kCueCrush);
+    cEvent08::playBossRoomCue(3);
     ASSERT_EQ(sEightPieces.size(), 3u);
     const int32_t kinds[] = {1, 2, 1};
     for (size_t i = 0; i < 3; ++i)
@@ -298,7 +302,7 @@ TEST_F(cEvent08Test, TheCuesPlayTheirAnimationsPiecesAndSoundsAndOtherNumbersDoN
         EXPECT_EQ(sEightPieces[i].sizeB, 80.0f);
     }
     step(1);
-    EXPECT_TRUE(map->isSequencePlaying(IceNameHash(cEvent08::kCrushSequence)));
+    EXPECT_TRUE(map->isSequencePlaying(IceNameHash("Boss2_Crush")));
     ASSERT_EQ(shakes.size(), 2u) << "both axes";
     EXPECT_EQ(shakes[0], (std::pair<float, float>{4.0f, 8.0f}));
     cTaskCamera::setShakeObserver(nullptr);
@@ -306,7 +310,7 @@ TEST_F(cEvent08Test, TheCuesPlayTheirAnimationsPiecesAndSoundsAndOtherNumbersDoN
     // Without makers the cues still play their animations and sounds.
     cEvent08::effectMakers() = {};
     sEightPieces.clear();
-    cEvent08::playBossRoomCue(cEvent08::kCueClear);
+    cEvent08::playBossRoomCue(2);
     step(1);
     EXPECT_TRUE(sEightPieces.empty());
 }
@@ -334,7 +338,7 @@ TEST_F(cEvent08Test, ABatAtTheSecondDefeatIsHeldUnderScriptedControlBeforeTheEnd
     }
     betweenFrames([&] { player()->moveFlags &= ~cPlBase::kMoveBatForm2; });
     ASSERT_TRUE(runUntil([&] { return task->getEndingStarted() != -1; }, 120));
-    EXPECT_EQ(task->getEndingStarted(), cEvent08MapTaskBoss::kEndingNormal);
+    EXPECT_EQ(task->getEndingStarted(), 0);
 }
 
 TEST_F(cEvent08Test, InABossRushBothBossesAreFoughtAndTheLastRushStageMeetsTheCongratulations)
@@ -376,16 +380,10 @@ TEST_F(cEvent08Test, ChooseEndingReadsTheJoinedAndDefeatedMembersInOrder)
         int32_t ending;
     };
     const cCase cases[] = {
-        {0xFC0u, cEvent08MapTaskBoss::kEndingAwakening}, // all six bits: the defeats come first
-        {0xE00u, cEvent08MapTaskBoss::kEndingAwakening},
-        {0x1C0u, cEvent08MapTaskBoss::kEndingDarkSide},
-        {0x000u, cEvent08MapTaskBoss::kEndingTrue},
-        {0x40000000u, cEvent08MapTaskBoss::kEndingTrue}, // other flags are not read
-        {0x200u, cEvent08MapTaskBoss::kEndingNormalVariant},
-        {0x600u, cEvent08MapTaskBoss::kEndingNormalVariant},
-        {0x040u, cEvent08MapTaskBoss::kEndingNormal},
-        {0x240u, cEvent08MapTaskBoss::kEndingNormal}, // mixed
-        {0x1C0u | 0x200u, cEvent08MapTaskBoss::kEndingDarkSide},
+        {0xFC0u, 4}, // all six bits: the defeats come first
+        {0xE00u, 4},          {0x1C0u, 2}, {0x000u, 3}, {0x40000000u, 3}, // other flags are not read
+        {0x200u, 1},          {0x600u, 1}, {0x040u, 0}, {0x240u, 0},      // mixed
+        {0x1C0u | 0x200u, 2},
     };
     cGameData* record = sDataManager::instance()->getGameData(sDataManager::kCurrentSlot);
     ASSERT_NE(record, nullptr);
@@ -405,7 +403,7 @@ TEST_F(cEvent08Test, ChooseEndingReadsTheJoinedAndDefeatedMembersInOrder)
     sDataManager::instance()->getSystemData()->setCurrentSlot(cSystemData::kNoSlot);
     ASSERT_EQ(sDataManager::instance()->getGameData(sDataManager::kCurrentSlot), nullptr);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(chooseEnding(), cEvent08MapTaskBoss::kEndingTrue);
+    EXPECT_EQ(chooseEnding(), 3);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no play-through record"), std::string::npos);
     sDataManager::instance()->getSystemData()->setCurrentSlot(0);
 }
@@ -419,10 +417,8 @@ TEST_F(cEvent08Test, APlayerWhoDiesInTheFirstFightEndsPlayForTheDeathFlow)
     betweenFrames([] { cPlWork::kill(cPlWork::getPlayerLink()); });
     // Play ended at once, so the loop builds the stage again and plays it.
     ASSERT_TRUE(runUntil(
-        [&]
-        {
-            return inOrder(mPhases, {cEvent08::kPhasePlay, cEventBase::kPhaseEnded, cEventBase::kPhaseSetUp,
-                                     cEvent08::kPhaseStart, cEvent08::kPhasePlay});
+        [&] {
+            return inOrder(mPhases, {2, cEventBase::kPhaseEnded, cEventBase::kPhaseSetUp, 1, 2});
         },
         1500))
         << text(mPhases);

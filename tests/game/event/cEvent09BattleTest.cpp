@@ -229,8 +229,9 @@ TEST_F(cEvent09BattleTest, ARoomEnteredOutOfTurnStagesNoFight)
 
 TEST_F(cEvent09BattleTest, EachHandOverRunsInItsOrderAfterNineIsTurnedBackToFive)
 {
-    const uint32_t cueA = cEvent09::kWarpSeA;
-    const uint32_t cueB = cEvent09::kWarpSeB;
+    // The hand-over's cue pair.
+    const uint32_t cueA = 0x908C9BA4u;
+    const uint32_t cueB = 0x908DE3E8u;
     for (size_t row = 0; row < cEvent09MapTaskMember::kMembers.size(); ++row)
     {
         const cEvent09MapTaskMember::cMember& m = cEvent09MapTaskMember::kMembers[row];

@@ -91,8 +91,7 @@ protected:
     void dropIntoTheShaft()
     {
         script(frame() + 1, kNineButtonRight, cAction::kHold);
-        ASSERT_TRUE(runUntil([&] { return feetY() <= cEvent09MapTaskWarp::kDropY; }, 300))
-            << "fell off the ledge";
+        ASSERT_TRUE(runUntil([&] { return feetY() <= 2410.0f; }, 300)) << "fell off the ledge";
         script(frame() + 1, kNineButtonRight, cAction::kRelease);
     }
     void holdPause() { script(frame() + 1, cEvent09::kButtonPause, cAction::kHold); }
@@ -197,7 +196,7 @@ TEST_F(cEvent09Test, TheWarpWaitsForTheFeetAtTwoThousandFourHundredTenThenPlaysA
     ASSERT_NE(warp(), nullptr) << "the start's room is a warp room";
     // On the ledge the feet stand above the line: nothing begins.
     step(30);
-    EXPECT_GT(feetY(), cEvent09MapTaskWarp::kDropY);
+    EXPECT_GT(feetY(), 2410.0f);
     EXPECT_FALSE(inputLocked());
     EXPECT_EQ(warp()->gate.get(), nullptr);
     dropIntoTheShaft();
@@ -209,10 +208,10 @@ TEST_F(cEvent09Test, TheWarpWaitsForTheFeetAtTwoThousandFourHundredTenThenPlaysA
     step(2);
     EXPECT_EQ(stage()->progress, cEvent09::kProgressWarped);
     EXPECT_EQ(character(), 1) << "Corvia";
-    EXPECT_NEAR(player()->getPos().x, cEvent09MapTaskWarp::kLanding.x, 1.0f);
-    EXPECT_NEAR(player()->getPos().y, cEvent09MapTaskWarp::kLanding.y, 1.0f);
+    EXPECT_NEAR(player()->getPos().x, 2040.0f, 1.0f);
+    EXPECT_NEAR(player()->getPos().y, 2432.0f, 1.0f);
     EXPECT_TRUE(allGone(cast)) << "the copies and the gate went at the scene's end";
-    EXPECT_EQ(sApplication::instance()->getBgmNumber(), cEvent09::kMemberBgm);
+    EXPECT_EQ(sApplication::instance()->getBgmNumber(), 29);
     EXPECT_FALSE(inputLocked());
     EXPECT_TRUE(sGameManager::instance()->isCounting());
     EXPECT_TRUE(locked());
@@ -228,15 +227,14 @@ TEST_F(cEvent09Test, HeldPauseSkipsTheWarpToTheSameEndAsTheWholeScene)
     step(60);
     const std::vector<IceWeakLink<cWork>> cast = castOf(*warp());
     holdPause();
-    ASSERT_TRUE(
-        runUntil([&] { return sApplication::instance()->getBgmNumber() == cEvent09::kMemberBgm; }, 300));
+    ASSERT_TRUE(runUntil([&] { return sApplication::instance()->getBgmNumber() == 29; }, 300));
     releasePause();
     step(30);
     EXPECT_EQ(warp()->demoDone, 0) << "the scene did not run to its end";
     EXPECT_EQ(stage()->progress, cEvent09::kProgressWarped) << "set by the scene's clean-up";
     EXPECT_EQ(character(), 1);
-    EXPECT_NEAR(player()->getPos().x, cEvent09MapTaskWarp::kLanding.x, 1.0f);
-    EXPECT_NEAR(player()->getPos().y, cEvent09MapTaskWarp::kLanding.y, 1.0f);
+    EXPECT_NEAR(player()->getPos().x, 2040.0f, 1.0f);
+    EXPECT_NEAR(player()->getPos().y, 2432.0f, 1.0f);
     EXPECT_TRUE(allGone(cast));
     EXPECT_FALSE(inputLocked());
     EXPECT_TRUE(sGameManager::instance()->isCounting());
@@ -277,7 +275,7 @@ TEST_F(cEvent09Test, AfterTheWarpAWarpRoomTouchesNothingAndPauseSkipsNothing)
         EXPECT_EQ(sApplication::instance()->getBgmNumber(), music);
         // (The pause menu stands over the stage now: the record says who plays.)
         EXPECT_EQ(record()->getCurrentMember(), 1);
-        EXPECT_GT(std::abs(player()->getPos().x - cEvent09MapTaskWarp::kLanding.x), 400.0f) << "not moved on";
+        EXPECT_GT(std::abs(player()->getPos().x - 2040.0f), 400.0f) << "not moved on";
         if (c.farRoom)
         {
             EXPECT_EQ(wipes().size(), wipesBefore);
@@ -310,10 +308,10 @@ TEST_F(cEvent09Test, TheThirdWinPlaysTheDoorSceneAndPlayGoesOnBeforeTheWayToTheB
     EXPECT_EQ(std::vector<int32_t>(all.begin() + static_cast<std::ptrdiff_t>(wipesBefore), all.end()),
               (std::vector<int32_t>{5, 4, 5}));
     EXPECT_EQ(character(), 1);
-    EXPECT_NEAR(player()->getPos().x, cEvent09::kDoorEnd.x, 1.0f);
-    EXPECT_NEAR(player()->getPos().y, cEvent09::kDoorEnd.y, 1.0f);
-    EXPECT_TRUE(inOrder(mBgms, {cEvent09::kDoorBgm})) << text(mBgms);
-    EXPECT_EQ(musicStarts(cEvent09::kDoorBgm), 1u);
+    EXPECT_NEAR(player()->getPos().x, 3240.0f, 1.0f);
+    EXPECT_NEAR(player()->getPos().y, 1472.0f, 1.0f);
+    EXPECT_TRUE(inOrder(mBgms, {12})) << text(mBgms);
+    EXPECT_EQ(musicStarts(12), 1u);
     EXPECT_TRUE(allGone(cast));
     EXPECT_FALSE(inputLocked());
     EXPECT_TRUE(sGameManager::instance()->isCounting());
@@ -325,8 +323,8 @@ TEST_F(cEvent09Test, TheThirdWinPlaysTheDoorSceneAndPlayGoesOnBeforeTheWayToTheB
     restart();
     EXPECT_EQ(stage()->progress, cEvent09::kProgressDoor);
     EXPECT_EQ(character(), 1);
-    EXPECT_NEAR(player()->getPos().x, cEvent09::kDoorEnd.x, 1.0f);
-    EXPECT_NEAR(player()->getPos().y, cEvent09::kDoorEnd.y, 1.0f);
+    EXPECT_NEAR(player()->getPos().x, 3240.0f, 1.0f);
+    EXPECT_NEAR(player()->getPos().y, 1472.0f, 1.0f);
 }
 
 TEST_F(cEvent09Test, HeldPauseSkipsTheDoorAndLeavesPlayTimeInputAndDoneToThePlayPhase)
@@ -358,8 +356,8 @@ TEST_F(cEvent09Test, HeldPauseSkipsTheDoorAndLeavesPlayTimeInputAndDoneToThePlay
         ASSERT_TRUE(runUntil(
             [&]
             {
-                return std::abs(player()->getPos().x - cEvent09::kDoorEnd.x) < 1.0f &&
-                       std::abs(player()->getPos().y - cEvent09::kDoorEnd.y) < 1.0f;
+                return std::abs(player()->getPos().x - 3240.0f) < 1.0f &&
+                       std::abs(player()->getPos().y - 1472.0f) < 1.0f;
             },
             120));
         releasePause();
@@ -374,9 +372,9 @@ TEST_F(cEvent09Test, HeldPauseSkipsTheDoorAndLeavesPlayTimeInputAndDoneToThePlay
         EXPECT_TRUE(sGameManager::instance()->isCounting());
         EXPECT_EQ(stage()->getBossState(), cEventBase::kBossIdle);
         EXPECT_EQ(character(), 1);
-        EXPECT_NEAR(player()->getPos().x, cEvent09::kDoorEnd.x, 1.0f);
-        EXPECT_TRUE(inOrder(mBgms, {cEvent09::kDoorBgm})) << text(mBgms);
-        EXPECT_EQ(musicStarts(cEvent09::kDoorBgm), 1u) << "started once, by the scene or by the skip";
+        EXPECT_NEAR(player()->getPos().x, 3240.0f, 1.0f);
+        EXPECT_TRUE(inOrder(mBgms, {12})) << text(mBgms);
+        EXPECT_EQ(musicStarts(12), 1u) << "started once, by the scene or by the skip";
         EXPECT_TRUE(allGone(cast));
         TearDown();
     }

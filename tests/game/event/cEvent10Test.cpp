@@ -208,7 +208,7 @@ protected:
         game.setBossRushBossNumber(bossStage);
         holdHub();
         watchHub();
-        ASSERT_TRUE(runUntil([&] { return hub() != nullptr && hub()->getPhase() == cEvent10::kPhasePlay; }, 1500));
+        ASSERT_TRUE(runUntil([&] { return hub() != nullptr && hub()->getPhase() == 2; }, 1500));
         step(2);
     }
 
@@ -340,8 +340,8 @@ TEST_F(cEvent10Test, InitLoadsThePlainPlacementRegistersTheGridsAndWaitsForTheSe
     std::vector<uintptr_t> users;
     for (const auto& layer : scroll->getMapTaskLayers())
     {
-        EXPECT_EQ(layer->getWidth(), cEvent10::kRoomColumns);
-        EXPECT_EQ(layer->getHeight(), cEvent10::kRoomRows);
+        EXPECT_EQ(layer->getWidth(), 3);
+        EXPECT_EQ(layer->getHeight(), 3);
         users.push_back(layer->getUser());
     }
     const std::vector<uintptr_t> expected = {
@@ -370,11 +370,10 @@ TEST_F(cEvent10Test, TheHubComesUpWithItsMusicAndTheEntryAndUnlocksInputAlsoInAB
     {
         SCOPED_TRACE(rush ? "boss rush" : "no boss rush");
         begin(3, rush);
-        EXPECT_TRUE(inOrder(mPhases, {cEventBase::kPhaseSetUp, cEvent10::kPhaseComingUp, cEvent10::kPhasePlay}))
-            << text(mPhases);
+        EXPECT_TRUE(inOrder(mPhases, {cEventBase::kPhaseSetUp, 1, 2})) << text(mPhases);
         EXPECT_TRUE(inOrder(mStageStates, {cEventBase::kStageStarting, cEventBase::kStagePlay}))
             << text(mStageStates);
-        EXPECT_EQ(sApplication::instance()->getBgmNumber(), cEvent10::kHubBgm);
+        EXPECT_EQ(sApplication::instance()->getBgmNumber(), 12);
         EXPECT_FALSE(mEntryAtPhase.empty()) << "the player plays its entry";
         EXPECT_FALSE(scene()->getContext().isInputLock());
         EXPECT_TRUE(sGameManager::instance()->isCounting());
@@ -413,7 +412,7 @@ TEST_F(cEvent10Test, WalkingIntoTheStoneWarpsOnceToTheNextBossStageAndRecordsItI
         cGameData& record = sDataManager::instance()->bossRushRecord();
         record.setStage(c.recordStage);
         record.setDirty(false);
-        EXPECT_EQ(started(cEvent10::kWarpCue), 0);
+        EXPECT_EQ(started(0x2D09351Au), 0);
         walkIntoTheStone(kShortOfTheStoneX);
         ASSERT_TRUE(runUntil([&] { return !sHubOpened.empty(); }, 120));
         ASSERT_EQ(sHubOpened.size(), 1u);
@@ -424,9 +423,9 @@ TEST_F(cEvent10Test, WalkingIntoTheStoneWarpsOnceToTheNextBossStageAndRecordsItI
         EXPECT_EQ(sHubOpened[0].recordDirty, c.changed);
         // Paused, locked, both cues, then the wipe.
         EXPECT_FALSE(sGameManager::instance()->isCounting());
-        EXPECT_TRUE(mHub->getPhase() == cEvent10::kPhasePlay);
-        const int32_t cue = lineOf(soundText(cEvent10::kWarpCue));
-        const int32_t cue2 = lineOf(soundText(cEvent10::kWarpCue2));
+        EXPECT_TRUE(mHub->getPhase() == 2);
+        const int32_t cue = lineOf(soundText(0x2D09351Au));
+        const int32_t cue2 = lineOf(soundText(0x2D0935A7u));
         const int32_t wipe = lineOf(seqText("Tate_Out"));
         EXPECT_GE(cue, 0);
         EXPECT_GE(cue2, 0);
@@ -434,8 +433,8 @@ TEST_F(cEvent10Test, WalkingIntoTheStoneWarpsOnceToTheNextBossStageAndRecordsItI
         // The stone wrote 2 every frame until the hub's objects went; nothing warps again.
         step(30);
         EXPECT_EQ(sHubOpened.size(), 1u);
-        EXPECT_EQ(started(cEvent10::kWarpCue), 1);
-        EXPECT_EQ(started(cEvent10::kWarpCue2), 1);
+        EXPECT_EQ(started(0x2D09351Au), 1);
+        EXPECT_EQ(started(0x2D0935A7u), 1);
         for (int32_t i = 0; i < sDataManager::kSlotCount; ++i)
         {
             EXPECT_FALSE(sDataManager::instance()->getGameData(i)->isDirty()) << "slot " << i;
@@ -464,7 +463,7 @@ TEST_F(cEvent10Test, ABossRushStageWithNoBossStageIsLoggedOnceAndGoesToTheTitleW
         EXPECT_TRUE(sTitleFoundHubIntact) << "nothing of the hub is removed before it leaves";
         EXPECT_EQ(sBossStateAtTitle, cEventBase::kBossIdle);
         EXPECT_TRUE(sHubOpened.empty()) << "no stage is warped to";
-        EXPECT_EQ(started(cEvent10::kWarpCue), 0);
+        EXPECT_EQ(started(0x2D09351Au), 0);
         EXPECT_TRUE(static_cast<cEvent10*>(mHub.get())->isWarpRefused());
         TearDown();
     }
@@ -491,7 +490,7 @@ TEST_F(cEvent10Test, ADeathAtStageOnesBossBringsTheHubBackWithTheSameBossAndACle
         EXPECT_EQ(sDataManager::instance()->bossRushRecord().getCurrentStage(), cSceneStageParams::kBossRushHubStage);
     }
     holdHub();
-    ASSERT_TRUE(runUntil([&] { return hub()->getPhase() == cEvent10::kPhasePlay; }, 1500));
+    ASSERT_TRUE(runUntil([&] { return hub()->getPhase() == 2; }, 1500));
     step(2);
     {
         SCOPED_TRACE("the boss cleared");
@@ -573,7 +572,7 @@ TEST_F(cEvent10Test, AWarpToABossStageWhoseEventIsNotBuiltMeetsTheStageScenesWay
         }
         ~cNoStageEvents() { cEventBase::setStageEventFactoryForTest(nullptr); }
     } noStageEvents;
-    begin(cEvent10::kLastBossStage);
+    begin(8);
     sRealStage = true;
     testing::internal::CaptureStderr();
     walkIntoTheStone(kShortOfTheStoneX);
@@ -581,7 +580,7 @@ TEST_F(cEvent10Test, AWarpToABossStageWhoseEventIsNotBuiltMeetsTheStageScenesWay
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(left);
     ASSERT_EQ(sHubOpened.size(), 1u);
-    EXPECT_EQ(sHubOpened[0].stage, cEvent10::kLastBossStage);
+    EXPECT_EQ(sHubOpened[0].stage, 8);
     EXPECT_NE(log.find("game: stage 8 (index 7) has no stage event."), std::string::npos) << log;
     EXPECT_NE(log.find("going back to the title"), std::string::npos) << log;
 }

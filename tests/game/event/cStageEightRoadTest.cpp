@@ -169,7 +169,7 @@ TEST(cStageEightRoad, FromItsSaveThroughBothBattlesAndTheTowerToTheEndingAndTheC
 
     ASSERT_TRUE(runRoad(road, kRoadLimit));
     saves.verify();
-    EXPECT_EQ(ending, cEvent08MapTaskBoss::kEndingTrue) << "the save's record earns the true ending";
+    EXPECT_EQ(ending, 3) << "the save's record earns the true ending";
     const std::vector<int32_t> boss = watchedValues(road, "bossState");
     // Boss 8's 4 and 7 are answered with 5 and 8 within their frames; boss 9 dies (6), is defeated (7) and
     // ends its death scene.

@@ -37,6 +37,13 @@ constexpr const char* kSubCreditSets[] = {"Patch:Staffroll_Picture00.osb", "Staf
 constexpr int32_t kSubCreditSetCount = 3;
 /// Frames of the data set's in and out motions.
 constexpr float kSubCreditMotionFrames = 10.0f;
+/// The roll's own numbers: 16 pages, each shown for 240 frames and followed by 10 empty ones, every part
+/// drawn on layer 23; the last page's palette fade holds each of its 4 steps 6 frames.
+constexpr int32_t kSubCreditPages = 16;
+constexpr float kSubCreditShowFrames = 240.0f;
+constexpr float kSubCreditGapFrames = 10.0f;
+constexpr int32_t kSubCreditDrawLayer = 23;
+constexpr float kSubCreditPaletteStepFrames = 6.0f;
 /// A time step that runs a roll through in a few hundred frames, for the tests that walk it without timing
 /// it.
 constexpr float kSubCreditFastStep = 8.0f;
@@ -264,29 +271,29 @@ protected:
 
 TEST(cSubCreditScript, PairsRunAsTheirKindsAndEveryPageEndsBeforeTheScriptDoes)
 {
+    // Kinds: 0 image, 2 an image of a language pair, 4 a background, 5 a background of a pair, 8 the end of a
+    // page, 9 the end of the script.
     const auto& script = cSubCredit::scriptTable();
+    ASSERT_EQ(script.size(), 67u);
     int32_t pages = 0;
     for (size_t i = 0; i < script.size(); ++i)
     {
         const int32_t kind = script[i].kind;
-        pages += kind == cSubCredit::kKindEndOfPage ? 1 : 0;
+        pages += kind == 8 ? 1 : 0;
         // A pair's first record is followed by its partner, of the plain kind, from the same file.
-        if (kind == cSubCredit::kKindBackgroundPair || kind == cSubCredit::kKindImageLanguagePair)
+        if (kind == 5 || kind == 2)
         {
             ASSERT_LT(i + 1, script.size());
-            EXPECT_EQ(script[i + 1].kind, kind == cSubCredit::kKindBackgroundPair
-                                              ? cSubCredit::kKindBackground
-                                              : cSubCredit::kKindImage)
-                << i;
+            EXPECT_EQ(script[i + 1].kind, kind == 5 ? 4 : 0) << i;
             EXPECT_STREQ(script[i + 1].file, script[i].file) << i;
         }
-        if (kind == cSubCredit::kKindEndOfScript)
+        if (kind == 9)
         {
             EXPECT_EQ(i, script.size() - 1);
         }
     }
-    EXPECT_EQ(pages, cSubCredit::kPageCount);
-    EXPECT_EQ(script[script.size() - 2].kind, cSubCredit::kKindEndOfPage);
+    EXPECT_EQ(pages, kSubCreditPages);
+    EXPECT_EQ(script[script.size() - 2].kind, 8);
 }
 
 TEST_F(cSubCreditTest, ThePagesFollowThePlayThroughAndTheLanguage)
@@ -313,13 +320,13 @@ TEST_F(cSubCreditTest, ThePagesFollowThePlayThroughAndTheLanguage)
         makeRoll(c.alternate);
         ASSERT_TRUE(runToEnd(kSubCreditFastLimit)) << c.alternate << " " << c.language;
         const std::vector<cSubCreditSample> walk = pages();
-        ASSERT_EQ(walk.size(), static_cast<size_t>(cSubCredit::kPageCount));
+        ASSERT_EQ(walk.size(), static_cast<size_t>(kSubCreditPages));
         EXPECT_EQ(walk[0].background, c.background1);
         EXPECT_EQ(walk[13].background, c.background14);
         EXPECT_EQ(walk[14].parts, std::vector<std::string>{c.text15});
         // Every page in full: its background as it is built (a pair's background stays for its second page)
         // and its parts.
-        for (int32_t page = 1; page <= cSubCredit::kPageCount; ++page)
+        for (int32_t page = 1; page <= kSubCreditPages; ++page)
         {
             const cSubCreditSample& s = walk[static_cast<size_t>(page - 1)];
             std::string background;
@@ -368,8 +375,8 @@ TEST_F(cSubCreditTest, APageIsBuiltInOneFrameFadesInStaysFadesOutAndLeavesItsGap
         makeRoll(false);
         ASSERT_TRUE(stepUntil([this] { return pages().size() >= 2; }, 700)) << timeStep;
         const int32_t motion = static_cast<int32_t>(kSubCreditMotionFrames / timeStep);
-        const int32_t show = static_cast<int32_t>(cSubCredit::kShowFrames / timeStep);
-        const int32_t gap = static_cast<int32_t>(cSubCredit::kGapFrames / timeStep);
+        const int32_t show = static_cast<int32_t>(kSubCreditShowFrames / timeStep);
+        const int32_t gap = static_cast<int32_t>(kSubCreditGapFrames / timeStep);
         const std::vector<cSubCreditSample> walk = pages();
         const int32_t b = walk[0].frame;
         // The build frame: the page's parts and background exist, hidden.
@@ -412,7 +419,7 @@ TEST_F(cSubCreditTest, ABackgroundStaysFromPageTwoToPageThreeAndPageFourteenFade
     makeRoll(false);
     ASSERT_TRUE(runToEnd(kSubCreditFastLimit));
     const std::vector<cSubCreditSample> walk = pages();
-    ASSERT_EQ(walk.size(), static_cast<size_t>(cSubCredit::kPageCount));
+    ASSERT_EQ(walk.size(), static_cast<size_t>(kSubCreditPages));
     // Page 2's background is still the same picture, shown and resting, when page 3 is built...
     const cSubCreditSample& page2 = walk[1];
     const cSubCreditSample& page3 = walk[2];
@@ -489,13 +496,13 @@ TEST_F(cSubCreditTest, MarksWithoutABackgroundDoNothingAndATextPartShowsWithItsF
     EXPECT_FALSE(text->getOwnVisible());
     EXPECT_EQ(text->getPosition(), IceVector3(12.0f, -30.0f, 0.0f));
     EXPECT_GT(text->text->extent().width, 0.0f) << "the key's text is laid out";
-    EXPECT_EQ(text->text->getPass(), cSubCredit::kDrawLayer);
+    EXPECT_EQ(text->text->getPass(), kSubCreditDrawLayer);
     roll->requestEnd();
     step(1);
     // The plain fades of a piece, a frame each, the part shown from the fade-in's first frame until the
     // fade-out ends.
     IceTSharedPointer<cSubCreditText> alone = build<cSubCreditText>(
-        [] { return new cSubCreditText("CommonText.ttb", "SAVE_FAILED", cSubCredit::kDrawLayer); });
+        [] { return new cSubCreditText("CommonText.ttb", "SAVE_FAILED", kSubCreditDrawLayer); });
     step(1);
     EXPECT_FALSE(alone->getOwnVisible());
     now([&] { alone->startFadeIn(); });
@@ -520,7 +527,7 @@ TEST_F(cSubCreditTest, TheLastPageFadesThroughThePaletteAndTheRollEndsAfterItsGa
     // Quickly to the last page, then at the normal step.
     setTimeStep(kSubCreditFastStep);
     makeRoll(false);
-    ASSERT_TRUE(stepUntil([this] { return pages().size() == static_cast<size_t>(cSubCredit::kPageCount); },
+    ASSERT_TRUE(stepUntil([this] { return pages().size() == static_cast<size_t>(kSubCreditPages); },
                           kSubCreditFastLimit));
     setTimeStep(1.0f);
     const int32_t b = pages().back().frame;
@@ -557,7 +564,7 @@ TEST_F(cSubCreditTest, TheLastPageFadesThroughThePaletteAndTheRollEndsAfterItsGa
     // The fade-out steps back down to black and hides the part.
     const cSubCreditSample* fadingOut = firstFrom(f, [](const cSubCreditSample& s) { return s.firstBusy; });
     ASSERT_NE(fadingOut, nullptr);
-    EXPECT_EQ(fadingOut->frame, f + 1 + static_cast<int32_t>(cSubCredit::kShowFrames))
+    EXPECT_EQ(fadingOut->frame, f + 1 + static_cast<int32_t>(kSubCreditShowFrames))
         << "the roll sees the fade end a frame later";
     const cSubCreditSample* hidden =
         firstFrom(fadingOut->frame, [](const cSubCreditSample& s) { return !s.firstShown; });
@@ -568,7 +575,7 @@ TEST_F(cSubCreditTest, TheLastPageFadesThroughThePaletteAndTheRollEndsAfterItsGa
     EXPECT_TRUE(at(cleared)->parts.empty());
     for (const cSubCreditSample& s : mSamples)
     {
-        const bool over = s.frame >= cleared + static_cast<int32_t>(cSubCredit::kGapFrames) + 1;
+        const bool over = s.frame >= cleared + static_cast<int32_t>(kSubCreditGapFrames) + 1;
         EXPECT_EQ(s.finished, over) << s.frame;
         EXPECT_EQ(s.rollShown, !over) << s.frame;
     }
@@ -595,14 +602,14 @@ TEST_F(cSubCreditTest, PartsStandWhereTheScriptPlacesThemInTheAnimatorAndTheTran
     {
         EXPECT_EQ(part->getMotion().getPosition(), expected[i]) << i;
         EXPECT_EQ(part->getPosition(), expected[i]) << i;
-        EXPECT_EQ(part->drawLayer, cSubCredit::kDrawLayer);
+        EXPECT_EQ(part->drawLayer, kSubCreditDrawLayer);
         ++i;
     }
     EXPECT_EQ(roll->background->getMotion().getPosition(), IceVector3(8.0f, -8.0f, 0.0f));
     EXPECT_EQ(roll->background->getPosition(), IceVector3(8.0f, -8.0f, 0.0f));
     // The pictures sit at their parts' origins, on the roll's draw layer.
     EXPECT_EQ(roll->background->picture->getPosition(), IceVector3(0.0f, 0.0f, 0.0f));
-    EXPECT_EQ(roll->background->picture->seq->getLayer(), cSubCredit::kDrawLayer);
+    EXPECT_EQ(roll->background->picture->seq->getLayer(), kSubCreditDrawLayer);
     roll->requestEnd();
     step(1);
 }
@@ -622,7 +629,7 @@ TEST_F(cSubCreditNoSetsTest, ARollWithoutItsSpriteSetsStillFinishesAndSaysSo)
     const bool ended = runToEnd(kSubCreditFastLimit);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(ended);
-    EXPECT_EQ(pages().size(), static_cast<size_t>(cSubCredit::kPageCount));
+    EXPECT_EQ(pages().size(), static_cast<size_t>(kSubCreditPages));
     EXPECT_NE(said.find("cSubCredit: sprite set \"Staffroll_Picture00.osb\" is missing"), std::string::npos)
         << said;
     EXPECT_NE(said.find("cSubCredit: sprite set \"Staffroll_Text00.osb\" is missing"), std::string::npos)
@@ -665,19 +672,19 @@ TEST_F(cSubCreditSceneTest, TheWholeRollReachesFinishedAtThePageTimesItsScriptGi
     // hand the end on, 240 frames, the out motion and its hand-over, 10 frames, and the frame stepping past
     // its end record. The last page fades through the palette instead: 24 frames and the hand-over each way.
     const int32_t motion = static_cast<int32_t>(kSubCreditMotionFrames);
-    const int32_t show = static_cast<int32_t>(cSubCredit::kShowFrames);
-    const int32_t gap = static_cast<int32_t>(cSubCredit::kGapFrames);
+    const int32_t show = static_cast<int32_t>(kSubCreditShowFrames);
+    const int32_t gap = static_cast<int32_t>(kSubCreditGapFrames);
     const int32_t picturePage = 1 + (motion + 2) + show + (motion + 2) + gap + 1;
-    const int32_t palette = 4 * static_cast<int32_t>(cSubBase::kPaletteStepFrames);
+    const int32_t palette = 4 * static_cast<int32_t>(kSubCreditPaletteStepFrames);
     const int32_t lastPage = 1 + (palette + 2) + show + (palette + 2) + gap + 1;
     const std::vector<cSubCreditSample> walk = pages();
-    ASSERT_EQ(walk.size(), static_cast<size_t>(cSubCredit::kPageCount));
+    ASSERT_EQ(walk.size(), static_cast<size_t>(kSubCreditPages));
     const int32_t start = walk[0].frame;
     for (size_t page = 0; page < walk.size(); ++page)
     {
         EXPECT_EQ(walk[page].frame, start + static_cast<int32_t>(page) * picturePage) << "page " << page + 1;
     }
-    const int32_t end = start + (cSubCredit::kPageCount - 1) * picturePage + lastPage;
+    const int32_t end = start + (kSubCreditPages - 1) * picturePage + lastPage;
     const cSubCreditSample* finished = firstFrom(start, [](const cSubCreditSample& s) { return s.finished; });
     ASSERT_NE(finished, nullptr);
     EXPECT_EQ(finished->frame, end);
@@ -757,7 +764,7 @@ TEST_F(cSubCreditPixelTest, PageOnesPicturesAndTheLastPagesCopyrightLandWhereThe
 
     // The last page at rest: its closing panel on the centre, the copyright line 96 pixels under it.
     setTimeStep(kSubCreditFastStep);
-    ASSERT_TRUE(runUntil([this] { return pages().size() == static_cast<size_t>(cSubCredit::kPageCount); },
+    ASSERT_TRUE(runUntil([this] { return pages().size() == static_cast<size_t>(kSubCreditPages); },
                          kSubCreditFastLimit));
     setTimeStep(1.0f);
     ASSERT_TRUE(runUntil(
