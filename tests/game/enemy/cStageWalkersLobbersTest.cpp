@@ -1,6 +1,6 @@
 // The floor and ceiling walkers and the lobbers where the data set places them: on stage 4's row 7 the two
 // lying in wait in room (1, 7) and the ceiling walker before the drop; on stage 5's row 7 a lobber of each
-// form in room (14, 7).
+// form in room (14, 7), and their patrol there.
 
 #include "game/enemy/cEm16.h"
 #include "game/enemy/cEm19.h"
@@ -10,13 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 namespace
 {
 constexpr float kWalkersFloorY = 1712.0f;
 constexpr float kWalkersCeilingY = 1904.0f;
+/// Frames the lobbers are watched on patrol: a whole walk cycle of each form (one, two and three walks with
+/// an attack after each) takes about 300.
+constexpr int32_t kLobbersPatrolFrames = 400;
 
 class cStageWalkersLobbersTest : public cStage01RoomTest
 {
@@ -112,6 +117,46 @@ TEST_F(cStageWalkersLobbersTest, StageFivesLobbersPatrolTheQuietRoom)
         EXPECT_STREQ(lobber->getSpriteFile(), c.flags >= 2 ? cEm19::kStrongSpriteSet : cEm19::kSpriteSet);
         EXPECT_FLOAT_EQ(lobber->getPos().y, kWalkersFloorY);
         EXPECT_NE(lobber->getObjSeq().getObjSeq(), nullptr) << "its sprite set is loaded";
+    }
+    // The patrol: each walks short steps about its home, an attack after one walk, after two and after three
+    // (its walk cycle counting 1, 2, 3), and never strays farther from home than where it turns back (240)
+    // and a retreat's step (40).
+    struct cPatrol
+    {
+        IceWeakLink<cEm19> lobber;
+        float home = 0.0f;
+        float least = 0.0f;
+        float most = 0.0f;
+        float farthest = 0.0f;
+        std::set<int32_t> cycles;
+    };
+    std::vector<cPatrol> patrols;
+    for (const cCase& c : cases)
+    {
+        cEm19* lobber = placedNear<cEm19>(c.x, 4.0f);
+        EXPECT_NEAR(lobber->getHomeX(), c.x, 4.0f) << "its home is where it was placed";
+        patrols.push_back(
+            {IceWeakLink<cEm19>(lobber), lobber->getHomeX(), lobber->getPos().x, lobber->getPos().x});
+    }
+    for (int32_t f = 0; f < kLobbersPatrolFrames; ++f)
+    {
+        step(1);
+        for (cPatrol& p : patrols)
+        {
+            ASSERT_NE(p.lobber.get(), nullptr);
+            const float x = p.lobber->getPos().x;
+            p.least = std::min(p.least, x);
+            p.most = std::max(p.most, x);
+            p.farthest = std::max(p.farthest, std::fabs(x - p.home));
+            p.cycles.insert(p.lobber->getWalkCycle());
+        }
+    }
+    for (const cPatrol& p : patrols)
+    {
+        SCOPED_TRACE(p.home);
+        EXPECT_GE(p.most - p.least, 24.0f) << "it walked a step at least";
+        EXPECT_LE(p.farthest, 240.0f + 40.0f);
+        EXPECT_EQ(p.cycles, (std::set<int32_t>{1, 2, 3})) << "attacks between one, two and three walks";
     }
 }
 } // namespace
