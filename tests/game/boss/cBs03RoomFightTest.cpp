@@ -1,26 +1,24 @@
-// Boss 3's whole fight in a room shaped as stage 3's boss room: the real boss, its coins, hammer and last
-// attack against the real Torhaven, played by boss 3's fight script by input alone.
+// Boss 3's whole fight in a room shaped as stage 3's boss room (tests/game/support/cBs03FightScript.h): the
+// real boss, its coins, hammer and last attack against the real Torhaven, played by boss 3's fight script by
+// input alone; and the boss kept short by the boss keeper's own blow, as stage 3's road meets it.
 
 #include "game/boss/boss03/cBs03.h"
 #include "game/event/cEventBase.h"
 #include "game/framework/cGameData.h"
 #include "game/player/cPlBase.h"
+#include "tests/game/support/cBossKeeper.h"
+#include "tests/game/support/cBossRoom.h"
 #include "tests/game/support/cBs03FightScript.h"
 #include "tests/game/support/cRoomFight.h"
 
 #include <gtest/gtest.h>
 
-#include <iterator>
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
 {
-/// Stage 3's boss room (1, 2) as the fight sees it: the screen over it (x 0-400, y 0-240), the floor three
-/// chips high, walled at both edges of the room.
-constexpr float kBs03FightCameraX = 200.0f;
-constexpr float kBs03FightCameraY = 120.0f;
-constexpr float kBs03FightPlaceX = 200.0f;
-constexpr float kBs03FightPlayerX = 80.0f;
 /// Frames a whole fight may take, from the intro to the boss's removal: the recorded runs (5,089 frames in game
 /// type 0, 4,974 in game type 1) with a margin.
 constexpr int32_t kBs03FightLimit = 6000;
@@ -31,24 +29,8 @@ protected:
     cFightSetup fightSetup() override
     {
         cFightSetup setup;
-        setup.room.row = cBs03::typeRow();
-        setup.room.placeX = kBs03FightPlaceX;
-        setup.room.cameraX = kBs03FightCameraX;
-        setup.room.cameraY = kBs03FightCameraY;
-        setup.room.soundGroup = "GROUP_ST_03";
-        setup.room.moreSprites = {"EffCmm.osb"};
-        setup.room.layout.width = 25;
-        setup.room.layout.height = 15;
-        setup.room.layout.floorRows = 3;
-        setup.room.layout.leftWall = true;
-        setup.room.layout.rightWall = true;
-        for (const char* name : {"Boss25", "Boss50", "Boss75", "Boss100", "Clear", "Boss_Reset"})
-        {
-            setup.room.layout.sequences.push_back({name, '.', {{'.', 4}}});
-        }
-        setup.room.motionNames.assign(std::begin(cBs03Names::kPartMotionNames),
-                                      std::end(cBs03Names::kPartMotionNames));
-        setup.playerX = kBs03FightPlayerX;
+        setup.room = cBs03FightRoom::setup(cBs03::typeRow());
+        setup.playerX = cBs03FightRoom::kPlayerX;
         setup.gameType = mGameType;
         setup.mode = cGameData::kModeCasual;
         return setup;
@@ -68,6 +50,12 @@ TEST_F(cBs03RoomFightTest, TorhavenBeatsBossThreeByInputAloneAndTheKeptFrameShow
     EXPECT_EQ(record().stateValues(), (std::vector<int32_t>{1, 4, 5, 6, 7, 8, 9, 10, 11, 12}))
         << record().traceText();
     EXPECT_EQ(script.vitalAtStart(), 300);
+    EXPECT_GT(cBossResponder::current()->soulOuts, 0) << "the soul leaves in this game type";
+    ASSERT_FALSE(script.coinPatterns().empty());
+    for (size_t i = 0; i < script.coinPatterns().size(); ++i)
+    {
+        EXPECT_EQ(script.coinPatterns()[i], static_cast<int32_t>(i % 3)) << "attack " << i;
+    }
     EXPECT_GT(script.stacksSeen(), 0);
     EXPECT_GT(script.framesOnStacks(), 0) << "he stood on the coin stacks";
     EXPECT_GT(script.cuts(), 0) << "he cut coin stacks";
@@ -84,7 +72,8 @@ TEST_F(cBs03RoomFightTest, TorhavenBeatsBossThreeByInputAloneAndTheKeptFrameShow
     EXPECT_GT(keptPicture()->middleLitShare(), 0.2) << "the picture is not black";
 }
 
-/// The same room in game type 1: the boss is tougher and sweeps taller coin stacks.
+/// The same room in game type 1: the boss is tougher, its coin attacks take the type's patterns 3-5, and its
+/// soul does not leave.
 class cBs03RoomFightTypeOneTest : public cBs03RoomFightTest
 {
 public:
@@ -96,10 +85,67 @@ TEST_F(cBs03RoomFightTypeOneTest, TorhavenBeatsBossThreeInGameTypeOneByInputAlon
     cBs03Script script;
     ASSERT_TRUE(fight(script, kBs03FightLimit)) << record().traceText();
 
+    // The boss writes 9, 10 (no soul-out scene in this game type) and 11 within one frame.
+    EXPECT_EQ(record().stateValues(), (std::vector<int32_t>{1, 4, 5, 6, 7, 8, 11, 12}))
+        << record().traceText();
+    EXPECT_EQ(cBossResponder::current()->soulOuts, 0);
     EXPECT_EQ(script.vitalAtStart(), 350);
+    // Each coin attack takes pattern 3, 4 or 5 in place of 0, 1 or 2, the three in turn.
+    ASSERT_GE(script.coinPatterns().size(), 3u) << record().traceText();
+    for (size_t i = 0; i < script.coinPatterns().size(); ++i)
+    {
+        EXPECT_EQ(script.coinPatterns()[i], 3 + static_cast<int32_t>(i % 3)) << "attack " << i;
+    }
     EXPECT_GT(script.cuts(), 0) << "he cut coin stacks";
     ASSERT_NE(torhaven(), nullptr) << "Torhaven lives through the fight";
     EXPECT_GT(torhaven()->getVital(), 0) << record().traceText();
     EXPECT_GE(record().removedFrame(), record().frameOf(cEventBase::kBossDeathDemoDone));
+}
+/// Boss 3 as stage 3's road meets it: kept short by the boss keeper; a stand-in player on the floor.
+class cBs03KeeperTest : public cBossRoom
+{
+protected:
+    cBossSetup bossRoom() override
+    {
+        cBossSetup setup = cBs03FightRoom::setup(cBossKeeper::keep(cBs03FightRoom::keptBoss()));
+        setup.playerX = cBs03FightRoom::kPlayerX;
+        return setup;
+    }
+    void editRoom(cRoom& room) override { room.mapBehind = true; }
+    void beforeStart() override { cBossKeeper::setVital(3); }
+    void afterStop() override { cBossKeeper::setVital(3); }
+    /// The stand-in stands on the floor: the intro waits for a player on the ground.
+    void SetUp() override
+    {
+        cBossRoom::SetUp();
+        if (mPlayer != nullptr)
+        {
+            mPlayer->setOnGroundFlag(1);
+        }
+    }
+
+    cBs03* boss() { return findBoss<cBs03>(); }
+};
+
+TEST_F(cBs03KeeperTest, TheKeepersBlowFromAPlayerShotEndsTheFightThroughTheBosssOwnDeathReaction)
+{
+    constexpr int32_t kAfter = 30;
+    cBossKeeper::setFinishAfter(kAfter);
+    ASSERT_TRUE(runToState(cEventBase::kBossFight, 1500));
+    const int32_t fightFrame = frame();
+    ASSERT_NE(boss(), nullptr);
+    EXPECT_EQ(boss()->getVital(), 3);
+    EXPECT_EQ(boss()->getMaxVital(), 300) << "the boss's own vital stays its maximum";
+    EXPECT_TRUE(cBossKeeper::lowered());
+    ASSERT_TRUE(runUntil([&] { return boss() == nullptr || cWork::getBossState() == cEventBase::kBossDying; },
+                         kAfter + 10));
+    EXPECT_GE(frame() - fightFrame, kAfter);
+    EXPECT_GE(cBossKeeper::blows(), 1);
+    // The last attack's rain plays out before the boss leaves.
+    ASSERT_TRUE(runUntil([&] { return boss() == nullptr; }, 3000));
+    const std::vector<std::string> states = mJournal.texts("state");
+    const auto fight = std::find(states.begin(), states.end(), std::to_string(cEventBase::kBossFight));
+    EXPECT_EQ(std::vector<std::string>(fight, states.end()),
+              (std::vector<std::string>{"5", "6", "7", "8", "9", "10", "11"}));
 }
 } // namespace

@@ -9,13 +9,12 @@
 #include "game/event/cEvent03.h"
 #include "game/event/cEvent03MapTask.h"
 
-#include "game/boss/boss03/cBs03.h"
 #include "game/framework/cGameData.h"
-#include "game/framework/cWork.h"
 #include "game/scene/cSceneMapDemo.h"
 #include "game/player/cPlBase.h"
 #include "game/scene/cSceneStage.h"
 #include "tests/game/support/cBossKeeper.h"
+#include "tests/game/support/cBs03FightScript.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tests/game/support/cStageRoad.h"
 
@@ -45,23 +44,6 @@ constexpr int32_t kBossThreeFightFrames = 30;
 constexpr int32_t kRoadLimit = 4700;
 constexpr int32_t kStageFour = 4;
 
-/// Boss 3 as the keeper knows it: its row; the boss itself as the work whose death counts, once the fight
-/// has begun (its vital of the game type is set by then). Boss 3 refuses enemy shots: the blows are a player
-/// shot's.
-cBossKeeper::cBoss bossThree()
-{
-    cBossKeeper::cBoss boss;
-    boss.row = cBs03::typeRow();
-    boss.blowKind = cWork::kKindPlayerShot;
-    boss.counted = [](IceWorkBase& made) -> std::vector<cHitWork*>
-    {
-        auto* bs03 = dynamic_cast<cBs03*>(&made);
-        return bs03 != nullptr && cWork::getBossState() >= cEventBase::kBossIntro ? std::vector<cHitWork*>{bs03}
-                                                                                 : std::vector<cHitWork*>{};
-    };
-    return boss;
-}
-
 TEST(cStageThreeRoad, FromItsSaveThroughTheDropAndTheBossRoadPastVekkelToTheMapDemoTowardStageFour)
 {
     cBossKeeper::setVital(3);
@@ -71,7 +53,7 @@ TEST(cStageThreeRoad, FromItsSaveThroughTheDropAndTheBossRoadPastVekkelToTheMapD
     road.call(
         []
         {
-            const IceSetObjInfo kept[] = {cBossKeeper::keep(bossThree())};
+            const IceSetObjInfo kept[] = {cBossKeeper::keep(cBs03FightRoom::keptBoss())};
             EXPECT_TRUE(IceSSetEng::instance()->registerObjectTypes(cBossKeeper::gameRowsWith(kept)));
         });
     cSaveWatch saves(road);

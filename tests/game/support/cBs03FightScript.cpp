@@ -3,6 +3,7 @@
 #include "engine/world/IceObjSeq.h"
 #include "engine/world/IceSceneContext.h"
 #include "game/boss/boss03/cBs03.h"
+#include "game/boss/boss03/cBs03Names.h"
 #include "game/boss/boss03/cEshBs03Coin.h"
 #include "game/boss/boss03/cEshBs03FallCoin.h"
 #include "game/framework/cStageEvent.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace
@@ -69,6 +71,46 @@ void bs03Toward(cFightMoves& moves, float dir)
 }
 } // namespace
 
+// ---- The room ----
+
+cBossRoom::cBossSetup cBs03FightRoom::setup(const IceSetObjInfo& row)
+{
+    cBossRoom::cBossSetup setup;
+    setup.row = row;
+    setup.placeX = kPlaceX;
+    setup.cameraX = kCameraX;
+    setup.cameraY = kCameraY;
+    setup.soundGroup = "GROUP_ST_03";
+    setup.moreSprites = {"EffCmm.osb"};
+    setup.layout.width = 25;
+    setup.layout.height = 15;
+    setup.layout.floorRows = 3;
+    setup.layout.leftWall = true;
+    setup.layout.rightWall = true;
+    for (const char* name : {"Boss25", "Boss50", "Boss75", "Boss100", "Clear", "Boss_Reset"})
+    {
+        setup.layout.sequences.push_back({name, '.', {{'.', 4}}});
+    }
+    setup.motionNames.assign(std::begin(cBs03Names::kPartMotionNames),
+                             std::end(cBs03Names::kPartMotionNames));
+    return setup;
+}
+
+cBossKeeper::cBoss cBs03FightRoom::keptBoss()
+{
+    cBossKeeper::cBoss boss;
+    boss.row = cBs03::typeRow();
+    boss.blowKind = cWork::kKindPlayerShot;
+    boss.counted = [](IceWorkBase& made) -> std::vector<cHitWork*>
+    {
+        auto* bs03 = dynamic_cast<cBs03*>(&made);
+        return bs03 != nullptr && cWork::getBossState() >= cStageEvent::kBossIntro
+                   ? std::vector<cHitWork*>{bs03}
+                   : std::vector<cHitWork*>{};
+    };
+    return boss;
+}
+
 cBs03* cBs03Script::findBoss()
 {
     const std::vector<cBs03*> bosses = bs03WorksInScene<cBs03>();
@@ -115,6 +157,13 @@ void cBs03Script::watch(cFightRecord& record)
             mStacks.push_back(stack->getCreationSerial());
             ++mStacksSeen;
         }
+    }
+    if (const cEshBs03CoinManager* coins = boss->getCoinManager();
+        coins != nullptr && coins->getCreationSerial() != mLastCoinManager)
+    {
+        mLastCoinManager = coins->getCreationSerial();
+        mCoinPatterns.push_back(coins->getPattern());
+        record.note("coin pattern " + std::to_string(coins->getPattern()));
     }
     if (const cEshBs03FallCoinManager* rain = boss->getFallCoinManager())
     {

@@ -1,7 +1,12 @@
 #pragma once
 
-// Boss 3's fight script, on the shared moves of cFightMoves (tests/game/support/cFightScript.h).
+// Boss 3's fight as the player meets it in stage 3's boss room: the room's shape for a cBossRoom, the boss as
+// the boss keeper keeps it for the roads, and the script that plays Torhaven through the fight by input
+// alone, on the shared moves of cFightMoves (tests/game/support/cFightScript.h).
 
+#include "engine/world/IceSSetEng.h"
+#include "tests/game/support/cBossKeeper.h"
+#include "tests/game/support/cBossRoom.h"
 #include "tests/game/support/cFightScript.h"
 
 #include <cstdint>
@@ -9,6 +14,25 @@
 #include <vector>
 
 class cBs03;
+
+namespace cBs03FightRoom
+{
+/// Stage 3's boss room (1, 2) as the fight sees it: one screen (x 0-400, y 0-240), 25 × 15 chips, the floor
+/// three chips high, walled at both edges; the camera over it, the boss placed at its middle and the player
+/// where the fight starts him.
+constexpr float kCameraX = 200.0f;
+constexpr float kCameraY = 120.0f;
+constexpr float kPlaceX = 200.0f;
+constexpr float kPlayerX = 80.0f;
+
+/// The boss room with `row` as its boss, the map's background animations the death plays ("Boss25" …
+/// "Clear", "Boss_Reset") in it.
+cBossRoom::cBossSetup setup(const IceSetObjInfo& row);
+/// Boss 3 as the boss keeper knows it: its row; the boss itself as the work whose death counts, once the
+/// fight has begun (its vital of the game type is set by then). Boss 3 refuses enemy shots: the blows are a
+/// player shot's.
+cBossKeeper::cBoss keptBoss();
+} // namespace cBs03FightRoom
 
 /// Boss 3's script: he stands beside the boss's head and slashes it; when a hand sweeps its coin stacks at
 /// him he climbs the stacks toward the hand, rides their top and jumps back over the hand; out from under
@@ -45,6 +69,8 @@ public:
     int32_t fallingCoins() const { return mFallingCoins; }
     /// Slashes at coin steps too high to jump.
     int32_t cuts() const { return mCuts; }
+    /// The pattern of each coin attack the boss made, in order.
+    const std::vector<int32_t>& coinPatterns() const { return mCoinPatterns; }
 
     /// The boss, while it has not asked to go; null before it is made.
     static cBs03* findBoss();
@@ -63,6 +89,8 @@ private:
     int32_t mLastSlash = -1000;
     int32_t mCuts = 0;
     std::vector<uint64_t> mStacks;
+    uint64_t mLastCoinManager = 0;
+    std::vector<int32_t> mCoinPatterns;
     /// The rain's safe centre over the last kRainLag frames, oldest first.
     std::deque<float> mRainCentres;
 };
