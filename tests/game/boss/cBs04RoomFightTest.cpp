@@ -47,6 +47,17 @@ protected:
         }
         cBs04FightRoom::openTheDrop(room);
     }
+
+    /// Every pause the controller made before a turn of both heads while both lived: `frames`, and the frame
+    /// the lower head is asked in.
+    void expectTurnPauses(const cBs04Script& script, int32_t frames)
+    {
+        ASSERT_FALSE(script.turnPauses().empty()) << record().traceText();
+        for (int32_t pause : script.turnPauses())
+        {
+            EXPECT_EQ(pause, frames + 1) << record().traceText();
+        }
+    }
 };
 
 TEST_F(cBs04RoomFightTest, TorhavenBeatsBossFourAtFullStrengthByInputAloneOverTheBrokenFloor)
@@ -65,6 +76,7 @@ TEST_F(cBs04RoomFightTest, TorhavenBeatsBossFourAtFullStrengthByInputAloneOverTh
     EXPECT_GT(torhaven()->getVital(), 0);
     EXPECT_GT(script.painShells(), 0);
     EXPECT_GT(script.pillars(), 0);
+    expectTurnPauses(script, 210);
     // The kept frame: the merged head's pillar burning over the risen body, read back from its file.
     ASSERT_FALSE(keptFile().empty());
     ASSERT_TRUE(keptPicture().has_value()) << keptFile();
@@ -87,6 +99,8 @@ TEST_F(cBs04HardRoomFightTest, InGameTypeOneTheHeadsComeTougherAndTheFightEndsTh
     EXPECT_EQ(script.mergedVitalAtStart(), 100);
     ASSERT_NE(torhaven(), nullptr) << "Torhaven lives through the fight";
     EXPECT_GT(torhaven()->getVital(), 0);
+    // The heads turn after a shorter pause.
+    expectTurnPauses(script, 60);
 }
 
 /// Boss 4 as stage 4's road meets it: kept short by the boss keeper; a stand-in player on the floor.

@@ -143,8 +143,28 @@ bool cBs04Script::isPillarBurning()
 
 void cBs04Script::watch(cFightRecord& record)
 {
+    ++mFrame;
     if (cBs04Ctrl* ctrl = findController())
     {
+        // A turn of the two heads ends once both have done their attacks; the next begins when the lower head
+        // is asked again, which takes its done bit away.
+        const PartWord& flags = ctrl->partFlags();
+        const bool bothLive = !flags.has(kLowerKilled) && !flags.has(kUpperKilled);
+        const bool lowerDone = flags.has(kLowerAttackDone);
+        if (lowerDone && flags.has(kUpperAttackDone) && mTurnEnded < 0)
+        {
+            mTurnEnded = mFrame;
+        }
+        if (!lowerDone && mLowerDone && mTurnEnded >= 0)
+        {
+            if (bothLive)
+            {
+                mTurnPauses.push_back(mFrame - mTurnEnded);
+                record.note("pause before a head turn " + std::to_string(mTurnPauses.back()));
+            }
+            mTurnEnded = -1;
+        }
+        mLowerDone = lowerDone;
         for (int32_t part = 0; part < cBs04Ctrl::kPartCount; ++part)
         {
             auto* head = dynamic_cast<cBs04Head*>(ctrl->getPart(static_cast<cBs04Ctrl::Part>(part)));

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <set>
+#include <vector>
 
 class cBs04Ctrl;
 class cBs04Head;
@@ -103,6 +104,9 @@ public:
     int32_t fireBalls() const { return mFireBalls; }
     int32_t painShells() const { return mPainShells; }
     int32_t pillars() const { return mPillars; }
+    /// Frames from the end of each turn of both heads (both attacks done) to the lower head's next request,
+    /// while neither head is killed.
+    const std::vector<int32_t>& turnPauses() const { return mTurnPauses; }
 
 private:
     int32_t mVitals[4] = {-1, -1, -1, -1};
@@ -112,6 +116,10 @@ private:
     int32_t mLastSlash = -1000;
     /// The frame he last landed (or stood first); −1 in the air.
     int32_t mLanded = -1;
+    int32_t mFrame = 0;
+    int32_t mTurnEnded = -1;
+    bool mLowerDone = false;
+    std::vector<int32_t> mTurnPauses;
     /// Shots already counted, by address while they live.
     std::set<const void*> mSeen;
 };
