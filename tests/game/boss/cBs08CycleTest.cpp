@@ -9,6 +9,7 @@
 #include "engine/world/IceSceneContext.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/sApplication.h"
+#include "game/framework/sGameManager.h"
 #include "tests/game/support/cRoomFight.h"
 
 #include <gtest/gtest.h>
@@ -238,8 +239,32 @@ protected:
         setup.mode = cGameData::kModeCasual;
         return setup;
     }
-    /// The stage-8 event's answers: the boss's cues and the room's clear.
-    void beforeStart() override { cEvent08Responder::install(); }
+    /// The stage-8 event's answers: the boss's cues and the room's clear, whose glass bursts are noted in the
+    /// journal ("glass", the kind) as they are asked for, in the frame they are asked.
+    void beforeStart() override
+    {
+        cEvent08Responder::install();
+        mGlassMaker = cEvent08::effectMakers().glassPiece;
+        sGlassJournal = &mJournal;
+        cEvent08::effectMakers().glassPiece = &noteGlass;
+    }
+    void afterStop() override
+    {
+        cEvent08::effectMakers().glassPiece = mGlassMaker;
+        sGlassJournal = nullptr;
+    }
+
+    static cWork* noteGlass(int32_t kind, const IceVector3& position, float sizeA, float sizeB, uint32_t tag)
+    {
+        if (sGlassJournal != nullptr)
+        {
+            sGlassJournal->add("glass", std::to_string(kind));
+        }
+        return cEffBs08StainedGlassParts::create(kind, position, sizeA, sizeB, tag);
+    }
+
+    static inline cBossJournal* sGlassJournal = nullptr;
+    cEvent08::cEffectMakers::GlassPiece mGlassMaker = nullptr;
 };
 
 /// Boss 8's script: he keeps to the boss's left at striking distance and jump-slashes it.
@@ -316,11 +341,38 @@ TEST_F(cBs08RoomFightTest, TorhavenBeatsBossEightByInputAlone)
 {
     cBs08Script script;
     keepFrameWhen(&cBs08Script::isRingInTheAir, "boss8-fight");
+    const int32_t lives = sGameManager::instance()->getLives();
     ASSERT_TRUE(fight(script, kBs08FightLimit));
     // The hand-shake from the intro on, without 6 (boss 8 gives no extra life), to the boss's removal.
     EXPECT_EQ(record().stateValues(), (std::vector<int32_t>{1, 4, 5, 7, 8, 11})) << record().traceText();
+    EXPECT_EQ(sGameManager::instance()->getLives(), lives) << "no extra life";
+    EXPECT_EQ(cEvent08Responder::current()->soulOuts, 0);
     EXPECT_GE(record().removedFrame(), record().frameOf(cEventBase::kBossDefeatHandled));
     EXPECT_GE(record().removedFrame(), 0);
+    // The room's clear cue comes with the death reaction, in the frame the boss turned to it: the eight
+    // windows burst, of kinds 1 and 2, and the glass's two sounds play (the entrance's cue burst one window
+    // of kind 0 and played them long before).
+    const std::vector<int32_t> death = mJournal.frames("motion", "dead_reaction");
+    ASSERT_EQ(death.size(), 1u) << record().traceText();
+    EXPECT_LT(death[0], record().frameOf(cEventBase::kBossDefeated));
+    for (const std::string sound : {"0x41bbf900", "0x41bc8225"})
+    {
+        // Asked for, whether or not the loaded sounds hold it.
+        std::vector<int32_t> played = mJournal.frames("sound", sound);
+        const std::vector<int32_t> refused = mJournal.frames("sound", sound + " refused");
+        played.insert(played.end(), refused.begin(), refused.end());
+        EXPECT_NE(std::find(played.begin(), played.end(), death[0]), played.end()) << sound;
+    }
+    std::vector<std::string> windows;
+    for (const cBossJournal::cEntry& e : mJournal.entries())
+    {
+        if (e.kind == "glass" && e.frame >= death[0])
+        {
+            EXPECT_EQ(e.frame, death[0]);
+            windows.push_back(e.text);
+        }
+    }
+    EXPECT_EQ(windows, (std::vector<std::string>{"1", "2", "1", "2", "2", "1", "2", "1"}));
     EXPECT_GT(record().lifeLost(), 0) << "the boss fights back";
     ASSERT_NE(torhaven(), nullptr) << "Torhaven lives through the fight";
     // The kept frame: taken with a ring of shells in the air, read back from its file.
