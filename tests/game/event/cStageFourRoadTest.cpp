@@ -84,9 +84,17 @@ TEST(cStageFourRoad, FromItsSaveThroughTheDropAndTheBossRoadToTheMapDemoTowardSt
     EXPECT_TRUE(std::find(boss.begin(), boss.end(), 6) == boss.end()) << text(boss);
     EXPECT_TRUE(cBossKeeper::lowered());
     EXPECT_GE(cBossKeeper::blows(), 3) << "the keeper's blows land on both heads and the merged head";
+    // Stage 4 has no fellow road: the fellow state stays 0 while the stage runs (−2 without a stage), the
+    // stage clears (stage state 3) without ever entering a fellow scene (2), and the boss road never starts a
+    // fellow selection (12).
     const std::vector<int32_t> fellow = watchedValues(road, "fellowState");
     EXPECT_TRUE(inOrder(fellow, {0})) << text(fellow);
-    EXPECT_TRUE(std::find(boss.begin(), boss.end(), cEventBase::kBossFellowSelect) == boss.end());
+    EXPECT_TRUE(std::all_of(fellow.begin(), fellow.end(), [](int32_t v) { return v == 0 || v == -2; }))
+        << text(fellow);
+    const std::vector<int32_t> stage = watchedValues(road, "stageState");
+    EXPECT_TRUE(inOrder(stage, {0, 3})) << text(stage);
+    EXPECT_TRUE(std::find(stage.begin(), stage.end(), 2) == stage.end()) << text(stage);
+    EXPECT_TRUE(std::find(boss.begin(), boss.end(), 12) == boss.end()) << text(boss);
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->getLives(), 4) << "no extra life from a boss that never writes its dying state";
     EXPECT_TRUE((saved->getStageWord(4) >> cGameData::kStageCleared & 1u) != 0) << "stage 4 cleared";
