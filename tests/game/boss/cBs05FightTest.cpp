@@ -26,6 +26,8 @@ class cBs05FightTest : public cRoomFight
 {
 protected:
     virtual int32_t gameType() { return 0; }
+    /// The casual style: a hit takes 1 off and knocks him nowhere.
+    virtual int32_t style() { return cGameData::kModeCasual; }
 
     cFightSetup fightSetup() override
     {
@@ -33,7 +35,7 @@ protected:
         setup.room = cBs05Room::setup(cBs05::typeRow());
         setup.playerX = kBs05FightPlayerX;
         setup.gameType = gameType();
-        setup.mode = cGameData::kModeCasual;
+        setup.mode = style();
         return setup;
     }
     /// The map drawn behind the boss, its shots and the storm, as the stage draws its boss rooms.
@@ -80,5 +82,21 @@ TEST_F(cBs05HardFightTest, InGameTypeOneTheBossIsTougher)
     ASSERT_TRUE(fight(script, kBs05HardFightLimit)) << record().traceText();
     EXPECT_EQ(script.vitalAtStart(), 120);
     expectWon(script);
+}
+
+/// The veteran style: every hit takes its full damage and knocks him back.
+class cBs05VeteranFightTest : public cBs05FightTest
+{
+protected:
+    int32_t style() override { return 0; }
+};
+
+TEST_F(cBs05VeteranFightTest, TorhavenBeatsBossFiveTakingItsFullHits)
+{
+    cBs05Script script(cBs05Room::kFloorTop);
+    ASSERT_TRUE(fight(script, kBs05FightLimit)) << record().traceText();
+    EXPECT_EQ(script.vitalAtStart(), 80);
+    expectWon(script);
+    EXPECT_GT(record().largestLoss(), 1) << "a hit takes more than 1 off" << record().traceText();
 }
 } // namespace

@@ -34,6 +34,9 @@ protected:
         setup.room = bs06StageRoom();
         setup.playerX = kBs06FightPlayerX;
         setup.gameType = gameType();
+        // The casual style (a hit takes 1 off, no knock-back) alone: in the veteran style each needle or
+        // crimson drop that gets through takes 2 or 3 of his 12, and the script's Torhaven fell at the fifth,
+        // the boss at 8 of its 80 (the measured run).
         setup.mode = cGameData::kModeCasual;
         return setup;
     }

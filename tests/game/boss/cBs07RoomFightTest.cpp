@@ -73,6 +73,8 @@ class cBs07RoomFightTest : public cRoomFight
 {
 protected:
     virtual int32_t gameType() { return 0; }
+    /// The casual style: a hit takes 1 off and knocks him nowhere.
+    virtual int32_t style() { return cGameData::kModeCasual; }
 
     cFightSetup fightSetup() override
     {
@@ -80,7 +82,7 @@ protected:
         setup.room = bs07StageRoom(cBs07::typeRow());
         setup.playerX = kBs07FightPlayerX;
         setup.gameType = gameType();
-        setup.mode = cGameData::kModeCasual;
+        setup.mode = style();
         return setup;
     }
     /// The walls' second chips and the hanging column; the map drawn behind the boss, its blocks and its
@@ -152,5 +154,21 @@ TEST_F(cBs07HardRoomFightTest, InGameTypeOneTheBossHasTwoHundredVitalAndThrowsTh
     EXPECT_EQ(script.needles(), 3);
     EXPECT_GT(script.needleSlashes(), 0);
     expectWon(script);
+}
+
+/// The veteran style: every hit takes its full damage and knocks him back.
+class cBs07VeteranRoomFightTest : public cBs07RoomFightTest
+{
+protected:
+    int32_t style() override { return 0; }
+};
+
+TEST_F(cBs07VeteranRoomFightTest, TorhavenBeatsBossSevenTakingItsFullHits)
+{
+    cBs07Script script;
+    ASSERT_TRUE(fight(script, kBs07FightLimit)) << record().traceText();
+    EXPECT_EQ(script.vitalAtStart(), 150);
+    expectWon(script);
+    EXPECT_GT(record().largestLoss(), 1) << "a hit takes more than 1 off" << record().traceText();
 }
 } // namespace

@@ -109,6 +109,7 @@ void cFightRecord::look(int32_t bossLayer, bool bossThere)
         if (mLastLife >= 0 && life < mLastLife)
         {
             mLifeLost += mLastLife - life;
+            mLargestLoss = std::max(mLargestLoss, mLastLife - life);
             std::ostringstream line;
             line << "life " << life << " at x " << player->getPos().x << " y " << player->getPos().y;
             note(line.str());

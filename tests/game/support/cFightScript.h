@@ -51,6 +51,8 @@ public:
     int32_t frameOf(int32_t state) const;
     int32_t removedFrame() const { return mRemovedFrame; }
     int32_t lifeLost() const { return mLifeLost; }
+    /// The most life lost from one frame to the next.
+    int32_t largestLoss() const { return mLargestLoss; }
     const std::vector<std::string>& lines() const { return mTrace; }
     std::string traceText() const;
 
@@ -67,6 +69,7 @@ private:
     int32_t mLastAction = 0;
     int32_t mRainActionFrame = 0;
     int32_t mLifeLost = 0;
+    int32_t mLargestLoss = 0;
     bool mBossSeen = false;
 };
 
