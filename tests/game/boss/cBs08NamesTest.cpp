@@ -13,20 +13,9 @@
 #include <cstdint>
 #include <span>
 
-namespace
-{
-struct cBs08Played
-{
-    const char* what;
-    const char* set;
-    std::span<const uint32_t> motions;
-    std::span<const char* const> names;
-};
-} // namespace
-
 TEST(cBs08Names, EveryMotionTheUnitsPlayIsASequenceOfTheSetTheyPlayItOn)
 {
-    const cBs08Played played[] = {
+    const cDataSetSprites::cPlayed played[] = {
         // The shots and the coin debris play from the boss's own set.
         {"boss 8 and its shots", "Bs_08.osb", cBs08Names::kMotions, cBs08Names::kMotionNames},
         {"the falling coin", "Bs_08.osb", cBs08Names::kCoinMotions, cBs08Names::kCoinNames},
@@ -34,10 +23,7 @@ TEST(cBs08Names, EveryMotionTheUnitsPlayIsASequenceOfTheSetTheyPlayItOn)
         {"glass of type 1", "Set35_02.osb", cEffBs08StainedGlassParts::kPieceMotions, {}},
         {"glass of type 2", "Set35_03.osb", cEffBs08StainedGlassParts::kPieceMotions, {}},
     };
-    for (const cBs08Played& p : played)
-    {
-        EXPECT_EQ(cDataSetSprites::missing(p.set, p.motions, p.names), "") << p.what << " in " << p.set;
-    }
+    EXPECT_EQ(cDataSetSprites::missingOf(played), "");
 }
 
 TEST(cBs08Names, TheEntriesTheCodeNamesHoldTheirMotionsAndTheRegionShotIsNamed)

@@ -14,26 +14,16 @@
 
 TEST(cBs09Names, EveryMotionTheUnitsPlayIsASequenceOfTheSetTheyPlayItOnAndTheIndexedEntriesAreSpelled)
 {
-    struct cPlayed
-    {
-        const char* what;
-        const char* set;
-        std::span<const uint32_t> motions;
-        std::span<const char* const> names;
-    };
     // The tower shows only "Tower_Left" of its set's two tower pictures.
     const std::span<const uint32_t> backdrops(cEffBs09ScrNames::kSet);
-    const cPlayed played[] = {
+    const cDataSetSprites::cPlayed played[] = {
         {"boss 9", cBs09::kSpriteFile, cBs09Names::kMotions, cBs09Names::kMotionNames},
         {"its shots and effects", cBs09::kShotSpriteFile, cBs09Names::kEffects, cBs09Names::kEffectNames},
         {"the tower", cEffBs09ScrTower::kSpriteSet, backdrops.subspan(cEffBs09ScrNames::kTowerLeft, 1), {}},
         {"the star field", cEffBs09ScrStar::kStarSet, backdrops.subspan(cEffBs09ScrNames::kStar, 1), {}},
         {"the moon", cEffBs09ScrStar::kMoonSet, cEffBs09ScrNames::kMoon, cEffBs09ScrNames::kMoonNames},
     };
-    for (const cPlayed& p : played)
-    {
-        EXPECT_EQ(cDataSetSprites::missing(p.set, p.motions, p.names), "") << p.what << " in " << p.set;
-    }
+    EXPECT_EQ(cDataSetSprites::missingOf(played), "");
     // Entries the code addresses by index, with the spellings the data is keyed by.
     struct cEntry
     {

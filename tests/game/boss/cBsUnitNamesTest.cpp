@@ -71,15 +71,8 @@ struct cUnitTable
 
 TEST(cBsUnitNames, EveryMotionOfTheBossesAndTheirUnitsIsASequenceOfTheBosssSpriteSet)
 {
-    struct cPlayed
-    {
-        const char* what;
-        const char* set;
-        std::span<const uint32_t> motions;
-        std::span<const char* const> names;
-    };
     // The shots and effects play from their boss's set.
-    const cPlayed played[] = {
+    const cDataSetSprites::cPlayed played[] = {
         {"boss 5", iBs05Owner::kSpriteFile, cBs05Names::kMotions, cBs05Names::kMotionNames},
         {"boss-5 shots", iBs05Owner::kSpriteFile, cBs05ShotNames::kShotMotions, cBs05ShotNames::kShotNames},
         {"boss-5 mirages", iBs05Owner::kSpriteFile, cBs05ShotNames::kMirageMotions,
@@ -101,10 +94,7 @@ TEST(cBsUnitNames, EveryMotionOfTheBossesAndTheirUnitsIsASequenceOfTheBosssSprit
         {"boss-7 fragments", iBs07Owner::kSpriteFile, cBs07ShotNames::kFragmentMotions,
          cBs07ShotNames::kFragmentNames},
     };
-    for (const cPlayed& p : played)
-    {
-        EXPECT_EQ(cDataSetSprites::missing(p.set, p.motions, p.names), "") << p.what << " in " << p.set;
-    }
+    EXPECT_EQ(cDataSetSprites::missingOf(played), "");
 }
 
 TEST(cBsUnitNames, EachUnitsNamesAreSpelledAsTheListOfWhatItPlays)

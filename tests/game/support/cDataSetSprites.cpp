@@ -91,3 +91,16 @@ std::string cDataSetSprites::missing(const std::string& set, std::span<const uin
     }
     return out;
 }
+
+std::string cDataSetSprites::missingOf(std::span<const cPlayed> rows)
+{
+    std::string out;
+    for (const cPlayed& row : rows)
+    {
+        if (const std::string gone = missing(row.set, row.motions, row.names); !gone.empty())
+        {
+            out += std::string(row.what) + " in " + row.set + ": " + gone + "\n";
+        }
+    }
+    return out;
+}

@@ -21,4 +21,15 @@ std::set<uint32_t> sequencesOf(const std::string& name, std::string& error);
 /// one; the reason when the set cannot be read.
 std::string missing(const std::string& set, std::span<const uint32_t> motions,
                     std::span<const char* const> names = {});
+
+/// What a unit plays (its names, when it keeps them, in the same order) and the sprite set it plays it on.
+struct cPlayed
+{
+    const char* what;
+    const char* set;
+    std::span<const uint32_t> motions;
+    std::span<const char* const> names;
+};
+/// `missing` of every row, one "<what> in <set>: <entries>" line each row that misses any; empty when none.
+std::string missingOf(std::span<const cPlayed> rows);
 } // namespace cDataSetSprites
