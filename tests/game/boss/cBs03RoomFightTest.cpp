@@ -51,6 +51,7 @@ TEST_F(cBs03RoomFightTest, TorhavenBeatsBossThreeByInputAloneAndTheKeptFrameShow
         << record().traceText();
     EXPECT_EQ(script.vitalAtStart(), 300);
     EXPECT_GT(cBossResponder::current()->soulOuts, 0) << "the soul leaves in this game type";
+    // Each coin attack takes pattern 0, 1 or 2, the three in turn.
     ASSERT_FALSE(script.coinPatterns().empty());
     for (size_t i = 0; i < script.coinPatterns().size(); ++i)
     {
@@ -101,6 +102,7 @@ TEST_F(cBs03RoomFightTypeOneTest, TorhavenBeatsBossThreeInGameTypeOneByInputAlon
     EXPECT_GT(torhaven()->getVital(), 0) << record().traceText();
     EXPECT_GE(record().removedFrame(), record().frameOf(cEventBase::kBossDeathDemoDone));
 }
+
 /// Boss 3 as stage 3's road meets it: kept short by the boss keeper; a stand-in player on the floor.
 class cBs03KeeperTest : public cBossRoom
 {
