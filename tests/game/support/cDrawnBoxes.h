@@ -1,0 +1,60 @@
+#pragma once
+
+// Where things are drawn, in the logical screen's pixels (400 × 240, origin at its centre, y up), read from
+// what draws them: the sprites of a work's sprite sequences through their world matrices, or the lit pixels
+// of a kept picture. Tests of the front end and the HUD check with them that words stand inside their strips
+// and boxes and that no part of a screen is drawn over another.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class IceTaskNode;
+
+/// A rectangle of the logical screen, edges in pixels.
+struct cScreenBox
+{
+    float left = 0.0f;
+    float bottom = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+
+    /// Whether the two share any area (touching edges do not count).
+    bool overlaps(const cScreenBox& other) const;
+    /// Whether `inner` lies inside this box, `slack` pixels of it allowed outside on each side.
+    bool holds(const cScreenBox& inner, float slack = 0.0f) const;
+    /// The smallest box around both.
+    cScreenBox joined(const cScreenBox& other) const;
+    std::string text() const;
+};
+
+/// The box around every visible sprite that the sequences under `root` (itself and its whole task subtree)
+/// draw this frame: each sprite's mesh through its world matrix. None when nothing under it is drawn.
+std::optional<cScreenBox> drawnBox(const IceTaskNode& root);
+
+/// A kept picture of the screen (red, green, blue, alpha bytes, top row first) and the logical screen in it:
+/// the 400 × 240 area scaled to fit and centred, as the program draws it.
+class cScreenPicture
+{
+public:
+    cScreenPicture(int32_t width, int32_t height, const std::vector<uint8_t>& rgba);
+
+    /// Pixels inside `box` whose red, green and blue add up to more than `level` (0..765): ink brighter
+    /// than what it stands on.
+    int32_t inkIn(const cScreenBox& box, uint32_t level) const;
+    /// The box around the pixels brighter than `level` inside `area`; none when there are none.
+    std::optional<cScreenBox> inkBox(const cScreenBox& area, uint32_t level) const;
+
+private:
+    bool bright(int32_t x, int32_t y, uint32_t level) const;
+    /// The picture's pixel columns and rows that cover `box`, clamped to the picture.
+    void span(const cScreenBox& box, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) const;
+
+    int32_t mWidth;
+    int32_t mHeight;
+    const std::vector<uint8_t>& mRgba;
+    float mScale;
+    float mOriginX;
+    float mOriginY;
+};
