@@ -8,6 +8,7 @@
 #include "game/scene/cSceneTitle.h"
 #include "game/sub/cSubMenuOptionMain.h"
 #include "game/sub/cSubTitle.h"
+#include "tests/game/support/cDrawnBoxes.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tests/game/support/cStageRoad.h"
 
@@ -48,6 +49,76 @@ void waitPage(cRoadRunner& road, int32_t page)
     road.waitFrames(3);
 }
 
+/// Where the page on screen draws its words: each row's name and value with the frame of its row (a value row
+/// without a frame of its own has none), the selected row's name, and the help strip.
+struct cPageLayout
+{
+    struct cRow
+    {
+        std::optional<cScreenBox> name;
+        std::optional<cScreenBox> value;
+        std::optional<cScreenBox> frame;
+    };
+    std::vector<cRow> rows;
+    std::optional<cScreenBox> selectedName;
+    std::optional<cScreenBox> strip;
+};
+
+/// Keeps the layout of the options' page in `layout` in the frame this step is reached in.
+void readPageLayout(cRoadRunner& road, cPageLayout& layout)
+{
+    road.call(
+        [&layout]
+        {
+            const auto* options =
+                dynamic_cast<const cSceneOption*>(sApplication::instance()->getMainSceneManager()->getTopScene());
+            const cSubMenuOptionMain* menu = options != nullptr ? options->getPageMenu() : nullptr;
+            layout.strip = topSceneHelpStrip();
+            for (size_t row = 0; menu != nullptr && row < menu->items.size(); ++row)
+            {
+                const auto& item = menu->items[row];
+                const auto* button = row < menu->buttons.size() ? menu->buttons[row].get() : nullptr;
+                cPageLayout::cRow seen;
+                seen.name = item && item->sprite ? drawnBox(*item->sprite) : std::nullopt;
+                seen.value = button != nullptr && button->valueWord ? drawnBox(*button->valueWord) : std::nullopt;
+                seen.frame = button != nullptr && button->frame ? drawnBox(*button->frame) : std::nullopt;
+                if (static_cast<int32_t>(row) == menu->current)
+                {
+                    layout.selectedName = seen.name;
+                }
+                layout.rows.push_back(seen);
+            }
+        });
+}
+
+/// The page's words stand inside their frames and strip: each name and value inside its row's frame (as
+/// drawn), and in the picture the selected row's name and the help line hold their ink inside their boxes.
+void expectWordsInTheirBoxes(const cPageLayout& layout, const cRoadRunner::cShot& shot, const std::string& page)
+{
+    int32_t framed = 0;
+    for (size_t row = 0; row < layout.rows.size(); ++row)
+    {
+        const cPageLayout::cRow& seen = layout.rows[row];
+        if (!seen.name || !seen.frame)
+        {
+            continue;
+        }
+        ++framed;
+        EXPECT_TRUE(seen.frame->holds(*seen.name))
+            << page << " row " << row << ": name " << seen.name->text() << ", frame " << seen.frame->text();
+        if (seen.value)
+        {
+            EXPECT_TRUE(seen.frame->holds(*seen.value))
+                << page << " row " << row << ": value " << seen.value->text() << ", frame " << seen.frame->text();
+        }
+    }
+    EXPECT_GT(framed, 0) << page << ": a row drawn in its frame";
+    ASSERT_TRUE(layout.selectedName.has_value()) << page;
+    expectWordsInside(shot, *layout.selectedName, kWordInkLevel, kStripMargin, page + ": the selected name");
+    ASSERT_TRUE(layout.strip.has_value()) << page;
+    expectWordsInside(shot, *layout.strip, kWordInkLevel, kStripMargin, page + ": the help line");
+}
+
 /// From the title coming on top to its menu reading input.
 void toTitleMenu(cRoadRunner& road)
 {
@@ -72,6 +143,8 @@ TEST(cSceneOptionRoad, TheWindowSizeAndANewKeyAreSavedAndTheKeyIsUsedOnTheTitle)
     road.waitForScene(cSceneOption::kSceneId);
     waitPage(road, cSceneOption::kPageMain);
     road.shoot();
+    cPageLayout mainPage;
+    readPageLayout(road, mainPage);
     // A first start runs full screen: VIEWING_MODE to the window first, confirmed, so that a size can apply.
     pressRepeated(road, kDown, 4);
     pressRepeated(road, kDecide);
@@ -92,6 +165,8 @@ TEST(cSceneOptionRoad, TheWindowSizeAndANewKeyAreSavedAndTheKeyIsUsedOnTheTitle)
     road.press(kDecide);
     waitPage(road, cSceneOption::kPageKeyboard);
     road.shoot();
+    cPageLayout keyboardPage;
+    readPageLayout(road, keyboardPage);
     pressRepeated(road, kDecide);
     road.pressCode(kRoadKeyI);
     road.waitFrames(3);
@@ -147,6 +222,7 @@ TEST(cSceneOptionRoad, TheWindowSizeAndANewKeyAreSavedAndTheKeyIsUsedOnTheTitle)
         }
     }
     int32_t optionShots = 0;
+    std::vector<const cRoadRunner::cShot*> pageShots;
     for (const cRoadRunner::cShot& shot : road.shots())
     {
         if (shot.sceneId == cSceneOption::kSceneId && shot.frame < saveFrame)
@@ -154,9 +230,15 @@ TEST(cSceneOptionRoad, TheWindowSizeAndANewKeyAreSavedAndTheKeyIsUsedOnTheTitle)
             ++optionShots;
             EXPECT_TRUE(shot.keepFor("options" + std::to_string(optionShots)));
             EXPECT_GT(shot.middleLitShare(), 0.5) << shot.file;
+            pageShots.push_back(&shot);
         }
     }
     EXPECT_GE(optionShots, 3);
+    // The two pages photographed by the road's own steps: the main page first, the keyboard page last.
+    ASSERT_GE(pageShots.size(), 2u);
+    expectWordsInTheirBoxes(mainPage, *pageShots[pageShots.size() - 2], "the main page");
+    expectWordsInTheirBoxes(keyboardPage, *pageShots.back(), "the keyboard page");
+    EXPECT_TRUE(pageShots.back()->keepFor("options-keyboard"));
     EXPECT_EQ(clientWidth, 400);
     EXPECT_EQ(clientHeight, 240);
     EXPECT_EQ(cursorAfterDown, 1);

@@ -5,6 +5,11 @@
 #include "engine/render/IceMeshSet.h"
 #include "engine/render/IceSOSprite.h"
 #include "engine/world/IceObjSeq.h"
+#include "game/framework/cSceneManager.h"
+#include "game/framework/sApplication.h"
+#include "game/sub/cSubGuide.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -130,4 +135,37 @@ std::optional<cScreenBox> cScreenPicture::inkBox(const cScreenBox& area, uint32_
         }
     }
     return box;
+}
+
+void expectWordsInside(const cRoadRunner::cShot& shot, const cScreenBox& box, uint32_t level, float margin,
+                       const std::string& what)
+{
+    const cScreenPicture picture(shot.width, shot.height, shot.rgba);
+    EXPECT_GT(picture.inkIn(box, level), 0) << what << ": no words in " << box.text() << " of " << shot.file;
+    const cScreenBox around{box.left, box.bottom - margin, box.right, box.top + margin};
+    if (const std::optional<cScreenBox> ink = picture.inkBox(around, level))
+    {
+        // Half a pixel for the picture's own rounding of the logical screen.
+        EXPECT_TRUE(box.holds(*ink, 0.5f))
+            << what << ": words at " << ink->text() << " out of " << box.text() << " in " << shot.file;
+    }
+}
+
+std::optional<cScreenBox> topSceneHelpStrip()
+{
+    const sApplication* app = sApplication::instance();
+    const cSceneManager* scenes = app != nullptr ? app->getMainSceneManager() : nullptr;
+    const cScene* scene = scenes != nullptr ? scenes->getTopScene() : nullptr;
+    if (scene == nullptr)
+    {
+        return std::nullopt;
+    }
+    for (const cSubGuide* guide : worksUnder<cSubGuide>(*scene))
+    {
+        if (guide->window)
+        {
+            return drawnBox(*guide->window);
+        }
+    }
+    return std::nullopt;
 }

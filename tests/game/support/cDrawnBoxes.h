@@ -5,12 +5,13 @@
 // of a kept picture. Tests of the front end and the HUD check with them that words stand inside their strips
 // and boxes and that no part of a screen is drawn over another.
 
+#include "engine/core/IceTaskNode.h"
+#include "tests/game/support/cRoadRunner.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-class IceTaskNode;
 
 /// A rectangle of the logical screen, edges in pixels.
 struct cScreenBox
@@ -32,6 +33,36 @@ struct cScreenBox
 /// The box around every visible sprite that the sequences under `root` (itself and its whole task subtree)
 /// draw this frame: each sprite's mesh through its world matrix. None when nothing under it is drawn.
 std::optional<cScreenBox> drawnBox(const IceTaskNode& root);
+
+/// The works of class W in the task subtree of `root` (itself included), in walk order.
+template <class W> std::vector<const W*> worksUnder(const IceTaskNode& root)
+{
+    std::vector<const W*> found;
+    const IceTaskNode* end = root.getLast()->getNext();
+    for (const IceTaskNode* node = &root; node != end; node = node->getNext())
+    {
+        if (const auto* work = dynamic_cast<const W*>(node))
+        {
+            found.push_back(work);
+        }
+    }
+    return found;
+}
+
+/// Help and menu words are white or nearly: brighter than every strip, frame and wallpaper behind them.
+constexpr uint32_t kWordInkLevel = 600;
+/// Pixels above and below a strip in which a line cut by it, or standing half out of it, would show.
+constexpr float kStripMargin = 8.0f;
+
+/// Checks on a road's picture that the words of `box` are drawn inside it: ink brighter than `level` lies in
+/// the box, and none of it within `margin` pixels above or below the box (a line cut by its strip, or half
+/// out of its box, leaves ink there). `what` names the box in a failure.
+void expectWordsInside(const cRoadRunner::cShot& shot, const cScreenBox& box, uint32_t level, float margin,
+                       const std::string& what);
+
+/// The help strip of the scene on top of the main scene stack (its help line's strip, as drawn now); none
+/// without one.
+std::optional<cScreenBox> topSceneHelpStrip();
 
 /// A kept picture of the screen (red, green, blue, alpha bytes, top row first) and the logical screen in it:
 /// the 400 × 240 area scaled to fit and centred, as the program draws it.
