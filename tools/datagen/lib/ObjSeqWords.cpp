@@ -21,9 +21,10 @@ constexpr uint32_t kLargestSide = 4096;
 constexpr uint32_t kLetterTenths = 8;
 /// A text of several lines (`\n` between them) gives each line at most this many pixels.
 constexpr uint32_t kMostLinePixels = 12;
-/// A one-line word drawn in one-bit strokes asks for a face this many pixels larger than its box: the
-/// capitals then fill the box but for a pixel (a 10-pixel face has 7-pixel capitals).
-constexpr uint32_t kPixelLetterGain = 2;
+/// A one-line word drawn in one-bit strokes: a face of this many pixels, whose capitals are 7 pixels high
+/// (the 8-pixel rows of the menus and the HUD) and whose descenders reach 2 pixels under them; a box too
+/// small for it gets a smaller face.
+constexpr uint32_t kPixelLetters = 10;
 
 struct Region
 {
@@ -71,7 +72,7 @@ bool wordCoverage(const std::string& face, const std::string* pixel, const std::
     const std::vector<std::string> lines = linesOf(text);
     if (lines.size() == 1)
     {
-        return lineCoverage(face, pixel, text, width, height, height + kPixelLetterGain, cover, error);
+        return lineCoverage(face, pixel, text, width, height, kPixelLetters, cover, error);
     }
     const auto count = static_cast<uint32_t>(lines.size());
     const uint32_t letterHeight = kMostLinePixels * texelsPerPixel;

@@ -47,7 +47,7 @@ struct ObjSeqWordFaces
 /// Grows the set's texture by one region a word, draws each word centred in its region and points the word
 /// meshes at their regions. The set's other quads keep the texture it had (their coordinates are moved to
 /// its place in the grown texture). Words of one texel a pixel are drawn in hinted one-bit strokes of the
-/// pixel face, their capitals as high as the box but for a pixel, smaller only where the box is too narrow.
+/// pixel face, 10 pixels (capitals 7 high) or a line's height, smaller only where the box is too small.
 /// False, with `error` set, when the Latin face is missing, a word of one texel a pixel does not fit its box
 /// in readable letters, or the texture would grow past 4,096 texels a side.
 [[nodiscard]] bool objSeqPaintWords(ObjSeqDesc& desc, const std::vector<ObjSeqWordDesc>& words,
