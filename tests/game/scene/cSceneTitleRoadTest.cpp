@@ -4,6 +4,8 @@
 #include "game/framework/cSaveFile.h"
 #include "game/framework/cSystemData.h"
 #include "game/framework/cTaskBackup.h"
+#include "game/hud/cHudOptHudBase.h"
+#include "game/hud/cHudTitlePart.h"
 #include "game/scene/cSceneStage.h"
 #include "game/scene/cSceneTitle.h"
 #include "game/sub/cSubTitle.h"
@@ -173,9 +175,11 @@ TEST(cSceneTitleRoad, ThePromptTheMenuAndTheRoadsThatComeBack)
         {
             const auto* scene = dynamic_cast<const cSceneTitle*>(topScene());
             const cSubTitle* title = scene != nullptr ? scene->getTitle() : nullptr;
-            middleRow = title != nullptr && title->getRow(1) != nullptr ? drawnBox(*title->getRow(1)) : std::nullopt;
-            menuFrame = title != nullptr && title->getMenuFrame() != nullptr ? drawnBox(*title->getMenuFrame())
-                                                                             : std::nullopt;
+            middleRow =
+                title != nullptr && title->getRow(1) != nullptr ? drawnBox(*title->getRow(1)) : std::nullopt;
+            menuFrame = title != nullptr && title->getMenuFrame() != nullptr
+                            ? drawnBox(*title->getMenuFrame())
+                            : std::nullopt;
         });
     road.waitFrames(2);
     // GAME_START: save select, whose cancel gives the title back.

@@ -35,6 +35,10 @@ namespace datagen
 /// How much of each texel of a width × height picture the text `label` (UTF-8) covers (0..1, top row first),
 /// drawn centred in the installed face `family`, its letters `letterTenths` tenths of the height (smaller
 /// when the text would be too wide). False, with `error` set, when the face is not installed.
+[[nodiscard]] bool renderLabel(const std::string& family, const std::string& label, uint32_t width,
+                               uint32_t height, std::vector<float>& coverage, std::string& error,
+                               uint32_t letterTenths = 6);
+
 /// As renderLabel for a picture drawn one texel a pixel and point-sampled: hinted one-bit strokes (coverage
 /// 0 or 1) of the face `family` (a family name, a style may follow: "DejaVu Sans:bold"), the text's ink
 /// centred in the box, at the largest pixel size up to `pixels` whose ink fits it. False, with `error` set,
@@ -42,9 +46,5 @@ namespace datagen
 [[nodiscard]] bool renderPixelLabel(const std::string& family, const std::string& label, uint32_t width,
                                     uint32_t height, uint32_t pixels, std::vector<float>& coverage,
                                     std::string& error);
-
-[[nodiscard]] bool renderLabel(const std::string& family, const std::string& label, uint32_t width,
-                               uint32_t height, std::vector<float>& coverage, std::string& error,
-                               uint32_t letterTenths = 6);
 
 } // namespace datagen
