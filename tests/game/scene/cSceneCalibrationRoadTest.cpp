@@ -125,7 +125,7 @@ TEST(cSceneCalibrationRoad, TheFirstStartTakesThirteenPadPressesIntoTheNewSettin
     EXPECT_NE(shot->rgb(shot->width * 2 / 5, shot->height / 2), 0u) << shot->file;
     // The help line stands whole inside its strip: nothing of it above or below.
     ASSERT_TRUE(strip.has_value()) << "the calibration has its help strip";
-    expectWordsInside(*shot, *strip, kWordInkLevel, kStripMargin, "the help line");
+    expectHelpLineInside(*shot, *strip, "the help line");
     EXPECT_TRUE(shot->keepFor("calibration"));
     const std::unique_ptr<cSystemData> settings = savedSettings(road);
     ASSERT_NE(settings, nullptr);

@@ -333,13 +333,13 @@ TEST_F(cScenePauseRoadTest, PauseResumesReturnsThroughTheMapOpensTheOptionsAndLe
             << "status window " << firstLayout.statusWindow->text() << ", OPTIONS "
             << firstLayout.firstEntry->text();
         expectWordsInside(*shot, *firstLayout.firstEntry, kWordInkLevel, kStripMargin, "OPTIONS");
-        expectWordsInside(*shot, *firstLayout.strip, kWordInkLevel, kStripMargin, "the pause's help line");
+        expectHelpLineInside(*shot, *firstLayout.strip, "the pause's help line");
         (void)shot->keepFor("pause-menu");
     }
     if (const cRoadRunner::cShot* shot = road.findShot(kStageMapSceneId))
     {
         ASSERT_TRUE(mapStrip.has_value()) << "the stage map has its help strip";
-        expectWordsInside(*shot, *mapStrip, kWordInkLevel, kStripMargin, "the stage map's help line");
+        expectHelpLineInside(*shot, *mapStrip, "the stage map's help line");
     }
     if (const cRoadRunner::cShot* shot = shotFrom(road, kOptionSceneId, optionsShown))
     {

@@ -78,7 +78,8 @@ std::optional<cScreenBox> drawnBox(const IceTaskNode& root)
 
 cScreenPicture::cScreenPicture(int32_t width, int32_t height, const std::vector<uint8_t>& rgba)
     : mWidth(width), mHeight(height), mRgba(rgba),
-      mScale(std::min(static_cast<float>(width) / kLogicalWidth, static_cast<float>(height) / kLogicalHeight)),
+      mScale(
+          std::min(static_cast<float>(width) / kLogicalWidth, static_cast<float>(height) / kLogicalHeight)),
       mOriginX(static_cast<float>(width) / 2.0f), mOriginY(static_cast<float>(height) / 2.0f)
 {
 }
@@ -86,8 +87,7 @@ cScreenPicture::cScreenPicture(int32_t width, int32_t height, const std::vector<
 bool cScreenPicture::bright(int32_t x, int32_t y, uint32_t level) const
 {
     const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(x)) * 4;
-    return at + 2 < mRgba.size() &&
-           static_cast<uint32_t>(mRgba[at]) + mRgba[at + 1] + mRgba[at + 2] > level;
+    return at + 2 < mRgba.size() && static_cast<uint32_t>(mRgba[at]) + mRgba[at + 1] + mRgba[at + 2] > level;
 }
 
 void cScreenPicture::span(const cScreenBox& box, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) const
@@ -114,7 +114,8 @@ int32_t cScreenPicture::inkIn(const cScreenBox& box, uint32_t level) const
     return count;
 }
 
-std::optional<cScreenBox> cScreenPicture::inkBox(const cScreenBox& area, uint32_t level) const
+std::optional<cScreenBox> cScreenPicture::inkBox(const cScreenBox& area, uint32_t level,
+                                                 const std::vector<cScreenBox>& skipped) const
 {
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     span(area, x0, y0, x1, y1);
@@ -123,13 +124,17 @@ std::optional<cScreenBox> cScreenPicture::inkBox(const cScreenBox& area, uint32_
     {
         for (int32_t x = x0; x < x1; ++x)
         {
-            if (bright(x, y, level))
+            if (!bright(x, y, level))
             {
-                // The pixel's own square, back in the logical screen's pixels.
-                const cScreenBox pixel{(static_cast<float>(x) - mOriginX) / mScale,
-                                       (mOriginY - static_cast<float>(y + 1)) / mScale,
-                                       (static_cast<float>(x + 1) - mOriginX) / mScale,
-                                       (mOriginY - static_cast<float>(y)) / mScale};
+                continue;
+            }
+            // The pixel's own square, back in the logical screen's pixels.
+            const cScreenBox pixel{
+                (static_cast<float>(x) - mOriginX) / mScale, (mOriginY - static_cast<float>(y + 1)) / mScale,
+                (static_cast<float>(x + 1) - mOriginX) / mScale, (mOriginY - static_cast<float>(y)) / mScale};
+            if (std::none_of(skipped.begin(), skipped.end(),
+                             [&pixel](const cScreenBox& other) { return other.overlaps(pixel); }))
+            {
                 box = box ? box->joined(pixel) : pixel;
             }
         }
@@ -138,17 +143,25 @@ std::optional<cScreenBox> cScreenPicture::inkBox(const cScreenBox& area, uint32_
 }
 
 void expectWordsInside(const cRoadRunner::cShot& shot, const cScreenBox& box, uint32_t level, float margin,
-                       const std::string& what)
+                       const std::string& what, const std::vector<cScreenBox>& beside, float rim)
 {
     const cScreenPicture picture(shot.width, shot.height, shot.rgba);
-    EXPECT_GT(picture.inkIn(box, level), 0) << what << ": no words in " << box.text() << " of " << shot.file;
+    const cScreenBox inside{box.left + rim, box.bottom + rim, box.right - rim, box.top - rim};
+    EXPECT_GT(picture.inkIn(inside, level), 0)
+        << what << ": no words in " << inside.text() << " of " << shot.file;
     const cScreenBox around{box.left, box.bottom - margin, box.right, box.top + margin};
-    if (const std::optional<cScreenBox> ink = picture.inkBox(around, level))
+    if (const std::optional<cScreenBox> ink = picture.inkBox(around, level, beside))
     {
         // Half a pixel for the picture's own rounding of the logical screen.
         EXPECT_TRUE(box.holds(*ink, 0.5f))
             << what << ": words at " << ink->text() << " out of " << box.text() << " in " << shot.file;
     }
+}
+
+void expectHelpLineInside(const cRoadRunner::cShot& shot, const cScreenBox& strip, const std::string& what,
+                          const std::vector<cScreenBox>& beside)
+{
+    expectWordsInside(shot, strip, kHelpInkLevel, kStripMargin, what, beside, kStripRim);
 }
 
 std::optional<cScreenBox> topSceneHelpStrip()

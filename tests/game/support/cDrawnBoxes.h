@@ -49,16 +49,27 @@ template <class W> std::vector<const W*> worksUnder(const IceTaskNode& root)
     return found;
 }
 
-/// Help and menu words are white or nearly: brighter than every strip, frame and wallpaper behind them.
+/// Menu words are white or nearly: brighter than every strip, frame and wallpaper behind them.
 constexpr uint32_t kWordInkLevel = 600;
+/// A help line ends its fade-in on the palette's grey (115 a channel) where its strip's in motion is over
+/// before the fade: still brighter than the insides of the strips, their bands and the wallpapers.
+constexpr uint32_t kHelpInkLevel = 300;
 /// Pixels above and below a strip in which a line cut by it, or standing half out of it, would show.
 constexpr float kStripMargin = 8.0f;
+/// The help strip's frame: lines 2 pixels wide on its edges, as bright as grey words.
+constexpr float kStripRim = 3.0f;
 
 /// Checks on a road's picture that the words of `box` are drawn inside it: ink brighter than `level` lies in
 /// the box, and none of it within `margin` pixels above or below the box (a line cut by its strip, or half
-/// out of its box, leaves ink there). `what` names the box in a failure.
+/// out of its box, leaves ink there). The ink of `beside` (what stands next to the box on purpose, as a
+/// list's scroll arrow) is not counted; the words are looked for `rim` pixels in from the box's edges (a
+/// frame drawn on them is no words). `what` names the box in a failure.
 void expectWordsInside(const cRoadRunner::cShot& shot, const cScreenBox& box, uint32_t level, float margin,
-                       const std::string& what);
+                       const std::string& what, const std::vector<cScreenBox>& beside = {}, float rim = 0.0f);
+/// The same for a help line in its strip: grey words (kHelpInkLevel) inside the strip's frame (its rim of
+/// kStripRim pixels is the frame, no words), none of them within kStripMargin above or below it.
+void expectHelpLineInside(const cRoadRunner::cShot& shot, const cScreenBox& strip, const std::string& what,
+                          const std::vector<cScreenBox>& beside = {});
 
 /// The help strip of the scene on top of the main scene stack (its help line's strip, as drawn now); none
 /// without one.
@@ -74,8 +85,10 @@ public:
     /// Pixels inside `box` whose red, green and blue add up to more than `level` (0..765): ink brighter
     /// than what it stands on.
     int32_t inkIn(const cScreenBox& box, uint32_t level) const;
-    /// The box around the pixels brighter than `level` inside `area`; none when there are none.
-    std::optional<cScreenBox> inkBox(const cScreenBox& area, uint32_t level) const;
+    /// The box around the pixels brighter than `level` inside `area` and outside each of `skipped`; none
+    /// when there are none.
+    std::optional<cScreenBox> inkBox(const cScreenBox& area, uint32_t level,
+                                     const std::vector<cScreenBox>& skipped = {}) const;
 
 private:
     bool bright(int32_t x, int32_t y, uint32_t level) const;

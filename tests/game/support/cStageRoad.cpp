@@ -279,7 +279,12 @@ std::ostream& operator<<(std::ostream& out, const cHudSeen& s)
     {
         out << " " << member;
     }
-    return out << ")}";
+    out << "), drawn:";
+    for (const auto& [name, box] : s.parts)
+    {
+        out << " " << name << " " << box.text() << ";";
+    }
+    return out << "}";
 }
 
 cHudSeen readHud()
@@ -353,7 +358,9 @@ void expectShowsTheGame(const cHudSeen& seen, const std::string& where)
     EXPECT_EQ(seen.faces, seen.party) << where << ": " << seen;
     // The band: the screen's top 33 pixels, over which the HUD's black frame lies.
     constexpr cScreenBox kBand = {-200.0f, 87.0f, 200.0f, 120.0f};
-    EXPECT_GE(seen.parts.size(), 6u) << where << ": the gauge, four rows, the cursor and a face at least";
+    // The party row is drawn from the frame after it is built: a read in the frame the party changed sees
+    // the gauge and the rows alone.
+    EXPECT_GE(seen.parts.size(), 5u) << where << ": the gauge and four rows at least: " << seen;
     for (size_t i = 0; i < seen.parts.size(); ++i)
     {
         const auto& [name, box] = seen.parts[i];
