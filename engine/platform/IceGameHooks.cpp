@@ -18,6 +18,10 @@ int32_t noGameBgmIndex()
 }
 void noGameSetBgmIndex(int32_t) {}
 void noGameWindowModeChanged(bool) {}
+bool noGameStartsWindowed()
+{
+    return true;
+}
 
 template <class F> constexpr void fillDefault(F*& slot, F* fallback)
 {
@@ -36,6 +40,7 @@ constexpr IceGameHooks withDefaults(IceGameHooks hooks)
     fillDefault(hooks.bgmIndex, &noGameBgmIndex);
     fillDefault(hooks.setBgmIndex, &noGameSetBgmIndex);
     fillDefault(hooks.windowModeChanged, &noGameWindowModeChanged);
+    fillDefault(hooks.startsWindowed, &noGameStartsWindowed);
     return hooks;
 }
 

@@ -21,6 +21,10 @@ struct IceGameHooks
     /// The player switched between the window and full screen (F11); `windowed` is the new mode. Default:
     /// nothing.
     void (*windowModeChanged)(bool windowed) = nullptr;
+    /// Whether the game's settings ask for a window (true) or full screen (false) at start; asked once,
+    /// before the window is made and before the game managers exist, so the window opens in that mode.
+    /// Default: true.
+    bool (*startsWindowed)() = nullptr;
 
     /// Installs `hooks`, empty slots filled with the defaults.
     static void set(const IceGameHooks& hooks);

@@ -198,12 +198,14 @@ bool pumpMessages(int32_t& exitCode)
         window->dispatchEvents();
     }
     // A quit signal is the system asking the program to end, not the player asking to close: nothing is
-    // asked, whatever box is up, and the window goes as when the game destroys it.
+    // asked, whatever box is up, and the window goes as when the game destroys it. What a close keeps is
+    // kept all the same (the window's placement), so the next start makes the same window.
     if (sQuitSignal != 0)
     {
         sQuitSignal = 0;
         if (window != nullptr && window->hasWindow())
         {
+            window->savePlacement();
             window->destroyWindow();
         }
         else

@@ -118,6 +118,9 @@ bool IceSFrameWindow::createWindow()
     params.title = kTitle;
     params.rect = clampToDesktop(placement, mImpl->host->usableDesktop());
     params.resizable = iceStartupSettings().storePlatform == 0;
+    // The settings' mode from the first picture on: a window that went full screen only once the game had
+    // read its settings would show as an empty window first.
+    params.fullScreen = !IceGameHooks::get().startsWindowed();
 
     std::string error;
     const IceHostWindowStatus status = mImpl->host->createWindow(params, error);
@@ -135,10 +138,13 @@ bool IceSFrameWindow::createWindow()
     mImpl->windowOpen = true;
     const IceHostRect rect = mImpl->host->windowRect();
     const IceHostRect client = clientRectOf(rect, mImpl->host->frameBorders());
-    mImpl->savedClientRect = client;
-    mImpl->restoredRect = client;
+    // Full screen from the start keeps the placement as the window to come back to, and to save.
+    mImpl->savedClientRect = params.fullScreen ? params.rect : client;
+    mImpl->restoredRect = mImpl->savedClientRect;
     mImpl->clientWidth = client.width;
     mImpl->clientHeight = client.height;
+    s_isWindowed = params.fullScreen ? 0 : 1;
+    s_wantWindowed = s_isWindowed;
     return true;
 }
 

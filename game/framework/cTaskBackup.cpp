@@ -331,6 +331,23 @@ bool cTaskBackup::loadGame(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
+bool cTaskBackupSystemLoad::startsWindowed()
+{
+    cSystemData record;
+    IceFile file;
+    std::vector<uint8_t> bytes(cSaveFile::kFileSize);
+    std::vector<uint8_t> body;
+    uint32_t version = 0;
+    if (file.open(kSystemFileName, IceFile::kAreaExecutable, IceFile::kModeRead) &&
+        file.size() == static_cast<int32_t>(cSaveFile::kFileSize) && file.read(bytes.data(), bytes.size()) &&
+        cSaveFile::check(cSaveFile::kSystem, bytes, body, version) == cSaveFile::kResultOk)
+    {
+        // An image it cannot take leaves the defaults.
+        (void)record.readSaveImage(body);
+    }
+    return record.isWindowed();
+}
+
 bool cTaskBackupSystemLoad::main(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal

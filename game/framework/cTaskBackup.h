@@ -133,6 +133,11 @@ class cTaskBackupSystemLoad : public cTaskBackup
 {
 public:
     bool main(IceContext& ctx, IceContext::Stack& st) override;
+
+    /// The viewing mode "SystemData.bin" asks for (true: a window), read at once from the executable's
+    /// folder: the window opens in it, before the game managers exist and long before the load above has
+    /// run. A missing, damaged or newer file gives the defaults' mode (full screen), as that load does.
+    static bool startsWindowed();
 };
 
 /// Loads the eight play-through files, each on its own: a missing file is an empty slot, a damaged one

@@ -149,6 +149,7 @@ void gameInstallHooks()
     hooks.bgmIndex = &bgmIndex;
     hooks.setBgmIndex = &setBgmIndex;
     hooks.windowModeChanged = &windowModeChanged;
+    hooks.startsWindowed = &cTaskBackupSystemLoad::startsWindowed;
     IceGameHooks::set(hooks);
 }
 

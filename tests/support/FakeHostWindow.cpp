@@ -8,10 +8,11 @@ IceHostWindowStatus FakeHostWindow::createWindow(const IceHostWindowParams& para
         error = "no display in this test";
         return failWith;
     }
-    // Made at the client rectangle asked for, with the frame around it.
-    rect = {params.rect.x - borders.left, params.rect.y - borders.top,
-            params.rect.width + borders.left + borders.right,
-            params.rect.height + borders.top + borders.bottom};
+    // Made at the client rectangle asked for, with the frame around it; full screen, over the desktop.
+    rect = params.fullScreen ? desktop
+                             : IceHostRect{params.rect.x - borders.left, params.rect.y - borders.top,
+                                           params.rect.width + borders.left + borders.right,
+                                           params.rect.height + borders.top + borders.bottom};
     return IceHostWindowStatus::Ok;
 }
 

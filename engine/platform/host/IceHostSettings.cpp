@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -17,6 +18,14 @@ std::string IceHostSettings::defaultPath()
     if (name.empty())
     {
         return {};
+    }
+    // An empty or relative XDG_DATA_HOME counts as unset (the XDG rule), so the folder goes under
+    // ~/.local/share; SDL would take it as it stands and make the folder at the file system's root, or
+    // under whatever folder the program was started from. Start-up asks before any thread runs.
+    const char* dataHome = std::getenv(kDataHomeVariable);
+    if (dataHome != nullptr && dataHome[0] != '/')
+    {
+        unsetenv(kDataHomeVariable);
     }
     char* folder = SDL_GetPrefPath(kMakerName, name.c_str());
     if (folder == nullptr)

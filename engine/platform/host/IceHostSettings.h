@@ -16,10 +16,13 @@ public:
     /// The maker part of the settings' place, as in the registry key "Software\Morv\…".
     static constexpr const char* kMakerName = "Morv";
     static constexpr const char* kFileName = "settings.txt";
+    static constexpr const char* kDataHomeVariable = "XDG_DATA_HOME";
 
     /// This program's settings file: in SDL's per-user preference folder for the maker and the executable's
-    /// name without extension. Empty when there is no such folder and none can be made, which one line on
-    /// the standard error stream says.
+    /// name without extension (under $XDG_DATA_HOME, or ~/.local/share when that is unset, empty or not an
+    /// absolute path; such a value is removed from the environment). Empty when there is no such folder and
+    /// none can be made, which one line on the standard error stream says. Start-up calls it before any
+    /// thread runs.
     static std::string defaultPath();
 
     explicit IceHostSettings(std::string path) : mPath(std::move(path)) {}

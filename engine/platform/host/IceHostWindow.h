@@ -87,6 +87,9 @@ struct IceHostWindowParams
     IceHostRect rect;
     /// False gives a fixed-size window without a resize frame or minimise and maximise boxes.
     bool resizable = true;
+    /// Made covering the desktop as it is (the monitor's mode unchanged), never shown as a window first;
+    /// `rect` is then where the window goes when it leaves full screen.
+    bool fullScreen = false;
 };
 
 /// Why a window could not be made.

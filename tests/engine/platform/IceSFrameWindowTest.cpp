@@ -156,8 +156,46 @@ TEST_F(IceSFrameWindowTest, FirstStartIs1024By700AtTheOriginAndResizable)
     EXPECT_EQ(mHost->created[0].rect, (IceHostRect{0, 0, 1024, 700}));
     EXPECT_EQ(mHost->created[0].title, "Varnholt");
     EXPECT_TRUE(mHost->created[0].resizable);
+    EXPECT_FALSE(mHost->created[0].fullScreen) << "a game that says nothing gets a window";
     EXPECT_TRUE(window().hasWindow());
     EXPECT_TRUE(sErrorBoxes.empty());
+}
+
+namespace
+{
+bool startsFullScreen()
+{
+    return false;
+}
+} // namespace
+
+// Settings that ask for full screen get it from the window's first picture on, never an empty window first;
+// the placement stays the window to come back to (F11) and the one saved.
+TEST_F(IceSFrameWindowTest, SettingsThatAskForFullScreenOpenTheWindowFullScreenKeepingItsPlacement)
+{
+    open();
+    mHost->restore({120, 80, 808, 508});
+    mHost->pushClose();
+    window().dispatchEvents();
+    restart();
+    IceGameHooks hooks;
+    hooks.requestAppClose = &countCloseRequest;
+    hooks.startsWindowed = &startsFullScreen;
+    IceGameHooks::set(hooks);
+    ASSERT_TRUE(window().createWindow());
+    ASSERT_EQ(mHost->created.size(), 1u);
+    EXPECT_TRUE(mHost->created[0].fullScreen);
+    EXPECT_EQ(mHost->created[0].rect, (IceHostRect{124, 104, 800, 480}));
+    EXPECT_EQ(IceSFrameWindow::s_isWindowed, 0);
+    EXPECT_EQ(mHost->rect, IceHostWindow::kDefaultDesktop);
+
+    mHost->pushClose();
+    window().dispatchEvents();
+    EXPECT_EQ(storedPlacement(), (IceHostRect{124, 104, 800, 480})) << "the placement, not the desktop";
+    mHost->pushKey(IceSFrameWindow::kVkF11);
+    window().dispatchEvents();
+    EXPECT_EQ(IceSFrameWindow::s_isWindowed, 1);
+    EXPECT_EQ(mHost->rect, (IceHostRect{120, 80, 808, 508}));
 }
 
 TEST_F(IceSFrameWindowTest, WithTheStorePlatformTheWindowHasAFixedSize)
@@ -769,6 +807,11 @@ public:
         {
             mHost.pushClose();
         }
+        if (mFrame == 2)
+        {
+            // The player has moved the window; nothing has saved the placement since.
+            mHost.setWindowRect(kMovedWindow);
+        }
         if (mFrame == 3)
         {
             std::raise(mSignal);
@@ -783,6 +826,9 @@ public:
     }
 
     inline static bool sLoopOutlivedTheSignal = false;
+    /// The window's rectangle with its frame (the fake's borders are 4, 24, 4, 4).
+    static constexpr IceHostRect kMovedWindow = {36, 16, 808, 628};
+    static constexpr IceHostRect kMovedClient = {40, 40, 800, 600};
 
 private:
     FakeHostWindow& mHost;
@@ -792,7 +838,8 @@ private:
 };
 
 // SIGTERM and SIGINT are the system ending the program, not the player closing the window: the game is not
-// asked, also when its question is already up, and the program ends as after a normal close.
+// asked, also when its question is already up, and the program ends as after a normal close, with the
+// window's placement kept as a close keeps it.
 TEST_F(IceSFrameWindowProgramTest, QuitSignalsEndTheProgramWithoutAskingTheGame)
 {
     const std::vector<std::pair<int, bool>> cases = {{SIGTERM, false}, {SIGINT, false}, {SIGTERM, true}};
@@ -804,6 +851,7 @@ TEST_F(IceSFrameWindowProgramTest, QuitSignalsEndTheProgramWithoutAskingTheGame)
         }
         sCloseRequests = 0;
         IceSignalInFrame::sLoopOutlivedTheSignal = false;
+        std::filesystem::remove(settingsPath());
         FakeHostWindow* host = mHost;
         static IceSignalInFrame* sTask = nullptr;
         sTask = new IceSignalInFrame(*host, signal, closeFirst);
@@ -815,6 +863,7 @@ TEST_F(IceSFrameWindowProgramTest, QuitSignalsEndTheProgramWithoutAskingTheGame)
         EXPECT_EQ(iceRunProgramMainKeepingSignals(), 0) << "signal " << signal;
         EXPECT_FALSE(IceSignalInFrame::sLoopOutlivedTheSignal) << "signal " << signal;
         EXPECT_EQ(sCloseRequests, closeFirst ? 1 : 0) << "signal " << signal;
+        EXPECT_EQ(storedPlacement(), IceSignalInFrame::kMovedClient) << "signal " << signal;
         EXPECT_FALSE(quitSignalPending());
         EXPECT_EQ(IceSFrameWindow::instance(), nullptr);
         EXPECT_EQ(IceSApplication::instance(), nullptr);

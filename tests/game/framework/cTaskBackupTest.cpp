@@ -137,11 +137,12 @@ protected:
 };
 } // namespace
 
-TEST_F(cTaskBackupTest, SystemLoadGivesEachCodeFromOneCraftedFile)
+TEST_F(cTaskBackupTest, SystemLoadGivesEachCodeFromOneCraftedFileAndTheWindowsFirstModeFollowsIt)
 {
     cSystemData stored;
     stored.setVolume(33);
     stored.setCurrentSlot(4);
+    stored.setWindowed(true);
     const std::vector<uint8_t> body = systemBody(stored);
     std::vector<uint8_t> refusedBody = body;
     refusedBody[0] = 1;
@@ -175,6 +176,8 @@ TEST_F(cTaskBackupTest, SystemLoadGivesEachCodeFromOneCraftedFile)
             put(cTaskBackup::kSystemFileName, c.file);
         }
         system().setDefaults();
+        // The window's first mode is read before any load: the file's when it loads, else the defaults'.
+        EXPECT_EQ(cTaskBackupSystemLoad::startsWindowed(), c.code == 0) << c.name;
         EXPECT_EQ(loadSystem(), c.code) << c.name;
         EXPECT_EQ(system().getVolume(), c.code == 0 ? 33 : 100) << c.name;
         EXPECT_EQ(system().getCurrentSlot(), c.code == 0 ? 4 : -1) << c.name;

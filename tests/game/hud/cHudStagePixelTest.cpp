@@ -179,7 +179,7 @@ TEST_F(cHudStagePixelTest, TheEventsPushesLandWhereTheBandPlacesThem)
         }
     }
     // The cursor: an orange bar 10 below the face of the character in play (character 0, alive).
-    EXPECT_NE(hex(bandPixel(-112 - 8, 11 - 10)), hex(kBlack)) << "the cursor under the first face";
+    EXPECT_NE(hex(bandPixel(-112 - 6, 11 - 10)), hex(kBlack)) << "the cursor under the first face";
 }
 
 TEST_F(cHudStagePixelTest, TheBannersFrameAndNameSitAtYSixOnceIn)

@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr uint32_t kWhitePixel = 0xFFFFFFFFu;
 constexpr uint32_t kBlackPixel = 0xFF000000u;
 
 std::string hexText(uint32_t c)
@@ -58,11 +57,18 @@ TEST_F(cHudWaitingPixelTest, TheCaptionAndIconDrawAtTheirSpotsFromTheFirstFrameO
     {
         step(frames);
         capture();
-        // The caption is 80 × 8 around (103, −94); the icon 12 × 12 around (0, −88).
+        // The caption is 80 × 8 around (103, −94); the icon is the band the caption stands on, 364 × 22 from
+        // a pixel under its place (0, −88).
         // The caption's letters leave gaps between their strokes: one of them is near each probe.
         EXPECT_TRUE(lightNear(103.0f, -94.0f, 2.5f)) << "caption after " << frames;
         EXPECT_TRUE(lightNear(85.0f, -94.0f, 2.5f)) << "caption's left part after " << frames;
-        EXPECT_EQ(hexText(screenPixel(0.0f, -88.0f)), hexText(kWhitePixel)) << "icon after " << frames;
+        for (const float x : {-170.0f, 0.0f, 170.0f})
+        {
+            EXPECT_NE(hexText(screenPixel(x, -100.0f)), hexText(kBlackPixel))
+                << "icon at " << x << " after " << frames;
+        }
+        EXPECT_EQ(hexText(screenPixel(0.0f, -87.0f)), hexText(kBlackPixel))
+            << "above the icon after " << frames;
         EXPECT_EQ(hexText(screenPixel(103.0f, -84.0f)), hexText(kBlackPixel))
             << "above the caption after " << frames;
         EXPECT_EQ(hexText(screenPixel(0.0f, 0.0f)), hexText(kBlackPixel))

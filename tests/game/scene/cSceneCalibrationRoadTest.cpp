@@ -6,6 +6,7 @@
 #include "game/scene/cSceneLogo.h"
 #include "game/scene/cSceneStartup.h"
 #include "game/sub/cSubMessage.h"
+#include "tests/game/support/cDrawnBoxes.h"
 #include "tests/game/support/cRoadRunner.h"
 
 #include <gtest/gtest.h>
@@ -70,14 +71,19 @@ std::unique_ptr<cSystemData> savedSettings(const cRoadRunner& road)
 }
 
 /// Runs the first start: `atCalibration` scripts the calibration, then the notice is closed and the title
-/// reached.
-void runFirstStart(cRoadRunner& road, const std::function<void(cRoadRunner&)>& atCalibration)
+/// reached. The calibration is photographed, and its help strip's box kept in `strip` when given.
+void runFirstStart(cRoadRunner& road, const std::function<void(cRoadRunner&)>& atCalibration,
+                   std::optional<cScreenBox>* strip = nullptr)
 {
     road.waitForScene(cSceneLogo::kSceneId);
     road.waitForScene(cSceneStartup::kSceneId, 400);
     road.waitForScene(cSceneCalibration::kSceneId);
     road.waitFrames(kReadyFrames);
     road.shoot();
+    if (strip != nullptr)
+    {
+        road.call([strip] { *strip = topSceneHelpStrip(); });
+    }
     atCalibration(road);
     road.waitForScene(cSceneStartup::kSceneId);
     road.waitFrames(90);
@@ -93,15 +99,18 @@ void runFirstStart(cRoadRunner& road, const std::function<void(cRoadRunner&)>& a
 TEST(cSceneCalibrationRoad, TheFirstStartTakesThirteenPadPressesIntoTheNewSettingsFile)
 {
     cRoadRunner road;
-    runFirstStart(road,
-                  [](cRoadRunner& r)
-                  {
-                      for (const cPress& press : kPresses)
-                      {
-                          r.press(press.button, cRoadRunner::cDevice::kPad);
-                          r.waitFrames(kPressGap);
-                      }
-                  });
+    std::optional<cScreenBox> strip;
+    runFirstStart(
+        road,
+        [](cRoadRunner& r)
+        {
+            for (const cPress& press : kPresses)
+            {
+                r.press(press.button, cRoadRunner::cDevice::kPad);
+                r.waitFrames(kPressGap);
+            }
+        },
+        &strip);
     const std::vector<int32_t> want = {cSceneBoot::kSceneId,    cSceneLogo::kSceneId,
                                        cSceneStartup::kSceneId, cSceneCalibration::kSceneId,
                                        cSceneStartup::kSceneId, cSceneStartup::kTitleSceneId};
@@ -114,6 +123,9 @@ TEST(cSceneCalibrationRoad, TheFirstStartTakesThirteenPadPressesIntoTheNewSettin
     ASSERT_NE(shot, nullptr);
     // The pad drawing stands left of the centre on the lit wallpaper.
     EXPECT_NE(shot->rgb(shot->width * 2 / 5, shot->height / 2), 0u) << shot->file;
+    // The help line stands whole inside its strip: nothing of it above or below.
+    ASSERT_TRUE(strip.has_value()) << "the calibration has its help strip";
+    expectHelpLineInside(*shot, *strip, "the help line");
     EXPECT_TRUE(shot->keepFor("calibration"));
     const std::unique_ptr<cSystemData> settings = savedSettings(road);
     ASSERT_NE(settings, nullptr);

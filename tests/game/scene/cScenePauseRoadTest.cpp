@@ -15,6 +15,9 @@
 #include "game/scene/cSceneParams.h"
 #include "game/scene/cScenePauseMenu.h"
 #include "game/scene/cSceneStage.h"
+#include "game/sub/cSubMenuBase.h"
+#include "game/sub/cSubSaveInfo.h"
+#include "tests/game/support/cDrawnBoxes.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tests/game/support/cStageRoad.h"
 #include "tests/game/support/cTestStageEvent.h"
@@ -184,6 +187,38 @@ protected:
         }
         return nullptr;
     }
+    /// Where the pause menu draws its first entry and its status window, and its help strip, now.
+    struct cPauseLayout
+    {
+        std::optional<cScreenBox> firstEntry;
+        std::optional<cScreenBox> statusWindow;
+        std::optional<cScreenBox> strip;
+    };
+    static void readPauseLayout(cRoadRunner& road, cPauseLayout& layout)
+    {
+        road.call(
+            [&layout]
+            {
+                const cScene* pause = sApplication::instance()->getMainSceneManager()->getTopScene();
+                if (pause == nullptr)
+                {
+                    return;
+                }
+                layout.strip = topSceneHelpStrip();
+                for (const cSubMenuBase* menu : worksUnder<cSubMenuBase>(*pause))
+                {
+                    if (!menu->items.empty() && menu->items.front()->sprite)
+                    {
+                        layout.firstEntry = drawnBox(*menu->items.front()->sprite);
+                    }
+                }
+                for (const cSubSaveInfo* status : worksUnder<cSubSaveInfo>(*pause))
+                {
+                    layout.statusWindow = drawnBox(*status);
+                }
+            });
+    }
+
     /// The lit share of the middle of that shot; -1 without one.
     static double litShareFrom(const cRoadRunner& road, int32_t id, int32_t frame)
     {
@@ -205,6 +240,8 @@ TEST_F(cScenePauseRoadTest, PauseResumesReturnsThroughTheMapOpensTheOptionsAndLe
     openPause(road);
     int32_t firstPause = 0;
     shootAt(road, firstPause);
+    cPauseLayout firstLayout;
+    readPauseLayout(road, firstLayout);
     press(road, kCancel);
     road.waitForScene(cSceneStage::kSceneId);
     int32_t playBefore = 0;
@@ -230,6 +267,8 @@ TEST_F(cScenePauseRoadTest, PauseResumesReturnsThroughTheMapOpensTheOptionsAndLe
     road.waitForScene(kStageMapSceneId);
     road.waitFrames(kMenuUp);
     road.shoot();
+    std::optional<cScreenBox> mapStrip;
+    road.call([&mapStrip] { mapStrip = topSceneHelpStrip(); });
     road.waitFrames(3);
     press(road, kDecide, kMessageUp);
     press(road, kLeft);
@@ -287,7 +326,20 @@ TEST_F(cScenePauseRoadTest, PauseResumesReturnsThroughTheMapOpensTheOptionsAndLe
     EXPECT_TRUE(keepsPicture(road, kStageMapSceneId, "pause-stagemap"));
     if (const cRoadRunner::cShot* shot = shotFrom(road, cScenePauseMenu::kSceneId, firstPause))
     {
+        // The status window stands clear of the menu's first entry, which shows whole; the help line stands
+        // inside its strip.
+        ASSERT_TRUE(firstLayout.firstEntry && firstLayout.statusWindow && firstLayout.strip);
+        EXPECT_FALSE(firstLayout.statusWindow->overlaps(*firstLayout.firstEntry))
+            << "status window " << firstLayout.statusWindow->text() << ", OPTIONS "
+            << firstLayout.firstEntry->text();
+        expectWordsInside(*shot, *firstLayout.firstEntry, kWordInkLevel, kStripMargin, "OPTIONS");
+        expectHelpLineInside(*shot, *firstLayout.strip, "the pause's help line");
         (void)shot->keepFor("pause-menu");
+    }
+    if (const cRoadRunner::cShot* shot = road.findShot(kStageMapSceneId))
+    {
+        ASSERT_TRUE(mapStrip.has_value()) << "the stage map has its help strip";
+        expectHelpLineInside(*shot, *mapStrip, "the stage map's help line");
     }
     if (const cRoadRunner::cShot* shot = shotFrom(road, kOptionSceneId, optionsShown))
     {

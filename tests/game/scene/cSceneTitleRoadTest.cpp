@@ -4,9 +4,12 @@
 #include "game/framework/cSaveFile.h"
 #include "game/framework/cSystemData.h"
 #include "game/framework/cTaskBackup.h"
+#include "game/hud/cHudOptHudBase.h"
+#include "game/hud/cHudTitlePart.h"
 #include "game/scene/cSceneStage.h"
 #include "game/scene/cSceneTitle.h"
 #include "game/sub/cSubTitle.h"
+#include "tests/game/support/cDrawnBoxes.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tests/game/support/cStageRoad.h"
 #include "tools/datagen/lib/SaveFileWriter.h"
@@ -27,6 +30,8 @@
 namespace
 {
 constexpr int32_t kTitleRoadFrames = 3000;
+/// The version line is grey: brighter than the dark background, darker than white words.
+constexpr uint32_t kVersionInkLevel = 300;
 constexpr int32_t kStartUpScene = 3;
 using cStageRoad::kDecide;
 using cStageRoad::kDown;
@@ -138,14 +143,44 @@ TEST(cSceneTitleRoad, ThePromptTheMenuAndTheRoadsThatComeBack)
     putSet(road, set);
     // The prompt, blinking: two pictures 21 frames apart show it once. Then the menu.
     road.waitForScene(cSceneTitle::kSceneId, 600);
+    // Where the prompt (in the picture that shows it) and the version line are drawn, then the menu's middle
+    // row and its frame.
+    std::optional<cScreenBox> promptBox;
+    std::optional<cScreenBox> version;
+    std::optional<cScreenBox> middleRow;
+    std::optional<cScreenBox> menuFrame;
+    const auto readPrompt = [&]
+    {
+        const auto* scene = dynamic_cast<const cSceneTitle*>(topScene());
+        const cSubTitle* title = scene != nullptr ? scene->getTitle() : nullptr;
+        if (title != nullptr && title->getPrompt() != nullptr && !promptBox)
+        {
+            promptBox = drawnBox(*title->getPrompt());
+        }
+        version = title != nullptr && title->getVersion() != nullptr ? drawnBox(*title->getVersion())
+                                                                     : std::nullopt;
+    };
     road.waitFrames(90);
     road.shoot();
+    road.call(readPrompt);
     road.waitFrames(21);
     road.shoot();
+    road.call(readPrompt);
     road.waitFrames(3);
     road.press(kDecide);
     road.waitFrames(10);
     road.shoot();
+    road.call(
+        [&]
+        {
+            const auto* scene = dynamic_cast<const cSceneTitle*>(topScene());
+            const cSubTitle* title = scene != nullptr ? scene->getTitle() : nullptr;
+            middleRow =
+                title != nullptr && title->getRow(1) != nullptr ? drawnBox(*title->getRow(1)) : std::nullopt;
+            menuFrame = title != nullptr && title->getMenuFrame() != nullptr
+                            ? drawnBox(*title->getMenuFrame())
+                            : std::nullopt;
+        });
     road.waitFrames(2);
     // GAME_START: save select, whose cancel gives the title back.
     road.press(kDecide);
@@ -190,7 +225,14 @@ TEST(cSceneTitleRoad, ThePromptTheMenuAndTheRoadsThatComeBack)
     {
         EXPECT_EQ(litNear(*prompt, 0.0f, -84.0f, 200), 0) << "no rows before the menu " << prompt->file;
     }
+    // The words stand whole in their boxes: the prompt (in the picture that shows it), the grey version
+    // line, and the bright middle row inside the menu's frame.
+    ASSERT_TRUE(promptBox && version && middleRow && menuFrame);
+    expectWordsInside(first ? *title[0] : *title[1], *promptBox, kWordInkLevel, kStripMargin, "the prompt");
+    expectWordsInside(*title[0], *version, kVersionInkLevel, kStripMargin, "the version line");
+    EXPECT_TRUE(menuFrame->holds(*middleRow)) << middleRow->text() << " in " << menuFrame->text();
     const cRoadRunner::cShot& menu = *title[2];
+    expectWordsInside(menu, *middleRow, kWordInkLevel, kStripMargin, "the middle row");
     EXPECT_GT(litNear(menu, 0.0f, -60.0f, 400), 20) << menu.file;
     EXPECT_GT(litNear(menu, 0.0f, -84.0f, 200), 20) << menu.file;
     EXPECT_EQ(litNear(menu, 0.0f, -84.0f, 400), 0) << "dimmed " << menu.file;

@@ -279,7 +279,12 @@ std::ostream& operator<<(std::ostream& out, const cHudSeen& s)
     {
         out << " " << member;
     }
-    return out << ")}";
+    out << "), drawn:";
+    for (const auto& [name, box] : s.parts)
+    {
+        out << " " << name << " " << box.text() << ";";
+    }
+    return out << "}";
 }
 
 cHudSeen readHud()
@@ -306,6 +311,27 @@ cHudSeen readHud()
     seen.weaponPoints = hud->getWeaponPointDigits() != nullptr ? hud->getWeaponPointDigits()->getValue() : 0;
     seen.gameWeaponPoints = player->getWeaponPoints();
     seen.faces = partyRow();
+    const auto addPart = [&seen](const std::string& name, const IceTaskNode* part)
+    {
+        if (const std::optional<cScreenBox> box = part != nullptr ? drawnBox(*part) : std::nullopt)
+        {
+            seen.parts.emplace_back(name, *box);
+        }
+    };
+    addPart("life gauge", hud->getLifeGauge());
+    addPart("lives row", hud->getLivesDigits());
+    addPart("score row", hud->getScoreDigits());
+    addPart("weapon point row", hud->getWeaponPointDigits());
+    addPart("weapon point maximum", hud->getWeaponPointMaxDigits());
+    addPart("face cursor", hud->getFaceCursor());
+    for (int32_t slot = 0; slot < cHudStage::kPartySlots; ++slot)
+    {
+        if (const cHudStgPlCharacterIcon* icon = hud->getPartyIcon(slot))
+        {
+            addPart("face " + std::to_string(slot), icon->getFaceIcon());
+            addPart("weapon icons " + std::to_string(slot), icon->getWeaponIcon());
+        }
+    }
     const sDataManager* data = sDataManager::instance();
     const cGameData* record = data != nullptr ? data->getGameData(sDataManager::kCurrentSlot) : nullptr;
     for (int32_t member = 0; record != nullptr && member < cHudStage::kPartySlots; ++member)
@@ -330,6 +356,22 @@ void expectShowsTheGame(const cHudSeen& seen, const std::string& where)
     EXPECT_EQ(seen.weaponPoints, static_cast<uint32_t>(std::max(seen.gameWeaponPoints, 0)))
         << where << ": " << seen;
     EXPECT_EQ(seen.faces, seen.party) << where << ": " << seen;
+    // The band: the screen's top 33 pixels, over which the HUD's black frame lies.
+    constexpr cScreenBox kBand = {-200.0f, 87.0f, 200.0f, 120.0f};
+    // The party row is drawn from the frame after it is built: a read in the frame the party changed sees
+    // the gauge and the rows alone.
+    EXPECT_GE(seen.parts.size(), 5u) << where << ": the gauge and four rows at least: " << seen;
+    for (size_t i = 0; i < seen.parts.size(); ++i)
+    {
+        const auto& [name, box] = seen.parts[i];
+        EXPECT_TRUE(kBand.holds(box)) << where << ": " << name << " at " << box.text() << " leaves the band";
+        for (size_t j = i + 1; j < seen.parts.size(); ++j)
+        {
+            EXPECT_FALSE(box.overlaps(seen.parts[j].second))
+                << where << ": " << name << " at " << box.text() << " and " << seen.parts[j].first << " at "
+                << seen.parts[j].second.text();
+        }
+    }
 }
 
 std::vector<int32_t> partyRow()

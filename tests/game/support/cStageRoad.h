@@ -13,6 +13,7 @@
 #include "game/framework/cScene.h"
 #include "game/framework/cWork.h"
 #include "game/framework/sApplication.h"
+#include "tests/game/support/cDrawnBoxes.h"
 #include "tests/game/support/cRoadRunner.h"
 
 #include <cstdint>
@@ -199,13 +200,17 @@ struct cHudSeen
     /// The party row's faces (their characters), and the party as the record in use has it.
     std::vector<int32_t> faces;
     std::vector<int32_t> party;
+    /// Where each part of the band is drawn (the gauge, each row of words and digits, each face, its weapon
+    /// icons, the face cursor), by name; a part that draws nothing is left out.
+    std::vector<std::pair<std::string, cScreenBox>> parts;
 };
 std::ostream& operator<<(std::ostream& out, const cHudSeen& s);
 /// The HUD of the stage's event now; `hud` is false without the HUD's parts or a player.
 cHudSeen readHud();
 /// Checks that `seen` shows what the game held then (`where` names the frame in the failure): the score, the
 /// lives besides the one in play, one gauge cell a point of the maximum vital with the vital its target, the
-/// player's weapon points and a face for each member of the party.
+/// player's weapon points and a face for each member of the party; and that its parts are drawn on the
+/// screen's top band, none over another.
 void expectShowsTheGame(const cHudSeen& seen, const std::string& where);
 /// The characters of the HUD's party row, slot by slot.
 std::vector<int32_t> partyRow();

@@ -167,3 +167,96 @@ TEST(ObjSeqWords, AJapaneseWordShowsItsKanaInTheJapaneseFaceAndItsEnglishWordsWi
     EXPECT_GT(japanese.opaque(), japanese.alpha.size() / 40) << "kana drawn, not empty boxes or nothing";
     EXPECT_LT(japanese.opaque(), japanese.alpha.size() / 2);
 }
+
+TEST(ObjSeqWords, WordsOfOneTexelAPixelAreWholeStrokesThatFillTheirRowAndAreRefusedWhereTheyCannotRead)
+{
+    // Point-sampled at the logical screen's size, grey texels would show as specks: every texel is ink or
+    // clear, the capitals stand 7 rows high in an 8-pixel row, and each digit of the HUD's 8-pixel cells
+    // keeps a shape of its own (strokes squeezed into a smaller face merge into one bar).
+    const auto paint = [](const std::string& text, float width, float height, std::string& error)
+    {
+        datagen::ObjSeqDesc desc;
+        desc.meshes = {datagen::objSeqQuad(1, 1)};
+        datagen::ObjSeqWordDesc word{0, width, height, 0xFFFFFFFFu, text, 1, 0, {}};
+        Picture p;
+        if (datagen::objSeqPaintWords(desc, {word}, error))
+        {
+            p = meshPicture(desc, 0);
+        }
+        return p;
+    };
+    const auto inkRows = [](const Picture& p)
+    {
+        int32_t first = -1, last = -1;
+        for (uint32_t y = 0; y < p.height; ++y)
+        {
+            for (uint32_t x = 0; x < p.width; ++x)
+            {
+                if (p.alpha[size_t{y} * p.width + x] != 0)
+                {
+                    first = first < 0 ? static_cast<int32_t>(y) : first;
+                    last = static_cast<int32_t>(y);
+                }
+            }
+        }
+        return last - first + 1;
+    };
+    std::string error;
+    const Picture prompt = paint("PRESS ANY BUTTON", 128, 8, error);
+    ASSERT_EQ(prompt.width, 128u) << error;
+    EXPECT_TRUE(
+        std::all_of(prompt.alpha.begin(), prompt.alpha.end(), [](uint8_t a) { return a == 0 || a == 255; }));
+    EXPECT_EQ(inkRows(prompt), 7);
+    EXPECT_GT(prompt.opaque(), prompt.alpha.size() / 6) << "bold strokes";
+
+    std::vector<std::vector<uint8_t>> digits;
+    for (char d = '0'; d <= '9'; ++d)
+    {
+        const Picture p = paint(std::string(1, d), 8, 8, error);
+        ASSERT_EQ(p.width, 8u) << d << ": " << error;
+        EXPECT_EQ(inkRows(p), 7) << d;
+        EXPECT_LT(p.opaque(), p.alpha.size() * 3 / 4) << d << ": strokes, not a block";
+        EXPECT_EQ(std::count(digits.begin(), digits.end(), p.alpha), 0)
+            << d << " looks like a digit before it";
+        digits.push_back(p.alpha);
+    }
+
+    // A box that holds the words only in letters below a readable size is refused, naming the word.
+    error.clear();
+    (void)paint("PRESS ANY BUTTON", 24, 8, error);
+    EXPECT_NE(error.find("PRESS ANY BUTTON"), std::string::npos) << error;
+    EXPECT_NE(error.find("readable"), std::string::npos) << error;
+}
+
+TEST(ObjSeqWords, LinesOfAFixedPitchStandThatFarApartAndTooManyForTheHeightAreRefused)
+{
+    // Top rows of the ink of each line of "H\nH\nH" (lines parted as in the text form) at a pitch of 20
+    // pixels: 20 apart, whatever the box's height leaves over.
+    datagen::ObjSeqDesc desc;
+    desc.meshes = {datagen::objSeqQuad(1, 1)};
+    datagen::ObjSeqWordDesc word{0, 16, 80, 0xFFFFFFFFu, "H\\nH\\nH", 1, 20, {}};
+    std::string error;
+    ASSERT_TRUE(datagen::objSeqPaintWords(desc, {word}, error)) << error;
+    const Picture p = meshPicture(desc, 0);
+    std::vector<uint32_t> tops;
+    bool inLine = false;
+    for (uint32_t y = 0; y < p.height; ++y)
+    {
+        const bool ink = std::any_of(p.alpha.begin() + y * p.width, p.alpha.begin() + (y + 1) * p.width,
+                                     [](uint8_t a) { return a != 0; });
+        if (ink && !inLine)
+        {
+            tops.push_back(y);
+        }
+        inLine = ink;
+    }
+    ASSERT_EQ(tops.size(), 3u);
+    EXPECT_EQ(tops[1] - tops[0], 20u);
+    EXPECT_EQ(tops[2] - tops[1], 20u);
+
+    datagen::ObjSeqDesc tooSmall;
+    tooSmall.meshes = {datagen::objSeqQuad(1, 1)};
+    word.height = 50;
+    EXPECT_FALSE(datagen::objSeqPaintWords(tooSmall, {word}, error));
+    EXPECT_NE(error.find("too many lines"), std::string::npos) << error;
+}

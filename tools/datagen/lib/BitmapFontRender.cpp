@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -189,10 +190,12 @@ bool searchFace(const std::string& family, std::string& file)
     FcChar8* path = nullptr;
     FcChar8* found = nullptr;
     // A face has a name in each of its languages, the locale's first: any of them may be the one asked for.
+    // A name may ask for a style after the family ("DejaVu Sans:bold"); only the family must be named.
+    const std::string familyName = family.substr(0, family.find(':'));
     bool named = false;
     for (int n = 0; !named && FcPatternGetString(match, FC_FAMILY, n, &found) == FcResultMatch; ++n)
     {
-        named = strcasecmp(reinterpret_cast<const char*>(found), family.c_str()) == 0;
+        named = strcasecmp(reinterpret_cast<const char*>(found), familyName.c_str()) == 0;
     }
     const bool ok = named && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
     if (ok)
@@ -403,6 +406,47 @@ std::vector<float> labelCoverage(FT_Face face, const std::string& label, uint32_
     return cover;
 }
 
+/// The ink of a text drawn with hinted one-bit glyphs: a box of the rendered strokes, pen origin at 0.
+struct PixelInk
+{
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    int32_t width() const { return right - left; }
+    int32_t height() const { return bottom - top; }
+};
+
+/// Walks the one-bit glyphs of `label` at the face's current size: `texel(x, y)` for every stroke texel,
+/// x from the pen's start and y from the baseline (down positive). The ink box of what was walked.
+template <typename Texel> PixelInk walkPixelGlyphs(FT_Face face, const std::string& label, Texel texel)
+{
+    PixelInk ink{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    int32_t pen = 0;
+    for (const uint32_t c : codePoints(label))
+    {
+        if (FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+        {
+            continue;
+        }
+        const FT_GlyphSlot g = face->glyph;
+        for (uint32_t row = 0; row < g->bitmap.rows; ++row)
+        {
+            const uint8_t* bits = g->bitmap.buffer + row * static_cast<uint32_t>(g->bitmap.pitch);
+            for (uint32_t col = 0; col < g->bitmap.width; ++col)
+            {
+                if ((bits[col / 8] >> (7 - col % 8) & 1) != 0)
+                {
+                    const int32_t x = pen + g->bitmap_left + static_cast<int32_t>(col);
+                    const int32_t y = static_cast<int32_t>(row) - g->bitmap_top;
+                    ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
+                           std::max(ink.bottom, y + 1)};
+                    texel(x, y);
+                }
+            }
+        }
+        pen += static_cast<int32_t>(g->advance.x >> 6);
+    }
+    return ink.left > ink.right ? PixelInk{} : ink;
+}
+
 // A face of the installed family, opened; false with `error` set when it is not installed.
 bool openFace(const std::string& family, FreeType& ft, std::string& error)
 {
@@ -492,6 +536,50 @@ bool renderLabel(const std::string& family, const std::string& label, uint32_t w
     }
     // Smaller letters where the text would be wider than the cell.
     coverage = labelCoverage(ft.face, label, width, height, height * letterTenths / 10u);
+    return true;
+}
+
+bool renderPixelLabel(const std::string& family, const std::string& label, uint32_t width, uint32_t height,
+                      uint32_t pixels, std::vector<float>& coverage, std::string& error)
+{
+    FreeType ft;
+    if (!openFace(family, ft, error))
+    {
+        return false;
+    }
+    coverage.assign(size_t{width} * height, 0.0f);
+    // Hinted strokes lose their shape below this size; such a text is refused rather than shown as specks.
+    constexpr uint32_t kSmallestPixels = 7;
+    PixelInk ink;
+    for (; pixels >= kSmallestPixels; --pixels)
+    {
+        FT_Set_Pixel_Sizes(ft.face, 0, pixels);
+        ink = walkPixelGlyphs(ft.face, label, [](int32_t, int32_t) {});
+        if (ink.width() <= static_cast<int32_t>(width) && ink.height() <= static_cast<int32_t>(height))
+        {
+            break;
+        }
+    }
+    if (pixels < kSmallestPixels)
+    {
+        error = "\"" + label + "\" does not fit " + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels in readable letters";
+        return false;
+    }
+    // The capitals stand in the middle of the box, so words of one row share a baseline; ink that would
+    // leave the box (a descender, a bracket) moves it back in.
+    FT_Load_Char(ft.face, 'H', FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
+    const auto cap = static_cast<int32_t>(ft.face->glyph->bitmap_top);
+    int32_t baseline = (static_cast<int32_t>(height) + cap) / 2;
+    baseline = std::min(baseline, static_cast<int32_t>(height) - ink.bottom);
+    baseline = std::max(baseline, -ink.top);
+    const int32_t originX = (static_cast<int32_t>(width) - ink.width()) / 2 - ink.left;
+    (void)walkPixelGlyphs(ft.face, label,
+                          [&](int32_t x, int32_t y)
+                          {
+                              coverage[static_cast<size_t>(baseline + y) * width +
+                                       static_cast<size_t>(originX + x)] = 1.0f;
+                          });
     return true;
 }
 

@@ -39,4 +39,12 @@ namespace datagen
                                uint32_t height, std::vector<float>& coverage, std::string& error,
                                uint32_t letterTenths = 6);
 
+/// As renderLabel for a picture drawn one texel a pixel and point-sampled: hinted one-bit strokes (coverage
+/// 0 or 1) of the face `family` (a family name, a style may follow: "DejaVu Sans:bold"), the text's ink
+/// centred in the box, at the largest pixel size up to `pixels` whose ink fits it. False, with `error` set,
+/// when the face is not installed or the text does not fit at the smallest readable size.
+[[nodiscard]] bool renderPixelLabel(const std::string& family, const std::string& label, uint32_t width,
+                                    uint32_t height, uint32_t pixels, std::vector<float>& coverage,
+                                    std::string& error);
+
 } // namespace datagen

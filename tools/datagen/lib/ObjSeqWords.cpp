@@ -21,6 +21,10 @@ constexpr uint32_t kLargestSide = 4096;
 constexpr uint32_t kLetterTenths = 8;
 /// A text of several lines (`\n` between them) gives each line at most this many pixels.
 constexpr uint32_t kMostLinePixels = 12;
+/// A one-line word drawn in one-bit strokes: a face of this many pixels, whose capitals are 7 pixels high
+/// (the 8-pixel rows of the menus and the HUD) and whose descenders reach 2 pixels under them; a box too
+/// small for it gets a smaller face.
+constexpr uint32_t kPixelLetters = 10;
 
 struct Region
 {
@@ -50,26 +54,44 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
+/// One line of words: in hinted one-bit strokes where `pixel` names a face (letters up to `pixels` high),
+/// smooth otherwise.
+bool lineCoverage(const std::string& face, const std::string* pixel, const std::string& text, uint32_t width,
+                  uint32_t height, uint32_t pixels, std::vector<float>& cover, std::string& error)
+{
+    return pixel != nullptr ? renderPixelLabel(*pixel, text, width, height, pixels, cover, error)
+                            : renderLabel(face, text, width, height, cover, error, kLetterTenths);
+}
+
 /// The words' coverage of a width × height region: one line centred, or several lines of equal height,
 /// as a block centred in the region.
-bool wordCoverage(const std::string& face, const std::string& text, uint32_t width, uint32_t height,
-                  uint32_t texelsPerPixel, std::vector<float>& cover, std::string& error)
+bool wordCoverage(const std::string& face, const std::string* pixel, const std::string& text, uint32_t width,
+                  uint32_t height, uint32_t texelsPerPixel, uint32_t linePitch, std::vector<float>& cover,
+                  std::string& error)
 {
     const std::vector<std::string> lines = linesOf(text);
     if (lines.size() == 1)
     {
-        return renderLabel(face, text, width, height, cover, error, kLetterTenths);
+        return lineCoverage(face, pixel, text, width, height, kPixelLetters, cover, error);
     }
     const auto count = static_cast<uint32_t>(lines.size());
-    const uint32_t lineHeight = std::min(height / count, kMostLinePixels * texelsPerPixel);
-    const uint32_t top = (height - lineHeight * count) / 2;
+    const uint32_t letterHeight = kMostLinePixels * texelsPerPixel;
+    const uint32_t lineHeight =
+        linePitch != 0 ? linePitch * texelsPerPixel : std::min(height / count, letterHeight);
+    if (lineHeight == 0 || lineHeight * count > height)
+    {
+        error = "too many lines for the height";
+        return false;
+    }
+    // Each line's letters fill a box of at most a 12-pixel line's height, in the middle of its pitch.
+    const uint32_t boxHeight = std::min(lineHeight, letterHeight);
+    const uint32_t top = (height - lineHeight * count) / 2 + (lineHeight - boxHeight) / 2;
     cover.assign(size_t{width} * height, 0.0f);
     for (uint32_t n = 0; n < count; ++n)
     {
         std::vector<float> line;
-        if (lineHeight == 0 || !renderLabel(face, lines[n], width, lineHeight, line, error, kLetterTenths))
+        if (!lineCoverage(face, pixel, lines[n], width, boxHeight, boxHeight, line, error))
         {
-            error = error.empty() ? "too many lines for the height" : error;
             return false;
         }
         std::copy(line.begin(), line.end(),
@@ -181,9 +203,14 @@ bool objSeqPaintWords(ObjSeqDesc& desc, const std::vector<ObjSeqWordDesc>& words
         const Region& r = regions[i];
         std::vector<float> cover;
         const bool japanese = !word.japanese.empty() && japaneseFaceReady(faces.japanese);
-        if (!wordCoverage(japanese ? faces.japanese : faces.latin, japanese ? word.japanese : word.text,
-                          r.width, r.height, word.texelsPerPixel, cover, error))
+        // A word drawn one texel a pixel is point-sampled: smooth letters of a few pixels turn to grey
+        // specks there, hinted one-bit strokes stay whole at every window size. The Japanese face has no
+        // hinting for such sizes, so its words stay smooth.
+        const std::string* pixel = word.texelsPerPixel == 1 && !japanese ? &faces.pixel : nullptr;
+        if (!wordCoverage(japanese ? faces.japanese : faces.latin, pixel, japanese ? word.japanese : word.text,
+                          r.width, r.height, word.texelsPerPixel, word.linePitch, cover, error))
         {
+            error = "the word \"" + word.text + "\": " + error;
             return false;
         }
         const uint32_t alpha = word.colour >> 24;

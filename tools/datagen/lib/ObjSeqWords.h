@@ -25,6 +25,9 @@ struct ObjSeqWordDesc
     std::string text;
     /// Texels of its region per pixel of its quad.
     uint32_t texelsPerPixel = 4;
+    /// Pixels from one line's top to the next one's for a text of several lines; 0 shares the height out
+    /// (at most 12 pixels a line). The letters stay as high as a 12-pixel line's at most.
+    uint32_t linePitch = 0;
     /// The same words in Japanese (UTF-8), drawn instead of `text` in the Japanese face where it is
     /// installed; empty for none.
     std::string japanese;
@@ -34,6 +37,8 @@ struct ObjSeqWordDesc
 struct ObjSeqWordFaces
 {
     std::string latin = "DejaVu Sans";
+    /// The face of the words drawn one texel a pixel (see objSeqPaintWords).
+    std::string pixel = "DejaVu Sans:bold";
     /// fonts-ipafont-gothic's face. Without it a word's Japanese text gives way to its `text`, and one line
     /// on the standard error says so (once a process for each missing face).
     std::string japanese = "IPAGothic";
@@ -41,8 +46,10 @@ struct ObjSeqWordFaces
 
 /// Grows the set's texture by one region a word, draws each word centred in its region and points the word
 /// meshes at their regions. The set's other quads keep the texture it had (their coordinates are moved to
-/// its place in the grown texture). False, with `error` set, when the Latin face is missing or the texture
-/// would grow past 4,096 texels a side.
+/// its place in the grown texture). Words of one texel a pixel are drawn in hinted one-bit strokes of the
+/// pixel face, 10 pixels (capitals 7 high) or a line's height, smaller only where the box is too small.
+/// False, with `error` set, when the Latin face is missing, a word of one texel a pixel does not fit its box
+/// in readable letters, or the texture would grow past 4,096 texels a side.
 [[nodiscard]] bool objSeqPaintWords(ObjSeqDesc& desc, const std::vector<ObjSeqWordDesc>& words,
                                     std::string& error, const ObjSeqWordFaces& faces = {});
 

@@ -449,6 +449,7 @@ bool objSeqDescFromText(const std::string& text, ObjSeqDesc& desc, std::string& 
     std::vector<Label> labels;
     std::vector<ObjSeqWordDesc> words;
     uint32_t wordTexels = ObjSeqWordDesc().texelsPerPixel;
+    uint32_t wordLinePitch = 0;
     std::vector<uint32_t> marks;
     std::istringstream lines(text);
     std::string line;
@@ -514,6 +515,10 @@ bool objSeqDescFromText(const std::string& text, ObjSeqDesc& desc, std::string& 
         {
             ok = fields >> wordTexels && wordTexels >= 1 && wordTexels <= 8;
         }
+        else if (word == "wordlines")
+        {
+            ok = fields >> wordLinePitch && wordLinePitch <= 256;
+        }
         else if (word == "word")
         {
             // The next mesh: a quad of that size showing the words, drawn in a region of its own.
@@ -523,6 +528,7 @@ bool objSeqDescFromText(const std::string& text, ObjSeqDesc& desc, std::string& 
                  w.height > 0.0f && std::getline(fields >> std::ws, w.text) && !w.text.empty();
             w.mesh = desc.meshes.size();
             w.texelsPerPixel = wordTexels;
+            w.linePitch = wordLinePitch;
             words.push_back(w);
             desc.meshes.push_back(objSeqQuad(w.width, w.height));
             desc.hitDirectory.emplace_back();

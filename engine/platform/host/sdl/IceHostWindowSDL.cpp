@@ -234,6 +234,10 @@ public:
         {
             flags |= SDL_WINDOW_RESIZABLE;
         }
+        if (params.fullScreen)
+        {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        }
         mWindow = SDL_CreateWindow(params.title.c_str(), params.rect.x, params.rect.y, params.rect.width,
                                    params.rect.height, flags);
         if (mWindow == nullptr)
@@ -254,7 +258,10 @@ public:
         // frame, not the client area, at the position asked for while mapping; once shown the frame is known
         // and the client area is put back where it belongs.
         SDL_ShowWindow(mWindow);
-        SDL_SetWindowPosition(mWindow, params.rect.x, params.rect.y);
+        if (!params.fullScreen)
+        {
+            SDL_SetWindowPosition(mWindow, params.rect.x, params.rect.y);
+        }
         return IceHostWindowStatus::Ok;
     }
 

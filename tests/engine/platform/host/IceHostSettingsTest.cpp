@@ -1,13 +1,16 @@
 #include "engine/platform/host/IceHostSettings.h"
 
+#include "engine/platform/host/IceHostPaths.h"
 #include "tests/support/IceTempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace
@@ -23,6 +26,68 @@ std::string readText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+/// One environment variable set (or removed, for none) while the scope lasts; the old value comes back.
+class IceEnvironmentScope
+{
+public:
+    IceEnvironmentScope(const char* name, const std::optional<std::string>& value) : mName(name)
+    {
+        if (const char* old = std::getenv(name))
+        {
+            mOld = old;
+        }
+        put(value);
+    }
+    ~IceEnvironmentScope() { put(mOld); }
+    IceEnvironmentScope(const IceEnvironmentScope&) = delete;
+    IceEnvironmentScope& operator=(const IceEnvironmentScope&) = delete;
+
+private:
+    void put(const std::optional<std::string>& value) const
+    {
+        if (value)
+        {
+            setenv(mName, value->c_str(), 1);
+        }
+        else
+        {
+            unsetenv(mName);
+        }
+    }
+
+    const char* mName;
+    std::optional<std::string> mOld;
+};
+
+// XDG_DATA_HOME empty or relative counts as unset: the settings folder goes under ~/.local/share, never at
+// the root or under the current folder; an absolute one is taken as it stands.
+TEST(IceHostSettings, TheSettingsFolderFollowsTheXdgRule)
+{
+    IceTempFolder home;
+    const IceEnvironmentScope homeScope("HOME", home.path());
+    const std::string program = IceHostExecutableName();
+    const std::string underHome = home.path() + "/.local/share/Morv/" + program + "/settings.txt";
+    const std::string absolute = home.file("data");
+    struct Case
+    {
+        std::optional<std::string> dataHome;
+        std::string path;
+    };
+    const Case cases[] = {
+        {std::nullopt, underHome},
+        {"", underHome},
+        {"relative/share", underHome},
+        {absolute, absolute + "/Morv/" + program + "/settings.txt"},
+    };
+    for (const Case& c : cases)
+    {
+        const IceEnvironmentScope dataScope("XDG_DATA_HOME", c.dataHome);
+        EXPECT_EQ(IceHostSettings::defaultPath(), c.path) << c.dataHome.value_or("(unset)");
+        EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(c.path).parent_path()));
+    }
+    EXPECT_FALSE(std::filesystem::exists("relative"));
 }
 
 TEST(IceHostSettings, ValuesSurviveASaveAndLoad)
