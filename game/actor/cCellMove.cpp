@@ -2,6 +2,7 @@
 
 #include "engine/world/IceSScrollEng.h"
 #include "engine/world/IceScroll.h"
+#include "game/actor/cMapProbe.h"
 #include "game/framework/TitleUtil.h"
 
 #include <algorithm>
@@ -63,8 +64,33 @@ bool addChip(const IceScroll& scroll, cContactCellList& list, const IceVector3& 
     return true;
 }
 
+/// Whether the sample at `p` lies in a slope's body, which the box's edges pass over (the resolver's point
+/// meets it): for a side, the way back out of it leads through a slope; for the feet, the way up does.
+bool inSlopeBody(const IceScroll& scroll, const IceVector3& p, const cCellBox& box, cEdge edge)
+{
+    switch (edge)
+    {
+        case cEdge::kRight:
+        case cEdge::kLeft:
+            return cMapProbe::wayOutBack(scroll, p, edge == cEdge::kRight, box.ignoreMask | kOneWay)
+                .throughSlope;
+        case cEdge::kFeet:
+            return cMapProbe::wayOutUp(scroll, p, box.ignoreMask).throughSlope;
+        case cEdge::kHead:
+            break;
+    }
+    return false;
+}
+
+/// Whether the edges take slopes as the chips they are, or pass over them (the resolver's own passes).
+enum class cSlopes
+{
+    kAsChips,
+    kPassed,
+};
+
 void addEdge(const IceScroll& scroll, cContactCellList& list, const IceVector3& point, const cCellBox& box,
-             cEdge edge)
+             cEdge edge, cSlopes slopes)
 {
     const bool vertical = edge == cEdge::kRight || edge == cEdge::kLeft;
     const int32_t samples = vertical ? box.verticalSamples : box.horizontalSamples;
@@ -80,6 +106,10 @@ void addEdge(const IceScroll& scroll, cContactCellList& list, const IceVector3& 
         {
             p.x = samplePoint(point.x - box.width * 0.5f, box.width, i, samples);
             p.y += edge == cEdge::kHead ? box.height : 0.0f;
+        }
+        if (slopes == cSlopes::kPassed && inSlopeBody(scroll, p, box, edge))
+        {
+            continue;
         }
         (void)addChip(scroll, list, p, box.ignoreMask, &edge);
     }
@@ -100,6 +130,27 @@ cContactCellList scanColumn(const IceScroll& scroll, float x, float headY, uint3
         }
     }
     return cells;
+}
+
+void collectEdges(const IceScroll& scroll, cContactCellList& list, const IceVector3& point,
+                  const IceVector3& move, const cCellBox& box, cSlopes slopes)
+{
+    if (move.x > 0.0f)
+    {
+        addEdge(scroll, list, point, box, cEdge::kRight, slopes);
+    }
+    else if (move.x < 0.0f)
+    {
+        addEdge(scroll, list, point, box, cEdge::kLeft, slopes);
+    }
+    if (move.y > 0.0f)
+    {
+        addEdge(scroll, list, point, box, cEdge::kHead, slopes);
+    }
+    else if (move.y < 0.0f)
+    {
+        addEdge(scroll, list, point, box, cEdge::kFeet, slopes);
+    }
 }
 
 void addAll(cContactCellList& to, const cContactCellList& from)
@@ -175,22 +226,7 @@ bool getMapCellAt(const IceScroll& scroll, const IceVector3& point, uint32_t mas
 void collectEdgeCells(const IceScroll& scroll, cContactCellList& list, const IceVector3& point,
                       const IceVector3& move, const cCellBox& box)
 {
-    if (move.x > 0.0f)
-    {
-        addEdge(scroll, list, point, box, cEdge::kRight);
-    }
-    else if (move.x < 0.0f)
-    {
-        addEdge(scroll, list, point, box, cEdge::kLeft);
-    }
-    if (move.y > 0.0f)
-    {
-        addEdge(scroll, list, point, box, cEdge::kHead);
-    }
-    else if (move.y < 0.0f)
-    {
-        addEdge(scroll, list, point, box, cEdge::kFeet);
-    }
+    collectEdges(scroll, list, point, move, box, cSlopes::kAsChips);
 }
 
 bool crossesTopEdge(float feetY, float dy, float top)
@@ -213,8 +249,8 @@ float resolveHorizontal(const IceScroll& scroll, const IceVector3& point, float 
     }
     const bool right = dx > 0.0f;
     cContactCellList start;
-    collectEdgeCells(scroll, start, point, {dx, 0.0f, 0.0f}, box);
-    collectEdgeCells(scroll, start, point, {-dx, 0.0f, 0.0f}, box);
+    collectEdges(scroll, start, point, {dx, 0.0f, 0.0f}, box, cSlopes::kPassed);
+    collectEdges(scroll, start, point, {-dx, 0.0f, 0.0f}, box, cSlopes::kPassed);
 
     // A column just ahead of the box that holds no more chips than the column at its edge is taken as
     // already entered.
@@ -229,7 +265,7 @@ float resolveHorizontal(const IceScroll& scroll, const IceVector3& point, float 
     }
 
     cContactCellList moved;
-    collectEdgeCells(scroll, moved, {point.x + dx, point.y, point.z}, {dx, 0.0f, 0.0f}, box);
+    collectEdges(scroll, moved, {point.x + dx, point.y, point.z}, {dx, 0.0f, 0.0f}, box, cSlopes::kPassed);
     bool found = false;
     float face = 0.0f;
     for (const cContactCell& cell : moved)
@@ -263,8 +299,8 @@ float resolveVertical(const IceScroll& scroll, const IceVector3& point, float dy
         return dy;
     }
     cContactCellList start;
-    collectEdgeCells(scroll, start, point, {0.0f, dy, 0.0f}, box);
-    collectEdgeCells(scroll, start, point, {0.0f, -dy, 0.0f}, box);
+    collectEdges(scroll, start, point, {0.0f, dy, 0.0f}, box, cSlopes::kPassed);
+    collectEdges(scroll, start, point, {0.0f, -dy, 0.0f}, box, cSlopes::kPassed);
 
     // The row one chip below the head: chips there that lie within every chip the box already touches are
     // taken as already entered.
@@ -288,7 +324,7 @@ float resolveVertical(const IceScroll& scroll, const IceVector3& point, float dy
         return dy;
     }
     cContactCellList moved;
-    collectEdgeCells(scroll, moved, {point.x, point.y + dy, point.z}, {0.0f, dy, 0.0f}, box);
+    collectEdges(scroll, moved, {point.x, point.y + dy, point.z}, {0.0f, dy, 0.0f}, box, cSlopes::kPassed);
     bool found = false;
     float top = 0.0f;
     for (const cContactCell& cell : moved)
@@ -317,6 +353,7 @@ namespace
 using cCellMove::currentRing;
 using cCellMove::currentScroll;
 using cCellMove::forEachContact;
+using cCellMove::isInOneWay;
 using cCellMove::isOneWay;
 using cCellMove::ownerKey;
 using cCellMove::shapeOf;
@@ -524,8 +561,14 @@ bool cHitWork::groundPass(const IceVector3& p, IceVector3& d, float requestedY, 
             const IceVector3 at{
                 cCellMove::samplePoint(p.x - box.width * 0.5f, box.width, i, box.horizontalSamples),
                 p.y - reach, p.z};
+            // A slope offers its surface over the sample, for the chips buried under it as for its own.
+            const cMapProbe::cWayOut out = cMapProbe::wayOutUp(*scroll, at, box.ignoreMask);
             cCell cell;
-            if (cCellMove::getMapCellAt(*scroll, at, box.ignoreMask, cell))
+            if (out.throughSlope)
+            {
+                offer(at.y + out.distance, 0.0f, nullptr);
+            }
+            else if (cCellMove::getMapCellAt(*scroll, at, box.ignoreMask, cell))
             {
                 offer(cell.top, 0.0f, nullptr);
             }
@@ -572,12 +615,12 @@ void cHitWork::moveWithCellCollision(const IceVector3& move, float width, float 
     {
         resolveCellCollision(d, width, height, mask, onGround);
     }
-    resolveMapCells(p, d, box);
+    resolveMapCells(p, d, box, onGround);
     mOnGround = (onGround || mFloor != 0) && groundPass(p, d, move.y, box, onGround) ? 1 : 0;
     setPosition(getPos() + d);
 }
 
-void cHitWork::resolveMapCells(IceVector3& p, IceVector3& d, const MoveBody& box)
+void cHitWork::resolveMapCells(IceVector3& p, IceVector3& d, const MoveBody& box, bool stand)
 {
     const IceScroll* scroll = currentScroll();
     if (scroll == nullptr)
@@ -585,14 +628,43 @@ void cHitWork::resolveMapCells(IceVector3& p, IceVector3& d, const MoveBody& box
         p = p + d;
         return;
     }
+    const IceVector3 from = p;
     uint8_t contact = 0;
     const bool right = d.x > 0.0f;
-    d.x = cCellMove::resolveHorizontal(*scroll, p, d.x, box, contact);
-    p.x += d.x;
+    const float dx = cCellMove::resolveHorizontal(*scroll, p, d.x, box, contact);
     (right ? mWallRight : mWallLeft) |= contact;
-    d.y = cCellMove::resolveVertical(*scroll, p, d.y, box, contact);
-    p.y += d.y;
+    float dy = d.y;
+    if (dx != 0.0f)
+    {
+        // The edges passed over slopes: the point climbs them, follows them down while standing and steps as
+        // the point resolver's does. A point that climbed does not fall in the same move.
+        const cMapProbe::cPointStep met =
+            cMapProbe::stepOverMap(*scroll, p, dx, box.ignoreMask, stand, box.height >= 0.0f);
+        (right ? mWallRight : mWallLeft) |= met.wallAhead;
+        (right ? mWallLeft : mWallRight) |= met.wallBehind;
+        mFloor |= met.floor;
+        if (met.floor != 0 && dy < 0.0f)
+        {
+            dy = 0.0f;
+        }
+    }
+    const bool wasInOneWay = isInOneWay(scroll->getChipAttr(p));
+    dy = cCellMove::resolveVertical(*scroll, p, dy, box, contact);
+    p.y += dy;
     mFloor |= contact;
+    if (dy < 0.0f)
+    {
+        // A falling point lands on a slope, which the feet's edges passed over; up through a one-way slope it
+        // already stood in, it passes.
+        const cMapProbe::cWayOut out = cMapProbe::wayOutUp(*scroll, p, box.ignoreMask);
+        if (out.distance > 0.0f && out.throughSlope && !(isOneWay(scroll->getChipAttr(p)) && wasInOneWay))
+        {
+            p.y += out.distance;
+            mFloor = 1;
+        }
+    }
+    d.x = p.x - from.x;
+    d.y = p.y - from.y;
 }
 
 void cHitWork::moveRider(const IceVector3& displacement)
@@ -600,6 +672,6 @@ void cHitWork::moveRider(const IceVector3& displacement)
     IceVector3 d = displacement;
     IceVector3 p = getPos() + mCollisionOffset;
     resolveCellCollision(d, mMoveBody.width, mMoveBody.height, mMoveBody.ignoreMask, true);
-    resolveMapCells(p, d, mMoveBody);
+    resolveMapCells(p, d, mMoveBody, false);
     setPos(getPos() + d);
 }

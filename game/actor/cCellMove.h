@@ -130,13 +130,14 @@ void collectEdgeCells(const IceScroll& scroll, cContactCellList& list, const Ice
 bool crossesTopEdge(float feetY, float dy, float top);
 
 /// The horizontal pass: `dx` cut so the box at `point` enters no wall chip it was not already in. Sets
-/// `wall` when a wall stopped it. One-way chips are never walls.
+/// `wall` when a wall stopped it. One-way chips are never walls, nor are a slope's body (cMapProbe::cWayOut)
+/// and the chips buried under it: the collision point climbs those.
 float resolveHorizontal(const IceScroll& scroll, const IceVector3& point, float dx, const cCellBox& box,
                         uint8_t& wall);
 
 /// The vertical pass, landing only: for a downward `dy`, the feet placed on the highest floor chip the move
 /// newly enters, unless the feet already stand in a floor chip. Sets `floor` when it landed. Upward moves
-/// pass unchanged.
+/// pass unchanged. The feet pass over a slope's body, on which the collision point lands.
 float resolveVertical(const IceScroll& scroll, const IceVector3& point, float dy, const cCellBox& box,
                       uint8_t& floor);
 } // namespace cCellMove

@@ -385,12 +385,13 @@ private:
     /// Drops the extra sets the last check offered: taken by the pass, or, for a work outside it, spent.
     void dropOfferedHitParams();
 
-    // Movement steps: ground under a collision point, the cell resolver's ground pass and its two map
-    // passes (`p` the collision point, `d` the move resolved so far).
+    // Movement steps: ground under a collision point, the cell resolver's ground pass and its map passes
+    // with the collision point's step over slopes (`p` the collision point, `d` the move resolved so far;
+    // `stand`: the work stood on ground, so the point follows a descending slope).
     bool isOnGroundAt(const IceVector3& point, float width, uint16_t samples, uint32_t mask,
                       uint32_t& attribute);
     bool groundPass(const IceVector3& p, IceVector3& d, float requestedY, const MoveBody& box, bool onGround);
-    void resolveMapCells(IceVector3& p, IceVector3& d, const MoveBody& box);
+    void resolveMapCells(IceVector3& p, IceVector3& d, const MoveBody& box, bool stand);
 
     static inline uint64_t sNextCreationSerial = 1;
 

@@ -22,25 +22,10 @@ namespace
 using cCellMove::currentRing;
 using cCellMove::currentScroll;
 using cCellMove::forEachContact;
-using cCellMove::isEmptyOrMasked;
 using cCellMove::isInOneWay;
 using cCellMove::isOneWay;
-using cCellMove::isSlope;
-using TitleUtil::kSubPixel;
 using cCellMove::ownerKey;
-using cCellMove::shapeOf;
-using cCellMove::snapDown;
-
-/// Slope shapes 1-15 rise to the right, 17-31 to the left.
-bool risesRight(uint32_t attr)
-{
-    return shapeOf(attr) >= 1 && shapeOf(attr) < cHitWork::kAttrFullBlock;
-}
-
-bool risesLeft(uint32_t attr)
-{
-    return shapeOf(attr) > cHitWork::kAttrFullBlock && shapeOf(attr) < IceScroll::kShapeNone;
-}
+using TitleUtil::kSubPixel;
 
 /// Half the view, pixels: the camera sees 400 × 240 around its centre.
 constexpr float kViewHalfWidth = 200.0f;
@@ -50,8 +35,6 @@ constexpr float kScreenOutExtraMargin = 32.0f;
 /// The stand check looks this far below the feet, with a line this much wider than the box.
 constexpr float kStandProbeDepth = 1.0f;
 constexpr float kStandProbeExtraWidth = 1.0f;
-/// The descending-slope follow looks this much deeper than the horizontal move.
-constexpr float kSlopeFollowExtra = 1.0f;
 
 /// The handler a rider registers on the work it rides. It keeps its own link as well, so a rider
 /// registers one handler per ridden work however often it lands there.
@@ -253,109 +236,21 @@ void cHitWork::movePos(const IceVector3& move, float width, uint16_t horizontalS
     }
     else if (d.x != 0.0f)
     {
-        // Written for a move to the right; a move to the left mirrors the slopes, probes and walls.
         const bool right = d.x > 0.0f;
         uint8_t& wallAhead = right ? mWallRight : mWallLeft;
         uint8_t& wallBehind = right ? mWallLeft : mWallRight;
-        const auto probeBack = [&](const IceVector3& at, uint32_t stopMask, uint8_t& moved)
-        {
-            return right ? scroll->probeSolidMinusX(at, stopMask, moved)
-                         : scroll->probeSolidPlusX(at, stopMask, moved);
-        };
-        const auto probeOn = [&](const IceVector3& at, uint32_t stopMask, uint8_t& moved)
-        {
-            return right ? scroll->probeSolidPlusX(at, stopMask, moved)
-                         : scroll->probeSolidMinusX(at, stopMask, moved);
-        };
-        const auto backward = [&](float v) { return right ? v < 0.0f : v > 0.0f; };
-        const auto forward = [&](float v) { return right ? v > 0.0f : v < 0.0f; };
-        uint8_t moved = 0;
-
-        p.x += d.x;
         // Slopes and steps are met by standing feet; a hanging body's position lies in the ceiling it hangs
         // from, which it neither climbs nor steps onto.
-        const uint32_t a = height < 0.0f ? 0u : scroll->getChipAttr(p);
-        const bool aUnmasked = (a & mask) == 0;
-        if (aUnmasked && (right ? risesRight(a) : risesLeft(a)))
-        {
-            p.y += scroll->probeSolidPlusY(p, mask, moved);
-            mFloor |= moved;
-        }
-        else if (aUnmasked && (right ? risesLeft(a) : risesRight(a)))
-        {
-            if (isOneWay(a))
-            {
-                passedOneWay = true;
-            }
-            else if (const float push = probeOn(p, mask, moved); forward(push))
-            {
-                p.x += push;
-                wallBehind = 1;
-            }
-        }
-        else if (aUnmasked && shapeOf(a) == kAttrFullBlock)
-        {
-            const float behindX = right ? snapDown(p.x) - kSubPixel : snapDown(p.x) + cCellMove::kChip;
-            const uint32_t b = scroll->getChipAttr({behindX, p.y, p.z});
-            const float aboveY = snapDown(p.y) + cCellMove::kChip;
-            const uint32_t u = scroll->getChipAttr({p.x, aboveY, p.z});
-            if (isEmptyOrMasked(b, mask))
-            {
-                if (isOneWay(a))
-                {
-                    passedOneWay = true;
-                }
-                else
-                {
-                    p.x = behindX;
-                    wallAhead = 1;
-                }
-            }
-            else if (isEmptyOrMasked(u, mask))
-            {
-                if (isOneWay(a))
-                {
-                    passedOneWay = true;
-                }
-                else
-                {
-                    p.y = aboveY;
-                    mFloor = 1;
-                }
-            }
-            else if (isSlope(u))
-            {
-                p.y = aboveY;
-                p.y += scroll->probeSolidPlusY(p, mask, moved);
-            }
-            else if (isOneWay(a))
-            {
-                passedOneWay = true;
-            }
-            else
-            {
-                p.y = aboveY;
-                if (const float push = probeBack(p, mask, moved); backward(push))
-                {
-                    p.x += push;
-                    wallAhead = 1;
-                }
-            }
-        }
-        if (stand && wallAhead == 0)
-        {
-            // Follow a descending slope instead of stepping off it into the air.
-            const IceVector3 below{p.x, p.y - (std::fabs(d.x) + kSlopeFollowExtra), p.z};
-            const float up = scroll->probeSolidPlusY(below, mask, moved);
-            if (moved != 0)
-            {
-                p.y = below.y + up;
-            }
-        }
+        const cMapProbe::cPointStep met =
+            cMapProbe::stepOverMap(*scroll, p, d.x, mask, stand, height >= 0.0f);
+        wallAhead |= met.wallAhead;
+        wallBehind |= met.wallBehind;
+        mFloor |= met.floor;
+        passedOneWay = passedOneWay || met.passedOneWay;
 
-        // The leading edge of the box; one-way chips are never walls. A hanging body's edge starts just under
-        // its position, as a standing body's starts in the free chip over its floor: the ceiling it hangs
-        // from is no wall.
+        // The leading edge of the box; one-way chips are never walls, nor is a slope, which the point climbs.
+        // A hanging body's edge starts just under its position, as a standing body's starts in the free chip
+        // over its floor: the ceiling it hangs from is no wall.
         const uint32_t edgeMask = mask | kAttrOneWay;
         const float edgeFrom = height < 0.0f ? p.y - kSubPixel : p.y;
         const float edgeLength = height < 0.0f ? height + kSubPixel : height;
@@ -363,15 +258,10 @@ void cHitWork::movePos(const IceVector3& move, float width, uint16_t horizontalS
         {
             const IceVector3 at{p.x + (right ? width : -width) * 0.5f,
                                 cCellMove::samplePoint(edgeFrom, edgeLength, i, verticalSamples), p.z};
-            const float push = probeBack(at, edgeMask, moved);
-            if (!backward(push))
+            const cMapProbe::cWayOut out = cMapProbe::wayOutBack(*scroll, at, right, edgeMask);
+            if (out.distance != 0.0f && !out.throughSlope)
             {
-                continue;
-            }
-            const IceVector3 stoppedBy{at.x + push + (right ? kSubPixel : -kSubPixel), at.y, at.z};
-            if (!isSlope(scroll->getChipAttr(stoppedBy)))
-            {
-                p.x += push;
+                p.x += out.distance;
                 wallAhead = 1;
             }
         }
@@ -445,8 +335,8 @@ void cHitWork::movePos(const IceVector3& move, float width, uint16_t horizontalS
                 continue;
             }
             const IceVector3 at{x, p.y, p.z};
-            const float push = scroll->probeSolidPlusY(at, mask, moved);
-            if (push <= 0.0f || isSlope(scroll->getChipAttr({at.x, at.y + push - kSubPixel, at.z})))
+            const cMapProbe::cWayOut out = cMapProbe::wayOutUp(*scroll, at, mask);
+            if (out.distance <= 0.0f || out.throughSlope)
             {
                 continue;
             }
@@ -456,7 +346,7 @@ void cHitWork::movePos(const IceVector3& move, float width, uint16_t horizontalS
             }
             else
             {
-                p.y += push;
+                p.y += out.distance;
                 mFloor = 1;
             }
         }

@@ -114,6 +114,20 @@ float minOf(float a, float b)
 {
     return std::min(a, b);
 }
+
+/// Slope shapes 1-15 rise to the right, 17-31 to the left.
+bool risesRight(uint32_t attr)
+{
+    return (attr & kShapeMask) >= 1 && (attr & kShapeMask) < kShapeSolid;
+}
+
+bool risesLeft(uint32_t attr)
+{
+    return (attr & kShapeMask) > kShapeSolid && (attr & kShapeMask) < cCellMove::kShapeNone;
+}
+
+/// The descending-slope follow looks this much deeper than the horizontal move.
+constexpr float kSlopeFollowExtra = 1.0f;
 } // namespace
 
 uint32_t chipAttrRaw(const IceScroll& scroll, const IceVector3& point)
@@ -318,5 +332,129 @@ uint32_t attrInBox(const cAttrSource& source, const IceVector3& point, const cCe
         }
     }
     return bits;
+}
+cWayOut wayOutBack(const IceScroll& scroll, const IceVector3& point, bool right, uint32_t mask)
+{
+    uint8_t moved = 0;
+    cWayOut out;
+    out.distance =
+        right ? scroll.probeSolidMinusX(point, mask, moved) : scroll.probeSolidPlusX(point, mask, moved);
+    if (moved != 0)
+    {
+        // The last solid point of the way out.
+        const IceVector3 last{point.x + out.distance + (right ? kSubPixel : -kSubPixel), point.y, point.z};
+        out.throughSlope = isSlope(scroll.getChipAttr(last));
+    }
+    return out;
+}
+
+cWayOut wayOutUp(const IceScroll& scroll, const IceVector3& point, uint32_t mask)
+{
+    uint8_t moved = 0;
+    cWayOut out;
+    out.distance = scroll.probeSolidPlusY(point, mask, moved);
+    if (moved != 0)
+    {
+        out.throughSlope =
+            isSlope(scroll.getChipAttr({point.x, point.y + out.distance - kSubPixel, point.z}));
+    }
+    return out;
+}
+
+cPointStep stepOverMap(const IceScroll& scroll, IceVector3& p, float dx, uint32_t mask, bool stand,
+                       bool meetChips)
+{
+    // Written for a move to the right; a move to the left mirrors the slopes, probes and walls.
+    const bool right = dx > 0.0f;
+    const auto probeBack = [&](const IceVector3& at, uint8_t& moved)
+    { return right ? scroll.probeSolidMinusX(at, mask, moved) : scroll.probeSolidPlusX(at, mask, moved); };
+    const auto probeOn = [&](const IceVector3& at, uint8_t& moved)
+    { return right ? scroll.probeSolidPlusX(at, mask, moved) : scroll.probeSolidMinusX(at, mask, moved); };
+    const auto backward = [&](float v) { return right ? v < 0.0f : v > 0.0f; };
+    const auto forward = [&](float v) { return right ? v > 0.0f : v < 0.0f; };
+    cPointStep met;
+    uint8_t moved = 0;
+
+    p.x += dx;
+    const uint32_t a = meetChips ? scroll.getChipAttr(p) : 0u;
+    const bool aUnmasked = (a & mask) == 0;
+    if (aUnmasked && (right ? risesRight(a) : risesLeft(a)))
+    {
+        p.y += scroll.probeSolidPlusY(p, mask, moved);
+        met.floor |= moved;
+    }
+    else if (aUnmasked && (right ? risesLeft(a) : risesRight(a)))
+    {
+        if (cCellMove::isOneWay(a))
+        {
+            met.passedOneWay = true;
+        }
+        else if (const float push = probeOn(p, moved); forward(push))
+        {
+            p.x += push;
+            met.wallBehind = 1;
+        }
+    }
+    else if (aUnmasked && (a & kShapeMask) == kShapeSolid)
+    {
+        const float behindX = right ? snapDown(p.x) - kSubPixel : snapDown(p.x) + kChip;
+        const uint32_t b = scroll.getChipAttr({behindX, p.y, p.z});
+        const float aboveY = snapDown(p.y) + kChip;
+        const uint32_t u = scroll.getChipAttr({p.x, aboveY, p.z});
+        const bool oneWay = cCellMove::isOneWay(a);
+        if (isEmptyOrMasked(b, mask))
+        {
+            if (oneWay)
+            {
+                met.passedOneWay = true;
+            }
+            else
+            {
+                p.x = behindX;
+                met.wallAhead = 1;
+            }
+        }
+        else if (isEmptyOrMasked(u, mask))
+        {
+            if (oneWay)
+            {
+                met.passedOneWay = true;
+            }
+            else
+            {
+                p.y = aboveY;
+                met.floor = 1;
+            }
+        }
+        else if (isSlope(u))
+        {
+            p.y = aboveY;
+            p.y += scroll.probeSolidPlusY(p, mask, moved);
+        }
+        else if (oneWay)
+        {
+            met.passedOneWay = true;
+        }
+        else
+        {
+            p.y = aboveY;
+            if (const float push = probeBack(p, moved); backward(push))
+            {
+                p.x += push;
+                met.wallAhead = 1;
+            }
+        }
+    }
+    if (stand && met.wallAhead == 0)
+    {
+        // Follow a descending slope instead of stepping off it into the air.
+        const IceVector3 below{p.x, p.y - (std::fabs(dx) + kSlopeFollowExtra), p.z};
+        const float up = scroll.probeSolidPlusY(below, mask, moved);
+        if (moved != 0)
+        {
+            p.y = below.y + up;
+        }
+    }
+    return met;
 }
 } // namespace cMapProbe

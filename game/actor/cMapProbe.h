@@ -43,6 +43,36 @@ float findGroundUnderBox(const IceScroll& scroll, const IceVector3& point, const
 float findCeilingOverBox(const IceScroll& scroll, const IceVector3& point, const cCellBox& box,
                          int32_t chipsDown, int32_t chipsUp, uint8_t& found);
 
+/// The way out of the solid chips at a point along one axis, and whether it leaves through a slope: the
+/// chips buried under a slope's surface belong to the slope as its own solid part does. Only the collision
+/// point meets a slope; the edges of a box pass over it.
+struct cWayOut
+{
+    /// Pixels to the first free point, signed along the axis; 0 when the point is free.
+    float distance = 0.0f;
+    bool throughSlope = false;
+};
+/// Against a horizontal move: toward −x for a move to the right, toward +x for one to the left.
+cWayOut wayOutBack(const IceScroll& scroll, const IceVector3& point, bool right, uint32_t mask);
+/// Upward, the way feet leave the ground they stand in.
+cWayOut wayOutUp(const IceScroll& scroll, const IceVector3& point, uint32_t mask);
+
+/// What the collision point met on a horizontal step.
+struct cPointStep
+{
+    uint8_t wallAhead = 0;
+    uint8_t wallBehind = 0;
+    uint8_t floor = 0;
+    bool passedOneWay = false;
+};
+/// The collision point's horizontal step by `dx` (not 0) over the map, moving `point`: up a slope rising
+/// ahead; forward out of a slope falling ahead; back out of a block entered from free space, or up onto it
+/// (and onto a slope above it) from a solid column; through one-way chips. With `stand` and no wall ahead it
+/// follows a slope descending ahead instead of stepping off it. A point that does not `meetChips` (a box
+/// hanging from the ceiling it stands in) only follows.
+cPointStep stepOverMap(const IceScroll& scroll, IceVector3& point, float dx, uint32_t mask, bool stand,
+                       bool meetChips);
+
 /// Answers the attribute of whatever lies at a point (a chip, a body), 0 for nothing.
 class cAttrSource
 {

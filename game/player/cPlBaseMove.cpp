@@ -246,7 +246,8 @@ bool cPlBase::isHeadBlocked()
 {
     const IceVector3 p = getPos();
     const float half = kBodyStanding.width * 0.5f;
-    const uint32_t mask = getMapAttrMask();
+    // A one-way chip or body holds the player from above only: overhead it is no ceiling.
+    const uint32_t mask = getMapAttrMask() | cHitWork::kAttrOneWay;
     for (const float x : {p.x - half, p.x + half})
     {
         const uint32_t attr = terrainAt(*this, {x, p.y + kBodyStanding.height, p.z});

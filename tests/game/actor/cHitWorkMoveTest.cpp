@@ -2,12 +2,14 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/world/IceSSetEng.h"
+#include "engine/world/IceScroll.h"
 #include "game/actor/cCellMove.h"
 #include "tests/game/support/cRoomPlatform.h"
 #include "tests/game/support/cRoomRunner.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -209,6 +211,45 @@ TEST_F(cHitWorkMoveTest, ADescendingSlopeIsFollowedOnlyWithTheStandSwitch)
             EXPECT_FLOAT_EQ(m->getPos().y, 32.0f);
             EXPECT_EQ(m->isOnGroundFlag(), 0);
         }
+        m->requestEnd();
+    }
+}
+
+TEST_F(cHitWorkMoveTest, TheCellResolversPointClimbsAndFollowsSlopesThatAreNoWallsToItsBox)
+{
+    // A hill of 45° slopes two chips high on the floor: up from column 3, its top at column 5, down to
+    // column 7, blocks under its slopes.
+    room({
+        "................",
+        "................",
+        "..../#\\.........",
+        ".../###\\........",
+        "################",
+    });
+    const IceScroll* scroll = cCellMove::currentScroll();
+    ASSERT_NE(scroll, nullptr);
+    // Pressed onto the ground a pixel a frame, as gravity would, the box walks right over the hill and back.
+    // Its point stands on the surface every step: free itself, the pixel under it solid.
+    for (const float step : {2.0f, -2.0f})
+    {
+        const float from = step > 0.0f ? 24.0f : 136.0f;
+        cMover* m = mover({from, kChip, 0.0f}, {step, -1.0f, 0.0f}, cResolver::kCell);
+        float highest = 0.0f;
+        for (int32_t i = 0; i < 56; ++i)
+        {
+            m->stepOnce();
+            const IceVector3 p = m->getPos();
+            const std::string at = "step " + std::to_string(step) + " at " + std::to_string(p.x);
+            ASSERT_FLOAT_EQ(p.x, from + step * static_cast<float>(i + 1)) << at;
+            EXPECT_EQ(m->isWallLeft() | m->isWallRight(), 0) << at;
+            EXPECT_EQ(m->isOnGroundFlag(), 1) << at;
+            EXPECT_EQ(cCellMove::shapeOf(scroll->getChipAttr(p)), 0u) << at << ", " << p.y;
+            EXPECT_NE(cCellMove::shapeOf(scroll->getChipAttr({p.x, p.y - 1.0f, 0.0f})), 0u)
+                << at << ", " << p.y;
+            highest = std::max(highest, p.y);
+        }
+        EXPECT_FLOAT_EQ(highest, 3.0f * kChip) << "over the top";
+        EXPECT_FLOAT_EQ(m->getPos().y, kChip) << "down on the floor again";
         m->requestEnd();
     }
 }

@@ -1,7 +1,9 @@
 // The hip-drop jumpers and the shell throwers where the data set places them in stage 7: in room (4, 2) the
-// 27a that walks at once, the 27c and 27b that wait; on row 14's corridor the 31a and 31b, which throw.
+// 27a that walks at once, the 27c and 27b that wait; on row 14's corridor the 31a and 31b, which throw; and
+// in room (2, 2) the hovering shell-thrower, seen over the library's map when it wakes and strikes.
 
 #include "game/enemy/cEm27.h"
+#include "game/enemy/cEm30.h"
 #include "game/enemy/cEm31.h"
 
 #include "engine/core/IceNameHash.h"
@@ -95,5 +97,52 @@ TEST_F(cStage07ThrowersJumpersTest, RowTwosJumpersStandInRoomFourAndRowFourteens
     ASSERT_TRUE(runUntil([&] { return (returning = placed<cEm31b>(6560.0f)) != nullptr; }, 30));
     EXPECT_FLOAT_EQ(returning->getPos().y, kRowFourteenFloorY);
     ASSERT_TRUE(runUntil([&] { return !returning->isHolding(); }, 140)) << "31b threw its shell";
+}
+
+/// The same stage drawn on OpenGL, a frame kept when asked for.
+class cStage07SeenTest : public cStage07ThrowersJumpersTest
+{
+protected:
+    void SetUp() override
+    {
+        cOptions options;
+        options.openGL = true;
+        options.drawOnlyCaptured = true;
+        startGame(options);
+    }
+};
+
+TEST_F(cStage07SeenTest, TheHoveringShellThrowerShowsOverTheLibraryWhereItWakesOverThePlayer)
+{
+    // Drawn under the map's opaque chips it struck unseen: a walking player lost his lives to it.
+    constexpr float kRowTwoFloorY = 528.0f;
+    constexpr float kThrowerX = 1000.0f;
+    constexpr float kCameraY = kRowTwoFloorY + 80.0f;
+    /// Its board's colour (Em_30_a's texture), the floor's rock and its board's middle over its feet.
+    constexpr uint32_t kBoard = 0x8060A0;
+    constexpr uint32_t kRock = 0x4A3A2A;
+    constexpr float kBoardMiddle = 16.0f;
+    registerTypes({});
+    (void)standInPlayer(kThrowerX, kRowTwoFloorY);
+    lookAt(kThrowerX, kCameraY);
+    ASSERT_TRUE(loadRoom("Patch:map07.stb", "map07.scb"));
+    cEm30a* thrower = nullptr;
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            thrower = placed<cEm30a>(kThrowerX);
+            const IceObjSeq* seq = thrower != nullptr ? thrower->getObjSeq().getObjSeq() : nullptr;
+            return seq != nullptr && seq->isVisible();
+        },
+        60))
+        << "it wakes over the player";
+    step(10);
+    captureNextFrame();
+    step(1);
+    const IceVector3 at = thrower->getPos();
+    const uint32_t seen = screenPixel(at.x - kThrowerX, at.y + kBoardMiddle - kCameraY) & 0xFFFFFF;
+    EXPECT_EQ(seen, kBoard) << std::hex << "at " << at.x << ", " << at.y << " the picture shows 0x" << seen;
+    // The map itself is still drawn, behind it: the floor under the player.
+    EXPECT_EQ(screenPixel(48.0f, kRowTwoFloorY - 8.0f - kCameraY) & 0xFFFFFF, kRock);
 }
 } // namespace

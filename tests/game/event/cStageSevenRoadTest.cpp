@@ -1,7 +1,8 @@
 // The whole program through the seventh stage, the one road of the stage: slot 0 continued from the data
 // set's play-through that has reached stage 7, the stage map's fly-over, stage 7 with the player put on the
-// floor of book room (6, 2), where the book timer keeps reading 0.0 (photographed there), then put west of
-// the boss road's trigger line in the boss rooms, the walk over it into the boss road, the fight with the
+// floor of book room (6, 2), where the book timer keeps reading 0.0 (photographed there), his walk east from
+// there up the ramp to row 14's corridor on his own feet, then put west of the boss road's trigger line in
+// the boss rooms, the walk over it into the boss road, the fight with the
 // real boss 7 from its placement, kept short by the boss keeper (its vital lowered, its last blow landed by
 // the keeper) through its entrance, fight and final attack, the clear after its death, and the map demo
 // toward stage 8 with its save read back.
@@ -15,6 +16,7 @@
 #include "game/framework/cWork.h"
 #include "game/framework/sApplication.h"
 #include "game/gimmick/cGmkWork.h"
+#include "game/player/cPlBase.h"
 #include "game/scene/cSceneMapDemo.h"
 #include "tests/game/support/cBossKeeper.h"
 #include "tests/game/support/cRoadRunner.h"
@@ -38,10 +40,18 @@ constexpr float kBookFloorY = 528.0f;
 constexpr float kBookX = 2460.0f;
 constexpr float kBossFloorY = 3408.0f;
 constexpr float kBeforeTriggerX = 7100.0f;
+/// The ramp's foot and top, where the walk ends a chip past it, and row 14's corridor floor at its top.
+constexpr float kRampFootX = 2800.0f;
+constexpr float kRampTopX = 5728.0f;
+constexpr float kPastTheTop = 16.0f;
+constexpr float kCorridorFloorY = 3456.0f;
+/// The walk from the book room to a chip past the ramp's top: 3,284 pixels at 80 a second (2,463 frames)
+/// with a margin.
+constexpr int32_t kRampWalkLimit = 2800;
 /// Frames in a row the book timer must read 0.0 in the book area.
 constexpr int32_t kZeroFrames = 10;
-/// The whole road's frame limit: the measured run (3,369 frames) with a margin.
-constexpr int32_t kRoadLimit = 3700;
+/// The whole road's frame limit: the measured run (3,369 frames before the ramp was walked) with a margin.
+constexpr int32_t kRoadLimit = 3700 + kRampWalkLimit;
 constexpr int32_t kStageEight = 8;
 /// Frames of the fight before the keeper lands the last blow.
 constexpr int32_t kBossSevenFightFrames = 30;
@@ -98,6 +108,26 @@ TEST(cStageSevenRoad, FromItsSaveThroughTheBookAreaIntoTheBossRoadToTheMapDemoTo
         60);
     road.shoot();
     road.waitFrames(2);
+    // Up the ramp as a player walks it: right held, never off the ground from its foot to its top.
+    int32_t airborneOnRamp = 0;
+    float rampTopY = 0.0f;
+    walkRightUntil(
+        road, kStageSeven,
+        [&]
+        {
+            cPlBase* player = stagePlayer();
+            if (player == nullptr)
+            {
+                return false;
+            }
+            const IceVector3 at = player->getPos();
+            airborneOnRamp += at.x > kRampFootX && !player->isOnGround() ? 1 : 0;
+            rampTopY = at.y;
+            return at.x >= kRampTopX + kPastTheTop;
+        },
+        kRampWalkLimit);
+    // Right let go takes a frame: he stands before he is put in the boss rooms.
+    road.waitFrames(2);
     placeAt(road, {kBeforeTriggerX, kBossFloorY, 0.0f});
     walkRightUntil(
         road, kStageSeven, [] { return bossRoad() != nullptr && bossState() == cEventBase::kBossIntro; },
@@ -109,6 +139,8 @@ TEST(cStageSevenRoad, FromItsSaveThroughTheBookAreaIntoTheBossRoadToTheMapDemoTo
     ASSERT_TRUE(runRoad(road, kRoadLimit));
     saves.verify();
     EXPECT_GE(zeroes, kZeroFrames) << "the timer read 0.0 in the book area";
+    EXPECT_EQ(airborneOnRamp, 0) << "the ramp is walked, not jumped";
+    EXPECT_FLOAT_EQ(rampTopY, kCorridorFloorY) << "on row 14's corridor past the ramp";
     const std::vector<int32_t> boss = watchedValues(road, "bossState");
     // Boss 7's 7 is answered with 8 within its frame.
     EXPECT_TRUE(inOrder(boss, {0, 1, 4, 5, 6, 8, 9, 11})) << text(boss);

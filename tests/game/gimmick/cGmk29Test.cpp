@@ -241,6 +241,34 @@ TEST_F(cGmk29Test, APlayerStandsOnASolidBlockAndFallsThroughAVanishedOne)
     EXPECT_NEAR(player->getPos().y, kFloorY, 0.5f) << "through it onto the floor";
 }
 
+TEST_F(cGmk29Test, ABlockOverTheHeadIsNoCeilingAJumpPassesUpThroughItAndLandsOnIt)
+{
+    setTimer(200.0f);
+    // Its body (8 high, its top 16 over the block's position) holds the standing head's top corners.
+    cGmk29* red = block(200.0f, kFloorY + 12.0f, cGmk29::kRed);
+    const float top = kFloorY + 28.0f;
+    auto* player = dynamic_cast<cTestPlayer*>(addPlayer(0, 200.0f, kFloorY));
+    ASSERT_NE(player, nullptr);
+    step(2);
+    ASSERT_TRUE(red->isSolid());
+    ASSERT_TRUE(player->isOnGround());
+    // Crouched under it, he stands up again.
+    hold(kDown);
+    step(3);
+    ASSERT_TRUE(player->isCrouching());
+    release(kDown);
+    step(3);
+    EXPECT_FALSE(player->isCrouching());
+    // The jump rises through the body and comes down onto its top.
+    press(kJump);
+    step(2);
+    EXPECT_NE(player->jumping, 0);
+    ASSERT_TRUE(runUntil([&] { return player->isOnGround(); }, 60));
+    EXPECT_FLOAT_EQ(player->getPos().y, top);
+    step(10);
+    EXPECT_FLOAT_EQ(player->getPos().y, top) << "he stays on it";
+}
+
 TEST_F(cGmk29Test, FlagsAboveOneMakeABlueBlock)
 {
     setTimer(0.0f);

@@ -22,7 +22,7 @@ namespace
 /// Row 2's floor, where he stands under the rows, and the rows' tops from the bottom.
 constexpr float kStage07FloorY = 528.0f;
 constexpr float kStage07ClimbX = 2112.0f;
-constexpr float kStage07RowStep = 20.0f;
+constexpr float kStage07RowStep = 24.0f;
 constexpr int32_t kStage07Rows = 6;
 constexpr int32_t kStage07Jump = 4;
 /// Frames the jump button is held for each jump: the whole rise.

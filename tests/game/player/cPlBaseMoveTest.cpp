@@ -1,5 +1,7 @@
 #include "tests/game/player/cPlayerRoomTest.h"
 
+#include "tests/game/player/cSlopeRoom.h"
+
 #include "engine/world/IceResObjSeq.h"
 #include "game/actor/cEffVfxCmm.h"
 #include "game/framework/cSceneContext.h"
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 namespace
 {
@@ -372,4 +375,76 @@ TEST_F(cMoveTest, TheScreenClampKeepsThePlayerInsideTheCameraLimits)
     hold(kRight);
     step(10);
     EXPECT_FLOAT_EQ(player->getPos().x, 120.0f);
+}
+
+TEST_F(cMoveTest, EverySlopeIsWalkedUpAndDownInBothDirectionsOnItsSurfaceWithoutASnag)
+{
+    cSlopeRoom::addTiles(*this);
+    ASSERT_TRUE(room(cSlopeRoom::rows(), 200.0f, 64.0f));
+    constexpr float kStart = 24.0f;
+    const float end = cSlopeRoom::width() - kStart;
+    cTestCharacter* player = spawn(0, kStart, cSlopeRoom::kFloorY);
+    ASSERT_NE(player, nullptr);
+    // Over every hill to the room's far end and back: each way climbs one slope of every shape and descends
+    // its mirror, at the walking speed, standing on the surface every frame.
+    struct Walk
+    {
+        const char* what;
+        int32_t button;
+        float to;
+    };
+    constexpr int32_t kLimit = 1100;
+    for (const Walk w : {Walk{"right", kRight, end}, Walk{"left", kLeft, kStart}})
+    {
+        const cSlopeRoom::cWalk walked =
+            cSlopeRoom::walk(*this, *player, w.button, w.to, cPlBase::kWalkSpeed * kDt, kLimit);
+        EXPECT_TRUE(walked.arrived) << w.what << ": stopped at " << player->getPos().x;
+        EXPECT_TRUE(walked.faults.empty()) << w.what << ": " << walked.faults.size() << " frames, the first "
+                                           << (walked.faults.empty() ? "" : walked.faults.front());
+        EXPECT_EQ(walked.walked, cSlopeRoom::slopesOfAWalk(w.to > kStart ? 1.0f : -1.0f)) << w.what;
+        EXPECT_FLOAT_EQ(player->getPos().y, cSlopeRoom::kFloorY) << w.what;
+    }
+}
+
+TEST_F(cMoveTest, APlayerFallingOntoAnySlopeLandsOnItsSurfaceAndStandsStill)
+{
+    cSlopeRoom::addTiles(*this);
+    const std::vector<std::string> rows = cSlopeRoom::rows();
+    ASSERT_TRUE(room(rows, 200.0f, 64.0f));
+    cTestCharacter* player = spawn(0, 24.0f, cSlopeRoom::kFloorY);
+    ASSERT_NE(player, nullptr);
+    // Over the middle of every slope chip, from a chip and a half above its top.
+    std::set<uint32_t> landedOn;
+    for (size_t column = 0; column < rows.front().size(); ++column)
+    {
+        for (const int32_t row : {1, 2})
+        {
+            const char tile = rows[rows.size() - 1 - static_cast<size_t>(row)][column];
+            if (tile == '#' || tile == '.')
+            {
+                continue;
+            }
+            const float x = kChip * static_cast<float>(column) + 8.0f;
+            player->setPos({x, kChip * static_cast<float>(row + 1) + 24.0f, 0.0f});
+            player->velocityY = 0.0f;
+            ASSERT_TRUE(runUntil([&] { return !player->isOnGround(); }, 5)) << "over column " << column;
+            ASSERT_TRUE(runUntil([&] { return player->isOnGround(); }, 60)) << "over column " << column;
+            const IceVector3 landed = player->getPos();
+            EXPECT_TRUE(cSlopeRoom::onSurface(landed)) << "column " << column << " y " << landed.y;
+            landedOn.insert(cSlopeRoom::shapeUnder(landed));
+            EXPECT_FLOAT_EQ(landed.x, x) << "column " << column;
+            step(5);
+            EXPECT_TRUE(player->isOnGround()) << "column " << column;
+            EXPECT_FLOAT_EQ(player->getPos().y, landed.y) << "column " << column;
+        }
+    }
+    std::set<uint32_t> every;
+    for (uint32_t shape = 1; shape < 32; ++shape)
+    {
+        if (shape != 16)
+        {
+            every.insert(shape);
+        }
+    }
+    EXPECT_EQ(landedOn, every);
 }

@@ -5,10 +5,12 @@
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceObjSeq.h"
 #include "game/framework/sGameManager.h"
+#include "tests/game/player/cSlopeRoom.h"
 #include "tests/game/player/cTorhavenRoomTest.h"
 
 #include <set>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -218,6 +220,45 @@ TEST_F(cPlTorhavenTest, TheDashNeedsItsUnlockBits)
     step(8);
     EXPECT_EQ(first.get(), nullptr);
     EXPECT_EQ(effects(cEffPlTor::kKindAfterImage).size(), 1u);
+}
+
+TEST_F(cPlTorhavenTest, HeDashesUpAndDownEverySlopeOnItsSurface)
+{
+    record().setFlag(cPlTorhaven::kFlagDash);
+    cSlopeRoom::addTiles(*this);
+    ASSERT_TRUE(room(cSlopeRoom::rows(), 200.0f, 64.0f));
+    constexpr float kStart = 24.0f;
+    cPlTorhaven* player = torhaven(kStart, cSlopeRoom::kFloorY);
+    ASSERT_NE(player, nullptr);
+    step(2);
+    // The dash button pressed again before each dash runs out keeps him dashing over every hill and back.
+    constexpr int32_t kPressEvery = 20;
+    constexpr int32_t kLimit = 750;
+    int32_t frames = 0;
+    const auto keepDashing = [&]
+    {
+        if (frames++ % kPressEvery == 0)
+        {
+            press(kDashButton);
+        }
+    };
+    for (const auto& [button, to] :
+         {std::pair{kRight, cSlopeRoom::width() - kStart}, std::pair{kLeft, kStart}})
+    {
+        const cSlopeRoom::cWalk walked =
+            cSlopeRoom::walk(*this, *player, button, to, cPlTorhaven::kDashSpeed * kDt, kLimit, keepDashing);
+        EXPECT_TRUE(walked.arrived) << button << ": stopped at " << player->getPos().x;
+        EXPECT_TRUE(walked.faults.empty()) << button << ": " << walked.faults.size() << " frames, the first "
+                                           << (walked.faults.empty() ? "" : walked.faults.front());
+        EXPECT_EQ(walked.walked, cSlopeRoom::slopesOfAWalk(button == kRight ? 1.0f : -1.0f)) << button;
+        // Crouching ends the dash before he turns.
+        hold(kDown);
+        step(2);
+        release(kDown);
+        step(2);
+        ASSERT_EQ(player->moveFlags & cPlBase::kMoveDashing, 0u);
+        frames = 0;
+    }
 }
 
 TEST_F(cPlTorhavenTest, OneShellPerThrowWhateverTheSpeed)
