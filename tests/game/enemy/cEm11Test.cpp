@@ -251,4 +251,38 @@ TEST_F(cEm11Test, ACarrierDropsOnceAndNeverForAPlayerBehindIt)
     }
     EXPECT_EQ(hoppers().size(), 1u);
 }
+TEST_F(cEm11Test, WithoutTheirSpriteSetsAHopperAndACarrierLeaveUndefeatedWithALineEach)
+{
+    struct cBareHopper : cEm11a
+    {
+        cBareHopper() : cEm11a(IceVector3(200.0f, kHopperFloor, 0.0f), 0, 0, 0, 0, 0) {}
+        const char* getSpriteFile() override { return "Em11_missing.osb"; }
+    };
+    struct cBareCarrier : cEm12a
+    {
+        cBareCarrier() : cEm12a(IceVector3(200.0f, 120.0f, 0.0f), 1, 0, 0, 0, 0) {}
+        const char* getSpriteFile() override { return "Em12_missing.osb"; }
+    };
+    player(360.0f);
+    const std::vector<IceTSharedPointer<cEmCommonBaseWork>> bare = {
+        IceTSharedPointer<cEmCommonBaseWork>(new cBareHopper),
+        IceTSharedPointer<cEmCommonBaseWork>(new cBareCarrier)};
+    testing::internal::CaptureStderr();
+    for (const auto& e : bare)
+    {
+        e->attachToLayer(cEm11::kLayer, nullptr, true);
+    }
+    step(2);
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const auto& e : bare)
+    {
+        EXPECT_TRUE(e->isEndRequested());
+        EXPECT_FALSE(e->isFinished());
+    }
+    for (const char* set : {"Em11_missing.osb", "Em12_missing.osb"})
+    {
+        EXPECT_NE(said.find(std::string("sprite set ") + set + " is not loaded"), std::string::npos) << said;
+    }
+}
+
 } // namespace

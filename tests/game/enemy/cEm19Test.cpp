@@ -326,3 +326,21 @@ TEST_F(cEm19Test, AShellFliesItsParabolaAndTheFloorDoesNotEndIt)
         EXPECT_TRUE(s->isEndRequested());
     }
 }
+
+TEST_F(cEm19Test, WithoutItsSpriteSetItLeavesUndefeatedWithALine)
+{
+    struct cBare : cEm19
+    {
+        cBare() : cEm19(IceVector3(kEm19PenMiddle, kEm19Floor, 0.0f), 0, 0, 0, 0, 0) {}
+        const char* getSpriteFile() override { return "Em_19_missing.osb"; }
+    };
+    player(kEm19PenMiddle + 100.0f);
+    IceTSharedPointer<cBare> e(new cBare);
+    testing::internal::CaptureStderr();
+    e->attachToLayer(cEm19::kLayer, nullptr, true);
+    step(2);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(e->isEndRequested());
+    EXPECT_FALSE(e->isFinished());
+    EXPECT_NE(said.find("cEm19: sprite set Em_19_missing.osb is not loaded"), std::string::npos) << said;
+}

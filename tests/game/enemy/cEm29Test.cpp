@@ -219,4 +219,23 @@ TEST_F(cEm29Test, WalkingOffALedgeItFallsAtTwiceThePaceAndWalksOnAfterItsRest)
     step(16);
     EXPECT_EQ(motionOf(e), motion(cEm29::kMotionMove));
 }
+TEST_F(cEm29Test, WithoutItsSpriteSetItLeavesUndefeatedWithALine)
+{
+    // Not running on unseen: it leaves as the other enemies do.
+    struct cBare : cEm29
+    {
+        cBare() : cEm29(IceVector3(200.0f, kEm29Ground, 0.0f), 2, 0, 0, 0, 0) {}
+        const char* getSpriteFile() override { return "Em_29_missing.osb"; }
+    };
+    bodyPlayer(320.0f, kEm29Ground);
+    IceTSharedPointer<cBare> e(new cBare);
+    testing::internal::CaptureStderr();
+    e->attachToLayer(cEm29::kLayer, nullptr, true);
+    step(2);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(e->isEndRequested());
+    EXPECT_FALSE(e->isFinished());
+    EXPECT_NE(said.find("cEm29: sprite set Em_29_missing.osb is not loaded"), std::string::npos) << said;
+}
+
 } // namespace

@@ -352,4 +352,36 @@ TEST_F(cEm30BossTest, TheBossFormWritesNineAfterDeadOrAtOnceWhenFrozen)
         EXPECT_EQ(cWork::getBossState(), cEventBase::kBossFight) << "nine is written once";
     }
 }
+TEST_F(cEm30Test, WithoutTheirSpriteSetsBothFormsLeaveUndefeatedWithALineEach)
+{
+    struct cBareA : cEm30a
+    {
+        cBareA() : cEm30a(IceVector3(kEm30X, kEm30Y, 0.0f), 0, 0, 0, 0, 0) {}
+        const char* getSpriteFile() override { return "Em_30_a_missing.osb"; }
+    };
+    struct cBareB : cEm30b
+    {
+        cBareB() : cEm30b(IceVector3(kEm30X + 40.0f, kEm30Y, 0.0f), 0, 0, 0, 0, 0) {}
+        const char* getSpriteFile() override { return "Em_30_b_missing.osb"; }
+    };
+    player(kEm30X);
+    const std::vector<IceTSharedPointer<cEm30a>> bare = {IceTSharedPointer<cEm30a>(new cBareA),
+                                                         IceTSharedPointer<cEm30a>(new cBareB)};
+    testing::internal::CaptureStderr();
+    for (const auto& e : bare)
+    {
+        e->attachToLayer(cEm30a::kLayer, nullptr, true);
+    }
+    step(2);
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const auto& e : bare)
+    {
+        EXPECT_TRUE(e->isEndRequested());
+        EXPECT_FALSE(e->isFinished());
+    }
+    for (const char* set : {"Em_30_a_missing.osb", "Em_30_b_missing.osb"})
+    {
+        EXPECT_NE(said.find(std::string("sprite set ") + set + " is not loaded"), std::string::npos) << said;
+    }
+}
 } // namespace
