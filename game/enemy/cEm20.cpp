@@ -5,6 +5,7 @@
 #include "game/enemy/cEmPlayerView.h"
 #include "game/enemy/shot/cEshEm20.h"
 #include "game/event/cEventBase.h"
+#include "game/framework/cWaitLimit.h"
 #include "game/framework/sApplication.h"
 
 #include <cmath>
@@ -619,6 +620,7 @@ bool cEm20b::app(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
+        cWaitLimit landing;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     if (leaveWithoutSprites("cEm20b"))
@@ -629,7 +631,8 @@ bool cEm20b::app(IceContext& ctx, IceContext::Stack& st)
     setOnGroundFlag(0);
     setMotionChannel(IceObjMotion::kPosY, 0.0f, kFallAcceleration, kEm20Endless);
     ICE_CO_YIELD();
-    while (isOnGroundFlag() == 0)
+    lo->landing.start(kFallLimit, "cEm20b", "its first fall to land");
+    while (isOnGroundFlag() == 0 && !lo->landing.expired())
     {
         ICE_CO_YIELD();
     }

@@ -249,6 +249,9 @@ public:
     static constexpr uint32_t kType = kKindEnemy << 16 | kIndex;
     static constexpr const char* kPreload = "Em_20_b.osb";
     static constexpr float kFallAcceleration = -0.45351475f;
+    /// The most frames its first fall waits to land: over a pit it never does, and the battle it closes
+    /// would wait on it for good.
+    static constexpr int32_t kFallLimit = 300;
     static const Row kRow;
 
     cEm20b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
