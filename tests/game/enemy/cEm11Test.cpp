@@ -264,25 +264,7 @@ TEST_F(cEm11Test, WithoutTheirSpriteSetsAHopperAndACarrierLeaveUndefeatedWithALi
         const char* getSpriteFile() override { return "Em12_missing.osb"; }
     };
     player(360.0f);
-    const std::vector<IceTSharedPointer<cEmCommonBaseWork>> bare = {
-        IceTSharedPointer<cEmCommonBaseWork>(new cBareHopper),
-        IceTSharedPointer<cEmCommonBaseWork>(new cBareCarrier)};
-    testing::internal::CaptureStderr();
-    for (const auto& e : bare)
-    {
-        e->attachToLayer(cEm11::kLayer, nullptr, true);
-    }
-    step(2);
-    const std::string said = testing::internal::GetCapturedStderr();
-    for (const auto& e : bare)
-    {
-        EXPECT_TRUE(e->isEndRequested());
-        EXPECT_FALSE(e->isFinished());
-    }
-    for (const char* set : {"Em11_missing.osb", "Em12_missing.osb"})
-    {
-        EXPECT_NE(said.find(std::string("sprite set ") + set + " is not loaded"), std::string::npos) << said;
-    }
+    expectLeaveWithoutSprites(cEm11::kLayer, {new cBareHopper, new cBareCarrier},
+                              {"Em11_missing.osb", "Em12_missing.osb"});
 }
-
 } // namespace

@@ -335,12 +335,5 @@ TEST_F(cEm19Test, WithoutItsSpriteSetItLeavesUndefeatedWithALine)
         const char* getSpriteFile() override { return "Em_19_missing.osb"; }
     };
     player(kEm19PenMiddle + 100.0f);
-    IceTSharedPointer<cBare> e(new cBare);
-    testing::internal::CaptureStderr();
-    e->attachToLayer(cEm19::kLayer, nullptr, true);
-    step(2);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(e->isEndRequested());
-    EXPECT_FALSE(e->isFinished());
-    EXPECT_NE(said.find("cEm19: sprite set Em_19_missing.osb is not loaded"), std::string::npos) << said;
+    expectLeaveWithoutSprites(cEm19::kLayer, {new cBare}, {"Em_19_missing.osb"});
 }

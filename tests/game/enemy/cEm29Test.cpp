@@ -228,14 +228,6 @@ TEST_F(cEm29Test, WithoutItsSpriteSetItLeavesUndefeatedWithALine)
         const char* getSpriteFile() override { return "Em_29_missing.osb"; }
     };
     bodyPlayer(320.0f, kEm29Ground);
-    IceTSharedPointer<cBare> e(new cBare);
-    testing::internal::CaptureStderr();
-    e->attachToLayer(cEm29::kLayer, nullptr, true);
-    step(2);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(e->isEndRequested());
-    EXPECT_FALSE(e->isFinished());
-    EXPECT_NE(said.find("cEm29: sprite set Em_29_missing.osb is not loaded"), std::string::npos) << said;
+    expectLeaveWithoutSprites(cEm29::kLayer, {new cBare}, {"Em_29_missing.osb"});
 }
-
 } // namespace

@@ -365,23 +365,7 @@ TEST_F(cEm30Test, WithoutTheirSpriteSetsBothFormsLeaveUndefeatedWithALineEach)
         const char* getSpriteFile() override { return "Em_30_b_missing.osb"; }
     };
     player(kEm30X);
-    const std::vector<IceTSharedPointer<cEm30a>> bare = {IceTSharedPointer<cEm30a>(new cBareA),
-                                                         IceTSharedPointer<cEm30a>(new cBareB)};
-    testing::internal::CaptureStderr();
-    for (const auto& e : bare)
-    {
-        e->attachToLayer(cEm30a::kLayer, nullptr, true);
-    }
-    step(2);
-    const std::string said = testing::internal::GetCapturedStderr();
-    for (const auto& e : bare)
-    {
-        EXPECT_TRUE(e->isEndRequested());
-        EXPECT_FALSE(e->isFinished());
-    }
-    for (const char* set : {"Em_30_a_missing.osb", "Em_30_b_missing.osb"})
-    {
-        EXPECT_NE(said.find(std::string("sprite set ") + set + " is not loaded"), std::string::npos) << said;
-    }
+    expectLeaveWithoutSprites(cEm30a::kLayer, {new cBareA, new cBareB},
+                              {"Em_30_a_missing.osb", "Em_30_b_missing.osb"});
 }
 } // namespace
