@@ -16,8 +16,8 @@ class cGmkBs07;
 /// passes under him; when the room break's markers show, he remembers the one spot without a marker and
 /// hops from block to block onto it, stays there through the break, and steps off to the floor once the boss
 /// reappears over it, on the side the boss will not jump to. After the killing blow he waits at the screen's
-/// centre, clear of the ground crosses' paths, and climbs onto the centre block from a block beside the middle
-/// one as soon as the final attack raises them.
+/// centre, clear of the ground crosses' paths, and climbs onto the centre block from a block beside the
+/// middle one as soon as the final attack raises them.
 class cBs07Script final : public cBossScript
 {
 public:
