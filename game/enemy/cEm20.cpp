@@ -497,6 +497,7 @@ bool cEm20a::jump(IceContext& ctx, IceContext::Stack& st)
     {
         int32_t frames = 0;
         bool left = false;
+        cWaitLimit landing;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsjump);
     {
@@ -513,7 +514,8 @@ bool cEm20a::jump(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_YIELD();
     // The move a channel hands out reaches the body a frame late: the feet still stand on the floor the
     // frame after the take-off, which is no landing yet.
-    while (isOnGroundFlag() == 0 || (!lo->left && lo->frames < 3))
+    lo->landing.start(kFallLimit, "cEm20a", "its jump to land");
+    while ((isOnGroundFlag() == 0 || (!lo->left && lo->frames < 3)) && !lo->landing.expired())
     {
         lo->left = lo->left || isOnGroundFlag() == 0;
         ++lo->frames;

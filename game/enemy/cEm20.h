@@ -96,6 +96,9 @@ public:
     static constexpr uint32_t kSoundBack = 0x715DB642u;
     /// The swing sound stops once a loop of "swing" is back at or before this time.
     static constexpr float kSwingSoundEnd = 12.0f;
+    /// The most frames a fall (the boss form's first one, a jump's way down) waits to land: over a pit it
+    /// never does, and the battle the boss form closes would wait on it for good.
+    static constexpr int32_t kFallLimit = 300;
 
     enum Motion : int32_t
     {
@@ -249,9 +252,6 @@ public:
     static constexpr uint32_t kType = kKindEnemy << 16 | kIndex;
     static constexpr const char* kPreload = "Em_20_b.osb";
     static constexpr float kFallAcceleration = -0.45351475f;
-    /// The most frames its first fall waits to land: over a pit it never does, and the battle it closes
-    /// would wait on it for good.
-    static constexpr int32_t kFallLimit = 300;
     static const Row kRow;
 
     cEm20b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
