@@ -5,6 +5,7 @@
 #include "game/enemy/cEmPlayerView.h"
 #include "game/enemy/shot/cEshEm20.h"
 #include "game/event/cEventBase.h"
+#include "game/framework/cWaitLimit.h"
 #include "game/framework/sApplication.h"
 
 #include <cmath>
@@ -496,6 +497,7 @@ bool cEm20a::jump(IceContext& ctx, IceContext::Stack& st)
     {
         int32_t frames = 0;
         bool left = false;
+        cWaitLimit landing;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsjump);
     {
@@ -512,7 +514,8 @@ bool cEm20a::jump(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_YIELD();
     // The move a channel hands out reaches the body a frame late: the feet still stand on the floor the
     // frame after the take-off, which is no landing yet.
-    while (isOnGroundFlag() == 0 || (!lo->left && lo->frames < 3))
+    lo->landing.start(kFallLimit, "cEm20a", "its jump to land");
+    while ((isOnGroundFlag() == 0 || (!lo->left && lo->frames < 3)) && !lo->landing.expired())
     {
         lo->left = lo->left || isOnGroundFlag() == 0;
         ++lo->frames;
@@ -619,6 +622,7 @@ bool cEm20b::app(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
+        cWaitLimit landing;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     if (leaveWithoutSprites("cEm20b"))
@@ -629,7 +633,8 @@ bool cEm20b::app(IceContext& ctx, IceContext::Stack& st)
     setOnGroundFlag(0);
     setMotionChannel(IceObjMotion::kPosY, 0.0f, kFallAcceleration, kEm20Endless);
     ICE_CO_YIELD();
-    while (isOnGroundFlag() == 0)
+    lo->landing.start(kFallLimit, "cEm20b", "its first fall to land");
+    while (isOnGroundFlag() == 0 && !lo->landing.expired())
     {
         ICE_CO_YIELD();
     }

@@ -96,6 +96,9 @@ public:
     static constexpr uint32_t kSoundBack = 0x715DB642u;
     /// The swing sound stops once a loop of "swing" is back at or before this time.
     static constexpr float kSwingSoundEnd = 12.0f;
+    /// The most frames a fall (the boss form's first one, a jump's way down) waits to land: over a pit it
+    /// never does, and the battle the boss form closes would wait on it for good.
+    static constexpr int32_t kFallLimit = 300;
 
     enum Motion : int32_t
     {

@@ -130,6 +130,10 @@ bool cEm29::app(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    if (leaveWithoutSprites("cEm29"))
+    {
+        ICE_CO_END();
+    }
     {
         bool found = false;
         const IceVector3 p = getPos();

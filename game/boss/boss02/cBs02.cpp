@@ -12,6 +12,7 @@
 #include "game/framework/sApplication.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace
@@ -309,7 +310,7 @@ bool cBs02::postProc(IceContext& ctx, IceContext::Stack& st)
     for (;;)
     {
         // The work's own post-process advances the animator; its move of the frame is made here.
-        movePosWithParams(getMotion().getDelta(), kMoveBody, false, false);
+        movePosWithParams(getMotion().getDelta(), *mBody, false, false);
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();
@@ -493,10 +494,18 @@ bool cBs02::outFrame(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     setMotionChannel(IceObjMotion::kPosY, 0.0f, kFinaleRiseAcceleration, kEndless);
     setMapContacts(0, 0, 0, 0);
-    // A ceiling on screen stops the rise as well.
+    mBody = &kFinaleBody;
+    // A ceiling on screen stops the rise as well: the boss leaves the screen from under it.
     while (std::fabs(cameraY() - getPos().y) <= kFinaleRise && isCeiling() == 0)
     {
         ICE_CO_YIELD();
+    }
+    mBody = &kMoveBody;
+    if (isCeiling() != 0)
+    {
+        std::fprintf(stderr,
+                     "game: boss 2's rise out of the screen met a ceiling at y %.0f; it leaves from there.\n",
+                     static_cast<double>(getPos().y));
     }
     getMotion().stopMove();
     setDirection(1);
@@ -578,6 +587,7 @@ bool cBs02::finaleTackle(IceContext& ctx, IceContext::Stack& st)
     setMotionChannel(IceObjMotion::kPosX, kFinalDashSpeed * getTimeStep(), 0.0f, kEndless);
     setMapContacts(0, 0, 0, 0);
     lo->timer = 3.0f;
+    mBody = &kFinaleBody;
     // A wall before the screen's edge ends the dash as well.
     while (getPos().x <= screen().maxX - kFinalDashEdge && isWallRight() == 0)
     {
@@ -593,6 +603,14 @@ bool cBs02::finaleTackle(IceContext& ctx, IceContext::Stack& st)
             }
         }
         ICE_CO_YIELD();
+    }
+    // The boss keeps the finale's body: this frame's move, made after the dash has ended, meets the wall too.
+    if (isWallRight() != 0)
+    {
+        std::fprintf(
+            stderr,
+            "game: boss 2's last dash met a wall at x %.0f before the screen's edge; it ends there.\n",
+            static_cast<double>(getPos().x));
     }
     setTimeScale(1.0f);
     mActFlags.set(cBs02Flags::kDashEnded);

@@ -26,8 +26,12 @@ public:
     static constexpr int32_t kTypeIndex = 13;
     static constexpr int32_t kHitParamId = 171;
     static constexpr int32_t kFirstMotion = cBs02Names::kMiniDash;
-    /// The move body, and the body the intro finds the ground with.
+    /// The move body, and the body the intro finds the ground with. The move body passes full blocks (its
+    /// mask holds their shape code 0x10): the boss flies in from beyond the wall, tackles off the screen and
+    /// presses from above it. The finale's rise and last dash move with kFinaleBody instead, which meets
+    /// them, so a ceiling on the screen ends the rise and a wall before the screen's edge the dash.
     static constexpr MoveBody kMoveBody = {1.0f, 1.0f, 2, 2, 0x28020010u};
+    static constexpr MoveBody kFinaleBody = {1.0f, 1.0f, 2, 2, 0x28020000u};
     static constexpr MoveBody kProbeBody = {1.0f, 1.0f, 2, 2, 0};
     /// The ceiling probe's chip counts.
     static constexpr int32_t kCeilingChips = 15;
@@ -282,6 +286,8 @@ private:
     IceVector3 mHomePos;
     float mGroundY = 0.0f;
     float mCeilingY = 0.0f;
+    /// The body the post-process moves with: kMoveBody, or kFinaleBody for the finale's rise and dash.
+    const MoveBody* mBody = &kMoveBody;
     /// Where the press lands.
     float mPressY = 0.0f;
     int32_t mSide = 1;

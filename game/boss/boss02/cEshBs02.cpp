@@ -746,6 +746,13 @@ bool cEshBs02::hafeBody(IceContext& ctx, IceContext::Stack& st)
         }
         ICE_CO_YIELD();
     }
+    if (isWallLeft() != 0 || isWallRight() != 0)
+    {
+        std::fprintf(
+            stderr,
+            "game: boss 2's half body met a wall at x %.0f before the screen's edge; it bursts there.\n",
+            static_cast<double>(getPos().x));
+    }
     {
         const IceVector3 at = getPos();
         (void)createBlood(IceVector3(at.x + kHalfEdge, at.y, at.z), owner(), getDirection(), getPlacement(), 0.0f);

@@ -90,12 +90,14 @@ public:
     static constexpr int32_t kTypeIndex = 32;
     static constexpr int32_t kDrawLayer = 16;
     static constexpr int32_t kEffectSceneLayer = 8;
-    /// Move bodies: the water shell, the icicle, the stones, the rondo shell, the half body.
+    /// Move bodies: the water shell, the icicle, the stones, the rondo shell, the half body. The stones pass
+    /// full blocks (their mask holds the shape code 0x10): they fall to the screen's bottom edge whatever
+    /// lies between. The half body meets them, so a wall before the screen's edge ends its flight.
     static constexpr MoveBody kShellBody = {16.0f, 10.0f, 2, 2, 0x10000u};
     static constexpr MoveBody kIcicleBody = {16.0f, 16.0f, 2, 2, 0x20030000u};
     static constexpr MoveBody kStoneBody = {16.0f, 16.0f, 2, 2, 0x28020010u};
     static constexpr MoveBody kRondoBody = {16.0f, 10.0f, 2, 2, 0x10010u};
-    static constexpr MoveBody kHalfBody = {16.0f, 10.0f, 2, 2, 0x28020010u};
+    static constexpr MoveBody kHalfBody = {16.0f, 10.0f, 2, 2, 0x28020000u};
 
     /// The water shell's speed, pixels a second.
     static constexpr float kShellSpeed = 400.0f;

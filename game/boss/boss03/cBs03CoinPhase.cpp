@@ -6,6 +6,7 @@
 #include "game/boss/boss03/cEshBs03Coin.h"
 #include "game/boss/cBsKit.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cWaitLimit.h"
 
 #include <cmath>
 
@@ -37,6 +38,11 @@ constexpr float kShortOfLine = 32.0f;
 constexpr float kShake = 4.0f;
 constexpr float kShakeFrames = 8.0f;
 constexpr float kHitWait = 30.0f;
+/// The most frames the sweep may take to cross its line (about 500 at normal speed) and a return to cross
+/// its own (about 40, or 150 when the coins were knocked off): a hand with no direction to sweep, at the
+/// boss's origin, never crosses either.
+constexpr int32_t kSweepLimit = 900;
+constexpr int32_t kReturnLimit = 300;
 
 /// The step from `previous` to `current` went over `line`; a point on the line has crossed nothing.
 bool crossed(float previous, float current, float line)
@@ -164,6 +170,7 @@ bool cBs03::subCoinAttackMove(IceContext& ctx, IceContext::Stack& st)
         float elapsed = 0.0f;
         float lastStep = 0.0f;
         uint8_t coinsGone = 0;
+        cWaitLimit line;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgssubCoinAttackMove);
     if (findPartSeq(args->key) == nullptr)
@@ -178,7 +185,9 @@ bool cBs03::subCoinAttackMove(IceContext& ctx, IceContext::Stack& st)
         lo->lineX2 = -kFarLine * u.x;
         lo->previous = getSubObjPos(args->key);
     }
-    while (lo->coinsGone == 0 && !crossed(lo->previous.x, getSubObjPos(args->key).x, lo->lineX1))
+    lo->line.start(kSweepLimit, "cBs03", "a coin sweep to cross its line");
+    while (lo->coinsGone == 0 && !crossed(lo->previous.x, getSubObjPos(args->key).x, lo->lineX1) &&
+           !lo->line.expired())
     {
         if (findPartSeq(args->key) == nullptr)
         {
@@ -213,9 +222,10 @@ bool cBs03::subCoinAttackMove(IceContext& ctx, IceContext::Stack& st)
         lo->previous = getSubObjPos(args->key);
         // A hand whose coins were all knocked off while it was still outside the line only has to get
         // back beyond it: waiting for it to cross the line from inside would send it off for ever.
+        lo->line.start(kReturnLimit, "cBs03", "a hand's return to cross its line");
         while (findPartSeq(args->key) != nullptr &&
                !crossed(lo->previous.x, getSubObjPos(args->key).x, lo->lineX2) &&
-               !beyond(getSubObjPos(args->key).x, lo->lineX2))
+               !beyond(getSubObjPos(args->key).x, lo->lineX2) && !lo->line.expired())
         {
             {
                 IceVector3 offset = getSubObjPos(args->key);
@@ -236,8 +246,9 @@ bool cBs03::subCoinAttackMove(IceContext& ctx, IceContext::Stack& st)
         playCue(*this, kSoundCoinHit, kVoice1);
         ICE_CO_CALL(&cBs03::waitProc, new IceCoArgswaitProc(kHitWait));
         lo->previous = getSubObjPos(args->key);
+        lo->line.start(kReturnLimit, "cBs03", "a hand's return to cross its line");
         while (findPartSeq(args->key) != nullptr &&
-               !crossed(lo->previous.x, getSubObjPos(args->key).x, lo->lineX2))
+               !crossed(lo->previous.x, getSubObjPos(args->key).x, lo->lineX2) && !lo->line.expired())
         {
             {
                 IceVector3 offset = getSubObjPos(args->key);

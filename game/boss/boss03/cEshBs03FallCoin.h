@@ -76,7 +76,9 @@ public:
     static constexpr float kGravity = -0.45351475f;
     static constexpr float kEndless = 3.4028235e38f;
     static constexpr float kStepLimit = 4.0f;
-    static constexpr MoveBody kMoveBody = {16.0f, 16.0f, 1, 1, 0x28020010u};
+    /// Its mask leaves out the full block's shape code (0x10), which would let the coin through every floor
+    /// and platform it lands on.
+    static constexpr MoveBody kMoveBody = {16.0f, 16.0f, 1, 1, 0x28020000u};
     static constexpr float kBurstSpeed = 4.0f;
     static constexpr uint32_t kBurstPieces = 2;
 

@@ -9,6 +9,7 @@
 #include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cWaitLimit.h"
 #include "game/framework/sApplication.h"
 #include "game/gimmick/cGmk33.h"
 #include "game/gimmick/cGmkChips.h"
@@ -411,6 +412,7 @@ bool cBs05::demo(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
+        cWaitLimit rise;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     while (!bossStateReached(cStageEvent::kBossIntro))
@@ -453,7 +455,8 @@ bool cBs05::demo(IceContext& ctx, IceContext::Stack& st)
 
     (void)playMotionIndex(kDemoJump, true);
     setMotionChannel(IceObjMotion::kPosY, 0.0f, kIntroRise, kEndless);
-    while (std::fabs(cameraY() - getPos().y) <= kOffScreen)
+    lo->rise.start(kMoveLimit, "cBs05", "its rise out of the screen");
+    while (std::fabs(cameraY() - getPos().y) <= kOffScreen && !lo->rise.expired())
     {
         ICE_CO_YIELD();
     }
@@ -596,13 +599,15 @@ bool cBs05::leaveTop(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
+        cWaitLimit rise;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsleaveTop);
     (void)playMotionIndex(args->squat, true);
     ICE_CO_CALL(&cBs05::seqEndWait, new IceCoArgs);
     (void)playMotionIndex(args->jumpMotion, true);
     setMotionChannel(IceObjMotion::kPosY, 0.0f, kOutFrameRise, kEndless);
-    while (std::fabs(cameraY() - getPos().y) <= kOffScreen)
+    lo->rise.start(kMoveLimit, "cBs05", "its rise out of the screen");
+    while (std::fabs(cameraY() - getPos().y) <= kOffScreen && !lo->rise.expired())
     {
         ICE_CO_YIELD();
     }

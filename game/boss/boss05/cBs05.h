@@ -48,6 +48,10 @@ public:
     static constexpr float kOffScreen = 120.0f;
     static constexpr float kIntroRise = 4.0f / 9.0f;
     static constexpr float kOutFrameRise = 32.0f / 81.0f;
+    /// The most frames a move that must carry the boss somewhere may take: out over the screen's top (about
+    /// 35), down onto its ground, along the last dash. Its body meets every chip, so a ceiling or a ledge in
+    /// the way would hold it back for good.
+    static constexpr int32_t kMoveLimit = 300;
 
     /// The glide: its frames, the loop curve's frames and slopes, the darts' drop lines.
     static constexpr float kGlideFrames = 80.0f;

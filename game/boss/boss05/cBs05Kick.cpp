@@ -8,6 +8,7 @@
 #include "engine/core/IceObjMotion.h"
 #include "game/boss/boss05/cEffBs05.h"
 #include "game/enemy/cEmPlayerView.h"
+#include "game/framework/cWaitLimit.h"
 
 #include <cstddef>
 
@@ -182,6 +183,7 @@ bool cBs05::jump(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
+        cWaitLimit landing;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     {
@@ -191,7 +193,8 @@ bool cBs05::jump(IceContext& ctx, IceContext::Stack& st)
         const float start = at.y - mGroundY;
         setJump(dx, start + kJumpApex, start, kJumpGravity);
     }
-    while (getPos().y >= mGroundY + 1.0f)
+    lo->landing.start(kMoveLimit, "cBs05", "its jump back to come down");
+    while (getPos().y >= mGroundY + 1.0f && !lo->landing.expired())
     {
         ICE_CO_YIELD();
     }

@@ -7,6 +7,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceObjMotion.h"
+#include "game/framework/cWaitLimit.h"
 #include "game/framework/sApplication.h"
 
 using namespace cBs05Names;
@@ -114,6 +115,7 @@ bool cBs05::thunderDestruction(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
+        cWaitLimit dash;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     ICE_CO_CALL(&cBs05::outFrameDie, new IceCoArgsoutFrameDie(kCentreColumn));
@@ -152,12 +154,14 @@ bool cBs05::thunderDestruction(IceContext& ctx, IceContext::Stack& st)
     (void)playMotionIndex(kSpDash, true);
     calcGlideVector();
     getMotion().startMove(IceObjMotion::kPosX, IceObjMotion::kMoveLinear, mGlideVector.x, kDashFrames);
-    while (getPos().x > kLastBrakeFrom)
+    lo->dash.start(kMoveLimit, "cBs05", "its last dash to reach the brake");
+    while (getPos().x > kLastBrakeFrom && !lo->dash.expired())
     {
         ICE_CO_YIELD();
     }
     calcKickTarget();
-    while (mKickTargetX < getPos().x)
+    lo->dash.start(kMoveLimit, "cBs05", "its last dash to reach the kick");
+    while (mKickTargetX < getPos().x && !lo->dash.expired())
     {
         ICE_CO_YIELD();
     }

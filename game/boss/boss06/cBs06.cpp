@@ -5,6 +5,7 @@
 #include "game/boss/boss06/cEshBs06BloodyRain.h"
 #include "game/enemy/cEmKit.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cWaitLimit.h"
 #include "game/framework/sApplication.h"
 
 #include <cmath>
@@ -404,6 +405,7 @@ bool cBs06::appRise(IceContext& ctx, IceContext::Stack& st)
     struct IceCoLocalImpl : IceCoLocal
     {
         float target = 0.0f;
+        cWaitLimit rise;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     while (!mStatusA.has(cBs06Status::kArrived))
@@ -414,7 +416,8 @@ bool cBs06::appRise(IceContext& ctx, IceContext::Stack& st)
     setPos(getPos() + IceVector3(0.0f, kRiseJump, 0.0f));
     setMotionChannelEntry(IceObjMotion::kPosY, kRiseSpeed, kEndless);
     lo->target = groundHeight() + kHoverHeight;
-    while (lo->target > getPos().y)
+    lo->rise.start(kRiseLimit, "cBs06", "its rise to its hover height");
+    while (lo->target > getPos().y && !lo->rise.expired())
     {
         ICE_CO_YIELD();
     }
@@ -541,6 +544,7 @@ bool cBs06::deadreaction(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
+        cWaitLimit wait;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     ICE_CO_CALL(&cBs06::flashWhiteIn, new IceCoArgsflashWhite(kFlashFrames));
@@ -554,7 +558,8 @@ bool cBs06::deadreaction(IceContext& ctx, IceContext::Stack& st)
     {
         throwParasols();
     }
-    while (isOnGroundFlag() == 0)
+    lo->wait.start(kDeathFallLimit, "cBs06", "its death fall to land");
+    while (isOnGroundFlag() == 0 && !lo->wait.expired())
     {
         ICE_CO_YIELD();
     }
@@ -581,7 +586,9 @@ bool cBs06::deadreaction(IceContext& ctx, IceContext::Stack& st)
         storm->raise(cEshBs06BloodyStorm::kGo);
     }
 
-    while (!mStatusB.has(cBs06Status::kStormDone))
+    // A storm that is gone tells nothing more.
+    lo->wait.start(kStormLimit, "cBs06", "its blood storm to be done");
+    while (!mStatusB.has(cBs06Status::kStormDone) && mStorm.get() != nullptr && !lo->wait.expired())
     {
         ICE_CO_YIELD();
     }

@@ -113,6 +113,9 @@ public:
     static constexpr float kWhirlWait = 120.0f;
     static constexpr float kRiseJump = 8.0f;
     static constexpr float kRiseSpeed = 0.5f;
+    /// The most frames the rise to the hover height may take (about 210): a ceiling under that height would
+    /// hold it back for good.
+    static constexpr int32_t kRiseLimit = 600;
     static constexpr float kHoverHeight = 104.0f;
     static constexpr float kAppealWait = 60.0f;
     static constexpr float kAfterAppealWait = 30.0f;
@@ -144,11 +147,19 @@ public:
     static constexpr float kHardRainStandby = 60.0f;
     static constexpr float kRainStartWait = 10.0f;
     static constexpr float kRainAfterWait = 10.0f;
+    /// The most frames the action waits for its rain to fall and to end: the rain falls 10 frames after it is
+    /// made and ends 110 after that, but one culled off the screen before it falls tells only its end.
+    static constexpr int32_t kRainFallLimit = 60;
+    static constexpr int32_t kRainEndLimit = 240;
 
     /// The death: the flash's halves, the fall's pull, the waits.
     static constexpr float kFlashFrames = 8.0f;
     static constexpr float kFallAcceleration = -0.15f;
     static constexpr float kDeathWait = 60.0f;
+    /// The most frames the death waits for its fall to land (over a pit it never does) and for the storm it
+    /// raises to say it is done (its runs end at walls a room may not have in reach).
+    static constexpr int32_t kDeathFallLimit = 240;
+    static constexpr int32_t kStormLimit = 1800;
 
     /// The room's named background animation of the blood rain.
     static constexpr uint32_t kRoomBlood = IceNameHash("RoomBlood");

@@ -5,6 +5,7 @@
 #include "engine/world/IceScroll.h"
 #include "game/boss/boss06/cEshBs06BloodyRain.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cWaitLimit.h"
 #include "game/framework/sApplication.h"
 #include "game/gimmick/cGmkChips.h"
 
@@ -234,6 +235,7 @@ bool cBs06::actionBloodyRain(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
+        cWaitLimit wait;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     enterAction(kActBloodyRain);
@@ -244,11 +246,13 @@ bool cBs06::actionBloodyRain(IceContext& ctx, IceContext::Stack& st)
     (void)playMotionIndex(kBloodyRain, true);
     ICE_CO_CALL(&cBs06::waitProc, new IceCoArgswaitProc(kRainStartWait));
     (void)cEshBs06BloodyRain::create(this);
-    while (!startRoomBlood())
+    lo->wait.start(kRainFallLimit, "cBs06", "its blood rain to fall");
+    while (!startRoomBlood() && !lo->wait.expired())
     {
         ICE_CO_YIELD();
     }
-    while (!mStatusA.has(cBs06Status::kRainFinished))
+    lo->wait.start(kRainEndLimit, "cBs06", "its blood rain to end");
+    while (!mStatusA.has(cBs06Status::kRainFinished) && !lo->wait.expired())
     {
         ICE_CO_YIELD();
     }

@@ -4,6 +4,7 @@
 #include "engine/core/IceObjMotion.h"
 #include "engine/world/IcePlayer.h"
 #include "game/boss/boss06/cBs06ShotNames.h"
+#include "game/framework/cWaitLimit.h"
 #include "game/framework/sApplication.h"
 
 #include <cmath>
@@ -239,6 +240,7 @@ bool cEshBs06BloodyStorm::MovePLFarWall(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
+        cWaitLimit wall;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     {
@@ -258,7 +260,8 @@ bool cEshBs06BloodyStorm::MovePLFarWall(IceContext& ctx, IceContext::Stack& st)
         getMotion().stopChannel(IceObjMotion::kPosX);
         setMotionChannel(IceObjMotion::kPosX, mStepLimit, 0.0f, kStormEndless);
     }
-    while (!touchesWall(mSign))
+    lo->wall.start(kFarWallLimit, "cEshBs06BloodyStorm", "the far wall");
+    while (!touchesWall(mSign) && !lo->wall.expired())
     {
         ICE_CO_YIELD();
     }
@@ -271,7 +274,7 @@ bool cEshBs06BloodyStorm::MoveAttack(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
-        float crossing = 0.0f;
+        cWaitLimit wall;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     ICE_CO_CALL(&cEshBs06BloodyStorm::waitProc, new IceCoArgswaitProc(kFacePause));
@@ -285,19 +288,16 @@ bool cEshBs06BloodyStorm::MoveAttack(IceContext& ctx, IceContext::Stack& st)
     mSign = -mSign;
     setMotionChannel(IceObjMotion::kPosX, 0.0f, mSign * kCrossAcceleration, kStormEndless);
     mStepLimit = mSign * kCrossSpeed;
-    lo->crossing = 0.0f;
     while (std::fabs(getMotionVelocity(IceObjMotion::kPosX)) < kCrossSpeed)
     {
-        lo->crossing += getTimeStep();
         ICE_CO_YIELD();
     }
     getMotion().stopChannel(IceObjMotion::kPosX);
     setMotionChannel(IceObjMotion::kPosX, mSign * kCrossSpeed, 0.0f, kStormEndless);
     // A crossing that meets no wall (none in the room on that side) still comes to its impact.
-    while (!touchesWall(getMotionVelocity(IceObjMotion::kPosX) < 0.0f ? -1.0f : 1.0f) &&
-           lo->crossing < kCrossLimit)
+    lo->wall.start(kCrossLimit, "cEshBs06BloodyStorm", "the wall its crossing ends at");
+    while (!touchesWall(getMotionVelocity(IceObjMotion::kPosX) < 0.0f ? -1.0f : 1.0f) && !lo->wall.expired())
     {
-        lo->crossing += getTimeStep();
         ICE_CO_YIELD();
     }
     {

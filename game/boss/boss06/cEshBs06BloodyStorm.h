@@ -41,8 +41,10 @@ public:
     static constexpr float kSplitFrames = 120.0f;
     static constexpr float kCrossAcceleration = 0.2f;
     static constexpr float kCrossSpeed = 4.0f;
-    /// A crossing that meets no wall in this time comes to its impact all the same.
-    static constexpr float kCrossLimit = 300.0f;
+    /// A run to the far wall, or a crossing, that meets no wall in this many frames (a side of the room
+    /// without one) goes on as if it had met it: the run on to the crossing, the crossing to its impact.
+    static constexpr int32_t kFarWallLimit = 400;
+    static constexpr int32_t kCrossLimit = 300;
     static constexpr float kImpactShake = 6.0f;
     static constexpr float kFaceShake = 12.0f;
     static constexpr float kShakeFrames = 18.0f;

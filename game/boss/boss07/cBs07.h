@@ -169,6 +169,8 @@ public:
     static constexpr float kFinalFlashFrames = 8.0f;
     static constexpr float kFinalFallAcceleration = -0.15f;
     static constexpr float kFinalLandedWait = 60.0f;
+    /// The most frames the final attack waits for its fall to land: over a pit it never does.
+    static constexpr int32_t kFinalFallLimit = 240;
     static constexpr float kFinalDimmedWait = 60.0f;
     static constexpr float kFinalChargeWait = 180.0f;
     static constexpr float kFinalMarkedExtra = 4.0f;

@@ -6,6 +6,7 @@
 #include "game/boss/boss07/cEffBs07.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cWaitLimit.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sParamInfo.h"
 #include "game/gimmick/cGmkChips.h"
@@ -514,6 +515,7 @@ bool cBs07::atkGroundCross(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
+        cWaitLimit fall;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     mStatusA.set(cBs07Status::kEarthOver | cBs07Status::kBreakPhase | cBs07Status::kImpact |
@@ -533,7 +535,8 @@ bool cBs07::atkGroundCross(IceContext& ctx, IceContext::Stack& st)
     fallOffTheWallFace();
     setMotionChannel(IceObjMotion::kPosY, 0.0f, kFinalFallAcceleration, kEndless);
     mStatusB.set(cBs07Status::kFalling);
-    while (isOnGroundFlag() == 0)
+    lo->fall.start(kFinalFallLimit, "cBs07", "its death fall to land");
+    while (isOnGroundFlag() == 0 && !lo->fall.expired())
     {
         ICE_CO_YIELD();
     }

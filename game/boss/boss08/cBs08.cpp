@@ -12,6 +12,7 @@
 #include "game/framework/cScene.h"
 #include "game/framework/cStageEvent.h"
 #include "game/framework/cTaskCamera.h"
+#include "game/framework/cWaitLimit.h"
 #include "game/framework/TitleUtil.h"
 #include "game/framework/sApplication.h"
 #include "game/player/cPlWork.h"
@@ -672,6 +673,7 @@ bool cBs08::death(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
+        cWaitLimit leap;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     if (cStageEvent* event = getStageEvent())
@@ -726,7 +728,8 @@ bool cBs08::death(IceContext& ctx, IceContext::Stack& st)
         getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveAccelerate + IceObjMotion::kMoveEndless,
                               camera.y + kLeapAboveCamera - p.y, kLeapFrames);
     }
-    while (getPos().y < cameraPos().y + kLeapAboveCamera)
+    lo->leap.start(kLeapLimit, "cBs08", "its death leap to clear the screen");
+    while (getPos().y < cameraPos().y + kLeapAboveCamera && !lo->leap.expired())
     {
         ICE_CO_YIELD();
     }

@@ -182,6 +182,9 @@ public:
     static constexpr float kAngerFrames = 120.0f;
     static constexpr float kLeapFrames = 60.0f;
     static constexpr float kLeapAboveCamera = 240.0f;
+    /// The most frames the death waits for its leap to carry it over the screen: what its body meets on the
+    /// way (a slope's chips, a solid body) can hold it back for good.
+    static constexpr int32_t kLeapLimit = 180;
 
     /// The record each camel shell of a ring is made from; the boss rewrites it before every ring.
     struct CamelSpawn

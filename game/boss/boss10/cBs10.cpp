@@ -6,6 +6,7 @@
 #include "game/boss/boss10/cGmkBs10Control.h"
 #include "game/framework/cMissingData.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cWaitLimit.h"
 #include "game/framework/sApplication.h"
 #include "game/gimmick/cGmkDebris.h"
 
@@ -655,6 +656,7 @@ bool cBs10::fallingMoveY(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
+        cWaitLimit landing;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsfallingMoveY);
     setOnGroundFlag(0);
@@ -663,8 +665,10 @@ bool cBs10::fallingMoveY(IceContext& ctx, IceContext::Stack& st)
     mFallLimited = 1;
     // A hop starts on the ground and stays there for the frame before its first step: only a boss that is
     // no longer rising has landed.
-    while ((isOnGroundFlag() == 0 && isFloor() == 0 && isCeiling() == 0) ||
-           (isCeiling() == 0 && getMotionVelocity(IceObjMotion::kPosY) > 0.0f))
+    lo->landing.start(kLandingLimit, "cBs10", "a fall to land");
+    while (((isOnGroundFlag() == 0 && isFloor() == 0 && isCeiling() == 0) ||
+            (isCeiling() == 0 && getMotionVelocity(IceObjMotion::kPosY) > 0.0f)) &&
+           !lo->landing.expired())
     {
         ICE_CO_YIELD();
     }

@@ -21,6 +21,17 @@ public:
     virtual void startDeathReaction() = 0;
     /// Whether Ostric's chant has been broken (the boss then does not die the plain way).
     virtual bool isOstricChantBroken() = 0;
+    /// Whether Ostric's chant has been released (the boss then dies). In the reaper, with no copy left to
+    /// chant nothing can break it any more: a director answers true then.
+    virtual bool isOstricChantReleased() = 0;
+    /// The reaper's calls: the Vekkel copy's bat volley starts; whether the Ostric and the Vekkel copy are
+    /// still busy (the player's death waits for both); each copy plays its first death motion.
+    virtual void startVekkelAttack() = 0;
+    virtual bool isOstricBusy() const = 0;
+    virtual bool isVekkelBusy() const = 0;
+    virtual void corviaPlayDead1() = 0;
+    virtual void ostricPlayDead1() = 0;
+    virtual void vekkelPlayDead1() = 0;
     /// The points the boss throws and fires at: the Ostric copy's and the Vekkel copy's centres, and the
     /// point it aims at. Each writes `out` and answers true when it finds one; none is found by default.
     virtual bool getOstricPos(IceVector3& /*out*/) { return false; }
@@ -100,6 +111,9 @@ public:
     static constexpr float kMuzzleHigh = 8.0f;
     /// The fall of the moves is limited to this many pixels a frame.
     static constexpr float kFallLimit = 8.0f;
+    /// The most frames a fall, or a wait for the boss to stand on the ground, may last: over a pit it never
+    /// lands, and it then goes on where it is.
+    static constexpr int32_t kLandingLimit = 300;
     /// The chain's crossing: it ends this far inside the screen's edge in front, at this speed.
     static constexpr float kWallPoint = 176.0f;
     static constexpr float kChainRunSpeed = 6.5f;
@@ -282,7 +296,8 @@ public:
     };
     bool straightMoveX(IceContext& ctx, IceContext::Stack& st);
     /// Falls (or rises first) with the start velocity and acceleration, no faster than kFallLimit a frame,
-    /// until it stands on ground or a move of it is stopped by a floor or a ceiling.
+    /// until it stands on ground or a move of it is stopped by a floor or a ceiling (kLandingLimit frames at
+    /// most).
     struct IceCoArgsfallingMoveY : IceCoArgs
     {
         IceCoArgsfallingMoveY(float v, float a) : velocity(v), acceleration(a) {}

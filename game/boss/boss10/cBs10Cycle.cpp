@@ -8,6 +8,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/boss/boss10/cEshBs10Control.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cWaitLimit.h"
 #include "game/framework/sApplication.h"
 
 #include <limits>
@@ -371,6 +372,7 @@ bool cBs10::slaughterArms(IceContext& ctx, IceContext::Stack& st)
         float hoverY = 0.0f;
         float phase = 0.0f;
         float soundTimer = 0.0f;
+        cWaitLimit landing;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     mAction = kActionSlaughterArms;
@@ -447,7 +449,8 @@ bool cBs10::slaughterArms(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_YIELD();
     }
-    while (isOnGroundFlag() == 0)
+    lo->landing.start(kLandingLimit, "cBs10", "its landing after the arms");
+    while (isOnGroundFlag() == 0 && !lo->landing.expired())
     {
         ICE_CO_YIELD();
     }

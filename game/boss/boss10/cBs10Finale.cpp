@@ -11,9 +11,9 @@
 #include "game/boss/boss10/cBs10Slots.h"
 #include "game/boss/boss10/cEffBs10.h"
 #include "game/boss/boss10/cEshBs10Control.h"
-#include "game/boss/boss10/cGmkBs10Control.h"
 #include "game/effect/cEffOstricReaperSlash.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cWaitLimit.h"
 #include "game/framework/sApplication.h"
 #include "game/gimmick/cGmkChips.h"
 #include "game/player/cPlWork.h"
@@ -28,12 +28,6 @@ IceVector3 finaleCamera()
 {
     const sApplication* app = sApplication::instance();
     return app != nullptr ? app->getCameraPos() : IceVector3();
-}
-
-/// The room's director, whose copies answer the reaper; null without one.
-cGmkBs10Control* finaleDirector(const cBs10& boss)
-{
-    return dynamic_cast<cGmkBs10Control*>(boss.getDirectorWork());
 }
 
 void playMapSequence(uint32_t hash)
@@ -112,6 +106,7 @@ bool cBs10::genocideReaper(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
+        cWaitLimit chant;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     mAction = kActionGenocideReaper;
@@ -128,12 +123,14 @@ bool cBs10::genocideReaper(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cBs10::waitProc, new IceCoArgswaitProc(cBs10Finale::kScytheStayWait));
     startStream(&cBs10::genocideReaperShot);
     ICE_CO_YIELD();
+    lo->chant.start(cBs10Finale::kChantLimit, "cBs10", "the chant's outcome");
     for (;;)
     {
         {
-            cGmkBs10Control* director = finaleDirector(*this);
+            iBs10Director* director = getDirector();
             // Without a director no copy chants: the chant counts as released, so the boss still dies.
-            if (director == nullptr || director->isOstricChantReleased() || director->isOstricChantBroken())
+            if (director == nullptr || director->isOstricChantReleased() || director->isOstricChantBroken() ||
+                lo->chant.expired())
             {
                 break;
             }
@@ -172,7 +169,7 @@ bool cBs10::genocideReaperShot(IceContext& ctx, IceContext::Stack& st)
         }
     }
     ICE_CO_CALL(&cBs10::waitProc, new IceCoArgswaitProc(cBs10Finale::kSkullFirstWait));
-    if (cGmkBs10Control* director = finaleDirector(*this))
+    if (iBs10Director* director = getDirector())
     {
         director->startVekkelAttack();
     }
@@ -220,7 +217,7 @@ bool cBs10::playerDeath(IceContext& ctx, IceContext::Stack& st)
     for (;;)
     {
         {
-            const cGmkBs10Control* director = finaleDirector(*this);
+            const iBs10Director* director = getDirector();
             if (director == nullptr || (!director->isOstricBusy() && !director->isVekkelBusy()))
             {
                 break;
@@ -237,7 +234,7 @@ bool cBs10::playerDeath(IceContext& ctx, IceContext::Stack& st)
     // The black-out: the copies fall, the player goes.
     playMapSequence(cBs10Finale::kSeqBlack);
     setSceneFlag(true);
-    if (cGmkBs10Control* director = finaleDirector(*this))
+    if (iBs10Director* director = getDirector())
     {
         director->corviaPlayDead1();
         director->ostricPlayDead1();

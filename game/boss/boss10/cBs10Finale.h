@@ -24,6 +24,10 @@ inline constexpr float kLeapRise = 96.0f;
 /// The reaper's raise: frames into "sp_scythe_start" before its cry, then the hold in "sp_scythe_stay".
 inline constexpr float kScytheCryWait = 24.0f;
 inline constexpr float kScytheStayWait = 40.0f;
+/// The most frames the reaper waits for the chant's outcome: the director releases it about 700 frames after
+/// the copies are called (the first circle after 230, five more 80 apart, the release 40 after the last).
+/// Past it the chant counts as released.
+inline constexpr int32_t kChantLimit = 1200;
 
 /// The skulls: where each stands (from the camera's position) and which one each fire leaves.
 struct cSkullOffset

@@ -8,6 +8,7 @@
 #include "game/boss/boss10/cEshBs10Control.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cWaitLimit.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sGameManager.h"
 #include "game/gimmick/cGmkBs10Copies.h"
@@ -19,6 +20,17 @@
 
 #include <cmath>
 #include <cstdio>
+
+/// One wait of an attack's staging on a signal of the boss: until `ready`, for at most kStagingLimit frames
+/// and no longer than the boss's `action` lasts, so a signal that never comes (a blade ended before it
+/// landed) cannot keep the director here through the boss's next attacks. Needs the locals' cWaitLimit
+/// `wait`.
+#define BS10_STAGE_WAIT_UNTIL(ready, action, what)                                                           \
+    lo->wait.start(kStagingLimit, "cGmkBs10Control", (what));                                                \
+    while (!(ready) && !isActionOver(action) && !lo->wait.expired())                                         \
+    {                                                                                                        \
+        ICE_CO_YIELD();                                                                                      \
+    }
 
 namespace
 {
@@ -214,6 +226,17 @@ bool cGmkBs10Control::isOstricChantBroken()
 
 bool cGmkBs10Control::isOstricChantReleased()
 {
+    if (getCopy(kOstric) == nullptr && isBossAction(cBs10::kActionGenocideReaper))
+    {
+        // Nothing can break a chant whose copy has gone: the reaper must not wait on it for ever.
+        if (!mOstricGoneSaid)
+        {
+            mOstricGoneSaid = true;
+            std::fprintf(stderr,
+                         "game: the final room's Ostric copy is gone; its chant counts as released.\n");
+        }
+        return true;
+    }
     return tell<&cGmkBs10Ostric::chantReleased>(kOstric) != 0;
 }
 
@@ -436,6 +459,7 @@ bool cGmkBs10Control::destructionBarrel(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
+        cWaitLimit wait;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     tell<&cCopy::setMotionStandUp>(kOstric);
@@ -444,9 +468,12 @@ bool cGmkBs10Control::destructionBarrel(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_YIELD();
     }
     play(kOstric, &cCopy::getStayMotion);
-    while (!isBossMotion(cBs10Names::kFireStandby))
+    BS10_STAGE_WAIT_UNTIL(isBossMotion(cBs10Names::kFireStandby), cBs10::kActionDestructionBarrel,
+                          "the barrel's stand-by");
+    // A barrel the boss has already given up is not staged: the copy stays where it stands.
+    if (isActionOver(cBs10::kActionDestructionBarrel))
     {
-        ICE_CO_YIELD();
+        ICE_ENTER_STATE(&cGmkBs10Control::wait);
     }
     {
         const IceVector3 camera = cameraPos();
@@ -474,19 +501,14 @@ bool cGmkBs10Control::destructionBarrel(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_YIELD();
     }
-    while (!isBossMotion(cBs10Names::kFireAttackFall))
-    {
-        ICE_CO_YIELD();
-    }
+    BS10_STAGE_WAIT_UNTIL(isBossMotion(cBs10Names::kFireAttackFall), cBs10::kActionDestructionBarrel,
+                          "the barrel's falling fire");
     tell<&cCopy::reqWalk>(kOstric, cameraPos().x + bossSideOfCamera() * kBarrelWalkInset);
     while (isBusy(kOstric))
     {
         ICE_CO_YIELD();
     }
-    while (testBossFlag(2))
-    {
-        ICE_CO_YIELD();
-    }
+    BS10_STAGE_WAIT_UNTIL(!testBossFlag(2), cBs10::kActionDestructionBarrel, "the barrel's fire to end");
     tell<&cGmkBs10Ostric::endSpell>(kOstric);
     while (tell<&cGmkBs10Ostric::getSpell>(kOstric) != nullptr)
     {
@@ -507,6 +529,7 @@ bool cGmkBs10Control::slaughterArms(IceContext& ctx, IceContext::Stack& st)
     struct IceCoLocalImpl : IceCoLocal
     {
         bool there = false;
+        cWaitLimit wait;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     tell<&cCopy::setMotionStandUp>(kVekkel);
@@ -515,9 +538,12 @@ bool cGmkBs10Control::slaughterArms(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_YIELD();
     }
     play(kVekkel, &cCopy::getStayMotion);
-    while (getShotControl() != nullptr && !getShotControl()->isBladeLanded())
+    BS10_STAGE_WAIT_UNTIL(getShotControl() == nullptr || getShotControl()->isBladeLanded(),
+                          cBs10::kActionSlaughterArms, "the blade to land");
+    // Arms whose blade never landed (ended before it did) are not staged: the copy stays where it stands.
+    if (isActionOver(cBs10::kActionSlaughterArms))
     {
-        ICE_CO_YIELD();
+        ICE_ENTER_STATE(&cGmkBs10Control::wait);
     }
     ICE_CO_CALL(&cGmkBs10Control::waitProc, new IceCoArgswaitProc(kArmsStandWait));
     {
@@ -558,19 +584,11 @@ bool cGmkBs10Control::slaughterArms(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_YIELD();
     }
-    while (getBoss() != nullptr && !testBossFlag(5))
-    {
-        ICE_CO_YIELD();
-    }
+    BS10_STAGE_WAIT_UNTIL(testBossFlag(5), cBs10::kActionSlaughterArms, "the arms' hands");
     tell<&cCopy::reqBlink>(kVekkel);
-    while (!isBossMotion(cBs10Names::kHandBladeCatch))
-    {
-        ICE_CO_YIELD();
-    }
-    while (!testBossFlag(6))
-    {
-        ICE_CO_YIELD();
-    }
+    BS10_STAGE_WAIT_UNTIL(isBossMotion(cBs10Names::kHandBladeCatch), cBs10::kActionSlaughterArms,
+                          "the blade's catch");
+    BS10_STAGE_WAIT_UNTIL(testBossFlag(6), cBs10::kActionSlaughterArms, "the blade caught");
     tell<&cCopy::reqDamageFalling>(kVekkel, IceVector3());
     while (isBusy(kVekkel))
     {

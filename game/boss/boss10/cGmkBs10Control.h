@@ -58,6 +58,9 @@ public:
     static constexpr float kArmsStandWait = 10.0f;
     static constexpr float kArmsNoJumpWait = 30.0f;
     static constexpr float kArmsFootingRise = 32.0f;
+    /// The most frames a wait of the barrel's or the arms' staging gives a signal of the boss (a motion, a
+    /// flag, the blade's landing): the whole attack lasts well under it.
+    static constexpr int32_t kStagingLimit = 900;
     /// The reaper: the first circle, the next five and the release (frames).
     static constexpr float kReaperFirstCircle = 230.0f;
     static constexpr float kReaperNextCircle = 80.0f;
@@ -94,20 +97,21 @@ public:
 
     /// The Ostric copy's centre unless it kneels, else the Vekkel copy's on the same test, else the player's;
     /// false and `out` untouched with none of them.
-    bool getAimPos(IceVector3& out);
-    bool getOstricPos(IceVector3& out) { return copyCentre(kOstric, out); }
-    bool getVekkelPos(IceVector3& out) { return copyCentre(kVekkel, out); }
+    bool getAimPos(IceVector3& out) override;
+    bool getOstricPos(IceVector3& out) override { return copyCentre(kOstric, out); }
+    bool getVekkelPos(IceVector3& out) override { return copyCentre(kVekkel, out); }
     /// Ends whatever runs and makes the copies drop it.
     void startDeathReaction() override;
     bool isOstricChantBroken() override;
-    bool isOstricChantReleased();
-    bool isOstricBusy() const { return isBusy(kOstric); }
-    bool isVekkelBusy() const { return isBusy(kVekkel); }
-    void corviaPlayDead1() { play(kCorvia, &cGmkBs10Character::getDead1Motion); }
-    void ostricPlayDead1() { play(kOstric, &cGmkBs10Character::getDead1Motion); }
-    void vekkelPlayDead1() { play(kVekkel, &cGmkBs10Character::getDead1Motion); }
+    /// The copy's released byte; in the reaper, true (with one line) once the copy is gone.
+    bool isOstricChantReleased() override;
+    bool isOstricBusy() const override { return isBusy(kOstric); }
+    bool isVekkelBusy() const override { return isBusy(kVekkel); }
+    void corviaPlayDead1() override { play(kCorvia, &cGmkBs10Character::getDead1Motion); }
+    void ostricPlayDead1() override { play(kOstric, &cGmkBs10Character::getDead1Motion); }
+    void vekkelPlayDead1() override { play(kVekkel, &cGmkBs10Character::getDead1Motion); }
     /// Starts the Vekkel copy's bat volley unless it runs.
-    void startVekkelAttack();
+    void startVekkelAttack() override;
     /// Drops the Vekkel copy's action and stops its volley.
     void stopVekkelAttack();
     bool isVekkelAttackOn() const { return mVekkelAttackOn; }
@@ -164,6 +168,9 @@ public:
     static cPlBase* getPlayerWork();
     bool isBossAction(int32_t action) { return getBoss() != nullptr && getBoss()->getAction() == action; }
     bool isBossMotion(int32_t motion) { return getBoss() != nullptr && getBoss()->getMotionIndex() == motion; }
+    /// Whether the boss has gone on from `action` (or is gone): the staging of that action then stops
+    /// waiting for the boss's signals and goes back to waiting for the next action.
+    bool isActionOver(int32_t action) { return !isBossAction(action); }
     /// Bit `bit` of the boss's flags (0-7) and flags2 (8-15); another bit logs and answers false.
     bool testBossFlag(int32_t bit);
     /// +1 when the boss stands at or right of the camera's centre, −1 left of it, 0 without a boss.
@@ -208,4 +215,6 @@ private:
     std::array<IceWeakLink<cGmkBs10Character>, kCopyCount> mCopies;
     bool mVekkelAttackOn = false;
     bool mSceneSlowed = false;
+    /// Whether the line about the Ostric copy gone from the chant has been said.
+    bool mOstricGoneSaid = false;
 };

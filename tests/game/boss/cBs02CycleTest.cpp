@@ -352,6 +352,84 @@ INSTANTIATE_TEST_SUITE_P(Cases, cBs02DefeatTest,
                          testing::Values(cBs02DefeatCase{0, 0}, cBs02DefeatCase{1, 0}, cBs02DefeatCase{0, 6},
                                          cBs02DefeatCase{0, 8}));
 
+/// The room with a wall from the floor to the ceiling, its faces at x 560 and 576, in the screen's right half
+/// and short of the last dash's edge (x 648); the ceiling's underside (y 224) lies under the end of the rise
+/// out of the screen (the camera's y + 120).
+class cBs02BlockedFinaleTest : public cBs02CycleTest
+{
+protected:
+    static constexpr float kWallFace = 560.0f;
+    void editRoom(cRoom& room) override
+    {
+        for (std::string& row : room.rows)
+        {
+            row[static_cast<size_t>(kWallFace / 16.0f)] = '#';
+        }
+    }
+};
+
+TEST_F(cBs02BlockedFinaleTest, TheRiseTheLastDashAndTheHalfBodyStopAtTheMapWithALineEach)
+{
+    struct cBlocked
+    {
+        const char* move;
+        /// The start of its line, and where the move stood when it ended (the rise's y, the others' x).
+        const char* line;
+        float stop;
+    };
+    const cBlocked rows[] = {
+        {"half body", "game: boss 2's half body met a wall at x ", kWallFace - 8.0f},
+        {"rise", "game: boss 2's rise out of the screen met a ceiling at y ", kCeiling - 1.0f},
+        {"last dash", "game: boss 2's last dash met a wall at x ", kWallFace - 0.5f},
+    };
+    std::vector<float> stops(std::size(rows), -1.0f);
+    testing::internal::CaptureStderr();
+    player(kPlayerX);
+    // The half body, made left of the wall: 16 pixels a frame at 340° in slow motion.
+    const IceWeakLink<cEshBs02> half = shoot(cEshBs02::kHafeBody, IceVector3(480.0f, 120.0f, 0.0f), 0, 0.0f);
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            if (half.get() != nullptr)
+            {
+                stops[0] = half.get()->getPos().x;
+            }
+            return gone(half);
+        },
+        200));
+    ASSERT_TRUE(runToState(cEventBase::kBossFight, 1500));
+    step(100);
+    cBs02* b = boss();
+    b->setVital(1);
+    playerHit(*b, kBs02CycleFiveDamage);
+    const int32_t kill = frame();
+    // The rise ends where the boss is set outside the screen's right edge for the crossing.
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            if (motionAfter("minidash", kill) < 0)
+            {
+                stops[1] = std::max(stops[1], boss()->getPos().y);
+            }
+            if (boss()->actFlags().has(cBs02Flags::kDashEnded))
+            {
+                stops[2] = boss()->getPos().x;
+                return true;
+            }
+            return false;
+        },
+        1500));
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        SCOPED_TRACE(rows[i].move);
+        EXPECT_NEAR(stops[i], rows[i].stop, 1.0f);
+        EXPECT_NE(said.find(rows[i].line), std::string::npos) << said;
+    }
+    // The dash ended at the wall: its blood and its burst are made there, as at the edge.
+    EXPECT_EQ(made(cEshBs02::kBlood, frame() - 1, frame() + 1).size(), 1u);
+}
+
 /// The room with a raised floor, three chips high, under the camera's x, where the press drops.
 class cBs02RaisedFloorTest : public cBs02CycleTest
 {

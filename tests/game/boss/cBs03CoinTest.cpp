@@ -332,6 +332,25 @@ TEST_F(cBs03CoinRoomTest, StacksLoseThePlatformPast168AndBurstPast176OnBothSides
     }
 }
 
+TEST_F(cBs03CoinRoomTest, ASweepFromTheBossesOriginHasNoLineToCrossAndEndsWithALineAfterItsLimits)
+{
+    // A hand at x offset 0 has no direction: its sweep and its return stand, and each ends at its limit.
+    moveAnchor(0.0f);
+    step(1);
+    IceTask::IceCoArgs::SPtr sweep(new cBs03::IceCoArgssubCoinAttackMove(cBs03BodyManager::kHandR, 60.0f));
+    testing::internal::CaptureStderr();
+    boss()->launchCoroutine(&cBs03::subCoinAttackMove, sweep, cWork::kGroupAction);
+    const bool ended = runUntil([&] { return sweep->isEnd; }, 1300);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ended);
+    EXPECT_NE(said.find("game: cBs03 waited 900 frames for a coin sweep to cross its line"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("game: cBs03 waited 300 frames for a hand's return to cross its line"),
+              std::string::npos)
+        << said;
+}
+
 TEST_F(cBs03CoinRoomTest, AManagerWithoutAnAnchorLaysFromTheBossOrigin)
 {
     cEshBs03CoinManager::Layout layout;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,11 +72,14 @@ cWork* bs03DeathWork(uint32_t kind, int32_t layer)
 }
 } // namespace
 
-/// The held room with a pit (x 576 to 624) in the floor, in view.
+/// The held room with a pit (x 576 to 624) in the floor and a one-way platform (x 320 to 368, its top at
+/// y 80), both in view.
 class cBs03DeathTest : public cBs03HeldRoomTest
 {
 protected:
     static constexpr float kPitX = 600.0f;
+    static constexpr float kPlatformX = 344.0f;
+    static constexpr float kPlatformTop = 80.0f;
     static constexpr float kViewBottom = kCameraY - 120.0f;
 
     void editRoom(cRoom& room) override
@@ -84,6 +88,12 @@ protected:
         for (size_t c = 36; c <= 38; ++c)
         {
             floor[c] = '.';
+        }
+        // The platform's chips: the row whose top is at y 80, four rows over the floor's.
+        std::string& platform = room.rows[room.rows.size() - 5];
+        for (size_t c = 20; c <= 22; ++c)
+        {
+            platform[c] = '-';
         }
     }
 
@@ -181,7 +191,7 @@ TEST_F(cBs03DeathTest, ARowSparesTheZoneAndThinsOutUntilAColumnIsSkipped)
     EXPECT_EQ(other.get(), nullptr);
 }
 
-TEST_F(cBs03DeathTest, ACoinFallsThroughTheFloorGoesOnlyBelowTheViewAndBurstsTheFrameAfterAHit)
+TEST_F(cBs03DeathTest, ACoinLandsOnTheFloorAndOnAPlatformAndStaysGoesOnlyBelowTheViewAndBurstsAfterAHit)
 {
     // The screen test: only the bottom edge counts, 16 pixels beyond it.
     cEshBs03FallCoin* probe = fallCoin(IceVector3(kCameraX, kCameraY, 0.0f));
@@ -202,29 +212,53 @@ TEST_F(cBs03DeathTest, ACoinFallsThroughTheFloorGoesOnlyBelowTheViewAndBurstsThe
         EXPECT_EQ(probe->isOutOfView(), c.out) << c.x << ", " << c.y;
     }
     probe->requestEnd();
-    // The rain passes the solid chips (its move body passes their attribute): a coin falls through the
-    // floor, as over the pit, and goes 16 pixels below the view; one hanging in the air stays.
-    const IceWeakLink<cEshBs03FallCoin> overFloor(fallCoin(IceVector3(kCameraX, kCameraY + 136.0f, 0.0f)));
-    const IceWeakLink<cEshBs03FallCoin> overPit(fallCoin(IceVector3(kPitX, kCameraY + 136.0f, 0.0f)));
-    const IceWeakLink<cEshBs03FallCoin> landed(fallCoin(IceVector3(kCameraX - 100.0f, kCameraY, 0.0f)));
+    // Coins of a row over the floor, over the one-way platform and over the pit: the first two land and
+    // stay, the third falls on and goes 16 pixels below the view.
+    struct Fall
+    {
+        const char* where;
+        float x;
+        /// Where it comes to rest; none: it goes.
+        std::optional<float> rest;
+    };
+    const Fall falls[] = {
+        {"floor", kCameraX, kFloorTop},
+        {"platform", kPlatformX, kPlatformTop},
+        {"pit", kPitX, std::nullopt},
+    };
+    std::vector<IceWeakLink<cEshBs03FallCoin>> coins;
+    for (const Fall& f : falls)
+    {
+        coins.emplace_back(fallCoin(IceVector3(f.x, kCameraY + 136.0f, 0.0f)));
+    }
     float lowest = 1.0e9f;
     ASSERT_TRUE(runUntil(
         [&]
         {
-            if (overFloor.get() != nullptr)
+            if (coins[2].get() != nullptr)
             {
-                lowest = std::min(lowest, overFloor.get()->getPos().y);
+                lowest = std::min(lowest, coins[2].get()->getPos().y);
             }
-            if (landed.get() != nullptr)
-            {
-                // Held in place, as on a floor it cannot pass.
-                landed.get()->setPos(IceVector3(kCameraX - 100.0f, kCameraY, 0.0f));
-            }
-            return overFloor.get() == nullptr && overPit.get() == nullptr;
+            return coins[2].get() == nullptr;
         },
         200));
     EXPECT_LE(lowest, kViewBottom - 16.0f + 4.0f);
     EXPECT_GT(lowest, kViewBottom - 16.0f - 8.0f);
+    // Long after, the landed coins still lie where they came to rest.
+    step(60);
+    for (size_t i = 0; i < coins.size(); ++i)
+    {
+        SCOPED_TRACE(falls[i].where);
+        if (!falls[i].rest)
+        {
+            continue;
+        }
+        ASSERT_NE(coins[i].get(), nullptr);
+        EXPECT_FALSE(coins[i].get()->isEndRequested());
+        EXPECT_NEAR(coins[i].get()->getPos().y, *falls[i].rest, 0.01f);
+        EXPECT_FLOAT_EQ(coins[i].get()->getPos().x, falls[i].x);
+    }
+    const IceWeakLink<cEshBs03FallCoin>& landed = coins[0];
     ASSERT_NE(landed.get(), nullptr);
     EXPECT_EQ(landed.get()->getCoinSeq()->getCurrentHash(), cBs03Names::partHash(cBs03Names::kFallCoinA1));
     // A hit breaks it; it bursts into two pieces at its next update.

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -325,6 +326,81 @@ TEST_F(cBs06RoomTest, TheHoverBobsFourUpFirstThenEightEachWay)
     EXPECT_NEAR(y[hover + 120], base - 3.0f, 0.1f);
     EXPECT_NEAR(y[hover + 201], base + 3.0f, 0.1f);
     EXPECT_FLOAT_EQ(boss()->getHoverDistance(), 8.0f);
+}
+
+/// A room 60 chips wide, the camera 400 right of its west wall's face: the blood rain, made at that wall
+/// within its search's reach of the boss, lies 176 beyond the screen's edge and is culled before it falls.
+class cBs06WideRoomTest : public cBs06RoomTest
+{
+protected:
+    cBossSetup bossRoom() override
+    {
+        cBossSetup setup = bs06StageRoom();
+        setup.layout.width = 60;
+        setup.layout.rightWall = true;
+        setup.cameraX = 400.0f;
+        setup.placeX = 300.0f;
+        return setup;
+    }
+    void editRoom(cRoom& /*room*/) override {}
+};
+
+TEST_F(cBs06WideRoomTest, ARainCulledBeforeItFallsLeavesTheRoomAsItWasAndTheActionGoesOnWithALine)
+{
+    toFight();
+    cBs06* b = boss();
+    testing::internal::CaptureStderr();
+    start(&cBs06::actionBloodyRain);
+    step(1);
+    const bool next = runUntil([&] { return b->getCurrentAction() != cBs06::kActBloodyRain; }, 900);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(next);
+    // The rain was called (and culled at once).
+    EXPECT_GE(firstAfter("motion", "bloodyrain"), 0);
+    EXPECT_FALSE(b->getStatusA().has(cBs06Status::kRoomBloody));
+    EXPECT_FALSE(stageEvent()->isBossSceneFlag());
+    EXPECT_NE(said.find("game: cBs06 waited 60 frames for its blood rain to fall"), std::string::npos)
+        << said;
+}
+
+/// The room with a pit through the floor under the screen's centre (x 176 to 224).
+class cBs06PitTest : public cBs06RoomTest
+{
+protected:
+    static constexpr float kPitX = 200.0f;
+    void editRoom(cRoom& room) override
+    {
+        bs06Walls(room);
+        for (size_t row = room.rows.size() - 3; row < room.rows.size(); ++row)
+        {
+            for (size_t column = 11; column <= 13; ++column)
+            {
+                room.rows[row][column] = '.';
+            }
+        }
+    }
+};
+
+TEST_F(cBs06PitTest, ADeathFallIntoAPitGoesOnToTheStormWithALine)
+{
+    toFight();
+    cBs06* b = boss();
+    start(&cBs06::actionStay);
+    step(1);
+    b->setPos(IceVector3(kPitX, b->getPos().y, 0.0f));
+    b->setVital(1);
+    IceTSharedPointer<cScriptedAttacker> attacker(new cScriptedAttacker(23));
+    attacker->setType(cHitInjector::kEnemyShotKind);
+    attacker->setPos(b->getPos());
+    testing::internal::CaptureStderr();
+    cScriptedAttacker::deliver(*b, *attacker, true);
+    const bool storm =
+        runUntil([&] { return !mJournal.frames("made", "storm").empty(); }, cBs06::kDeathFallLimit + 200);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(storm);
+    EXPECT_LT(b->getPos().y, kFloorTop);
+    EXPECT_NE(said.find("game: cBs06 waited 240 frames for its death fall to land"), std::string::npos)
+        << said;
 }
 
 /// The death, from a blow struck `offset` right of the boss.

@@ -237,21 +237,25 @@ TEST_F(cBs07BreakTest, TheBreakDamagesThePlayerEachFrameOutsideTheSafeZoneOnly)
         int32_t after;
         /// Frames in which the vital fell.
         int32_t blows;
+        /// Whether a damage reaction (the player's knock-back) started.
+        bool reacts;
     };
     const IceVector3 inside(kScreenMinX + 200.0f, kScreenMinY + 48.0f + 40.0f, 0.0f);
     const IceVector3 outside(80.0f, kFloorTop, 0.0f);
     const cCase cases[] = {
-        {"outside", outside, false, 100, 60, 10},
-        {"inside", inside, false, 100, 100, 0},
-        // In the dying state the break leaves 1 vital, and at 1 it deals nothing at all.
-        {"dying", outside, true, 10, 1, 3},
-        {"dying at 1", outside, true, 1, 1, 0},
+        {"outside", outside, false, 100, 60, 10, true},
+        {"inside", inside, false, 100, 100, 0, false},
+        // In the dying state the break leaves 1 vital, and at 1 it deals nothing at all: not even a blow of
+        // 0, which would still knock the player back.
+        {"dying", outside, true, 10, 1, 3, true},
+        {"dying at 1", outside, true, 1, 1, 0, false},
     };
     cBs07* b = boss();
     b->setSafeIndex(2);
     cPlBase* p = nullptr;
     int32_t blows = 0;
     int32_t last = 0;
+    bool reacted = false;
     std::optional<IceVector3> hold;
     afterEachFrame([&] {
         if (p == nullptr)
@@ -261,6 +265,7 @@ TEST_F(cBs07BreakTest, TheBreakDamagesThePlayerEachFrameOutsideTheSafeZoneOnly)
         const int32_t v = cPlWork::getVital(cPlWork::getPlayerLink());
         blows += v < last ? 1 : 0;
         last = v;
+        reacted = reacted || (p->stateFlags & (cPlBase::kStateDamaged | cPlBase::kStateDamageStarted)) != 0;
         if (hold)
         {
             p->setPos(*hold);
@@ -285,12 +290,16 @@ TEST_F(cBs07BreakTest, TheBreakDamagesThePlayerEachFrameOutsideTheSafeZoneOnly)
         hold = c.at;
         p->setPos(*c.at);
         p->setVital(c.vital);
+        // The last case's reaction over, as a landing ends it.
+        p->stateFlags &= ~(cPlBase::kStateDamaged | cPlBase::kStateDamageStarted);
+        reacted = false;
         last = c.vital;
         blows = 0;
         startBreak(10.0f);
         step(12);
         EXPECT_EQ(cPlWork::getVital(cPlWork::getPlayerLink()), c.after);
         EXPECT_EQ(blows, c.blows);
+        EXPECT_EQ(reacted, c.reacts);
     }
 }
 

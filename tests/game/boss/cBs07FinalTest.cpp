@@ -199,6 +199,35 @@ TEST_F(cBs07FinalTest, TheKillRunsTheFinalBreakWithTheCentreSafeThenSlowMotionAn
     EXPECT_TRUE(stageEvent()->isBossSceneFlag()) << "the final break leaves the room dim";
 }
 
+/// The held room with a pit through the floor under the screen's centre (x 176 to 224).
+class cBs07PitTest : public cBs07FinalTest
+{
+protected:
+    void editRoom(cRoom& room) override
+    {
+        for (size_t column = 11; column <= 13; ++column)
+        {
+            room.rows.back()[column] = '.';
+        }
+    }
+};
+
+TEST_F(cBs07PitTest, AFinalFallIntoAPitGoesOnToTheWallWithALine)
+{
+    cBs07* b = boss();
+    b->setVisible(true);
+    b->addHitFlags(cHitWork::kHitActive);
+    b->setPos(IceVector3(kScreenMinX + 200.0f, kScreenMinY + 128.0f, 0.0f));
+    testing::internal::CaptureStderr();
+    b->onKilled(cActWork::LastHit{});
+    const bool goneOn =
+        runUntil([&] { return firstAfter("motion", "backjump") >= 0; }, cBs07::kFinalFallLimit + 200);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(goneOn);
+    EXPECT_NE(said.find("game: cBs07 waited 240 frames for its death fall to land"), std::string::npos)
+        << said;
+}
+
 TEST_F(cBs07FinalTest, APausedSceneKeepsItsTimeScaleThroughTheSlowMotion)
 {
     cBossSwitches::setGameType(1);

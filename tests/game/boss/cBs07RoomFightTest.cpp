@@ -105,9 +105,9 @@ protected:
     }
 
     /// What every won fight shows: Torhaven alive, on the safe spot's block through every room break, the
-    /// final break run once, the boss's states from the intro to its removal, and the boss hurt by slashes
-    /// alone. The final break's centre block stands 48 over the floor, out of a jump's reach (33): that break
-    /// hits him, but never takes his last point of life.
+    /// final one included, the boss's states from the intro to its removal, and the boss hurt by slashes
+    /// alone. The final break's centre block stands 48 over the floor, out of a jump's reach (33) from
+    /// there, but 32 over the blocks beside the middle one, which stand until that break begins.
     void expectWon(const cBs07Script& script)
     {
         ASSERT_NE(torhaven(), nullptr) << "Torhaven lives through the fight";
@@ -115,6 +115,7 @@ protected:
         EXPECT_GE(script.breaks(), 2) << record().traceText();
         EXPECT_EQ(script.safeBreaks(), script.breaks()) << record().traceText();
         EXPECT_EQ(script.finalBreaks(), 1);
+        EXPECT_EQ(script.safeFinalBreaks(), 1) << record().traceText();
         EXPECT_GT(script.slashes(), 0);
         EXPECT_GT(record().lifeLost(), 0) << "the boss fights back";
         EXPECT_EQ(record().stateValues(), (std::vector<int32_t>{1, 4, 5, 6, 7, 8, 9, 11}))

@@ -423,6 +423,39 @@ TEST_F(cBs08DeathTest, WhiteFlashSlideAngerLeapAndTheHandShake)
     EXPECT_EQ(answers()->soulOuts, 0);
 }
 
+/// The room with a row of slope chips across it, their lowest points at y 2992, 40 over the screen's top
+/// edge: the boss's move body passes full blocks but meets slopes, so its death leap stops under them.
+class cBs08SlopeCeilingTest : public cBs08DeathTest
+{
+protected:
+    void editRoom(cRoom& room) override
+    {
+        std::string& row = room.rows[12];
+        for (char& chip : row)
+        {
+            chip = '/';
+        }
+    }
+};
+
+TEST_F(cBs08SlopeCeilingTest, ALeapHeldBackUnderTheScreensTopStillEndsTheDeathWithALine)
+{
+    ASSERT_TRUE(runToState(cStageEvent::kBossFight, 500));
+    step(5);
+    cBs08* b = boss();
+    ASSERT_NE(b, nullptr);
+    b->setVital(1);
+    testing::internal::CaptureStderr();
+    cHitInjector::hit(*b, kBs08KillingHit);
+    const bool defeated = runToState(cStageEvent::kBossDefeated, 600);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(defeated);
+    EXPECT_LT(b->getPos().y, kCameraY + 240.0f);
+    EXPECT_NE(said.find("game: cBs08 waited 180 frames for its death leap to clear the screen"),
+              std::string::npos)
+        << said;
+}
+
 class cBs08MissingSetTest : public cBs08RoomTest
 {
 protected:

@@ -463,6 +463,40 @@ TEST_F(cBs10CycleTest, TheArmsHoverOverTheCentreCallTheHandsAndCatchTheBlade)
     EXPECT_EQ(b->getDirection(), 1);
 }
 
+/// The room with a pit under the screen's centre (x 176 to 224, through the floor), where the arms' fall
+/// comes down.
+class cBs10CyclePitTest : public cBs10CycleTest
+{
+protected:
+    void editRoom(cRoom& room) override
+    {
+        for (size_t row = room.rows.size() - static_cast<size_t>(cBs10Room::kFloorRows);
+             row < room.rows.size(); ++row)
+        {
+            for (size_t column = 11; column <= 13; ++column)
+            {
+                room.rows[row][column] = '.';
+            }
+        }
+    }
+};
+
+TEST_F(cBs10CyclePitTest, ArmsThatFallIntoAPitGoOnToTheNextAttackWithALine)
+{
+    ASSERT_NE(addTorhaven(kCameraX - 120.0f), nullptr);
+    cBs10* b = startAt(&cBs10::slaughterArms, kCameraX + 97.0f, kFloorTop, 1);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(runUntil([&] { return b->hasFlag(cBs10::kBladeCaught); }, 600));
+    testing::internal::CaptureStderr();
+    const bool goneOn =
+        runUntil([&] { return b->getAction() != cBs10::kActionSlaughterArms; }, cBs10::kLandingLimit + 200);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(goneOn);
+    EXPECT_LT(b->getPos().y, kFloorTop);
+    EXPECT_NE(said.find("game: cBs10 waited 300 frames for its landing after the arms"), std::string::npos)
+        << said;
+}
+
 TEST_F(cBs10CycleTest, WithoutADirectorTheCycleStillTurns)
 {
     cBs10* b = boss();

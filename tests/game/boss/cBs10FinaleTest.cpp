@@ -401,6 +401,73 @@ TEST_F(cBs10FinaleTest, WithoutADirectorTheReaperEndsInDead)
     ASSERT_TRUE(runUntil([&] { return boss() == nullptr; }, 3));
 }
 
+TEST_F(cBs10FinaleTest, AStandInDirectorDrivesTheFinaleThroughItsInterface)
+{
+    // The director's place taken by the test's own: the reaper starts its volley, waits on its chant, and
+    // on a broken chant waits on its busy copies and asks each for its first death motion.
+    struct cCase
+    {
+        const char* outcome;
+        bool broken;
+        int32_t action;
+    };
+    const cCase cases[] = {
+        {"released", false, cBs10::kActionDead},
+        {"broken", true, cBs10::kActionPlayerDeath},
+    };
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.outcome);
+        if (&c != &cases[0])
+        {
+            TearDown();
+            SetUp();
+        }
+        mBoss->getDirectorWork()->requestEnd();
+        step(2);
+        cBs10ScriptedDirector* d = scriptedDirector();
+        ASSERT_NE(d, nullptr);
+        lastBlow(1.0f);
+        runToSkulls();
+        ASSERT_TRUE(runUntil([&] { return mBoss->hasFlag(cBs10::kReaperCopiesCalled); }, 40));
+        EXPECT_EQ(d->vekkelAttacks, 1);
+        // Neither outcome yet: the reaper goes on.
+        step(30);
+        EXPECT_EQ(mBoss->getAction(), cBs10::kActionGenocideReaper);
+        d->ostricBusy = true;
+        (c.broken ? d->chantBroken : d->chantReleased) = true;
+        ASSERT_TRUE(runUntil([&] { return mBoss->getAction() == c.action; }, 3));
+        if (!c.broken)
+        {
+            continue;
+        }
+        // The player's death waits for the busy copy, then calls the three.
+        step(static_cast<int32_t>(cBs10Finale::kPlayerDeathLead) + 10);
+        EXPECT_TRUE(d->firstDeaths.empty());
+        d->ostricBusy = false;
+        ASSERT_TRUE(runUntil([&] { return !d->firstDeaths.empty(); }, 200));
+        EXPECT_EQ(d->firstDeaths, (std::vector<std::string>{"Corvia", "Ostric", "Vekkel"}));
+    }
+}
+
+TEST_F(cBs10FinaleTest, AnOstricCopyGoneFromTheChantCountsAsItsReleaseWithALine)
+{
+    lastBlow(1.0f);
+    runToSkulls();
+    ASSERT_TRUE(runUntil([&] { return mBoss->hasFlag(cBs10::kReaperCopiesCalled); }, 40));
+    cGmkBs10Control* d = director();
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(d->getOstric(), nullptr);
+    testing::internal::CaptureStderr();
+    d->getOstric()->requestEnd();
+    const bool dead = runUntil([&] { return mBoss->getAction() == cBs10::kActionDead; }, 5);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(dead);
+    EXPECT_NE(said.find("game: the final room's Ostric copy is gone; its chant counts as released."),
+              std::string::npos)
+        << said;
+}
+
 class cBs10FinaleMissingSetTest : public cBs10FinaleTest
 {
 protected:

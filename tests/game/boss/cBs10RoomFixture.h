@@ -66,7 +66,14 @@ public:
     ~cBs10ScriptedDirector() override = default;
 
     void startDeathReaction() override {}
-    bool isOstricChantBroken() override { return false; }
+    bool isOstricChantBroken() override { return chantBroken; }
+    bool isOstricChantReleased() override { return chantReleased; }
+    void startVekkelAttack() override { ++vekkelAttacks; }
+    bool isOstricBusy() const override { return ostricBusy; }
+    bool isVekkelBusy() const override { return vekkelBusy; }
+    void corviaPlayDead1() override { firstDeaths.emplace_back("Corvia"); }
+    void ostricPlayDead1() override { firstDeaths.emplace_back("Ostric"); }
+    void vekkelPlayDead1() override { firstDeaths.emplace_back("Vekkel"); }
     bool getOstricPos(IceVector3& out) override { return give(ostric, out); }
     bool getVekkelPos(IceVector3& out) override { return give(vekkel, out); }
     bool getAimPos(IceVector3& out) override { return give(aim, out); }
@@ -74,6 +81,14 @@ public:
     std::optional<IceVector3> ostric;
     std::optional<IceVector3> vekkel;
     std::optional<IceVector3> aim;
+    /// What the finale reads, and what it asked for: the volleys started, the copies' first death motions
+    /// in the order asked.
+    bool chantBroken = false;
+    bool chantReleased = false;
+    bool ostricBusy = false;
+    bool vekkelBusy = false;
+    int32_t vekkelAttacks = 0;
+    std::vector<std::string> firstDeaths;
 
 private:
     static bool give(const std::optional<IceVector3>& point, IceVector3& out)

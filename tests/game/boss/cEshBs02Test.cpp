@@ -242,7 +242,7 @@ TEST_F(cBs02HeldRoomTest, TheHalfBodyBleedsUntilTheScreensEdgeWhereItBursts)
 {
     IceWeakLink<cEshBs02> half = shoot(cEshBs02::kHafeBody, IceVector3(600.0f, 120.0f, 0.0f), 0, 0.0f);
     EXPECT_EQ(half.get()->getHitFlags() & cHitWork::kHitActive, 0u);
-    // 16 pixels a frame at 340° in slow motion (0.1): it passes the wall's column on its way.
+    // 16 pixels a frame at 340° in slow motion (0.1): it reaches the screen's edge short of the column.
     ASSERT_TRUE(runUntil([&] { return gone(half); }, 120));
     EXPECT_GE(mJournal.texts("made").size(), 1u);
     EXPECT_EQ(shots(cEshBs02::kBlood).size(), 1u);

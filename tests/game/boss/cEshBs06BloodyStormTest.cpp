@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -175,6 +176,33 @@ TEST_F(cEshBs06BloodyStormFarTest, WithNoWallInReachTheStormStillReachesItsImpac
     EXPECT_TRUE(done());
     EXPECT_EQ(mJournal.frames("motion", "sp_tornado_splitend").size(), 1u);
     EXPECT_EQ(mJournal.frames("shake", "v 6 18").size(), 1u);
+}
+
+/// The wide room without its east wall: nothing ends a run to the east.
+class cEshBs06BloodyStormOpenTest : public cEshBs06BloodyStormFarTest
+{
+protected:
+    cBossSetup bossRoom() override
+    {
+        cBossSetup setup = cEshBs06BloodyStormFarTest::bossRoom();
+        setup.layout.rightWall = false;
+        return setup;
+    }
+};
+
+TEST_F(cEshBs06BloodyStormOpenTest, ARunToAFarWallThatIsNotThereGoesOnToTheCrossingWithALine)
+{
+    // The player west of it, the west wall out of the searches' reach: the first run is skipped and the run
+    // to the far wall goes east, where the room has none.
+    player(300.0f);
+    StormLink s = started(480.0f);
+    testing::internal::CaptureStderr();
+    (void)runToDone(s, 1200);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(done());
+    EXPECT_NE(said.find("game: cEshBs06BloodyStorm waited 400 frames for the far wall"), std::string::npos)
+        << said;
+    EXPECT_EQ(mJournal.frames("motion", "sp_tornado_splitend").size(), 1u);
 }
 
 /// Boss 6's shot set not loaded.

@@ -610,6 +610,38 @@ TEST_F(cGmkBs10ControlArmsTest, ACopyAlreadyWithinAPixelOfTheTargetStandsThirtyF
     EXPECT_EQ(mVekkel->getPos().x, kTargetX + 0.5f);
 }
 
+TEST_F(cGmkBs10ControlArmsTest, ABladeEndedBeforeItLandsLeavesTheArmsUnstagedAndTheNextBarrelIsStaged)
+{
+    mDirector = scripted();
+    ASSERT_NE(mDirector, nullptr);
+    ASSERT_NE(addTorhaven(kCameraX - 120.0f), nullptr);
+    makeCopies(*mDirector, kCameraX - 40.0f, kCameraX + 40.0f);
+    cCopyBase* ostric = mDirector->getCopy(cDirector::kOstric);
+    mVekkel = static_cast<cGmkBs10Vekkel*>(mDirector->getCopy(cDirector::kVekkel));
+    ASSERT_NE(ostric, nullptr);
+    boss()->setAction(cBs10::kActionSlaughterArms);
+    step(1);
+    ASSERT_EQ(mVekkel->getMotionIndex(), mVekkel->getStandUpMotion());
+    ASSERT_TRUE(runUntil([&] { return mVekkel->getMotionIndex() == mVekkel->getStayMotion(); }, 200));
+    // The blade goes before it lands; the boss's arms go on to their end all the same.
+    cEshBs10Control* control = boss()->getShotControl();
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(control->startBlade(IceVector3(kCameraX + 60.0f, 150.0f, 0.0f)), nullptr);
+    step(2);
+    control->endBlade();
+    step(2);
+    ASSERT_FALSE(control->isBladeLanded());
+    boss()->setAction(cBs10::kActionWait);
+    step(2);
+    // The Vekkel copy was never sent up, and the director waits for the next action: the barrel is staged
+    // (its first frame stands the Ostric copy up).
+    EXPECT_FALSE(mDirector->isVekkelBusy());
+    ostric->setMotion(ostric->getDownMotion(), true);
+    boss()->setAction(cBs10::kActionDestructionBarrel);
+    step(1);
+    EXPECT_EQ(ostric->getMotionIndex(), ostric->getStandUpMotion());
+}
+
 TEST_F(cGmkBs10ControlArmsTest, TheDeathReactionCutsTheArmsShortAndCancelsBothCopies)
 {
     startArms(IceVector3(kCameraX + 40.0f, kFloorTop, 0.0f));

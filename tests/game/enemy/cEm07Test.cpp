@@ -47,8 +47,10 @@ protected:
         cRoom room;
         room.rows.assign(11, std::string(40, '.'));
         room.rows.push_back(std::string(40, '#'));
+        editRoom(room);
         setUpFamily(rows, {cEm07::kSpriteSet, "EffCmm.osb"}, room, 320.0f, 112.0f);
     }
+    virtual void editRoom(cRoom& /*room*/) {}
 
     void TearDown() override
     {
@@ -441,6 +443,41 @@ TEST_F(cEm07Test, DefeatPaysTwoHundredAndRollsDropTableSixtyThree)
     }
     EXPECT_NE(std::find(rolled.begin(), rolled.end(), -1), rolled.end());
     EXPECT_NE(std::find(rolled.begin(), rolled.end(), 3), rolled.end());
+}
+
+/// The flat room with a wall from the floor to the top, its faces at x 400 and 416.
+class cEm07WallTest : public cEm07Test
+{
+protected:
+    static constexpr float kWallLeft = 400.0f;
+    static constexpr float kWallRight = 416.0f;
+    void editRoom(cRoom& room) override
+    {
+        for (std::string& row : room.rows)
+        {
+            row[25] = '#';
+        }
+    }
+};
+
+TEST_F(cEm07WallTest, ItChasesThePlayerThroughAWallAsItsMaskPassesFullBlocks)
+{
+    // It flies through the air after the player: its move body passes the full blocks of a wall between
+    // them, so it neither stops at the wall's face nor leaves it behind.
+    player(520.0f);
+    cEm07* e = flyer(320.0f, 38.0f, 4);
+    ASSERT_TRUE(untilChase(e));
+    float inWall = 0.0f;
+    ASSERT_TRUE(stepUntil(
+        [&]
+        {
+            const float x = e->getPos().x;
+            inWall = x > kWallLeft && x < kWallRight ? x : inWall;
+            return x > kWallRight + 16.0f;
+        },
+        240));
+    EXPECT_GT(inWall, kWallLeft) << "it crossed the wall's chips";
+    EXPECT_EQ(e->isWallRight(), 0);
 }
 
 TEST_F(cEm07Test, WithoutItsSpriteSetItLeavesAtOnceUnreported)

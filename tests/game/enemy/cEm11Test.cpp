@@ -251,4 +251,20 @@ TEST_F(cEm11Test, ACarrierDropsOnceAndNeverForAPlayerBehindIt)
     }
     EXPECT_EQ(hoppers().size(), 1u);
 }
+TEST_F(cEm11Test, WithoutTheirSpriteSetsAHopperAndACarrierLeaveUndefeatedWithALineEach)
+{
+    struct cBareHopper : cEm11a
+    {
+        cBareHopper() : cEm11a(IceVector3(200.0f, kHopperFloor, 0.0f), 0, 0, 0, 0, 0) {}
+        const char* getSpriteFile() override { return "Em11_missing.osb"; }
+    };
+    struct cBareCarrier : cEm12a
+    {
+        cBareCarrier() : cEm12a(IceVector3(200.0f, 120.0f, 0.0f), 1, 0, 0, 0, 0) {}
+        const char* getSpriteFile() override { return "Em12_missing.osb"; }
+    };
+    player(360.0f);
+    expectLeaveWithoutSprites(cEm11::kLayer, {new cBareHopper, new cBareCarrier},
+                              {"Em11_missing.osb", "Em12_missing.osb"});
+}
 } // namespace

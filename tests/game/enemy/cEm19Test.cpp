@@ -326,3 +326,14 @@ TEST_F(cEm19Test, AShellFliesItsParabolaAndTheFloorDoesNotEndIt)
         EXPECT_TRUE(s->isEndRequested());
     }
 }
+
+TEST_F(cEm19Test, WithoutItsSpriteSetItLeavesUndefeatedWithALine)
+{
+    struct cBare : cEm19
+    {
+        cBare() : cEm19(IceVector3(kEm19PenMiddle, kEm19Floor, 0.0f), 0, 0, 0, 0, 0) {}
+        const char* getSpriteFile() override { return "Em_19_missing.osb"; }
+    };
+    player(kEm19PenMiddle + 100.0f);
+    expectLeaveWithoutSprites(cEm19::kLayer, {new cBare}, {"Em_19_missing.osb"});
+}

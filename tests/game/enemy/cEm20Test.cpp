@@ -142,6 +142,34 @@ TEST_F(cEm20Test, NonZeroFlagsNeverTurnAndFlagsZeroJumpsBackToFaceThePlayer)
     EXPECT_NEAR(free->getPos().y, kEm20Ground, 1.0f) << "its body stands a pixel low";
 }
 
+TEST_F(cEm20Test, ADropInAndAJumpBackIntoAPitGoOnAfterTheirLimitWithALineEach)
+{
+    // Columns 18-21 (x 288 to 352) are open through the floor: the boss form dropping in over them and a
+    // free one jumping back 144 px from x 460 into them find no ground to land on.
+    std::string floor(40, '#');
+    floor.replace(18, 4, "....");
+    build(floor);
+    cTestActor* p = player(kEm20X + 400.0f);
+    testing::internal::CaptureStderr();
+    auto* dropped = make<cEm20b>(1, 320.0f, 120.0f);
+    ASSERT_TRUE(stepUntil([&] { return motionOf(dropped) == motion(cEm20a::kMotionAppearLanding); },
+                          cEm20a::kFallLimit + 60));
+    EXPECT_LT(dropped->getPos().y, kEm20Ground - 64.0f) << "it fell into the pit";
+
+    auto* jumper = make<cEm20a>(0, 460.0f);
+    p->setPos(IceVector3(kEm20X + 100.0f, kEm20Ground, 0.0f));
+    step(2);
+    ASSERT_EQ(jumper->getDirection(), 1);
+    p->setPos(IceVector3(kEm20X + 500.0f, kEm20Ground, 0.0f));
+    ASSERT_TRUE(stepUntil([&] { return motionOf(jumper) == motion(cEm20a::kMotionJumpStandby); }, 40));
+    ASSERT_TRUE(stepUntil([&] { return motionOf(jumper) == motion(cEm20a::kMotionLanding); },
+                          cEm20a::kFallLimit + 60));
+    EXPECT_LT(jumper->getPos().y, kEm20Ground - 64.0f) << "it fell into the pit";
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("cEm20b waited 300 frames for its first fall to land"), std::string::npos) << said;
+    EXPECT_NE(said.find("cEm20a waited 300 frames for its jump to land"), std::string::npos) << said;
+}
+
 TEST_F(cEm20Test, AThrownHeadSlowsToRest160PxOutIn56FramesDropsAndIsPulledBackIn128)
 {
     build();

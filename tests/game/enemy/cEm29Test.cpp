@@ -219,4 +219,15 @@ TEST_F(cEm29Test, WalkingOffALedgeItFallsAtTwiceThePaceAndWalksOnAfterItsRest)
     step(16);
     EXPECT_EQ(motionOf(e), motion(cEm29::kMotionMove));
 }
+TEST_F(cEm29Test, WithoutItsSpriteSetItLeavesUndefeatedWithALine)
+{
+    // Not running on unseen: it leaves as the other enemies do.
+    struct cBare : cEm29
+    {
+        cBare() : cEm29(IceVector3(200.0f, kEm29Ground, 0.0f), 2, 0, 0, 0, 0) {}
+        const char* getSpriteFile() override { return "Em_29_missing.osb"; }
+    };
+    bodyPlayer(320.0f, kEm29Ground);
+    expectLeaveWithoutSprites(cEm29::kLayer, {new cBare}, {"Em_29_missing.osb"});
+}
 } // namespace

@@ -352,4 +352,20 @@ TEST_F(cEm30BossTest, TheBossFormWritesNineAfterDeadOrAtOnceWhenFrozen)
         EXPECT_EQ(cWork::getBossState(), cEventBase::kBossFight) << "nine is written once";
     }
 }
+TEST_F(cEm30Test, WithoutTheirSpriteSetsBothFormsLeaveUndefeatedWithALineEach)
+{
+    struct cBareA : cEm30a
+    {
+        cBareA() : cEm30a(IceVector3(kEm30X, kEm30Y, 0.0f), 0, 0, 0, 0, 0) {}
+        const char* getSpriteFile() override { return "Em_30_a_missing.osb"; }
+    };
+    struct cBareB : cEm30b
+    {
+        cBareB() : cEm30b(IceVector3(kEm30X + 40.0f, kEm30Y, 0.0f), 0, 0, 0, 0, 0) {}
+        const char* getSpriteFile() override { return "Em_30_b_missing.osb"; }
+    };
+    player(kEm30X);
+    expectLeaveWithoutSprites(cEm30a::kLayer, {new cBareA, new cBareB},
+                              {"Em_30_a_missing.osb", "Em_30_b_missing.osb"});
+}
 } // namespace

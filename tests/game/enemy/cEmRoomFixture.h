@@ -10,6 +10,7 @@
 #include "engine/core/IceRand.h"
 #include "engine/world/IceResObjSeq.h"
 #include "game/enemy/cEmKit.h"
+#include "game/enemy/cEmWork.h"
 #include "game/event/cEventBase.h"
 #include "game/framework/sApplication.h"
 #include "tests/game/support/cRoomRunner.h"
@@ -105,6 +106,36 @@ protected:
         auto* e = static_cast<T*>(T::create(IceVector3(x, y, 0.0f), T::kType, flags, p1, p2, p3, layerHash));
         e->attachToLayer(T::kLayer, nullptr, true);
         return e;
+    }
+
+    /// Attaches each of `bare` (enemies whose sprite sets the data lack) under scene layer `layer` and steps
+    /// two frames: each has left undefeated, and for each set of `sets` the kit has said once that it is not
+    /// loaded.
+    void expectLeaveWithoutSprites(int32_t layer, const std::vector<IceTSharedPointer<cEmWork>>& bare,
+                                   const std::vector<const char*>& sets)
+    {
+        testing::internal::CaptureStderr();
+        for (const auto& e : bare)
+        {
+            e->attachToLayer(layer, nullptr, true);
+        }
+        step(2);
+        const std::string said = testing::internal::GetCapturedStderr();
+        for (const auto& e : bare)
+        {
+            EXPECT_TRUE(e->isEndRequested());
+            EXPECT_FALSE(e->isFinished());
+        }
+        for (const char* set : sets)
+        {
+            const std::string line = std::string("sprite set ") + set + " is not loaded";
+            size_t lines = 0;
+            for (size_t at = said.find(line); at != std::string::npos; at = said.find(line, at + 1))
+            {
+                ++lines;
+            }
+            EXPECT_EQ(lines, 1u) << said;
+        }
     }
 
     std::vector<IceResUpdaterLoadOSB::SPtr> mSprites;

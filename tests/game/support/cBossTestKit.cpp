@@ -182,6 +182,15 @@ bool cEvent08Responder::respond(IceContext& ctx, IceContext::Stack& st)
 
 // ---- cBossJournal ----
 
+cBossJournal::~cBossJournal()
+{
+    if (sActive == this)
+    {
+        sActive = nullptr;
+        cTaskCamera::setShakeObserver(nullptr);
+    }
+}
+
 void cBossJournal::attach(cRoomRunner& runner, std::span<const char* const> names)
 {
     mRunner = &runner;

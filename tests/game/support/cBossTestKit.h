@@ -109,6 +109,11 @@ public:
         std::string text;
     };
 
+    cBossJournal() = default;
+    /// The camera's shakes go to no journal once this one is gone: a later test in the same process must
+    /// not write into a journal that lived on an earlier test's stack.
+    ~cBossJournal();
+
     /// Starts the journal on `runner` (whose game runs) with the motion names to translate hashes by; the
     /// journal lives as long as the runner's game.
     void attach(cRoomRunner& runner, std::span<const char* const> names);

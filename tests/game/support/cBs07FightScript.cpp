@@ -170,10 +170,17 @@ bool cBs07Script::getOnBlock(cFightMoves& moves, int32_t spot)
         (void)moves.walkTo(blockX);
         return false;
     }
+    // The centre block stands 32 over the blocks beside the middle one: he climbs to it from the nearer of
+    // them (from the middle block under it, its ledge would stand against his head).
+    int32_t via = spot;
+    if (spot == cBs07::kCentreSpot && under != kMiddleSpot - 1 && under != kMiddleSpot + 1)
+    {
+        via = at < blockX ? kMiddleSpot - 1 : kMiddleSpot + 1;
+    }
     // From a block, the next block on the way; from the floor, the block itself.
-    const int32_t next = under >= 0 && under < cBs07::kSpotCount && spot < cBs07::kSpotCount
-                             ? under + (spot > under ? 1 : -1)
-                             : spot;
+    const int32_t next = under >= 0 && under < cBs07::kSpotCount && via < cBs07::kSpotCount
+                             ? under + (via > under ? 1 : -1)
+                             : via;
     cGmkBs07* nextBlock = blockAt(next);
     const float nextX = cBs07::roomPosition(next).x;
     const float toward = sign(nextX - at);
@@ -294,6 +301,7 @@ void cBs07Script::watch(cFightRecord& record)
     if (!breaking && mInBreak)
     {
         mSafeBreaks += mSafeThrough && !finalBreak ? 1 : 0;
+        mSafeFinalBreaks += mSafeThrough && finalBreak ? 1 : 0;
         record.note("the break ends");
     }
     mInBreak = breaking;
@@ -326,10 +334,15 @@ void cBs07Script::play(cFightMoves& moves)
         moves.note("the markers leave out spot " + std::to_string(spot));
     }
 
-    // After the killing blow: the screen's centre, where the ground crosses pass over him.
+    // After the killing blow: the screen's centre, where the ground crosses pass over him, and once the final
+    // attack's blocks stand, onto the centre block, the one spot its break spares.
     if (a.has(cBs07Status::kKilled))
     {
-        if (!moves.airborne())
+        if (blockAt(cBs07::kCentreSpot) != nullptr)
+        {
+            (void)getOnBlock(moves, cBs07::kCentreSpot);
+        }
+        else if (!moves.airborne())
         {
             (void)moves.walkTo(camera.x);
         }

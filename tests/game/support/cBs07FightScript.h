@@ -16,7 +16,8 @@ class cGmkBs07;
 /// passes under him; when the room break's markers show, he remembers the one spot without a marker and
 /// hops from block to block onto it, stays there through the break, and steps off to the floor once the boss
 /// reappears over it, on the side the boss will not jump to. After the killing blow he waits at the screen's
-/// centre, clear of the ground crosses' paths.
+/// centre, clear of the ground crosses' paths, and climbs onto the centre block from a block beside the
+/// middle one as soon as the final attack raises them.
 class cBs07Script final : public cBossScript
 {
 public:
@@ -52,6 +53,7 @@ public:
     int32_t breaks() const { return mBreaks; }
     int32_t safeBreaks() const { return mSafeBreaks; }
     int32_t finalBreaks() const { return mFinalBreaks; }
+    int32_t safeFinalBreaks() const { return mSafeFinalBreaks; }
     /// The safe spot of each break, as the boss chose it.
     const std::vector<int32_t>& safeSpots() const { return mSafeSpots; }
     int32_t slashes() const { return mSlashes; }
@@ -87,6 +89,7 @@ private:
     int32_t mBreaks = 0;
     int32_t mSafeBreaks = 0;
     int32_t mFinalBreaks = 0;
+    int32_t mSafeFinalBreaks = 0;
     bool mInBreak = false;
     bool mSafeThrough = true;
     std::vector<int32_t> mSafeSpots;
