@@ -3,7 +3,6 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/boss/cBsKit.h"
 #include "game/actor/cEffVfxCmm.h"
-#include "game/enemy/cEmWork.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cStageEvent.h"

@@ -4,7 +4,7 @@
 #include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/enemy/shot/cEshEm20.h"
-#include "game/event/cEventBase.h"
+#include "game/framework/cStageEvent.h"
 #include "game/framework/cWaitLimit.h"
 #include "game/framework/sApplication.h"
 
@@ -640,7 +640,7 @@ bool cEm20b::app(IceContext& ctx, IceContext::Stack& st)
     }
     getMotion().stopMove();
     playMotion(kMotionAppearLanding, true);
-    if (cEventBase* event = dynamic_cast<cEventBase*>(getStageEvent()); event != nullptr)
+    if (cStageEvent* event = getStageEvent())
     {
         event->cameraShake(4.0f, 8.0f);
     }

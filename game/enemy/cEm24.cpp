@@ -6,6 +6,7 @@
 #include "game/framework/cScene.h"
 #include "game/framework/cTaskCamera.h"
 #include "game/framework/sApplication.h"
+#include "game/gimmick/cEm24Door.h"
 #include "game/player/cPlWork.h"
 
 #include <algorithm>

@@ -386,9 +386,9 @@ public:
 
     static cTaskCamera* getCamera();
     void getCameraPosition(IceVector3& out) const;
-    void setCameraTarget(const IceVector3& position, bool smooth);
+    void setCameraTarget(const IceVector3& position, bool smooth) override;
     /// The running scene's camera follow rate.
-    void setCameraFollowRate(float rate);
+    void setCameraFollowRate(float rate) override;
     void setCameraFixedMode(bool on);
     bool isCameraCatchingUp() const;
     /// Shakes the running scene's camera on both axes; duration in frames.

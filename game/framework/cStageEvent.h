@@ -81,6 +81,10 @@ public:
     virtual cWork* createPlayer(int32_t index, bool entry) = 0;
     /// Shakes the running scene's camera on both axes; duration in frames.
     virtual void cameraShake(float amplitude, float duration) = 0;
+    /// Sends the running scene's camera to a point, smoothly or at once, and sets the rate it follows at; an
+    /// event without a camera of its own ignores them.
+    virtual void setCameraTarget(const IceVector3& /*position*/, bool /*smooth*/) {}
+    virtual void setCameraFollowRate(float /*rate*/) {}
     /// Records a checkpoint, and the respawn point with it, when `priority` beats the recorded one; `facing`
     /// is −1.0 left, +1.0 right.
     virtual void setCheckpoint(uint8_t priority, float x, float y, float z, float facing) = 0;

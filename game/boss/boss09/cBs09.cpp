@@ -10,7 +10,6 @@
 #include "game/boss/boss09/cEshBs09Moon.h"
 #include "game/enemy/cEmKit.h"
 #include "game/event/cEvent08.h"
-#include "game/event/cEventBase.h"
 #include "game/framework/cMissingData.h"
 #include "game/framework/cStageEvent.h"
 #include "game/framework/TitleUtil.h"
@@ -300,7 +299,7 @@ bool cBs09::app(IceContext& ctx, IceContext::Stack& st)
         setMaxVital(vital);
         setVisible(false);
     }
-    while (isBossStateNot(cEventBase::kBossIntro))
+    while (isBossStateNot(cStageEvent::kBossIntro))
     {
         ICE_CO_YIELD();
     }
@@ -361,7 +360,7 @@ bool cBs09::app(IceContext& ctx, IceContext::Stack& st)
     mMoonPhase = kPhaseFull;
     (void)playMotionIndex(cBs09Names::kStayFullMoon, true);
     setBossStateAppear();
-    while (isBossStateNot(cEventBase::kBossFight))
+    while (isBossStateNot(cStageEvent::kBossFight))
     {
         ICE_CO_YIELD();
     }
@@ -857,14 +856,14 @@ bool cBs09::dead(IceContext& ctx, IceContext::Stack& st)
         requestEnd();
         ICE_CO_END();
     }
-    while (isBossStateNot(cEventBase::kBossDefeatHandled))
+    while (isBossStateNot(cStageEvent::kBossDefeatHandled))
     {
         ICE_CO_YIELD();
     }
     if (cStageEvent* event = getStageEvent())
     {
-        event->setBossState(cEventBase::kBossDeathDemo);
-        event->setBossState(cEventBase::kBossDeathDemoDone);
+        event->setBossState(cStageEvent::kBossDeathDemo);
+        event->setBossState(cStageEvent::kBossDeathDemoDone);
     }
     // The stage event removes the boss.
     for (;;)
@@ -992,7 +991,7 @@ bool cBs09::deadEx(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kCutAfterWait));
     ICE_CO_CALL(&cBs09::waitProc, new IceCoArgswaitProc(kCutLastWait));
-    if (auto* event = castTo<cEventBase>())
+    if (cStageEvent* event = getStageEvent())
     {
         event->setCameraTarget(IceVector3(kCutCameraX, kCutCameraY, 0.0f), true);
         event->setCameraFollowRate(kCutCameraRate);

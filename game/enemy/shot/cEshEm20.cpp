@@ -3,7 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/enemy/cEm20.h"
 #include "game/enemy/cEmKit.h"
-#include "game/event/cEventBase.h"
+#include "game/framework/cStageEvent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@ const IceVector3 kEshEm20CentreOffset(0.0f, 10.0f, 0.0f);
 
 void eshEm20Shake(float amplitude, float frames)
 {
-    if (auto* event = dynamic_cast<cEventBase*>(cWork::getStageEvent()); event != nullptr)
+    if (cStageEvent* event = cWork::getStageEvent())
     {
         event->cameraShake(amplitude, frames);
     }

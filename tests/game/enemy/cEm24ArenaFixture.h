@@ -5,6 +5,7 @@
 // loaded (unless a test asks for them missing), and helpers that make the director or a guardian alone.
 
 #include "game/enemy/cEm24.h"
+#include "game/gimmick/cEm24Door.h"
 
 #include "engine/world/IceObjSeq.h"
 #include "tests/game/player/cTorhavenRoomTest.h"

@@ -3,6 +3,7 @@
 // and the arena going on when its guardian or entry door is lost.
 
 #include "game/enemy/cEm24.h"
+#include "game/gimmick/cEm24Door.h"
 
 #include "tests/game/enemy/cEm24ArenaFixture.h"
 

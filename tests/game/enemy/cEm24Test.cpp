@@ -2,6 +2,7 @@
 // its hits and the seizure, the knock-back, its defeat and its variants.
 
 #include "game/enemy/cEm24.h"
+#include "game/gimmick/cEm24Door.h"
 
 #include "tests/game/enemy/cEm24ArenaFixture.h"
 

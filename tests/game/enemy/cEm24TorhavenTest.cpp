@@ -4,6 +4,7 @@
 // it is dead the exit opens and walks him out. A second run: a swoop seizes him.
 
 #include "game/enemy/cEm24.h"
+#include "game/gimmick/cEm24Door.h"
 
 #include "tests/game/enemy/cEm24ArenaFixture.h"
 
