@@ -113,5 +113,6 @@ private:
     /// The frame he last landed (or stood first); −1 in the air.
     int32_t mLanded = -1;
     /// Shots already counted, by address while they live.
-    std::set<const void*> mSeen;
+    /// The shots of the last frame, by creation serial.
+    std::set<uint64_t> mSeen;
 };
