@@ -10,7 +10,7 @@
 # in <build folder>/shuffle/<binary>.log.
 set -u
 
-build=$1
+build=$(cd "$1" && pwd)
 seed=$2
 jobs=$3
 here=$(cd "$(dirname "$0")" && pwd)
