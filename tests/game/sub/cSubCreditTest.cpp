@@ -644,10 +644,8 @@ protected:
         cSubCreditRollScene::sAlternate = alternate;
         // In place of the plain scene: a scene pushed over one that is not drawn would draw into that scene's
         // picture, which nothing clears then.
-        (void)cSceneManager::registerScene(
-            kSceneId,
-            [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
-            { return new cSubCreditRollScene(m, v, p, parent); });
+        scenes().put(kSceneId, [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
+                     { return new cSubCreditRollScene(m, v, p, parent); });
         duringFrame([] { EXPECT_TRUE(manager()->push(kSceneId, nullptr, true, false)); });
         mScene = nullptr;
         auto* scene = dynamic_cast<cSubCreditRollScene*>(manager()->getTopScene());
