@@ -65,13 +65,13 @@ const std::vector<const char*> kStopped = {"Boss_Super_Loop", "Boss_Flash_Loop",
 class cEvent05Test : public cStageRoadRoom<cEvent05, cEvent05MapTaskBoss>
 {
 protected:
-    void SetUp() override { cEvent05::resetAmbientForTest(); }
+    void SetUp() override { cEvent05::resetAmbient(); }
     void TearDown() override
     {
         stopGame();
         setEventFactory(nullptr);
         cScriptedBoss::timetable() = {};
-        cEvent05::resetAmbientForTest();
+        cEvent05::resetAmbient();
     }
 
     /// Stage 5 in play for a new game of `type` that has reached it, played by `member`.
@@ -231,7 +231,7 @@ TEST_F(cEvent05Test, TheAmbientSoundPlaysOnceOverTheMarkedAndBossRoomsAndAgainOn
         ASSERT_NE(bossTask(), nullptr);
         step(3);
         EXPECT_EQ(ambientPlays(), set ? 0 : 1);
-        cEvent05::resetAmbientForTest();
+        cEvent05::resetAmbient();
     }
 }
 
