@@ -7,7 +7,7 @@ BENCHBUILD := build/bench
 FUZZBUILD  := build/fuzz
 
 
-.PHONY: all setup build run test test-build test-one test-costs bench fuzz clean
+.PHONY: all setup build run test test-build test-one test-shuffle test-costs bench fuzz clean
 
 all: build
 
@@ -40,6 +40,12 @@ test-one: setup
 	cmake -S . -B $(TESTBUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DICE_SANITIZE=ON
 	cmake --build $(TESTBUILD) -j $(JOBS) --target $(BIN)
 	tests/launch-test.sh tests/lsan.supp $(TESTBUILD)/$(BIN) --gtest_filter='$(or $(FILTER),*)'
+
+# Every test binary run whole in one process, its tests in a shuffled order, so a test that leaves state
+# behind for the next one fails; the seed is printed, and SEED=n runs that order again:
+#   make test-shuffle [SEED=n]
+test-shuffle: test-build
+	tests/shuffle-tests.sh $(TESTBUILD) $(or $(SEED),random) $(JOBS)
 
 # The times of the last full run in the test build, kept as the times a fresh build folder starts from.
 test-costs:

@@ -299,6 +299,10 @@ bool quitSignalPending()
 
 int32_t programMain()
 {
+    // A quit posted while no loop ran (a window destroyed outside a run) belongs to no run: it must not end
+    // this one before its first frame.
+    sQuitPosted = false;
+    sQuitCode = 0;
     iceInitStartupSettings();
     installCrashSignalHandlers();
     // Before any library starts: one that finds no handler of ours may put its own in place.

@@ -3,6 +3,7 @@
 // follow the node's position frame by frame.
 
 #include "engine/world/IceObjSeq.h"
+#include "engine/world/IceParticleRand.h"
 
 #include "engine/core/IceByteReader.h"
 #include "engine/core/IceRand.h"
@@ -68,8 +69,6 @@ Emitter readEmitter(const IceSharedBuffer* data, uint32_t offset)
     return e;
 }
 
-/// One generator for every particle of the process, apart from the game's own generators so that effects
-/// never shift the game's random sequences.
 IceRand sParticleRand;
 
 /// 0..1 from the top 24 bits of one step.
@@ -95,6 +94,11 @@ IceMatrix rootInverse(const IceObjParams* root)
     return inverse;
 }
 } // namespace
+
+void IceParticleRand::restart()
+{
+    sParticleRand = IceRand();
+}
 
 void IceObjSeq::IceNode::updateEmitterAndTrail(float step)
 {

@@ -53,8 +53,8 @@ public:
     static void playAmbient();
     /// Whether it has: kept for the whole run of the program, over stages, restarts and new games.
     static bool isAmbientPlayed() { return sAmbientPlayed != 0; }
-    /// A fresh program's state, for tests.
-    static void resetAmbientForTest() { sAmbientPlayed = 0; }
+    /// A fresh program's state; the program's end calls it, so a later start in the same process plays it.
+    static void resetAmbient() { sAmbientPlayed = 0; }
 
 private:
     static inline uint8_t sAmbientPlayed = 0;

@@ -73,6 +73,12 @@ IceWnd* cAppCloseConfirm::openBox()
     return sBox.get();
 }
 
+void cAppCloseConfirm::forget()
+{
+    sOpen = false;
+    sBox = nullptr;
+}
+
 bool cAppCloseConfirm::main(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceTask::IceCoLocal
@@ -89,9 +95,14 @@ bool cAppCloseConfirm::main(IceContext& ctx, IceContext::Stack& st)
         sOpen = true;
         const cCloseTexts& texts =
             boxLanguage() != sApplication::kLanguageJapanese ? kOtherTexts : kJapaneseTexts;
+        // The labels are read as the box is built; every other box keeps the engine's own.
+        const IceVariant engineYes = IceMessageBox::labelYes;
+        const IceVariant engineNo = IceMessageBox::labelNo;
         IceMessageBox::labelYes = texts.yes;
         IceMessageBox::labelNo = texts.no;
         const IceMessageBox::SPtr box(new IceMessageBox(texts.caption, texts.text));
+        IceMessageBox::labelYes = engineYes;
+        IceMessageBox::labelNo = engineNo;
         box->setButtonHandler(new cAppSaveConfirmHandler);
         sBox = box->getBackdrop();
     }

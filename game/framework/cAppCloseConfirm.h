@@ -18,6 +18,8 @@ public:
     static bool isOpen();
     /// The backdrop of the box that is up, or null.
     static IceWnd* openBox();
+    /// No box open: the program's end calls it, so a later start in the same process asks again.
+    static void forget();
 
     bool main(IceContext& ctx, IceContext::Stack& st) override;
 };

@@ -1,14 +1,18 @@
 #include "game/framework/gameMain.h"
 
+#include "game/enemy/cEmKit.h"
+#include "game/event/cEvent05.h"
 #include "game/framework/IceSAchievement.h"
 #include "game/framework/cAppCloseConfirm.h"
 #include "game/framework/cGameData.h"
+#include "game/framework/cMissingData.h"
 #include "game/framework/cSystemData.h"
 #include "game/framework/cTaskBackup.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
 #include "game/framework/sParamInfo.h"
+#include "game/gimmick/cGmk26.h"
 
 #include "engine/platform/IceGameHooks.h"
 #include "engine/platform/IceSApplication.h"
@@ -114,6 +118,14 @@ void gameFinalize()
             tell(row.name, false);
         }
     }
+    // What the game keeps for the whole run outside its singletons goes too, so a later start in the same
+    // process begins as the first: the stage-5 ambient, the quake gimmick's shared timer and spawner, the
+    // lines already logged once, the close box.
+    cEvent05::resetAmbient();
+    cGmk26::resetShared();
+    cMissingData::forget();
+    cEmKit::forgetLogged();
+    cAppCloseConfirm::forget();
 }
 
 bool requestAppClose()

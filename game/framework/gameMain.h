@@ -6,8 +6,9 @@
 /// Creates the game singletons in their order (each only when it does not exist; the application's init
 /// runs every time). Called once, inside the engine's first frame.
 void gameInitialize();
-/// Deletes the game singletons: the managers in their creation order, the achievements last. A second call
-/// finds nothing and does nothing.
+/// Deletes the game singletons (the managers in their creation order, the achievements last) and forgets the
+/// rest of what the run kept, so the program can start again in the same process. A second call finds
+/// nothing and does nothing.
 void gameFinalize();
 /// Starts the close confirmation and answers false: the window stays open until the player says Yes.
 bool requestAppClose();

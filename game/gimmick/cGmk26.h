@@ -104,7 +104,7 @@ public:
         ~cGmk26Debris() override = default;
     };
 
-    /// What the process shares among spawners and members: the spawner a controller made last, and the
+    /// What a run of the program shares among spawners and members: the spawner a controller made last, the
     /// rumble sound's timer and its once-a-frame flag (with the frame that set it).
     struct cShared
     {

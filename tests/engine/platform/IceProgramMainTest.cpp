@@ -295,6 +295,25 @@ TEST_F(IceMainLoopTest, ProgramMainRunsTheGameUntilItQuitsAndStopsEverything)
     EXPECT_EQ(iceStartupSettings().storePlatform, 0);
 }
 
+TEST_F(IceMainLoopTest, AQuitPostedBeforeTheProgramStartsEndsNothingOfIt)
+{
+    stopEngine();
+    pickStandIns();
+    FakeGame::install();
+    IceTaskNode::SPtr timer;
+    FakeGame::onInitialize = [this, &timer]
+    {
+        timer = new FrameTimer(clock(), {1000, 1000, 1000});
+        IceSApplication::instance()->rootTask()->addChildTask(timer.get());
+    };
+    // A window destroyed while no loop ran posted a quit that nobody took.
+    postQuitMessage(5);
+    EXPECT_EQ(iceRunProgramMainKeepingSignals(), 0);
+    FakeGame::onInitialize = nullptr;
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(static_cast<FrameTimer*>(timer.get())->starts.size(), 3u) << "the run went on to its own quit";
+}
+
 TEST(IceProgramMainDeathTest, CrashSignalsSayWhichAndEndWithCodeOneWithoutExitHandlers)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -1,5 +1,8 @@
 #include "engine/world/IceObjSeq.h"
 
+#include "engine/platform/IceProgramMain.h"
+#include "engine/world/IceWorldFrameLink.h"
+
 #include "tests/engine/world/IceObjSeqTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -303,4 +306,34 @@ TEST_F(IceObjSeqParticleTest, PausedObjectNeitherEmitsNorMovesItsTrail)
     EXPECT_EQ(particles(*mRoot).size(), 1u);
     step();
     EXPECT_EQ(particles(*mRoot).size(), 2u) << "the waiting time counts on";
+}
+
+TEST_F(IceObjSeqParticleTest, EachStartOfTheSetEngineScattersTheParticlesAsTheFirstStartDid)
+{
+    ObjSeqEmitterDesc e = emitter(60.0f);
+    e.box[0] = 64.0f;
+    e.box[1] = 64.0f;
+    // Where the first particle of a new emitter is born.
+    const auto firstBirth = [&]
+    {
+        mRoot = new IceHolderTask;
+        (void)emitting(&e);
+        step();
+        step();
+        const std::vector<IceObjSeq*> born = particles(*mRoot);
+        return born.empty() ? IceVector3(-1000.0f, -1000.0f, -1000.0f) : born.front()->getParticlePosition();
+    };
+    IceWorldFrameLink::install();
+    IceServiceRow& setEng = engineServiceRow(IceEngineService::SetEng);
+    setEng.create();
+    const IceVector3 first = firstBirth();
+    const IceVector3 next = firstBirth();
+    EXPECT_NE(next.x, first.x) << "one generator runs on for every emitter of a run";
+    setEng.destroy();
+    setEng.create();
+    const IceVector3 again = firstBirth();
+    EXPECT_EQ(again.x, first.x);
+    EXPECT_EQ(again.y, first.y);
+    setEng.destroy();
+    engineServiceTableReset();
 }

@@ -49,7 +49,7 @@ protected:
         cSceneTest::SetUp();
         sGameManager::create()->init();
         sParamInfo::create()->load();
-        (void)cSceneManager::registerScene(kSceneId, &cPlayerScene::make);
+        mScenes.put(kSceneId, &cPlayerScene::make);
         ASSERT_TRUE(mManager->push(kSceneId, nullptr, false, false));
         runFrames(1);
         mScene = mManager->getTopScene();

@@ -197,12 +197,12 @@ TEST_F(cBs04BaseTest, ABombStandsForwardOfThePartByItsFacingAndItsSpreadsDrawXBe
     {
         SCOPED_TRACE(direction);
         p->setDirection(direction);
-        std::vector<cEffVfxCmm*> before;
+        std::vector<uint64_t> before;
         for (const auto& child : context().getLayer(cEffWork::kLayer)->getChildren())
         {
             if (auto* e = dynamic_cast<cEffVfxCmm*>(child.get()))
             {
-                before.push_back(e);
+                before.push_back(e->getCreationSerial());
             }
         }
         cRandomScript random;
@@ -220,7 +220,8 @@ TEST_F(cBs04BaseTest, ABombStandsForwardOfThePartByItsFacingAndItsSpreadsDrawXBe
         for (const auto& child : context().getLayer(cEffWork::kLayer)->getChildren())
         {
             auto* e = dynamic_cast<cEffVfxCmm*>(child.get());
-            if (e != nullptr && std::find(before.begin(), before.end(), e) == before.end())
+            if (e != nullptr &&
+                std::find(before.begin(), before.end(), e->getCreationSerial()) == before.end())
             {
                 bomb = e;
             }

@@ -48,7 +48,8 @@ protected:
         int32_t count = 0;
         for (const auto& child : context().getLayer(cEffWork::kLayer)->getChildren())
         {
-            if (auto* e = dynamic_cast<cEffVfxCmm*>(child.get()); e != nullptr && mSeenEffects.insert(e).second)
+            if (auto* e = dynamic_cast<cEffVfxCmm*>(child.get());
+                e != nullptr && mSeenEffects.insert(e->getCreationSerial()).second)
             {
                 ++count;
             }
@@ -61,7 +62,8 @@ protected:
         cHitInjector::hit(head, cBs04Head::kHitParamContact, 0, cWork::kKindPlayerShot);
     }
     std::vector<IceWeakLink<cWork>>& mVanished = cBs04ShotLog::sVanished;
-    std::set<const void*> mSeenEffects;
+    /// By creation serial.
+    std::set<uint64_t> mSeenEffects;
 };
 
 TEST_F(cBs04HeadConfTest, TheEntranceComesFromTheLeftRoarsAndTheHeadCannotBeHurtBeforeThePause)

@@ -136,7 +136,7 @@ TEST_F(cBs05HeldRoomTest, TheKickEndsAtTheOtherPointAfterItsPoseWithTheSideFlipp
 TEST_F(cBs05HeldRoomTest, TheTornadoReleasesFortyFourShotsOverItsGroundStormAndSoundsEveryTwentyFrames)
 {
     startWatchers();
-    std::vector<const cEshBs05*> seen;
+    std::vector<uint64_t> seen;
     std::map<int32_t, IceVector3> at;
     afterEachFrame(
         [&]
@@ -147,9 +147,9 @@ TEST_F(cBs05HeldRoomTest, TheTornadoReleasesFortyFourShotsOverItsGroundStormAndS
             }
             for (cEshBs05* s : shots(cEshBs05::kTornadoFront))
             {
-                if (std::find(seen.begin(), seen.end(), s) == seen.end())
+                if (std::find(seen.begin(), seen.end(), s->getCreationSerial()) == seen.end())
                 {
-                    seen.push_back(s);
+                    seen.push_back(s->getCreationSerial());
                 }
             }
         });

@@ -215,7 +215,7 @@ TEST_F(cBs05HeldRoomTest, DartsFallOnTheDropLinesThirtyTwoAboveTheBossAndFireAft
         {0, {6648.0f, 6712.0f, 6776.0f, 6840.0f, 6904.0f}},
     };
     std::vector<cDrop> drops;
-    std::vector<const cEshBs05*> seen;
+    std::vector<uint64_t> seen;
     float lastY = 0.0f;
     afterEachFrame(
         [&]
@@ -223,9 +223,10 @@ TEST_F(cBs05HeldRoomTest, DartsFallOnTheDropLinesThirtyTwoAboveTheBossAndFireAft
             // A dart falls where the boss stood when its frame began.
             for (cEshBs05* s : shots(cEshBs05::kFeather))
             {
-                if (std::find(seen.begin(), seen.end(), s) == seen.end() && boss() != nullptr)
+                if (std::find(seen.begin(), seen.end(), s->getCreationSerial()) == seen.end() &&
+                    boss() != nullptr)
                 {
-                    seen.push_back(s);
+                    seen.push_back(s->getCreationSerial());
                     drops.push_back({s->getPos(), lastY});
                 }
             }

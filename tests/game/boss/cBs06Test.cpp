@@ -235,10 +235,13 @@ TEST_P(cBs06ThrowTest, TheFacingsAlternateFromTheDrawsParityAndTheParasolsAreRes
     toFight();
     cBs06* b = boss();
     ASSERT_TRUE(runUntil([&] { return b->isParasolDeployed(0) && b->isParasolDeployed(2); }, 200));
-    std::vector<cEshBs06Parasol*> before;
+    // By creation serial (serials start at 1; 0 is no parasol).
+    const auto parasolSerial = [b](int32_t i)
+    { return b->getParasol(i) != nullptr ? b->getParasol(i)->getCreationSerial() : 0u; };
+    std::vector<uint64_t> before;
     for (int32_t i = 0; i < 3; ++i)
     {
-        before.push_back(b->getParasol(i));
+        before.push_back(parasolSerial(i));
     }
     cRandomScript script;
     script.raw({GetParam().first});
@@ -248,7 +251,7 @@ TEST_P(cBs06ThrowTest, TheFacingsAlternateFromTheDrawsParityAndTheParasolsAreRes
     for (int32_t i = 0; i < 3; ++i)
     {
         SCOPED_TRACE(i);
-        ASSERT_EQ(b->getParasol(i), before[static_cast<size_t>(i)]) << "the parasol is re-summoned, not made";
+        ASSERT_EQ(parasolSerial(i), before[static_cast<size_t>(i)]) << "the parasol is re-summoned, not made";
         EXPECT_FLOAT_EQ(b->getParasol(i)->getDirectionSign(), i % 2 == 0 ? first : -first);
     }
     EXPECT_EQ(mJournal.frames("made", "parasol 0").size(), 1u);

@@ -135,13 +135,13 @@ TEST_F(cBs07HeldRoomTest, ItsRowPlacesItOnLayerSixWithItsBlocksSet)
 TEST_F(cBs07HeldRoomTest, StonesFallOnlyWhileTheirBitHoldsAcrossTheScreen)
 {
     std::vector<IceVector3> stones;
-    std::vector<const cBs07::cBrokenPiece*> seen;
+    std::vector<uint64_t> seen;
     afterEachFrame([&] {
         for (cBs07::cBrokenPiece* s : live<cBs07::cBrokenPiece>(cEffWork::kLayer))
         {
-            if (std::find(seen.begin(), seen.end(), s) == seen.end())
+            if (std::find(seen.begin(), seen.end(), s->getCreationSerial()) == seen.end())
             {
-                seen.push_back(s);
+                seen.push_back(s->getCreationSerial());
                 stones.push_back(s->getHome());
                 EXPECT_EQ(s->getPieces().size(), 1u);
             }

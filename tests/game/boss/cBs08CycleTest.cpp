@@ -63,16 +63,17 @@ TEST_F(cBs08CycleTest, OneCycleAtGameTypeZero)
     cBossSwitches::setGameType(0);
     // Where each coin of the rain starts, in the order they come.
     std::vector<IceVector3> coinHomes;
-    std::vector<const void*> coinsSeen;
+    std::vector<uint64_t> coinsSeen;
     afterEachFrame(
         [&]
         {
             for (const auto& child : context().getLayer(cEffWork::kLayer)->getChildren())
             {
                 auto* coin = dynamic_cast<cEffBs08CoinBrokenPiece*>(child.get());
-                if (coin != nullptr && std::find(coinsSeen.begin(), coinsSeen.end(), coin) == coinsSeen.end())
+                if (coin != nullptr && std::find(coinsSeen.begin(), coinsSeen.end(),
+                                                 coin->getCreationSerial()) == coinsSeen.end())
                 {
-                    coinsSeen.push_back(coin);
+                    coinsSeen.push_back(coin->getCreationSerial());
                     coinHomes.push_back(coin->getHome());
                 }
             }

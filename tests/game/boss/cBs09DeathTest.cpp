@@ -7,6 +7,7 @@
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceResObjSeq.h"
 #include "game/framework/cGameData.h"
+#include "game/framework/cScene.h"
 #include "game/framework/cSystemData.h"
 #include "game/framework/cTaskCamera.h"
 #include "game/framework/sDataManager.h"

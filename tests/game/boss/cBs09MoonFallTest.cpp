@@ -68,7 +68,7 @@ protected:
                     for (const auto& child : layer->getChildren())
                     {
                         auto* beam = dynamic_cast<cEshBs09MoonFallBeam*>(child.get());
-                        if (beam != nullptr && mSeenBeams.insert(beam).second)
+                        if (beam != nullptr && mSeenBeams.insert(beam->getCreationSerial()).second)
                         {
                             const cEshBs09Beam::Record& r = beam->getRecord();
                             mBeams.push_back({frame(), r.start, bs09FallDegrees(r.aim - r.start)});
@@ -88,7 +88,8 @@ protected:
         return out;
     }
 
-    std::set<const void*> mSeenBeams;
+    /// By creation serial.
+    std::set<uint64_t> mSeenBeams;
     std::vector<cBs09SeenBeam> mBeams;
 };
 

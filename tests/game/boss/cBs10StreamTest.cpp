@@ -52,16 +52,20 @@ protected:
     {
         cBs10* b = boss();
         // The fireballs of an earlier run are not this run's.
-        std::vector<cEshBs10Fire*> seen = worksOn<cEshBs10Fire>(cEshWork::kLayer);
+        std::vector<uint64_t> seen;
+        for (const cEshBs10Fire* f : worksOn<cEshBs10Fire>(cEshWork::kLayer))
+        {
+            seen.push_back(f->getCreationSerial());
+        }
         b->startStream(&cBs10::fireShot);
         for (int32_t frames = 0; static_cast<int32_t>(angles.size()) < shots && frames < 4 * shots + 4; ++frames)
         {
             step(1);
             for (cEshBs10Fire* f : worksOn<cEshBs10Fire>(cEshWork::kLayer))
             {
-                if (std::find(seen.begin(), seen.end(), f) == seen.end())
+                if (std::find(seen.begin(), seen.end(), f->getCreationSerial()) == seen.end())
                 {
-                    seen.push_back(f);
+                    seen.push_back(f->getCreationSerial());
                     angles.push_back(flightAngle(*f));
                     locked.push_back(b->hasFlag(cBs10::kFireLockedOn));
                 }

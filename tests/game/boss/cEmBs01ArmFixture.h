@@ -67,7 +67,7 @@ protected:
                                                      "meltReady"};
         for (cEmBs01Arm* arm : living(false))
         {
-            auto& seen = mFlagsSeen[arm];
+            auto& seen = mFlagsSeen[arm->getCreationSerial()];
             if (seen.empty())
             {
                 seen.assign(cEmBs01Arm::kFlagCount, false);
@@ -117,7 +117,8 @@ protected:
         return n;
     }
 
-    std::map<const cEmBs01Arm*, std::vector<bool>> mFlagsSeen;
+    /// By creation serial.
+    std::map<uint64_t, std::vector<bool>> mFlagsSeen;
     IceWeakLink<cEmBs01Arm> mArm;
     std::map<int32_t, IceVector3> mOffsets;
 };

@@ -87,16 +87,20 @@ protected:
     /// Steps until `e` has fired `count` more shells than now; the new shells, in order (empty on time-out).
     std::vector<cEshEm15*> untilShells(int32_t count, int32_t limit = 200)
     {
-        std::vector<cEshEm15*> before = shells();
+        std::vector<uint64_t> before;
+        for (const cEshEm15* s : shells())
+        {
+            before.push_back(s->getCreationSerial());
+        }
         std::vector<cEshEm15*> fresh;
         for (int32_t i = 0; i < limit && static_cast<int32_t>(fresh.size()) < count; ++i)
         {
             step(1);
             for (cEshEm15* s : shells())
             {
-                if (std::find(before.begin(), before.end(), s) == before.end())
+                if (std::find(before.begin(), before.end(), s->getCreationSerial()) == before.end())
                 {
-                    before.push_back(s);
+                    before.push_back(s->getCreationSerial());
                     fresh.push_back(s);
                 }
             }

@@ -186,10 +186,10 @@ TEST_F(cEm19Test, OneTwoThreeWalksBetweenAttacksAndTheLobsOfEachForm)
         std::vector<int32_t> cycles;
         std::vector<std::vector<bool>> attacks;
         // The shells of the form before still lie against the pen's walls.
-        std::set<cEshEm19*> seen;
+        std::set<uint64_t> seen;
         for (cEshEm19* s : shells())
         {
-            seen.insert(s);
+            seen.insert(s->getCreationSerial());
         }
         int32_t lastShot = -100;
         for (int32_t i = 0; i < 900; ++i)
@@ -201,7 +201,7 @@ TEST_F(cEm19Test, OneTwoThreeWalksBetweenAttacksAndTheLobsOfEachForm)
             }
             for (cEshEm19* s : shells())
             {
-                if (seen.insert(s).second)
+                if (seen.insert(s->getCreationSerial()).second)
                 {
                     if (i - lastShot > 20)
                     {

@@ -86,15 +86,14 @@ protected:
     std::vector<cEm21Burst> burstsOver(int32_t frames)
     {
         std::vector<cEm21Burst> out;
-        std::map<const cEsh21b*, bool> seen;
+        std::set<uint64_t> seen;
         for (int32_t f = 0; f < frames; ++f)
         {
             step(1);
             for (cEsh21b* s : shots())
             {
-                if (s->isDisappearing() && !seen[s])
+                if (s->isDisappearing() && seen.insert(s->getCreationSerial()).second)
                 {
-                    seen[s] = true;
                     out.push_back({s->getFlags(), s->getPos()});
                 }
             }

@@ -227,7 +227,7 @@ TEST_F(cEm30Test, AVolleyIsFiveShellsEightFramesApartAlongOneAimStoppedByTheFloo
     EXPECT_EQ(e->currentMotion(), motion(cEm30a::kMotionAttackStandby));
     std::vector<int32_t> fired;
     std::vector<IceVector3> velocities;
-    std::vector<const cEshEm30a*> seen;
+    std::vector<uint64_t> seen;
     for (int32_t frame = 1; frame <= 80; ++frame)
     {
         // The player moves away once the aim is taken: every shell keeps the first aim.
@@ -238,9 +238,9 @@ TEST_F(cEm30Test, AVolleyIsFiveShellsEightFramesApartAlongOneAimStoppedByTheFloo
         step(1);
         for (cEshEm30a* s : shells())
         {
-            if (std::find(seen.begin(), seen.end(), s) == seen.end())
+            if (std::find(seen.begin(), seen.end(), s->getCreationSerial()) == seen.end())
             {
-                seen.push_back(s);
+                seen.push_back(s->getCreationSerial());
                 fired.push_back(frame);
                 velocities.push_back(IceVector3(s->getMotion().getVelocity(IceObjMotion::kPosX),
                                                 s->getMotion().getVelocity(IceObjMotion::kPosY), 0.0f));

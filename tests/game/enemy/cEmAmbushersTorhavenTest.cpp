@@ -98,15 +98,16 @@ TEST_F(cEmAmbushersTorhavenTest, ALobbersVolleyFallsShortOfHim)
     cEm21b* lobber = place<cEm21b>(104.0f, 16.0f, 0);
     int32_t bursts = 0;
     int32_t frames = 0;
-    std::vector<const cEsh21b*> seen;
+    std::vector<uint64_t> seen;
     for (; frames < kAmbushersVolleyLimit && bursts < 3; ++frames)
     {
         step(1);
         for (cEsh21b* s : live<cEsh21b>(cEshWork::kLayer))
         {
-            if (s->isDisappearing() && std::find(seen.begin(), seen.end(), s) == seen.end())
+            if (s->isDisappearing() &&
+                std::find(seen.begin(), seen.end(), s->getCreationSerial()) == seen.end())
             {
-                seen.push_back(s);
+                seen.push_back(s->getCreationSerial());
                 ++bursts;
                 // On the floor, short of him.
                 EXPECT_LT(s->getPos().x, player->getPos().x - 16.0f);

@@ -65,13 +65,13 @@ const std::vector<const char*> kStopped = {"Boss_Super_Loop", "Boss_Flash_Loop",
 class cEvent05Test : public cStageRoadRoom<cEvent05, cEvent05MapTaskBoss>
 {
 protected:
-    void SetUp() override { cEvent05::resetAmbientForTest(); }
+    void SetUp() override { cEvent05::resetAmbient(); }
     void TearDown() override
     {
         stopGame();
         setEventFactory(nullptr);
         cScriptedBoss::timetable() = {};
-        cEvent05::resetAmbientForTest();
+        cEvent05::resetAmbient();
     }
 
     /// Stage 5 in play for a new game of `type` that has reached it, played by `member`.
@@ -221,17 +221,23 @@ TEST_F(cEvent05Test, TheAmbientSoundPlaysOnceOverTheMarkedAndBossRoomsAndAgainOn
         EXPECT_EQ(ambientPlays(), v.plays);
     }
     // The flag outlives the run: a later one entered straight into the boss's room (the boss rush's start)
-    // plays nothing while it is set, and once when it is not.
+    // plays nothing while it is set, and once when it is not. The runner starts that run in a program of its
+    // own, whose end forgets the flag, so the flag is carried over as the same program keeps it.
     for (const bool set : {true, false})
     {
         SCOPED_TRACE(set ? "the flag left set" : "the flag clear");
         ASSERT_EQ(cEvent05::isAmbientPlayed(), set);
         stopGame();
+        EXPECT_FALSE(cEvent05::isAmbientPlayed()) << "the program's end forgets it";
+        if (set)
+        {
+            cEvent05::playAmbient();
+        }
         begin(0, true);
         ASSERT_NE(bossTask(), nullptr);
         step(3);
         EXPECT_EQ(ambientPlays(), set ? 0 : 1);
-        cEvent05::resetAmbientForTest();
+        cEvent05::resetAmbient();
     }
 }
 

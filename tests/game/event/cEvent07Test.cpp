@@ -141,15 +141,13 @@ protected:
         cWatchedSeven::sBossAfterStart.clear();
         cWatchedSeven::sBuilt.clear();
         sSevenDemoStages.clear();
-        mSavedMapDemo = cSceneManager::findFactory(kSevenMapDemoScene);
-        cSceneManager::registerScene(kSevenMapDemoScene, &makeSevenMapDemo);
+        scenes().put(kSevenMapDemoScene, &makeSevenMapDemo);
     }
     void TearDown() override
     {
         stopGame();
         setEventFactory(nullptr);
         cScriptedBoss::timetable() = {};
-        cSceneManager::registerScene(kSevenMapDemoScene, mSavedMapDemo);
     }
 
     /// Stage 7 in play for a new game of `type` that has reached it.
@@ -187,7 +185,6 @@ protected:
         script(frame() + 1, kSevenButtonRight, cAction::kRelease);
     }
 
-    cSceneManager::cSceneFactory mSavedMapDemo = nullptr;
 };
 
 } // namespace

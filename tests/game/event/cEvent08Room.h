@@ -134,10 +134,6 @@ protected:
     void TearDown() override
     {
         stopGame();
-        for (const auto& [id, factory] : mSavedScenes)
-        {
-            (void)cSceneManager::registerScene(id, factory);
-        }
         setEventFactory(nullptr);
         cScriptedBoss::timetable() = {};
         cEvent08::effectMakers() = {};
@@ -153,16 +149,8 @@ protected:
                     .bossRush = bossRush,
                     .member = member,
                     .types = kEightStandIns});
-        for (const auto& [id, factory] : std::map<int32_t, cSceneManager::cSceneFactory>{
-                 {kEightCreditsScene, &makeEightStay<kEightCreditsScene>},
-                 {kEightCongratulationsScene, &makeEightStay<kEightCongratulationsScene>}})
-        {
-            if (mSavedScenes.count(id) == 0)
-            {
-                mSavedScenes[id] = cSceneManager::findFactory(id);
-            }
-            (void)cSceneManager::registerScene(id, factory);
-        }
+        scenes().put(kEightCreditsScene, &makeEightStay<kEightCreditsScene>);
+        scenes().put(kEightCongratulationsScene, &makeEightStay<kEightCongratulationsScene>);
         // Each piece made is stamped with the frame it came in.
         afterEachFrame(
             [this]
@@ -225,7 +213,6 @@ protected:
                            [&](const std::string& r) { return r.find(line) != std::string::npos; });
     }
 
-    std::map<int32_t, cSceneManager::cSceneFactory> mSavedScenes;
 };
 
 } // namespace

@@ -153,13 +153,10 @@ protected:
     {
         mHub.reset();
         sHub = nullptr;
-        if (sHubRunnerStage != nullptr)
-        {
-            (void)cSceneManager::registerScene(cSceneStage::kSceneId, sHubRunnerStage);
-            sHubRunnerStage = nullptr;
-        }
+        // Before the game stops: the stage id's stand-in reaches the runner's stage scene, which goes with it.
+        mGameScenes.restore();
+        sHubRunnerStage = nullptr;
         stopGame();
-        (void)cSceneManager::registerScene(cSceneStage::kTitleSceneId, mSavedTitle);
         setEventFactory(nullptr);
         cEventBase::setLoadObserverForTest(nullptr);
         cScriptedBoss::timetable() = {};
@@ -183,10 +180,9 @@ protected:
         setEventFactory(&makeHubEvent);
         startGame(options);
         registerTypes(cStageOneStandIns::standIns());
-        mSavedTitle = cSceneManager::findFactory(cSceneStage::kTitleSceneId);
-        (void)cSceneManager::registerScene(cSceneStage::kTitleSceneId, &makeHubTitle);
+        mGameScenes.put(cSceneStage::kTitleSceneId, &makeHubTitle);
         sHubRunnerStage = cSceneManager::findFactory(cSceneStage::kSceneId);
-        (void)cSceneManager::registerScene(cSceneStage::kSceneId, &makeHubStage);
+        mGameScenes.put(cSceneStage::kSceneId, &makeHubStage);
         sDataManager::instance()->getSystemData()->setCurrentSlot(0);
         cGameData& slot = *sDataManager::instance()->getGameData(0);
         slot.startNewGame(0, 0);
@@ -317,7 +313,8 @@ protected:
     }
 
     IceTSharedPointer<cEventBase> mHub;
-    cSceneManager::cSceneFactory mSavedTitle = nullptr;
+    /// The hub's title and stage stand-ins, for as long as each game runs.
+    cSceneSlots mGameScenes;
     std::vector<int32_t> mPhases;
     std::vector<int32_t> mStageStates;
     std::vector<int32_t> mEntryAtPhase;

@@ -197,7 +197,7 @@ TEST_F(cEventBaseSceneTest, SceneSwitchesGoThroughTheRunningManagerAndUnbuiltSce
 {
     cRecordingEvent& event = startStage();
     cSceneParams::SPtr pushed(new cSceneStageParams(2, 1));
-    (void)cSceneManager::registerScene(10, &cTestScene::make);
+    mScenes.put(10, &cTestScene::make);
     event.pushSubScene(10, pushed.get(), true);
     runFrames(1);
     ASSERT_EQ(mManager->getStack().size(), 2u);
@@ -214,14 +214,14 @@ TEST_F(cEventBaseSceneTest, SceneSwitchesGoThroughTheRunningManagerAndUnbuiltSce
     for (int32_t id : {6, 15})
     {
         SCOPED_TRACE(id);
-        (void)cSceneManager::registerScene(id, nullptr);
+        mScenes.put(id, nullptr);
         event.pushSubScene(id, nullptr, false);
         EXPECT_EQ(mManager->getTopId(), id);
         runFrames(2);
         EXPECT_EQ(mManager->getTopId(), 9);
     }
 
-    (void)cSceneManager::registerScene(12, &cTestScene::make);
+    mScenes.put(12, &cTestScene::make);
     event.changeScene(12, nullptr);
     mScene->setStageEvent(nullptr);
     mScene = nullptr;

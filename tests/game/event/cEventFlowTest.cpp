@@ -28,7 +28,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -160,31 +159,19 @@ protected:
         sWhileOpen = nullptr;
         setEventFactory(&makeFlowEvent);
         startGame(options);
-        for (const auto& [id, factory] : std::map<int32_t, cSceneManager::cSceneFactory>{
-                 {kPauseScene, &makePause},
-                 {kGameOverScene, &makeGameOver},
-                 {kMapDemoScene, &makeMapDemo},
-                 {kCongratulationsScene, &makeCongratulations}})
-        {
-            mSaved[id] = cSceneManager::findFactory(id);
-            (void)cSceneManager::registerScene(id, factory);
-        }
+        mGameScenes.put(kPauseScene, &makePause);
+        mGameScenes.put(kGameOverScene, &makeGameOver);
+        mGameScenes.put(kMapDemoScene, &makeMapDemo);
+        mGameScenes.put(kCongratulationsScene, &makeCongratulations);
         sRunnerStage = cSceneManager::findFactory(kStageScene);
-        (void)cSceneManager::registerScene(kStageScene, &makeStage);
+        mGameScenes.put(kStageScene, &makeStage);
     }
     void end()
     {
-        if (sRunnerStage != nullptr)
-        {
-            (void)cSceneManager::registerScene(kStageScene, sRunnerStage);
-            sRunnerStage = nullptr;
-        }
+        // Before the game stops: the stage id's stand-in reaches the runner's stage scene, which goes with it.
+        mGameScenes.restore();
+        sRunnerStage = nullptr;
         stopGame();
-        for (const auto& [id, factory] : mSaved)
-        {
-            (void)cSceneManager::registerScene(id, factory);
-        }
-        mSaved.clear();
         setEventFactory(nullptr);
         sWhileOpen = nullptr;
     }
@@ -251,7 +238,8 @@ protected:
         return seen;
     }
 
-    std::map<int32_t, cSceneManager::cSceneFactory> mSaved;
+    /// The scenes the flows open, for as long as each game runs.
+    cSceneSlots mGameScenes;
 };
 
 TEST_F(cEventFlowTest, ADeathTakesOverLosesALifeOrEndsTheGameByLivesPartyModeAndBossRush)

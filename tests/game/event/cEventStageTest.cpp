@@ -298,8 +298,7 @@ TEST_F(cEventStageTest, FilesThatDoNotLoadAreSkippedButAStageWithoutItsMapLeaves
         const char* missing;
         bool stageBuilt;
     };
-    const cSceneManager::cSceneFactory title = cSceneManager::findFactory(cSceneStage::kTitleSceneId);
-    (void)cSceneManager::registerScene(cSceneStage::kTitleSceneId, &makeTitle);
+    scenes().put(cSceneStage::kTitleSceneId, &makeTitle);
     for (const cCase& c :
          {cCase{"Gauge00.osb", true}, cCase{"GROUP_PL_OSTRIC.bigrp", true}, cCase{"Item.ttb", true},
           cCase{"map01.scb", false}, cCase{"Patch:map01.stb", false}})
@@ -327,7 +326,6 @@ TEST_F(cEventStageTest, FilesThatDoNotLoadAreSkippedButAStageWithoutItsMapLeaves
         TearDown();
         sTitlesMade = 0;
     }
-    (void)cSceneManager::registerScene(cSceneStage::kTitleSceneId, title);
 }
 
 TEST_F(cEventStageTest, AMapWithoutRoomsOrWithoutAScrollMadeOfItLeavesForTheTitle)
@@ -338,8 +336,7 @@ TEST_F(cEventStageTest, AMapWithoutRoomsOrWithoutAScrollMadeOfItLeavesForTheTitl
         bool zeroRoomSize;
         const char* logged;
     };
-    const cSceneManager::cSceneFactory title = cSceneManager::findFactory(cSceneStage::kTitleSceneId);
-    (void)cSceneManager::registerScene(cSceneStage::kTitleSceneId, &makeTitle);
+    scenes().put(cSceneStage::kTitleSceneId, &makeTitle);
     for (const cCase& c :
          {cCase{"rooms of 0 x 0 chips", true, "the scroll map of \"Rooms.stb\" did not load"},
           cCase{"no scroll made of the map", false, "no scroll map could be made of \"Rooms.stb\""}})
@@ -375,7 +372,6 @@ TEST_F(cEventStageTest, AMapWithoutRoomsOrWithoutAScrollMadeOfItLeavesForTheTitl
         TearDown();
         sTitlesMade = 0;
     }
-    (void)cSceneManager::registerScene(cSceneStage::kTitleSceneId, title);
 }
 
 TEST_F(cEventStageTest, TheHubReadsItsPlacementFromTheBaseDataAndAnEmptyGroupListLoadsOnlyThePlayers)

@@ -61,19 +61,17 @@ public:
 
 protected:
     /// The id the tests push their scenes under (the under screen's logo, which the main manager never
-    /// shows); the fixture puts its own factory there and gives the slot back after each test.
+    /// shows); the fixture puts its own factory there (scenes()), which gives the slot back after each test.
     static constexpr int32_t kSceneId = 21;
 
     void SetUp() override
     {
         startGame(gameOptions());
-        mSaved = cSceneManager::findFactory(kSceneId);
     }
     /// How the game starts; a fixture that draws with a real device picks its back end here.
     virtual cOptions gameOptions() { return {}; }
     void TearDown() override
     {
-        (void)cSceneManager::registerScene(kSceneId, mSaved);
         IceFrameClock::get().setTimeStep(1.0f);
         cRoomRunner::TearDown();
     }
@@ -101,9 +99,8 @@ protected:
     /// Pushes a scene of class S on the main manager in a frame, which ends with the scene current.
     template <class S> S* pushScene()
     {
-        (void)cSceneManager::registerScene(kSceneId,
-                                           [](cSceneManager* m, IceWndView* v, cSceneParams* p,
-                                              cScene* parent) -> cScene* { return new S(m, v, p, parent); });
+        scenes().put(kSceneId, [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
+                     { return new S(m, v, p, parent); });
         duringFrame([] { EXPECT_TRUE(manager()->push(kSceneId, nullptr, false, false)); });
         return dynamic_cast<S*>(manager()->getTopScene());
     }
@@ -132,6 +129,4 @@ protected:
         }
         return frames;
     }
-
-    cSceneManager::cSceneFactory mSaved = nullptr;
 };

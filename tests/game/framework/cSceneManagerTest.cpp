@@ -29,7 +29,7 @@ protected:
         cSceneTest::SetUp();
         for (int32_t id : {2, 3, 9, 18})
         {
-            (void)cSceneManager::registerScene(id, &cTestScene::make);
+            mScenes.put(id, &cTestScene::make);
         }
     }
     /// The stack as "id:state" words: run (running), sus (suspended, drawn or not: sus+ / sus-), end
@@ -148,7 +148,7 @@ TEST_F(cSceneManagerTest, UnknownIdsAreRefusedAndUnbuiltScenesPopThemselves)
 
     ASSERT_TRUE(mManager->push(9, nullptr, true, false));
     runFrames(1);
-    (void)cSceneManager::registerScene(5, nullptr);
+    mScenes.put(5, nullptr);
     ASSERT_TRUE(mManager->push(5, nullptr, true, false));
     EXPECT_NE(dynamic_cast<cScenePlaceholder*>(mManager->getTopScene()), nullptr);
     runFrames(1);

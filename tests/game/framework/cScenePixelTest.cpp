@@ -71,13 +71,11 @@ protected:
         cOptions options;
         options.openGL = true;
         startGame(options);
-        mSavedOverlay = cSceneManager::findFactory(kOverlaySceneId);
     }
     void TearDown() override
     {
         mLoaders.clear();
         stopGame();
-        (void)cSceneManager::registerScene(kOverlaySceneId, mSavedOverlay);
     }
 
     /// Loads a sprite set of the data set and keeps it loaded for the test.
@@ -105,7 +103,6 @@ protected:
     uint32_t at(float x, float y, float camX, float camY) { return screenPixel(x - camX, y - camY); }
 
     std::vector<IceResUpdater::SPtr> mLoaders;
-    cSceneManager::cSceneFactory mSavedOverlay = nullptr;
 };
 
 TEST_F(cScenePixelTest, RoomChipsLandOnTheirScreenPixels)
@@ -182,7 +179,7 @@ TEST_F(cScenePixelTest, AnOverlayDrawsOverASuspendedSceneWithoutClearing)
     placeSquare("TestSquare00.osb", 0.0f, 0.0f);
     step(1);
 
-    ASSERT_TRUE(cSceneManager::registerScene(kOverlaySceneId, &cOverlayScene::make));
+    scenes().put(kOverlaySceneId, &cOverlayScene::make);
     cSceneManager* manager = sApplication::instance()->getMainSceneManager();
     bool pushed = false;
     betweenFrames([&] { pushed = manager->push(kOverlaySceneId, nullptr, false, true); });

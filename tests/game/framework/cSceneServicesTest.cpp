@@ -97,7 +97,7 @@ TEST_F(cSceneServicesTest, ViewTestsCountTheScreenBordersAsOnScreen)
 
 TEST_F(cSceneServicesTest, WaitCountsTheCurrentScenesTimeAndZeroReturnsAtOnce)
 {
-    (void)cSceneManager::registerScene(9, &cWaitScene::make);
+    mScenes.put(9, &cWaitScene::make);
     ASSERT_TRUE(mManager->push(9, nullptr, false, false));
     runFrames(1);
     auto* scene = dynamic_cast<cWaitScene*>(mManager->getTopScene());

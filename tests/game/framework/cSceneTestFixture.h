@@ -14,10 +14,9 @@
 #include "game/framework/cTaskCamera.h"
 #include "game/framework/cWork.h"
 #include "game/framework/sApplication.h"
+#include "tests/game/support/cSceneSlots.h"
 #include "tests/support/FakeHostInput.h"
 #include "tests/support/IceEngineFixture.h"
-
-#include <array>
 
 /// A scene that does nothing of its own; tests register it for the ids they push.
 class cTestScene : public cScene
@@ -58,17 +57,10 @@ protected:
         mView = new IceWndView(nullptr);
         mManager = new cSceneManager(mView.get(), &mScreen);
         app().rootTask()->addChildTask(mManager);
-        for (int32_t id = cSceneManager::kFirstSceneId; id <= cSceneManager::kLastSceneId; ++id)
-        {
-            mSaved[static_cast<size_t>(id)] = cSceneManager::findFactory(id);
-        }
     }
     void TearDown() override
     {
-        for (int32_t id = cSceneManager::kFirstSceneId; id <= cSceneManager::kLastSceneId; ++id)
-        {
-            (void)cSceneManager::registerScene(id, mSaved[static_cast<size_t>(id)]);
-        }
+        mScenes.restore();
         if (mManager != nullptr)
         {
             mManager->detach();
@@ -83,7 +75,7 @@ protected:
     /// Pushes a test scene on an empty stack and runs one frame so it is current.
     cScene* startScene(int32_t id = 9)
     {
-        (void)cSceneManager::registerScene(id, &cTestScene::make);
+        mScenes.put(id, &cTestScene::make);
         EXPECT_TRUE(mManager->push(id, nullptr, false, false));
         runFrames(1);
         return mManager->getTopScene();
@@ -101,5 +93,6 @@ protected:
     IceTSharedPointer<IceWndView> mView;
     IceObjParams mScreen;
     cSceneManager* mManager = nullptr;
-    std::array<cSceneManager::cSceneFactory, cSceneManager::kLastSceneId + 1> mSaved = {};
+    /// The scenes the test puts in the table.
+    cSceneSlots mScenes;
 };

@@ -1,9 +1,15 @@
 #include "game/framework/gameMain.h"
 
+#include "game/enemy/cEmKit.h"
+#include "game/event/cEvent05.h"
 #include "game/framework/IceSAchievement.h"
+#include "game/framework/cAppCloseConfirm.h"
+#include "game/framework/cMissingData.h"
 #include "game/framework/sApplication.h"
+#include "game/gimmick/cGmk26.h"
 
 #include "engine/platform/IceGameHooks.h"
+#include "engine/render/IceMessageBox.h"
 #include "tests/game/support/cRoomRunner.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +67,43 @@ TEST_F(gameMainTest, TheFirstFrameCreatesTheSingletonsInOrderAndFinalizeDeletesT
     // The engine's shutdown calls it again and it finds nothing.
     gameFinalize();
     EXPECT_EQ(sSteps.size(), 5u);
+}
+
+TEST_F(gameMainTest, FinalizeForgetsWhatTheRunKeptBesideTheSingletons)
+{
+    // What a run leaves behind: the stage-5 ambient played, lines said once, the quake gimmicks' shared
+    // timer, a close box up (asked in English, so its words differ from the engine's own).
+    cEvent05::playAmbient();
+    ASSERT_TRUE(cEvent05::isAmbientPlayed());
+    cGmk26::shared().rumbleTimer = 3.0f;
+    cGmk26::shared().badLookLogged = 1;
+    const auto sayAgain = []
+    {
+        testing::internal::CaptureStderr();
+        cMissingData::report("gameMainTest", "sprite set", "Gone.osb");
+        cEmKit::logOnce("gameMainTest", "said once per run");
+        return testing::internal::GetCapturedStderr();
+    };
+    (void)sayAgain();
+    EXPECT_EQ(sayAgain(), "");
+    const std::string engineYes = IceMessageBox::labelYes.getText();
+    const std::string engineNo = IceMessageBox::labelNo.getText();
+    sApplication::instance()->setLanguage(sApplication::kLanguageEnglish);
+    EXPECT_FALSE(IceGameHooks::get().requestAppClose());
+    step(1);
+    ASSERT_TRUE(cAppCloseConfirm::isOpen());
+    // The box's own words leave the engine's for its other boxes.
+    EXPECT_EQ(IceMessageBox::labelYes.getText(), engineYes);
+    EXPECT_EQ(IceMessageBox::labelNo.getText(), engineNo);
+
+    gameFinalize();
+    EXPECT_FALSE(cEvent05::isAmbientPlayed());
+    EXPECT_EQ(cGmk26::shared().rumbleTimer, cGmk26::cShared().rumbleTimer);
+    EXPECT_EQ(cGmk26::shared().badLookLogged, 0);
+    EXPECT_FALSE(cAppCloseConfirm::isOpen());
+    const std::string said = sayAgain();
+    EXPECT_NE(said.find("Gone.osb"), std::string::npos) << said;
+    EXPECT_NE(said.find("said once per run"), std::string::npos) << said;
 }
 
 TEST_F(gameMainTest, TheHooksReachTheGameIncludingTheMusicNumber)

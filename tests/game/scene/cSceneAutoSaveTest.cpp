@@ -30,14 +30,8 @@ protected:
     void SetUp() override
     {
         cGameSceneTest::SetUp();
-        mSavedAutoSave = cSceneManager::findFactory(cSceneAutoSave::kSceneId);
-        (void)cSceneManager::registerScene(cSceneAutoSave::kSceneId, &cSceneAutoSave::make);
+        scenes().put(cSceneAutoSave::kSceneId, &cSceneAutoSave::make);
         cleanAll();
-    }
-    void TearDown() override
-    {
-        (void)cSceneManager::registerScene(cSceneAutoSave::kSceneId, mSavedAutoSave);
-        cGameSceneTest::TearDown();
     }
 
     static void cleanAll()
@@ -80,7 +74,6 @@ protected:
         return frames;
     }
 
-    cSceneManager::cSceneFactory mSavedAutoSave = nullptr;
 };
 
 TEST_F(cSceneAutoSaveTest, ASaveDoneInOneFrameStillShowsNowSavingForThirtyFramesThenPops)

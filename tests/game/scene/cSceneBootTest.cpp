@@ -59,8 +59,8 @@ protected:
         IceFile::setBasePaths({}, mFolder.path());
         sDataManager::create();
         sGameManager::create()->init();
-        (void)cSceneManager::registerScene(cSceneBoot::kSceneId, &cSceneBoot::make);
-        (void)cSceneManager::registerScene(cSceneBoot::kNextSceneId, &cTestScene::make);
+        mScenes.put(cSceneBoot::kSceneId, &cSceneBoot::make);
+        mScenes.put(cSceneBoot::kNextSceneId, &cTestScene::make);
         (void)takeRequest();
     }
     void TearDown() override

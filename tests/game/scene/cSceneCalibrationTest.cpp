@@ -34,12 +34,8 @@ protected:
     void SetUp() override
     {
         cGameSceneTest::SetUp();
-        for (const int32_t id : {cSceneCalibration::kSceneId, cSceneAutoSave::kSceneId})
-        {
-            mFactories[id] = cSceneManager::findFactory(id);
-        }
-        (void)cSceneManager::registerScene(cSceneCalibration::kSceneId, &cSceneCalibration::make);
-        (void)cSceneManager::registerScene(cSceneAutoSave::kSceneId, &cSceneAutoSave::make);
+        scenes().put(cSceneCalibration::kSceneId, &cSceneCalibration::make);
+        scenes().put(cSceneAutoSave::kSceneId, &cSceneAutoSave::make);
         // A settings record with a slot of its own in every place, so a kept slot tells itself apart.
         cSystemData* system = sDataManager::instance()->getSystemData();
         for (int32_t slot = 0; slot < cSystemData::kCalibrationCount; ++slot)
@@ -52,10 +48,6 @@ protected:
     void TearDown() override
     {
         IceSInputEng::instance()->setActive(true);
-        for (const auto& [id, factory] : mFactories)
-        {
-            (void)cSceneManager::registerScene(id, factory);
-        }
         cGameSceneTest::TearDown();
     }
 
@@ -155,7 +147,6 @@ protected:
         return "?";
     }
 
-    std::map<int32_t, cSceneManager::cSceneFactory> mFactories;
 };
 } // namespace
 

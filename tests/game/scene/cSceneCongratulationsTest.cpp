@@ -31,20 +31,7 @@ protected:
     void SetUp() override
     {
         cStageScreenTest::SetUp();
-        for (int32_t id :
-             {kCongratulationsStartupId, kCongratulationsTitleId, cSceneCongratulations::kSceneId})
-        {
-            mCongratulationsSaved.emplace_back(id, cSceneManager::findFactory(id));
-        }
-        (void)cSceneManager::registerScene(cSceneCongratulations::kSceneId, &cSceneCongratulations::make);
-    }
-    void TearDown() override
-    {
-        for (const auto& [id, make] : mCongratulationsSaved)
-        {
-            (void)cSceneManager::registerScene(id, make);
-        }
-        cStageScreenTest::TearDown();
+        scenes().put(cSceneCongratulations::kSceneId, &cSceneCongratulations::make);
     }
 
     /// Pushes the screen over the stage as the stage event does and runs until it waits for decide.
@@ -72,7 +59,6 @@ protected:
         return ready;
     }
 
-    std::vector<std::pair<int32_t, cSceneManager::cSceneFactory>> mCongratulationsSaved;
 };
 
 TEST_F(cSceneCongratulationsTest, OnlyDecideClosesItTheBannerStandsHigherOutsideTheBossRushAndTheResultIsZero)
@@ -122,10 +108,8 @@ TEST_F(cSceneCongratulationsTest, TheLastBossRushStageEndsThroughTheScreenAndLea
     // The stack of a boss rush: the start-up and the title ended beneath the hub's stage.
     for (int32_t id : {kCongratulationsStartupId, kCongratulationsTitleId})
     {
-        (void)cSceneManager::registerScene(
-            id,
-            [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
-            { return new cPlainScene(m, v, p, parent); });
+        scenes().put(id, [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
+                     { return new cPlainScene(m, v, p, parent); });
     }
     betweenFrames(
         []

@@ -41,24 +41,12 @@ protected:
     void SetUp() override
     {
         cStageScreenTest::SetUp();
-        for (int32_t id : {kCreditTitleSceneId, cSceneCredit::kSceneId, cSceneEpilogue::kSceneId})
-        {
-            mCreditSaved.emplace_back(id, cSceneManager::findFactory(id));
-        }
         // The title and the stage map beneath the stage do nothing of their own.
-        (void)cSceneManager::registerScene(kCreditTitleSceneId, &makePlain);
-        (void)cSceneManager::registerScene(kCreditStageMapSceneId, &makePlain);
-        (void)cSceneManager::registerScene(cSceneCredit::kSceneId, &cSceneCredit::make);
+        scenes().put(kCreditTitleSceneId, &makePlain);
+        scenes().put(kCreditStageMapSceneId, &makePlain);
+        scenes().put(cSceneCredit::kSceneId, &cSceneCredit::make);
         useEpilogueStandIn(true);
         afterEachFrame([this] { watchCredits(); });
-    }
-    void TearDown() override
-    {
-        for (const auto& [id, make] : mCreditSaved)
-        {
-            (void)cSceneManager::registerScene(id, make);
-        }
-        cStageScreenTest::TearDown();
     }
 
     static cScene* makePlain(cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent)
@@ -66,13 +54,12 @@ protected:
         return new cPlainScene(m, v, p, parent);
     }
     /// The epilogue, or a stand-in that leaves again at once.
-    static void useEpilogueStandIn(bool standIn)
+    void useEpilogueStandIn(bool standIn)
     {
-        (void)cSceneManager::registerScene(
-            cSceneEpilogue::kSceneId,
-            standIn ? [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
-            { return new cScenePlaceholder(m, v, p, parent); }
-                    : &cSceneEpilogue::make);
+        scenes().put(cSceneEpilogue::kSceneId,
+                     standIn ? [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
+                     { return new cScenePlaceholder(m, v, p, parent); }
+                             : &cSceneEpilogue::make);
     }
 
     /// The stack as the game has it at a stage: the title and the stage map ended beneath a new stage.
@@ -209,7 +196,6 @@ protected:
         return road;
     }
 
-    std::vector<std::pair<int32_t, cSceneManager::cSceneFactory>> mCreditSaved;
     IceWeakLink<cSceneCredit> mCredit;
     const cSubMessage* mLastMessage = nullptr;
     std::vector<std::string> mKeys;

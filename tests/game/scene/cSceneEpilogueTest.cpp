@@ -32,15 +32,13 @@ protected:
     void SetUp() override
     {
         cStageScreenTest::SetUp();
-        mEpilogueSaved = cSceneManager::findFactory(cSceneEpilogue::kSceneId);
-        (void)cSceneManager::registerScene(cSceneEpilogue::kSceneId, &cSceneEpilogue::make);
+        scenes().put(cSceneEpilogue::kSceneId, &cSceneEpilogue::make);
         // The music is in the credit scene's sound group, which that scene holds beneath the epilogue.
         betweenFrames([this] { mEpilogueMusic = new IceResUpdaterLoadSound("GROUP_ENDING", false); });
         afterEachFrame([this] { sampleEpilogue(); });
     }
     void TearDown() override
     {
-        (void)cSceneManager::registerScene(cSceneEpilogue::kSceneId, mEpilogueSaved);
         mEpilogueMusic.reset();
         cStageScreenTest::TearDown();
     }
@@ -107,7 +105,6 @@ protected:
         return false;
     }
 
-    cSceneManager::cSceneFactory mEpilogueSaved = nullptr;
     IceResUpdaterLoadSound::SPtr mEpilogueMusic;
     IceWeakLink<cSceneEpilogue> mEpilogue;
     const cGmkDemo09CharText* mLastCaption = nullptr;

@@ -26,13 +26,10 @@ protected:
     void SetUp() override
     {
         cGameSceneTest::SetUp();
-        mSavedLogo = cSceneManager::findFactory(cSceneLogo::kSceneId);
-        mSavedNext = cSceneManager::findFactory(cSceneLogo::kNextSceneId);
-        (void)cSceneManager::registerScene(cSceneLogo::kSceneId, &cSceneLogo::make);
-        (void)cSceneManager::registerScene(
-            cSceneLogo::kNextSceneId,
-            [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
-            { return new cPlainScene(m, v, p, parent); });
+        scenes().put(cSceneLogo::kSceneId, &cSceneLogo::make);
+        scenes().put(cSceneLogo::kNextSceneId,
+                     [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
+                     { return new cPlainScene(m, v, p, parent); });
         sResources = cSceneLogo::cCommonResources::kLoaded;
         cSceneLogo::setCommonResourceQueryForTest([] { return sResources; });
         sBoxTitle.clear();
@@ -42,8 +39,6 @@ protected:
     {
         IceHostSetErrorBoxHandler(nullptr);
         cSceneLogo::setCommonResourceQueryForTest(nullptr);
-        (void)cSceneManager::registerScene(cSceneLogo::kSceneId, mSavedLogo);
-        (void)cSceneManager::registerScene(cSceneLogo::kNextSceneId, mSavedNext);
         cGameSceneTest::TearDown();
     }
 
@@ -61,8 +56,6 @@ protected:
             kLogoFrameLimit);
     }
 
-    cSceneManager::cSceneFactory mSavedLogo = nullptr;
-    cSceneManager::cSceneFactory mSavedNext = nullptr;
 };
 
 TEST_F(cSceneLogoTest, TheLogoFadesInHoldsAndOutThenPushesTheStartUpSceneEndingItself)

@@ -30,8 +30,7 @@ protected:
         cGameSceneTest::SetUp();
         for (const auto& [id, make] : {std::pair{kDemoId, &cSceneMapDemo::make}, std::pair{kSaveId, &cSceneAutoSave::make}})
         {
-            mSaved.push_back({id, cSceneManager::findFactory(id)});
-            (void)cSceneManager::registerScene(id, make);
+            scenes().put(id, make);
         }
         sDataManager::instance()->getSystemData()->setCurrentSlot(0);
         mData = sDataManager::instance()->getGameData(0);
@@ -42,15 +41,6 @@ protected:
             sDataManager::instance()->getGameData(slot)->setDirty(false);
         }
     }
-    void TearDown() override
-    {
-        for (const auto& [id, factory] : mSaved)
-        {
-            (void)cSceneManager::registerScene(id, factory);
-        }
-        cGameSceneTest::TearDown();
-    }
-
     cSceneMapDemo* pushDemo(cSceneMapDemoParams* params)
     {
         duringFrame([&] { EXPECT_TRUE(manager()->push(kDemoId, params, false, false)); });
@@ -64,7 +54,6 @@ protected:
         return dynamic_cast<const cSceneStageParams*>(manager()->getStack().back().params.get());
     }
 
-    std::vector<std::pair<int32_t, cSceneManager::cSceneFactory>> mSaved;
     cGameData* mData = nullptr;
 };
 } // namespace

@@ -19,6 +19,7 @@
 #include "game/sub/cSubSaveInfo.h"
 #include "tests/game/support/cDrawnBoxes.h"
 #include "tests/game/support/cRoadRunner.h"
+#include "tests/game/support/cSceneSlots.h"
 #include "tests/game/support/cStageRoad.h"
 #include "tests/game/support/cTestStageEvent.h"
 
@@ -116,15 +117,10 @@ class cScenePauseRoadTest : public testing::Test
 protected:
     void SetUp() override
     {
-        mTitle = cSceneManager::findFactory(kTitleSceneId);
-        (void)cSceneManager::registerScene(kTitleSceneId, &make<cTitleStandIn>);
+        mScenes.put(kTitleSceneId, &make<cTitleStandIn>);
         cTestStageEvent::install();
     }
-    void TearDown() override
-    {
-        cTestStageEvent::uninstall();
-        (void)cSceneManager::registerScene(kTitleSceneId, mTitle);
-    }
+    void TearDown() override { cTestStageEvent::uninstall(); }
 
     /// From a first start (the pad calibration, the notice that the save files are made) through the title
     /// to stage 1 on a new game.
@@ -226,7 +222,7 @@ protected:
         return shot != nullptr ? shot->middleLitShare() : -1.0;
     }
 
-    cSceneManager::cSceneFactory mTitle = nullptr;
+    cSceneSlots mScenes;
 };
 
 TEST_F(cScenePauseRoadTest, PauseResumesReturnsThroughTheMapOpensTheOptionsAndLeavesForTheTitleAfterASave)

@@ -1,5 +1,6 @@
 #include "game/scene/cSceneBoot.h"
 #include "game/scene/cSceneLogo.h"
+#include "game/scene/cSceneTitle.h"
 #include "tests/game/support/cRoadRunner.h"
 
 #include <gtest/gtest-spi.h>
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace
@@ -97,6 +100,35 @@ TEST(cSceneRoad, OnlyTheFramesARoadPhotographsAreRasterised)
     EXPECT_EQ(road.rasterisedFrames(), (std::vector<int32_t>{onTop.frame, shot.frame}));
     EXPECT_GT(road.frames(), 100);
     EXPECT_GT(road.drawsHeldBack(), static_cast<uint64_t>(road.frames()));
+}
+
+TEST(cSceneRoad, ASecondStartOfTheProgramInTheSameProcessRunsAsTheFirst)
+{
+    // Each start is a first start (a fresh save folder): the calibration, the start-up's notice, the title.
+    struct cRun
+    {
+        std::string trace;
+        std::vector<std::string> records;
+        std::map<std::string, std::vector<uint8_t>> saves;
+    };
+    std::vector<cRun> runs;
+    for (int32_t start = 0; start < 2; ++start)
+    {
+        SCOPED_TRACE(start);
+        cRoadRunner road;
+        road.passFirstStart();
+        road.waitForScene(cSceneTitle::kSceneId);
+        road.waitFrames(30);
+        ASSERT_TRUE(road.run());
+        EXPECT_EQ(road.exitCode(), 0);
+        runs.push_back({road.traceText(), road.records(), road.saveFiles()});
+    }
+    // Nothing of the first run reaches the second: the same scenes in the same frames, the same sounds and
+    // sequences, the same files written.
+    EXPECT_EQ(runs[1].trace, runs[0].trace);
+    EXPECT_EQ(runs[1].records, runs[0].records);
+    EXPECT_FALSE(runs[0].saves.empty());
+    EXPECT_EQ(runs[1].saves, runs[0].saves);
 }
 
 TEST(cSceneRoad, AStepThatNeverEndsFailsWithTheTraceOfTheScenesOnTop)

@@ -49,15 +49,9 @@ protected:
         system().setDirty(false);
         mStageId = manager()->getTopId();
         // The stage map stays on top until the test leaves it.
-        mSavedStageMap = cSceneManager::findFactory(cSceneSaveSelect::kStageMapSceneId);
-        (void)cSceneManager::registerScene(cSceneSaveSelect::kStageMapSceneId,
-                                           [](cSceneManager* m, IceWndView* v, cSceneParams*, cScene* parent) -> cScene*
-                                           { return new cPlainScene(m, v, nullptr, parent); });
-    }
-    void TearDown() override
-    {
-        (void)cSceneManager::registerScene(cSceneSaveSelect::kStageMapSceneId, mSavedStageMap);
-        cGameSceneTest::TearDown();
+        scenes().put(cSceneSaveSelect::kStageMapSceneId,
+                     [](cSceneManager* m, IceWndView* v, cSceneParams*, cScene* parent) -> cScene*
+                     { return new cPlainScene(m, v, nullptr, parent); });
     }
 
     static cGameData& record(int32_t slot) { return *sDataManager::instance()->getGameData(slot); }
@@ -135,7 +129,6 @@ protected:
     }
 
     int32_t mStageId = 0;
-    cSceneManager::cSceneFactory mSavedStageMap = nullptr;
 };
 
 std::string rowWord(const cSceneSaveSelect& scene, uint32_t row)

@@ -29,7 +29,7 @@ protected:
         sGameManager::create()->init();
         sEventsMade = 0;
         cEventBase::setStageEventFactoryForTest(&makePlainEvent);
-        (void)cSceneManager::registerScene(cSceneStage::kSceneId, &cSceneStage::make);
+        mScenes.put(cSceneStage::kSceneId, &cSceneStage::make);
     }
     void TearDown() override
     {
@@ -67,7 +67,7 @@ TEST_F(cSceneStageTest, AFreshStageClearsTheCountersMakesItsEventAndCountsPlayTi
     EXPECT_LE(counted, 11u);
 
     // A pause pushed over it, the stage kept drawn: the stage stands still.
-    (void)cSceneManager::registerScene(10, &cTestScene::make);
+    mScenes.put(10, &cTestScene::make);
     ASSERT_TRUE(mManager->push(10, nullptr, false, true));
     runFrames(20);
     EXPECT_EQ(game().getPlayTime(), counted);
@@ -98,8 +98,8 @@ TEST_F(cSceneStageTest, AStageWithoutAnEventLogsOnceAndGivesEverySceneUpToTheTit
     }
     EXPECT_EQ(sEventsMade, 0);
     // The stage map below the stage: it would start the same stage again, so it goes too.
-    (void)cSceneManager::registerScene(8, &cTestScene::make);
-    (void)cSceneManager::registerScene(cSceneStage::kTitleSceneId, &cTestScene::make);
+    mScenes.put(8, &cTestScene::make);
+    mScenes.put(cSceneStage::kTitleSceneId, &cTestScene::make);
     ASSERT_TRUE(mManager->push(8, nullptr, false, false));
     runFrames(1);
     testing::internal::CaptureStderr();
@@ -117,7 +117,7 @@ TEST_F(cSceneStageTest, AStageWithoutAnEventLogsOnceAndGivesEverySceneUpToTheTit
     // stand-in leaves.
     cEventBase::setStageEventFactoryForTest(nullptr);
     EXPECT_EQ(cEventBase::createStageEvent(cSceneStageParams(11, 10)), nullptr);
-    (void)cSceneManager::registerScene(cSceneStage::kTitleSceneId, nullptr);
+    mScenes.put(cSceneStage::kTitleSceneId, nullptr);
     EXPECT_TRUE(mManager->push(cSceneStage::kSceneId, new cSceneStageParams(11, 10), false, false));
     runFrames(5);
     EXPECT_TRUE(mManager->getStack().empty()) << "nothing is left to idle on a black screen";

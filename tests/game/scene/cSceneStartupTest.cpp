@@ -96,37 +96,22 @@ std::vector<uint8_t> readFile(const std::string& path)
 class cSceneStartupTest : public cGameSceneTest
 {
 protected:
-    static constexpr std::array<int32_t, 4> kIds = {cSceneBoot::kSceneId, kLogoId, cSceneStartup::kTitleSceneId,
-                                                    cSceneStartup::kCalibrationSceneId};
     void SetUp() override
     {
         cGameSceneTest::SetUp();
-        for (const int32_t id : kIds)
-        {
-            mFactories[id] = cSceneManager::findFactory(id);
-        }
         // The runner stands the boot in for a placeholder; these roads start from the real one.
-        (void)cSceneManager::registerScene(cSceneBoot::kSceneId, &cSceneBoot::make);
-        (void)cSceneManager::registerScene(kLogoId, [](cSceneManager* m, IceWndView* v, cSceneParams* p,
-                                                       cScene* parent) -> cScene
-                                                        * { return new cJumpScene(m, v, p, parent); });
-        (void)cSceneManager::registerScene(cSceneStartup::kTitleSceneId,
-                                           [](cSceneManager* m, IceWndView* v, cSceneParams* p,
-                                              cScene* parent) -> cScene* { return new cPlainScene(m, v, p, parent); });
-        (void)cSceneManager::registerScene(cSceneStartup::kCalibrationSceneId,
-                                           [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent)
-                                               -> cScene* { return new cCalibrationStandIn(m, v, p, parent); });
+        scenes().put(cSceneBoot::kSceneId, &cSceneBoot::make);
+        scenes().put(kLogoId, [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
+                     { return new cJumpScene(m, v, p, parent); });
+        scenes().put(cSceneStartup::kTitleSceneId,
+                     [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
+                     { return new cPlainScene(m, v, p, parent); });
+        scenes().put(cSceneStartup::kCalibrationSceneId,
+                     [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
+                     { return new cCalibrationStandIn(m, v, p, parent); });
         cJumpScene::sBuilds = 0;
         cJumpScene::sMaxBuilds = 1;
         cCalibrationStandIn::sRuns = 0;
-    }
-    void TearDown() override
-    {
-        for (const auto& [id, factory] : mFactories)
-        {
-            (void)cSceneManager::registerScene(id, factory);
-        }
-        cGameSceneTest::TearDown();
     }
 
     std::string savePath(const std::string& name) const { return dataFolder() + "/" + name; }
@@ -253,8 +238,6 @@ protected:
         }
         return road;
     }
-
-    std::map<int32_t, cSceneManager::cSceneFactory> mFactories;
 };
 } // namespace
 
@@ -444,7 +427,7 @@ TEST_F(cSceneStartupTest, AFailedWriteIsToldAndTheNextStartWritesAgain)
 
 TEST_F(cSceneStartupTest, TheCalibrationPlaceholderLetsTheFirstStartGoOn)
 {
-    (void)cSceneManager::registerScene(cSceneStartup::kCalibrationSceneId, nullptr);
+    scenes().put(cSceneStartup::kCalibrationSceneId, nullptr);
     const cRoad road = runRoad();
     ASSERT_TRUE(road.title);
     EXPECT_EQ(road.steps, (std::vector<std::string>{"CREATE_SYSTEMDATA", "PREPARE_SYSTEMDATA"}));

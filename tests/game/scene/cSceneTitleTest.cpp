@@ -81,8 +81,7 @@ protected:
         cGameSceneTest::SetUp();
         for (const int32_t id : kVisited)
         {
-            mFactories[id] = cSceneManager::findFactory(id);
-            (void)cSceneManager::registerScene(id, &makeVisit);
+            scenes().put(id, &makeVisit);
         }
         cVisitScene::sBuilds = 0;
         cVisitScene::sPops = true;
@@ -92,10 +91,6 @@ protected:
     }
     void TearDown() override
     {
-        for (const auto& [id, factory] : mFactories)
-        {
-            (void)cSceneManager::registerScene(id, factory);
-        }
         cSystemData* system = sDataManager::instance()->getSystemData();
         system->clearFlagBit(cSystemData::kFlagUnlockAll);
         if ((mSavedFlags >> cSystemData::kFlagUnlockAll & 1u) != 0)
@@ -174,7 +169,6 @@ protected:
         ASSERT_EQ(title->itemAt(title->getCursor()), item);
     }
 
-    std::map<int32_t, cSceneManager::cSceneFactory> mFactories;
     uint32_t mSavedFlags = 0;
     int32_t mSavedSlot = cSystemData::kNoSlot;
 };

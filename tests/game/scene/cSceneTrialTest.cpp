@@ -22,11 +22,9 @@ protected:
     void SetUp() override
     {
         cGameSceneTest::SetUp();
-        mSavedNext = cSceneManager::findFactory(cSceneTrialTitle::kNextSceneId);
-        (void)cSceneManager::registerScene(
-            cSceneTrialTitle::kNextSceneId,
-            [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
-            { return new cPlainScene(m, v, p, parent); });
+        scenes().put(cSceneTrialTitle::kNextSceneId,
+                     [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
+                     { return new cPlainScene(m, v, p, parent); });
         afterEachFrame(
             [this]
             {
@@ -38,12 +36,6 @@ protected:
                 mWasFading = fading;
             });
     }
-    void TearDown() override
-    {
-        (void)cSceneManager::registerScene(cSceneTrialTitle::kNextSceneId, mSavedNext);
-        cGameSceneTest::TearDown();
-    }
-
     template <class S> S* push(int32_t id)
     {
         duringFrame([id] { EXPECT_TRUE(manager()->push(id, nullptr, false, false)); });
@@ -55,7 +47,6 @@ protected:
         return static_cast<int32_t>(framesOf("sound", cSceneTrialTitle::kSeDecide).size());
     }
 
-    cSceneManager::cSceneFactory mSavedNext = nullptr;
     std::vector<int32_t> mFadeStarts;
     bool mWasFading = false;
 };

@@ -65,17 +65,11 @@ protected:
         cGameSceneTest::SetUp();
         for (const int32_t id : {kSaveSelectId, kPauseId})
         {
-            mSaved.push_back({id, cSceneManager::findFactory(id)});
-            (void)cSceneManager::registerScene(
-                id, [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
-                { return new cPlainScene(m, v, p, parent); });
+            scenes().put(id, [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
+                         { return new cPlainScene(m, v, p, parent); });
         }
-        for (const int32_t id : {kRegretMapId, kRegretDemoId})
-        {
-            mSaved.push_back({id, cSceneManager::findFactory(id)});
-        }
-        (void)cSceneManager::registerScene(kRegretMapId, &cSceneTwirightRegret::make);
-        (void)cSceneManager::registerScene(kRegretDemoId, &cSceneMapDemo::make);
+        scenes().put(kRegretMapId, &cSceneTwirightRegret::make);
+        scenes().put(kRegretDemoId, &cSceneMapDemo::make);
         // The view starts shown, so a fade of the manager's overlay is seen.
         duringFrame([] { manager()->startFadeIn(1.0f); });
         step(2);
@@ -85,10 +79,6 @@ protected:
     void TearDown() override
     {
         cSceneManager::setTopObserver(nullptr);
-        for (const auto& [id, factory] : mSaved)
-        {
-            (void)cSceneManager::registerScene(id, factory);
-        }
         cGameSceneTest::TearDown();
     }
 
@@ -174,7 +164,6 @@ protected:
         return dynamic_cast<const cSceneStageParams*>(manager()->getStack().back().params.get());
     }
 
-    std::vector<std::pair<int32_t, cSceneManager::cSceneFactory>> mSaved;
     IceTSharedPointer<cSceneTwirightRegretParams> mRecord;
 };
 } // namespace
@@ -461,8 +450,7 @@ TEST_F(cSceneTwirightRegretTest, WithoutARecordTheMapStillOpensOnOneEntry)
 
 TEST_F(cSceneTwirightRegretTest, OverTheRealTitleTheMapWaitsForInputAndCancelGivesTheTitleBackAsItWas)
 {
-    mSaved.push_back({cSceneTitle::kSceneId, cSceneManager::findFactory(cSceneTitle::kSceneId)});
-    (void)cSceneManager::registerScene(cSceneTitle::kSceneId, &cSceneTitle::make);
+    scenes().put(cSceneTitle::kSceneId, &cSceneTitle::make);
     playThrough(0, 3);
     duringFrame([] { EXPECT_TRUE(manager()->push(cSceneTitle::kSceneId, nullptr, false, false)); });
     auto* title = dynamic_cast<cSceneTitle*>(manager()->getTopScene());

@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <array>
 #include <string>
 #include <vector>
 
@@ -66,24 +65,16 @@ protected:
     static constexpr int32_t kOptionSceneId = 5;
     static constexpr int32_t kStageMapSceneId = 8;
     static constexpr int32_t kFrameLimit = 900;
-    static constexpr std::array<int32_t, 5> kIds = {kOptionSceneId, kStageMapSceneId, cScenePauseMenu::kSceneId,
-                                                    cSceneGameOver::kSceneId, cSceneAutoSave::kSceneId};
 
     void SetUp() override
     {
         cGameSceneTest::SetUp();
-        for (size_t i = 0; i < kIds.size(); ++i)
-        {
-            mSavedFactories[i] = cSceneManager::findFactory(kIds[i]);
-        }
-        (void)cSceneManager::registerScene(kOptionSceneId, nullptr);
-        (void)cSceneManager::registerScene(kStageMapSceneId,
-                                           [](cSceneManager* m, IceWndView* v, cSceneParams* p,
-                                              cScene* parent) -> cScene*
-                                           { return new cStageMapStandIn(m, v, p, parent); });
-        (void)cSceneManager::registerScene(cScenePauseMenu::kSceneId, &cScenePauseMenu::make);
-        (void)cSceneManager::registerScene(cSceneGameOver::kSceneId, &cSceneGameOver::make);
-        (void)cSceneManager::registerScene(cSceneAutoSave::kSceneId, &cSceneAutoSave::make);
+        scenes().put(kOptionSceneId, nullptr);
+        scenes().put(kStageMapSceneId, [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
+                     { return new cStageMapStandIn(m, v, p, parent); });
+        scenes().put(cScenePauseMenu::kSceneId, &cScenePauseMenu::make);
+        scenes().put(cSceneGameOver::kSceneId, &cSceneGameOver::make);
+        scenes().put(cSceneAutoSave::kSceneId, &cSceneAutoSave::make);
         cStageMapStandIn::sAnswer = cSceneTwirightRegretParams::kNoStage;
         cStageMapStandIn::sOpenedOn = 0;
         cStageMapStandIn::sOpened = 0;
@@ -96,10 +87,6 @@ protected:
     {
         cSceneManager::setTopObserver(nullptr);
         sGameManager::instance()->setBossRush(false, false, false);
-        for (size_t i = 0; i < kIds.size(); ++i)
-        {
-            (void)cSceneManager::registerScene(kIds[i], mSavedFactories[i]);
-        }
         cGameSceneTest::TearDown();
     }
 
@@ -165,5 +152,4 @@ protected:
     }
 
     static inline std::vector<int32_t> sTops;
-    std::array<cSceneManager::cSceneFactory, kIds.size()> mSavedFactories = {};
 };

@@ -18,6 +18,7 @@
 #include "game/sub/cSubCreditText.h"
 #include "tests/game/support/cPngFile.h"
 #include "tests/game/support/cRoadRunner.h"
+#include "tests/game/support/cSightings.h"
 #include "tests/game/sub/cSubTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -57,10 +58,11 @@ struct cSubCreditSample
     std::string background;
     uint32_t backgroundMotion = 0;
     bool backgroundShown = false;
-    const void* backgroundPart = nullptr;
+    /// The background's and the first part's sighting numbers (cSightings), 0 without one.
+    uint64_t backgroundPart = 0;
     /// The page's parts by base name, and the first part's state.
     std::vector<std::string> parts;
-    const void* firstPart = nullptr;
+    uint64_t firstPart = 0;
     uint32_t firstMotion = 0;
     bool firstShown = false;
     bool firstBusy = false;
@@ -191,12 +193,12 @@ protected:
         }
         cSubCreditSample s;
         s.frame = frame();
-        if (const cSubCreditImage* bg = mRoll->background.get())
+        if (cSubCreditImage* bg = mRoll->background.get())
         {
             s.background = subCreditPartName(*bg);
             s.backgroundMotion = subCreditMotionOf(bg->picture);
             s.backgroundShown = bg->getOwnVisible();
-            s.backgroundPart = bg;
+            s.backgroundPart = mSightings.numberOf(*bg);
         }
         for (const IceTSharedPointer<cSubCreditParts>& part : mRoll->pageParts)
         {
@@ -205,7 +207,7 @@ protected:
         if (!mRoll->pageParts.empty())
         {
             cSubCreditParts* first = mRoll->pageParts.front().get();
-            s.firstPart = first;
+            s.firstPart = mSightings.numberOf(*first);
             s.firstShown = first->getOwnVisible();
             s.firstBusy = first->busy;
             if (const auto* image = dynamic_cast<cSubCreditImage*>(first))
@@ -227,10 +229,10 @@ protected:
     std::vector<cSubCreditSample> pages() const
     {
         std::vector<cSubCreditSample> out;
-        const void* last = nullptr;
+        uint64_t last = 0;
         for (const cSubCreditSample& s : mSamples)
         {
-            if (s.firstPart != nullptr && s.firstPart != last)
+            if (s.firstPart != 0 && s.firstPart != last)
             {
                 out.push_back(s);
             }
@@ -266,6 +268,7 @@ protected:
 
     IceTSharedPointer<cSubCredit> mRoll;
     std::vector<cSubCreditSample> mSamples;
+    cSightings mSightings;
     std::vector<IceResUpdater::SPtr> mSets;
 };
 
@@ -648,10 +651,8 @@ protected:
         cSubCreditRollScene::sAlternate = alternate;
         // In place of the plain scene: a scene pushed over one that is not drawn would draw into that scene's
         // picture, which nothing clears then.
-        (void)cSceneManager::registerScene(
-            kSceneId,
-            [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
-            { return new cSubCreditRollScene(m, v, p, parent); });
+        scenes().put(kSceneId, [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
+                     { return new cSubCreditRollScene(m, v, p, parent); });
         duringFrame([] { EXPECT_TRUE(manager()->push(kSceneId, nullptr, true, false)); });
         mScene = nullptr;
         auto* scene = dynamic_cast<cSubCreditRollScene*>(manager()->getTopScene());

@@ -184,6 +184,10 @@ bool cEvent08Responder::respond(IceContext& ctx, IceContext::Stack& st)
 
 cBossJournal::~cBossJournal()
 {
+    if (mSelf)
+    {
+        *mSelf = nullptr;
+    }
     if (sActive == this)
     {
         sActive = nullptr;
@@ -200,10 +204,18 @@ void cBossJournal::attach(cRoomRunner& runner, std::span<const char* const> name
     }
     sActive = this;
     cTaskCamera::setShakeObserver(&cBossJournal::onShake);
+    if (mSelf)
+    {
+        *mSelf = nullptr;
+    }
+    mSelf = std::make_shared<cBossJournal*>(this);
     runner.afterEachFrame(
-        [this]
+        [self = mSelf]
         {
-            afterFrame();
+            if (*self != nullptr)
+            {
+                (*self)->afterFrame();
+            }
         });
 }
 
@@ -235,7 +247,7 @@ void cBossJournal::afterFrame()
     {
         return;
     }
-    std::set<const IceTask*> seen;
+    std::set<uint64_t> seen;
     std::function<void(IceTask&)> visit = [&](IceTask& task)
     {
         if (auto* mask = dynamic_cast<cHudScreenMask*>(&task); mask != nullptr && mask->isVisible())
@@ -243,12 +255,12 @@ void cBossJournal::afterFrame()
             mOwn.push_back({frame, "mask", formatted(mask->getCurrentColor().a)});
         }
         std::string name = mDescribe ? mDescribe(task) : std::string();
-        if (!name.empty())
+        if (!name.empty() && !task.isEndRequested())
         {
-            seen.insert(&task);
-            if (mLiving.find(&task) == mLiving.end() && !task.isEndRequested())
+            const uint64_t number = mSightings.numberOf(task);
+            seen.insert(number);
+            if (mLiving.emplace(number, name).second)
             {
-                mLiving[&task] = name;
                 mOwn.push_back({frame, "made", name});
             }
         }
@@ -275,7 +287,7 @@ void cBossJournal::afterFrame()
     }
     for (auto it = mLiving.begin(); it != mLiving.end();)
     {
-        if (seen.count(it->first) == 0 || it->first->isEndRequested())
+        if (seen.count(it->first) == 0)
         {
             mOwn.push_back({frame, "ended", it->second});
             it = mLiving.erase(it);

@@ -9,11 +9,13 @@
 #include "game/event/cEvent08.h"
 #include "game/event/cEventBase.h"
 #include "game/framework/IceSAchievement.h"
+#include "tests/game/support/cSightings.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -110,12 +112,15 @@ public:
     };
 
     cBossJournal() = default;
-    /// The camera's shakes go to no journal once this one is gone: a later test in the same process must
-    /// not write into a journal that lived on an earlier test's stack.
+    /// A journal that goes takes its camera-shake hook with it, so a shake in a later test of the process
+    /// reaches no freed journal.
     ~cBossJournal();
+    cBossJournal(const cBossJournal&) = delete;
+    cBossJournal& operator=(const cBossJournal&) = delete;
 
-    /// Starts the journal on `runner` (whose game runs) with the motion names to translate hashes by; the
-    /// journal lives as long as the runner's game.
+    /// Starts the journal on `runner` (whose game runs) with the motion names to translate hashes by. It
+    /// records until it goes or the runner's game stops, whichever comes first; the journal attached last
+    /// takes the camera shakes.
     void attach(cRoomRunner& runner, std::span<const char* const> names);
     /// A name shown for works of a class the journal does not know.
     using cDescribe = std::function<std::string(IceTask& work)>;
@@ -140,8 +145,13 @@ private:
     std::map<uint32_t, std::string> mNames;
     cDescribe mDescribe;
     std::vector<cEntry> mOwn;
-    std::map<const IceTask*, std::string> mLiving;
+    /// The works named and living, by sighting number: the journal watches HUD works too, which carry no
+    /// creation serial.
+    cSightings mSightings;
+    std::map<uint64_t, std::string> mLiving;
     int32_t mLastState = INT32_MIN;
+    /// Read by the runner's after-frame work, which may outlive the journal: null once the journal went.
+    std::shared_ptr<cBossJournal*> mSelf;
     static inline cBossJournal* sActive = nullptr;
 };
 

@@ -177,11 +177,11 @@ void cBs04Script::watch(cFightRecord& record)
             }
         }
     }
-    std::set<const void*> alive;
+    std::set<uint64_t> alive;
     for (cEshBs04* shot : fightWorksOn<cEshBs04>(cEshWork::kLayer))
     {
-        alive.insert(shot);
-        if (mSeen.count(shot) != 0)
+        alive.insert(shot->getCreationSerial());
+        if (mSeen.count(shot->getCreationSerial()) != 0)
         {
             continue;
         }

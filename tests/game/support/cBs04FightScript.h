@@ -121,5 +121,6 @@ private:
     bool mLowerDone = false;
     std::vector<int32_t> mTurnPauses;
     /// Shots already counted, by address while they live.
-    std::set<const void*> mSeen;
+    /// The shots of the last frame, by creation serial.
+    std::set<uint64_t> mSeen;
 };

@@ -76,9 +76,10 @@ void cBs05Script::watch(cFightRecord& record)
     for (cEshBs05* shot : fightWorksOn<cEshBs05>(cEshWork::kLayer))
     {
         if (shot->getShotKind() == static_cast<uint32_t>(cEshBs05::kTornadoFront) &&
-            std::find(mTornadosSeen.begin(), mTornadosSeen.end(), shot) == mTornadosSeen.end())
+            std::find(mTornadosSeen.begin(), mTornadosSeen.end(), shot->getCreationSerial()) ==
+                mTornadosSeen.end())
         {
-            mTornadosSeen.push_back(shot);
+            mTornadosSeen.push_back(shot->getCreationSerial());
         }
     }
 }

@@ -67,5 +67,6 @@ private:
     float mKickAt = -1.0f;
     int32_t mChargeFrom = 0;
     float mFloorCentre = 6800.0f;
-    std::vector<const void*> mTornadosSeen;
+    /// By creation serial.
+    std::vector<uint64_t> mTornadosSeen;
 };

@@ -254,11 +254,11 @@ bool cBs09Script::trackScythes(bool arcs)
 {
     const IceVector3 middle = cFightMoves::player()->getBodyCenter();
     bool setOff = false;
-    std::map<const void*, cScythe> seen;
+    std::map<uint64_t, cScythe> seen;
     for (cEshBs09CrescentSize* scythe : fightWorksOn<cEshBs09CrescentSize>(cBs09::kShotLayer))
     {
         cScythe now{scythe->getPos(), IceVector3(0.0f, 0.0f, 0.0f), 0, false};
-        const auto last = mScythes.find(scythe);
+        const auto last = mScythes.find(scythe->getCreationSerial());
         if (last != mScythes.end())
         {
             now.step = IceVector3(now.at.x - last->second.at.x, now.at.y - last->second.at.y, 0.0f);
@@ -275,7 +275,7 @@ bool cBs09Script::trackScythes(bool arcs)
                 setOff = true;
             }
         }
-        seen[scythe] = now;
+        seen[scythe->getCreationSerial()] = now;
     }
     mScythes = std::move(seen);
     return setOff;

@@ -165,7 +165,8 @@ private:
     float mDodgeX = 0.0f;
     /// The side of the boss he keeps to while in refuge (0: not in refuge).
     float mRefugeSide = 0.0f;
-    std::map<const void*, cScythe> mScythes;
+    /// The scythes of the last frame, by creation serial.
+    std::map<uint64_t, cScythe> mScythes;
     bool mScythesPending = false;
     /// Whether the boss's lunge signal is up, how often it rose in this scythe attack, and when last.
     bool mLunging = false;

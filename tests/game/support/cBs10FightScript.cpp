@@ -396,9 +396,10 @@ void cBs10Script::reaper(cFightMoves& moves, cBs10& boss)
     const float at = p->getPos().x;
     for (cEshBs10SkullFire* fire : fightWorksOn<cEshBs10SkullFire>(cEshWork::kLayer))
     {
-        if (fire->isFinishing() && std::find(mSkullFiresDone.begin(), mSkullFiresDone.end(), fire) == mSkullFiresDone.end())
+        if (fire->isFinishing() && std::find(mSkullFiresDone.begin(), mSkullFiresDone.end(),
+                                             fire->getCreationSerial()) == mSkullFiresDone.end())
         {
-            mSkullFiresDone.push_back(fire);
+            mSkullFiresDone.push_back(fire->getCreationSerial());
             if (fire->getVital() <= 0)
             {
                 ++mSkullFiresDown;
@@ -426,12 +427,12 @@ void cBs10Script::reaper(cFightMoves& moves, cBs10& boss)
     // She stands at the chanting copy and strikes, turned to it, the fire that would reach it first.
     cEshBs10SkullFire* next = nullptr;
     float soonest = 1.0e9f;
-    std::map<const void*, IceVector3> seen;
+    std::map<uint64_t, IceVector3> seen;
     for (cEshBs10SkullFire* fire : fightWorksOn<cEshBs10SkullFire>(cEshWork::kLayer))
     {
         const IceVector3 f = fire->getPos();
-        seen[fire] = f;
-        const auto last = mFirePos.find(fire);
+        seen[fire->getCreationSerial()] = f;
+        const auto last = mFirePos.find(fire->getCreationSerial());
         if (fire->isFinishing() || last == mFirePos.end())
         {
             continue;
@@ -444,7 +445,7 @@ void cBs10Script::reaper(cFightMoves& moves, cBs10& boss)
             next = fire;
         }
     }
-    std::map<const void*, IceVector3> previous = std::move(mFirePos);
+    std::map<uint64_t, IceVector3> previous = std::move(mFirePos);
     mFirePos = std::move(seen);
     if (!moves.walkTo(o.x) || next == nullptr)
     {
@@ -456,7 +457,8 @@ void cBs10Script::reaper(cFightMoves& moves, cBs10& boss)
         return;
     }
     // Where the fire will be when her swing comes out: within its reach, not yet at her body, low enough.
-    const IceVector3 last = previous.count(next) != 0 ? previous[next] : f;
+    const auto before = previous.find(next->getCreationSerial());
+    const IceVector3 last = before != previous.end() ? before->second : f;
     const IceVector3 then = f + (f - last) * kSwingLead;
     const float ahead = std::fabs(then.x - at);
     if (ahead <= kFireReach && ahead >= kFireNear && then.y - mFloorY <= kFireHigh)

@@ -114,9 +114,11 @@ private:
     int32_t mNextAttack = -1;
     float mTakeOffX = 0.0f;
     float mFloorY = -1.0f;
-    std::vector<const void*> mSkullFiresDone;
+    /// By creation serial.
+    std::vector<uint64_t> mSkullFiresDone;
     /// Where each skull fire was in the last frame she looked.
-    std::map<const void*, IceVector3> mFirePos;
+    /// Where each skull fire stood the last frame, by creation serial.
+    std::map<uint64_t, IceVector3> mFirePos;
     /// Where the Vekkel copy's centre was in the last frame she looked.
     IceVector3 mLastVekkel;
     /// Where a jump over an amulet takes her.

@@ -379,11 +379,11 @@ void cBs01Script::watch(cFightRecord& record)
     for (cEshBs01* shot : fightWorksOn<cEshBs01>(cEshWork::kLayer))
     {
         const int32_t kind = shot->getShotKind();
-        std::vector<const void*>& seen = kind == cEshBs01::kShell ? mShellsSeen : mGroundFiresSeen;
+        std::vector<uint64_t>& seen = kind == cEshBs01::kShell ? mShellsSeen : mGroundFiresSeen;
         if ((kind == cEshBs01::kShell || kind == cEshBs01::kGroundFire) &&
-            std::find(seen.begin(), seen.end(), shot) == seen.end())
+            std::find(seen.begin(), seen.end(), shot->getCreationSerial()) == seen.end())
         {
-            seen.push_back(shot);
+            seen.push_back(shot->getCreationSerial());
             (kind == cEshBs01::kShell ? mLongShells : mGroundFires) += 1;
             record.note(kind == cEshBs01::kShell ? "a long shell" : "a ground fire");
         }

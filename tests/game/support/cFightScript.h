@@ -196,8 +196,9 @@ private:
     int32_t mCharge = 0;
     int32_t mChargeFrame = 0;
     /// The shells already seen, by address, so each is counted once.
-    std::vector<const void*> mShellsSeen;
-    std::vector<const void*> mGroundFiresSeen;
+    /// By creation serial.
+    std::vector<uint64_t> mShellsSeen;
+    std::vector<uint64_t> mGroundFiresSeen;
 };
 
 /// Boss 2's script: he never stands under what falls (hanging or falling icicles, stones), steps out from

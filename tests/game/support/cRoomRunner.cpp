@@ -77,10 +77,6 @@ std::unique_ptr<IceHostAudio> makeMixer()
 cSceneStageParams sRunnerStage(1, 0);
 cRoomRunner::cEventFactory sEventFactory = nullptr;
 
-/// The stage id's and the boot's factories before the runner took them over.
-cSceneManager::cSceneFactory sSavedStageFactory = nullptr;
-cSceneManager::cSceneFactory sSavedBootFactory = nullptr;
-
 /// Rooms are run in a scene of their own on an empty stack: the boot scene leaves at once, as the road
 /// from boot to the title would otherwise run beneath the room.
 cScene* makeBootStandIn(cSceneManager* manager, IceWndView* view, cSceneParams* params, cScene* parent)
@@ -221,8 +217,7 @@ void cRoomRunner::startGame(const cOptions& options)
     sPauseRequests = 0;
     gameInstallHooks();
     mRecords.start(&mFrame);
-    sSavedBootFactory = cSceneManager::findFactory(cSceneManager::kBootSceneId);
-    (void)cSceneManager::registerScene(cSceneManager::kBootSceneId, &makeBootStandIn);
+    mRunnerScenes.put(cSceneManager::kBootSceneId, &makeBootStandIn);
     if (options.beforeStartup)
     {
         options.beforeStartup();
@@ -245,8 +240,7 @@ void cRoomRunner::startGame(const cOptions& options)
     app->getRand() = IceRand();
     cSceneManager* manager = app->getMainSceneManager();
     ASSERT_NE(manager, nullptr);
-    sSavedStageFactory = cSceneManager::findFactory(kStageSceneId);
-    ASSERT_TRUE(cSceneManager::registerScene(kStageSceneId, &cRunnerStageScene::make));
+    mRunnerScenes.put(kStageSceneId, &cRunnerStageScene::make);
     bool pushed = false;
     betweenFrames(
         [&]
@@ -272,10 +266,7 @@ void cRoomRunner::stopGame()
     mBodies.clear();
     mSpriteSets.clear();
     stopEngine();
-    (void)cSceneManager::registerScene(kStageSceneId, sSavedStageFactory);
-    sSavedStageFactory = nullptr;
-    (void)cSceneManager::registerScene(cSceneManager::kBootSceneId, sSavedBootFactory);
-    sSavedBootFactory = nullptr;
+    mRunnerScenes.restore();
     mGLDevice = nullptr;
     mShutter = nullptr;
     mRecords.stop();

@@ -8,6 +8,7 @@
 #include "engine/world/IceSceneContext.h"
 #include "tests/game/support/cInputScript.h"
 #include "tests/game/support/cRunRecords.h"
+#include "tests/game/support/cSceneSlots.h"
 #include "tests/support/IceEngineFixture.h"
 #include "tests/support/IceTempFolder.h"
 
@@ -132,6 +133,9 @@ public:
     /// Starts the engine and the game; the first frame (the game's start-up) has run on return.
     void startGame(const cOptions& options);
     void stopGame();
+    /// Where the test puts scenes of its own in the scene table: they stay until the test goes, through any
+    /// number of games it starts and stops.
+    cSceneSlots& scenes() { return mScenes; }
 
     /// A tile of the legend. From the start: '.' empty, '#' a solid block, '/' a slope rising to the right
     /// and '\\' one falling to the right (45 degrees), '-' a one-way block, and the terrain of the player's
@@ -310,4 +314,7 @@ private:
     IceWeakLink<cWork> mStandIn;
     int32_t mFrame = 0;
     bool mGameStarted = false;
+    cSceneSlots mScenes;
+    /// The runner's own boot and stage scenes, while its game runs.
+    cSceneSlots mRunnerScenes;
 };
