@@ -2,10 +2,9 @@
 
 # Headers nearly every source includes, parsed once per target (a precompiled header) instead of once per
 # file: parsing is most of a file's compile time here.
-set(ICE_PCH_HEADERS <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map> <memory> <string>
-  <utility> <vector>)
-set(ICE_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h> <cstdio> <filesystem> <fstream> <iterator> <set>
-  <sstream>)
+set(ICE_PCH_HEADERS <algorithm> <array> <atomic> <cmath> <condition_variable> <cstdint> <cstring> <functional>
+  <list> <map> <memory> <mutex> <set> <span> <string> <string_view> <thread> <utility> <vector>)
+set(ICE_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h> <cstdio> <filesystem> <fstream> <iterator> <sstream>)
 
 # A test binary's files are compiled a few at a time, each batch as one translation unit (CMake's unity build):
 # the headers a test file includes cost several times its own code to compile, and a batch parses them once.
@@ -13,6 +12,68 @@ set(ICE_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h> <cstdio> <filesystem> <
 # unique within the test binary's folder. ICE_TEST_UNITY_BATCH is the number of files in a batch: more cut a
 # fresh build further, fewer rebuild less after an edit to one file; 1 compiles each file alone.
 set(ICE_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one translation unit (1: each alone)")
+
+# The test build batches the libraries' files too (the engine, the game, the data writers and the test kits),
+# a folder at a time: a game file's own code costs about as much to compile as the headers it includes, and a
+# batch parses those once and instantiates their templates once. Batches never cross a folder, so a new file
+# moves only its own folder's batches, and a name at file scope (in an unnamed namespace, or static) must be
+# unique within its folder. The release build compiles every file alone (ICE_LIBRARY_UNITY_BATCH 1).
+if(ICE_SANITIZE)
+  set(ICE_LIBRARY_UNITY_DEFAULT 8)
+else()
+  set(ICE_LIBRARY_UNITY_DEFAULT 1)
+endif()
+set(ICE_LIBRARY_UNITY_BATCH ${ICE_LIBRARY_UNITY_DEFAULT} CACHE STRING
+  "Library files of one folder compiled together in one translation unit (1: each alone)")
+
+# ice_unity_alone(source out [pattern]): whether a file is compiled alone in a batched target. A file that opens
+# a namespace at file scope (`using namespace kit;`) would open it for every file after it in its batch; one
+# whose lines match `pattern` (a library's own headers, whose macros would reach the files after it) likewise.
+function(ice_unity_alone source out)
+  set(regex "^using namespace ")
+  if(ARGC GREATER 2)
+    string(APPEND regex "|${ARGV2}")
+  endif()
+  file(STRINGS ${source} found REGEX "${regex}")
+  list(FILTER found EXCLUDE REGEX "^using namespace std")
+  if(found)
+    set(${out} ON PARENT_SCOPE)
+  else()
+    set(${out} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Headers of the libraries the engine wraps: SDL, OpenGL (epoxy), FreeType, fontconfig, zlib, OpenSSL.
+set(ICE_WRAPPED_INCLUDE "^#include <(SDL|epoxy/|ft2build|fontconfig/|zlib|openssl/)")
+
+# ice_unity_by_folder(target sources...): batches of ICE_LIBRARY_UNITY_BATCH files, each of one folder.
+function(ice_unity_by_folder name)
+  if(NOT ICE_LIBRARY_UNITY_BATCH GREATER 1)
+    return()
+  endif()
+  set(folders)
+  foreach(source IN LISTS ARGN)
+    ice_unity_alone(${source} alone "${ICE_WRAPPED_INCLUDE}")
+    if(alone)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      continue()
+    endif()
+    get_filename_component(folder ${source} DIRECTORY)
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${folder})
+    string(MAKE_C_IDENTIFIER "${folder}" folder)
+    if(NOT folder IN_LIST folders)
+      list(APPEND folders ${folder})
+      set(count_${folder} 0)
+    endif()
+    math(EXPR batch "${count_${folder}} / ${ICE_LIBRARY_UNITY_BATCH}")
+    math(EXPR count_${folder} "${count_${folder}} + 1")
+    set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${folder}_${batch})
+  endforeach()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # In a batch every file is an included one, for which GCC warns of each class with a member whose type is in
+  # the file's unnamed namespace (a warning meant for headers).
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+endfunction()
 
 # ice_library(name folder [PUBLIC deps...] [PRIVATE deps...])
 function(ice_library name dir)
@@ -25,6 +86,7 @@ function(ice_library name dir)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_precompile_headers(${name} PRIVATE ${ICE_PCH_HEADERS})
+  ice_unity_by_folder(${name} ${sources})
   foreach(dep IN LISTS ARG_PUBLIC)
     if(TARGET ${dep} OR dep MATCHES "::")
       target_link_libraries(${name} PUBLIC ${dep})
@@ -56,12 +118,9 @@ function(ice_test name dir)
   target_precompile_headers(${name} PRIVATE ${ICE_PCH_HEADERS} ${ICE_TEST_PCH_HEADERS})
   if(ICE_TEST_UNITY_BATCH GREATER 1)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ICE_TEST_UNITY_BATCH})
-    # A file that opens a namespace at file scope (`using namespace kit;`) would open it for every file after
-    # it in its batch, so it is compiled alone.
     foreach(source IN LISTS sources)
-      file(STRINGS ${source} opened REGEX "^using namespace ")
-      list(FILTER opened EXCLUDE REGEX "^using namespace std")
-      if(opened)
+      ice_unity_alone(${source} alone)
+      if(alone)
         set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     endforeach()

@@ -8,7 +8,7 @@ using IceMeshSet::Vertex;
 
 // Indices are 16-bit: a built mesh holds at most this many quads, and the rest of a longer list is left out
 // rather than wrapping onto the first vertices.
-constexpr uint32_t kMaxQuads = 65536 / 4;
+constexpr uint32_t kSOSpriteMaxQuads = 65536 / 4;
 
 Vertex makeVertex(float x, float y, float u, float v, const IceColor& c)
 {
@@ -72,7 +72,7 @@ void IceSOSprite::pushLayer()
 
 void IceSOSprite::setQuads(std::span<const IceQuad> quads, IceResTexture* texture)
 {
-    const uint32_t n = std::min(static_cast<uint32_t>(quads.size()), kMaxQuads);
+    const uint32_t n = std::min(static_cast<uint32_t>(quads.size()), kSOSpriteMaxQuads);
     IceSharedBuffer::SPtr block = IceMeshSet::create(IceMeshSet::kFormatColoured, 4 * n, 6 * n);
     const float invW = inverseSide(texture != nullptr ? texture->width() : 0);
     const float invH = inverseSide(texture != nullptr ? texture->height() : 0);
@@ -122,7 +122,7 @@ void IceSOSprite::buildRibbonMesh(std::span<const IceRibbonPoint> points, float 
         mMesh.clear();
         return;
     }
-    const uint32_t segments = std::min(static_cast<uint32_t>(points.size() - 1), kMaxQuads);
+    const uint32_t segments = std::min(static_cast<uint32_t>(points.size() - 1), kSOSpriteMaxQuads);
     IceSharedBuffer::SPtr block = IceMeshSet::create(IceMeshSet::kFormatPlain, 4 * segments, 6 * segments);
     const float half = width / 2.0f;
     // A point's side direction is across the path: the axis crossed with the way on, averaged with the way

@@ -49,7 +49,7 @@ public:
     }
 };
 
-IceWndFrameLink sLink;
+IceWndFrameLink sSWndEngLink;
 
 /// Calls one handler operation taking (widget, event, local point) on every handler of the widget.
 template <class Op> void notifyMouse(IceWnd& widget, Op op, const MouseEvent& event)
@@ -129,7 +129,7 @@ void IceSWndEng::install()
 {
     engineServiceRow(IceEngineService::WndEng) =
         iceSingletonRow<IceSWndEng>("IceSWndEng", [] { IceSWndEng::create(); });
-    IceSApplication::setWidgets(&sLink);
+    IceSApplication::setWidgets(&sSWndEngLink);
 }
 
 void IceSWndEng::init()

@@ -23,18 +23,19 @@ namespace
 using IceRect = IceRectAllocator::IceRect;
 
 /// Alignment indices 0, 1, 2 (left, centre, right; top, centre, bottom) as fractions of the extent.
-constexpr float kAlignFactors[] = {0.0f, 0.5f, 1.0f};
+constexpr float kTextLayoutAlignFactors[] = {0.0f, 0.5f, 1.0f};
 
-constexpr uint32_t kQuadVertices = 4;
-constexpr uint32_t kQuadIndices = 6;
+constexpr uint32_t kTextLayoutQuadVertices = 4;
+constexpr uint32_t kTextLayoutQuadIndices = 6;
 /// A text sprite's mesh has 16-bit indices: text past this many quads is cut, never wrapped onto quad 0.
-constexpr std::size_t kMaxQuads = (std::size_t{std::numeric_limits<uint16_t>::max()} + 1) / kQuadVertices;
-static_assert(kMaxQuads * kQuadVertices - 1 == std::numeric_limits<uint16_t>::max(),
+constexpr std::size_t kTextLayoutMaxQuads =
+    (std::size_t{std::numeric_limits<uint16_t>::max()} + 1) / kTextLayoutQuadVertices;
+static_assert(kTextLayoutMaxQuads * kTextLayoutQuadVertices - 1 == std::numeric_limits<uint16_t>::max(),
               "the last vertex of the last quad must be addressable");
 
-constexpr int32_t kTabSpaces = 4;
-constexpr float k26Dot6 = 64.0f;
-constexpr int32_t kFormatArgb = 0;
+constexpr int32_t kTextLayoutTabSpaces = 4;
+constexpr float kTextLayout26Dot6 = 64.0f;
+constexpr int32_t kTextLayoutFormatArgb = 0;
 const IceColor kEmojiColour = {1.0f, 1.0f, 1.0f, 1.0f};
 
 /// The line metrics are taken at three quarters of the face's own, in whole 26.6 units.
@@ -48,15 +49,17 @@ int32_t threeQuarters(int32_t metric)
 /// every pixel centre between two texel rows and spread each row's ink, halved, over two pixels.
 float linePixels(int64_t metric)
 {
-    return std::floor(static_cast<float>(metric) / k26Dot6 + 0.5f);
+    return std::floor(static_cast<float>(metric) / kTextLayout26Dot6 + 0.5f);
 }
 
-float alignFactor(int32_t index)
+float textLayoutAlignFactor(int32_t index)
 {
-    return index >= 0 && index < static_cast<int32_t>(std::size(kAlignFactors)) ? kAlignFactors[index] : 0.0f;
+    return index >= 0 && index < static_cast<int32_t>(std::size(kTextLayoutAlignFactors))
+               ? kTextLayoutAlignFactors[index]
+               : 0.0f;
 }
 
-float tagNumber(const std::string& text)
+float textLayoutTagNumber(const std::string& text)
 {
     return IceVariant(text.c_str()).getFloat();
 }
@@ -76,7 +79,7 @@ class IceSFontEng::IceLayout
 {
 public:
     IceLayout(IceSFontEng& eng, IceTextSprite& sprite, int32_t hAlign, bool build)
-        : mEng(eng), mSprite(sprite), mHFactor(alignFactor(hAlign)), mBuild(build)
+        : mEng(eng), mSprite(sprite), mHFactor(textLayoutAlignFactor(hAlign)), mBuild(build)
     {
     }
 
@@ -251,7 +254,7 @@ void IceSFontEng::IceLayout::tagSize(IceTextMarkup& /*reader*/, const std::vecto
     std::vector<float>& sizes = mEng.mSizeStack;
     if (c.size() == 2)
     {
-        sizes.push_back(tagNumber(c[1]));
+        sizes.push_back(textLayoutTagNumber(c[1]));
     }
     else if (c.size() == 1 && sizes.size() > 1)
     {
@@ -265,7 +268,8 @@ void IceSFontEng::IceLayout::tagColor(IceTextMarkup& /*reader*/, const std::vect
     std::vector<IceColor>& colours = mEng.mColourStack;
     if (c.size() == 5)
     {
-        colours.push_back({tagNumber(c[1]), tagNumber(c[2]), tagNumber(c[3]), tagNumber(c[4])});
+        colours.push_back({textLayoutTagNumber(c[1]), textLayoutTagNumber(c[2]), textLayoutTagNumber(c[3]),
+                           textLayoutTagNumber(c[4])});
     }
     else if (c.size() == 1 && colours.size() > 1)
     {
@@ -328,12 +332,13 @@ IceSFontEng::IceLayout::Step IceSFontEng::IceLayout::addChar(std::string_view te
     }
     const uint32_t key = IceNameHash(mFaceKey + "/" + shown);
     mStale.erase(key);
-    if (mRecords.size() >= kMaxQuads)
+    if (mRecords.size() >= kTextLayoutMaxQuads)
     {
         return Step::Stop;
     }
 
-    const float advance = static_cast<float>(image->advance()) / k26Dot6 * (tab ? kTabSpaces : 1);
+    const float advance =
+        static_cast<float>(image->advance()) / kTextLayout26Dot6 * (tab ? kTextLayoutTabSpaces : 1);
     if (mPenX + advance > mSprite.mMaxWidth)
     {
         if (lineEmpty())
@@ -350,12 +355,13 @@ IceSFontEng::IceLayout::Step IceSFontEng::IceLayout::addChar(std::string_view te
         return Step::Stop;
     }
 
-    const float left = mPenX + static_cast<float>(image->bearingX()) / k26Dot6;
-    const float top = mPenY + static_cast<float>(image->bearingY()) / k26Dot6;
+    const float left = mPenX + static_cast<float>(image->bearingX()) / kTextLayout26Dot6;
+    const float top = mPenY + static_cast<float>(image->bearingY()) / kTextLayout26Dot6;
     const float right = left + static_cast<float>(image->blockWidth() - 1);
     const float bottom = top - static_cast<float>(image->blockHeight() - 1);
     const IceColor& c = emoji ? kEmojiColour : mEng.mColourStack.back();
-    const float corners[kQuadVertices][2] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
+    const float corners[kTextLayoutQuadVertices][2] = {
+        {left, top}, {right, top}, {left, bottom}, {right, bottom}};
     for (const auto& [x, y] : corners)
     {
         mVertices.push_back({x, y, 0.0f, 0.0f, 0.0f, c.r, c.g, c.b, c.a});
@@ -373,7 +379,7 @@ void IceSFontEng::IceLayout::breakLine(bool withGap)
     const float lineHeight = linePixels(int64_t{mAscent} + mDescent);
     const float advanceY = lineHeight + (withGap ? mSprite.mLineGap : 0.0f);
     const float shiftX = mHFactor * width;
-    for (std::size_t i = mLineStart * kQuadVertices; i < mVertices.size(); ++i)
+    for (std::size_t i = mLineStart * kTextLayoutQuadVertices; i < mVertices.size(); ++i)
     {
         mVertices[i].x -= shiftX;
         mVertices[i].y -= ascent;
@@ -395,7 +401,7 @@ void IceSFontEng::IceLayout::breakLine(bool withGap)
 
 void IceSFontEng::IceLayout::dropLine()
 {
-    mVertices.resize(mLineStart * kQuadVertices);
+    mVertices.resize(mLineStart * kTextLayoutQuadVertices);
     mRecords.resize(mLineStart);
     mSprite.mCharBoxes.resize(mLineStart);
     // The text ends with the line above: its bottom and width stand.
@@ -408,7 +414,7 @@ void IceSFontEng::IceLayout::finishText(int32_t vAlign)
     {
         breakLine(false);
     }
-    const float shiftY = alignFactor(vAlign) * mTextBottom;
+    const float shiftY = textLayoutAlignFactor(vAlign) * mTextBottom;
     for (IceMeshSet::Vertex& v : mVertices)
     {
         v.y -= shiftY;
@@ -522,7 +528,7 @@ void IceSFontEng::IceLayout::takeTexture(IceFontTexture& texture)
         if (record.isNew && eng != nullptr)
         {
             (void)eng->recordWriteTex(IceSGraEng::CmdWriteTex(
-                *texture.texture(), record.image->pixels().get(), kFormatArgb,
+                *texture.texture(), record.image->pixels().get(), kTextLayoutFormatArgb,
                 static_cast<int32_t>(record.rect->x()), static_cast<int32_t>(record.rect->y()),
                 record.image->blockWidth(), record.image->blockHeight()));
         }
@@ -538,7 +544,7 @@ void IceSFontEng::IceLayout::takeTexture(IceFontTexture& texture)
         const float v0 = static_cast<float>(r.y()) / kAtlas;
         const float u1 = static_cast<float>(r.x() + r.width() - 1) / kAtlas;
         const float v1 = static_cast<float>(r.y() + r.height() - 1) / kAtlas;
-        IceMeshSet::Vertex* quad = &mVertices[k * kQuadVertices];
+        IceMeshSet::Vertex* quad = &mVertices[k * kTextLayoutQuadVertices];
         quad[0].u = u0;
         quad[0].v = v0;
         quad[1].u = u1;
@@ -555,20 +561,20 @@ void IceSFontEng::IceLayout::takeTexture(IceFontTexture& texture)
 void IceSFontEng::IceLayout::buildMesh()
 {
     const auto vertexCount = static_cast<uint32_t>(mVertices.size());
-    const uint32_t quadCount = vertexCount / kQuadVertices;
+    const uint32_t quadCount = vertexCount / kTextLayoutQuadVertices;
     IceSharedBuffer::SPtr block =
-        IceMeshSet::create(IceMeshSet::kFormatColoured, vertexCount, quadCount * kQuadIndices);
+        IceMeshSet::create(IceMeshSet::kFormatColoured, vertexCount, quadCount * kTextLayoutQuadIndices);
     for (uint32_t n = 0; n < vertexCount; ++n)
     {
         IceMeshSet::writeVertex(*block, n, mVertices[n]);
     }
-    constexpr uint16_t kQuadOrder[kQuadIndices] = {0, 1, 2, 2, 1, 3};
+    constexpr uint16_t kQuadOrder[kTextLayoutQuadIndices] = {0, 1, 2, 2, 1, 3};
     for (uint32_t q = 0; q < quadCount; ++q)
     {
-        for (uint32_t i = 0; i < kQuadIndices; ++i)
+        for (uint32_t i = 0; i < kTextLayoutQuadIndices; ++i)
         {
-            IceMeshSet::writeIndex(*block, q * kQuadIndices + i,
-                                   static_cast<uint16_t>(q * kQuadVertices + kQuadOrder[i]));
+            IceMeshSet::writeIndex(*block, q * kTextLayoutQuadIndices + i,
+                                   static_cast<uint16_t>(q * kTextLayoutQuadVertices + kQuadOrder[i]));
         }
     }
     mSprite.mSprite->setMesh(block.get(), 0);

@@ -35,7 +35,7 @@ IceSearchTree keyTree(std::span<const uint8_t> bytes)
     return IceSearchTree(bytes, treeOffset, static_cast<uint32_t>(count), cResStringTable::kNodeSize);
 }
 
-std::span<const uint8_t> bytesOf(const IceSharedBuffer::SPtr& buffer)
+std::span<const uint8_t> resStringTableBytesOf(const IceSharedBuffer::SPtr& buffer)
 {
     if (!buffer)
     {
@@ -49,7 +49,7 @@ std::span<const uint8_t> bytesOf(const IceSharedBuffer::SPtr& buffer)
 
 bool cResStringTable::load(const IceSharedBuffer::SPtr& bytes)
 {
-    const std::span<const uint8_t> file = bytesOf(bytes);
+    const std::span<const uint8_t> file = resStringTableBytesOf(bytes);
     IceByteReader reader(file);
     const uint32_t treeOffset = reader.readU32();
     if (!reader.ok() || treeOffset > file.size())
@@ -91,7 +91,7 @@ bool cResStringTable::findLanguageText(IceVariant& out, const cResStringTable* t
     {
         return false;
     }
-    const std::span<const uint8_t> file = bytesOf(table->data());
+    const std::span<const uint8_t> file = resStringTableBytesOf(table->data());
     const std::string key = std::string(name) + ":" + code;
     const IceSearchTree tree = keyTree(file);
     const int32_t node = tree.find(IceNameHash(key));

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr float kChip = 16.0f;
+constexpr float kEffBrokenPieceChip = 16.0f;
 /// Pulse channel of the multiplicative alpha.
 constexpr int32_t kAlphaChannel = 3;
 
@@ -280,7 +280,7 @@ bool cEffBrokenPiece::landsAt(const IceVector3& to, const IceVector3& from, cons
     if (mMode == kModeLand)
     {
         // Deep inside a wall: the chip above is solid as well.
-        const uint32_t above = chipAttrAt(map, to + IceVector3(0.0f, kChip, 0.0f));
+        const uint32_t above = chipAttrAt(map, to + IceVector3(0.0f, kEffBrokenPieceChip, 0.0f));
         if ((above & cHitWork::kAttrShapeMask) != 0 && (above & cHitWork::kAttrOneWay) == 0)
         {
             return false;

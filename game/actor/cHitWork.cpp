@@ -233,7 +233,7 @@ float length(const IceVector3& v)
 constexpr float kNoDirection = 0.001f;
 // A guard holds against attacks coming at this angle or more from the direction it sticks out in.
 constexpr float kGuardAngle = 60.0f;
-constexpr float kPi = 3.1415927f;
+constexpr float kHitWorkPi = 3.1415927f;
 } // namespace
 
 void cHitWork::updateHits(HitMap& records)
@@ -390,7 +390,7 @@ bool cHitWork::isGuardEffective(const IceHitRecord& record)
     }
     // Rounding can take the ratio of nearly parallel vectors past 1, where acos has no answer.
     const float ratio = std::clamp((g.x * a.x + g.y * a.y + g.z * a.z) / (lengthA * lengthG), -1.0f, 1.0f);
-    const float angle = std::fabs(std::acos(ratio)) * 180.0f / kPi;
+    const float angle = std::fabs(std::acos(ratio)) * 180.0f / kHitWorkPi;
     if (angle < kGuardAngle)
     {
         return false;

@@ -28,8 +28,8 @@ using cCellMove::ownerKey;
 using TitleUtil::kSubPixel;
 
 /// Half the view, pixels: the camera sees 400 × 240 around its centre.
-constexpr float kViewHalfWidth = 200.0f;
-constexpr float kViewHalfHeight = 120.0f;
+constexpr float kHitWorkMoveViewHalfWidth = 200.0f;
+constexpr float kHitWorkMoveViewHalfHeight = 120.0f;
 /// What coChkDieScreenOut adds to a type's spawn margin.
 constexpr float kScreenOutExtraMargin = 32.0f;
 /// The stand check looks this far below the feet, with a line this much wider than the box.
@@ -538,10 +538,10 @@ bool cHitWork::isOutOfView()
         camera = IceVector3();
     }
     const IceVector3 p = getPos();
-    return (camera.x - kViewHalfWidth) - p.x >= mViewMarginX ||
-           p.x - (camera.x + kViewHalfWidth) >= mViewMarginX ||
-           (camera.y - kViewHalfHeight) - p.y >= mViewMarginY ||
-           p.y - (camera.y + kViewHalfHeight) >= mViewMarginY;
+    return (camera.x - kHitWorkMoveViewHalfWidth) - p.x >= mViewMarginX ||
+           p.x - (camera.x + kHitWorkMoveViewHalfWidth) >= mViewMarginX ||
+           (camera.y - kHitWorkMoveViewHalfHeight) - p.y >= mViewMarginY ||
+           p.y - (camera.y + kHitWorkMoveViewHalfHeight) >= mViewMarginY;
 }
 
 void cHitWork::startChkDieScreenOut()

@@ -10,7 +10,7 @@
 
 namespace
 {
-const IceVector3 kCentreOffset(0.0f, 16.0f, 0.0f);
+const IceVector3 kEm01CentreOffset(0.0f, 16.0f, 0.0f);
 
 /// What sets the three walkers apart, in the order cEm01, cEm01a, cEm01g.
 const cEm01Base::Variant kVariants[] = {
@@ -104,7 +104,7 @@ void cEm01Base::setup(const IceVector3& pos, uint32_t flags)
     (void)playMotion(cEm01Names::kWalk);
     setPos(pos);
     setPrevPos(pos);
-    setCenterOffset(kCentreOffset);
+    setCenterOffset(kEm01CentreOffset);
     if (!v.dropsIn)
     {
         bool found = false;

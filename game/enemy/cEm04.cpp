@@ -15,10 +15,10 @@
 
 namespace
 {
-const IceVector3 kCentreOffset(0.0f, 8.0f, 0.0f);
+const IceVector3 kEm04CentreOffset(0.0f, 8.0f, 0.0f);
 
 /// What sets the three throwers apart, in the order cEm04a, cEm04b, cEm04c.
-const cEm04Base::Variant kVariants[] = {
+const cEm04Base::Variant kEm04Variants[] = {
     {.spriteSet = cEm04a::kSpriteSet,
      .paramIndex = cEm04a::kIndex,
      .hitParamId = 26,
@@ -103,7 +103,7 @@ void cEm04Base::setup(const IceVector3& pos)
     (void)playMotion(cEm04aNames::kStay);
     setPos(pos);
     setPrevPos(pos);
-    setCenterOffset(kCentreOffset);
+    setCenterOffset(kEm04CentreOffset);
     setHitEffectKind(kEffectSpark);
     setFlipOnTurn(true);
     IceObjMotion& motion = getMotion();
@@ -485,7 +485,7 @@ IceSetObjInfo cEm04a::typeRow()
 
 const cEm04Base::Variant& cEm04a::variant() const
 {
-    return kVariants[0];
+    return kEm04Variants[0];
 }
 
 void cEm04a::spawnDebris()
@@ -518,7 +518,7 @@ IceSetObjInfo cEm04b::typeRow()
 
 const cEm04Base::Variant& cEm04b::variant() const
 {
-    return kVariants[1];
+    return kEm04Variants[1];
 }
 
 void cEm04b::spawnDebris()
@@ -551,7 +551,7 @@ IceSetObjInfo cEm04c::typeRow()
 
 const cEm04Base::Variant& cEm04c::variant() const
 {
-    return kVariants[2];
+    return kEm04Variants[2];
 }
 
 void cEm04c::spawnDebris()

@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr float kEndless = std::numeric_limits<float>::max();
+constexpr float kEm07Endless = std::numeric_limits<float>::max();
 constexpr float kPi = std::numbers::pi_v<float>;
 
 /// Where each debris piece starts, relative to the flyer, and the angle it is thrown at (radians, y up).
@@ -29,9 +29,9 @@ const std::array<PieceStart, cEm07::cEm07BrokenPiece::kPieceCount> kPieceStarts 
     {IceVector3(-19.0f, 15.0f, 0.0f), kPi / 4.0f},
 }};
 
-const IceVector3 kNoOffset;
-const IceObjAdjust::Shape kNoShape = {};
-const uint32_t kNoAdjust = 0;
+const IceVector3 kEm07NoOffset;
+const IceObjAdjust::Shape kEm07NoShape = {};
+const uint32_t kEm07NoAdjust = 0;
 
 /// A speed in pixels per second as a channel velocity of this frame.
 float channelSpeed(cWork& work, float pxPerSecond)
@@ -97,22 +97,22 @@ IceSetObjInfo cEm07::typeRow()
 
 const IceObjAdjust::Shape& cEm07::getAdjustShape()
 {
-    return kNoShape;
+    return kEm07NoShape;
 }
 
 const uint32_t& cEm07::getAdjustAttr()
 {
-    return kNoAdjust;
+    return kEm07NoAdjust;
 }
 
 const IceVector3& cEm07::getCenterOffset()
 {
-    return kNoOffset;
+    return kEm07NoOffset;
 }
 
 const IceVector3& cEm07::getMoveBodyOffset()
 {
-    return kNoOffset;
+    return kEm07NoOffset;
 }
 
 bool cEm07::isPlayerInAppearRange(const cEmWork& enemy)
@@ -197,12 +197,12 @@ void cEm07::chaseStepX()
     const float target = static_cast<float>(mChaseX.direction) * channelSpeed(*this, kChaseSpeedX);
     if (mChaseX.direction * before > 0)
     {
-        setMotionChannel(IceObjMotion::kPosX, target, 0.0f, kEndless);
+        setMotionChannel(IceObjMotion::kPosX, target, 0.0f, kEm07Endless);
         return;
     }
     // The animator runs twice a frame while chasing: the ramp reaches the target as the timer runs out.
     const float now = getMotionVelocity(IceObjMotion::kPosX);
-    setMotionChannel(IceObjMotion::kPosX, now, (target - now) / (2.0f * mChaseX.timer), kEndless);
+    setMotionChannel(IceObjMotion::kPosX, now, (target - now) / (2.0f * mChaseX.timer), kEm07Endless);
 }
 
 void cEm07::chaseStepY()
@@ -243,7 +243,7 @@ void cEm07::chaseStepY()
     }
     ++mChaseY.count;
     setMotionChannel(IceObjMotion::kPosY, static_cast<float>(mChaseY.direction) * channelSpeed(*this, speed),
-                     0.0f, kEndless);
+                     0.0f, kEm07Endless);
 }
 
 bool cEm07::app(IceContext& ctx, IceContext::Stack& st)
@@ -334,9 +334,9 @@ bool cEm07::bendBack(IceContext& ctx, IceContext::Stack& st)
         const float dx = -lo->sign * kBendDistanceX;
         const float dy = kBendDistanceY;
         setMotionChannel(IceObjMotion::kPosX, 2.0f * dx / kBendFrames,
-                         -2.0f * dx / (kBendFrames * kBendFrames), kEndless);
+                         -2.0f * dx / (kBendFrames * kBendFrames), kEm07Endless);
         setMotionChannel(IceObjMotion::kPosY, 2.0f * dy / kBendFrames,
-                         -2.0f * dy / (kBendFrames * kBendFrames), kEndless);
+                         -2.0f * dy / (kBendFrames * kBendFrames), kEm07Endless);
     }
     for (;;)
     {

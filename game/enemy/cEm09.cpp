@@ -11,12 +11,12 @@
 
 namespace
 {
-constexpr float kEndless = std::numeric_limits<float>::max();
-const IceVector3 kCentreOffset(0.0f, 16.0f, 0.0f);
+constexpr float kEm09Endless = std::numeric_limits<float>::max();
+const IceVector3 kEm09CentreOffset(0.0f, 16.0f, 0.0f);
 const IceVector3 kMoveBodyOffset(-2.0f, 0.0f, 0.0f);
-const IceObjAdjust::Shape kNoShape = {};
+const IceObjAdjust::Shape kEm09NoShape = {};
 const IceObjAdjust::Shape kNoIceBox = {};
-const uint32_t kNoAdjust = 0;
+const uint32_t kEm09NoAdjust = 0;
 
 template <class T> IceSetObjInfo pacerRow()
 {
@@ -43,17 +43,17 @@ cEm09::cEm09(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, ui
 
 const IceObjAdjust::Shape& cEm09::getAdjustShape()
 {
-    return kNoShape;
+    return kEm09NoShape;
 }
 
 const uint32_t& cEm09::getAdjustAttr()
 {
-    return kNoAdjust;
+    return kEm09NoAdjust;
 }
 
 const IceVector3& cEm09::getCenterOffset()
 {
-    return kCentreOffset;
+    return kEm09CentreOffset;
 }
 
 const IceVector3& cEm09::getMoveBodyOffset()
@@ -79,7 +79,7 @@ void cEm09::setMove(int32_t sign, float distance)
     mForward = mMoveSign == facing() ? 1.0f : 0.0f;
     mWalkStart = getPos();
     // The walk keeps the speed of its start.
-    setMotionChannel(IceObjMotion::kPosX, walkSpeed() * static_cast<float>(mMoveSign), 0.0f, kEndless);
+    setMotionChannel(IceObjMotion::kPosX, walkSpeed() * static_cast<float>(mMoveSign), 0.0f, kEm09Endless);
 }
 
 int32_t cEm09::checkBlocked()

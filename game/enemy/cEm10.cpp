@@ -15,10 +15,10 @@
 
 namespace
 {
-const IceVector3 kCentreOffset(0.0f, 8.0f, 0.0f);
-const IceVector3 kNoOffset;
-const IceObjAdjust::Shape kNoShape = {};
-const uint32_t kNoAdjust = 0;
+const IceVector3 kEm10CentreOffset(0.0f, 8.0f, 0.0f);
+const IceVector3 kEm10NoOffset;
+const IceObjAdjust::Shape kEm10NoShape = {};
+const uint32_t kEm10NoAdjust = 0;
 /// Chips the jump's ceiling probe reads up (and down from inside a block).
 constexpr int32_t kCeilingChips = 3;
 
@@ -136,22 +136,22 @@ const char* cEm10::getSpriteFile()
 
 const IceObjAdjust::Shape& cEm10::getAdjustShape()
 {
-    return kNoShape;
+    return kEm10NoShape;
 }
 
 const uint32_t& cEm10::getAdjustAttr()
 {
-    return kNoAdjust;
+    return kEm10NoAdjust;
 }
 
 const IceVector3& cEm10::getCenterOffset()
 {
-    return kCentreOffset;
+    return kEm10CentreOffset;
 }
 
 const IceVector3& cEm10::getMoveBodyOffset()
 {
-    return kNoOffset;
+    return kEm10NoOffset;
 }
 
 bool cEm10::canJump()

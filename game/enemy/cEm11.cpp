@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr float kEndless = std::numeric_limits<float>::max();
+constexpr float kEm11Endless = std::numeric_limits<float>::max();
 const IceVector3 kEm11CentreOffset(0.0f, 8.0f, 0.0f);
 const IceVector3 kEm11NoOffset;
 const IceObjAdjust::Shape kEm11NoShape = {};
@@ -219,8 +219,8 @@ bool cEm11::jump(IceContext& ctx, IceContext::Stack& st)
                                  mCurrent.time))
     {
         // A hop of no time stays where it is.
-        setMotionChannelEntry(IceObjMotion::kPosX, 0.0f, kEndless);
-        setMotionChannel(IceObjMotion::kPosY, 0.0f, 0.0f, kEndless);
+        setMotionChannelEntry(IceObjMotion::kPosX, 0.0f, kEm11Endless);
+        setMotionChannel(IceObjMotion::kPosY, 0.0f, 0.0f, kEm11Endless);
     }
     setOnGroundFlag(0);
     (void)playMotionIndex(kMotionJumpUp, true);

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr float kEndless = std::numeric_limits<float>::max();
+constexpr float kEm12Endless = std::numeric_limits<float>::max();
 const IceVector3 kEm12NoOffset;
 const IceObjAdjust::Shape kEm12NoShape = {};
 const uint32_t kEm12NoAdjust = 0;
@@ -150,7 +150,7 @@ bool cEm12::move(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    setMotionChannelEntry(IceObjMotion::kPosX, (getDirection() == 0 ? 1.0f : -1.0f) * kSpeed, kEndless);
+    setMotionChannelEntry(IceObjMotion::kPosX, (getDirection() == 0 ? 1.0f : -1.0f) * kSpeed, kEm12Endless);
     while (!isPlayerAhead())
     {
         ICE_CO_YIELD();

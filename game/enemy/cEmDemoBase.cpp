@@ -19,7 +19,7 @@
 namespace
 {
 const IceVector3 kCenterOffset(0.0f, 24.0f, 0.0f);
-const IceVector3 kMoveBodyOffset(0.0f, 0.0f, 0.0f);
+const IceVector3 kEmDemoBaseMoveBodyOffset(0.0f, 0.0f, 0.0f);
 
 sApplication* application()
 {
@@ -153,7 +153,7 @@ const cActWork::ViewRect& cEmDemoBase::getViewRect()
 
 const IceVector3& cEmDemoBase::getMoveBodyOffset()
 {
-    return kMoveBodyOffset;
+    return kEmDemoBaseMoveBodyOffset;
 }
 
 const char* cEmDemoBase::getDemoTextFile()

@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr float kEndless = std::numeric_limits<float>::max();
+constexpr float kEmKitEndless = std::numeric_limits<float>::max();
 constexpr uint32_t kCoinMotion = IceNameHash("coineff");
 
 std::set<std::string>& logged()
@@ -62,7 +62,8 @@ float cEmKit::motionRest(const IceObjSeq* seq)
 
 void cEmKit::startWalkChannel(cWork& work, float pxPerSecond, int32_t sign)
 {
-    work.setMotionChannelEntry(IceObjMotion::kPosX, (sign < 0 ? -1.0f : 1.0f) * pxPerSecond / 60.0f, kEndless);
+    work.setMotionChannelEntry(IceObjMotion::kPosX, (sign < 0 ? -1.0f : 1.0f) * pxPerSecond / 60.0f,
+                               kEmKitEndless);
 }
 
 bool cEmKit::startHopChannel(cWork& work, int32_t sign, float width, float height, float frames)
@@ -73,8 +74,9 @@ bool cEmKit::startHopChannel(cWork& work, int32_t sign, float width, float heigh
     }
     const float half = frames / 2.0f;
     const float acceleration = -2.0f * height / (half * half);
-    work.setMotionChannelEntry(IceObjMotion::kPosX, (sign < 0 ? -1.0f : 1.0f) * width / frames, kEndless);
-    work.setMotionChannel(IceObjMotion::kPosY, 2.0f * height / half, acceleration, kEndless);
+    work.setMotionChannelEntry(IceObjMotion::kPosX, (sign < 0 ? -1.0f : 1.0f) * width / frames,
+                               kEmKitEndless);
+    work.setMotionChannel(IceObjMotion::kPosY, 2.0f * height / half, acceleration, kEmKitEndless);
     return true;
 }
 

@@ -6,27 +6,27 @@
 
 namespace
 {
-using cGrids = cRoomGrids<cEvent03::kRoomColumns, cEvent03::kRoomRows>;
-using cRoomCell = cGrids::cCell;
+using cEvent03Grids = cRoomGrids<cEvent03::kRoomColumns, cEvent03::kRoomRows>;
+using cEvent03RoomCell = cEvent03Grids::cCell;
 
 /// The boss room (1, 2) and the two rooms of row 1 the road puts the player in, one task through all three;
 /// the ambient sound's rooms: two runs of row 5 and one of row 11.
-constexpr cRoomCell kMapTaskCells[] = {
+constexpr cEvent03RoomCell kEvent03MapTaskCells[] = {
     {1, 1, cEvent03::kCodeBoss},   {3, 1, cEvent03::kCodeBoss},   {1, 2, cEvent03::kCodeBoss},
     {10, 5, cEvent03::kCodeEnvSe}, {11, 5, cEvent03::kCodeEnvSe}, {15, 5, cEvent03::kCodeEnvSe},
     {16, 5, cEvent03::kCodeEnvSe}, {17, 5, cEvent03::kCodeEnvSe}, {18, 5, cEvent03::kCodeEnvSe},
     {8, 11, cEvent03::kCodeEnvSe}, {9, 11, cEvent03::kCodeEnvSe}, {10, 11, cEvent03::kCodeEnvSe}};
 /// Two rooms hold the camera's left edge.
 constexpr uint8_t kLockLeft = 0x01;
-constexpr cRoomCell kLockCells[] = {{10, 1, kLockLeft}, {10, 12, kLockLeft}};
+constexpr cEvent03RoomCell kLockCells[] = {{10, 1, kLockLeft}, {10, 12, kLockLeft}};
 
 constexpr uint32_t kBossResetSequence = IceNameHash("Boss_Reset");
 } // namespace
 
-const cEvent03::RoomGrid cEvent03::kMapTaskCodes = cGrids::make(kCodePlain, kMapTaskCells);
-const cEvent03::RoomGrid cEvent03::kCameraLocks = cGrids::make(0x00, kLockCells);
-const std::array<cEvent03::RoomGrid, 3> cEvent03::kSetLayerNumbers = {cGrids::make(1), cGrids::make(2),
-                                                                      cGrids::make(3)};
+const cEvent03::RoomGrid cEvent03::kMapTaskCodes = cEvent03Grids::make(kCodePlain, kEvent03MapTaskCells);
+const cEvent03::RoomGrid cEvent03::kCameraLocks = cEvent03Grids::make(0x00, kLockCells);
+const std::array<cEvent03::RoomGrid, 3> cEvent03::kSetLayerNumbers = {
+    cEvent03Grids::make(1), cEvent03Grids::make(2), cEvent03Grids::make(3)};
 
 cEvent03::cEvent03(const cSceneStageParams& params)
     : cEventStageLoop(params, {kPhaseStart, kPhasePlay, kStageBgm})

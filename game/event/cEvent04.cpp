@@ -5,21 +5,22 @@
 
 namespace
 {
-using cGrids = cRoomGrids<cEvent04::kRoomColumns, cEvent04::kRoomRows>;
-using cRoomCell = cGrids::cCell;
+using cEvent04Grids = cRoomGrids<cEvent04::kRoomColumns, cEvent04::kRoomRows>;
+using cEvent04RoomCell = cEvent04Grids::cCell;
 
 /// The boss room (8, 6), and room (11, 1), whose road waits for a drop it never sees: the room lies below
 /// the trigger line.
-constexpr cRoomCell kMapTaskCells[] = {{11, 1, cEvent04::kCodeBoss}, {8, 6, cEvent04::kCodeBoss}};
+constexpr cEvent04RoomCell kEvent04MapTaskCells[] = {{11, 1, cEvent04::kCodeBoss},
+                                                     {8, 6, cEvent04::kCodeBoss}};
 /// One room holds the camera's left edge.
-constexpr uint8_t kLockLeft = 0x01;
-constexpr cRoomCell kLockCells[] = {{10, 1, kLockLeft}};
+constexpr uint8_t kEvent04LockLeft = 0x01;
+constexpr cEvent04RoomCell kEvent04LockCells[] = {{10, 1, kEvent04LockLeft}};
 } // namespace
 
-const cEvent04::RoomGrid cEvent04::kMapTaskCodes = cGrids::make(kCodePlain, kMapTaskCells);
-const cEvent04::RoomGrid cEvent04::kCameraLocks = cGrids::make(0x00, kLockCells);
-const std::array<cEvent04::RoomGrid, 3> cEvent04::kSetLayerNumbers = {cGrids::make(1), cGrids::make(2),
-                                                                      cGrids::make(3)};
+const cEvent04::RoomGrid cEvent04::kMapTaskCodes = cEvent04Grids::make(kCodePlain, kEvent04MapTaskCells);
+const cEvent04::RoomGrid cEvent04::kCameraLocks = cEvent04Grids::make(0x00, kEvent04LockCells);
+const std::array<cEvent04::RoomGrid, 3> cEvent04::kSetLayerNumbers = {
+    cEvent04Grids::make(1), cEvent04Grids::make(2), cEvent04Grids::make(3)};
 
 cEvent04::cEvent04(const cSceneStageParams& params)
     : cEventStageLoop(params, {kPhaseStart, kPhasePlay, kStageBgm})

@@ -9,10 +9,10 @@ namespace
 using cFrames = cEventBase::IceCoArgsframes;
 
 /// The approach's waits, frames.
-constexpr float kBeforeIntro = 60.0f;
-constexpr float kAfterIntroStart = 90.0f;
+constexpr float kEvent04MapTaskBeforeIntro = 60.0f;
+constexpr float kEvent04MapTaskAfterIntroStart = 90.0f;
 /// Facings of the walks: the first turns toward the boss's side, the second back.
-constexpr int32_t kFaceRight = 0;
+constexpr int32_t kEvent04MapTaskFaceRight = 0;
 constexpr int32_t kFaceLeft = 1;
 /// The body point of the trigger's height: the feet.
 constexpr float kFeet = -1.0f;
@@ -69,15 +69,15 @@ bool cEvent04MapTaskBoss::approach(IceContext& ctx, IceContext::Stack& st)
     {
         event->startMovePlayer(kFaceLeft, getRoad().firstWalk);
     }
-    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kBeforeIntro));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kEvent04MapTaskBeforeIntro));
     if (cEventBase* event = getOwnerEvent())
     {
         event->setBossState(cEventBase::kBossIntro);
     }
-    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kAfterIntroStart));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kEvent04MapTaskAfterIntroStart));
     if (cEventBase* event = getOwnerEvent())
     {
-        event->startMovePlayer(kFaceRight, getRoad().secondWalk);
+        event->startMovePlayer(kEvent04MapTaskFaceRight, getRoad().secondWalk);
     }
     ICE_CO_FINISH();
 }

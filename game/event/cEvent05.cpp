@@ -7,13 +7,13 @@
 
 namespace
 {
-using cGrids = cRoomGrids<cEvent05::kRoomColumns, cEvent05::kRoomRows>;
-using cRoomCell = cGrids::cCell;
+using cEvent05Grids = cRoomGrids<cEvent05::kRoomColumns, cEvent05::kRoomRows>;
+using cEvent05RoomCell = cEvent05Grids::cCell;
 
 /// The quiet rooms (2, 1), (10, 7) and (14, 7); between the last two the marked rooms of rows 7 to 9; the
 /// shaft of columns 16 and 17 down from row 9, marked, to the boss's rooms on row 3, with the marked rooms
 /// of row 2 under them.
-constexpr cRoomCell kMapTaskCells[] = {
+constexpr cEvent05RoomCell kEvent05MapTaskCells[] = {
     {2, 1, cEvent05::kCodeQuiet},    {16, 2, cEvent05::kCodeAmbient}, {17, 2, cEvent05::kCodeAmbient},
     {16, 3, cEvent05::kCodeBoss},    {17, 3, cEvent05::kCodeBoss},    {16, 4, cEvent05::kCodeAmbient},
     {17, 4, cEvent05::kCodeAmbient}, {16, 5, cEvent05::kCodeAmbient}, {17, 5, cEvent05::kCodeAmbient},
@@ -25,9 +25,9 @@ constexpr cRoomCell kMapTaskCells[] = {
     {13, 8, cEvent05::kCodeAmbient}, {11, 9, cEvent05::kCodeAmbient}, {12, 9, cEvent05::kCodeAmbient},
     {13, 9, cEvent05::kCodeAmbient}};
 
-constexpr const char* kPlacement = "map05.stb";
-constexpr const char* kTextTable = "Map05.ttb";
-constexpr const char* kSoundGroup = "GROUP_ST_05";
+constexpr const char* kEvent05Placement = "map05.stb";
+constexpr const char* kEvent05TextTable = "Map05.ttb";
+constexpr const char* kEvent05SoundGroup = "GROUP_ST_05";
 
 /// The map's storm and mast, set going in this order: stopped (false) or started (true).
 struct cSequenceStep
@@ -41,17 +41,17 @@ constexpr cSequenceStep kWeatherSteps[] = {{"Boss_Super_Loop", false}, {"Rain", 
                                            {"Rain_Out", true},         {"Mast_Flash", false},
                                            {"Mast_Stop", true},        {"Mast", true}};
 
-bool isBossRush()
+bool event05IsBossRush()
 {
     const sGameManager* game = sGameManager::instance();
     return game != nullptr && game->isBossRush();
 }
 } // namespace
 
-const cEvent05::RoomGrid cEvent05::kMapTaskCodes = cGrids::make(kCodePlain, kMapTaskCells);
-const cEvent05::RoomGrid cEvent05::kCameraLocks = cGrids::make(0x00);
-const std::array<cEvent05::RoomGrid, 3> cEvent05::kSetLayerNumbers = {cGrids::make(1), cGrids::make(2),
-                                                                      cGrids::make(3)};
+const cEvent05::RoomGrid cEvent05::kMapTaskCodes = cEvent05Grids::make(kCodePlain, kEvent05MapTaskCells);
+const cEvent05::RoomGrid cEvent05::kCameraLocks = cEvent05Grids::make(0x00);
+const std::array<cEvent05::RoomGrid, 3> cEvent05::kSetLayerNumbers = {
+    cEvent05Grids::make(1), cEvent05Grids::make(2), cEvent05Grids::make(3)};
 
 cEvent05::cEvent05(const cSceneStageParams& params)
     : cEventStageLoop(params, {kPhaseStart, kPhasePlay, kStageBgm})
@@ -71,9 +71,9 @@ bool cEvent05::init(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsinit);
     lo->build = new IceCoArgsbuildStage(
-        args->restart, {kPlacement,
-                        kTextTable,
-                        kSoundGroup,
+        args->restart, {kEvent05Placement,
+                        kEvent05TextTable,
+                        kEvent05SoundGroup,
                         kMapTaskCodes.data(),
                         &cEvent05::createMapTask,
                         kCameraLocks.data(),
@@ -86,7 +86,7 @@ bool cEvent05::init(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_END();
     }
     setPushSpeeds(kPushSpeed);
-    if (isBossRush())
+    if (event05IsBossRush())
     {
         ICE_CO_END();
     }

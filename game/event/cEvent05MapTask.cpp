@@ -11,8 +11,8 @@ using cFrames = cEventBase::IceCoArgsframes;
 using cWaitState = cEventMapTask::IceCoArgswaitBossState;
 
 /// The approach's waits, frames.
-constexpr float kBeforeIntro = 60.0f;
-constexpr float kAfterIntroStart = 90.0f;
+constexpr float kEvent05MapTaskBeforeIntro = 60.0f;
+constexpr float kEvent05MapTaskAfterIntroStart = 90.0f;
 
 float feetY()
 {
@@ -106,12 +106,12 @@ bool cEvent05MapTaskBoss::approach(IceContext& ctx, IceContext::Stack& st)
     pausePlay();
     lockInput();
     cEventBase::playBgm(getRoad().approachBgm);
-    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kBeforeIntro));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kEvent05MapTaskBeforeIntro));
     if (cEventBase* event = getOwnerEvent())
     {
         event->setBossState(cEventBase::kBossIntro);
     }
-    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kAfterIntroStart));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kEvent05MapTaskAfterIntroStart));
     ICE_CO_FINISH();
 }
 

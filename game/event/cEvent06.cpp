@@ -6,21 +6,21 @@
 
 namespace
 {
-using cGrids = cRoomGrids<cEvent06::kRoomColumns, cEvent06::kRoomRows>;
-using cRoomCell = cGrids::cCell;
+using cEvent06Grids = cRoomGrids<cEvent06::kRoomColumns, cEvent06::kRoomRows>;
+using cEvent06RoomCell = cEvent06Grids::cCell;
 
 /// The boss's room; the water flows everywhere else.
-constexpr cRoomCell kMapTaskCells[] = {{8, 11, cEvent06::kCodeBoss}};
+constexpr cEvent06RoomCell kEvent06MapTaskCells[] = {{8, 11, cEvent06::kCodeBoss}};
 
-constexpr const char* kPlacement = "map06.stb";
-constexpr const char* kTextTable = "Map06.ttb";
-constexpr const char* kSoundGroup = "GROUP_ST_06";
+constexpr const char* kEvent06Placement = "map06.stb";
+constexpr const char* kEvent06TextTable = "Map06.ttb";
+constexpr const char* kEvent06SoundGroup = "GROUP_ST_06";
 } // namespace
 
-const cEvent06::RoomGrid cEvent06::kMapTaskCodes = cGrids::make(kCodeWaterFlow, kMapTaskCells);
-const cEvent06::RoomGrid cEvent06::kCameraLocks = cGrids::make(0x00);
-const std::array<cEvent06::RoomGrid, 3> cEvent06::kSetLayerNumbers = {cGrids::make(1), cGrids::make(2),
-                                                                      cGrids::make(3)};
+const cEvent06::RoomGrid cEvent06::kMapTaskCodes = cEvent06Grids::make(kCodeWaterFlow, kEvent06MapTaskCells);
+const cEvent06::RoomGrid cEvent06::kCameraLocks = cEvent06Grids::make(0x00);
+const std::array<cEvent06::RoomGrid, 3> cEvent06::kSetLayerNumbers = {
+    cEvent06Grids::make(1), cEvent06Grids::make(2), cEvent06Grids::make(3)};
 
 cEvent06::cEvent06(const cSceneStageParams& params)
     : cFloodStageEvent(params, {kPhaseStart, kPhasePlay, kStageBgm}, cFloodRows::kStageSix)
@@ -45,7 +45,7 @@ bool cEvent06::init(IceContext& ctx, IceContext::Stack& st)
     {
         game->startStage(args->restart);
     }
-    lo->stage = new IceCoArgsinitStage(kPlacement, kTextTable, kSoundGroup);
+    lo->stage = new IceCoArgsinitStage(kEvent06Placement, kEvent06TextTable, kEvent06SoundGroup);
     ICE_CO_CALL(&cEventBase::initStage, lo->stage);
     if (lo->stage->failed)
     {

@@ -12,8 +12,8 @@ using cFrames = cEventBase::IceCoArgsframes;
 /// The approach's waits, frames.
 constexpr float kAfterCameraSettled = 1.0f;
 constexpr float kAfterWalk = 120.0f;
-constexpr float kAfterIntroStart = 90.0f;
-constexpr float kAfterAppearance = 30.0f;
+constexpr float kEvent06MapTaskAfterIntroStart = 90.0f;
+constexpr float kEvent06MapTaskAfterAppearance = 30.0f;
 /// The walk into place: facing left, to this far into the room.
 constexpr int32_t kFacingLeft = 1;
 } // namespace
@@ -116,7 +116,7 @@ bool cEvent06MapTaskBoss::approach(IceContext& ctx, IceContext::Stack& st)
     {
         event->setBossState(cEventBase::kBossIntro);
     }
-    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kAfterIntroStart));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kEvent06MapTaskAfterIntroStart));
     ICE_CO_FINISH();
 }
 
@@ -128,7 +128,7 @@ bool cEvent06MapTaskBoss::appeared(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     setEnemyRemove(false);
     mRemoving = false;
-    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kAfterAppearance));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kEvent06MapTaskAfterAppearance));
     ICE_CO_FINISH();
 }
 

@@ -9,35 +9,35 @@
 
 namespace
 {
-using cGrids = cRoomGrids<cEvent07::kRoomColumns, cEvent07::kRoomRows>;
-using cRoomCell = cGrids::cCell;
+using cEvent07Grids = cRoomGrids<cEvent07::kRoomColumns, cEvent07::kRoomRows>;
+using cEvent07RoomCell = cEvent07Grids::cCell;
 
 /// The book rooms in pairs, the quiet rooms and the boss's two rooms.
-constexpr cRoomCell kMapTaskCells[] = {{5, 2, 0x10},
-                                       {6, 2, 0x10},
-                                       {5, 5, 0x11},
-                                       {6, 5, 0x11},
-                                       {5, 8, 0x12},
-                                       {6, 8, 0x12},
-                                       {11, 11, 0x13},
-                                       {12, 11, 0x13},
-                                       {2, 1, cEvent07::kCodeQuiet},
-                                       {10, 7, cEvent07::kCodeQuiet},
-                                       {18, 7, cEvent07::kCodeQuiet},
-                                       {10, 12, cEvent07::kCodeQuiet},
-                                       {18, 12, cEvent07::kCodeQuiet},
-                                       {17, 14, cEvent07::kCodeBoss},
-                                       {18, 14, cEvent07::kCodeBoss}};
+constexpr cEvent07RoomCell kEvent07MapTaskCells[] = {{5, 2, 0x10},
+                                                     {6, 2, 0x10},
+                                                     {5, 5, 0x11},
+                                                     {6, 5, 0x11},
+                                                     {5, 8, 0x12},
+                                                     {6, 8, 0x12},
+                                                     {11, 11, 0x13},
+                                                     {12, 11, 0x13},
+                                                     {2, 1, cEvent07::kCodeQuiet},
+                                                     {10, 7, cEvent07::kCodeQuiet},
+                                                     {18, 7, cEvent07::kCodeQuiet},
+                                                     {10, 12, cEvent07::kCodeQuiet},
+                                                     {18, 12, cEvent07::kCodeQuiet},
+                                                     {17, 14, cEvent07::kCodeBoss},
+                                                     {18, 14, cEvent07::kCodeBoss}};
 
-constexpr const char* kPlacement = "map07.stb";
-constexpr const char* kTextTable = "Map07.ttb";
-constexpr const char* kSoundGroup = "GROUP_ST_07";
+constexpr const char* kEvent07Placement = "map07.stb";
+constexpr const char* kEvent07TextTable = "Map07.ttb";
+constexpr const char* kEvent07SoundGroup = "GROUP_ST_07";
 } // namespace
 
-const cEvent07::RoomGrid cEvent07::kMapTaskCodes = cGrids::make(kCodePlain, kMapTaskCells);
-const cEvent07::RoomGrid cEvent07::kCameraLocks = cGrids::make(0x00);
-const std::array<cEvent07::RoomGrid, 3> cEvent07::kSetLayerNumbers = {cGrids::make(1), cGrids::make(2),
-                                                                      cGrids::make(3)};
+const cEvent07::RoomGrid cEvent07::kMapTaskCodes = cEvent07Grids::make(kCodePlain, kEvent07MapTaskCells);
+const cEvent07::RoomGrid cEvent07::kCameraLocks = cEvent07Grids::make(0x00);
+const std::array<cEvent07::RoomGrid, 3> cEvent07::kSetLayerNumbers = {
+    cEvent07Grids::make(1), cEvent07Grids::make(2), cEvent07Grids::make(3)};
 
 cEvent07::cEvent07(const cSceneStageParams& params)
     : cEventStageLoop(params, {kPhaseStart, kPhasePlay, kStageBgm})
@@ -58,9 +58,9 @@ bool cEvent07::init(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cEventStageLoop::buildStage,
                 new IceCoArgsbuildStage(
                     args->restart,
-                    {kPlacement,
-                     kTextTable,
-                     kSoundGroup,
+                    {kEvent07Placement,
+                     kEvent07TextTable,
+                     kEvent07SoundGroup,
                      kMapTaskCodes.data(),
                      &cEvent07::createMapTask,
                      kCameraLocks.data(),

@@ -11,21 +11,21 @@
 
 namespace
 {
-using cGrids = cRoomGrids<cEvent08::kRoomColumns, cEvent08::kRoomRows>;
-using cRoomCell = cGrids::cCell;
+using cEvent08Grids = cRoomGrids<cEvent08::kRoomColumns, cEvent08::kRoomRows>;
+using cEvent08RoomCell = cEvent08Grids::cCell;
 
 /// The boss area: the first boss room (6, 10) and (6, 11), the ending room (18, 10) and (18, 11), and the
 /// tower's shaft up column 21 from row 1 to the second arena and above it, to row 11.
-constexpr cRoomCell kMapTaskCells[] = {
+constexpr cEvent08RoomCell kEvent08MapTaskCells[] = {
     {6, 10, cEvent08::kCodeBoss},  {6, 11, cEvent08::kCodeBoss},  {18, 10, cEvent08::kCodeBoss},
     {18, 11, cEvent08::kCodeBoss}, {21, 1, cEvent08::kCodeBoss},  {21, 2, cEvent08::kCodeBoss},
     {21, 3, cEvent08::kCodeBoss},  {21, 4, cEvent08::kCodeBoss},  {21, 5, cEvent08::kCodeBoss},
     {21, 6, cEvent08::kCodeBoss},  {21, 7, cEvent08::kCodeBoss},  {21, 8, cEvent08::kCodeBoss},
     {21, 9, cEvent08::kCodeBoss},  {21, 10, cEvent08::kCodeBoss}, {21, 11, cEvent08::kCodeBoss}};
 
-constexpr const char* kPlacement = "map08.stb";
-constexpr const char* kTextTable = "Map08.ttb";
-constexpr const char* kSoundGroup = "GROUP_ST_08";
+constexpr const char* kEvent08Placement = "map08.stb";
+constexpr const char* kEvent08TextTable = "Map08.ttb";
+constexpr const char* kEvent08SoundGroup = "GROUP_ST_08";
 
 /// The crush's pieces: kinds left to right, and their sizes.
 constexpr int32_t kCrushKinds[] = {1, 2, 1};
@@ -38,10 +38,10 @@ cEventBase* runningEvent()
 }
 } // namespace
 
-const cEvent08::RoomGrid cEvent08::kMapTaskCodes = cGrids::make(kCodePlain, kMapTaskCells);
-const cEvent08::RoomGrid cEvent08::kCameraLocks = cGrids::make(0x00);
-const std::array<cEvent08::RoomGrid, 3> cEvent08::kSetLayerNumbers = {cGrids::make(1), cGrids::make(2),
-                                                                      cGrids::make(3)};
+const cEvent08::RoomGrid cEvent08::kMapTaskCodes = cEvent08Grids::make(kCodePlain, kEvent08MapTaskCells);
+const cEvent08::RoomGrid cEvent08::kCameraLocks = cEvent08Grids::make(0x00);
+const std::array<cEvent08::RoomGrid, 3> cEvent08::kSetLayerNumbers = {
+    cEvent08Grids::make(1), cEvent08Grids::make(2), cEvent08Grids::make(3)};
 
 const std::array<cEvent08::cGlassPiece, 8> cEvent08::kClearPieces = {{{1, 2416.0f, 2520.0f, 16.0f, 80.0f},
                                                                       {2, 2464.0f, 2520.0f, 16.0f, 80.0f},
@@ -76,9 +76,9 @@ bool cEvent08::init(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsinit);
     lo->build = new IceCoArgsbuildStage(
-        args->restart, {kPlacement,
-                        kTextTable,
-                        kSoundGroup,
+        args->restart, {kEvent08Placement,
+                        kEvent08TextTable,
+                        kEvent08SoundGroup,
                         kMapTaskCodes.data(),
                         &cEvent08::createMapTask,
                         kCameraLocks.data(),

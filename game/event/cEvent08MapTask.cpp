@@ -38,11 +38,11 @@ constexpr float kAfterCameraTarget = 1.0f;
 constexpr float kAfterTower = 180.0f;
 constexpr float kAfterTowerMusic = 60.0f;
 /// The second battle's waits, frames.
-constexpr float kAfterAppearance = 30.0f;
+constexpr float kEvent08MapTaskAfterAppearance = 30.0f;
 constexpr float kAfterDefeat = 20.0f;
 /// Wipes: covering and revealing from the centre.
-constexpr int32_t kWipeCover = 4;
-constexpr int32_t kWipeReveal = 5;
+constexpr int32_t kEvent08MapTaskWipeCover = 4;
+constexpr int32_t kEvent08MapTaskWipeReveal = 5;
 /// The tower's modes: the quake's, and the climbing one.
 constexpr uint8_t kTowerQuake = 0;
 constexpr uint8_t kTowerClimb = 1;
@@ -63,7 +63,7 @@ constexpr float kCopyHitFrames = 30.0f;
 /// How high over the Torhaven copy the held core floats.
 constexpr float kCoreLift = 8.0f;
 
-bool isBossRush()
+bool event08MapTaskIsBossRush()
 {
     const sGameManager* game = sGameManager::instance();
     return game != nullptr && game->isBossRush();
@@ -75,7 +75,7 @@ bool isCounting()
     return game != nullptr && game->isCounting();
 }
 
-cScene* currentScene()
+cScene* event08MapTaskCurrentScene()
 {
     const sApplication* app = sApplication::instance();
     return app != nullptr ? app->getCurrentScene() : nullptr;
@@ -83,7 +83,7 @@ cScene* currentScene()
 
 cSceneContext* sceneContext()
 {
-    cScene* scene = currentScene();
+    cScene* scene = event08MapTaskCurrentScene();
     return scene != nullptr ? &scene->getContext() : nullptr;
 }
 
@@ -308,7 +308,7 @@ bool cEvent08MapTaskBoss::bs08Battle(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kAfterTower));
     cEventBase::playBgm(kTowerBgm);
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kAfterTowerMusic));
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeCover));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent08MapTaskWipeCover));
     if (cEventBase* event = getOwnerEvent())
     {
         event->setCameraFixedMode(false);
@@ -336,7 +336,7 @@ bool cEvent08MapTaskBoss::towerRise(IceContext& ctx, IceContext::Stack& st)
         camera->setFollowOffset(kRiseLead);
     }
     makeTower(kTowerClimb);
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent08MapTaskWipeReveal));
     // The heights in turn: a camera that passed several since the last frame runs all their steps now.
     for (;;)
     {
@@ -371,7 +371,7 @@ bool cEvent08MapTaskBoss::towerRise(IceContext& ctx, IceContext::Stack& st)
         camera->setPosition(camera->getPosition(), true);
         camera->setFollowOffset({});
     }
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeCover));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent08MapTaskWipeCover));
     if (cTaskCamera* camera = cEventBase::getCamera())
     {
         camera->setFixedMode(false);
@@ -407,7 +407,7 @@ bool cEvent08MapTaskBoss::bs09Battle(IceContext& ctx, IceContext::Stack& st)
         mPoseHeld = true;
         event->setCameraTarget(kArenaFirstCamera, false);
     }
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent08MapTaskWipeReveal));
     if (cEventBase* event = getOwnerEvent())
     {
         event->setCameraTarget(kBackdrop, true);
@@ -422,7 +422,7 @@ bool cEvent08MapTaskBoss::bs09Battle(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cEventMapTask::waitBossState,
                 new cWaitState(cEventBase::kBossAppeared, cEventBase::kMissingWorkLogFrames,
                                "the second boss's entrance"));
-    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kAfterAppearance));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kEvent08MapTaskAfterAppearance));
     cEventBase::playBgm(kSecondFightBgm);
     {
         const cPlWork::Link player = cPlWork::getPlayerLink();
@@ -445,7 +445,7 @@ bool cEvent08MapTaskBoss::bs09Battle(IceContext& ctx, IceContext::Stack& st)
     setScrollLimitsX(kSecondMinX, kSecondMaxX);
     ICE_CO_CALL(&cEventMapTask::waitBossState, new cWaitState(cEventBase::kBossDefeated));
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kAfterDefeat));
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeCover));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent08MapTaskWipeCover));
     ICE_CO_CALL(&cEventMapTask::playerDeadTrap, new IceCoArgs);
     pausePlay();
     fadeOutMusic();
@@ -462,7 +462,7 @@ bool cEvent08MapTaskBoss::bs09Battle(IceContext& ctx, IceContext::Stack& st)
         holdDemoControl();
         ICE_CO_YIELD();
     }
-    if (isBossRush())
+    if (event08MapTaskIsBossRush())
     {
         resumePlay();
         unlockInput();
@@ -521,7 +521,7 @@ bool cEvent08MapTaskBoss::NormalEnding(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(30.0f));
     coverScreen();
     ICE_CO_CALL(&cEvent08MapTaskBoss::waitMaskSettled, new IceCoArgs);
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent08MapTaskWipeReveal));
     cEventBase::playBgm(kNormalEndingBgm);
     ICE_CO_CALL(
         &cEvent08MapTaskBoss::pictureStory,
@@ -546,7 +546,7 @@ bool cEvent08MapTaskBoss::TrueEnding(IceContext& ctx, IceContext::Stack& st)
         torhaven->setMotionKneel();
     }
     launchDelayedFade();
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent08MapTaskWipeReveal));
     unlockAchievement(kAchievementTrue);
     ICE_CO_CALL(&cEvent08MapTaskBoss::chargeCore, new IceCoArgs);
     raiseFigure(core, cGmkDemo02::kRequestCoreMoveCenter);
@@ -575,9 +575,9 @@ bool cEvent08MapTaskBoss::TrueEnding(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_YIELD();
     ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(core, "the burst's end"));
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(120.0f));
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeCover));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent08MapTaskWipeCover));
     coverScreen();
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent08MapTaskWipeReveal));
     raiseQuake(cGmkDemo03::kFlagFinished);
     clearQuake(cGmkDemo03::kFlagQuake);
     cEventBase::playBgm(kTrueEndingBgm);
@@ -601,12 +601,12 @@ bool cEvent08MapTaskBoss::DarkSideEnding(IceContext& ctx, IceContext::Stack& st)
         torhaven->setMotionDown();
     }
     forEachFallenCopy([](cGmkBs10Character& copy) { copy.setMotionDown(); });
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeCover));
-    if (cScene* scene = currentScene())
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent08MapTaskWipeCover));
+    if (cScene* scene = event08MapTaskCurrentScene())
     {
         scene->fadeScreenMaskFrom(1.0f, 1.0f);
     }
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent08MapTaskWipeReveal));
     unlockAchievement(kAchievementDarkSide);
     ICE_CO_CALL(&cEvent08MapTaskBoss::chargeCore, new IceCoArgs);
     if (cGmkBs10Character* torhaven = copyOf(copyTorhaven))
@@ -629,13 +629,13 @@ bool cEvent08MapTaskBoss::DarkSideEnding(IceContext& ctx, IceContext::Stack& st)
     playSe(kSeGuardSwell, kSeGuardSwellFlags);
     playSe(kSeGuardClash, kSeGuardClashFlags);
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(120.0f));
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeCover));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent08MapTaskWipeCover));
     raiseQuake(cGmkDemo03::kFlagShakePaused);
     clearQuake(cGmkDemo03::kFlagAura);
     raiseDemo(charText, cGmkDemo01CharText::kReqShow);
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent08MapTaskWipeReveal));
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(660.0f));
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeCover));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent08MapTaskWipeCover));
     raiseDemo(charText, cGmkDemo01CharText::kReqEnd);
     raiseFigure(core, cGmkDemo02::kRequestCoreHold);
     coreOntoTorhaven(kCoreLift);
@@ -643,7 +643,7 @@ bool cEvent08MapTaskBoss::DarkSideEnding(IceContext& ctx, IceContext::Stack& st)
     {
         torhaven->setMotionKneel();
     }
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent08MapTaskWipeReveal));
     clearQuake(cGmkDemo03::kFlagShakePaused);
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(90.0f));
     raiseFigure(core, cGmkDemo02::kRequestBurstWide);
@@ -686,7 +686,7 @@ bool cEvent08MapTaskBoss::AwakeingEnding(IceContext& ctx, IceContext::Stack& st)
         torhaven->setMotionStay();
     }
     launchDelayedFade();
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent08MapTaskWipeReveal));
     unlockAchievement(kAchievementAwakening);
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(120.0f));
     if (cGmkBs10Character* torhaven = copyOf(copyTorhaven))
@@ -728,9 +728,9 @@ bool cEvent08MapTaskBoss::AwakeingEnding(IceContext& ctx, IceContext::Stack& st)
     raiseFigure(finalBoss, cGmkDemo02Boss10::kRequestPose);
     playSe(kSeFinalPose, kSeFinalPoseFlags);
     ICE_CO_CALL(&cEvent08MapTaskBoss::waitActor, waitIdle(finalBoss, "the final boss's pose"));
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeCover));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent08MapTaskWipeCover));
     coverScreen();
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent08MapTaskWipeReveal));
     hideActor(copyTorhaven);
     hideActor(core);
     raiseQuake(cGmkDemo03::kFlagFinished);
@@ -891,7 +891,7 @@ bool cEvent08MapTaskBoss::derayFadeOut(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsderayFadeOut);
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(args->delay));
-    if (cScene* scene = currentScene())
+    if (cScene* scene = event08MapTaskCurrentScene())
     {
         scene->fadeScreenMaskFrom(1.0f, 1.0f);
     }
@@ -1033,7 +1033,7 @@ void cEvent08MapTaskBoss::launchDelayedFade()
 
 void cEvent08MapTaskBoss::coverScreen()
 {
-    if (cScene* scene = currentScene())
+    if (cScene* scene = event08MapTaskCurrentScene())
     {
         scene->fadeScreenMaskTo(1.0f, 1.0f);
     }

@@ -16,37 +16,37 @@
 
 namespace
 {
-using cGrids = cRoomGrids<cEvent09::kRoomColumns, cEvent09::kRoomRows>;
-using cRoomCell = cGrids::cCell;
+using cEvent09Grids = cRoomGrids<cEvent09::kRoomColumns, cEvent09::kRoomRows>;
+using cEvent09RoomCell = cEvent09Grids::cCell;
 using cFrames = cEventBase::IceCoArgsframes;
 using cWipe = cEventBase::IceCoArgsseqFade;
 
 /// The warp rooms (the shaft from the start down to the gate, the room the scene leaves the player in, and
 /// the far warp room), the three members' battle rooms and the boss's rooms.
-constexpr cRoomCell kMapTaskCells[] = {
+constexpr cEvent09RoomCell kEvent09MapTaskCells[] = {
     {10, 2, cEvent09::kCodeWarp},    {2, 8, cEvent09::kCodeWarp},   {2, 9, cEvent09::kCodeWarp},
     {2, 10, cEvent09::kCodeWarp},    {5, 10, cEvent09::kCodeWarp},  {10, 10, cEvent09::kCodeCorvia},
     {17, 10, cEvent09::kCodeCorvia}, {1, 6, cEvent09::kCodeOstric}, {12, 10, cEvent09::kCodeOstric},
     {6, 6, cEvent09::kCodeVekkel},   {10, 3, cEvent09::kCodeBoss},  {11, 3, cEvent09::kCodeBoss}};
 
-constexpr const char* kPlacement = "map09.stb";
-constexpr const char* kTextTable = "Map09.ttb";
-constexpr const char* kSoundGroup = "GROUP_ST_09";
+constexpr const char* kEvent09Placement = "map09.stb";
+constexpr const char* kEvent09TextTable = "Map09.ttb";
+constexpr const char* kEvent09SoundGroup = "GROUP_ST_09";
 
 /// The door scene's waits, frames.
-constexpr float kQuickFade = 1.0f;
+constexpr float kEvent09QuickFade = 1.0f;
 constexpr float kBeforeStanding = 90.0f;
 constexpr float kAfterMusic = 120.0f;
 constexpr float kBeforeOpening = 60.0f;
 constexpr float kOpening = 180.0f;
 /// Wipes: covering and revealing from the centre.
-constexpr int32_t kWipeCover = 4;
-constexpr int32_t kWipeReveal = 5;
+constexpr int32_t kEvent09WipeCover = 4;
+constexpr int32_t kEvent09WipeReveal = 5;
 constexpr uint32_t kGateOpen = 2;
 constexpr int32_t kFirstMember = 1;
-constexpr float kFaceRight = 1.0f;
+constexpr float kEvent09FaceRight = 1.0f;
 
-cGameData* currentRecord()
+cGameData* event09CurrentRecord()
 {
     const sDataManager* data = sDataManager::instance();
     return data != nullptr ? data->getGameData(sDataManager::kCurrentSlot) : nullptr;
@@ -128,10 +128,10 @@ void cEvent09Cast::endCast()
 
 // ---- The event ----
 
-const cEvent09::RoomGrid cEvent09::kMapTaskCodes = cGrids::make(kCodePlain, kMapTaskCells);
-const cEvent09::RoomGrid cEvent09::kCameraLocks = cGrids::make(0x00);
-const std::array<cEvent09::RoomGrid, 3> cEvent09::kSetLayerNumbers = {cGrids::make(1), cGrids::make(2),
-                                                                      cGrids::make(3)};
+const cEvent09::RoomGrid cEvent09::kMapTaskCodes = cEvent09Grids::make(kCodePlain, kEvent09MapTaskCells);
+const cEvent09::RoomGrid cEvent09::kCameraLocks = cEvent09Grids::make(0x00);
+const std::array<cEvent09::RoomGrid, 3> cEvent09::kSetLayerNumbers = {
+    cEvent09Grids::make(1), cEvent09Grids::make(2), cEvent09Grids::make(3)};
 
 cEvent09::cEvent09(const cSceneStageParams& params)
     : cEventStageLoop(params, {kPhaseStart, kPhasePlay, kWarpBgm, false})
@@ -208,15 +208,15 @@ bool cEvent09::init(IceContext& ctx, IceContext::Stack& st)
     killTaskGroup(kGroupDoor);
     mDoorRunning = false;
     // Without a record no character is put in front: the player the stage makes plays on.
-    if (cGameData* record = currentRecord(); record != nullptr && characterFor(progress) >= 0)
+    if (cGameData* record = event09CurrentRecord(); record != nullptr && characterFor(progress) >= 0)
     {
         lo->character = characterFor(progress);
         record->setCurrentMember(lo->character);
     }
     lo->build = new IceCoArgsbuildStage(
-        args->restart, {kPlacement,
-                        kTextTable,
-                        kSoundGroup,
+        args->restart, {kEvent09Placement,
+                        kEvent09TextTable,
+                        kEvent09SoundGroup,
                         kMapTaskCodes.data(),
                         &cEvent09::createMapTask,
                         kCameraLocks.data(),
@@ -320,17 +320,17 @@ bool cEvent09::openDoorSkip(IceContext& ctx, IceContext::Stack& st)
         }
         if (doorDone != 0)
         {
-            ICE_CO_CALL(&cEventBase::seqFade, new cWipe(kWipeReveal));
+            ICE_CO_CALL(&cEventBase::seqFade, new cWipe(kEvent09WipeReveal));
             ICE_CO_END();
         }
         ICE_CO_YIELD();
     }
     // The skip: dark at once, the scene ended (its clean-up takes the cast away), character 1 where the
     // scene would have left it. Play time, input and doorDone are left to stageMain.
-    ICE_CO_CALL(&cEventBase::fadeOut, new cFrames(kQuickFade));
+    ICE_CO_CALL(&cEventBase::fadeOut, new cFrames(kEvent09QuickFade));
     killTaskGroup(kGroupDoor);
     cPlWork::requestCharacterChange(cPlWork::getPlayerLink(), kFirstMember);
-    placePlayer(kDoorEnd, kFaceRight);
+    placePlayer(kDoorEnd, kEvent09FaceRight);
     ICE_CO_YIELD();
     cPlWork::startDemoControl(cPlWork::getPlayerLink());
     cPlWork::setVisible(cPlWork::getPlayerLink(), true);
@@ -340,7 +340,7 @@ bool cEvent09::openDoorSkip(IceContext& ctx, IceContext::Stack& st)
     {
         playDoorMusic();
     }
-    ICE_CO_CALL(&cEventBase::seqFade, new cWipe(kWipeReveal));
+    ICE_CO_CALL(&cEventBase::seqFade, new cWipe(kEvent09WipeReveal));
     ICE_CO_FINISH();
 }
 
@@ -350,21 +350,21 @@ bool cEvent09::openDoor(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cEventBase::fadeOut, new cFrames(kQuickFade));
+    ICE_CO_CALL(&cEventBase::fadeOut, new cFrames(kEvent09QuickFade));
     ICE_CO_CALL(&cEvent09::loadOSB, new IceCoArgsloadOSB({kSceneSets}));
     cPlWork::startDemoControl(cPlWork::getPlayerLink());
     while (cPlWork::isBatForm(cPlWork::getPlayerLink()))
     {
         ICE_CO_YIELD();
     }
-    placePlayer(kGatePos, kFaceRight);
+    placePlayer(kGatePos, kEvent09FaceRight);
     placeCast(this);
     ICE_CO_YIELD();
     faceCopiesLeft();
     ICE_CO_CALL(&cEventBase::waitProc, new cFrames(kBeforeStanding));
     standApart();
     cPlWork::setVisible(cPlWork::getPlayerLink(), false);
-    ICE_CO_CALL(&cEventBase::seqFade, new cWipe(kWipeReveal));
+    ICE_CO_CALL(&cEventBase::seqFade, new cWipe(kEvent09WipeReveal));
     playDoorMusic();
     ICE_CO_CALL(&cEventBase::waitProc, new cFrames(kAfterMusic));
     ICE_CO_CALL(&cEventBase::waitProc, new cFrames(kBeforeOpening));
@@ -373,8 +373,8 @@ bool cEvent09::openDoor(IceContext& ctx, IceContext::Stack& st)
         made->setGateMotion(kGateOpen);
     }
     ICE_CO_CALL(&cEventBase::waitProc, new cFrames(kOpening));
-    ICE_CO_CALL(&cEventBase::seqFade, new cWipe(kWipeCover));
-    placePlayer(kDoorEnd, kFaceRight);
+    ICE_CO_CALL(&cEventBase::seqFade, new cWipe(kEvent09WipeCover));
+    placePlayer(kDoorEnd, kEvent09FaceRight);
     cPlWork::endDemoControl(cPlWork::getPlayerLink());
     cPlWork::setVisible(cPlWork::getPlayerLink(), true);
     releaseCast();

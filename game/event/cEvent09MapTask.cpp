@@ -18,8 +18,8 @@ using cFrames = cEventBase::IceCoArgsframes;
 using cWipe = cEventBase::IceCoArgsseqFade;
 
 /// The scene's waits, frames.
-constexpr float kQuickFade = 1.0f;
-constexpr float kBeforeStanding = 90.0f;
+constexpr float kEvent09MapTaskQuickFade = 1.0f;
+constexpr float kEvent09MapTaskBeforeStanding = 90.0f;
 constexpr float kBeforeFlash = 30.0f;
 constexpr float kFlash = 120.0f;
 constexpr float kAfterFlash = 60.0f;
@@ -28,15 +28,15 @@ constexpr float kAside = 3.0f;
 constexpr float kLooking = 20.0f;
 constexpr float kFading = 98.0f;
 /// Wipes: covering and revealing from the centre.
-constexpr int32_t kWipeCover = 4;
-constexpr int32_t kWipeReveal = 5;
+constexpr int32_t kEvent09MapTaskWipeCover = 4;
+constexpr int32_t kEvent09MapTaskWipeReveal = 5;
 /// The gate's motions.
 constexpr uint32_t kGateFlash = 1;
 constexpr uint32_t kGateFadeOut = 3;
-constexpr int32_t kFirstMember = 1;
-constexpr float kFaceRight = 1.0f;
+constexpr int32_t kEvent09MapTaskFirstMember = 1;
+constexpr float kEvent09MapTaskFaceRight = 1.0f;
 
-bool isPauseHeld()
+bool event09MapTaskIsPauseHeld()
 {
     // Held pause is read whatever the scene's input lock: the scene runs with play locked.
     const sApplication* app = sApplication::instance();
@@ -124,7 +124,7 @@ bool cEvent09MapTaskWarp::main(IceContext& ctx, IceContext::Stack& st)
         {
             ICE_CO_END();
         }
-        if (isPauseHeld() && progress() == cEvent09::kProgressStart)
+        if (event09MapTaskIsPauseHeld() && progress() == cEvent09::kProgressStart)
         {
             break;
         }
@@ -142,22 +142,22 @@ bool cEvent09MapTaskWarp::main(IceContext& ctx, IceContext::Stack& st)
         {
             event->stopWarpSequences();
         }
-        ICE_CO_CALL(&cEventMapTask::fadeOut, new cFrames(kQuickFade));
+        ICE_CO_CALL(&cEventMapTask::fadeOut, new cFrames(kEvent09MapTaskQuickFade));
         killTaskGroup(kGroupDemo);
-        cPlWork::requestCharacterChange(cPlWork::getPlayerLink(), kFirstMember);
+        cPlWork::requestCharacterChange(cPlWork::getPlayerLink(), kEvent09MapTaskFirstMember);
         setPlayerVisible(true);
         ICE_CO_YIELD();
         if (cEvent09* event = stage())
         {
             event->setCameraFixedMode(false);
             cEvent09::playSolo();
-            event->placePlayer(kLanding, kFaceRight);
+            event->placePlayer(kLanding, kEvent09MapTaskFaceRight);
         }
     }
     resumePlay();
     unlockInput();
     cEventBase::playBgm(cEvent09::kMemberBgm);
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent09MapTaskWipeReveal));
     ICE_CO_FINISH();
 }
 
@@ -177,7 +177,7 @@ bool cEvent09MapTaskWarp::demo(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_END();
     }
     cEvent09::playWarpSounds();
-    ICE_CO_CALL(&cEventMapTask::fadeOut, new cFrames(kQuickFade));
+    ICE_CO_CALL(&cEventMapTask::fadeOut, new cFrames(kEvent09MapTaskQuickFade));
 
     lockInput();
     setPlayerVisible(false);
@@ -190,11 +190,11 @@ bool cEvent09MapTaskWarp::demo(IceContext& ctx, IceContext::Stack& st)
     placeCast(stage());
     ICE_CO_YIELD();
     faceCopiesLeft();
-    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kBeforeStanding - 1.0f));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kEvent09MapTaskBeforeStanding - 1.0f));
 
     standApart();
     lockInput();
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent09MapTaskWipeReveal));
 
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kBeforeFlash));
     setGateMotion(gate, kGateFlash);
@@ -202,13 +202,13 @@ bool cEvent09MapTaskWarp::demo(IceContext& ctx, IceContext::Stack& st)
     setGateMotion(gate, kGateFlash);
     ICE_CO_YIELD();
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kAfterFlash));
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeCover));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent09MapTaskWipeCover));
 
     moveCopy(copyCorvia, kCorviaSpot);
     moveCopy(copyOstric, kOstricSpot);
     moveCopy(copyVekkel, kVekkelSpot);
     copiesStay(kLookX);
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent09MapTaskWipeReveal));
 
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kInPlace));
     lockInput();
@@ -232,14 +232,14 @@ bool cEvent09MapTaskWarp::demo(IceContext& ctx, IceContext::Stack& st)
     setGateMotion(gate, kGateFadeOut);
     forEachCopy([](cGmkBs10Character& copy) { copy.setMotion(copy.getFadeMotion(), true); });
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kFading));
-    ICE_CO_CALL(&cEventMapTask::fadeOut, new cFrames(kQuickFade));
+    ICE_CO_CALL(&cEventMapTask::fadeOut, new cFrames(kEvent09MapTaskQuickFade));
 
     releaseCast();
     if (cEvent09* event = stage())
     {
-        event->placePlayer(kLanding, kFaceRight);
+        event->placePlayer(kLanding, kEvent09MapTaskFaceRight);
     }
-    cPlWork::requestCharacterChange(cPlWork::getPlayerLink(), kFirstMember);
+    cPlWork::requestCharacterChange(cPlWork::getPlayerLink(), kEvent09MapTaskFirstMember);
     setPlayerVisible(true);
     ICE_CO_YIELD();
 
@@ -288,12 +288,12 @@ namespace
 {
 using cWhen = cEvent09MapTaskMember::cMember::cWhen;
 using cWaitState = cEventMapTask::IceCoArgswaitBossState;
-constexpr float kFaceLeft = -1.0f;
+constexpr float kEvent09MapTaskFaceLeft = -1.0f;
 /// The boss road's waits, frames: around the walk into place, after the appearance, after the walk up to
 /// the defeated boss; the colour mask's clearing as the ending begins; the ending's holds after its intro,
 /// its slide and its text.
 constexpr float kApproachWait = 40.0f;
-constexpr float kAfterAppearance = 30.0f;
+constexpr float kEvent09MapTaskAfterAppearance = 30.0f;
 constexpr float kAfterDefeatWalk = 20.0f;
 constexpr float kMaskClearFrames = 2.0f;
 constexpr float kAfterIntro = 30.0f;
@@ -302,10 +302,27 @@ constexpr float kAfterText = 60.0f;
 } // namespace
 
 const std::array<cEvent09MapTaskMember::cMember, 3> cEvent09MapTaskMember::kMembers = {{
-    {cEvent09::kCodeCorvia, "Corvia", 1, 2, cWhen::Start, 2, {7128.0f, 2464.0f, 0.0f}, kFaceLeft, true, false},
-    {cEvent09::kCodeOstric, "Ostric", 2, 3, cWhen::AfterWait, 3, {456.0f, 1568.0f, 0.0f}, kFaceRight, false,
+    {cEvent09::kCodeCorvia,
+     "Corvia",
+     1,
+     2,
+     cWhen::Start,
+     2,
+     {7128.0f, 2464.0f, 0.0f},
+     kEvent09MapTaskFaceLeft,
+     true,
+     false},
+    {cEvent09::kCodeOstric,
+     "Ostric",
+     2,
+     3,
+     cWhen::AfterWait,
+     3,
+     {456.0f, 1568.0f, 0.0f},
+     kEvent09MapTaskFaceRight,
+     false,
      true},
-    {cEvent09::kCodeVekkel, "Vekkel", 3, 4, cWhen::End, -1, {}, kFaceRight, false, false},
+    {cEvent09::kCodeVekkel, "Vekkel", 3, 4, cWhen::End, -1, {}, kEvent09MapTaskFaceRight, false, false},
 }};
 
 const cEvent09MapTaskMember::cMember* cEvent09MapTaskMember::memberFor(uint8_t code)
@@ -389,7 +406,7 @@ bool cEvent09MapTaskMember::handOver(IceContext& ctx, IceContext::Stack& st)
         stage()->progress = mMember.after;
     }
     lockInput();
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeCover));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent09MapTaskWipeCover));
     if (stage() == nullptr)
     {
         ICE_CO_END();
@@ -430,7 +447,7 @@ bool cEvent09MapTaskMember::handOver(IceContext& ctx, IceContext::Stack& st)
     }
     cEvent09::playSolo();
     cEvent09::playWarpSounds();
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent09MapTaskWipeReveal));
     resumePlay();
     unlockInput();
     mHandedOver = true;
@@ -502,7 +519,7 @@ bool cEvent09MapTaskBoss::appeared(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kAfterAppearance));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kEvent09MapTaskAfterAppearance));
     setHitsDuringPause(false);
     ICE_CO_FINISH();
 }

@@ -46,7 +46,7 @@ cScene* runningScene()
     return app != nullptr ? app->getCurrentScene() : nullptr;
 }
 
-bool isBossRush()
+bool eventBaseIsBossRush()
 {
     const sGameManager* game = sGameManager::instance();
     return game != nullptr && game->isBossRush();
@@ -203,7 +203,7 @@ void cEventBase::setHitsDuringPause(bool enabled)
 
 void cEventBase::beginPlay()
 {
-    if (!isBossRush())
+    if (!eventBaseIsBossRush())
     {
         setInputLock(false);
     }
@@ -363,7 +363,7 @@ void cEventBase::setHud(cHudWork* hud)
 void cEventBase::unlockStageClearAchievement() const
 {
     const int32_t index = getStageIndex();
-    if (isBossRush() || index < kFirstStageIndex || index > kLastAchievementStageIndex)
+    if (eventBaseIsBossRush() || index < kFirstStageIndex || index > kLastAchievementStageIndex)
     {
         return;
     }

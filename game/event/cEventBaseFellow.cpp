@@ -24,7 +24,7 @@ constexpr float kNoChoiceWalk = 432.0f;
 /// A member joins: the player walks up to the character.
 constexpr float kJoinWalk = 224.0f;
 /// The wipe that covers the screen before the tutorial.
-constexpr int32_t kCoverWipe = 4;
+constexpr int32_t kEventBaseFellowCoverWipe = 4;
 
 cPlWork::Link playerLink(const cEventBase& event)
 {
@@ -67,7 +67,7 @@ bool cEventBase::fellowSelectDemo(IceContext& ctx, IceContext::Stack& st)
         (void)cPlWork::startDemoControl(playerLink(*this));
         startMovePlayer(0, kJoinWalk);
         ICE_CO_CALL(&cEventBase::waitFellow, new IceCoArgswaitFellow({kFellowJoinWalked}, "the joining walk's end"));
-        ICE_CO_CALL(&cEventBase::seqFade, new IceCoArgsseqFade(kCoverWipe));
+        ICE_CO_CALL(&cEventBase::seqFade, new IceCoArgsseqFade(kEventBaseFellowCoverWipe));
         mFellowState = kFellowJoinCovered;
     }
     else
@@ -75,7 +75,7 @@ bool cEventBase::fellowSelectDemo(IceContext& ctx, IceContext::Stack& st)
         cPlWork::lockInput(playerLink(*this));
         mFellowState = kFellowRefuseSeen;
         ICE_CO_CALL(&cEventBase::waitFellow, new IceCoArgswaitFellow({kFellowRefused}, "the refusal's end"));
-        ICE_CO_CALL(&cEventBase::seqFade, new IceCoArgsseqFade(kCoverWipe));
+        ICE_CO_CALL(&cEventBase::seqFade, new IceCoArgsseqFade(kEventBaseFellowCoverWipe));
         mFellowState = kFellowRefuseCovered;
     }
     cPlWork::unlockCharacterChange(playerLink(*this));

@@ -91,7 +91,7 @@ int32_t gameLives()
     return game != nullptr ? game->getLives() : 0;
 }
 
-bool isBossRush()
+bool eventBaseFlowIsBossRush()
 {
     const sGameManager* game = gameManager();
     return game != nullptr && game->isBossRush();
@@ -218,7 +218,7 @@ void cEventBase::launchPlayerDead()
     {
         return;
     }
-    if (isBossRush())
+    if (eventBaseFlowIsBossRush())
     {
         mDeathFlowRunning = 1;
         launchCoroutine(&cEventBase::playerDeadBossRush, new IceCoArgs, kGroupSequence);
@@ -239,7 +239,7 @@ void cEventBase::launchPlayerDead()
 void cEventBase::startStageClear()
 {
     mStageState = kStageClear;
-    if (!isBossRush())
+    if (!eventBaseFlowIsBossRush())
     {
         launchCoroutine(&cEventBase::stageClear, new IceCoArgs, kGroupSequence);
         return;
@@ -664,7 +664,7 @@ bool cEventBase::stageEndSetScene(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsstageEndSetScene);
-    if (!isBossRush())
+    if (!eventBaseFlowIsBossRush())
     {
         if (sGameManager* game = gameManager())
         {

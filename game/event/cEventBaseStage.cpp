@@ -96,14 +96,14 @@ bool isBossRushRun()
     return game != nullptr && game->isBossRush();
 }
 
-int32_t systemLanguage()
+int32_t eventBaseStageSystemLanguage()
 {
     const sDataManager* data = sDataManager::instance();
     const cSystemData* system = data != nullptr ? data->getSystemData() : nullptr;
     return system != nullptr ? system->getLanguage() : 0;
 }
 
-cScene* currentScene()
+cScene* eventBaseStageCurrentScene()
 {
     const sApplication* app = sApplication::instance();
     return app != nullptr ? app->getCurrentScene() : nullptr;
@@ -143,7 +143,7 @@ bool cEventBase::initStage(IceContext& ctx, IceContext::Stack& st)
         size_t next = 0;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsinitStage);
-    lo->scene = currentScene();
+    lo->scene = eventBaseStageCurrentScene();
     {
         // Story stages read their placement from the patch folder; the boss-rush hub from the base data.
         const int32_t stage = getStageNo();
@@ -197,8 +197,8 @@ bool cEventBase::initStage(IceContext& ctx, IceContext::Stack& st)
         appendSplit(lo->names, kWallpaperSets);
         appendSplit(lo->names, "Gauge00.osb");
         appendSplit(lo->names, cHudStart::getFrameOsbName(character));
-        appendSplit(lo->names, systemLanguage() != 0 ? cHudStart::cHudText::kSpriteSetOther
-                                                     : cHudStart::cHudText::kSpriteSet);
+        appendSplit(lo->names, eventBaseStageSystemLanguage() != 0 ? cHudStart::cHudText::kSpriteSetOther
+                                                                   : cHudStart::cHudText::kSpriteSet);
         for (const char* entry : {"Clear00.osb", "CommonWindow00.osb", "MessageWindow00.osb", "Pause00.osb"})
         {
             appendSplit(lo->names, entry);
@@ -486,7 +486,7 @@ cEventBase::cSetLayerControl* cEventBase::findSetLayerControl(uint8_t slot) cons
 IceTask* cEventBase::roomCameraLockFactory(IceScroll::IceMapTaskLayer& layer, IceScroll& scroll,
                                            uintptr_t /*user*/, uint8_t flags)
 {
-    cScene* scene = currentScene();
+    cScene* scene = eventBaseStageCurrentScene();
     if (scene == nullptr)
     {
         return nullptr;

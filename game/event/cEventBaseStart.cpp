@@ -21,7 +21,7 @@ constexpr int32_t kStageWipe = 5;
 /// Frames the banner stays after the player's entry has begun.
 constexpr float kBannerHoldFrames = 70.0f;
 
-bool isBossRushRun()
+bool eventBaseStartIsBossRushRun()
 {
     const sGameManager* game = sGameManager::instance();
     return game != nullptr && game->isBossRush();
@@ -70,12 +70,12 @@ bool cEventBase::stageStart(IceContext& ctx, IceContext::Stack& st)
         IceWeakLink<cHudStart> banner;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsstageStart);
-    if (!isBossRushRun())
+    if (!eventBaseStartIsBossRushRun())
     {
         playBgm(args->bgm);
     }
     mStageState = kStageStarting;
-    if (isBossRushRun())
+    if (eventBaseStartIsBossRushRun())
     {
         ICE_CO_CALL(&cEventBase::seqFade, new IceCoArgsseqFade(kBossRushWipe));
         requestPlayerEntry();

@@ -24,25 +24,25 @@ using cWaitState = cEventMapTask::IceCoArgswaitBossState;
 
 /// The road's waits, frames.
 constexpr float kAfterFirstWalk = 90.0f;
-constexpr float kAfterIntroStart = 90.0f;
+constexpr float kEventMapTaskBossAfterIntroStart = 90.0f;
 constexpr float kAfterSecondWalk = 180.0f;
-constexpr float kAfterAppearance = 30.0f;
+constexpr float kEventMapTaskBossAfterAppearance = 30.0f;
 constexpr float kBeforeFellowReveal = 30.0f;
 constexpr float kBeforeExitWalk = 30.0f;
 /// Wipes: covering and revealing from the centre.
-constexpr int32_t kWipeCover = 4;
-constexpr int32_t kWipeReveal = 5;
+constexpr int32_t kEventMapTaskBossWipeCover = 4;
+constexpr int32_t kEventMapTaskBossWipeReveal = 5;
 /// Game types whose story stages run the fellow scene.
 constexpr int32_t kGameTypeStory = 0;
 constexpr int32_t kGameTypeStoryExtra = 2;
 
-bool isBossRush()
+bool eventMapTaskBossIsBossRush()
 {
     const sGameManager* game = sGameManager::instance();
     return game != nullptr && game->isBossRush();
 }
 
-void fadeOutBgmAtOnce()
+void eventMapTaskBossFadeOutBgmAtOnce()
 {
     if (sApplication* app = sApplication::instance())
     {
@@ -58,7 +58,7 @@ cPlBase* playerOf(const cEventBase* event)
 
 bool isFellowSelectEnabled()
 {
-    if (isBossRush())
+    if (eventMapTaskBossIsBossRush())
     {
         return false;
     }
@@ -77,7 +77,7 @@ cEventMapTaskBoss::~cEventMapTaskBoss() = default;
 
 void cEventMapTaskBoss::fadeOutMusic()
 {
-    fadeOutBgmAtOnce();
+    eventMapTaskBossFadeOutBgmAtOnce();
 }
 
 void cEventMapTaskBoss::setEnemyRemove(bool on)
@@ -145,7 +145,7 @@ bool cEventMapTaskBoss::gate(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (!mRoad.rushGate || !isBossRush())
+    if (!mRoad.rushGate || !eventMapTaskBossIsBossRush())
     {
         ICE_CO_END();
     }
@@ -193,7 +193,7 @@ bool cEventMapTaskBoss::approach(IceContext& ctx, IceContext::Stack& st)
     {
         event->setBossState(cEventBase::kBossIntro);
     }
-    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kAfterIntroStart));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kEventMapTaskBossAfterIntroStart));
     if (cEventBase* event = getOwnerEvent())
     {
         event->startMovePlayer(0, mRoad.secondWalk);
@@ -208,7 +208,7 @@ bool cEventMapTaskBoss::appeared(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kAfterAppearance));
+    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kEventMapTaskBossAfterAppearance));
     ICE_CO_FINISH();
 }
 
@@ -250,7 +250,7 @@ bool cEventMapTaskBoss::acknowledgeDefeat(IceContext& ctx, IceContext::Stack& st
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    fadeOutBgmAtOnce();
+    eventMapTaskBossFadeOutBgmAtOnce();
     if (mRoad.holdAtDefeat)
     {
         pausePlay();
@@ -307,7 +307,7 @@ bool cEventMapTaskBoss::clearAndFellow(IceContext& ctx, IceContext::Stack& st)
         pausePlay();
         lockInput();
     }
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeCover));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEventMapTaskBossWipeCover));
     if (cEventBase* event = getOwnerEvent())
     {
         if (mRoad.fellowCharacter >= 0)
@@ -321,7 +321,7 @@ bool cEventMapTaskBoss::clearAndFellow(IceContext& ctx, IceContext::Stack& st)
         }
     }
     ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(kBeforeFellowReveal));
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEventMapTaskBossWipeReveal));
     ICE_CO_CALL(&cEventMapTask::waitBossState, new cWaitState(cEventBase::kBossDeathDemoDone));
     if (getOwnerEvent() == nullptr)
     {
@@ -336,11 +336,11 @@ bool cEventMapTaskBoss::clearAndFellow(IceContext& ctx, IceContext::Stack& st)
     if (getOwnerEvent() == nullptr || getOwnerEvent()->getFellowState() != cEventBase::kFellowDone)
     {
         // No one joined or was refused: the stage ends from where the scene left the player.
-        fadeOutBgmAtOnce();
+        eventMapTaskBossFadeOutBgmAtOnce();
         ICE_CO_END();
     }
     getOwnerEvent()->placePlayer(mRoad.walkOffPoint, 1.0f);
-    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kWipeReveal));
+    ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEventMapTaskBossWipeReveal));
     mWalkOffDue = true;
     ICE_CO_FINISH();
 }
@@ -388,7 +388,7 @@ bool cEventMapTaskBoss::walkOff(IceContext& ctx, IceContext::Stack& st)
         event->startMovePlayer(0, mRoad.exitWalk);
     }
     mEndWipe = kEndWipeWalkedOff;
-    fadeOutBgmAtOnce();
+    eventMapTaskBossFadeOutBgmAtOnce();
     ICE_CO_FINISH();
 }
 

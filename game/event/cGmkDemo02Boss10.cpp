@@ -2,7 +2,7 @@
 
 namespace
 {
-constexpr cGmkDemo02Sequencer::cFigure kFigure = {
+constexpr cGmkDemo02Sequencer::cFigure kGmkDemo02Boss10Figure = {
     .owner = "cGmkDemo02Boss10",
     .spriteSet = cGmkDemo02Boss10::kSpriteSet,
     .firstMotion = cGmkDemo02Boss10::kFirstMotion,
@@ -13,7 +13,9 @@ constexpr cGmkDemo02Sequencer::cFigure kFigure = {
 };
 } // namespace
 
-cGmkDemo02Boss10::cGmkDemo02Boss10(const IceVector3& pos) : cGmkDemo02Sequencer(pos, kFigure) {}
+cGmkDemo02Boss10::cGmkDemo02Boss10(const IceVector3& pos) : cGmkDemo02Sequencer(pos, kGmkDemo02Boss10Figure)
+{
+}
 
 cGmkDemo02Boss10::~cGmkDemo02Boss10() = default;
 

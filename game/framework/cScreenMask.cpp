@@ -7,7 +7,7 @@
 
 namespace
 {
-float frameFactor()
+float screenMaskFrameFactor()
 {
     const IceSApplication* app = IceSApplication::instance();
     return app != nullptr ? app->timeStep() : 1.0f;
@@ -48,7 +48,7 @@ bool cScreenMask::fadeOut(IceContext& ctx, IceContext::Stack& st)
     mSeq->setAddColor({0.0f, 0.0f, 0.0f, 0.0f});
     while (lo->elapsed < args->frames)
     {
-        lo->elapsed += frameFactor();
+        lo->elapsed += screenMaskFrameFactor();
         setAlpha(std::min(lo->elapsed / args->frames, 1.0f) * args->alpha);
         ICE_CO_YIELD();
     }
@@ -67,7 +67,7 @@ bool cScreenMask::fadeIn(IceContext& ctx, IceContext::Stack& st)
     mSeq->setAddColor({0.0f, 0.0f, 0.0f, 0.0f});
     while (lo->elapsed < args->frames)
     {
-        lo->elapsed += frameFactor();
+        lo->elapsed += screenMaskFrameFactor();
         setAlpha(std::max(1.0f - lo->elapsed / args->frames, 0.0f) * args->alpha);
         ICE_CO_YIELD();
     }

@@ -60,7 +60,7 @@ constexpr int32_t kButtonDecide = 10;
 constexpr int32_t kButtonCancel = 11;
 
 // Image offsets of the 248-byte body.
-constexpr size_t kAtFormat = 0x00;
+constexpr size_t kSystemDataAtFormat = 0x00;
 constexpr size_t kAtWindowScale = 0x04;
 constexpr size_t kAtOptionValue = 0x05;
 constexpr size_t kAtBrightness = 0x06;
@@ -81,7 +81,7 @@ static_assert(kAtPrimaryKeys + 4 * cSystemData::kMappedKeyEntryCount <= kAtSecon
 static_assert(kAtSecondaryKeys + 4 * cSystemData::kMappedKeyEntryCount <= kAtVolume);
 static_assert(kAtFlagBits + 4 <= cSystemData::kImageSize);
 
-void putU32(std::span<uint8_t> image, size_t at, uint32_t v)
+void systemDataPutU32(std::span<uint8_t> image, size_t at, uint32_t v)
 {
     for (size_t i = 0; i < 4; ++i)
     {
@@ -494,7 +494,7 @@ bool cSystemData::writeSaveImage(std::span<uint8_t> image) const
         return false;
     }
     std::fill(image.begin(), image.begin() + kImageSize, uint8_t{0});
-    putU32(image, kAtFormat, 0);
+    systemDataPutU32(image, kSystemDataAtFormat, 0);
     image[kAtWindowScale] = static_cast<uint8_t>(mWindowScale);
     image[kAtOptionValue] = static_cast<uint8_t>(mOptionValue);
     image[kAtBrightness] = static_cast<uint8_t>(mBrightness);
@@ -505,8 +505,8 @@ bool cSystemData::writeSaveImage(std::span<uint8_t> image) const
     }
     for (int32_t e = 0; e < kMappedKeyEntryCount; ++e)
     {
-        putU32(image, kAtPrimaryKeys + 4 * e, static_cast<uint32_t>(mPrimaryKeys[e]));
-        putU32(image, kAtSecondaryKeys + 4 * e, static_cast<uint32_t>(mSecondaryKeys[e]));
+        systemDataPutU32(image, kAtPrimaryKeys + 4 * e, static_cast<uint32_t>(mPrimaryKeys[e]));
+        systemDataPutU32(image, kAtSecondaryKeys + 4 * e, static_cast<uint32_t>(mSecondaryKeys[e]));
     }
     image[kAtWindowed] = static_cast<uint8_t>(mWindowed);
     image[kAtVolume] = static_cast<uint8_t>(mVolume);
@@ -514,10 +514,10 @@ bool cSystemData::writeSaveImage(std::span<uint8_t> image) const
     image[kAtSwap] = static_cast<uint8_t>(mDecideCancelSwap);
     for (int32_t s = 0; s < kCalibrationCount; ++s)
     {
-        putU32(image, kAtCalibration + 4 * s, static_cast<uint32_t>(mPadCalibration[s]));
+        systemDataPutU32(image, kAtCalibration + 4 * s, static_cast<uint32_t>(mPadCalibration[s]));
     }
     image[kAtCurrentSlot] = mCurrentSlot == kNoSlot ? kStoredNoSlot : static_cast<uint8_t>(mCurrentSlot);
-    putU32(image, kAtFlagBits, mFlagBits);
+    systemDataPutU32(image, kAtFlagBits, mFlagBits);
     return true;
 }
 
@@ -526,7 +526,7 @@ bool cSystemData::readSaveImage(std::span<const uint8_t> image)
     setDefaults();
     mDirty = 1;
     IceByteReader in(image);
-    if (image.size() != kImageSize || in.readU32At(kAtFormat) != 0)
+    if (image.size() != kImageSize || in.readU32At(kSystemDataAtFormat) != 0)
     {
         return false;
     }

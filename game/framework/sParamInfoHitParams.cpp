@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr sParamInfo::HitParamRow kRows[] = {
+constexpr sParamInfo::HitParamRow kParamInfoHitParamsRows[] = {
     {2, {1, 0, 0, 0, 0}},        {5, {0, 0, 0x4000, 0, 0}},   {6, {4, 0, 0x500, 0, 0}},
     {7, {4, 0, 0x500, 0, 0}},    {8, {12, 0, 0x1500, 0, 0}},  {9, {7, 0, 0, 0, 0}},
     {10, {2, 0, 0, 0, 0}},       {11, {2, 0, 0, 0, 0}},       {12, {4, 0, 0x500, 0, 0}},
@@ -76,5 +76,5 @@ constexpr sParamInfo::HitParamRow kRows[] = {
 
 std::span<const sParamInfo::HitParamRow> sParamInfo::hitParamRows()
 {
-    return kRows;
+    return kParamInfoHitParamsRows;
 }

@@ -7,7 +7,7 @@ namespace
 constexpr std::array<float, sParamInfo::kAttributeCount> kNeutral = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
                                                                      1.0f, 1.0f, 1.0f, 1.0f};
 
-constexpr sParamInfo::ObjectRow kRows[] = {
+constexpr sParamInfo::ObjectRow kParamInfoObjectsRows[] = {
     {0, 0, {12, kNeutral, 100, {0, 0}}},
     {0, 1, {10, kNeutral, 100, {0, 0}}},
     {0, 2, {6, kNeutral, 100, {0, 0}}},
@@ -115,5 +115,5 @@ constexpr sParamInfo::ObjectRow kRows[] = {
 
 std::span<const sParamInfo::ObjectRow> sParamInfo::objectRows()
 {
-    return kRows;
+    return kParamInfoObjectsRows;
 }

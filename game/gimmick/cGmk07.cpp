@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr float kCell = 16.0f;
+constexpr float kGmk07Cell = 16.0f;
 /// Half the lift's view size: the track's area reaches this far past the path.
 constexpr float kHalfLift = 16.0f;
 
@@ -45,8 +45,8 @@ uint16_t chipAt(const IceScroll* map, const IceVector3& at)
     {
         return 0;
     }
-    return map->getChipIndex(0, static_cast<int32_t>(std::trunc(at.x / kCell)),
-                             static_cast<int32_t>(std::trunc(at.y / kCell)));
+    return map->getChipIndex(0, static_cast<int32_t>(std::trunc(at.x / kGmk07Cell)),
+                             static_cast<int32_t>(std::trunc(at.y / kGmk07Cell)));
 }
 
 /// The number of cells of layer 0 of `map`; 0 without one.
@@ -132,13 +132,13 @@ std::vector<cRailSegment> cGmk07Creator::buildPath(const IceScroll* map, const I
     switch (direction)
     {
         case kRight:
-            first = kCell - TitleUtil::offsetIn16(at.x);
+            first = kGmk07Cell - TitleUtil::offsetIn16(at.x);
             break;
         case kLeft:
             first = TitleUtil::offsetIn16(at.x);
             break;
         case kUp:
-            first = kCell - TitleUtil::offsetIn16(at.y);
+            first = kGmk07Cell - TitleUtil::offsetIn16(at.y);
             break;
         case kDown:
             first = TitleUtil::offsetIn16(at.y);
@@ -176,7 +176,7 @@ std::vector<cRailSegment> cGmk07Creator::buildPath(const IceScroll* map, const I
             {
                 continue;
             }
-            const IceVector3 cell = p + unitOf(c) * kCell;
+            const IceVector3 cell = p + unitOf(c) * kGmk07Cell;
             const uint16_t chip = chipAt(map, cell);
             const float add = trackLength(chip);
             if (add > 0.0f)
@@ -197,16 +197,16 @@ std::vector<cRailSegment> cGmk07Creator::buildPath(const IceScroll* map, const I
         if (total == 0.0f && d == kLeft && isFirst)
         {
             // Standing on a cell's left edge heading left: the track begins one cell further left.
-            path.back().length += kCell;
-            p.x -= kCell;
-            total = kCell;
+            path.back().length += kGmk07Cell;
+            p.x -= kGmk07Cell;
+            total = kGmk07Cell;
             isFirst = false;
             continue;
         }
         break;
     }
-    path.back().length += kCell;
-    length = total + kCell;
+    path.back().length += kGmk07Cell;
+    length = total + kGmk07Cell;
     return path;
 }
 
@@ -316,7 +316,7 @@ bool cGmk07Creator::syncCycleTime(IceContext& ctx, IceContext::Stack& st)
         mActive = 0;
         float length = 0.0f;
         mPath = buildPath(cGmkChips::currentMap(), getPos(), static_cast<int32_t>(getFlags()), length);
-        mTravelTime = getFramesPer16() * length / kCell;
+        mTravelTime = getFramesPer16() * length / kGmk07Cell;
         calcActiveRect();
     }
     while (!isInView())
@@ -398,7 +398,7 @@ IceVector3 cGmk07::offsetAlong(const std::vector<cRailSegment>& path, float dist
 void cGmk07::updatePosition()
 {
     cGmk07Creator* creator = mCreator.get();
-    const float distance = mElapsed * kCell / creator->getFramesPer16();
+    const float distance = mElapsed * kGmk07Cell / creator->getFramesPer16();
     const IceVector3 at = creator->getPos() + offsetAlong(creator->getPath(), distance);
     setPosition(at);
     const IceVector3 move = at - mPrevPosition;

@@ -15,8 +15,8 @@
 
 namespace
 {
-constexpr std::array<const char*, cGmk13::kLookCount> kLooks = {"Set13_01", "Set13_02", "Set13_03", "Set13_04",
-                                                                "Set13_05", "Set13_06", "Set13_07"};
+constexpr std::array<const char*, cGmk13::kLookCount> kGmk13Looks = {
+    "Set13_01", "Set13_02", "Set13_03", "Set13_04", "Set13_05", "Set13_06", "Set13_07"};
 
 int32_t currentLanguage()
 {
@@ -55,7 +55,7 @@ cGmk13::cGmk13(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
     {
         bindObjSeqHits(*seq);
         seq->setLayer(kDrawLayer);
-        const char* look = kLooks[p1 < static_cast<uint32_t>(kLookCount) ? p1 : 0];
+        const char* look = kGmk13Looks[p1 < static_cast<uint32_t>(kLookCount) ? p1 : 0];
         if (seq->play(IceNameHash(look), mLabel) == nullptr && isResourceLoaded(kSpriteSet))
         {
             cMissingData::report("cGmk13", "motion", look);

@@ -11,7 +11,7 @@
 
 namespace
 {
-int32_t currentLanguage()
+int32_t hudDemoWindowCtrlCurrentLanguage()
 {
     const sApplication* app = sApplication::instance();
     return app != nullptr ? app->getLanguage() : 0;
@@ -137,7 +137,7 @@ bool cHudDemoWindowCtrl::main(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kTextDelay));
     {
-        const int32_t language = currentLanguage();
+        const int32_t language = hudDemoWindowCtrlCurrentLanguage();
         const bool demo = getFlags() == cHudDemoWindow::kKindDemo;
         const IceVector3 at = textPosition(getFlags(), !mFaces.empty(), language);
         auto* text = new cHudDemoText(mOsbName, mOffsets, mFirstPage, mLastPage, at, kDrawLayer, demo);

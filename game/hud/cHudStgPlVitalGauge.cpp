@@ -12,7 +12,7 @@ int32_t clampCells(int32_t cells)
     return std::clamp(cells, 1, cHudStgPlVitalGauge::kMaxCells);
 }
 
-float cellX(int32_t i)
+float hudStgPlVitalGaugeCellX(int32_t i)
 {
     return cHudStgPlVitalGauge::kFirstCellX + cHudStgPlVitalGauge::kCellStep * static_cast<float>(i);
 }
@@ -100,7 +100,7 @@ void cHudStgPlVitalGauge::makeCells(int32_t count)
     for (int32_t i = getMadeCellCount(); i < count; ++i)
     {
         cHudGaugeParts* cell = createGaugePart(kUnlitMotion);
-        cell->setPos({cellX(i), 0.0f, 0.0f});
+        cell->setPos({hudStgPlVitalGaugeCellX(i), 0.0f, 0.0f});
         mCells.emplace_back(cell);
     }
 }
@@ -109,7 +109,7 @@ void cHudStgPlVitalGauge::placeRightCap()
 {
     if (mRightCap)
     {
-        mRightCap->setPos({cellX(mCellCount), 0.0f, 0.0f});
+        mRightCap->setPos({hudStgPlVitalGaugeCellX(mCellCount), 0.0f, 0.0f});
     }
 }
 

@@ -55,7 +55,7 @@ uint8_t saturatedByte(int32_t value)
     return static_cast<uint8_t>(std::clamp(value, 0, kMaxByte));
 }
 
-bool isCasualMode()
+bool plBaseHitIsCasualMode()
 {
     const cGameData* data = cPlBase::currentGameData();
     return data != nullptr && data->getMode() == cGameData::kModeCasual;
@@ -292,7 +292,7 @@ void cPlBase::addWeaponPoints(int32_t n)
         return;
     }
     // Counted wide: a byte sum near the top would wrap to a small value.
-    const int32_t points = getWeaponPoints() + (isCasualMode() ? 2 * n : n);
+    const int32_t points = getWeaponPoints() + (plBaseHitIsCasualMode() ? 2 * n : n);
     data->setWeaponPoints(saturatedByte(std::min(points, static_cast<int32_t>(data->getMaxWeaponPoints()))));
 }
 

@@ -36,7 +36,7 @@ constexpr int32_t kButtonChangeNext = 13;
 
 /// A second tap within this many frames of the first is a double tap.
 constexpr float kDashTapWindow = 13.0f;
-constexpr float kFramesPerSecond = 60.0f;
+constexpr float kPlBaseInputFramesPerSecond = 60.0f;
 
 /// The change animation: its length in frames, the sprite set and motion of its effect and its sounds.
 constexpr float kChangeFrames = 20.0f;
@@ -103,7 +103,7 @@ void cPlBase::readInput(bool read)
         const float last = dashTapDir;
         if (last != 0.0f)
         {
-            dashTapTimer += getTimeStep() * kFramesPerSecond;
+            dashTapTimer += getTimeStep() * kPlBaseInputFramesPerSecond;
             if (dashTapTimer >= kDashTapWindow)
             {
                 dashTapTimer = 0.0f;

@@ -28,7 +28,7 @@ constexpr uint32_t kShapeFull = 16u;
 
 /// Gravity while not jumping, pixels per second squared.
 constexpr float kGravity = 1244.4443f;
-constexpr float kFramesPerSecond = 60.0f;
+constexpr float kPlBaseMoveFramesPerSecond = 60.0f;
 /// Time after walking off a ledge in which a jump is still allowed, seconds.
 constexpr float kGraceTime = 0.05f;
 /// Speed factor on slow ground.
@@ -37,7 +37,7 @@ constexpr float kSlowFactor = 0.6f;
 constexpr float kSlideDeceleration = 2.5f;
 /// Reach of the stairs probes and of a stairs entry, pixels.
 constexpr float kStairsReach = 15.9f;
-constexpr float kChip = 16.0f;
+constexpr float kPlBaseMoveChip = 16.0f;
 /// Sinking into slow ground, pixels per second: the first speed, the slowest, the fastest and the gain per
 /// frame.
 constexpr float kSinkStart = -2.0f;
@@ -65,7 +65,7 @@ constexpr int32_t kLandingCrouchIds[] = {6, 7, 12, 17, 22};
 /// How far the splash looks for the water surface, chips.
 constexpr int32_t kSplashSearchChips = 4;
 
-uint32_t shapeOf(uint32_t attr)
+uint32_t plBaseMoveShapeOf(uint32_t attr)
 {
     return attr & kShapeMask;
 }
@@ -84,7 +84,7 @@ cScene* runningScene()
 /// The x of every 16-pixel sample across [left, right], the last one on the right edge.
 template <class F> void forEachColumn(float left, float right, F&& visit)
 {
-    for (float x = left;; x += kChip)
+    for (float x = left;; x += kPlBaseMoveChip)
     {
         if (x >= right)
         {
@@ -251,7 +251,7 @@ bool cPlBase::isHeadBlocked()
     for (const float x : {p.x - half, p.x + half})
     {
         const uint32_t attr = terrainAt(*this, {x, p.y + kBodyStanding.height, p.z});
-        if (shapeOf(attr) == kShapeFull && (attr & mask) == 0)
+        if (plBaseMoveShapeOf(attr) == kShapeFull && (attr & mask) == 0)
         {
             return true;
         }
@@ -486,7 +486,7 @@ void cPlBase::updateSlide()
         return;
     }
     const float facing = getMotion().getValue(IceObjMotion::kScaleX);
-    velocityX -= getTimeStep() * kFramesPerSecond * facing * kSlideDeceleration;
+    velocityX -= getTimeStep() * kPlBaseMoveFramesPerSecond * facing * kSlideDeceleration;
     if (isOnSlowGround(*this, getPos()))
     {
         velocityX *= kSlowFactor;
@@ -665,7 +665,7 @@ void cPlBase::integrateVelocity()
         if (firstCurrent(p.y - TitleUtil::kSubPixel, attr))
         {
             current = (attr & cHitWork::kAttrCurrentRight) != 0 ? 1.0f : -1.0f;
-            if (shapeOf(attr) != 0)
+            if (plBaseMoveShapeOf(attr) != 0)
             {
                 current *= flow(attr);
             }
@@ -683,14 +683,14 @@ void cPlBase::integrateVelocity()
 
     const float g = isOnGround() ? 0.0f : getGravity();
     const float limit = getSpeedLimitY();
-    const float fall = -getMaxFallStep() * kFramesPerSecond;
-    velocityY = std::clamp(velocityY, fall, limit * kFramesPerSecond);
+    const float fall = -getMaxFallStep() * kPlBaseMoveFramesPerSecond;
+    velocityY = std::clamp(velocityY, fall, limit * kPlBaseMoveFramesPerSecond);
     float dx = (velocityX + current) * dt + extraStepX + pushX;
     float dy = velocityY * dt + pushY;
     if (g != 0.0f && velocityY > fall)
     {
         dy -= g * dt * dt * 0.5f;
-        velocityY = std::clamp(velocityY - g * dt, fall, limit * kFramesPerSecond);
+        velocityY = std::clamp(velocityY - g * dt, fall, limit * kPlBaseMoveFramesPerSecond);
     }
     dx = std::clamp(dx, -limit, limit);
     dy = std::clamp(dy, -getMaxFallStep(), limit);
@@ -728,7 +728,7 @@ void cPlBase::moveBody()
         for (const float x : {p.x - half, p.x + half})
         {
             const uint32_t attr = terrainAt(*this, {x, y, p.z});
-            if ((attr & cHitWork::kAttrLeavable) != 0 && shapeOf(attr) != 0)
+            if ((attr & cHitWork::kAttrLeavable) != 0 && plBaseMoveShapeOf(attr) != 0)
             {
                 mask |= cHitWork::kAttrLeavable;
             }
@@ -787,9 +787,10 @@ void cPlBase::moveOnStairs()
     if (velocityY > 0.0f)
     {
         const uint32_t below = terrainAt(*this, {now.x, now.y - TitleUtil::kSubPixel, now.z});
-        if ((below & cHitWork::kAttrStairsTop) != 0 || (shapeOf(below) == 0 && (below & cHitWork::kAttrStairsBody) == 0))
+        if ((below & cHitWork::kAttrStairsTop) != 0 ||
+            (plBaseMoveShapeOf(below) == 0 && (below & cHitWork::kAttrStairsBody) == 0))
         {
-            const uint32_t shape = shapeOf(terrainAt(*this, now));
+            const uint32_t shape = plBaseMoveShapeOf(terrainAt(*this, now));
             taken = shape == 0 || (stairsFlags == 1 && shape >= 1 && shape <= 15) || (stairsFlags == 2 && shape > 16);
             atTop = taken;
         }
@@ -799,12 +800,12 @@ void cPlBase::moveOnStairs()
         const uint32_t oldBelow = chipAt({old.x, old.y - TitleUtil::kSubPixel, old.z});
         if ((oldBelow & cHitWork::kAttrStairsTop) != 0)
         {
-            taken = shapeOf(oldBelow) != kShapeFull;
+            taken = plBaseMoveShapeOf(oldBelow) != kShapeFull;
         }
         else
         {
-            taken = shapeOf(chipAt(now)) == kShapeFull &&
-                    shapeOf(chipAt({now.x, now.y - TitleUtil::kSubPixel, now.z})) == kShapeFull &&
+            taken = plBaseMoveShapeOf(chipAt(now)) == kShapeFull &&
+                    plBaseMoveShapeOf(chipAt({now.x, now.y - TitleUtil::kSubPixel, now.z})) == kShapeFull &&
                     !isUnderBody(now, cHitWork::kAttrStairsBody);
         }
         // One frame after the feet went from a stairs foot onto a stairs top, the stairs end.
@@ -818,7 +819,7 @@ void cPlBase::moveOnStairs()
     setPosition(now);
     if (taken)
     {
-        leaveStairs(atTop ? std::floor(now.y / kChip) * kChip : groundUnder(now), false);
+        leaveStairs(atTop ? std::floor(now.y / kPlBaseMoveChip) * kPlBaseMoveChip : groundUnder(now), false);
         return;
     }
     if (!hasStairsAround(now))
@@ -1030,7 +1031,8 @@ void cPlBase::updateWaterCurrent(const IceVector3& p, const MoveBody& box)
     // The surface: the first chip boundary, up or down from the feet, between water and no water.
     for (int32_t k = -kSplashSearchChips; k <= kSplashSearchChips; ++k)
     {
-        const float row = std::floor(p.y / kChip) * kChip + kChip * static_cast<float>(k);
+        const float row =
+            std::floor(p.y / kPlBaseMoveChip) * kPlBaseMoveChip + kPlBaseMoveChip * static_cast<float>(k);
         const bool below = (terrainAt(*this, {p.x, row - TitleUtil::kSubPixel, p.z}) & cHitWork::kAttrWater) != 0;
         const bool above = (terrainAt(*this, {p.x, row + TitleUtil::kSubPixel, p.z}) & cHitWork::kAttrWater) != 0;
         if (below && !above)
@@ -1069,22 +1071,23 @@ void cPlBase::catchStairs()
     for (float y = from; y >= p.y; y -= 1.0f)
     {
         const uint32_t attr = terrainAt(*this, {p.x, y, p.z});
-        if ((attr & (cHitWork::kAttrStairsBody | cHitWork::kAttrStairsFoot)) == 0 || shapeOf(attr) == 0)
+        if ((attr & (cHitWork::kAttrStairsBody | cHitWork::kAttrStairsFoot)) == 0 ||
+            plBaseMoveShapeOf(attr) == 0)
         {
             continue;
         }
         const uint32_t raw = chipAt({p.x, y, p.z});
-        const uint32_t shape = shapeOf(raw);
+        const uint32_t shape = plBaseMoveShapeOf(raw);
         float surface = y;
-        const float left = std::floor(p.x / kChip) * kChip;
-        const float bottom = std::floor(y / kChip) * kChip;
+        const float left = std::floor(p.x / kPlBaseMoveChip) * kPlBaseMoveChip;
+        const float bottom = std::floor(y / kPlBaseMoveChip) * kPlBaseMoveChip;
         if (shape == 1)
         {
             surface = bottom + (p.x - left);
         }
         else if (shape == 17)
         {
-            surface = bottom + (kChip - (p.x - left));
+            surface = bottom + (kPlBaseMoveChip - (p.x - left));
         }
         setPosition({p.x, surface, p.z});
         stairsFlags = shape > 15 ? 1 : 2;
@@ -1128,8 +1131,9 @@ void cPlBase::findStairsUp()
                         return false;
                     }
                     // Stairs rising to the right start at the foot column's left edge, others at its right.
-                    const bool risesRight = shapeOf(attr) < kShapeFull;
-                    const float entry = std::floor(x / kChip) * kChip + (risesRight ? 0.0f : kChip);
+                    const bool risesRight = plBaseMoveShapeOf(attr) < kShapeFull;
+                    const float entry = std::floor(x / kPlBaseMoveChip) * kPlBaseMoveChip +
+                                        (risesRight ? 0.0f : kPlBaseMoveChip);
                     if (std::fabs(entry - p.x) > kStairsReach)
                     {
                         return false;
@@ -1151,28 +1155,28 @@ void cPlBase::findStairsDown()
                     {
                         return false;
                     }
-                    const float left = std::floor(x / kChip) * kChip;
-                    const float right = left + kChip;
+                    const float left = std::floor(x / kPlBaseMoveChip) * kPlBaseMoveChip;
+                    const float right = left + kPlBaseMoveChip;
                     const auto body = [&](float cx, float cy)
                     { return (chipAt({cx, cy, p.z}) & cHitWork::kAttrStairsBody) != 0; };
                     uint8_t value = 0;
                     float entry = 0.0f;
-                    if (body(left - kChip * 0.5f, feet))
+                    if (body(left - kPlBaseMoveChip * 0.5f, feet))
                     {
                         value = 4;
                         entry = left;
                     }
-                    else if (body(right + kChip * 0.5f, feet))
+                    else if (body(right + kPlBaseMoveChip * 0.5f, feet))
                     {
                         value = 8;
                         entry = right;
                     }
-                    else if (body(left - kChip * 0.5f, feet - kChip))
+                    else if (body(left - kPlBaseMoveChip * 0.5f, feet - kPlBaseMoveChip))
                     {
                         value = 16;
                         entry = right;
                     }
-                    else if (body(right + kChip * 0.5f, feet - kChip))
+                    else if (body(right + kPlBaseMoveChip * 0.5f, feet - kPlBaseMoveChip))
                     {
                         value = 32;
                         entry = left;

@@ -68,7 +68,7 @@ const std::array<const char*, cPlOstric::kMotionCount> cPlOstric::kMotionNames =
 
 namespace
 {
-constexpr int32_t kSoundGroup = static_cast<int32_t>(cWork::kGroupAction);
+constexpr int32_t kPlOstricSoundGroup = static_cast<int32_t>(cWork::kGroupAction);
 
 /// Whether the shot in the game manager's slot `n` is alive.
 bool isSlotBusy(int32_t n)
@@ -120,7 +120,7 @@ const cPlOstric::cSubWeapon* cPlOstric::subWeapon(int32_t id)
 }
 
 /// The motions and waits the common player logic asks for.
-constexpr cPlMotionBase::cCommonMotions kCommonMotions = {
+constexpr cPlMotionBase::cCommonMotions kPlOstricCommonMotions = {
     .entry = cPlOstric::kPose1,
     .change = cPlOstric::kPose2,
     .changeAlt = 0,
@@ -141,8 +141,7 @@ constexpr cPlMotionBase::cCommonMotions kCommonMotions = {
 };
 
 cPlOstric::cPlOstric(bool entry)
-    : cPlMotionBase(0, 0, 0, 0, kSpriteSet, std::span<const uint32_t>(kMotionHashes),
-                    kCommonMotions)
+    : cPlMotionBase(0, 0, 0, 0, kSpriteSet, std::span<const uint32_t>(kMotionHashes), kPlOstricCommonMotions)
 {
     takeCharacter(kCharOstric, entry);
 }
@@ -358,7 +357,7 @@ bool cPlOstric::co_postSubAttack(IceContext& ctx, IceContext::Stack& st)
         if (row->kind == cPshOstric::kKindFrost)
         {
             IceSSoundEng::IcePlayer::SPtr released;
-            playSound(released, kSoundFrost, kSoundFrostFlags, 0.0f, kSoundGroup);
+            playSound(released, kSoundFrost, kSoundFrostFlags, 0.0f, kPlOstricSoundGroup);
         }
     }
     lo->t = getSubWeaponChantTime();

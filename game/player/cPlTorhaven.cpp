@@ -36,7 +36,7 @@ const std::array<const char*, cPlTorhaven::kMotionCount> cPlTorhaven::kMotionNam
 
 namespace
 {
-constexpr int32_t kSoundGroup = static_cast<int32_t>(cWork::kGroupAction);
+constexpr int32_t kPlTorhavenSoundGroup = static_cast<int32_t>(cWork::kGroupAction);
 } // namespace
 
 const std::array<uint32_t, cPlTorhaven::kMotionCount> cPlTorhaven::kMotionHashes = []
@@ -103,15 +103,46 @@ const cPlTorhaven::cTimedAttack kJumpSlash = {
 const cPlTorhaven::cTimedAttack kCharge = {
     T::kParamCharge, true, true, true, &T::kRowChargeWindUp, true, 6.0f, &T::kRowCharge, &T::kRowJumpSlash, 22.0f,
     -1, T::kSoundCharge, 0x8001, T::kSoundCharge2, 0x8003, T::kChargeEffStand, false, false};
-const cPlTorhaven::cTimedAttack kSub1 = {T::kParamSub, true, true, true, &T::kRowSub1WindUp, false, 8.0f,
-                                         &T::kRowSub1, &T::kRowSub1, 22.0f, T::kVoiceSub1, 0, 0, 0, 0, -1,
-                                         false, false};
-const cPlTorhaven::cTimedAttack kSub2 = {T::kParamSub, true, true, true, &T::kRowSub2WindUp, false, 6.0f,
-                                         &T::kRowSub2, &T::kRowSub2, 14.0f, -1, 0, 0, 0, 0, -1, false, true};
+const cPlTorhaven::cTimedAttack kPlTorhavenSub1 = {T::kParamSub,
+                                                   true,
+                                                   true,
+                                                   true,
+                                                   &T::kRowSub1WindUp,
+                                                   false,
+                                                   8.0f,
+                                                   &T::kRowSub1,
+                                                   &T::kRowSub1,
+                                                   22.0f,
+                                                   T::kVoiceSub1,
+                                                   0,
+                                                   0,
+                                                   0,
+                                                   0,
+                                                   -1,
+                                                   false,
+                                                   false};
+const cPlTorhaven::cTimedAttack kPlTorhavenSub2 = {T::kParamSub,
+                                                   true,
+                                                   true,
+                                                   true,
+                                                   &T::kRowSub2WindUp,
+                                                   false,
+                                                   6.0f,
+                                                   &T::kRowSub2,
+                                                   &T::kRowSub2,
+                                                   14.0f,
+                                                   -1,
+                                                   0,
+                                                   0,
+                                                   0,
+                                                   0,
+                                                   -1,
+                                                   false,
+                                                   true};
 } // namespace
 
 /// The motions and waits the common player logic asks for.
-constexpr cPlMotionBase::cCommonMotions kCommonMotions = {
+constexpr cPlMotionBase::cCommonMotions kPlTorhavenCommonMotions = {
     .entry = cPlTorhaven::kPose1,
     .change = cPlTorhaven::kPose2,
     .changeAlt = cPlTorhaven::kPose2,
@@ -133,7 +164,7 @@ constexpr cPlMotionBase::cCommonMotions kCommonMotions = {
 
 cPlTorhaven::cPlTorhaven(bool entry)
     : cPlMotionBase(0, 0, 0, 0, kSpriteSet, std::span<const uint32_t>(kMotionHashes),
-                    kCommonMotions)
+                    kPlTorhavenCommonMotions)
 {
     takeCharacter(kCharTorhaven, entry);
 }
@@ -350,12 +381,12 @@ bool cPlTorhaven::co_postMainCharge(IceContext& ctx, IceContext::Stack& st)
 
 bool cPlTorhaven::co_postSubAttack1(IceContext& ctx, IceContext::Stack& st)
 {
-    return timedAttack(ctx, st, kSub1);
+    return timedAttack(ctx, st, kPlTorhavenSub1);
 }
 
 bool cPlTorhaven::co_postSubAttack2(IceContext& ctx, IceContext::Stack& st)
 {
-    return timedAttack(ctx, st, kSub2);
+    return timedAttack(ctx, st, kPlTorhavenSub2);
 }
 
 void cPlTorhaven::throwShell()
@@ -437,11 +468,11 @@ bool cPlTorhaven::timedAttack(IceContext& ctx, IceContext::Stack& st, const cTim
                 IceSSoundEng::IcePlayer::SPtr released;
                 if (attack.sound != 0)
                 {
-                    playSound(released, attack.sound, attack.soundFlags, 0.0f, kSoundGroup);
+                    playSound(released, attack.sound, attack.soundFlags, 0.0f, kPlTorhavenSoundGroup);
                 }
                 if (attack.sound2 != 0)
                 {
-                    playSound(released, attack.sound2, attack.sound2Flags, 0.0f, kSoundGroup);
+                    playSound(released, attack.sound2, attack.sound2Flags, 0.0f, kPlTorhavenSoundGroup);
                 }
                 lo->t = attack.swingTime;
                 if (attack.slashEffect >= 0)
@@ -531,8 +562,8 @@ bool cPlTorhaven::co_postSubAttack3(IceContext& ctx, IceContext::Stack& st)
         (void)cPshTor::create(record);
         attackUpTimer = kAttackUpTime;
         IceSSoundEng::IcePlayer::SPtr released;
-        playSound(released, kSoundAura, 0x8001, 0.0f, kSoundGroup);
-        playSound(released, kSoundAura2, 0x8003, 0.0f, kSoundGroup);
+        playSound(released, kSoundAura, 0x8001, 0.0f, kPlTorhavenSoundGroup);
+        playSound(released, kSoundAura2, 0x8003, 0.0f, kPlTorhavenSoundGroup);
     }
     lo->t = 30.0f - IceWorkBase::getTimeStep();
     while (lo->t > 0.0f)
@@ -583,7 +614,7 @@ bool cPlTorhaven::co_postMainLastAtk(IceContext& ctx, IceContext::Stack& st)
         if (lo->phase > 0)
         {
             IceSSoundEng::IcePlayer::SPtr released;
-            playSound(released, kSoundFinishing, 0x8004, 0.0f, kSoundGroup);
+            playSound(released, kSoundFinishing, 0x8004, 0.0f, kPlTorhavenSoundGroup);
         }
         lo->t = kPhases[lo->phase].time;
         lo->r = 0.0f;
@@ -598,10 +629,10 @@ bool cPlTorhaven::co_postMainLastAtk(IceContext& ctx, IceContext::Stack& st)
             if (lo->r <= 0.0f)
             {
                 IceSSoundEng::IcePlayer::SPtr released;
-                playSound(released, kSoundFinishing, 0x8004, 0.0f, kSoundGroup);
+                playSound(released, kSoundFinishing, 0x8004, 0.0f, kPlTorhavenSoundGroup);
                 if (kPhases[lo->phase].doubleHum)
                 {
-                    playSound(released, kSoundFinishing2, 0x8003, 0.0f, kSoundGroup);
+                    playSound(released, kSoundFinishing2, 0x8003, 0.0f, kPlTorhavenSoundGroup);
                 }
                 lo->r = kPhases[lo->phase].humInterval;
             }

@@ -31,10 +31,10 @@ const std::array<const char*, cPlVekkel::kMotionCount> cPlVekkel::kMotionNames =
 
 namespace
 {
-constexpr int32_t kSoundGroup = static_cast<int32_t>(cWork::kGroupAction);
+constexpr int32_t kPlVekkelSoundGroup = static_cast<int32_t>(cWork::kGroupAction);
 /// The attack's end bits, and the stairs bit the transformation leaves.
 constexpr uint32_t kTransformEndClear = cPlMotionBase::kAttackStateEnd | cPlBase::kStateOnStairs;
-constexpr float kChip = 16.0f;
+constexpr float kPlVekkelChip = 16.0f;
 /// Chips the headroom test reads, and how many free ones in a row it needs.
 constexpr int32_t kHeadroomChips = 4;
 constexpr int32_t kHeadroomFree = 2;
@@ -75,7 +75,7 @@ const std::array<cPlBase::cVoice, cPlBase::kVoiceCount> cPlVekkel::kVoices = {{
 }};
 
 /// The motions and waits the common player logic asks for.
-constexpr cPlMotionBase::cCommonMotions kCommonMotions = {
+constexpr cPlMotionBase::cCommonMotions kPlVekkelCommonMotions = {
     .entry = cPlVekkel::kPose1,
     .change = cPlVekkel::kPose2,
     .changeAlt = 0,
@@ -96,8 +96,7 @@ constexpr cPlMotionBase::cCommonMotions kCommonMotions = {
 };
 
 cPlVekkel::cPlVekkel(bool entry)
-    : cPlMotionBase(0, 0, 0, 0, kSpriteSet, std::span<const uint32_t>(kMotionHashes),
-                    kCommonMotions)
+    : cPlMotionBase(0, 0, 0, 0, kSpriteSet, std::span<const uint32_t>(kMotionHashes), kPlVekkelCommonMotions)
 {
     takeCharacter(kCharVekkel, entry);
 }
@@ -162,7 +161,8 @@ bool cPlVekkel::hasHeadroom(const IceVector3& point)
     int32_t run = 0;
     for (int32_t k = 0; k < kHeadroomChips; ++k)
     {
-        const uint32_t attr = scroll->getChipAttr({point.x, point.y - kChip * static_cast<float>(k), point.z});
+        const uint32_t attr =
+            scroll->getChipAttr({point.x, point.y - kPlVekkelChip * static_cast<float>(k), point.z});
         const bool free = cCellMove::shapeOf(attr) == 0 || (attr & mask) != 0;
         run = free ? run + 1 : 0;
         if (run >= kHeadroomFree)
@@ -447,7 +447,7 @@ float cPlVekkel::findLandingHeight(bool& onGround)
     if (const IceObjAdjustRoot* ring = cCellMove::currentRing())
     {
         const uint32_t mask = getMapAttrMask();
-        for (float y = p.y;; y -= kChip)
+        for (float y = p.y;; y -= kPlVekkelChip)
         {
             const float probe = std::max(y, ground);
             const IceObjAdjust* body = ring->findOverlap(cCellMove::ownerKey(*this), p.x, probe, 0.0f, 0.0f, mask);
@@ -553,8 +553,8 @@ bool cPlVekkel::co_postSubAttack(IceContext& ctx, IceContext::Stack& st)
             }
             {
                 IceSSoundEng::IcePlayer::SPtr released;
-                playSound(released, kSoundTransform, 0x8003, 0.0f, kSoundGroup);
-                playSound(released, kSoundTransform2, 0x8001, 0.0f, kSoundGroup);
+                playSound(released, kSoundTransform, 0x8003, 0.0f, kPlVekkelSoundGroup);
+                playSound(released, kSoundTransform2, 0x8001, 0.0f, kPlVekkelSoundGroup);
             }
             // The first frame counts.
             lo->t = kTransformFrames;

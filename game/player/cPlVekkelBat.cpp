@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr int32_t kSoundGroup = static_cast<int32_t>(cWork::kGroupAction);
+constexpr int32_t kPlVekkelBatSoundGroup = static_cast<int32_t>(cWork::kGroupAction);
 /// The frame step the dash's timer assumes when the player's own step is 0 (held in place).
 constexpr float kNominalStep = 1.0f / 60.0f;
 /// Game-data mode whose damage reaction keeps the jump instead of knocking back.
@@ -164,8 +164,8 @@ bool cPlVekkel::co_postFormBatMainAttack(IceContext& ctx, IceContext::Stack& st)
     startBatAfterImage(getDrawLayer());
     {
         IceSSoundEng::IcePlayer::SPtr released;
-        playSound(released, kSoundDash, 0x8003, 0.0f, kSoundGroup);
-        playSound(released, kSoundDash2, 0x8001, 0.0f, kSoundGroup);
+        playSound(released, kSoundDash, 0x8003, 0.0f, kPlVekkelBatSoundGroup);
+        playSound(released, kSoundDash2, 0x8001, 0.0f, kPlVekkelBatSoundGroup);
     }
     attackCooldown = kDashCooldown;
     {

@@ -18,7 +18,7 @@ namespace
 using cHold = IceTSharedPointer<cPlBase>;
 
 /// Chip side of the free-space searches, and how far they look.
-constexpr float kChip = 16.0f;
+constexpr float kPlWorkQueryChip = 16.0f;
 constexpr float kWallReach = 400.0f;
 constexpr float kVerticalReach = 240.0f;
 /// Half the logical screen's height: the view's top and bottom edges from the camera's y.
@@ -43,7 +43,7 @@ float cameraY()
 /// The multiple of 16 at or below v, for negative values too.
 float chipFloor(float v)
 {
-    return std::floor(v / kChip) * kChip;
+    return std::floor(v / kPlWorkQueryChip) * kPlWorkQueryChip;
 }
 
 void setControl(const cPlWork::Link& link, uint32_t bit, bool on)
@@ -93,13 +93,13 @@ float findWall(const cPlWork::Link& link, float dx, bool& found)
     }
     const IceVector3 p = positionAt(*player, player->getPos(), -1.0f);
     const float base = chipFloor(p.x);
-    for (float d = kChip; d <= kWallReach; d += kChip)
+    for (float d = kPlWorkQueryChip; d <= kWallReach; d += kPlWorkQueryChip)
     {
         const IceVector3 probe{base + dx * d, p.y, p.z};
         if (touchesSolid(*player, probe, dx, 0.0f))
         {
             found = true;
-            return dx < 0.0f ? probe.x + kChip : probe.x;
+            return dx < 0.0f ? probe.x + kPlWorkQueryChip : probe.x;
         }
     }
     return p.x;
@@ -114,7 +114,7 @@ float findFloor(const cPlWork::Link& link, float dy)
     {
         const IceVector3 p = positionAt(*player, player->getPos(), dy > 0.0f ? -1.0f : 1.0f);
         const float base = chipFloor(p.y) - TitleUtil::kSubPixel;
-        for (float d = 0.0f; d <= kVerticalReach; d += kChip)
+        for (float d = 0.0f; d <= kVerticalReach; d += kPlWorkQueryChip)
         {
             const IceVector3 probe{p.x, base + dy * d, p.z};
             if (touchesSolid(*player, probe, 0.0f, dy))

@@ -26,20 +26,20 @@ struct cKindRow
     float angle;
     float speed;
 };
-using C = cPshCorvia;
-constexpr std::array<cKindRow, C::kKindCount> kKinds = {{
-    {C::kMotionStraight, C::kParamStraight, 0.0f, C::kStraightSpeed},
-    {C::kMotionSpread30, C::kParamSpread, 0.5235988f, C::kSpreadSpeed},
-    {C::kMotionSpread45, C::kParamSpread, 0.7853982f, C::kSpreadSpeed},
-    {C::kMotionSpread60, C::kParamSpread, 1.0471976f, C::kSpreadSpeed},
-    {C::kMotionReturn, C::kParamReturn, 0.0f, C::kReturnSpeed},
+using S = cPshCorvia;
+constexpr std::array<cKindRow, S::kKindCount> kKinds = {{
+    {S::kMotionStraight, S::kParamStraight, 0.0f, S::kStraightSpeed},
+    {S::kMotionSpread30, S::kParamSpread, 0.5235988f, S::kSpreadSpeed},
+    {S::kMotionSpread45, S::kParamSpread, 0.7853982f, S::kSpreadSpeed},
+    {S::kMotionSpread60, S::kParamSpread, 1.0471976f, S::kSpreadSpeed},
+    {S::kMotionReturn, S::kParamReturn, 0.0f, S::kReturnSpeed},
 }};
 
 constexpr float kEndless = std::numeric_limits<float>::max();
 
 bool isSpread(int32_t kind)
 {
-    return kind >= C::kKindSpread30 && kind <= C::kKindSpread60;
+    return kind >= S::kKindSpread30 && kind <= S::kKindSpread60;
 }
 
 /// −1 facing right, +1 facing left: forward is −s.

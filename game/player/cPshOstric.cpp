@@ -20,8 +20,8 @@ const std::array<uint32_t, 13> cPshOstric::kMotions = {
 
 namespace
 {
-constexpr int32_t kSoundGroup = static_cast<int32_t>(cWork::kGroupAction);
-constexpr float kEndless = std::numeric_limits<float>::max();
+constexpr int32_t kPshOstricSoundGroup = static_cast<int32_t>(cWork::kGroupAction);
+constexpr float kPshOstricEndless = std::numeric_limits<float>::max();
 
 // Every effect kind is type value 1, follows the effect in everything and has no nested sequences.
 constexpr std::array<cEffVfxBase::Kind, cPshOstric::cEffect::kKindCount> kEffectKinds = {{
@@ -264,7 +264,7 @@ bool cPshOstric::frostCaliberMain(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     startChkDieScreenOut();
     startKind(kMotionSword, kMoveAnimator);
-    setMotionChannelEntry(IceObjMotion::kPosX, mDirectionSign * kFrostSpeed, kEndless);
+    setMotionChannelEntry(IceObjMotion::kPosX, mDirectionSign * kFrostSpeed, kPshOstricEndless);
     spawnEffectBehind(0);
     lo->life = kFlightTime;
     while (lo->life > 0.0f)
@@ -337,8 +337,8 @@ bool cPshOstric::volatileRayMain(IceContext& ctx, IceContext::Stack& st)
     {
         {
             IceSSoundEng::IcePlayer::SPtr released;
-            playSound(released, kSoundRaySearch, kSoundRaySearchFlags, 0.0f, kSoundGroup);
-            playSound(released, kSoundRaySearch2, kSoundRaySearch2Flags, 0.0f, kSoundGroup);
+            playSound(released, kSoundRaySearch, kSoundRaySearchFlags, 0.0f, kPshOstricSoundGroup);
+            playSound(released, kSoundRaySearch2, kSoundRaySearch2Flags, 0.0f, kPshOstricSoundGroup);
             const cTarget target = findNearestEnemy();
             if (target.work == nullptr)
             {
@@ -367,8 +367,8 @@ bool cPshOstric::volatileRayMain(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kRayStandTime));
     }
     // The straight flight replaces a jump just started.
-    setMotionChannelEntry(IceObjMotion::kPosX, lo->velocity.x, kEndless);
-    setMotionChannelEntry(IceObjMotion::kPosY, lo->velocity.y, kEndless);
+    setMotionChannelEntry(IceObjMotion::kPosX, lo->velocity.x, kPshOstricEndless);
+    setMotionChannelEntry(IceObjMotion::kPosY, lo->velocity.y, kPshOstricEndless);
     startChkDieScreenOut();
     lo->t = kFlightTime;
     while (lo->t > 0.0f)
@@ -448,7 +448,7 @@ bool cPshOstric::soulVisionMain(IceContext& ctx, IceContext::Stack& st)
     }
     {
         IceSSoundEng::IcePlayer::SPtr released;
-        playSound(released, kSoundDoubleBack, kSoundDoubleBackFlags, 0.0f, kSoundGroup);
+        playSound(released, kSoundDoubleBack, kSoundDoubleBackFlags, 0.0f, kPshOstricSoundGroup);
     }
     // Back into the caster.
     for (lo->t = kDoubleBackTime; lo->t > 0.0f; lo->t -= getTimeStep())

@@ -22,7 +22,7 @@ namespace
 {
 /// The corners of a body around its centre, in the order they are tested.
 constexpr float kCorners[4][2] = {{-1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}};
-constexpr uint32_t kSoundGroup = cWork::kGroupAction;
+constexpr uint32_t kPshTorSoundGroup = cWork::kGroupAction;
 } // namespace
 
 struct cPshTor::IceCoLocalmove : IceCoLocal
@@ -139,7 +139,7 @@ bool cPshTor::stepCharge(IceCoLocalmove& lo)
             playMotion(kMotionBomb);
             getMotion().stopMove();
             IceSSoundEng::IcePlayer::SPtr released;
-            playSound(released, kBurstSound, kBurstSoundFlags, 0.0f, static_cast<int32_t>(kSoundGroup));
+            playSound(released, kBurstSound, kBurstSoundFlags, 0.0f, static_cast<int32_t>(kPshTorSoundGroup));
             lo.lifetime = kBurstTime;
             lo.hitInterval = kBurstHitInterval;
             setParamId(kParamBurst);

@@ -19,7 +19,7 @@
 namespace
 {
 /// The entries' name hashes, made once.
-const std::array<uint32_t, cScenePauseMenu::kEntryCount>& entryHashes()
+const std::array<uint32_t, cScenePauseMenu::kEntryCount>& scenePauseMenuEntryHashes()
 {
     static const std::array<uint32_t, cScenePauseMenu::kEntryCount> hashes = {
         IceNameHash(cScenePauseMenu::kEntryWords[0]), IceNameHash(cScenePauseMenu::kEntryWords[1]),
@@ -34,7 +34,7 @@ cGameData* currentRecord()
     return data != nullptr ? data->getGameData(sDataManager::kCurrentSlot) : nullptr;
 }
 
-int32_t currentLanguage()
+int32_t scenePauseMenuCurrentLanguage()
 {
     const sDataManager* data = sDataManager::instance();
     const cSystemData* system = data != nullptr ? data->getSystemData() : nullptr;
@@ -154,13 +154,14 @@ void cScenePauseMenu::buildObjects()
     if (bossRush)
     {
         // The one entry stands where the middle one of three would.
-        mMenu->addItem(kWordSpriteSet, entryHashes()[kEntryExit], {0.0f, kEntryY[kEntryStageMap], 0.0f});
+        mMenu->addItem(kWordSpriteSet, scenePauseMenuEntryHashes()[kEntryExit],
+                       {0.0f, kEntryY[kEntryStageMap], 0.0f});
     }
     else
     {
-        for (size_t i = 0; i < entryHashes().size(); ++i)
+        for (size_t i = 0; i < scenePauseMenuEntryHashes().size(); ++i)
         {
-            mMenu->addItem(kWordSpriteSet, entryHashes()[i], {0.0f, kEntryY[i], 0.0f});
+            mMenu->addItem(kWordSpriteSet, scenePauseMenuEntryHashes()[i], {0.0f, kEntryY[i], 0.0f});
         }
     }
     mMenu->selectItem(0);
@@ -349,7 +350,7 @@ bool cScenePauseMenu::option(IceContext& ctx, IceContext::Stack& st)
         int32_t language = 0;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    lo->language = currentLanguage();
+    lo->language = scenePauseMenuCurrentLanguage();
     mMenu->beginPlayAnimDecide();
     while (mMenu->animating)
     {
@@ -379,7 +380,8 @@ bool cScenePauseMenu::option(IceContext& ctx, IceContext::Stack& st)
     if (mStatus)
     {
         // The window's texts are built in the language of the moment.
-        if (const cGameData* record = currentRecord(); record != nullptr && currentLanguage() != lo->language)
+        if (const cGameData* record = currentRecord();
+            record != nullptr && scenePauseMenuCurrentLanguage() != lo->language)
         {
             setupStatus(*record);
         }

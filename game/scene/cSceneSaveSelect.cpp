@@ -23,13 +23,13 @@ namespace
 constexpr int32_t kPopupTypes = 0;
 constexpr int32_t kPopupStyles = 1;
 
-bool pressed(int32_t button)
+bool sceneSaveSelectPressed(int32_t button)
 {
     const sApplication* app = sApplication::instance();
     return app != nullptr && app->isButtonPressed(button);
 }
 
-cSystemData* systemData()
+cSystemData* sceneSaveSelectSystemData()
 {
     return sDataManager::instance() != nullptr ? sDataManager::instance()->getSystemData() : nullptr;
 }
@@ -86,7 +86,7 @@ bool cSceneSaveSelect::isModeOpen(int32_t type)
     {
         return true;
     }
-    const cSystemData* system = systemData();
+    const cSystemData* system = sceneSaveSelectSystemData();
     return type > 0 && static_cast<size_t>(type) < kTypeUnlockBits.size() && system != nullptr &&
            system->isFlagBit(kTypeUnlockBits[static_cast<size_t>(type)]);
 }
@@ -102,7 +102,7 @@ const char* cSceneSaveSelect::getModeGuideKey(int32_t type)
         return nullptr;
     }
     const std::array<const char*, 3>& keys = kKeys[static_cast<size_t>(type - 1)];
-    const cSystemData* system = systemData();
+    const cSystemData* system = sceneSaveSelectSystemData();
     if (isModeOpen(type))
     {
         return keys[0];
@@ -117,7 +117,7 @@ void cSceneSaveSelect::resetSlot(int32_t slot)
     {
         return;
     }
-    if (cSystemData* system = systemData())
+    if (cSystemData* system = sceneSaveSelectSystemData())
     {
         system->setCurrentSlot(slot);
     }
@@ -307,7 +307,7 @@ bool cSceneSaveSelect::load(IceContext& ctx, IceContext::Stack& st)
 void cSceneSaveSelect::buildObjects()
 {
     createGameBgNX(this);
-    const cSystemData* system = systemData();
+    const cSystemData* system = sceneSaveSelectSystemData();
     const int32_t remembered = system != nullptr ? system->getCurrentSlot() : cSystemData::kNoSlot;
     mCursor = !isSlotEmpty(remembered) ? remembered : 0;
     createMenu();
@@ -490,7 +490,7 @@ bool cSceneSaveSelect::choose(IceContext& ctx, IceContext::Stack& st)
     for (;;)
     {
         ICE_CO_YIELD();
-        if (pressed(kButtonDecide))
+        if (sceneSaveSelectPressed(kButtonDecide))
         {
             if (args->kind == kPopupTypes && !isModeOpen(args->cursor))
             {
@@ -506,7 +506,7 @@ bool cSceneSaveSelect::choose(IceContext& ctx, IceContext::Stack& st)
             args->decided = true;
             break;
         }
-        if (pressed(kButtonCancel))
+        if (sceneSaveSelectPressed(kButtonCancel))
         {
             (void)playCancelSe();
             break;
@@ -582,7 +582,7 @@ bool cSceneSaveSelect::selectSlot(IceContext& ctx, IceContext::Stack& st)
     setGuide(kHelpTop);
     for (;;)
     {
-        if (pressed(kButtonDecide))
+        if (sceneSaveSelectPressed(kButtonDecide))
         {
             (void)playDecideSe();
             mMode = mCursor == kEntryCopy     ? kModeCopy
@@ -595,7 +595,7 @@ bool cSceneSaveSelect::selectSlot(IceContext& ctx, IceContext::Stack& st)
             }
             break;
         }
-        if (pressed(kButtonCancel))
+        if (sceneSaveSelectPressed(kButtonCancel))
         {
             (void)playCancelSe();
             mExitCode = kExitCancelled;
@@ -628,7 +628,7 @@ void cSceneSaveSelect::backToSelect()
 
 void cSceneSaveSelect::rememberSlot()
 {
-    if (cSystemData* system = systemData())
+    if (cSystemData* system = sceneSaveSelectSystemData())
     {
         system->setCurrentSlot(mCursor);
     }
@@ -709,7 +709,7 @@ bool cSceneSaveSelect::continueData(IceContext& ctx, IceContext::Stack& st)
 
 int32_t cSceneSaveSelect::pickEntry(int32_t switchEntry, int32_t switchMode, int32_t source)
 {
-    if (pressed(kButtonDecide))
+    if (sceneSaveSelectPressed(kButtonDecide))
     {
         if (mCursor == switchEntry)
         {
@@ -726,7 +726,7 @@ int32_t cSceneSaveSelect::pickEntry(int32_t switchEntry, int32_t switchMode, int
         (void)playDecideSe();
         return mCursor;
     }
-    if (pressed(kButtonCancel))
+    if (sceneSaveSelectPressed(kButtonCancel))
     {
         (void)playCancelSe();
         return kPickCancelled;

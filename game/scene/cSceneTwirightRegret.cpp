@@ -75,13 +75,13 @@ bool isPressed(int32_t button)
     return app != nullptr && app->isButtonPressed(button);
 }
 
-bool isRepeat(int32_t button)
+bool sceneTwirightRegretIsRepeat(int32_t button)
 {
     const sApplication* app = sApplication::instance();
     return app != nullptr && app->isButtonRepeat(button);
 }
 
-cGameData* currentRecord()
+cGameData* sceneTwirightRegretCurrentRecord()
 {
     const sDataManager* data = sDataManager::instance();
     return data != nullptr ? data->getGameData(sDataManager::kCurrentSlot) : nullptr;
@@ -178,7 +178,7 @@ void cSceneTwirightRegret::startStage(int32_t n)
 
 void cSceneTwirightRegret::pushMapDemo(int32_t stage)
 {
-    const cGameData* data = currentRecord();
+    const cGameData* data = sceneTwirightRegretCurrentRecord();
     if (cSceneManager* manager = getOwner())
     {
         (void)manager->push(kMapDemoSceneId, new cSceneMapDemoParams(stage, data != nullptr ? data->getGameType() : 0, 0),
@@ -213,7 +213,7 @@ bool cSceneTwirightRegret::sceneMain(IceContext& ctx, IceContext::Stack& st)
             ICE_CO_YIELD();
         }
         {
-            const cGameData* data = currentRecord();
+            const cGameData* data = sceneTwirightRegretCurrentRecord();
             startStage(data != nullptr ? data->getCurrentStage() : kFirstEntry);
         }
         ICE_CO_GUARD();
@@ -260,7 +260,7 @@ template <class T> T* cSceneTwirightRegret::addSubScreen(T* piece)
 
 void cSceneTwirightRegret::buildObjects()
 {
-    const cGameData* data = currentRecord();
+    const cGameData* data = sceneTwirightRegretCurrentRecord();
     mGameType = data != nullptr ? data->getGameType() : 0;
     createGameBgNX(this);
     if (mGameType == kNightmareType)
@@ -414,7 +414,7 @@ void cSceneTwirightRegret::updateStageText(int32_t entry)
         mMap->select(entry);
     }
     const int32_t stage = getEntryStage(entry);
-    const cGameData* data = currentRecord();
+    const cGameData* data = sceneTwirightRegretCurrentRecord();
     const char* keys[2] = {stageCaptionKey(stage), stageNameKey(stage, data)};
     for (size_t i = 0; i < mTexts.size(); ++i)
     {
@@ -427,7 +427,7 @@ void cSceneTwirightRegret::updateStageText(int32_t entry)
 
 bool cSceneTwirightRegret::readMove()
 {
-    if (isRepeat(kButtonLeft) && mCurrentEntry >= kFirstEntry + 1)
+    if (sceneTwirightRegretIsRepeat(kButtonLeft) && mCurrentEntry >= kFirstEntry + 1)
     {
         --mCurrentEntry;
         (void)playCursorSe();
@@ -439,7 +439,7 @@ bool cSceneTwirightRegret::readMove()
         mMap->setStageImageVisible(mCurrentEntry + 1, false);
         return true;
     }
-    if (isRepeat(kButtonRight) && mCurrentEntry < mLastEntry)
+    if (sceneTwirightRegretIsRepeat(kButtonRight) && mCurrentEntry < mLastEntry)
     {
         ++mCurrentEntry;
         (void)playCursorSe();
@@ -571,7 +571,7 @@ bool cSceneTwirightRegret::confirmReturn(IceContext& ctx, IceContext::Stack& st)
 
 void cSceneTwirightRegret::prepareStage(int32_t n)
 {
-    cGameData* data = currentRecord();
+    cGameData* data = sceneTwirightRegretCurrentRecord();
     if (data == nullptr)
     {
         return;

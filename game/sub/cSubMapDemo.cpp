@@ -10,7 +10,7 @@ namespace
 {
 using cNames = cSubMapDemo::cNames;
 
-constexpr cNames kBackground[] = {
+constexpr cNames kSubMapDemoBackground[] = {
     {"Background00", "Background00_In", "Background00_Out", "Background00"},
     {"Background01", "Background01_In", "Background01_Out", "Background01"},
     {"Background02", "Background02_In", "Background02_Out", "Background02"},
@@ -43,11 +43,11 @@ constexpr const char* kDemo2 = "MapDemo02.osb";
 constexpr const char* kDemo3 = "MapDemo03.osb";
 
 const std::array<cSubMapDemo::cPiece, cSubMapDemo::kPieceCount> kPieces = {{
-    {&kBackground[0], 0.0f, 0.0f, -4, kDemo1},
-    {&kBackground[1], 0.0f, 120.0f, -4, kDemo2},
-    {&kBackground[2], 0.0f, 120.0f, -4, kDemo2},
-    {&kBackground[1], 0.0f, 120.0f, -4, kDemo3},
-    {&kBackground[2], 0.0f, 120.0f, -4, kDemo3},
+    {&kSubMapDemoBackground[0], 0.0f, 0.0f, -4, kDemo1},
+    {&kSubMapDemoBackground[1], 0.0f, 120.0f, -4, kDemo2},
+    {&kSubMapDemoBackground[2], 0.0f, 120.0f, -4, kDemo2},
+    {&kSubMapDemoBackground[1], 0.0f, 120.0f, -4, kDemo3},
+    {&kSubMapDemoBackground[2], 0.0f, 120.0f, -4, kDemo3},
     {&kLines[0], -178.0f, 8.0f, 0, kDemo0},
     {&kLines[1], -133.0f, 14.0f, 0, kDemo0},
     {&kLines[2], -39.0f, 0.0f, 0, kDemo0},

@@ -6,12 +6,13 @@
 
 namespace
 {
-using cNames = cSubTwilightRegret::cSubStageImage::cNames;
+using cSubStageImageNames = cSubTwilightRegret::cSubStageImage::cNames;
 
-constexpr cNames kStageNames = {"StageIcon", "Stageicon_Select", "StageIcon_In", "StageIcon_Out"};
-constexpr cNames kBossNames = {"BossIcon", "BossIcon_Select", "BossIcon_In", "BossIcon_Out"};
+constexpr cSubStageImageNames kStageNames = {"StageIcon", "Stageicon_Select", "StageIcon_In",
+                                             "StageIcon_Out"};
+constexpr cSubStageImageNames kBossNames = {"BossIcon", "BossIcon_Select", "BossIcon_In", "BossIcon_Out"};
 /// Region pictures by stage number 1-9; the last two stages share one region.
-constexpr cNames kRegionNames[] = {
+constexpr cSubStageImageNames kRegionNames[] = {
     {"Map01", "Map01_Select", "Map01_In", "Map01_Out"},
     {"Map02", "Map02_Select", "Map02_In", "Map02_Out"},
     {"Map03", "Map03_Select", "Map03_In", "Map03_Out"},
@@ -35,7 +36,7 @@ cSubTwilightRegret::cSubStageImage::~cSubStageImage()
     }
 }
 
-const cNames* cSubTwilightRegret::cSubStageImage::namesOf(int32_t kind, int32_t number)
+const cSubStageImageNames* cSubTwilightRegret::cSubStageImage::namesOf(int32_t kind, int32_t number)
 {
     switch (kind)
     {
@@ -58,7 +59,7 @@ void cSubTwilightRegret::cSubStageImage::setupPicture(int32_t kind, int32_t numb
                                                       int32_t layer)
 {
     drawLayer = layer;
-    const cNames* names = namesOf(kind, number);
+    const cSubStageImageNames* names = namesOf(kind, number);
     stayName = names != nullptr ? names->stay : nullptr;
     selectName = names != nullptr ? names->select : nullptr;
     inName = names != nullptr ? names->in : nullptr;
@@ -79,7 +80,7 @@ void cSubTwilightRegret::cSubStageImage::setupPicture(int32_t kind, int32_t numb
 
 void cSubTwilightRegret::cSubStageImage::restyle(int32_t kind, bool selected)
 {
-    const cNames* names = namesOf(kind, stageNumber);
+    const cSubStageImageNames* names = namesOf(kind, stageNumber);
     if (names == nullptr)
     {
         return;

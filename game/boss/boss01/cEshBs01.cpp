@@ -9,8 +9,8 @@
 
 namespace
 {
-constexpr float kEndless = std::numeric_limits<float>::max();
-constexpr cActWork::ViewRect kViewRect = {0, 0, 32, 32};
+constexpr float kEshBs01Endless = std::numeric_limits<float>::max();
+constexpr cActWork::ViewRect kEshBs01ViewRect = {0, 0, 32, 32};
 
 using cBs01Names::kMotions;
 constexpr uint32_t kNoSound = 0;
@@ -106,7 +106,7 @@ cEshBs01::cEshBs01(const Desc& desc)
     mSeq = createObjSeq(kSpriteFile);
     mSeq->setLayer(kDrawLayer);
     bindObjSeqHits(*mSeq);
-    setViewRect(&kViewRect);
+    setViewRect(&kEshBs01ViewRect);
     setCenterOffset(IceVector3());
     setHitEffectKind(kNoHitEffect);
     setPos(desc.position);
@@ -127,11 +127,12 @@ cEshBs01::cEshBs01(const Desc& desc)
     const float s = facingSign();
     if (r.forwardSpeed != 0.0f || r.forwardAcceleration != 0.0f)
     {
-        setMotionChannel(IceObjMotion::kPosX, -r.forwardSpeed * s, -r.forwardAcceleration * s, kEndless);
+        setMotionChannel(IceObjMotion::kPosX, -r.forwardSpeed * s, -r.forwardAcceleration * s,
+                         kEshBs01Endless);
     }
     if (r.riseSpeed != 0.0f || r.riseAcceleration != 0.0f)
     {
-        setMotionChannel(IceObjMotion::kPosY, r.riseSpeed, r.riseAcceleration, kEndless);
+        setMotionChannel(IceObjMotion::kPosY, r.riseSpeed, r.riseAcceleration, kEshBs01Endless);
     }
     if (r.risesByTravel)
     {
@@ -287,7 +288,8 @@ bool cEshBs01::disappear(IceContext& ctx, IceContext::Stack& st)
         }
         if (r.fliesOnAtEnd)
         {
-            setMotionChannel(IceObjMotion::kPosX, getMotionVelocity(IceObjMotion::kPosX), 0.0f, kEndless);
+            setMotionChannel(IceObjMotion::kPosX, getMotionVelocity(IceObjMotion::kPosX), 0.0f,
+                             kEshBs01Endless);
         }
         (void)playSeq(r.endMotion);
         if (r.endSound != kNoSound)

@@ -18,7 +18,7 @@ namespace
 using cBs04Names::kMotions;
 
 constexpr float kEndless = std::numeric_limits<float>::max();
-constexpr cActWork::ViewRect kViewRect = {0, 0, 32, 32};
+constexpr cActWork::ViewRect kEshBs04ViewRect = {0, 0, 32, 32};
 constexpr cBsKit::GameTypeTable<float> kAppearFrames = {100.0f, 60.0f, 60.0f};
 /// The angle of the shell's aim (radians) up to which the feet lie below and to the left: −π to −π/2.
 constexpr float kAimLowest = -3.1415927f;
@@ -77,7 +77,7 @@ cEshBs04::cEshBs04(const SpawnInfo& info)
     mSeq = createObjSeq(kSpriteFile);
     mSeq->setLayer(kDrawLayer);
     bindObjSeqHits(*mSeq);
-    setViewRect(&kViewRect);
+    setViewRect(&kEshBs04ViewRect);
     setCenterOffset(IceVector3());
     setPos(info.position);
     setFlipOnTurn(true);

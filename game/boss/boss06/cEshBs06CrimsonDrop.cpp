@@ -11,7 +11,7 @@
 namespace
 {
 constexpr cActWork::ViewRect kCrimsonBodyRect = {0, 0, 32, 32};
-constexpr float kEndless = std::numeric_limits<float>::max();
+constexpr float kEshBs06CrimsonDropEndless = std::numeric_limits<float>::max();
 constexpr uint32_t kCrimsonVoiceA = 0x8001;
 constexpr uint32_t kCrimsonVoiceB = 0x8003;
 
@@ -175,7 +175,7 @@ bool cEshBs06CrimsonDrop::appear(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     ICE_CO_CALL(&cEshBs06CrimsonDrop::waitProc, new IceCoArgswaitProc(kHangFrames));
     mDirection = 0;
-    setMotionChannel(IceObjMotion::kPosY, -kSinkSpeed, 0.0f, kEndless);
+    setMotionChannel(IceObjMotion::kPosY, -kSinkSpeed, 0.0f, kEshBs06CrimsonDropEndless);
     startState(&cEshBs06CrimsonDrop::accMove);
     ICE_CO_FINISH();
 }
@@ -194,7 +194,8 @@ bool cEshBs06CrimsonDrop::accMove(IceContext& ctx, IceContext::Stack& st)
     (void)iBs06Owner::findPlayerX(mTargetX);
     mDirection = getPos().x > mTargetX ? -1 : 1;
     getMotion().stopChannel(IceObjMotion::kPosX);
-    setMotionChannel(IceObjMotion::kPosX, 0.0f, static_cast<float>(mDirection) * kAcceleration, kEndless);
+    setMotionChannel(IceObjMotion::kPosX, 0.0f, static_cast<float>(mDirection) * kAcceleration,
+                     kEshBs06CrimsonDropEndless);
     mStepLimit = kTopSpeed;
     startState(&cEshBs06CrimsonDrop::linearMove);
     ICE_CO_FINISH();
@@ -211,7 +212,8 @@ bool cEshBs06CrimsonDrop::linearMove(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_YIELD();
     }
     getMotion().stopChannel(IceObjMotion::kPosX);
-    setMotionChannel(IceObjMotion::kPosX, static_cast<float>(mDirection) * kTopSpeed, 0.0f, kEndless);
+    setMotionChannel(IceObjMotion::kPosX, static_cast<float>(mDirection) * kTopSpeed, 0.0f,
+                     kEshBs06CrimsonDropEndless);
     startState(&cEshBs06CrimsonDrop::decMove);
     ICE_CO_FINISH();
 }
@@ -233,7 +235,8 @@ bool cEshBs06CrimsonDrop::decMove(IceContext& ctx, IceContext::Stack& st)
                 if (side != mDirection)
                 {
                     const float d = static_cast<float>(mDirection);
-                    setMotionChannel(IceObjMotion::kPosX, d * kTopSpeed, -d * kAcceleration, kEndless);
+                    setMotionChannel(IceObjMotion::kPosX, d * kTopSpeed, -d * kAcceleration,
+                                     kEshBs06CrimsonDropEndless);
                     startState(&cEshBs06CrimsonDrop::accMove);
                     ICE_CO_END();
                 }

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr float kEndless = std::numeric_limits<float>::max();
+constexpr float kEshBs06ParasolEndless = std::numeric_limits<float>::max();
 constexpr cActWork::ViewRect kParasolViewRect = {0, 0, 32, 32};
 
 using ActFn = bool (cEshBs06Parasol::*)(IceTask::IceContext&, IceTask::IceContext::Stack&);
@@ -411,7 +411,8 @@ void cEshBs06Parasol::startMoveX()
 {
     float s = getMotionVelocity(IceObjMotion::kPosX);
     s = s > 0.0f ? 1.0f : s < 0.0f ? -1.0f : mDirection;
-    setMotionChannelEntry(IceObjMotion::kPosX, kSpeeds[static_cast<size_t>(mIndex)] * s, kEndless);
+    setMotionChannelEntry(IceObjMotion::kPosX, kSpeeds[static_cast<size_t>(mIndex)] * s,
+                          kEshBs06ParasolEndless);
 }
 
 void cEshBs06Parasol::reflectOnWall()
@@ -421,7 +422,7 @@ void cEshBs06Parasol::reflectOnWall()
     if (blocked)
     {
         getMotion().stopChannel(IceObjMotion::kPosX);
-        setMotionChannelEntry(IceObjMotion::kPosX, -v, kEndless);
+        setMotionChannelEntry(IceObjMotion::kPosX, -v, kEshBs06ParasolEndless);
     }
 }
 

@@ -34,7 +34,7 @@ cView view(const IceVector3& fallback)
     return cView{fallback.x, fallback.x, fallback.y, fallback};
 }
 
-constexpr float kEndless = std::numeric_limits<float>::max();
+constexpr float kBs07AttacksEndless = std::numeric_limits<float>::max();
 
 /// The running scene, when there is one.
 cScene* runningScene()
@@ -533,7 +533,7 @@ bool cBs07::atkGroundCross(IceContext& ctx, IceContext::Stack& st)
     // wall clings to the wall's face, the first pixel of its chips: a point falling there would meet no
     // ground, so it falls from the room's side of the face.
     fallOffTheWallFace();
-    setMotionChannel(IceObjMotion::kPosY, 0.0f, kFinalFallAcceleration, kEndless);
+    setMotionChannel(IceObjMotion::kPosY, 0.0f, kFinalFallAcceleration, kBs07AttacksEndless);
     mStatusB.set(cBs07Status::kFalling);
     lo->fall.start(kFinalFallLimit, "cBs07", "its death fall to land");
     while (isOnGroundFlag() == 0 && !lo->fall.expired())

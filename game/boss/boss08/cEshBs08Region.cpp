@@ -14,7 +14,7 @@ namespace
 /// Below this a velocity component counts as none (the float epsilon).
 constexpr float kTinySpeed = 1.1920929e-7f;
 /// The screen's lower-left corner from the camera.
-constexpr float kScreenHalfWidth = 200.0f;
+constexpr float kEshBs08RegionScreenHalfWidth = 200.0f;
 constexpr float kScreenHalfHeight = 120.0f;
 constexpr cActWork::ViewRect kRegionViewRect = {0, 0, 16, 16};
 
@@ -55,7 +55,8 @@ IceVector3 cEshBs08Region::regionPathPoint(int32_t pattern, int32_t n)
     const sApplication* app = sApplication::instance();
     const IceVector3 camera = app != nullptr ? app->getCameraPos() : IceVector3();
     const PathPoint& point = kPaths[static_cast<size_t>(pattern)][static_cast<size_t>(n)];
-    return IceVector3(camera.x - kScreenHalfWidth + point.x, camera.y - kScreenHalfHeight + point.y, point.z);
+    return IceVector3(camera.x - kEshBs08RegionScreenHalfWidth + point.x,
+                      camera.y - kScreenHalfHeight + point.y, point.z);
 }
 
 cEshBs08Region* cEshBs08Region::create(cBs08* boss, float speed, int32_t pattern)

@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr float kEndless = std::numeric_limits<float>::max();
+constexpr float kEffBs10Endless = std::numeric_limits<float>::max();
 constexpr uint32_t kNoFlags = 0;
 constexpr uint32_t kNoSpawnParam = 0;
 
@@ -45,7 +45,7 @@ bool cEffBs10AppSword::main(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    setMotionChannel(IceObjMotion::kPosY, kRiseSpeed, kGravity, kEndless);
+    setMotionChannel(IceObjMotion::kPosY, kRiseSpeed, kGravity, kEffBs10Endless);
     mSoundTimer = 0.0f;
     while (mState == 0)
     {
@@ -118,8 +118,8 @@ bool cEffBs10AppMantle::move(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    setMotionChannel(IceObjMotion::kPosX, getMotion().getValue(IceObjMotion::kScaleX), 0.0f, kEndless);
-    setMotionChannel(IceObjMotion::kPosY, kRiseSpeed, kGravity, kEndless);
+    setMotionChannel(IceObjMotion::kPosX, getMotion().getValue(IceObjMotion::kScaleX), 0.0f, kEffBs10Endless);
+    setMotionChannel(IceObjMotion::kPosY, kRiseSpeed, kGravity, kEffBs10Endless);
     for (;;)
     {
         setPosition(getPos() + getMotion().getDelta());

@@ -8,7 +8,7 @@
 namespace
 {
 constexpr cActWork::ViewRect kAmuletViewRect = {0, 0, 32, 32};
-constexpr float kEndless = std::numeric_limits<float>::max();
+constexpr float kEshBs10AmuletEndless = std::numeric_limits<float>::max();
 } // namespace
 
 // ---- cEshBs10AppAmulet ----
@@ -127,7 +127,7 @@ bool cEshBs10Amulet::shell(IceContext& ctx, IceContext::Stack& st)
         float loopTimer = 0.0f;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    setMotionChannel(IceObjMotion::kPosY, kFallSpeed, 0.0f, kEndless);
+    setMotionChannel(IceObjMotion::kPosY, kFallSpeed, 0.0f, kEshBs10AmuletEndless);
     setMoveOnMap(true);
     while (isOnGroundFlag() == 0)
     {

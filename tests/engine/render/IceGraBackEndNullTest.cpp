@@ -78,7 +78,8 @@ TEST_F(IceGraBackEndNullTest, TextureWritesAreClippedAndNeverOverrun)
         endFrame();
         const std::vector<uint8_t> expected = expectedTexture(c, block);
         const E::IceHandleTexture& h = *tex->handle();
-        EXPECT_EQ(*IceGraBackEndNull::bytesOf(h.texture.get()), expected);
+        const std::span<const uint8_t> texels = IceGraBackEndNull::bytesOf(h.texture.get());
+        EXPECT_EQ(std::vector<uint8_t>(texels.begin(), texels.end()), expected);
         ASSERT_TRUE(h.keptCopy);
         EXPECT_EQ(std::vector<uint8_t>(h.keptCopy->data(), h.keptCopy->data() + h.keptCopy->size()),
                   expected);
@@ -95,7 +96,8 @@ TEST_F(IceGraBackEndNullTest, BufferWritesStopAtTheEndOfTheBuffer)
     eng().record(E::CmdWriteIB(*ib, bytes(tooLong).get()));
     endFrame();
     const std::vector<uint8_t> first8(tooLong.begin(), tooLong.begin() + 8);
-    EXPECT_EQ(*IceGraBackEndNull::bytesOf(ib->handle()->indexBuffer.get()), first8);
+    const std::span<const uint8_t> indices = IceGraBackEndNull::bytesOf(ib->handle()->indexBuffer.get());
+    EXPECT_EQ(std::vector<uint8_t>(indices.begin(), indices.end()), first8);
     EXPECT_EQ(null().trace().back().i[1], 8);
     const IceSharedBuffer& kept = *ib->handle()->keptCopy;
     EXPECT_EQ(std::vector<uint8_t>(kept.data(), kept.data() + kept.size()), first8);

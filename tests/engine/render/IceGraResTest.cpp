@@ -17,11 +17,10 @@ std::vector<uint8_t> pattern(size_t size, uint8_t seed)
     return values;
 }
 
-const std::vector<uint8_t>& contents(const IceGraDevObjPtr& object)
+std::vector<uint8_t> contents(const IceGraDevObjPtr& object)
 {
-    static const std::vector<uint8_t> kNone;
-    const std::vector<uint8_t>* bytes = IceGraBackEndNull::bytesOf(object.get());
-    return bytes != nullptr ? *bytes : kNone;
+    const std::span<const uint8_t> bytes = IceGraBackEndNull::bytesOf(object.get());
+    return {bytes.begin(), bytes.end()};
 }
 
 // A reset asked for by the window and one found by the flip after a device loss both go through the pool.

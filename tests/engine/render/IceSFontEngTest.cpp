@@ -144,11 +144,10 @@ TEST_F(IceSFontEngTest, ANewAtlasIsTransparentOverItsWholeArea)
     const IceGraBackEndNull::TraceEntry& create = null().trace()[0];
     EXPECT_EQ(create.id, E::CmdCreateTex::kId);
     EXPECT_EQ((std::vector<int32_t>(create.i, create.i + 5)), (std::vector<int32_t>{1, 0, 2048, 2048, 1}));
-    const std::vector<uint8_t>* texels =
+    const std::span<const uint8_t> texels =
         IceGraBackEndNull::bytesOf(atlas->texture()->handle()->texture.get());
-    ASSERT_NE(texels, nullptr);
-    EXPECT_EQ(texels->size(), 2048u * 2048u * 4u);
-    EXPECT_TRUE(std::all_of(texels->begin(), texels->end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(texels.size(), 2048u * 2048u * 4u);
+    EXPECT_TRUE(std::all_of(texels.begin(), texels.end(), [](uint8_t b) { return b == 0; }));
     const IceSharedBuffer* kept = atlas->texture()->handle()->keptCopy.get();
     ASSERT_NE(kept, nullptr);
     EXPECT_TRUE(std::all_of(kept->data(), kept->data() + kept->size(), [](uint8_t b) { return b == 0; }));

@@ -30,15 +30,15 @@ protected:
     /// The 4 bytes (blue, green, red, alpha) of texel (x, y) of the widget texture as the device holds it.
     std::vector<uint8_t> texel(uint32_t x, uint32_t y) const
     {
-        const std::vector<uint8_t>* bytes =
+        const std::span<const uint8_t> bytes =
             IceGraBackEndNull::bytesOf(wnd().getTexture()->handle()->texture.get());
-        if (bytes == nullptr)
+        if (bytes.empty())
         {
             return {};
         }
         const size_t at = (static_cast<size_t>(y) * IceSWndEng::kTextureSize + x) * 4;
-        return {bytes->begin() + static_cast<std::ptrdiff_t>(at),
-                bytes->begin() + static_cast<std::ptrdiff_t>(at + 4)};
+        return {bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                bytes.begin() + static_cast<std::ptrdiff_t>(at + 4)};
     }
 
     IceWnd* a = nullptr;

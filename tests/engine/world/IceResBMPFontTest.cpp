@@ -159,9 +159,10 @@ TEST_F(IceResBMPFontTest, LoadsMetricsGlyphTablesAndTheTexture)
     EXPECT_EQ(font.texture()->height(), 2);
     EXPECT_EQ(null().count(IceSGraEng::CmdCreateTex::kId), 1u);
     EXPECT_EQ(null().count(IceSGraEng::CmdWriteTex::kId), 1u);
-    const std::vector<uint8_t>* texels = IceGraBackEndNull::bytesOf(font.texture()->handle()->texture.get());
-    ASSERT_NE(texels, nullptr);
-    EXPECT_EQ(*texels, std::vector<uint8_t>(bytes.end() - 16, bytes.end()));
+    const std::span<const uint8_t> texels =
+        IceGraBackEndNull::bytesOf(font.texture()->handle()->texture.get());
+    EXPECT_EQ(std::vector<uint8_t>(texels.begin(), texels.end()),
+              std::vector<uint8_t>(bytes.end() - 16, bytes.end()));
 }
 
 TEST_F(IceResBMPFontTest, GlyphTableLookupsThatFindNothing)

@@ -447,9 +447,10 @@ TEST_F(IceResObjSeqTest, PiecesPlacedAnywhereInTheFileLoadAsTheWholeFileParses)
         { return std::vector<uint8_t>(plain.begin() + offset, plain.begin() + offset + bytes); };
         const auto pixels = [](const IceResObjSeq::IceResTexture::SPtr& texture)
         {
-            const std::vector<uint8_t>* bytes =
-                texture ? IceGraBackEndNull::bytesOf(texture->handle()->texture.get()) : nullptr;
-            return bytes != nullptr ? *bytes : std::vector<uint8_t>();
+            const std::span<const uint8_t> bytes =
+                texture ? IceGraBackEndNull::bytesOf(texture->handle()->texture.get())
+                        : std::span<const uint8_t>();
+            return std::vector<uint8_t>(bytes.begin(), bytes.end());
         };
         for (const IceResObjSeq* res : {&streamed, parsed.get()})
         {

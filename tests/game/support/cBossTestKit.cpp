@@ -198,6 +198,9 @@ cBossJournal::~cBossJournal()
 void cBossJournal::attach(cRoomRunner& runner, std::span<const char* const> names)
 {
     mRunner = &runner;
+    mRecorded.clear();
+    mLinesRead = 0;
+    mDropsSeen = runner.recordsDropped();
     for (const char* name : names)
     {
         mNames[IceNameHash(name)] = name;
@@ -316,78 +319,101 @@ std::string cBossJournal::nameOf(uint32_t hash) const
     return text;
 }
 
-std::vector<cBossJournal::cEntry> cBossJournal::entries() const
+void cBossJournal::readRecords() const
 {
-    std::vector<cEntry> out;
-    if (mRunner != nullptr)
+    if (mRunner == nullptr)
     {
-        for (const std::string& line : mRunner->records())
+        return;
+    }
+    // The runner's lines are only ever appended to, unless it drops them all (a room built again): then they
+    // are read again from the first.
+    const std::vector<std::string>& lines = mRunner->records();
+    if (mDropsSeen != mRunner->recordsDropped() || mLinesRead > lines.size())
+    {
+        mDropsSeen = mRunner->recordsDropped();
+        mRecorded.clear();
+        mLinesRead = 0;
+    }
+    for (; mLinesRead < lines.size(); ++mLinesRead)
+    {
+        const std::string& line = lines[mLinesRead];
+        std::istringstream in(line);
+        int32_t frame = 0;
+        std::string kind;
+        in >> frame >> kind;
+        if (kind == "seq")
         {
-            std::istringstream in(line);
-            int32_t frame = 0;
-            std::string kind;
-            in >> frame >> kind;
-            if (kind == "seq")
+            std::string hash;
+            std::string result;
+            in >> hash >> result;
+            if (result == "started")
             {
-                std::string hash;
-                std::string result;
-                in >> hash >> result;
-                if (result == "started")
-                {
-                    out.push_back({frame, "motion", nameOf(static_cast<uint32_t>(std::stoul(hash, nullptr, 16)))});
-                }
-            }
-            else if (kind == "sound")
-            {
-                std::string channel;
-                std::string hash;
-                std::string result;
-                in >> channel >> hash >> result;
-                out.push_back({frame, "sound", hash + (result == "started" ? "" : " refused")});
+                mRecorded.push_back(
+                    {frame, "motion", nameOf(static_cast<uint32_t>(std::stoul(hash, nullptr, 16)))});
             }
         }
+        else if (kind == "sound")
+        {
+            std::string channel;
+            std::string hash;
+            std::string result;
+            in >> channel >> hash >> result;
+            mRecorded.push_back({frame, "sound", hash + (result == "started" ? "" : " refused")});
+        }
     }
+}
+
+void cBossJournal::forEachEntry(const std::function<void(const cEntry&)>& visit) const
+{
+    readRecords();
     // Both lists are in frame order; a stable merge keeps each list's own order within a frame.
-    std::vector<cEntry> merged;
     size_t a = 0;
     size_t b = 0;
-    while (a < out.size() || b < mOwn.size())
+    while (a < mRecorded.size() || b < mOwn.size())
     {
-        if (b >= mOwn.size() || (a < out.size() && out[a].frame <= mOwn[b].frame))
+        if (b >= mOwn.size() || (a < mRecorded.size() && mRecorded[a].frame <= mOwn[b].frame))
         {
-            merged.push_back(out[a++]);
+            visit(mRecorded[a++]);
         }
         else
         {
-            merged.push_back(mOwn[b++]);
+            visit(mOwn[b++]);
         }
     }
-    return merged;
+}
+
+std::vector<cBossJournal::cEntry> cBossJournal::entries() const
+{
+    std::vector<cEntry> out;
+    forEachEntry([&](const cEntry& e) { out.push_back(e); });
+    return out;
 }
 
 std::vector<int32_t> cBossJournal::frames(const std::string& kind, const std::string& text) const
 {
     std::vector<int32_t> out;
-    for (const cEntry& e : entries())
-    {
-        if (e.kind == kind && e.text == text)
+    forEachEntry(
+        [&](const cEntry& e)
         {
-            out.push_back(e.frame);
-        }
-    }
+            if (e.kind == kind && e.text == text)
+            {
+                out.push_back(e.frame);
+            }
+        });
     return out;
 }
 
 std::vector<std::string> cBossJournal::texts(const std::string& kind) const
 {
     std::vector<std::string> out;
-    for (const cEntry& e : entries())
-    {
-        if (e.kind == kind)
+    forEachEntry(
+        [&](const cEntry& e)
         {
-            out.push_back(e.text);
-        }
-    }
+            if (e.kind == kind)
+            {
+                out.push_back(e.text);
+            }
+        });
     return out;
 }
 

@@ -140,11 +140,19 @@ public:
 private:
     void afterFrame();
     static void onShake(int32_t axis, float amplitude, float duration);
+    /// Reads the runner's lines added since the last call into mRecorded. A test that asks the journal every
+    /// frame would otherwise parse the whole run again each frame.
+    void readRecords() const;
+    /// Every entry in frame order, as entries() lists them.
+    void forEachEntry(const std::function<void(const cEntry&)>& visit) const;
 
     cRoomRunner* mRunner = nullptr;
     std::map<uint32_t, std::string> mNames;
     cDescribe mDescribe;
     std::vector<cEntry> mOwn;
+    mutable std::vector<cEntry> mRecorded;
+    mutable size_t mLinesRead = 0;
+    mutable uint32_t mDropsSeen = 0;
     /// The works named and living, by sighting number: the journal watches HUD works too, which carry no
     /// creation serial.
     cSightings mSightings;

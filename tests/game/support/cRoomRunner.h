@@ -257,6 +257,8 @@ public:
     /// "<frame> <kind> …" lines in the order they happened: "sound <channel> <hash> started|refused",
     /// "seq <hash> started|refused", "<name> = <value>".
     const std::vector<std::string>& records() const { return mRecords.lines(); }
+    /// Changes whenever records() is emptied (a room built again).
+    uint32_t recordsDropped() const { return mRecords.drops(); }
 
     /// The test stage scene's context and camera transform; valid while the game runs.
     IceSceneContext& context();

@@ -41,7 +41,7 @@ void cRunRecords::stop()
 void cRunRecords::clear()
 {
     mWatches.clear();
-    mLines.clear();
+    clearLines();
 }
 
 void cRunRecords::add(const std::string& text)

@@ -20,7 +20,14 @@ public:
     void stop();
     /// Drops the lines and the watches; clearLines only the lines.
     void clear();
-    void clearLines() { mLines.clear(); }
+    void clearLines()
+    {
+        mLines.clear();
+        ++mDrops;
+    }
+    /// How many times the lines were dropped: a reader that keeps its place in lines() starts again from the
+    /// first line when this changes.
+    uint32_t drops() const { return mDrops; }
 
     /// Appends "<frame> <text>".
     void add(const std::string& text);
@@ -44,4 +51,5 @@ private:
     const int32_t* mFrame = nullptr;
     std::vector<cWatch> mWatches;
     std::vector<std::string> mLines;
+    uint32_t mDrops = 0;
 };

@@ -6,7 +6,7 @@ namespace
 {
 constexpr IceSHitEng::IceHitBox kBody = {0, 8, 16, 16, 0x10000000u};
 constexpr IceSHitEng::IceHitBox kGuard = {0, 8, 16, 16, 0x80000001u};
-constexpr IceSHitEng::IceHitBox kAttack = {0, 8, 16, 16, 0x1u};
+constexpr IceSHitEng::IceHitBox kTestActorAttack = {0, 8, 16, 16, 0x1u};
 
 IceWorkBase* makeTestActor(const IceVector3& pos, uint32_t /*type*/, uint8_t /*flags*/, uint32_t /*p1*/,
                            uint32_t /*p2*/, uint32_t p3, uint32_t /*layerHash*/)
@@ -118,14 +118,14 @@ IceSHitEng::IceHitRecord cScriptedAttacker::makeRecord(cHitWork& victim, cHitWor
     IceSHitEng::IceHitRecord record;
     record.flags = IceSHitEng::kHitDefender | (newContact ? IceSHitEng::kHitNewAsDefender : 0u);
     side(record.own, victim, onGuardBox ? &kGuard : &kBody);
-    side(record.other, attacker, &kAttack);
+    side(record.other, attacker, &kTestActorAttack);
     return record;
 }
 
 void cScriptedAttacker::deliver(cHitWork& victim, cHitWork& attacker, bool newContact, bool onGuardBox)
 {
     cHitWork::HitMap records;
-    records[kAttack.mask & IceSHitEng::kDefaultMask].push_back(
+    records[kTestActorAttack.mask & IceSHitEng::kDefaultMask].push_back(
         makeRecord(victim, attacker, newContact, onGuardBox));
     victim.updateHits(records);
 }

@@ -5,14 +5,14 @@
 
 namespace
 {
-constexpr cHitWork::MoveBody kBody = {16.0f, 24.0f, 2, 2, 0x20020000u};
+constexpr cHitWork::MoveBody kTestEnemyBody = {16.0f, 24.0f, 2, 2, 0x20020000u};
 constexpr IceObjAdjust::Shape kShape = {0.0f, 12.0f, 16.0f, 24.0f};
 const IceVector3 kCenterOffset(0.0f, 12.0f, 0.0f);
 constexpr cActWork::ViewRect kViewRect = {0, 12, 16, 24};
 constexpr uint32_t kNoBody = 0;
 const IceVector3 kNoOffset;
 
-constexpr cGntWork::StartRecord kStarts[] = {{cGntWork::kPlaceOnGround, kBody}};
+constexpr cGntWork::StartRecord kStarts[] = {{cGntWork::kPlaceOnGround, kTestEnemyBody}};
 
 template <class W>
 IceWorkBase* make(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
@@ -44,7 +44,7 @@ cTestEnemy::cTestEnemy(const IceVector3& pos, uint32_t flags, uint32_t p1, uint3
 
 const cHitWork::MoveBody& cTestEnemy::getMoveBody()
 {
-    return kBody;
+    return kTestEnemyBody;
 }
 
 const IceObjAdjust::Shape& cTestEnemy::getAdjustShape()
@@ -102,7 +102,7 @@ cTestBoss::cTestBoss(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_
 
 const cHitWork::MoveBody& cTestBoss::getMoveBody()
 {
-    return kBody;
+    return kTestEnemyBody;
 }
 
 const IceObjAdjust::Shape& cTestBoss::getAdjustShape()

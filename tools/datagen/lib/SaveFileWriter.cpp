@@ -14,7 +14,7 @@ namespace datagen
 namespace
 {
 constexpr size_t kFileSize = 4096;
-constexpr size_t kHeaderSize = 16;
+constexpr size_t kSaveFileWriterHeaderSize = 16;
 
 struct KindInfo
 {
@@ -204,7 +204,7 @@ std::vector<uint8_t> writeSaveFile(const SaveFileDesc& desc)
     {
         return std::vector<uint8_t>(kFileSize, 0);
     }
-    std::vector<uint8_t> block(kFileSize - kHeaderSize, 0);
+    std::vector<uint8_t> block(kFileSize - kSaveFileWriterHeaderSize, 0);
     std::copy(desc.body.begin(), desc.body.end(), block.begin());
     const size_t damaged = desc.damagedByte % info.bodyLength;
     const uint16_t plainSum = saveChecksum(std::span(block).first(info.bodyLength));

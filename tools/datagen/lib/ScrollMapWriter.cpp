@@ -12,7 +12,7 @@ namespace datagen
 {
 namespace
 {
-constexpr uint32_t kHeaderSize = 88;
+constexpr uint32_t kScrollMapWriterHeaderSize = 88;
 constexpr uint32_t kHeaderSizeChipAnime = 108;
 constexpr uint32_t kAnimeNodeSize = 20;
 constexpr uint32_t kFrameSize = 4;
@@ -169,7 +169,7 @@ bool writeScrollMap(const ScrollMapDesc& map, std::vector<uint8_t>& out, std::st
 {
     ScrollMapLayout at;
     IceByteWriter w;
-    const uint32_t headerSize = map.chipAnimeHeader ? kHeaderSizeChipAnime : kHeaderSize;
+    const uint32_t headerSize = map.chipAnimeHeader ? kHeaderSizeChipAnime : kScrollMapWriterHeaderSize;
     w.writeU32(headerSize);
     w.writeU32(0);
     w.writeU32(kAnimeNodeSize);

@@ -11,7 +11,7 @@ namespace datagen
 {
 namespace
 {
-constexpr uint32_t kHeaderSize = 20;
+constexpr uint32_t kSetDataWriterHeaderSize = 20;
 constexpr uint32_t kDescriptorSize = 24;
 constexpr uint32_t kPlacementSize = 32;
 constexpr uint32_t kNodeSize = 24;
@@ -51,7 +51,7 @@ bool writeSetData(const SetDataDesc& desc, std::vector<uint8_t>& out, std::strin
         return false;
     }
     const auto layerCount = static_cast<uint32_t>(desc.layers.size());
-    uint32_t at = kHeaderSize + layerCount * kDescriptorSize;
+    uint32_t at = kSetDataWriterHeaderSize + layerCount * kDescriptorSize;
     std::vector<uint32_t> types(layerCount);
     std::vector<uint32_t> placements(layerCount);
     std::vector<uint32_t> placementCounts(layerCount);

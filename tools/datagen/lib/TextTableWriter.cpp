@@ -11,7 +11,7 @@ namespace datagen
 namespace
 {
 constexpr uint32_t kTreeOffset = 4;
-constexpr uint32_t kNodeSize = 16;
+constexpr uint32_t kTextTableWriterNodeSize = 16;
 
 std::string keyOf(const TextTableEntry& entry)
 {
@@ -64,7 +64,7 @@ bool writeTextTable(const std::vector<TextTableEntry>& entries, std::vector<uint
     }
     IceByteWriter writer;
     writer.writeU32(kTreeOffset);
-    size_t textOffset = kTreeOffset + nodes.size() * kNodeSize;
+    size_t textOffset = kTreeOffset + nodes.size() * kTextTableWriterNodeSize;
     for (const SearchTreeNode& node : nodes)
     {
         writer.writeU32(node.key);

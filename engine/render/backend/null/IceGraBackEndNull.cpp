@@ -9,11 +9,13 @@
 namespace
 {
 // What the null device holds for a device object: its bytes for buffers and textures, nothing for the rest.
+// The bytes start as zeros from calloc (IceSharedBufferBase), so a large texture of which little is ever
+// written, such as the font atlas every game start makes, costs only the pages written.
 class IceGraNullObj : public IceGraDevObj
 {
 public:
-    explicit IceGraNullObj(size_t size) : bytes(size, 0) {}
-    std::vector<uint8_t> bytes;
+    explicit IceGraNullObj(size_t size) : bytes(static_cast<uint32_t>(size), true) {}
+    IceSharedBufferBase bytes;
 };
 
 IceGraDevObjPtr makeObject(size_t size = 0)
@@ -21,10 +23,11 @@ IceGraDevObjPtr makeObject(size_t size = 0)
     return std::make_unique<IceGraNullObj>(size);
 }
 
-std::vector<uint8_t>& bytesIn(IceGraDevObj& object)
+std::span<uint8_t> bytesIn(IceGraDevObj& object)
 {
     // Every object in a record executed by this back end was made by makeObject.
-    return static_cast<IceGraNullObj&>(object).bytes;
+    IceSharedBufferBase& bytes = static_cast<IceGraNullObj&>(object).bytes;
+    return {bytes.data(), bytes.size()};
 }
 
 template <class THandle> int32_t serialOf(const THandle* handle)
@@ -108,10 +111,14 @@ uint32_t IceGraBackEndNull::count(int32_t id) const
     return id >= 0 && id < IceGraCmd::kCmdCount ? mCounts[id] : 0;
 }
 
-const std::vector<uint8_t>* IceGraBackEndNull::bytesOf(const IceGraDevObj* object)
+std::span<const uint8_t> IceGraBackEndNull::bytesOf(const IceGraDevObj* object)
 {
     const auto* null = dynamic_cast<const IceGraNullObj*>(object);
-    return null != nullptr && !null->bytes.empty() ? &null->bytes : nullptr;
+    if (null == nullptr)
+    {
+        return {};
+    }
+    return {null->bytes.data(), null->bytes.size()};
 }
 
 IceGraBackEndNull::TraceEntry& IceGraBackEndNull::note(const IceGraCmd::Cmd& cmd, int32_t serial)
@@ -240,7 +247,7 @@ void IceGraBackEndNull::noteBufferWrite(const IceGraCmd::Cmd& cmd, const IceShar
     {
         return;
     }
-    std::vector<uint8_t>& dest = bytesIn(*object);
+    const std::span<uint8_t> dest = bytesIn(*object);
     e.i[1] = static_cast<int32_t>(
         writeBufferBytes(bytes, dest.data(), static_cast<uint32_t>(dest.size()), keptCopy));
 }
@@ -415,7 +422,7 @@ void IceGraBackEndNull::onWriteTex(IceSGraEng::CmdWriteTex& cmd)
         return;
     }
     const size_t pitch = static_cast<size_t>(h->width) * 4u;
-    std::vector<uint8_t>& pixels = bytesIn(*h->texture);
+    const std::span<uint8_t> pixels = bytesIn(*h->texture);
     copyTexRows(write,
                 pixels.data() + static_cast<size_t>(write.top) * pitch + static_cast<size_t>(write.left) * 4u,
                 static_cast<uint32_t>(pitch));

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class IceGraDevObj;
@@ -57,9 +58,9 @@ public:
     /// Resets run, by CmdReset or by a flip after a loss.
     uint32_t resetCount() const { return mResetCount; }
 
-    /// The bytes a null buffer or texture holds (textures row by row, width × 4 bytes per row); null for
+    /// The bytes a null buffer or texture holds (textures row by row, width × 4 bytes per row); empty for
     /// an object without bytes or for none.
-    static const std::vector<uint8_t>* bytesOf(const IceGraDevObj* object);
+    static std::span<const uint8_t> bytesOf(const IceGraDevObj* object);
 
 private:
     static HandlerTable makeTable();
