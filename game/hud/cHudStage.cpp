@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceNameHash.h"
+#include "engine/world/IceScroll.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cSystemData.h"
 #include "game/framework/sDataManager.h"
@@ -12,6 +13,11 @@
 #include "game/hud/cHudStgPlVitalGauge.h"
 
 #include <algorithm>
+
+// A stage map's layers whose flag byte has its top bit clear draw at this priority over all below it, and the
+// data set's maps fill them with opaque chips: a band drawn under them is hidden.
+static_assert(cHudStage::kDrawLayer == IceScroll::kPriorityBack + 1,
+              "the band is drawn just over a stage map's layers");
 
 namespace
 {
