@@ -74,27 +74,24 @@ class IceHostInputSDL final : public IceHostInput
 public:
     IceHostInputSDL()
     {
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
         {
-            return;
-        }
-        mSubsystemOpen = true;
-        const int count = SDL_NumJoysticks();
-        for (int i = 0; i < count; ++i)
-        {
-            openPad(i);
+            mSubsystemOpen = true;
+            const int count = SDL_NumJoysticks();
+            for (int i = 0; i < count; ++i)
+            {
+                openPad(i);
+            }
         }
         // The states SDL keeps are only what is down when the frame reads them; the presses come from its
-        // events, seen as they are queued, whoever drains the queue.
+        // events, seen as they are queued, whoever drains the queue. Keys and mouse buttons have them without
+        // pads too.
         SDL_AddEventWatch(&IceHostInputSDL::watchPresses, this);
     }
 
     ~IceHostInputSDL() override
     {
-        if (mSubsystemOpen)
-        {
-            SDL_DelEventWatch(&IceHostInputSDL::watchPresses, this);
-        }
+        SDL_DelEventWatch(&IceHostInputSDL::watchPresses, this);
         for (Pad& pad : mPads)
         {
             if (pad.controller != nullptr)
