@@ -236,6 +236,9 @@ void cHudStage::createPartyFaces()
     endChild(mFaceCursor);
     cHudStgPlFaceCursor* cursor = new cHudStgPlFaceCursor;
     cursor->setDrawLayer(kDrawLayer);
+    // Hidden until it is put on a face: a character in play with no face in the row (stage 9's lone
+    // player beside the members he meets there) would otherwise leave it marking nothing mid-band.
+    cursor->setVisible(false);
     addChildWork(cursor, nullptr);
     mFaceCursor = cursor;
 }

@@ -286,6 +286,9 @@ TEST_F(cHudStageBandTest, TheSettersActOnMembersPresentOnly)
     cHudStgPlFaceCursor* cursor = hud->getFaceCursor();
     ASSERT_NE(cursor, nullptr);
     EXPECT_FLOAT_EQ(posOf(cursor).x, 0.0f) << "the cursor waits at the origin";
+    EXPECT_FALSE(cursor->getOwnVisible()) << "hidden until it is put on a face";
+    hud->setFaceCursor(1, true);
+    EXPECT_FALSE(cursor->getOwnVisible()) << "a character in play without a face in the row marks none";
 
     hud->setFaceCursor(2, true);
     EXPECT_FLOAT_EQ(posOf(cursor).x, -64.0f);

@@ -298,7 +298,9 @@ std::ostream& operator<<(std::ostream& out, const cHudSeen& s)
     {
         out << " " << member;
     }
-    return out << ")}";
+    return out << "), character " << s.inPlay << (s.inPlayFace ? " with" : " without") << " a face"
+               << (s.inPlayAlive ? "" : ", no life") << ", cursor " << (s.cursorShown ? "shown" : "hidden")
+               << (s.cursorOnFace ? " on it" : "") << "}";
 }
 
 cHudSeen readHud()
@@ -338,6 +340,19 @@ cHudSeen readHud()
             seen.party.push_back(member);
         }
     }
+    seen.inPlay = player->getCharacter();
+    cHudStgPlCharacterIcon* face = hud->getPartyIcon(seen.inPlay);
+    cHudStgPlFaceCursor* cursor = hud->getFaceCursor();
+    seen.inPlayFace = face != nullptr;
+    seen.inPlayAlive = record != nullptr && seen.inPlay >= 0 && seen.inPlay < cGameData::kMemberCount &&
+                       record->getMember(seen.inPlay).life != 0;
+    seen.cursorShown = cursor != nullptr && cursor->getOwnVisible();
+    if (face != nullptr && cursor != nullptr)
+    {
+        const IceVector3 at = face->getMotion().getPosition();
+        const IceVector3 on = cursor->getMotion().getPosition();
+        seen.cursorOnFace = at.x == on.x && at.y == on.y;
+    }
     return seen;
 }
 
@@ -361,6 +376,8 @@ void expectShowsTheGame(const cHudSeen& seen, const std::string& where)
     EXPECT_EQ(seen.weaponPoints, static_cast<uint32_t>(std::max(seen.gameWeaponPoints, 0)))
         << where << ": " << seen;
     EXPECT_EQ(seen.faces, seen.party) << where << ": " << seen;
+    EXPECT_EQ(seen.cursorShown, seen.inPlayFace && seen.inPlayAlive) << where << ": " << seen;
+    EXPECT_TRUE(!seen.inPlayFace || seen.cursorOnFace) << where << ": " << seen;
 }
 
 void noteBanner(cBannerSeen& seen)

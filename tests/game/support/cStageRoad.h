@@ -206,6 +206,13 @@ struct cHudSeen
     /// The party row's faces (their characters), and the party as the record in use has it.
     std::vector<int32_t> faces;
     std::vector<int32_t> party;
+    /// The character in play: whether the row has its face and the record gives it life; whether the face
+    /// cursor is shown, and whether it sits on that face.
+    int32_t inPlay = -1;
+    bool inPlayFace = false;
+    bool inPlayAlive = false;
+    bool cursorShown = false;
+    bool cursorOnFace = false;
 };
 std::ostream& operator<<(std::ostream& out, const cHudSeen& s);
 /// The HUD of the stage's event now; `hud` is false without the HUD's parts or a player.
@@ -213,7 +220,8 @@ cHudSeen readHud();
 /// Checks that `seen` shows what the game held then (`where` names the frame in the failure): the score (a
 /// score row exactly when no boss rush runs), the lives besides the one in play (the infinite sign exactly in
 /// the casual style), one gauge cell a point of the maximum vital with the vital its target, the player's
-/// weapon points and a face for each member of the party.
+/// weapon points, a face for each member of the party and the cursor on the face of the character in play
+/// while it lives (none when the row has no face for it).
 void expectShowsTheGame(const cHudSeen& seen, const std::string& where);
 /// How the HUD's band across the top of the screen looks in a picture: the share of its pixels that are
 /// black (the band's frame) and how many are bright (its words, digits and gauge).
