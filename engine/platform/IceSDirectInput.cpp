@@ -113,7 +113,9 @@ void IceSDirectInput::applyPadState(const IceHostPadState& state, IceSInputEng::
 {
     for (int32_t i = 0; i < IceHostPadState::kButtonCount; ++i)
     {
-        setButton(device, i, (state.buttons[i] & IceHostPadState::kButtonDown) != 0);
+        // A button pressed and let go since the last frame still reads held for this one frame.
+        const bool pressed = (state.pressed >> i & 1u) != 0;
+        setButton(device, i, (state.buttons[i] & IceHostPadState::kButtonDown) != 0 || pressed);
     }
     for (const AxisButtons& row : kAxisButtons)
     {

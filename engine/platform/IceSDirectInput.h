@@ -35,7 +35,8 @@ public:
     /// being taken back, reads as a pad at rest: nothing held, hat centred.
     void poll();
 
-    /// Writes one reading into a pad device: buttons 0..47 shift into previous, the analog values follow.
+    /// Writes one reading into a pad device: buttons 0..47 shift into previous, the analog values follow. A
+    /// button the reading marks as pressed since the last frame reads held, even when it is up again.
     static void applyPadState(const IceHostPadState& state, IceSInputEng::IceDevice& device);
 
     int32_t padCount() const { return static_cast<int32_t>(mPads.size()); }

@@ -83,30 +83,34 @@ IceSInputEng::IceDevice& IceSInputEng::addDevice(int32_t id, const std::string& 
 
 void IceSInputEng::update()
 {
-    if (mPaused != 0)
-    {
-        return;
-    }
-    if (mActive == 0)
+    if (mPaused == 0 && mActive == 0)
     {
         releaseAll();
-        return;
     }
-    pollKeyboard();
-    if (IceSDirectInput* pads = IceSDirectInput::instance())
+    else if (mPaused == 0)
     {
-        pads->poll();
+        pollKeyboard();
+        if (IceSDirectInput* pads = IceSDirectInput::instance())
+        {
+            pads->poll();
+        }
+        updateRepeats();
     }
-    updateRepeats();
+    // Every frame, read or not: a press the game did not read now must not surface frames later.
+    mHost->forgetPresses();
 }
 
+// A key pressed and let go since the last frame reads held for this one frame, so a tap shorter than a frame
+// (a busy machine's long frame) is still one press. Only a press after the last reading is kept, so a held
+// key never reads a second press.
 void IceSInputEng::pollKeyboard()
 {
     IceDevice& keyboard = mDevices[kKeyboardId];
     for (int32_t i = 0; i < kPolledKeyCount; ++i)
     {
+        const int32_t vk = virtualKeyFromKeyIndex(i);
         keyboard.previous[i] = keyboard.current[i];
-        keyboard.current[i] = isKeyHeld(i) ? 1 : 0;
+        keyboard.current[i] = isKeyHeld(i) || (vk != 0 && mHost->wasKeyPressed(vk)) ? 1 : 0;
     }
 }
 

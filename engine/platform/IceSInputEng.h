@@ -12,8 +12,10 @@
 class IceHostInput;
 
 /// The state of every input device and the queues of input events. Once a frame `update` polls the keyboard,
-/// the mouse buttons and the pads and derives each button's held, pressed and repeat state; between frames
-/// the window appends key, text and mouse events, which the widget engine drains.
+/// the mouse buttons and the pads and derives each button's held, pressed and repeat state; a button the host
+/// saw go down since the last frame reads held for that frame even when it is up again, so a press and
+/// release between two frames is one press. Between frames the window appends key, text and mouse events,
+/// which the widget engine drains.
 ///
 /// Devices: 0 is the keyboard (with the mouse buttons), 16 + n the n-th pad found at start-up.
 class IceSInputEng : public IceTSingleton<IceSInputEng>

@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceNameHash.h"
+#include "engine/world/IceScroll.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cSystemData.h"
 #include "game/framework/sDataManager.h"
@@ -12,6 +13,11 @@
 #include "game/hud/cHudStgPlVitalGauge.h"
 
 #include <algorithm>
+
+// A stage map's layers whose flag byte has its top bit clear draw at this priority over all below it, and the
+// data set's maps fill them with opaque chips: a band drawn under them is hidden.
+static_assert(cHudStage::kDrawLayer == IceScroll::kPriorityBack + 1,
+              "the band is drawn just over a stage map's layers");
 
 namespace
 {
@@ -230,6 +236,9 @@ void cHudStage::createPartyFaces()
     endChild(mFaceCursor);
     cHudStgPlFaceCursor* cursor = new cHudStgPlFaceCursor;
     cursor->setDrawLayer(kDrawLayer);
+    // Hidden until it is put on a face: a character in play with no face in the row (stage 9's lone
+    // player beside the members he meets there) would otherwise leave it marking nothing mid-band.
+    cursor->setVisible(false);
     addChildWork(cursor, nullptr);
     mFaceCursor = cursor;
 }

@@ -21,8 +21,10 @@ class cHudStage : public cHudWork
 public:
     static constexpr int32_t kTypeIndex = 3;
     static constexpr int32_t kSceneLayer = 19;
-    /// Every picture of the band.
-    static constexpr int32_t kDrawLayer = 10;
+    /// Every picture of the band: just over a stage map's layers drawn in front (16), which would hide it,
+    /// and under all that is drawn over them (the player from 18, items, windows, the endings' pictures, the
+    /// screen masks and the stage banner).
+    static constexpr int32_t kDrawLayer = 17;
     static constexpr int32_t kPartySlots = 4;
     /// Placement, pixels, each relative to the band (y upward).
     static inline const IceVector3 kPosition = {0.0f, 103.0f, 0.0f};

@@ -9,7 +9,8 @@
 #include <vector>
 
 /// An input host driven by the test: keys are set down by virtual key, pads are listed with a name and a
-/// reading, and a pad can be made to fail its reads.
+/// reading, and a pad can be made to fail its reads. A press the host saw since the last frame is a key in
+/// `keysPressed` or a bit of a pad reading's `pressed`; the input engine's forgetPresses clears both.
 class FakeHostInput final : public IceHostInput
 {
 public:
@@ -25,6 +26,15 @@ public:
     };
 
     bool isKeyDown(int32_t virtualKey) const override { return keysDown.count(virtualKey) != 0; }
+    bool wasKeyPressed(int32_t virtualKey) const override { return keysPressed.count(virtualKey) != 0; }
+    void forgetPresses() override
+    {
+        keysPressed.clear();
+        for (Pad& pad : pads)
+        {
+            pad.state.pressed = 0;
+        }
+    }
     int32_t padCount() const override { return static_cast<int32_t>(pads.size()); }
     std::string padName(int32_t pad) const override { return pads.at(pad).name; }
     void updatePads() override { ++padUpdates; }
@@ -64,6 +74,7 @@ public:
     }
 
     std::set<int32_t> keysDown;
+    std::set<int32_t> keysPressed;
     std::vector<Pad> pads;
     int32_t padUpdates = 0;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the input engine asks of the operating system: the up/down state of a key by virtual-key number, and
-// the game pads, enumerated once, each read as a joystick state in the classic Windows shape. Nothing of the
+// the game pads, enumerated once, each read as a joystick state in the classic Windows shape; besides the
+// states, the presses since the last frame, so a key tapped between two frames is not lost. Nothing of the
 // library behind it crosses this line.
 
 #include <cstdint>
@@ -25,6 +26,10 @@ struct IceHostPadState
     uint32_t hat[4] = {kHatCentred, kHatCentred, kHatCentred, kHatCentred};
     /// High bit set while the button is down.
     uint8_t buttons[kButtonCount] = {};
+    /// Bit n set when button n went down since the host last forgot its presses
+    /// (IceHostInput::forgetPresses), down now or not: a press and release between two readings shows here
+    /// alone.
+    uint32_t pressed = 0;
 };
 
 /// The operating-system side of input. Every operation has a harmless default (no key down, no pads), so a
@@ -40,6 +45,19 @@ public:
         (void)virtualKey;
         return false;
     }
+
+    /// True when the key or mouse button with this virtual-key number went down since the last forgetPresses,
+    /// even when it is up again: a tap shorter than a frame, which isKeyDown no longer sees. A held key's
+    /// repeats are not presses.
+    virtual bool wasKeyPressed(int32_t virtualKey) const
+    {
+        (void)virtualKey;
+        return false;
+    }
+
+    /// Forgets the presses kept so far: wasKeyPressed and the pads' pressed bits then speak only of presses
+    /// that come later. The input engine calls it once a frame, after its readings.
+    virtual void forgetPresses() {}
 
     /// Pads found when the host was opened; the list never changes afterwards.
     virtual int32_t padCount() const { return 0; }

@@ -153,6 +153,131 @@ TEST_F(IceSInputEngTest, KeyIndexZeroAndUnpolledIndicesNeverHold)
     EXPECT_FALSE(keyboard().isHeld(0));
 }
 
+// Presses the host saw between two frames, on each kind of button the engine polls: a key, a mouse button
+// (polled as a key) and a pad button.
+class IceSInputEngPressTest : public ::testing::Test
+{
+protected:
+    struct Button
+    {
+        const char* name;
+        int32_t device;
+        int32_t index;
+    };
+    static constexpr int32_t kIndexLeftMouse = 70;
+    static constexpr int32_t kPad = IceSInputEng::kFirstPadId;
+    static constexpr Button kButtons[] = {
+        {"key A", IceSInputEng::kKeyboardId, kIndexA},
+        {"left mouse button", IceSInputEng::kKeyboardId, kIndexLeftMouse},
+        {"pad button 2", kPad, 2},
+    };
+
+    IceSInputEngPressTest()
+    {
+        auto fake = std::make_unique<FakeHostInput>();
+        fake->addPad("Pad");
+        host = fake.get();
+        input = std::make_unique<IceSInputEng>(std::move(fake));
+    }
+
+    /// The host saw `button` go down since the last frame, and it is still down when `held`.
+    void pressed(const Button& button, bool held)
+    {
+        if (button.device == IceSInputEng::kKeyboardId)
+        {
+            const int32_t vk = IceSInputEng::virtualKeyFromKeyIndex(button.index);
+            host->keysPressed.insert(vk);
+            if (held)
+            {
+                host->keysDown.insert(vk);
+            }
+            return;
+        }
+        IceHostPadState& pad = host->pads[0].state;
+        pad.pressed |= 1u << button.index;
+        pad.buttons[button.index] = held ? IceHostPadState::kButtonDown : 0;
+    }
+    void released(const Button& button)
+    {
+        if (button.device == IceSInputEng::kKeyboardId)
+        {
+            host->keysDown.erase(IceSInputEng::virtualKeyFromKeyIndex(button.index));
+            return;
+        }
+        host->pads[0].state.buttons[button.index] = 0;
+    }
+    const IceSInputEng::IceDevice& device(const Button& button) const { return input->device(button.device); }
+    /// Runs `frames` frames; the presses they read.
+    int32_t pressesOver(const Button& button, int32_t frames)
+    {
+        int32_t presses = 0;
+        for (int32_t frame = 0; frame < frames; ++frame)
+        {
+            input->update();
+            presses += device(button).isPressed(button.index) ? 1 : 0;
+        }
+        return presses;
+    }
+
+    FakeHostInput* host = nullptr;
+    std::unique_ptr<IceSInputEng> input;
+};
+
+TEST_F(IceSInputEngPressTest, APressAndReleaseBetweenTwoFramesIsOnePressOnTheNextFrame)
+{
+    for (const Button& button : kButtons)
+    {
+        SCOPED_TRACE(button.name);
+        input->update();
+        pressed(button, false);
+        input->update();
+        EXPECT_TRUE(device(button).isPressed(button.index));
+        EXPECT_TRUE(device(button).isRepeat(button.index));
+        input->update();
+        EXPECT_FALSE(device(button).isHeld(button.index)) << "up again on the frame after";
+        EXPECT_EQ(pressesOver(button, 20), 0) << "the tap is not seen twice";
+    }
+}
+
+TEST_F(IceSInputEngPressTest, AButtonStillDownIsOnePressThenHeldWithoutASecond)
+{
+    for (const Button& button : kButtons)
+    {
+        SCOPED_TRACE(button.name);
+        pressed(button, true);
+        EXPECT_EQ(pressesOver(button, 1), 1);
+        EXPECT_EQ(pressesOver(button, 20), 0);
+        EXPECT_TRUE(device(button).isHeld(button.index));
+        released(button);
+        input->update();
+        EXPECT_FALSE(device(button).isHeld(button.index));
+        // Down again between frames: a new press.
+        pressed(button, true);
+        EXPECT_EQ(pressesOver(button, 5), 1);
+        released(button);
+        input->update();
+    }
+}
+
+TEST_F(IceSInputEngPressTest, ATapWhileInputIsPausedOrTheWindowInactiveIsNotSeenLater)
+{
+    for (const Button& button : kButtons)
+    {
+        SCOPED_TRACE(button.name);
+        input->setPaused(true);
+        pressed(button, false);
+        input->update();
+        input->setPaused(false);
+        EXPECT_EQ(pressesOver(button, 3), 0) << "paused";
+
+        input->setActive(false);
+        pressed(button, false);
+        input->update();
+        input->setActive(true);
+        EXPECT_EQ(pressesOver(button, 3), 0) << "inactive";
+    }
+}
+
 TEST(IceSInputEngKeys, VirtualKeysMapToKeyIndices)
 {
     struct Case

@@ -92,6 +92,7 @@ TEST(cStageFiveRoad, FromItsSaveDownTheShaftThroughBossFivesBattleToTheMapDemoTo
     EXPECT_TRUE((saved->getStageWord(kStageSix) >> cGameData::kStageReached & 1u) != 0) << "stage 6 reached";
     EXPECT_EQ(saved->getCurrentStage(), kStageSix);
     ASSERT_EQ(road.shots().size(), 1u);
+    expectHudBandDrawn(road.shots()[0], "stage 5");
     EXPECT_TRUE(road.shots()[0].keepFor("stage5-storm"));
     cBossKeeper::setVital(3);
 }

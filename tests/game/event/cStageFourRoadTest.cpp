@@ -101,6 +101,7 @@ TEST(cStageFourRoad, FromItsSaveThroughTheDropAndTheBossRoadToTheMapDemoTowardSt
     EXPECT_TRUE((saved->getStageWord(kStageFive) >> cGameData::kStageReached & 1u) != 0) << "stage 5 reached";
     EXPECT_EQ(saved->getCurrentStage(), kStageFive);
     ASSERT_EQ(road.shots().size(), 1u);
+    expectHudBandDrawn(road.shots()[0], "stage 4");
     EXPECT_TRUE(road.shots()[0].keepFor("stage4"));
     cBossKeeper::setVital(3);
 }

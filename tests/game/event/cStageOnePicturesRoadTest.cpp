@@ -67,6 +67,7 @@ TEST(cStageOnePicturesRoad, TheBannerOverTheUpperCorridorThenTheHudInPlayShowThe
         const cRoadRunner::cShot* shot = kept(road, index, name);
         ASSERT_NE(shot, nullptr) << name;
         EXPECT_GT(shot->middleLitShare(), 0.3) << name << ": the stage is drawn, not a black screen";
+        cStageRoad::expectHudBandDrawn(*shot, name);
     }
 }
 

@@ -152,6 +152,7 @@ TEST(cStageSevenRoad, FromItsSaveThroughTheBookAreaIntoTheBossRoadToTheMapDemoTo
         << "stage 8 reached";
     EXPECT_EQ(saved->getCurrentStage(), kStageEight);
     ASSERT_EQ(road.shots().size(), 1u);
+    expectHudBandDrawn(road.shots()[0], "stage 7");
     EXPECT_TRUE(road.shots()[0].keepFor("stage7-books"));
     cBossKeeper::setVital(3);
 }

@@ -94,6 +94,7 @@ TEST(cStageThreeRoad, FromItsSaveThroughTheDropAndTheBossRoadPastVekkelToTheMapD
     EXPECT_TRUE((saved->getStageWord(kStageFour) >> cGameData::kStageReached & 1u) != 0) << "stage 4 reached";
     EXPECT_EQ(saved->getCurrentStage(), kStageFour);
     ASSERT_EQ(road.shots().size(), 1u);
+    expectHudBandDrawn(road.shots()[0], "stage 3");
     EXPECT_TRUE(road.shots()[0].keepFor("stage3-boss"));
     cBossKeeper::setVital(3);
 }

@@ -88,6 +88,7 @@ TEST(cStageTwoRoad, FromItsSaveThroughTheFloodAndTheBossRoadToTheMapDemoTowardSt
     EXPECT_EQ(saved->getCurrentStage(), kStageThree);
     ASSERT_EQ(road.shots().size(), 1u);
     EXPECT_GT(road.shots()[0].middleLitShare(), 0.5);
+    expectHudBandDrawn(road.shots()[0], "stage 2");
     EXPECT_TRUE(road.shots()[0].keepFor("stage2-flood"));
     cWeakBossTwo::setVital(3);
 }

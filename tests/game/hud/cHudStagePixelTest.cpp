@@ -5,6 +5,7 @@
 
 #include "game/event/cEventBase.h"
 
+#include "engine/world/IceScroll.h"
 #include "game/hud/cHudGameBg.h"
 #include "game/hud/cHudStage.h"
 #include "game/hud/cHudStart.h"
@@ -180,6 +181,29 @@ TEST_F(cHudStagePixelTest, TheEventsPushesLandWhereTheBandPlacesThem)
     }
     // The cursor: an orange bar 10 below the face of the character in play (character 0, alive).
     EXPECT_NE(hex(bandPixel(-112 - 6, 11 - 10)), hex(kBlack)) << "the cursor under the first face";
+}
+
+// A stage map's layers whose flag byte has its top bit clear draw at their own priority over all drawn below
+// it, and the data set fills them with opaque chips: the band shows over such a layer all the same.
+TEST_F(cHudStagePixelTest, TheBandShowsOverAStageMapsLayersDrawnInFront)
+{
+    cScene* scene = manager()->getTopScene();
+    duringFrameIn(
+        scene,
+        [&]
+        {
+            place(new cHudGameBg(0, cHudGameBg::kPictureBg), cHudStage::kSceneLayer)
+                ->setDrawLayer(IceScroll::kPriorityBack);
+            auto* hud = place(new cHudStage, cHudStage::kSceneLayer);
+            hud->createFrame();
+            hud->createLivesCounter(2, false);
+        });
+    step(2);
+    capture("cHudStageOverTheMapPixelTest");
+    EXPECT_EQ(hex(bandPixel(0, 9 + 16)), hex(kBlack)) << "the band's frame";
+    EXPECT_EQ(hex(bandPixel(60, -3)), hex(kBlack)) << "the band's frame where no row is";
+    EXPECT_TRUE(lightNear(-184 + 44, 103.0f - 1.0f, 3.0f, 0x70)) << "the lives row's first digit";
+    EXPECT_EQ(hex(bandPixel(0, 9 - 27)), hex(kBackdrop)) << "the map below the band";
 }
 
 TEST_F(cHudStagePixelTest, TheBannersFrameAndNameSitAtYSixOnceIn)

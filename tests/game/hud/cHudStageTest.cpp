@@ -105,12 +105,12 @@ TEST_F(cHudStageBandTest, BuildsEveryRowWhereThePlacementPutsIt)
     EXPECT_FLOAT_EQ(hud->getFrame()->getMotion().getValue(IceObjMotion::kScaleY), 3.125f);
     EXPECT_FLOAT_EQ(hud->getFrame()->getMotion().getValue(IceObjMotion::kModR), 0.0f);
     EXPECT_EQ(hud->getFrame()->getSeq().getObjSeq()->getCurrentHash(), IceNameHash("Debug"));
-    EXPECT_EQ(hud->getFrame()->getSeq().getObjSeq()->getLayer(), 10);
+    EXPECT_EQ(hud->getFrame()->getSeq().getObjSeq()->getLayer(), cHudStage::kDrawLayer);
 
     ASSERT_NE(hud->getLifeGauge(), nullptr);
     EXPECT_FLOAT_EQ(posOf(hud->getLifeGauge()).x, -196.0f);
     EXPECT_EQ(hud->getLifeGauge()->getCellCount(), 8);
-    EXPECT_EQ(hud->getLifeGauge()->getDrawLayer(), 10);
+    EXPECT_EQ(hud->getLifeGauge()->getDrawLayer(), cHudStage::kDrawLayer);
 
     struct Row
     {
@@ -137,21 +137,21 @@ TEST_F(cHudStageBandTest, BuildsEveryRowWhereThePlacementPutsIt)
         EXPECT_FLOAT_EQ(xOf(r.row->getDigit(0)), r.firstDigitX);
         EXPECT_FLOAT_EQ(xOf(r.row->getDigit(1)), r.firstDigitX + 8.0f);
         EXPECT_EQ(cellsOf(*r.row), r.cells);
-        EXPECT_EQ(r.row->getDrawLayer(), 10);
+        EXPECT_EQ(r.row->getDrawLayer(), cHudStage::kDrawLayer);
         ASSERT_EQ(r.row->getLabelCount(), static_cast<int32_t>(r.labels.size()));
         for (int32_t i = 0; i < r.row->getLabelCount(); ++i)
         {
             EXPECT_EQ(r.row->getLabelPart(i)->getCurrentHash(), IceNameHash(r.labels[i].first)) << i;
             EXPECT_FLOAT_EQ(xOf(r.row->getLabelPart(i)), r.labels[i].second) << r.labels[i].first;
-            EXPECT_EQ(r.row->getLabelPart(i)->getLayer(), 10) << r.labels[i].first;
+            EXPECT_EQ(r.row->getLabelPart(i)->getLayer(), cHudStage::kDrawLayer) << r.labels[i].first;
         }
     }
     ASSERT_NE(hud->getFaceCursor(), nullptr);
     EXPECT_EQ(hud->getFaceCursor()->getCursor()->getCurrentHash(), IceNameHash("Cursor"));
-    EXPECT_EQ(hud->getFaceCursor()->getCursor()->getLayer(), 10);
+    EXPECT_EQ(hud->getFaceCursor()->getCursor()->getLayer(), cHudStage::kDrawLayer);
     ASSERT_NE(hud->getPartyIcon(0), nullptr);
-    EXPECT_EQ(hud->getPartyIcon(0)->getFaceIcon()->getFace()->getLayer(), 10);
-    EXPECT_EQ(hud->getPartyIcon(0)->getWeaponIcon()->getIcon(0)->getLayer(), 10);
+    EXPECT_EQ(hud->getPartyIcon(0)->getFaceIcon()->getFace()->getLayer(), cHudStage::kDrawLayer);
+    EXPECT_EQ(hud->getPartyIcon(0)->getWeaponIcon()->getIcon(0)->getLayer(), cHudStage::kDrawLayer);
     EXPECT_EQ(hud->getClockDigits(), nullptr) << "the band has no clock";
     hud->setPlayTime(1000.0f);
 }
@@ -286,6 +286,9 @@ TEST_F(cHudStageBandTest, TheSettersActOnMembersPresentOnly)
     cHudStgPlFaceCursor* cursor = hud->getFaceCursor();
     ASSERT_NE(cursor, nullptr);
     EXPECT_FLOAT_EQ(posOf(cursor).x, 0.0f) << "the cursor waits at the origin";
+    EXPECT_FALSE(cursor->getOwnVisible()) << "hidden until it is put on a face";
+    hud->setFaceCursor(1, true);
+    EXPECT_FALSE(cursor->getOwnVisible()) << "a character in play without a face in the row marks none";
 
     hud->setFaceCursor(2, true);
     EXPECT_FLOAT_EQ(posOf(cursor).x, -64.0f);

@@ -1,3 +1,4 @@
+#include "game/event/cEventBase.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cSceneManager.h"
 #include "game/framework/sApplication.h"
@@ -19,8 +20,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,6 +127,23 @@ const cScene* topScene()
 int32_t topId()
 {
     return mainScenes() != nullptr ? mainScenes()->getTopId() : 0;
+}
+
+/// A wait for the running stage to be past its start: its state seen starting, then in play with its player.
+std::function<bool()> pastItsStart()
+{
+    auto started = std::make_shared<bool>(false);
+    return [started]
+    {
+        const cEventBase* event = cStageRoad::stageEvent();
+        if (event == nullptr)
+        {
+            return false;
+        }
+        *started = *started || event->getStageState() == cEventBase::kStageStarting;
+        return *started && event->getStageState() == cEventBase::kStagePlay &&
+               cStageRoad::stagePlayer() != nullptr;
+    };
 }
 
 void down(cRoadRunner& road, int32_t times)
@@ -250,9 +270,12 @@ TEST(cSceneTitleRoad, TheBossRushHubIsWalkedToItsWarpAndKeepsTheSaveFiles)
     down(road, 1);
     road.press(kDecide);
     road.waitForScene(cSceneStage::kSceneId);
+    road.waitUntil(pastItsStart(), kTitleRoadFrames);
+    road.call([] { cStageRoad::expectShowsTheGame(cStageRoad::readHud(), "the hub"); });
     road.waitFrames(240);
     road.shoot();
-    // Walked right into the warp stone: the wipe, then stage 1's boss room in a stage scene of its own.
+    // Walked right into the warp stone: the wipe, then stage 1's boss room in a stage scene of its own, with
+    // the band up once its start is over.
     const cScene* hubScene = nullptr;
     road.call([&] { hubScene = topScene(); });
     road.hold(kRight);
@@ -260,6 +283,8 @@ TEST(cSceneTitleRoad, TheBossRushHubIsWalkedToItsWarpAndKeepsTheSaveFiles)
         [&] { return topScene() != hubScene && topScene() != nullptr && topId() == cSceneStage::kSceneId; },
         kTitleRoadFrames);
     road.release(kRight);
+    road.waitUntil(pastItsStart(), kTitleRoadFrames);
+    road.call([] { cStageRoad::expectShowsTheGame(cStageRoad::readHud(), "stage 1's boss room"); });
     road.waitFrames(30);
     ASSERT_TRUE(road.runWithin(kTitleRoadFrames * 2)) << road.traceText();
 
@@ -278,4 +303,5 @@ TEST(cSceneTitleRoad, TheBossRushHubIsWalkedToItsWarpAndKeepsTheSaveFiles)
         }
     }
     EXPECT_GT(orange, 100) << "the player is drawn in the hub " << hub.file;
+    cStageRoad::expectHudBandDrawn(hub, "the hub");
 }

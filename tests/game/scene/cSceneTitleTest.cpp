@@ -251,6 +251,22 @@ TEST_F(cSceneTitleTest, GameStartLeavesForSaveSelectAndComesBackToANewTitleScene
     ASSERT_TRUE(runUntil([this] { return titleScene() != nullptr && titleScene()->getTitle() != nullptr; }, kLimit));
 }
 
+// A tap shorter than a frame (pressed and let go between two frames, as a busy machine's long frames let
+// happen) moves the cursor one row and chooses the entry under it.
+TEST_F(cSceneTitleTest, TapsBetweenTwoFramesMoveTheCursorOneRowAndChoose)
+{
+    pushTitle();
+    cSubTitle* title = toMenu();
+    ASSERT_NE(title, nullptr);
+    const int32_t row = title->getCursor();
+    script(frame() + 1, cSubTitle::kButtonDown, cAction::kTap);
+    step(30);
+    EXPECT_EQ(title->getCursor(), row + 1);
+    ASSERT_EQ(title->itemAt(title->getCursor()), cSubTitle::kItemOptions);
+    script(frame() + 1, cSubTitle::kButtonDecide, cAction::kTap);
+    ASSERT_TRUE(runUntil([] { return cVisitScene::sBuilds == 1; }, kLimit));
+}
+
 // The boss rush plays its own record: the save slots, the current slot and the files stay as they were.
 TEST_F(cSceneTitleTest, TheBossRushLeavesTheSlotsAndTheCurrentSlotAlone)
 {

@@ -16,15 +16,15 @@ void cInputScript::addCode(int32_t frame, int32_t code, cAction action, cDevice 
     mScript.emplace(frame, cScripted{code, action, device, true});
 }
 
-void cInputScript::set(FakeHostInput& input, const cScripted& s, bool down)
+void cInputScript::set(FakeHostInput& input, const cScripted& s, cAction action)
 {
     if (s.raw)
     {
-        setCode(input, s.device, s.button, down);
+        setCode(input, s.device, s.button, action);
     }
     else
     {
-        setButton(input, s.device, s.button, down);
+        setButton(input, s.device, s.button, action);
     }
 }
 
@@ -34,18 +34,20 @@ void cInputScript::clear()
     mReleases.clear();
 }
 
-void cInputScript::setButton(FakeHostInput& input, cDevice device, int32_t button, bool down)
+void cInputScript::setButton(FakeHostInput& input, cDevice device, int32_t button, cAction action)
 {
     const sApplication* app = sApplication::instance();
     ASSERT_NE(app, nullptr);
     const sApplication::cButtonCodes& codes = device == cDevice::kKeyboard ? app->keyCodes(button)
                                                                           : app->padCodes(button);
     ASSERT_GT(codes.count, 0);
-    setCode(input, device, codes.codes[0], down);
+    setCode(input, device, codes.codes[0], action);
 }
 
-void cInputScript::setCode(FakeHostInput& input, cDevice device, int32_t code, bool down)
+void cInputScript::setCode(FakeHostInput& input, cDevice device, int32_t code, cAction action)
 {
+    const bool down = action == cAction::kHold || action == cAction::kPress;
+    const bool tapped = action == cAction::kTap;
     if (device == cDevice::kKeyboard)
     {
         const int32_t vk = IceSInputEng::virtualKeyFromKeyIndex(code);
@@ -58,15 +60,22 @@ void cInputScript::setCode(FakeHostInput& input, cDevice device, int32_t code, b
         {
             input.keysDown.erase(vk);
         }
+        if (tapped)
+        {
+            input.keysPressed.insert(vk);
+        }
         return;
     }
     ASSERT_FALSE(input.pads.empty()) << "no pad connected";
     IceHostPadState& state = input.pads[0].state;
     // Pad codes: 0-31 buttons, 32-35 the left stick (left, right, up, down), 36/37 the Z axis, 44-47 the hat.
     constexpr int32_t kFull = 127;
+    ASSERT_TRUE(!tapped || code < IceHostPadState::kButtonCount)
+        << "pad code " << code << " cannot be tapped";
     if (code < IceHostPadState::kButtonCount)
     {
         state.buttons[code] = down ? IceHostPadState::kButtonDown : 0;
+        state.pressed |= tapped ? 1u << code : 0u;
     }
     else if (code == 32 || code == 33)
     {
@@ -92,7 +101,7 @@ void cInputScript::apply(int32_t frame, FakeHostInput& input)
     {
         if (it->first <= frame)
         {
-            set(input, it->second, false);
+            set(input, it->second, cAction::kRelease);
             it = mReleases.erase(it);
         }
         else
@@ -104,7 +113,7 @@ void cInputScript::apply(int32_t frame, FakeHostInput& input)
     for (auto it = first; it != last; ++it)
     {
         const cScripted& s = it->second;
-        set(input, s, s.action != cAction::kRelease);
+        set(input, s, s.action);
         if (s.action == cAction::kPress)
         {
             mReleases.emplace_back(frame + 1, s);

@@ -25,6 +25,9 @@ public:
         /// Down for this frame only.
         kPress,
         kRelease,
+        /// Pressed and let go between the frame before and this one: the host saw the press, yet nothing is
+        /// down when this frame reads (a tap shorter than a frame). Keys and pad buttons 0-31 only.
+        kTap,
     };
 
     /// Scripts `button` for frame `frame`.
@@ -45,10 +48,11 @@ private:
         /// `button` is a raw code, not a logical button.
         bool raw = false;
     };
-    /// Puts the logical button's first default code down or up.
-    static void setButton(FakeHostInput& input, cDevice device, int32_t button, bool down);
-    static void setCode(FakeHostInput& input, cDevice device, int32_t code, bool down);
-    static void set(FakeHostInput& input, const cScripted& s, bool down);
+    /// Puts the logical button's first default code down, up or tapped as `action` says (kHold and kPress
+    /// put it down).
+    static void setButton(FakeHostInput& input, cDevice device, int32_t button, cAction action);
+    static void setCode(FakeHostInput& input, cDevice device, int32_t code, cAction action);
+    static void set(FakeHostInput& input, const cScripted& s, cAction action);
 
     std::multimap<int32_t, cScripted> mScript;
     std::vector<std::pair<int32_t, cScripted>> mReleases;

@@ -30,6 +30,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -112,6 +113,15 @@ uint32_t cRoadRunner::cShot::rgb(int32_t x, int32_t y) const
     const uint8_t* p =
         &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4u];
     return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+}
+
+uint32_t cRoadRunner::cShot::screenRgb(float x, float y) const
+{
+    // As the main view fits the screen into the window, and keepShot cuts it out.
+    const float scale = std::min(static_cast<float>(width) / sApplication::kScreenWidth,
+                                 static_cast<float>(height) / sApplication::kScaleHeight);
+    return rgb(width / 2 + static_cast<int32_t>(std::floor(x * scale)),
+               height / 2 - static_cast<int32_t>(std::ceil(y * scale)));
 }
 
 double cRoadRunner::cShot::middleLitShare() const

@@ -94,6 +94,9 @@ public:
 
         /// The pixel at (x, y) from the top-left corner as 0xRRGGBB; 0 outside the picture.
         uint32_t rgb(int32_t x, int32_t y) const;
+        /// The pixel at a point of the game's logical screen (400 × 240, origin at its centre, y up) as the
+        /// frame fitted the screen into the window; 0 outside the picture.
+        uint32_t screenRgb(float x, float y) const;
         /// The share of the picture's middle (its middle third both ways) that is not black.
         double middleLitShare() const;
         /// With ICE_SHOT_FOLDER set, copies the PNG there as "<name>.png" for a person to look at; false

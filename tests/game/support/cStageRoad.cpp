@@ -1,5 +1,7 @@
 #include "tests/game/support/cStageRoad.h"
 
+#include "engine/core/IceNameHash.h"
+#include "engine/world/IceObjSeq.h"
 #include "engine/world/IceScroll.h"
 #include "game/event/cEventBase.h"
 #include "game/event/cEventMapTaskBoss.h"
@@ -9,6 +11,7 @@
 #include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
 #include "game/hud/cHudStage.h"
+#include "game/hud/cHudStart.h"
 #include "game/hud/cHudStgDigit.h"
 #include "game/hud/cHudStgPlCharacterIcon.h"
 #include "game/hud/cHudStgPlVitalGauge.h"
@@ -29,6 +32,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 namespace cStageRoad
@@ -228,7 +232,20 @@ void continueFrom(cRoadRunner& road, cSaveWatch& saves, const char* save, const 
                   const cStage& stage)
 {
     continueToTheStage(road, saves, save, stored);
-    road.waitUntil([stage] { return isPlaying(stage); }, 1500);
+    auto banner = std::make_shared<cBannerSeen>();
+    road.waitUntil(
+        [stage, banner]
+        {
+            noteBanner(*banner);
+            return isPlaying(stage);
+        },
+        1500);
+    road.call(
+        [banner]
+        {
+            expectBannerNamedTheStage(*banner);
+            expectShowsTheGame(readHud(), "the end of the stage's start");
+        });
 }
 
 void stageAt(cRoadRunner& road, cSaveWatch& saves, const char* save, const cSlot& stored, const cStage& stage,
@@ -266,10 +283,12 @@ void placeAt(cRoadRunner& road, const IceVector3& at)
 
 std::ostream& operator<<(std::ostream& out, const cHudSeen& s)
 {
-    out << "{score " << s.score << " (game " << s.gameScore << "), lives " << s.lives << " (game "
-        << s.gameLives << "), gauge " << s.gaugeTarget << " of " << s.gaugeCells << " (vital " << s.vital
-        << " of " << s.maxVital << "), weapon points " << s.weaponPoints << " (player " << s.gameWeaponPoints
-        << "), faces";
+    out << "{" << (s.bossRush ? "boss rush, " : "") << (s.scoreRow ? "" : "no score row, ") << "score "
+        << s.score << " (game " << s.gameScore << "), lives " << s.lives
+        << (s.infiniteLives ? " shown infinite" : "") << " (game " << s.gameLives
+        << (s.casual ? ", casual" : "") << "), gauge " << s.gaugeTarget << " of " << s.gaugeCells
+        << " (vital " << s.vital << " of " << s.maxVital << "), weapon points " << s.weaponPoints
+        << " (player " << s.gameWeaponPoints << "), faces";
     for (const int32_t face : s.faces)
     {
         out << " " << face;
@@ -279,7 +298,9 @@ std::ostream& operator<<(std::ostream& out, const cHudSeen& s)
     {
         out << " " << member;
     }
-    out << "), drawn:";
+    out << "), character " << s.inPlay << (s.inPlayFace ? " with" : " without") << " a face"
+        << (s.inPlayAlive ? "" : ", no life") << ", cursor " << (s.cursorShown ? "shown" : "hidden")
+        << (s.cursorOnFace ? " on it" : "") << ", drawn:";
     for (const auto& [name, box] : s.parts)
     {
         out << " " << name << " " << box.text() << ";";
@@ -294,16 +315,20 @@ cHudSeen readHud()
     const auto* hud = event != nullptr ? dynamic_cast<const cHudStage*>(event->getHud()) : nullptr;
     cPlBase* player = stagePlayer();
     const sGameManager* game = sGameManager::instance();
-    if (hud == nullptr || player == nullptr || game == nullptr || hud->getScoreDigits() == nullptr ||
-        hud->getLivesDigits() == nullptr || hud->getLifeGauge() == nullptr)
+    if (hud == nullptr || player == nullptr || game == nullptr || hud->getLivesDigits() == nullptr ||
+        hud->getLifeGauge() == nullptr)
     {
         return seen;
     }
     seen.hud = true;
-    seen.score = hud->getScoreDigits()->getValue();
+    seen.scoreRow = hud->getScoreDigits() != nullptr;
+    seen.bossRush = game->isBossRush();
+    seen.score = seen.scoreRow ? hud->getScoreDigits()->getValue() : 0;
     seen.gameScore = game->getScore();
     seen.lives = hud->getLivesDigits()->getValue();
     seen.gameLives = game->getLives();
+    seen.infiniteLives = (hud->getLivesDigits()->getFlags() & cHudStgDigit::kFlagInfinite) != 0;
+    seen.casual = game->getGameData() != nullptr && game->getGameData()->getMode() == cGameData::kModeCasual;
     seen.gaugeCells = hud->getLifeGauge()->getCellCount();
     seen.gaugeTarget = hud->getLifeGauge()->getTarget();
     seen.maxVital = player->getMaxVital();
@@ -341,15 +366,36 @@ cHudSeen readHud()
             seen.party.push_back(member);
         }
     }
+    seen.inPlay = player->getCharacter();
+    cHudStgPlCharacterIcon* face = hud->getPartyIcon(seen.inPlay);
+    cHudStgPlFaceCursor* cursor = hud->getFaceCursor();
+    seen.inPlayFace = face != nullptr;
+    seen.inPlayAlive = record != nullptr && seen.inPlay >= 0 && seen.inPlay < cGameData::kMemberCount &&
+                       record->getMember(seen.inPlay).life != 0;
+    seen.cursorShown = cursor != nullptr && cursor->getOwnVisible();
+    if (face != nullptr && cursor != nullptr)
+    {
+        const IceVector3 at = face->getMotion().getPosition();
+        const IceVector3 on = cursor->getMotion().getPosition();
+        seen.cursorOnFace = at.x == on.x && at.y == on.y;
+    }
     return seen;
 }
 
 void expectShowsTheGame(const cHudSeen& seen, const std::string& where)
 {
     ASSERT_TRUE(seen.hud) << where << ": the HUD is up";
-    EXPECT_EQ(seen.score, seen.gameScore) << where << ": " << seen;
-    EXPECT_EQ(seen.lives, cHudStage::shownLives(static_cast<int32_t>(seen.gameLives)))
-        << where << ": " << seen;
+    EXPECT_EQ(seen.scoreRow, !seen.bossRush) << where << ": " << seen;
+    if (seen.scoreRow)
+    {
+        EXPECT_EQ(seen.score, seen.gameScore) << where << ": " << seen;
+    }
+    EXPECT_EQ(seen.infiniteLives, seen.casual) << where << ": " << seen;
+    if (!seen.infiniteLives)
+    {
+        EXPECT_EQ(seen.lives, cHudStage::shownLives(static_cast<int32_t>(seen.gameLives)))
+            << where << ": " << seen;
+    }
     EXPECT_EQ(seen.gaugeCells, std::clamp(seen.maxVital, 1, cHudStgPlVitalGauge::kMaxCells))
         << where << ": " << seen;
     EXPECT_EQ(seen.gaugeTarget, seen.vital) << where << ": " << seen;
@@ -372,6 +418,72 @@ void expectShowsTheGame(const cHudSeen& seen, const std::string& where)
                 << seen.parts[j].second.text();
         }
     }
+    EXPECT_EQ(seen.cursorShown, seen.inPlayFace && seen.inPlayAlive) << where << ": " << seen;
+    EXPECT_TRUE(!seen.inPlayFace || seen.cursorOnFace) << where << ": " << seen;
+}
+
+void noteBanner(cBannerSeen& seen)
+{
+    cHudStart* banner = firstOn<cHudStart>(cHudStart::kSceneLayer);
+    cHudStart::cHudText* text = banner != nullptr ? banner->getText() : nullptr;
+    if (text == nullptr || banner->getStatus() != cHudStart::kStatusInPlace ||
+        text->getSeq().getObjSeq() == nullptr)
+    {
+        return;
+    }
+    seen.stageNo = banner->getParam(cHudStart::kParamStageNo);
+    seen.name = text->getSeq().getObjSeq()->getCurrentHash();
+}
+
+void expectBannerNamedTheStage(const cBannerSeen& seen)
+{
+    const sDataManager* data = sDataManager::instance();
+    const cGameData* record = data != nullptr ? data->getGameData(sDataManager::kCurrentSlot) : nullptr;
+    ASSERT_NE(record, nullptr);
+    bool withMembers = false;
+    for (int32_t member = 1; member < cGameData::kMemberCount; ++member)
+    {
+        withMembers = withMembers || record->isMemberAvailable(member);
+    }
+    const int32_t stage = record->getCurrentStage();
+    EXPECT_EQ(seen.stageNo, static_cast<uint32_t>(stage)) << "the banner came in for the stage in play";
+    EXPECT_EQ(seen.name, IceNameHash(cHudStart::cHudText::motionFor(stage, withMembers)))
+        << "the banner names stage " << stage;
+}
+
+cHudBandSeen hudBandIn(const cRoadRunner::cShot& shot)
+{
+    // The band's frame reaches from the screen's top edge (y 120) down to y 87; its rows lie between.
+    constexpr int32_t kTop = 118;
+    constexpr int32_t kBottom = 90;
+    constexpr int32_t kHalfWidth = 198;
+    constexpr uint32_t kBrightSum = 300;
+    int32_t black = 0;
+    int32_t all = 0;
+    cHudBandSeen seen;
+    for (int32_t y = kBottom; y <= kTop; ++y)
+    {
+        for (int32_t x = -kHalfWidth; x <= kHalfWidth; ++x)
+        {
+            const uint32_t rgb = shot.screenRgb(static_cast<float>(x), static_cast<float>(y));
+            ++all;
+            black += rgb == 0 ? 1 : 0;
+            seen.bright += (rgb >> 16 & 0xFFu) + (rgb >> 8 & 0xFFu) + (rgb & 0xFFu) > kBrightSum ? 1 : 0;
+        }
+    }
+    seen.black = static_cast<double>(black) / static_cast<double>(all);
+    return seen;
+}
+
+void expectHudBandDrawn(const cRoadRunner::cShot& shot, const std::string& where)
+{
+    // Measured on the roads' pictures: the frame leaves about four fifths of the band black, the rows light
+    // several hundred of its logical pixels; a stage drawn over the band leaves hardly any black.
+    constexpr double kBlackShare = 0.6;
+    constexpr int32_t kBrightPixels = 150;
+    const cHudBandSeen band = hudBandIn(shot);
+    EXPECT_GT(band.black, kBlackShare) << where << ": the band's frame across the top of " << shot.file;
+    EXPECT_GT(band.bright, kBrightPixels) << where << ": the band's rows in " << shot.file;
 }
 
 std::vector<int32_t> partyRow()

@@ -163,7 +163,9 @@ void toTheSaveSelection(cRoadRunner& road);
 /// the stage is built: the title's GAME_START, slot 0 continued in the style it was saved in (a save
 /// checked against `stored`), the stage map's fly-over.
 void continueToTheStage(cRoadRunner& road, cSaveWatch& saves, const char* save, const cSlot& stored);
-/// The same road on to the stage in play.
+/// The same road on to the stage in play: on the way the stage's banner must name the stage of the record in
+/// play (expectBannerNamedTheStage), and once in play the HUD must be up and show the game's values
+/// (expectShowsTheGame).
 void continueFrom(cRoadRunner& road, cSaveWatch& saves, const char* save, const cSlot& stored,
                   const cStage& stage);
 
@@ -185,11 +187,16 @@ void placeAt(cRoadRunner& road, const IceVector3& at);
 struct cHudSeen
 {
     bool hud = false;
+    /// Whether the band has a score row (a boss rush has none), and whether a boss rush runs.
+    bool scoreRow = false;
+    bool bossRush = false;
     uint32_t score = 0;
     uint32_t gameScore = 1;
-    /// The lives counter shows the lives besides the one in play.
+    /// The lives counter shows the lives besides the one in play, or the infinite sign in the casual style.
     uint32_t lives = 0;
     uint32_t gameLives = 1;
+    bool infiniteLives = false;
+    bool casual = false;
     /// The life gauge: its cells (one per point of the maximum) and the value it is heading for.
     int32_t gaugeCells = -1;
     int32_t gaugeTarget = -1;
@@ -203,15 +210,46 @@ struct cHudSeen
     /// Where each part of the band is drawn (the gauge, each row of words and digits, each face, its weapon
     /// icons, the face cursor), by name; a part that draws nothing is left out.
     std::vector<std::pair<std::string, cScreenBox>> parts;
+    /// The character in play: whether the row has its face and the record gives it life; whether the face
+    /// cursor is shown, and whether it sits on that face.
+    int32_t inPlay = -1;
+    bool inPlayFace = false;
+    bool inPlayAlive = false;
+    bool cursorShown = false;
+    bool cursorOnFace = false;
 };
 std::ostream& operator<<(std::ostream& out, const cHudSeen& s);
 /// The HUD of the stage's event now; `hud` is false without the HUD's parts or a player.
 cHudSeen readHud();
-/// Checks that `seen` shows what the game held then (`where` names the frame in the failure): the score, the
-/// lives besides the one in play, one gauge cell a point of the maximum vital with the vital its target, the
-/// player's weapon points and a face for each member of the party; and that its parts are drawn on the
-/// screen's top band, none over another.
+/// Checks that `seen` shows what the game held then (`where` names the frame in the failure): the score (a
+/// score row exactly when no boss rush runs), the lives besides the one in play (the infinite sign exactly in
+/// the casual style), one gauge cell a point of the maximum vital with the vital its target, the player's
+/// weapon points, a face for each member of the party and the cursor on the face of the character in play
+/// while it lives (none when the row has no face for it); and that its parts are drawn on the screen's top
+/// band, none over another.
 void expectShowsTheGame(const cHudSeen& seen, const std::string& where);
+/// How the HUD's band across the top of the screen looks in a picture: the share of its pixels that are
+/// black (the band's frame) and how many are bright (its words, digits and gauge).
+struct cHudBandSeen
+{
+    double black = 0.0;
+    int32_t bright = 0;
+};
+cHudBandSeen hudBandIn(const cRoadRunner::cShot& shot);
+/// Checks that the picture shows the band drawn over the stage: its frame black across the top of the
+/// screen, its rows lit on it.
+void expectHudBandDrawn(const cRoadRunner::cShot& shot, const std::string& where);
+/// The stage banner as a road saw it: the stage number it was made for and the motion its name played, both
+/// 0 until one was seen in place.
+struct cBannerSeen
+{
+    uint32_t stageNo = 0;
+    uint32_t name = 0;
+};
+/// Notes the banner of the running stage once it has come in, when one is there.
+void noteBanner(cBannerSeen& seen);
+/// Checks that the banner seen named the record's stage in play with the name the data set draws for it.
+void expectBannerNamedTheStage(const cBannerSeen& seen);
 /// The characters of the HUD's party row, slot by slot.
 std::vector<int32_t> partyRow();
 

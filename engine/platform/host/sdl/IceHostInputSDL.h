@@ -31,11 +31,14 @@ struct IceSDLControllerReading
 
     int16_t axes[kAxisCount] = {};
     uint8_t buttons[kButtonCount] = {};
+    /// Non-zero for a button that went down since the host last forgot its presses, down now or not.
+    uint8_t pressed[kButtonCount] = {};
 };
 
 /// A game-controller reading in the Xbox 360 pad's joystick layout: buttons A, B, X, Y, left and right
-/// shoulder, Back, Start, left and right stick press as 0..9; left stick x/y, right stick as x/y rotation;
-/// both triggers on z (left towards +127, right towards −127); the direction pad as the hat.
+/// shoulder, Back, Start, left and right stick press as 0..9 (with their pressed marks); left stick x/y,
+/// right stick as x/y rotation; both triggers on z (left towards +127, right towards −127); the direction pad
+/// as the hat, a direction pressed since the last reading included.
 IceHostPadState iceXbox360PadState(const IceSDLControllerReading& reading);
 
 /// A plain joystick reading: axes 0..5 as x, y, z, x/y/z rotation, buttons 0..31, the first hat.

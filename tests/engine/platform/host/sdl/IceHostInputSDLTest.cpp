@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -222,6 +223,102 @@ TEST(IceHostInputSDL, JoystickAxesButtonsAndHatInOrder)
 
     const IceHostPadState none = iceJoystickPadState(axes, 0, buttons, 0, SDL_HAT_CENTERED);
     EXPECT_TRUE(heldPadIndices(none).empty());
+}
+
+TEST(IceHostInputSDL, ControllerPressesMarkTheirButtonsAndAPressedDirectionShowsOnTheHat)
+{
+    IceSDLControllerReading reading;
+    reading.pressed[SDL_CONTROLLER_BUTTON_B] = 1;
+    reading.buttons[SDL_CONTROLLER_BUTTON_START] = 1;
+    reading.pressed[SDL_CONTROLLER_BUTTON_START] = 1;
+    reading.pressed[SDL_CONTROLLER_BUTTON_DPAD_LEFT] = 1;
+    reading.pressed[SDL_CONTROLLER_BUTTON_GUIDE] = 1;
+    const IceHostPadState state = iceXbox360PadState(reading);
+    EXPECT_EQ(state.pressed, (1u << 1) | (1u << 7)) << "B and Start; the guide button has no place";
+    EXPECT_EQ(state.buttons[1], 0) << "B is up again";
+    EXPECT_EQ(state.hat[0], 27000u);
+    EXPECT_EQ(heldPadIndices(state), (std::set<int32_t>{1, 7, 47}));
+}
+
+/// An SDL event as SDL queues it for the window, with the host's watch seeing it.
+void queue(SDL_Event event)
+{
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+SDL_Event keyEvent(Uint32 type, SDL_Keycode key, bool repeat)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    return event;
+}
+
+SDL_Event mouseEvent(Uint32 type, Uint8 button)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = button;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return event;
+}
+
+// The presses come from SDL's events: a key or mouse button that went down and up between two frames reads up
+// but pressed until the host forgets its presses, and a key's repeats are no presses. A joystick's button
+// pressed and let go between two readings is marked in the reading.
+TEST(IceHostInputSDL, PressesBetweenTwoFramesAreKeptUntilForgotten)
+{
+    constexpr int32_t kVkA = 65;
+    constexpr int32_t kVkB = 66;
+    constexpr int32_t kVkRightMouse = 2;
+    // The video side holds the keyboard's key map, through which key codes become scan codes.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    const int virtualPad = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 0, 4, 0);
+    ASSERT_GE(virtualPad, 0) << SDL_GetError();
+    {
+        std::unique_ptr<IceHostInput> host = iceCreateHostInputSDL();
+        queue(keyEvent(SDL_KEYDOWN, SDLK_a, false));
+        queue(keyEvent(SDL_KEYUP, SDLK_a, false));
+        queue(keyEvent(SDL_KEYDOWN, SDLK_b, true));
+        queue(mouseEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT));
+        queue(mouseEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT));
+        EXPECT_FALSE(host->isKeyDown(kVkA));
+        EXPECT_TRUE(host->wasKeyPressed(kVkA));
+        EXPECT_FALSE(host->wasKeyPressed(kVkB)) << "a repeat";
+        EXPECT_TRUE(host->wasKeyPressed(kVkRightMouse));
+        EXPECT_FALSE(host->wasKeyPressed(1)) << "the left button was not pressed";
+
+        // The pad the host opened: its button 2 down and up again between two readings.
+        int32_t pad = -1;
+        SDL_Joystick* joystick = SDL_JoystickOpen(virtualPad);
+        ASSERT_NE(joystick, nullptr) << SDL_GetError();
+        for (int32_t n = 0; n < host->padCount(); ++n)
+        {
+            pad = host->padName(n) == SDL_JoystickName(joystick) ? n : pad;
+        }
+        ASSERT_GE(pad, 0);
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(joystick, 2, SDL_PRESSED), 0) << SDL_GetError();
+        host->updatePads();
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(joystick, 2, SDL_RELEASED), 0) << SDL_GetError();
+        host->updatePads();
+        IceHostPadState state;
+        ASSERT_TRUE(host->readPad(pad, state));
+        EXPECT_EQ(state.buttons[2], 0);
+        EXPECT_EQ(state.pressed, 1u << 2);
+
+        host->forgetPresses();
+        EXPECT_FALSE(host->wasKeyPressed(kVkA));
+        EXPECT_FALSE(host->wasKeyPressed(kVkRightMouse));
+        ASSERT_TRUE(host->readPad(pad, state));
+        EXPECT_EQ(state.pressed, 0u);
+        SDL_JoystickClose(joystick);
+    }
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    EXPECT_EQ(SDL_JoystickDetachVirtual(virtualPad), 0) << SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
 }
 
 // The real host opens without a display or pads and answers like an idle machine.
