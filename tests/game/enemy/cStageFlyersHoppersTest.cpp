@@ -86,8 +86,13 @@ TEST_F(cStageFlyersHoppersTest, StageThreesGeneratorsSendWaveFlyersAtThePlayer)
     {
         const char* what;
         float x;
+        /// Whether a flyer is of the generator's kind.
+        bool (*sent)(cEm08*);
     };
-    const cCase cases[] = {{"the 08a generator", 3600.0f}, {"the 08c generator west of the placed 08c", 1100.0f}};
+    const cCase cases[] = {
+        {"the 08a generator", 3600.0f, [](cEm08* e) { return dynamic_cast<cEm08a*>(e) != nullptr; }},
+        {"the 08c generator east of the placed 08c", 2000.0f, [](cEm08* e) { return dynamic_cast<cEm08c*>(e) != nullptr; }},
+    };
     for (const cCase& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -97,9 +102,20 @@ TEST_F(cStageFlyersHoppersTest, StageThreesGeneratorsSendWaveFlyersAtThePlayer)
             SetUp();
         }
         ASSERT_TRUE(stage(3, c.x, 752.0f));
-        ASSERT_TRUE(runUntil([&] { return !live<cEm08>().empty(); }, 60));
-        cEm08* e = live<cEm08>().front();
-        EXPECT_GT(e->getPos().x, c.x);
+        // The generator's flyer, sent ahead of the player (a placed one may stand behind him).
+        const auto sent = [&]() -> cEm08*
+        {
+            for (cEm08* e : live<cEm08>())
+            {
+                if (c.sent(e) && e->getPos().x > c.x)
+                {
+                    return e;
+                }
+            }
+            return nullptr;
+        };
+        ASSERT_TRUE(runUntil([&] { return sent() != nullptr; }, 60));
+        cEm08* e = sent();
         EXPECT_EQ(e->getDirection(), 1) << "toward the player";
         EXPECT_GT(e->getBaseHeight(), 752.0f);
         EXPECT_LT(e->getBaseHeight(), 752.0f + 64.0f);
