@@ -26,6 +26,7 @@
 #include "tools/datagen/lib/IceDataGen.h"
 
 #include <SDL.h>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -112,6 +113,16 @@ uint32_t cRoadRunner::cShot::rgb(int32_t x, int32_t y) const
     const uint8_t* p =
         &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4u];
     return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+}
+
+uint32_t cRoadRunner::cShot::screenRgb(float x, float y) const
+{
+    // As keepShot fits the logical screen into the window.
+    const float scale = std::min(static_cast<float>(width) / sApplication::kScreenWidth,
+                                 static_cast<float>(height) / sApplication::kScaleHeight);
+    const float px = static_cast<float>(width) / 2.0f + scale * x;
+    const float py = static_cast<float>(height) / 2.0f - scale * y;
+    return rgb(static_cast<int32_t>(std::floor(px)), static_cast<int32_t>(std::floor(py)));
 }
 
 double cRoadRunner::cShot::middleLitShare() const
@@ -213,9 +224,9 @@ void cRoadRunner::waitFrames(int32_t frames)
         {cStepKind::kWaitFrames, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, frames, 0, {}});
 }
 
-void cRoadRunner::shoot()
+void cRoadRunner::shoot(std::function<void(const cShot&)> look)
 {
-    mSteps.push_back({cStepKind::kShoot, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, 0, 0, {}});
+    mSteps.push_back({cStepKind::kShoot, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, 0, 0, {}, std::move(look)});
 }
 
 void cRoadRunner::photograph(int32_t id, int32_t delay)
@@ -491,7 +502,7 @@ bool cRoadRunner::runSteps()
         else if (step.kind == cStepKind::kShoot && !mTrace.empty())
         {
             // The next frame: this one's draws may already be recorded.
-            mPending.push_back({mTrace.back().id, mFrame + 1, false});
+            mPending.push_back({mTrace.back().id, mFrame + 1, false, step.look});
         }
         ++mNextStep;
         mStepFrames = 0;
@@ -592,13 +603,14 @@ void cRoadRunner::onPresent(IceGraDeviceGL& device)
     }
     for (const cPendingShot& shot : due)
     {
-        keepShot(shot.scene, width, height, pixels, drawn);
+        keepShot(shot, width, height, pixels, drawn);
     }
 }
 
-void cRoadRunner::keepShot(int32_t scene, int32_t width, int32_t height, std::vector<uint8_t> bgra,
+void cRoadRunner::keepShot(const cPendingShot& pending, int32_t width, int32_t height, std::vector<uint8_t> bgra,
                            const cShutterDevice::cArea& drawn)
 {
+    const int32_t scene = pending.scene;
     cShot shot;
     shot.frame = mFrame;
     shot.sceneId = scene;
@@ -651,6 +663,10 @@ void cRoadRunner::keepShot(int32_t scene, int32_t width, int32_t height, std::ve
     }
     std::ofstream(shot.file, std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (pending.look)
+    {
+        pending.look(shot);
+    }
     mShots.push_back(std::move(shot));
 }
 
