@@ -6,6 +6,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/world/IcePlayer.h"
 #include "game/actor/cIceBreakPieces.h"
+#include "game/framework/cUnitSheet.h"
 
 #include <algorithm>
 
@@ -237,3 +238,11 @@ bool cActWork::shatterIceIfFrozen()
     shatterIce(body->getShape());
     return true;
 }
+
+namespace
+{
+constexpr uint32_t kActorSounds[] = {kFreezeSound, kShatterSound};
+constexpr const cUnitSheet* kActorUses[] = {&cUnitSheets::kCommonEffects};
+} // namespace
+
+const cUnitSheet cUnitSheets::kActorBase = {"the actors' freeze", {}, kActorSounds, kActorUses, {}};

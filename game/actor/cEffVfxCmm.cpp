@@ -3,6 +3,9 @@
 #include "engine/core/IceNameHash.h"
 #include "engine/core/IceObjMotion.h"
 #include "engine/platform/IceSSoundEng.h"
+#include "game/framework/cUnitSheet.h"
+
+#include <array>
 
 namespace
 {
@@ -120,3 +123,19 @@ cEffVfxPlayer* cEffVfxCmm::spawnAt(int32_t kind, uint32_t owner, const IceVector
     request.angle = angle;
     return spawn(request);
 }
+
+namespace
+{
+constexpr std::array<uint32_t, cEffVfxCmm::kKindCount> makeCommonSounds()
+{
+    std::array<uint32_t, cEffVfxCmm::kKindCount> sounds{};
+    for (size_t i = 0; i < sounds.size(); ++i)
+    {
+        sounds[i] = kCommonRows[i].sound;
+    }
+    return sounds;
+}
+constexpr std::array<uint32_t, cEffVfxCmm::kKindCount> kCommonSounds = makeCommonSounds();
+} // namespace
+
+const cUnitSheet cUnitSheets::kCommonEffects = {"the common effects", {}, kCommonSounds, {}, {}};

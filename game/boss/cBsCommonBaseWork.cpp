@@ -3,9 +3,12 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/world/IceSceneContext.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/hud/cHudScreenMask.h"
 #include "game/enemy/cCommonBaseCoroutines.h"
 #include "game/enemy/cEmPlayerView.h"
+
+#include <iterator>
 
 namespace
 {
@@ -266,3 +269,14 @@ void cBsCommonBaseWork::playActionSound(uint32_t sound, uint32_t flags)
     IceSSoundEng::IcePlayer::SPtr dropped;
     playSound(dropped, sound, flags, 0.0f, static_cast<int32_t>(kGroupAction));
 }
+
+namespace
+{
+constexpr uint32_t kBossSounds[] = {cBsCommonBaseWork::kDefeatCues[0].sound, cBsCommonBaseWork::kDefeatCues[1].sound,
+                                    cBsCommonBaseWork::kDefeatCues[2].sound, cBsCommonBaseWork::kDefeatCues[3].sound,
+                                    cBsWork::kSoulOutSound};
+static_assert(std::size(cBsCommonBaseWork::kDefeatCues) == 4, "every defeat cue is on the bosses' sheet");
+constexpr const cUnitSheet* kBossUses[] = {&cUnitSheets::kActorBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kBossBase = {"the bosses' defeat", {}, kBossSounds, kBossUses, {}};

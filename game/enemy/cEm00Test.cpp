@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/enemy/cEmKit.h"
 #include "game/framework/cMissingData.h"
+#include "game/framework/cUnitSheet.h"
 
 #include <cmath>
 
@@ -151,3 +152,11 @@ bool cEm00Test::postProc(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kEm00Types[] = {cEm00Test::kType};
+constexpr const cUnitSheet* kEm00Uses[] = {&cUnitSheets::kActorBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm00 = {"the test enemy", kEm00Types, {}, kEm00Uses, {}};

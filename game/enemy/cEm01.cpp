@@ -4,6 +4,7 @@
 #include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/framework/TitleUtil.h"
+#include "game/framework/cUnitSheet.h"
 
 #include <cmath>
 #include <cstdio>
@@ -577,3 +578,15 @@ void cEm01g::onDefeated(const RewardBlock& /*block*/)
     }
     requestEnd();
 }
+
+namespace
+{
+constexpr uint32_t kEm01Types[] = {cEm01::kType, cEm01a::kType, cEm01g::kType};
+constexpr uint32_t kEm01Sounds[] = {cEm01Base::kSoundAppear, cEm01g::kSoundLand, cEm01g::kSoundBreak};
+constexpr const cUnitSheet* kEm01Uses[] = {&cUnitSheets::kActorBase};
+constexpr uint32_t kGnt01Types[] = {cGnt01Temp::kType};
+constexpr uint32_t kGnt01Makes[] = {cEm01::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm01 = {"enemy 01", kEm01Types, kEm01Sounds, kEm01Uses, {}};
+const cUnitSheet cUnitSheets::kGnt01 = {"enemy 01's generator", kGnt01Types, {}, {}, kGnt01Makes};

@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
+#include "game/framework/cUnitSheet.h"
 
 #include <cmath>
 #include <limits>
@@ -348,3 +349,15 @@ bool cEm02::frozen2(IceContext& ctx, IceContext::Stack& st)
     linkSides(false);
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kEm02Types[] = {cEm02::kType};
+constexpr uint32_t kEm02Sounds[] = {cEm02::kSoundAppear};
+constexpr const cUnitSheet* kEm02Uses[] = {&cUnitSheets::kActorBase};
+constexpr uint32_t kGnt02Types[] = {cGnt02Temp::kType};
+constexpr uint32_t kGnt02Makes[] = {cEm02::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm02 = {"enemy 02", kEm02Types, kEm02Sounds, kEm02Uses, {}};
+const cUnitSheet cUnitSheets::kGnt02 = {"enemy 02's generator", kGnt02Types, {}, {}, kGnt02Makes};

@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
+#include "game/framework/cUnitSheet.h"
 
 #include <array>
 #include <cmath>
@@ -199,3 +200,15 @@ bool cEm03::walk(IceContext& ctx, IceContext::Stack& st)
     ICE_ENTER_STATE(&cEm03::stay);
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kEm03Types[] = {cEm03::kType};
+constexpr uint32_t kEm03Sounds[] = {cEm03::kSoundEmerge};
+constexpr const cUnitSheet* kEm03Uses[] = {&cUnitSheets::kActorBase};
+constexpr uint32_t kGnt03Types[] = {cGnt03::kType};
+constexpr uint32_t kGnt03Makes[] = {cEm03::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm03 = {"enemy 03", kEm03Types, kEm03Sounds, kEm03Uses, {}};
+const cUnitSheet cUnitSheets::kGnt03 = {"enemy 03's generator", kGnt03Types, {}, {}, kGnt03Makes};

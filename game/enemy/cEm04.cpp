@@ -5,11 +5,13 @@
 #include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/enemy/shot/cEsh01.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <numbers>
 #include <span>
 
@@ -563,3 +565,15 @@ void cEm04c::cEm04cBorkenPiece::spawn(cEm04Base& enemy)
 {
     enemy.throwDebris(kSpriteSet, cEm04cNames::kDebris, kStep);
 }
+
+namespace
+{
+constexpr uint32_t kEm04Types[] = {cEm04a::kType, cEm04b::kType, cEm04c::kType};
+// The throwers' own sounds, and their shells' (cEsh01).
+const uint32_t kEm04Sounds[] = {kVariants[0].throwSound, kVariants[1].throwSound, kVariants[2].throwSound,
+                                cEsh01::kSoundBurst, cEsh01::kSoundFire};
+static_assert(std::size(kVariants) == 3, "every thrower's sound is on the sheet");
+constexpr const cUnitSheet* kEm04Uses[] = {&cUnitSheets::kActorBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm04 = {"enemy 04", kEm04Types, kEm04Sounds, kEm04Uses, {}};

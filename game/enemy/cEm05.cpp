@@ -6,6 +6,7 @@
 #include "game/actor/cEffVfxCmm.h"
 #include "game/enemy/cEmKit.h"
 #include "game/enemy/shot/cEshEm05.h"
+#include "game/framework/cUnitSheet.h"
 
 #include <cmath>
 #include <cstdio>
@@ -326,3 +327,12 @@ bool cEm05::workerPostProc(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kEm05Types[] = {cEm05::kType};
+constexpr uint32_t kEm05Sounds[] = {cEm05::kSoundShot, cEshEm05::kSoundEnd};
+constexpr const cUnitSheet* kEm05Uses[] = {&cUnitSheets::kActorBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm05 = {"enemy 05", kEm05Types, kEm05Sounds, kEm05Uses, {}};

@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/enemy/cEm07.h"
 #include "game/enemy/cEmPlayerView.h"
+#include "game/framework/cUnitSheet.h"
 
 #include <array>
 #include <limits>
@@ -267,3 +268,15 @@ void cEm06::makeFreezeInfo(FreezeParams& record)
     captureFreezeState(record, cEmKit::makeFreezeBlock(getObjSeq(), cEm06Names::kMotions[kMotionFrozen0],
                                                        cEm06Names::kMotions[kMotionFrozen1], kIceBlock));
 }
+
+namespace
+{
+constexpr uint32_t kEm06Types[] = {cEm06a::kType, cEm06b::kType, cEm06c::kType, cEm06d::kType};
+constexpr uint32_t kEm06Sounds[] = {cEm06::kSoundAppear};
+constexpr const cUnitSheet* kEm06Uses[] = {&cUnitSheets::kActorBase};
+constexpr uint32_t kGnt06Types[] = {cGnt06aTemp::kType, cGnt06cTemp::kType, cGnt06dTemp::kType};
+constexpr uint32_t kGnt06Makes[] = {cEm06a::kType, cEm06c::kType, cEm06d::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm06 = {"enemy 06", kEm06Types, kEm06Sounds, kEm06Uses, {}};
+const cUnitSheet cUnitSheets::kGnt06 = {"enemy 06's generators", kGnt06Types, {}, {}, kGnt06Makes};

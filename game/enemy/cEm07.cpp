@@ -4,6 +4,7 @@
 #include "game/actor/cEffVfxCmm.h"
 #include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
+#include "game/framework/cUnitSheet.h"
 
 #include <cmath>
 #include <cstdio>
@@ -491,3 +492,12 @@ void cEm07::makeFreezeInfo(FreezeParams& record)
                                    cEm07Names::kMotions[big ? kMotionFrozen3 : kMotionFrozen1],
                                    big ? kFatIceBlock : kIceBlock));
 }
+
+namespace
+{
+constexpr uint32_t kEm07Types[] = {cEm07::kType};
+constexpr uint32_t kEm07Sounds[] = {cEm07::kSoundAppear, cEm07::kSoundFat, cEm07::kSoundFatDeath};
+constexpr const cUnitSheet* kEm07Uses[] = {&cUnitSheets::kActorBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm07 = {"enemy 07", kEm07Types, kEm07Sounds, kEm07Uses, {}};

@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "game/enemy/cEmPlayerView.h"
+#include "game/framework/cUnitSheet.h"
 
 #include <cmath>
 
@@ -117,3 +118,14 @@ void cEm08::makeFreezeInfo(FreezeParams& record)
     const IceObjAdjust::Shape box = {getDirection() == 0 ? -8.0f : 8.0f, 0.0f, kIceWidth, kIceHeight};
     captureFreezeState(record, cEmKit::makeFreezeBlock(mSeq, cEm08Names::kFrozen0, cEm08Names::kFrozen1, box));
 }
+
+namespace
+{
+constexpr uint32_t kEm08Types[] = {cEm08a::kType, cEm08b::kType, cEm08c::kType};
+constexpr const cUnitSheet* kEm08Uses[] = {&cUnitSheets::kActorBase};
+constexpr uint32_t kGnt08Types[] = {cGnt08aTemp::kType, cGnt08bTemp::kType, cGnt08cTemp::kType};
+constexpr uint32_t kGnt08Makes[] = {cEm08a::kType, cEm08b::kType, cEm08c::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm08 = {"enemy 08", kEm08Types, {}, kEm08Uses, {}};
+const cUnitSheet cUnitSheets::kGnt08 = {"enemy 08's generators", kGnt08Types, {}, {}, kGnt08Makes};

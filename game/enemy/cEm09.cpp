@@ -4,6 +4,7 @@
 #include "game/actor/cCellMove.h"
 #include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 
 #include <cmath>
@@ -318,3 +319,12 @@ bool cEm09b::action(IceContext& ctx, IceContext::Stack& st)
     ICE_ENTER_STATE(&cEm09::decideMove);
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kEm09Types[] = {cEm09a::kType, cEm09b::kType};
+constexpr uint32_t kEm09Sounds[] = {cEm09b::kSoundAttack};
+constexpr const cUnitSheet* kEm09Uses[] = {&cUnitSheets::kActorBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm09 = {"enemy 09", kEm09Types, kEm09Sounds, kEm09Uses, {}};

@@ -7,6 +7,7 @@
 #include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/framework/TitleUtil.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 
 #include <algorithm>
@@ -482,3 +483,15 @@ cWork* cGnt10m::spawnEnemy(const SpawnRecord& record)
     enemy->startChkDieScreenOut();
     return enemy;
 }
+
+namespace
+{
+constexpr uint32_t kEm10Types[] = {cEm10a::kType, cEm10b::kType};
+constexpr uint32_t kEm10Sounds[] = {cEm10::kSoundJump, cEm10::kSoundLeap};
+constexpr const cUnitSheet* kEm10Uses[] = {&cUnitSheets::kActorBase};
+constexpr uint32_t kGnt10Types[] = {cGnt10aTemp::kType, cGnt10bTemp::kType, cGnt10m::kType};
+constexpr uint32_t kGnt10Makes[] = {cEm10a::kType, cEm10b::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm10 = {"enemy 10", kEm10Types, kEm10Sounds, kEm10Uses, {}};
+const cUnitSheet cUnitSheets::kGnt10 = {"enemy 10's generators", kGnt10Types, {}, {}, kGnt10Makes};

@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "game/enemy/cEmPlayerView.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 
 #include <limits>
@@ -276,3 +277,12 @@ bool cEm11::jumpWait(IceContext& ctx, IceContext::Stack& st)
     ICE_ENTER_STATE(&cEm11::jump);
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kEm11Types[] = {cEm11a::kType, cEm11b::kType};
+constexpr uint32_t kEm11Sounds[] = {cEm11::kSoundHop};
+constexpr const cUnitSheet* kEm11Uses[] = {&cUnitSheets::kActorBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm11 = {"enemy 11", kEm11Types, kEm11Sounds, kEm11Uses, {}};

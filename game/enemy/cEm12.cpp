@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "game/enemy/cEmPlayerView.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sGameManager.h"
 
 #include <limits>
@@ -165,3 +166,16 @@ bool cEm12::move(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kEm12Types[] = {cEm12a::kType, cEm12b::kType};
+constexpr uint32_t kEm12Sounds[] = {cEm12::kSoundDrop};
+// A carrier drops its hopper (enemy 11).
+constexpr const cUnitSheet* kEm12Uses[] = {&cUnitSheets::kActorBase, &cUnitSheets::kEm11};
+constexpr uint32_t kGnt12Types[] = {cGnt12aTemp::kType, cGnt12bTemp::kType};
+constexpr uint32_t kGnt12Makes[] = {cEm12a::kType, cEm12b::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm12 = {"enemy 12", kEm12Types, kEm12Sounds, kEm12Uses, {}};
+const cUnitSheet cUnitSheets::kGnt12 = {"enemy 12's generators", kGnt12Types, {}, {}, kGnt12Makes};

@@ -5,6 +5,7 @@
 #include "game/enemy/cEmKit.h"
 #include "game/enemy/shot/cEshEm13b.h"
 #include "game/framework/cScene.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 
 #include <algorithm>
@@ -421,3 +422,12 @@ void cEm13b::endFreeze(FreezeParams& record)
     cEm13::endFreeze(record);
     setShellPlatform(isShellClosed());
 }
+
+namespace
+{
+constexpr uint32_t kEm13Types[] = {cEm13a::kType, cEm13b::kType};
+constexpr uint32_t kEm13Sounds[] = {cEm13a::kSoundOpen, cEm13b::kSoundShot, cEshEm13b::kSoundEnd};
+constexpr const cUnitSheet* kEm13Uses[] = {&cUnitSheets::kActorBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm13 = {"enemy 13", kEm13Types, kEm13Sounds, kEm13Uses, {}};

@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "game/enemy/cEmPlayerView.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 
 #include <algorithm>
@@ -383,3 +384,12 @@ void cEm14::makeFreezeInfo(FreezeParams& record)
     captureFreezeState(record,
                        cEmKit::makeFreezeBlock(mSeq, cEm14Names::kFrozen2, cEm14Names::kFrozen3, kIceFlying));
 }
+
+namespace
+{
+constexpr uint32_t kEm14Types[] = {cEm14::kType};
+constexpr uint32_t kEm14Sounds[] = {cEm14::kSoundDrop.hash, cEm14::kSoundScreech.hash};
+constexpr const cUnitSheet* kEm14Uses[] = {&cUnitSheets::kActorBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm14 = {"enemy 14", kEm14Types, kEm14Sounds, kEm14Uses, {}};

@@ -4,6 +4,7 @@
 #include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/enemy/shot/cEshEm15.h"
+#include "game/framework/cUnitSheet.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -792,3 +793,12 @@ bool cEm15c::postDownShot(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cEm15::postVolley, new IceCoArgs);
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kEm15Types[] = {cEm15a::kType, cEm15b::kType, cEm15c::kType, cEm15f::kType, cEm15g::kType};
+constexpr uint32_t kEm15Sounds[] = {cEm15::kSoundShot};
+constexpr const cUnitSheet* kEm15Uses[] = {&cUnitSheets::kActorBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm15 = {"enemy 15", kEm15Types, kEm15Sounds, kEm15Uses, {}};

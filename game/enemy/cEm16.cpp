@@ -4,6 +4,7 @@
 #include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/framework/TitleUtil.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 
 #include <cmath>
@@ -461,3 +462,15 @@ bool cEm16::endJump(IceContext& ctx, IceContext::Stack& st)
     ICE_ENTER_STATE(&cEm16::move);
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kEm16Types[] = {cEm16a::kType, cEm16b::kType};
+constexpr uint32_t kEm16Sounds[] = {cEm16::kSoundLand};
+constexpr const cUnitSheet* kEm16Uses[] = {&cUnitSheets::kActorBase};
+constexpr uint32_t kGnt16Types[] = {cGnt16aTemp::kType, cGnt16bTemp::kType};
+constexpr uint32_t kGnt16Makes[] = {cEm16a::kType, cEm16b::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm16 = {"enemy 16", kEm16Types, kEm16Sounds, kEm16Uses, {}};
+const cUnitSheet cUnitSheets::kGnt16 = {"enemy 16's generators", kGnt16Types, {}, {}, kGnt16Makes};

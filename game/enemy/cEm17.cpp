@@ -2,6 +2,8 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "game/enemy/cEmPlayerView.h"
+#include "game/enemy/shot/cEshEm17.h"
+#include "game/framework/cUnitSheet.h"
 
 #include <cmath>
 #include <cstdio>
@@ -620,3 +622,25 @@ void cEm17g::onPiecesSpawned()
 {
     cEmKit::playSound(*this, {kSoundBreak, kSoundFlags});
 }
+
+namespace
+{
+constexpr uint32_t kEm17Types[] = {cEm17a::kType, cEm17b::kType, cEm17c::kType,
+                                   cEm17d::kType, cEm17e::kType, cEm17g::kType};
+// The rows' charges and strikes, the held strike, the coin form's landing and burst, and the waves of each
+// row's shock hit parameter (cEshEm17).
+const uint32_t kEm17Sounds[] = {
+    cEm17a::kRow.chargeSound.hash,   cEm17b::kRow.chargeSound.hash,   cEm17c::kRow.chargeSound.hash,
+    cEm17d::kRow.chargeSound.hash,   cEm17e::kRow.chargeSound.hash,   cEm17g::kRow.chargeSound.hash,
+    cEm17a::kRow.strikeSound0.hash,  cEm17b::kRow.strikeSound0.hash,  cEm17c::kRow.strikeSound0.hash,
+    cEm17d::kRow.strikeSound0.hash,  cEm17e::kRow.strikeSound0.hash,  cEm17g::kRow.strikeSound0.hash,
+    cEm17a::kRow.strikeSound1.hash,  cEm17b::kRow.strikeSound1.hash,  cEm17c::kRow.strikeSound1.hash,
+    cEm17d::kRow.strikeSound1.hash,  cEm17e::kRow.strikeSound1.hash,  cEm17g::kRow.strikeSound1.hash,
+    cEm17::kSoundHold,               cEm17g::kSoundLand,              cEm17g::kSoundBreak,
+    cEshEm17::soundFor(cEm17a::kRow.shockHitParamId), cEshEm17::soundFor(cEm17b::kRow.shockHitParamId),
+    cEshEm17::soundFor(cEm17c::kRow.shockHitParamId), cEshEm17::soundFor(cEm17d::kRow.shockHitParamId),
+    cEshEm17::soundFor(cEm17e::kRow.shockHitParamId), cEshEm17::soundFor(cEm17g::kRow.shockHitParamId)};
+constexpr const cUnitSheet* kEm17Uses[] = {&cUnitSheets::kActorBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm17 = {"enemy 17", kEm17Types, kEm17Sounds, kEm17Uses, {}};

@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 
 #include <algorithm>
@@ -334,3 +335,12 @@ bool cEm18Controller::main(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kEm18Types[] = {cEm18::kType};
+constexpr uint32_t kEm18Sounds[] = {cEm18::kSoundRise.hash, cEm18::kSoundKilled.hash};
+constexpr const cUnitSheet* kEm18Uses[] = {&cUnitSheets::kActorBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm18 = {"enemy 18", kEm18Types, kEm18Sounds, kEm18Uses, {}};

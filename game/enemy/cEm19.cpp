@@ -5,6 +5,7 @@
 #include "game/enemy/cEmPlayerView.h"
 #include "game/enemy/shot/cEshEm19.h"
 #include "game/framework/TitleUtil.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 
 #include <cmath>
@@ -420,3 +421,12 @@ bool cEm19::attack(IceContext& ctx, IceContext::Stack& st)
     ICE_ENTER_STATE(&cEm19::decideMove);
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kEm19Types[] = {cEm19::kType};
+constexpr uint32_t kEm19Sounds[] = {cEm19::kSoundShot};
+constexpr const cUnitSheet* kEm19Uses[] = {&cUnitSheets::kActorBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm19 = {"enemy 19", kEm19Types, kEm19Sounds, kEm19Uses, {}};

@@ -5,6 +5,7 @@
 #include "game/enemy/cEmPlayerView.h"
 #include "game/enemy/shot/cEshEm20.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/cWaitLimit.h"
 #include "game/framework/sApplication.h"
 
@@ -653,3 +654,13 @@ bool cEm20b::app(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_GUARD();
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kEm20Types[] = {cEm20a::kType, cEm20b::kType};
+constexpr uint32_t kEm20Sounds[] = {cEm20a::kSoundLand, cEm20a::kSoundSwing, cEm20a::kSoundBack,
+                                    cEshEm20::kSoundThrow, cEshEm20::kSoundImpact};
+constexpr const cUnitSheet* kEm20Uses[] = {&cUnitSheets::kActorBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm20 = {"enemy 20", kEm20Types, kEm20Sounds, kEm20Uses, {}};

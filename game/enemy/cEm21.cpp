@@ -3,6 +3,8 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/enemy/shot/cEsh21b.h"
+#include "game/enemy/shot/cEshBurstShell.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 
 #include <algorithm>
@@ -440,3 +442,15 @@ bool cEm21b::shotState(IceContext& ctx, IceContext::Stack& st)
     ICE_ENTER_STATE(&cEm21Base::stayState);
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kEm21Types[] = {cEm21a::kType, cEm21b::kType};
+constexpr uint32_t kEm21Sounds[] = {cEm21Base::kSoundLand.hash, cEm21b::kSoundShot.hash, cEshBurstShell::kSoundBurst};
+constexpr const cUnitSheet* kEm21Uses[] = {&cUnitSheets::kActorBase};
+constexpr uint32_t kGnt21Types[] = {cGnt21a::kType};
+constexpr uint32_t kGnt21Makes[] = {cEm21a::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm21 = {"enemy 21", kEm21Types, kEm21Sounds, kEm21Uses, {}};
+const cUnitSheet cUnitSheets::kGnt21 = {"enemy 21's generator", kGnt21Types, {}, {}, kGnt21Makes};

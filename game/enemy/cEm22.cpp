@@ -4,7 +4,9 @@
 #include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/enemy/shot/cEsh22.h"
+#include "game/enemy/shot/cEshBurstShell.h"
 #include "game/framework/cGameData.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sDataManager.h"
 #include "game/framework/sParamInfo.h"
@@ -652,3 +654,12 @@ void cEm22::endFreeze(FreezeParams& record)
     }
     cEmWork::endFreeze(record);
 }
+
+namespace
+{
+constexpr uint32_t kEm22Types[] = {cEm22::kType};
+constexpr uint32_t kEm22Sounds[] = {cEm22Head::kSoundCharge, cEm22Head::kSoundShot, cEshBurstShell::kSoundBurst};
+constexpr const cUnitSheet* kEm22Uses[] = {&cUnitSheets::kActorBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm22 = {"enemy 22", kEm22Types, kEm22Sounds, kEm22Uses, {}};

@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/enemy/shot/cEsh23.h"
+#include "game/framework/cUnitSheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -242,3 +243,13 @@ bool cEm23::attackState(IceContext& ctx, IceContext::Stack& st)
     ICE_ENTER_STATE(&cEm23::stayState);
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kEm23Types[] = {cEm23::kType};
+constexpr uint32_t kEm23Sounds[] = {cEm23::kSoundOpen.hash, cEm23::kSoundRing.hash, cEm23::kSoundRingWhirl.hash,
+                                    cEsh23::kSoundBurst};
+constexpr const cUnitSheet* kEm23Uses[] = {&cUnitSheets::kActorBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm23 = {"enemy 23", kEm23Types, kEm23Sounds, kEm23Uses, {}};

@@ -5,6 +5,7 @@
 #include "engine/world/IcePlayer.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cTaskCamera.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 #include "game/gimmick/cEm24Door.h"
 #include "game/player/cPlWork.h"
@@ -1089,3 +1090,13 @@ bool cEm24Door::exitDemoState(IceContext& ctx, IceContext::Stack& st)
     mDoorState = kStateIdle;
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kEm24Types[] = {cEm24Controller::kType};
+constexpr uint32_t kEm24Sounds[] = {cEm24::kSoundWake.hash,      cEm24::kSoundWindUp.hash,    cEm24::kSoundDeathLoop.hash,
+                                    cEm24Door::kSoundSwing.hash, cEm24Door::kSoundLatch.hash, cEm24Door::kSoundLatchTail.hash};
+constexpr const cUnitSheet* kEm24Uses[] = {&cUnitSheets::kActorBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm24 = {"enemy 24", kEm24Types, kEm24Sounds, kEm24Uses, {}};

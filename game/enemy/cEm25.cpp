@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/enemy/shot/cEsh25c.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 
 #include <cmath>
@@ -422,3 +423,18 @@ bool cEm25c::deadState(IceContext& ctx, IceContext::Stack& st)
     requestEnd();
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kEm25Types[] = {cEm25a::kType, cEm25b::kType};
+const uint32_t kEm25Sounds[] = {cEm25a::kVariant.appearSounds[0].hash, cEm25a::kVariant.appearSounds[1].hash,
+                                cEm25b::kVariant.appearSounds[0].hash, cEm25b::kVariant.appearSounds[1].hash};
+constexpr const cUnitSheet* kEm25Uses[] = {&cUnitSheets::kActorBase};
+// The member-boss form is met only in its battle, so its sounds are its own sheet's.
+constexpr uint32_t kEm25cTypes[] = {cEm25c::kType};
+const uint32_t kEm25cSounds[] = {cEm25c::kVariant.appearSounds[0].hash, cEm25c::kVariant.appearSounds[1].hash,
+                                 cEm25c::kSoundShot.hash, cEsh25c::kSoundBurst};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm25 = {"enemy 25", kEm25Types, kEm25Sounds, kEm25Uses, {}};
+const cUnitSheet cUnitSheets::kEm25c = {"enemy 25c, a member's boss", kEm25cTypes, kEm25cSounds, kEm25Uses, {}};

@@ -6,10 +6,13 @@
 #include "game/actor/cEffVfxCmm.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/enemy/shot/cEshEm26.h"
+#include "game/framework/cUnitSheet.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <vector>
 
 namespace
 {
@@ -742,3 +745,32 @@ bool cEm26Base::fall(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_GUARD();
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kEm26Types[] = {cEm26a::kType, cEm26b::kType, cEm26c::kType, cEm26d::kType, cEm26g::kType};
+/// Every sound of a row's pairs.
+void addPairs(std::vector<uint32_t>& out, const cEm26Base::Row& row)
+{
+    for (const auto* pair : {&row.alertSounds, &row.windUpSounds, &row.lungeSounds})
+    {
+        for (const cEmKit::SoundRecord& sound : *pair)
+        {
+            out.push_back(sound.hash);
+        }
+    }
+}
+std::vector<uint32_t> em26Sounds()
+{
+    std::vector<uint32_t> out = {cEm26Base::kSoundLand, cEm26Base::kSoundBreak};
+    for (const cEm26Base::Row* row : {&cEm26Rows::kA, &cEm26Rows::kB, &cEm26Rows::kC, &cEm26Rows::kD, &cEm26Rows::kG})
+    {
+        addPairs(out, *row);
+    }
+    return out;
+}
+const std::vector<uint32_t> kEm26Sounds = em26Sounds();
+constexpr const cUnitSheet* kEm26Uses[] = {&cUnitSheets::kActorBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm26 = {"enemy 26", kEm26Types, kEm26Sounds, kEm26Uses, {}};

@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/enemy/shot/cEshEm27.h"
+#include "game/framework/cUnitSheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -532,3 +533,12 @@ void cEm27b::playLandingSound()
 {
     cEmKit::playSound(*this, {kSoundLanding, kSoundLandingFlags});
 }
+
+namespace
+{
+constexpr uint32_t kEm27Types[] = {cEm27a::kType, cEm27a::kTypeC, cEm27b::kType};
+constexpr uint32_t kEm27Sounds[] = {cEm27a::kSoundLanding, cEm27b::kSoundLanding};
+constexpr const cUnitSheet* kEm27Uses[] = {&cUnitSheets::kActorBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm27 = {"enemy 27", kEm27Types, kEm27Sounds, kEm27Uses, {}};

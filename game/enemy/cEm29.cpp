@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/actor/cCellMove.h"
 #include "game/enemy/cEmPlayerView.h"
+#include "game/framework/cUnitSheet.h"
 
 #include <cmath>
 #include <limits>
@@ -333,3 +334,12 @@ bool cEm29::endJump(IceContext& ctx, IceContext::Stack& st)
     ICE_ENTER_STATE(&cEm29::move);
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kEm29Types[] = {cEm29::kType};
+constexpr uint32_t kEm29Sounds[] = {cEm29::kSoundLand.hash};
+constexpr const cUnitSheet* kEm29Uses[] = {&cUnitSheets::kActorBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm29 = {"enemy 29", kEm29Types, kEm29Sounds, kEm29Uses, {}};

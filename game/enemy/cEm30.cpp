@@ -4,6 +4,7 @@
 #include "game/enemy/cEmPlayerView.h"
 #include "game/enemy/shot/cEshEm30a.h"
 #include "game/framework/TitleUtil.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 #include "game/player/cPlWork.h"
 
@@ -613,3 +614,16 @@ bool cEm30a::dead(IceContext& ctx, IceContext::Stack& st)
     requestEnd();
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kEm30Types[] = {cEm30a::kType};
+const uint32_t kEm30Sounds[] = {cEm30a::kRow.appearSound.hash, cEm30a::kRow.shellSound.hash};
+constexpr const cUnitSheet* kEm30Uses[] = {&cUnitSheets::kActorBase};
+// The member-boss form is met only in its battle, so its sounds are its own sheet's.
+constexpr uint32_t kEm30bTypes[] = {cEm30b::kType};
+const uint32_t kEm30bSounds[] = {cEm30b::kRow.appearSound.hash, cEm30b::kRow.shellSound.hash};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm30 = {"enemy 30", kEm30Types, kEm30Sounds, kEm30Uses, {}};
+const cUnitSheet cUnitSheets::kEm30b = {"enemy 30b, a member's boss", kEm30bTypes, kEm30bSounds, kEm30Uses, {}};

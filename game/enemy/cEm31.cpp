@@ -6,6 +6,7 @@
 #include "game/enemy/cEmPlayerView.h"
 #include "game/enemy/shot/cEshEm31.h"
 #include "game/framework/TitleUtil.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 
 #include <cmath>
@@ -500,3 +501,12 @@ bool cEm31b::throwShellTimer(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kEm31Types[] = {cEm31a::kType, cEm31b::kType};
+constexpr uint32_t kEm31Sounds[] = {cEm31a::kSoundThrow, cEm31b::kSoundThrow, cEshEm31b::kSoundBack};
+constexpr const cUnitSheet* kEm31Uses[] = {&cUnitSheets::kActorBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEm31 = {"enemy 31", kEm31Types, kEm31Sounds, kEm31Uses, {}};

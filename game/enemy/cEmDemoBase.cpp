@@ -3,8 +3,10 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceNameHash.h"
 #include "game/actor/cEffVfxCmm.h"
+#include "game/enemy/cEmDemo.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sDataManager.h"
 #include "game/gimmick/cGmk13.h"
@@ -687,3 +689,23 @@ bool cEmDemoBase::repeateFunc(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kEmDemoTypes[] = {cEmDemoB::kType, cEmDemoC::kType};
+const uint32_t kEmDemoSounds[] = {cEmDemoBase::kSeSoulDown,           cEmDemoBase::kSeAppear,
+                                  cEmDemoBase::kSeDefeat0,            cEmDemoBase::kSeDefeat1,
+                                  cEmDemoBase::kSeSoulIn,             cEmDemoBase::rows()[0].damageVoice,
+                                  cEmDemoBase::rows()[1].damageVoice, cEmDemoBase::rows()[2].damageVoice};
+constexpr const cUnitSheet* kEmDemoUses[] = {&cUnitSheets::kActorBase};
+/// What an encounter leaves: the tutorial block and the tutorial posts.
+constexpr uint32_t kEmDemoMakes[] = {cGmk13::kType, cGmk14::kType};
+// Corvia's encounter is the others' with her repeated cue.
+constexpr uint32_t kCorviaTypes[] = {cEmDemoA::kType};
+constexpr uint32_t kCorviaSounds[] = {cEmDemoA::kSeRepeat0, cEmDemoA::kSeRepeat1};
+constexpr const cUnitSheet* kCorviaUses[] = {&cUnitSheets::kEmDemo};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEmDemo = {"the recruitable characters", kEmDemoTypes, kEmDemoSounds, kEmDemoUses,
+                                         kEmDemoMakes};
+const cUnitSheet cUnitSheets::kEmDemoCorvia = {"Corvia, recruitable", kCorviaTypes, kCorviaSounds, kCorviaUses, {}};

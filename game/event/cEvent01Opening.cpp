@@ -8,6 +8,7 @@
 #include "engine/core/IceVector3.h"
 #include "game/event/cGmkDemoOp.h"
 #include "game/framework/cScene.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sGameManager.h"
 #include "game/gimmick/cGmk38.h"
@@ -339,3 +340,11 @@ ICE_CO_CLEANUP();
     removeHeld(lo->screen);
     ICE_CO_FINISH();
 }
+
+namespace
+{
+/// The opening's mist layers.
+constexpr uint32_t kEvent01Makes[] = {cGmk38::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kEvent01 = {"stage 1's event", {}, {}, {}, kEvent01Makes};

@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/framework/cMissingData.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 
 namespace
@@ -164,3 +165,10 @@ bool cDemoMap09::open(IceContext& ctx, IceContext::Stack& st)
     finish();
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kDemoMap09Sounds[] = {cDemoMap09::kSoundFlash, cDemoMap09::kSoundOpen, cDemoMap09::kSoundFires};
+} // namespace
+
+const cUnitSheet cUnitSheets::kDemoMap09 = {"map 09's gate", {}, kDemoMap09Sounds, {}, {}};

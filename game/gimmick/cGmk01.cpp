@@ -1,5 +1,7 @@
 #include "game/gimmick/cGmk01.h"
 
+#include "game/framework/cUnitSheet.h"
+
 namespace
 {
 constexpr IceObjAdjust::Shape kNarrowBody = {0.0f, 24.0f, 16.0f, 96.0f};
@@ -59,3 +61,12 @@ IceSetObjInfo cGmk01::typeRow()
 {
     return {kType, kLayer, kSpriteSet, &cGmk01::create, kSpawnMargin};
 }
+
+namespace
+{
+constexpr uint32_t kGmk01Types[] = {cGmk01::kType};
+constexpr uint32_t kGmk01Sounds[] = {kOpenSounds[0].hash, kOpenSounds[1].hash, kCloseSounds[0].hash, kCloseSounds[1].hash};
+static_assert(kOpenSounds.size() == 2 && kCloseSounds.size() == 2, "every door sound is on the sheet");
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk01 = {"gimmick 01, the door", kGmk01Types, kGmk01Sounds, {}, {}};

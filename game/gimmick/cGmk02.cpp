@@ -1,6 +1,7 @@
 #include "game/gimmick/cGmk02.h"
 
 #include "engine/world/IceScroll.h"
+#include "game/framework/cUnitSheet.h"
 
 #include <cmath>
 #include <cstdio>
@@ -270,3 +271,11 @@ void cGmk02::createBrokenPiece()
         .setSpread(0.25f);
     (void)cGmkBrokenPiece::launch<cBrokenPiece>(debris, getPlacement());
 }
+
+namespace
+{
+constexpr uint32_t kGmk02Types[] = {cGmk02Stage01::kType, cGmk02Stage02::kType, cGmk02Stage03::kType, cGmk02Stage04::kType, cGmk02Stage05::kType, cGmk02Stage06::kType, cGmk02Stage07::kType, cGmk02Stage08::kType};
+constexpr uint32_t kGmk02Sounds[] = {cGmk02::kBreakSound};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk02 = {"gimmick 02, the stages' breakable walls", kGmk02Types, kGmk02Sounds, {}, {}};

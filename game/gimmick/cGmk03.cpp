@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceObjMotion.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/player/cPlWork.h"
 
 #include <algorithm>
@@ -182,3 +183,10 @@ bool cGmk03::move(IceContext& ctx, IceContext::Stack& st)
     ICE_ENTER_STATE(&cGmk03::idle);
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kGmk03Types[] = {cGmk03::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk03 = {"gimmick 03, the ride lift", kGmk03Types, {}, {}, {}};

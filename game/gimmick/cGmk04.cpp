@@ -1,6 +1,7 @@
 #include "game/gimmick/cGmk04.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "game/framework/cUnitSheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -222,3 +223,10 @@ bool cGmk04::move(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kGmk04Types[] = {cGmk04::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk04 = {"gimmick 04, the shuttle lift", kGmk04Types, {}, {}, {}};

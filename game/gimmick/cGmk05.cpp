@@ -1,6 +1,7 @@
 #include "game/gimmick/cGmk05.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/gimmick/cGmkBreakable.h"
 #include "game/player/cPlWork.h"
 
@@ -140,3 +141,11 @@ bool cGmk05::main(IceContext& ctx, IceContext::Stack& st)
     cGmkBreakable::endBroken(*this);
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kGmk05Types[] = {cGmk05::kType};
+constexpr uint32_t kGmk05Sounds[] = {cGmk05::kBreakSound};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk05 = {"gimmick 05, the breakable door", kGmk05Types, kGmk05Sounds, {}, {}};

@@ -4,6 +4,7 @@
 #include "engine/world/IcePlayer.h"
 #include "engine/world/IceScroll.h"
 #include "game/framework/TitleUtil.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 #include "game/gimmick/cGmkChips.h"
 
@@ -475,3 +476,10 @@ bool cGmk07::move(IceContext& ctx, IceContext::Stack& st)
     requestEnd();
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kGmk07Types[] = {cGmk07Creator::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk07 = {"gimmick 07, the rail lifts", kGmk07Types, {}, {}, {}};

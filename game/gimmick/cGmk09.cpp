@@ -5,6 +5,7 @@
 #include "engine/world/IceScroll.h"
 #include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/gimmick/cGmkChips.h"
 
 #include <cmath>
@@ -209,3 +210,11 @@ bool cGmk09::main(IceContext& ctx, IceContext::Stack& st)
     requestEnd();
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kGmk09Types[] = {cGmk09::kType};
+constexpr uint32_t kGmk09Sounds[] = {cGmk09::kSoundLand, cGmk09::kSoundCrash};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk09 = {"gimmick 09, the hanging weight", kGmk09Types, kGmk09Sounds, {}, {}};

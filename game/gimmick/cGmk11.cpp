@@ -1,5 +1,7 @@
 #include "game/gimmick/cGmk11.h"
 
+#include "game/framework/cUnitSheet.h"
+
 #include <array>
 
 namespace
@@ -109,3 +111,12 @@ IceSetObjInfo cGmk11_02::typeRow()
 {
     return {kType, kLayer, kSpriteSet, &cGmk11_02::create, kSpawnMargin};
 }
+
+namespace
+{
+constexpr uint32_t kGmk11Types[] = {cGmk11::kType, cGmk11_02::kType};
+constexpr uint32_t kGmk11Sounds[] = {kHeavySounds[0].hash, kLatchSounds[0].hash, kLatchSounds[1].hash};
+static_assert(kHeavySounds.size() == 1 && kLatchSounds.size() == 2, "every door sound is on the sheet");
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk11 = {"gimmick 11, the heavy doors", kGmk11Types, kGmk11Sounds, {}, {}};

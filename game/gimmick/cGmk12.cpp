@@ -4,6 +4,7 @@
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceObjSeq.h"
 #include "game/actor/cEffBrokenPiece.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sParamInfo.h"
 #include "game/framework/cMissingData.h"
 #include "game/player/cPlBase.h"
@@ -230,3 +231,12 @@ bool cGmk12::main(IceContext& ctx, IceContext::Stack& st)
     breakUp();
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kGmk12Types[] = {cGmk12::kType};
+constexpr uint32_t kGmk12Sounds[] = {cGmk12::kBreakSound};
+constexpr const cUnitSheet* kGmk12Uses[] = {&cUnitSheets::kActorBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk12 = {"gimmick 12, the crumbling block", kGmk12Types, kGmk12Sounds, kGmk12Uses, {}};

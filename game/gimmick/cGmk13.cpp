@@ -4,6 +4,7 @@
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceObjSeq.h"
 #include "game/framework/cGameData.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sDataManager.h"
 #include "game/framework/cMissingData.h"
@@ -230,3 +231,10 @@ bool cGmk13::window(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_GUARD();
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kGmk13Types[] = {cGmk13::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk13 = {"gimmick 13, the tutorial post", kGmk13Types, {}, {}, {}};

@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/world/IceObjSeq.h"
 #include "game/framework/cMissingData.h"
+#include "game/framework/cUnitSheet.h"
 
 #include <cmath>
 #include <cstdio>
@@ -89,3 +90,10 @@ bool cGmk14::main(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kGmk14Types[] = {cGmk14::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk14 = {"gimmick 14", kGmk14Types, {}, {}, {}};

@@ -4,6 +4,7 @@
 #include "engine/world/IceScroll.h"
 #include "game/actor/cCellMove.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 
 #include <algorithm>
@@ -214,3 +215,5 @@ bool cGmk15::main(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_FINISH();
 }
+
+const cUnitSheet cUnitSheets::kGmk15 = {"gimmick 15, the flood detector", {}, {}, {}, {}};

@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceObjMotion.h"
 #include "game/framework/cMissingData.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/player/cPlWork.h"
 
 #include <algorithm>
@@ -333,3 +334,11 @@ bool cGmk17Controller::postProc(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kGmk17Types[] = {cGmk17Controller::kType};
+constexpr uint32_t kGmk17Sounds[] = {cGmk17::kLandSound};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk17 = {"gimmick 17, the crushing ceilings", kGmk17Types, kGmk17Sounds, {}, {}};

@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceObjMotion.h"
 #include "game/framework/cMissingData.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/gimmick/cGmkBreakable.h"
 #include "game/player/cPlBase.h"
 #include "game/player/cPlWork.h"
@@ -295,3 +296,10 @@ bool cGmk20::throwEnemy(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kGmk20Types[] = {cGmk20::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk20 = {"gimmick 20", kGmk20Types, {}, {}, {}};

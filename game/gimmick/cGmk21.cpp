@@ -7,6 +7,7 @@
 #include "game/actor/cCellMove.h"
 #include "game/enemy/cEmKit.h"
 #include "game/framework/cMissingData.h"
+#include "game/framework/cUnitSheet.h"
 
 #include <cmath>
 #include <cstdio>
@@ -326,3 +327,11 @@ void cGmk21::makeFreezeInfo(FreezeParams& record)
     captureFreezeState(record, cEmKit::makeFreezeBlock(mSeq, motionHash(row.freeze), motionHash(row.thaw),
                                                        {0.0f, 0.0f, 0.0f, 0.0f}));
 }
+
+namespace
+{
+constexpr uint32_t kGmk21Types[] = {cGmk21::kType};
+constexpr const cUnitSheet* kGmk21Uses[] = {&cUnitSheets::kActorBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk21 = {"gimmick 21, the surface crawler", kGmk21Types, {}, kGmk21Uses, {}};

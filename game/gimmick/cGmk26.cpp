@@ -8,6 +8,7 @@
 #include "game/framework/cMissingData.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cTaskCamera.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 #include "game/gimmick/cGmkChips.h"
 #include "game/player/cPlWork.h"
@@ -582,3 +583,11 @@ bool cGmk26Controller::main(IceContext& ctx, IceContext::Stack& st)
     requestEnd();
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kGmk26Types[] = {cGmk26::kType};
+constexpr uint32_t kGmk26Sounds[] = {cGmk26Legion::kRumbleSound, cGmk26Legion::kRumbleNoise};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk26 = {"gimmick 26, the legion", kGmk26Types, kGmk26Sounds, {}, {}};

@@ -1,5 +1,7 @@
 #include "game/gimmick/cGmk27.h"
 
+#include "game/framework/cUnitSheet.h"
+
 cGmk27::cGmk27(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
                uint32_t layerData)
     : cGmkBreakable(pos, flags, p1, p2, p3, layerData, kSpriteSet)
@@ -28,3 +30,10 @@ void cGmk27::createBrokenPiece()
 {
     burstFromBody<cBrokenPiece>(kPieces, kBody, 8.0f, 0.5f);
 }
+
+namespace
+{
+constexpr uint32_t kGmk27Types[] = {cGmk27::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk27 = {"gimmick 27", kGmk27Types, {}, {}, {}};

@@ -4,6 +4,7 @@
 #include "engine/platform/IceSApplication.h"
 #include "game/framework/cStageEvent.h"
 #include "game/framework/cMissingData.h"
+#include "game/framework/cUnitSheet.h"
 
 #include <algorithm>
 
@@ -96,3 +97,11 @@ bool cGmk28::main(IceContext& ctx, IceContext::Stack& st)
     setBossStateAppear();
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kGmk28Types[] = {cGmk28::kType};
+constexpr uint32_t kGmk28Sounds[] = {cGmk28::kStartCues[0].hash, cGmk28::kStartCues[1].hash, cGmk28::kStartCues[2].hash};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk28 = {"gimmick 28, the ride to the boss", kGmk28Types, kGmk28Sounds, {}, {}};

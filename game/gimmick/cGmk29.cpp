@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "game/framework/cMissingData.h"
+#include "game/framework/cUnitSheet.h"
 
 #include <string>
 
@@ -257,3 +258,11 @@ bool cGmk29::postProc(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kGmk29Types[] = {cGmk29::kType};
+constexpr uint32_t kGmk29Sounds[] = {cGmkBlockLook::kSoundWarning, cGmkBlockLook::kSoundSolidA, cGmkBlockLook::kSoundSolidB};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk29 = {"gimmick 29, the timed switch blocks", kGmk29Types, kGmk29Sounds, {}, {}};

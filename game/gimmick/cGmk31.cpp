@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceObjMotion.h"
 #include "game/framework/cMissingData.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 #include "game/player/cPlWork.h"
 
@@ -151,3 +152,11 @@ bool cGmk31::main(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kGmk31Types[] = {cGmk31::kType};
+constexpr uint32_t kGmk31Sounds[] = {cGmk31::kRumble};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk31 = {"gimmick 31, the ghost train", kGmk31Types, kGmk31Sounds, {}, {}};

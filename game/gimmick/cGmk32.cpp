@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceObjMotion.h"
 #include "game/framework/cMissingData.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 
 #include <limits>
@@ -176,3 +177,10 @@ bool cGmk32::postProc(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kGmk32Types[] = {cGmk32::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk32 = {"gimmick 32", kGmk32Types, {}, {}, {}};

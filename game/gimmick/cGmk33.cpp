@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/world/IceScroll.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 #include "game/gimmick/cGmkBreakable.h"
 
@@ -93,3 +94,5 @@ bool cGmk33::main(IceContext& ctx, IceContext::Stack& st)
     cGmkBreakable::endBroken(*this);
     ICE_CO_FINISH();
 }
+
+const cUnitSheet cUnitSheets::kGmk33 = {"gimmick 33, the boss room's chip breaker", {}, {}, {}, {}};

@@ -4,6 +4,7 @@
 #include "engine/core/IceObjMotion.h"
 #include "game/framework/cMissingData.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 #include "game/player/cPlWork.h"
 
@@ -109,3 +110,10 @@ bool cGmk34::main(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kGmk34Sounds[] = {cGmk34::kQuakeSound, cGmk34::kRumbleSound};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk34 = {"gimmick 34, the rising tower", {}, kGmk34Sounds, {}, {}};

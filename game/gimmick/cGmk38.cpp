@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/cMissingData.h"
 
@@ -93,3 +94,10 @@ bool cGmk38::main(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kGmk38Types[] = {cGmk38::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk38 = {"gimmick 38, the mist", kGmk38Types, {}, {}, {}};

@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "game/framework/cMissingData.h"
+#include "game/framework/cUnitSheet.h"
 
 
 cGmk39::cGmk39(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
@@ -79,3 +80,10 @@ bool cGmk39::main(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kGmk39Types[] = {cGmk39::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk39 = {"gimmick 39, the boss rush's warp", kGmk39Types, {}, {}, {}};

@@ -4,6 +4,7 @@
 #include "game/enemy/cEmPlayerView.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sGameManager.h"
 
@@ -82,3 +83,10 @@ bool cGmk50::main(IceContext& ctx, IceContext::Stack& st)
     requestEnd();
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kGmk50Types[] = {cGmk50::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk50 = {"gimmick 50, the checkpoint", kGmk50Types, {}, {}, {}};

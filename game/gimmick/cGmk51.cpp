@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "game/actor/cObjAdjustBody.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/player/cPlWork.h"
 
 #include <cmath>
@@ -111,3 +112,10 @@ bool cGmk51::main(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kGmk51Types[] = {cGmk51::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmk51 = {"gimmick 51, the one-way gate", kGmk51Types, {}, {}, {}};

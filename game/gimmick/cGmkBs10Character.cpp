@@ -3,6 +3,9 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/platform/IceSApplication.h"
 #include "engine/world/IceObjSeq.h"
+#include "game/framework/cUnitSheet.h"
+#include "game/gimmick/cGmkBs10Ostric.h"
+#include "game/gimmick/cGmkBs10Vekkel.h"
 #include "game/player/cPlCorvia.h"
 #include "game/player/cPlOstric.h"
 #include "game/player/cPlTorhaven.h"
@@ -13,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -839,3 +843,24 @@ bool cGmkBs10Character::blink(IceContext& ctx, IceContext::Stack& st)
     flags &= static_cast<uint8_t>(~kBlinking);
     ICE_CO_FINISH();
 }
+
+namespace
+{
+std::vector<uint32_t> copySounds()
+{
+    std::vector<uint32_t> out = {cGmkBs10Character::kSoundLanding, cGmkBs10Character::kSoundDeadLanding,
+                                 cGmkBs10Ostric::kSoundSphere,     cGmkBs10Ostric::kSoundCircle,
+                                 cGmkBs10Ostric::kSoundPair,       cGmkBs10Ostric::kSoundFlash,
+                                 cGmkBs10Ostric::kSoundRay1,       cGmkBs10Ostric::kSoundRay2,
+                                 cGmkBs10Ostric::kSoundRay3,       cGmkBs10Vekkel::kSoundVolley,
+                                 cGmkBs10Vekkel::kSoundBats1,      cGmkBs10Vekkel::kSoundBats2};
+    for (int32_t character = 0; character < cGmkBs10Character::kCharacterCount; ++character)
+    {
+        out.push_back(cGmkBs10Character::rowOf(character).hitVoice);
+    }
+    return out;
+}
+const std::vector<uint32_t> kGmkBs10Sounds = copySounds();
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmkBs10 = {"the final room's character copies", {}, kGmkBs10Sounds, {}, {}};

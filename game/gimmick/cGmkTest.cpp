@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "game/framework/cMissingData.h"
+#include "game/framework/cUnitSheet.h"
 
 
 cGmkTest::cGmkTest(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
@@ -76,3 +77,10 @@ bool cGmkTest::postProc(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kGmkTestTypes[] = {cGmkTest::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kGmkTest = {"the test gimmick", kGmkTestTypes, {}, {}, {}};

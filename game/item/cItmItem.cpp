@@ -7,8 +7,11 @@
 #include "game/actor/cCellMove.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/cSystemData.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
+
+#include <vector>
 
 namespace
 {
@@ -440,3 +443,19 @@ bool cItmItem::action1Disappear(IceContext& ctx, IceContext::Stack& st)
     vanish();
     ICE_CO_FINISH();
 }
+
+namespace
+{
+std::vector<uint32_t> itemTypes()
+{
+    std::vector<uint32_t> out;
+    for (const IceSetObjInfo& row : cItmItem::typeRows())
+    {
+        out.push_back(row.type);
+    }
+    return out;
+}
+const std::vector<uint32_t> kItemTypes = itemTypes();
+} // namespace
+
+const cUnitSheet cUnitSheets::kItems = {"the pickups", kItemTypes, {}, {}, {}};

@@ -5,6 +5,7 @@
 #include "game/framework/TitleUtil.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/cMissingData.h"
 
@@ -705,3 +706,15 @@ bool cBs01::seDeadreaction(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kBs01Types[] = {cBs01::kType};
+constexpr uint32_t kBs01Sounds[] = {cBs01::kSoundLanding,    cBs01::kSoundRoar,       cBs01::kSoundCharge,
+                                    cBs01::kSoundShot,       cBs01::kSoundRisingFire, cBs01::kSoundVolleyHigh,
+                                    cBs01::kSoundVolleyLow,  cBs01::kSoundCollapse,   cEmBs01Arm::kSoundCoal,
+                                    cEshBs01::kSoundFireOut};
+constexpr const cUnitSheet* kBs01Uses[] = {&cUnitSheets::kBossBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kBs01 = {"boss 1", kBs01Types, kBs01Sounds, kBs01Uses, {}};

@@ -9,10 +9,12 @@
 #include "game/boss/cBsQuake.h"
 #include "game/enemy/cEmKit.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -641,3 +643,20 @@ bool cBs02::actionDead(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_YIELD();
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kBs02Types[] = {cBs02::kType};
+constexpr uint32_t kBs02Sounds[] = {
+    cBs02::kSoundCross,         cBs02::kSoundDash,           cBs02::kSoundChangeA,       cBs02::kSoundChangeB,
+    cBs02::kSoundShell,         cBs02::kSoundSplash,         cBs02::kSoundStones,        cBs02::kSoundSpin,
+    cBs02::kSoundPressLand,     cBs02::kSoundPressRing,      cBs02::kSoundPressIcicles,  cBs02::kSoundRondoCharge,
+    cBs02::kSoundRondoRingA,    cBs02::kSoundRondoRingB,     cBs02::kSoundFinalePhases[0],
+    cBs02::kSoundFinalePhases[1], cBs02::kSoundFinalePhases[2], cBs02::kSoundFinalePhases[3],
+    cBs02::kSoundFinalEndA,     cBs02::kSoundFinalEndB,      cBs02::kSoundFinalEndC,     cEshBs02::kSoundSplash,
+    cEshBs02::kSoundIcicleLand, cEshBs02::kSoundIcicleBreak, cEshBs02::kSoundShellEndA,  cEshBs02::kSoundShellEndB};
+static_assert(std::size(cBs02::kSoundFinalePhases) == 4, "every phase's sound is on the sheet");
+constexpr const cUnitSheet* kBs02Uses[] = {&cUnitSheets::kBossBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kBs02 = {"boss 2", kBs02Types, kBs02Sounds, kBs02Uses, {}};

@@ -3,11 +3,17 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceObjMotion.h"
 #include "game/boss/boss03/cEffBs03AppCoin.h"
+#include "game/boss/boss03/cEffBs03CoinBrokenPiece.h"
+#include "game/boss/boss03/cEffBs03CoinRelease.h"
 #include "game/boss/boss03/cEffBs03GoldCarpet.h"
 #include "game/boss/cBsKit.h"
+#include "game/enemy/cEm01.h"
+#include "game/enemy/cEm17.h"
+#include "game/enemy/cEm26.h"
 #include "game/enemy/cEmKit.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 
 namespace
@@ -422,3 +428,20 @@ bool cBs03::checkDead(IceContext& ctx, IceContext::Stack& st)
     startState(&cBs03::deadreaction);
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kBs03Types[] = {cBs03::kType};
+constexpr uint32_t kBs03Sounds[] = {
+    cBs03::kSoundLaughA,          cBs03::kSoundLaughB,          cBs03::kSoundLaughC,
+    cBs03::kSoundAnger,           cBs03::kSoundCoinHit,         cBs03::kSoundDocking,
+    cBs03::kSoundImpact,          cBs03::kSoundLastStageA,      cBs03::kSoundLastStageB,
+    cBs03::kSoundHandBurst,       cEffBs03AppCoin::kSoundBounce, cEffBs03AppCoin::kSoundRise,
+    cEffBs03AppCoin::kSoundBreakA, cEffBs03AppCoin::kSoundBreakB, cEffBs03CoinBrokenPiece::kSound,
+    cEffBs03CoinRelease::kSoundA, cEffBs03CoinRelease::kSoundB, cEffBs03GoldCarpetChild::kSoundRise};
+constexpr const cUnitSheet* kBs03Uses[] = {&cUnitSheets::kBossBase};
+/// Its reinforcements, which drop in after the hammer.
+constexpr uint32_t kBs03Makes[] = {cEm01g::kType, cEm17g::kType, cEm26g::kType};
+} // namespace
+
+const cUnitSheet cUnitSheets::kBs03 = {"boss 3", kBs03Types, kBs03Sounds, kBs03Uses, kBs03Makes};

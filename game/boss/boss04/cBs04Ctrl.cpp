@@ -2,15 +2,22 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "game/boss/boss04/cBs04Base.h"
+#include "game/boss/boss04/cBs04BodyRoot.h"
+#include "game/boss/boss04/cBs04HeadBtm.h"
+#include "game/boss/boss04/cBs04HeadConf.h"
+#include "game/boss/boss04/cBs04HeadTop.h"
 #include "game/boss/boss04/cBs04Names.h"
+#include "game/boss/boss04/cEshBs04.h"
 #include "game/boss/cBsQuake.h"
 #include "game/framework/cMissingData.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 #include "game/gimmick/cGmk33.h"
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -464,3 +471,36 @@ cEffBrokenPiece* cBs04Ctrl::cBrokenPiece::create(const IceVector3& point, uint32
     }
     return cEffBrokenPiece::create(desc(point), scatter(), layerData);
 }
+
+namespace
+{
+constexpr uint32_t kBs04Types[] = {cBs04Ctrl::kType};
+std::vector<uint32_t> bs04Sounds()
+{
+    std::vector<uint32_t> out = {
+        cBs04Ctrl::kSoundRumbleLow, cBs04Ctrl::kSoundRumbleHigh, cBs04Ctrl::kSoundFlame,
+        cBs04Head::kSoundFlame,     cBs04Head::kSoundDeath2,     cBs04Head::kSoundDeath3,
+        cBs04Head::kSoundRoar1,     cBs04Head::kSoundRoar2,      cBs04Head::kSoundRoar3,
+        cBs04HeadBtm::kSoundFang1,  cBs04HeadBtm::kSoundFang2,   cBs04HeadConf::kSoundCharge1,
+        cBs04HeadConf::kSoundCharge2, cBs04HeadConf::kSoundPillar, cBs04HeadConf::kSoundDeathFirst,
+        cBs04HeadConf::kSoundDeathMerged, cBs04HeadTop::kSoundShell1, cBs04HeadTop::kSoundShell2,
+        cEshBs04::kSoundFlameLow,   cEshBs04::kSoundFlameHigh,   cBs04HeadBtm::kRow.deathSound,
+        cBs04HeadTop::kRow.deathSound, cBs04HeadConf::kRow.deathSound};
+    for (const cBs04BodyRoot::cCue& cue : cBs04BodyRoot::kChangeCues)
+    {
+        out.push_back(cue.sound);
+    }
+    for (int32_t kind = 0; kind < cEshBs04::kKindCount; ++kind)
+    {
+        if (const cEshBs04::KindRow* row = cEshBs04::row(kind))
+        {
+            out.push_back(row->endSound);
+        }
+    }
+    return out;
+}
+const std::vector<uint32_t> kBs04Sounds = bs04Sounds();
+constexpr const cUnitSheet* kBs04Uses[] = {&cUnitSheets::kBossBase, &cUnitSheets::kGmk33};
+} // namespace
+
+const cUnitSheet cUnitSheets::kBs04 = {"boss 4", kBs04Types, kBs04Sounds, kBs04Uses, {}};

@@ -6,9 +6,11 @@
 #include "engine/world/IceObjSeq.h"
 #include "engine/world/IceScroll.h"
 #include "game/boss/boss05/cEffBs05.h"
+#include "game/boss/boss05/cEshBs05.h"
 #include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/cWaitLimit.h"
 #include "game/framework/sApplication.h"
 #include "game/gimmick/cGmk33.h"
@@ -18,6 +20,8 @@
 #include <cstdlib>
 #include <limits>
 #include <numbers>
+#include <span>
+#include <vector>
 
 namespace
 {
@@ -686,3 +690,47 @@ bool cBs05::actionDead(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_YIELD();
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kBs05Types[] = {cBs05::kType};
+std::vector<uint32_t> bs05Sounds()
+{
+    std::vector<uint32_t> out;
+    const auto add = [&out](std::span<const cBs05::cSound> sounds)
+    {
+        for (const cBs05::cSound& sound : sounds)
+        {
+            out.push_back(sound.hash);
+        }
+    };
+    add(cBs05::kIntroSounds);
+    add(cBs05::kFlashSounds);
+    add(cBs05::kThunderSounds);
+    add(cBs05::kGlideSounds);
+    add(cBs05::kBrakeSounds);
+    add(cBs05::kKickSounds);
+    for (const cBs05::cSound& sound : {cBs05::kThunderTick, cBs05::kDartSound, cBs05::kTornadoSound,
+                                       cBs05::kChargeSound, cBs05::kSuperSound, cBs05::kLeapSound})
+    {
+        out.push_back(sound.hash);
+    }
+    const auto addShot = [&out](std::span<const cEshBs05::cSound> sounds)
+    {
+        for (const cEshBs05::cSound& sound : sounds)
+        {
+            out.push_back(sound.hash);
+        }
+    };
+    addShot(cEshBs05::kThunderSounds);
+    addShot(cEshBs05::kBigThunderSounds);
+    addShot(cEshBs05::kSmallThunderSounds);
+    out.push_back(cEshBs05::kFeatherLandSound.hash);
+    out.push_back(cEshBs05::kFeatherBreakSound.hash);
+    return out;
+}
+const std::vector<uint32_t> kBs05Sounds = bs05Sounds();
+constexpr const cUnitSheet* kBs05Uses[] = {&cUnitSheets::kBossBase, &cUnitSheets::kGmk33};
+} // namespace
+
+const cUnitSheet cUnitSheets::kBs05 = {"boss 5", kBs05Types, kBs05Sounds, kBs05Uses, {}};

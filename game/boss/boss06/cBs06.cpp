@@ -2,14 +2,24 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceObjMotion.h"
+#include "game/boss/boss06/cEffBs06AppTornado.h"
 #include "game/boss/boss06/cEshBs06BloodyRain.h"
+#include "game/boss/boss06/cEshBs06BloodyStorm.h"
+#include "game/boss/boss06/cEshBs06CrimsonDrop.h"
+#include "game/boss/boss06/cEshBs06Needle.h"
+#include "game/boss/boss06/cEshBs06Parasol.h"
 #include "game/enemy/cEmKit.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/cWaitLimit.h"
 #include "game/framework/sApplication.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
+#include <span>
+#include <vector>
 
 namespace
 {
@@ -628,3 +638,33 @@ bool cBs06::dead(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_YIELD();
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kBs06Types[] = {cBs06::kType};
+std::vector<uint32_t> bs06Sounds()
+{
+    std::vector<uint32_t> out = {
+        cEffBs06AppTornado::kWindSoundA,  cEffBs06AppTornado::kWindSoundB,   cEshBs06BloodyRain::kSoundA,
+        cEshBs06BloodyRain::kSoundB,      cEshBs06BloodyStorm::kLoopSoundA,  cEshBs06BloodyStorm::kLoopSoundB,
+        cEshBs06BloodyStorm::kFaceSoundA, cEshBs06BloodyStorm::kFaceSoundB,  cEshBs06BloodyStorm::kBrokenSoundA,
+        cEshBs06BloodyStorm::kBrokenSoundB, cEshBs06CrimsonDropMng::kSoundA, cEshBs06CrimsonDropMng::kSoundB,
+        cEshBs06CrimsonDrop::kBurstSound, cEshBs06Needle::kSoundA,           cEshBs06Needle::kSoundB,
+        cEshBs06Parasol::kAppearSoundA,   cEshBs06Parasol::kAppearSoundB,    cEshBs06Parasol::kEndSound};
+    out.insert(out.end(), std::begin(cEshBs06BloodyStorm::kImpactSounds), std::end(cEshBs06BloodyStorm::kImpactSounds));
+    for (std::span<const cBs06::cSound> sounds :
+         {std::span<const cBs06::cSound>(cBs06::kDiveSounds), std::span<const cBs06::cSound>(cBs06::kAppealSounds),
+          std::span<const cBs06::cSound>(cBs06::kLaughSounds)})
+    {
+        for (const cBs06::cSound& sound : sounds)
+        {
+            out.push_back(sound.hash);
+        }
+    }
+    return out;
+}
+const std::vector<uint32_t> kBs06Sounds = bs06Sounds();
+constexpr const cUnitSheet* kBs06Uses[] = {&cUnitSheets::kBossBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kBs06 = {"boss 6", kBs06Types, kBs06Sounds, kBs06Uses, {}};

@@ -7,9 +7,13 @@
 #include "game/enemy/cEmKit.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 
+#include <initializer_list>
 #include <limits>
+#include <span>
+#include <vector>
 
 namespace
 {
@@ -370,3 +374,37 @@ bool cBs07::DeadDemoFunc(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_YIELD();
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kBs07Types[] = {cBs07::kType};
+std::vector<uint32_t> bs07Sounds()
+{
+    std::vector<uint32_t> out;
+    for (std::span<const iBs07Owner::cSound> sounds :
+         {std::span<const iBs07Owner::cSound>(cBs07::kAppearSounds), std::span<const iBs07Owner::cSound>(cBs07::kLandSounds),
+          std::span<const iBs07Owner::cSound>(cBs07::kEarthSounds), std::span<const iBs07Owner::cSound>(cBs07::kNeedleShotSounds),
+          std::span<const iBs07Owner::cSound>(cBs07::kBreakStandbySounds),
+          std::span<const iBs07Owner::cSound>(cBs07::kBreakTickSounds), std::span<const iBs07Owner::cSound>(cBs07::kFallSounds),
+          std::span<const iBs07Owner::cSound>(cBs07::kLightningChargeSounds),
+          std::span<const iBs07Owner::cSound>(iBs07Owner::kEarthShotSounds),
+          std::span<const iBs07Owner::cSound>(iBs07Owner::kShotASounds),
+          std::span<const iBs07Owner::cSound>(iBs07Owner::kNeedleMoveSounds),
+          std::span<const iBs07Owner::cSound>(iBs07Owner::kEffectASounds),
+          std::span<const iBs07Owner::cSound>(iBs07Owner::kEffectBSounds),
+          std::span<const iBs07Owner::cSound>(iBs07Owner::kLightningShotSounds),
+          std::span<const iBs07Owner::cSound>(iBs07Owner::kGroundCrossSounds)})
+    {
+        for (const iBs07Owner::cSound& sound : sounds)
+        {
+            out.push_back(sound.hash);
+        }
+    }
+    return out;
+}
+const std::vector<uint32_t> kBs07Sounds = bs07Sounds();
+// Its blocks look and sound as the timed switch blocks do.
+constexpr const cUnitSheet* kBs07Uses[] = {&cUnitSheets::kBossBase, &cUnitSheets::kGmk29};
+} // namespace
+
+const cUnitSheet cUnitSheets::kBs07 = {"boss 7", kBs07Types, kBs07Sounds, kBs07Uses, {}};

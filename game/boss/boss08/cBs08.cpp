@@ -14,6 +14,7 @@
 #include "game/framework/cTaskCamera.h"
 #include "game/framework/cWaitLimit.h"
 #include "game/framework/TitleUtil.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 #include "game/player/cPlWork.h"
 
@@ -747,3 +748,15 @@ bool cBs08::death(IceContext& ctx, IceContext::Stack& st)
     requestEnd();
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kBs08Types[] = {cBs08::kType};
+constexpr uint32_t kBs08Sounds[] = {cBs08::kSoundFlash,    cBs08::kSoundStartOutA, cBs08::kSoundStartOutB,
+                                    cBs08::kSoundRegionA,  cBs08::kSoundRegionB,   cBs08::kSoundAnger,
+                                    cBs08::kSoundMajestyA, cBs08::kSoundMajestyB,  cBs08::kSoundShell,
+                                    cEffBs08CamelGDead::kSound};
+constexpr const cUnitSheet* kBs08Uses[] = {&cUnitSheets::kBossBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kBs08 = {"boss 8", kBs08Types, kBs08Sounds, kBs08Uses, {}};

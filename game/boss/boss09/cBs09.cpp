@@ -7,12 +7,14 @@
 #include "game/boss/boss09/cEffBs09.h"
 #include "game/boss/boss09/cEshBs09Beam.h"
 #include "game/boss/boss09/cEshBs09CrescentSize.h"
+#include "game/boss/boss09/cEshBs09DisasterJavelin.h"
 #include "game/boss/boss09/cEshBs09Moon.h"
 #include "game/enemy/cEmKit.h"
 #include "game/event/cEvent08.h"
 #include "game/framework/cMissingData.h"
 #include "game/framework/cStageEvent.h"
 #include "game/framework/TitleUtil.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 #include "game/player/cPlBase.h"
 #include "game/player/cPlWork.h"
@@ -1060,3 +1062,19 @@ bool cBs09::DeadDemoFunc(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgsDeadAt);
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kBs09Types[] = {cBs09::kType};
+constexpr uint32_t kBs09Sounds[] = {
+    cBs09::kSoundScythes,     cBs09::kSoundScytheSwing, cBs09::kSoundCharge,        cBs09::kSoundSatellite,
+    cBs09::kSoundPellet,      cBs09::kSoundStreams,     cBs09::kSoundWingBurstA,    cBs09::kSoundWingBurstB,
+    cBs09::kSoundCollapse,    cBs09::kSoundRumble,      cBs09::kSoundCutA,          cBs09::kSoundCutB,
+    cBs09::kSoundCutC,        cBs09::kSoundMoonA,       cBs09::kSoundMoonB,         cBs09::kSoundWingsA,
+    cBs09::kSoundWingsB,      cBs09::kSoundWarp,        cEffBs09WarmHole::kSoundOpen,
+    cEshBs09DisasterJavelin::kSoundLand, cEshBs09DisasterJavelin::kSoundShatter, cEshBs09Moon::kSoundLand,
+    cEshBs09Moon::kSoundBurst};
+constexpr const cUnitSheet* kBs09Uses[] = {&cUnitSheets::kBossBase};
+} // namespace
+
+const cUnitSheet cUnitSheets::kBs09 = {"boss 9", kBs09Types, kBs09Sounds, kBs09Uses, {}};

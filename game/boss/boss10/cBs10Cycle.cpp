@@ -6,8 +6,16 @@
 #include "game/boss/boss10/cBs10.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "game/boss/boss10/cBs10Finale.h"
+#include "game/boss/boss10/cEffBs10.h"
+#include "game/boss/boss10/cEshBs10Amulet.h"
+#include "game/boss/boss10/cEshBs10Blade.h"
+#include "game/boss/boss10/cEshBs10Chain.h"
 #include "game/boss/boss10/cEshBs10Control.h"
+#include "game/boss/boss10/cEshBs10Fire.h"
+#include "game/boss/boss10/cEshBs10Hand.h"
 #include "game/framework/cStageEvent.h"
+#include "game/framework/cUnitSheet.h"
 #include "game/framework/cWaitLimit.h"
 #include "game/framework/sApplication.h"
 
@@ -461,3 +469,23 @@ bool cBs10::slaughterArms(IceContext& ctx, IceContext::Stack& st)
     ICE_ENTER_STATE(&cBs10::wait);
     ICE_CO_FINISH();
 }
+
+namespace
+{
+constexpr uint32_t kBs10Types[] = {cBs10::kType};
+constexpr uint32_t kBs10Sounds[] = {
+    cBs10::kSoundThrow,           cBs10::kSoundFire,             cBs10::kSoundAction1,
+    cBs10::kSoundCatchA,          cBs10::kSoundCatchB,           cBs10::kSoundLanding,
+    cBs10::kSoundDashEnd,         kSoundWallLanding,             kSoundSickle,
+    kSoundCharge,                 cBs10Finale::kSoundScytheA,    cBs10Finale::kSoundScytheB,
+    cBs10Finale::kSoundSkulls,    cBs10Finale::kSoundSkullFire,  cBs10Finale::kSoundStandby,
+    cBs10Finale::kSoundSlash,     cBs10Finale::kSoundFall,       cBs10Finale::kSoundLaugh,
+    cBs10Finale::kSoundKill,      cEffBs10AppSword::kSound,      cEshBs10Amulet::kSoundArmed,
+    cEshBs10Amulet::kSoundBurst,  cEshBs10Blade::kSoundLanding,  cEshBs10Chain::kSoundLaunch,
+    cEshBs10Chain::kSoundWall,    cEshBs10Fire::kSoundQuenched,  cEshBs10SkullFire::kSoundDestroyed,
+    cEshBs10Hand::kSoundRumble,   cEshBs10Hand::kSoundSink};
+// Its room's director plays the character copies around the fight.
+constexpr const cUnitSheet* kBs10Uses[] = {&cUnitSheets::kBossBase, &cUnitSheets::kGmkBs10};
+} // namespace
+
+const cUnitSheet cUnitSheets::kBs10 = {"boss 10", kBs10Types, kBs10Sounds, kBs10Uses, {}};

@@ -328,8 +328,10 @@ TEST_F(IceSoundLoadTest, TheDataSetSoundsLoadAndPlay)
     IceResUpdaterLoadSound::SPtr loader = new IceResUpdaterLoadSound("GROUP_COMMON", false);
     ASSERT_TRUE(loader->sound()->bank());
     // The tone and the noise, the sine note and its instrument, the song, eleven music tones, the five menu
-    // cues, the two pause cues, the clear's two tally cues and the character copies' fourteen sounds.
-    EXPECT_EQ(loader->sound()->bank()->entries().size(), 39u);
+    // cues, the two pause cues, the clear's two tally cues, the character copies' fourteen sounds, the nine
+    // sounds every actor may make heard (the common effects, a freeze and its shattering) and a beaten boss's
+    // soul leaving it.
+    EXPECT_EQ(loader->sound()->bank()->entries().size(), 49u);
     for (const char* name : {"SE_START", "SE_NOISE", "BGM_ARPEGGIO", "BGM_00_0"})
     {
         SCOPED_TRACE(name);

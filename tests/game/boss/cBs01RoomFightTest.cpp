@@ -53,7 +53,13 @@ public:
 TEST_F(cBs01RoomFightTest, TorhavenBeatsBossOneByInputAloneAndTheKeptFrameShowsTheFight)
 {
     cBs01Script script;
-    keepFrameWhen(&cBs01Script::isArmLandedWithFireInAir, "boss1-room-fight");
+    keepFrameWhen(&cBs01Script::isArmLandedWithFireInAir, "boss1-room-fight",
+                  []
+                  {
+                      const cBs01* boss = cBs01Script::findBoss();
+                      return std::vector<cShownWorks::cShown>{
+                          {"boss 1's body", boss}, {"boss 1's arm", boss != nullptr ? boss->getArm() : nullptr}};
+                  });
     ASSERT_TRUE(fight(script, kFightLimit));
 
     // The whole hand-shake from the intro on, each value once and in order, ending with the boss's removal.

@@ -99,7 +99,8 @@ protected:
 TEST_F(cBs02RoomFightTest, TorhavenBeatsBossTwoByInputAloneAndTheKeptFrameShowsTheRondoRing)
 {
     cBs02Script script;
-    keepFrameWhen(&cBs02Script::isRondoRingCircling, "boss2-fight");
+    keepFrameWhen(&cBs02Script::isRondoRingCircling, "boss2-fight",
+                  [this] { return std::vector<cShownWorks::cShown>{{"boss 2", findBoss<cBs02>()}}; });
     ASSERT_TRUE(fight(script, kBs02FightLimit));
 
     EXPECT_EQ(record().stateValues(), (std::vector<int32_t>{1, 4, 5, 6, 7, 8, 9, 10, 11}))

@@ -3,6 +3,7 @@
 // input alone; and the boss kept short by the boss keeper's own blow, as stage 3's road meets it.
 
 #include "game/boss/boss03/cBs03.h"
+#include "game/boss/boss03/cEshBs03Coin.h"
 #include "game/event/cEventBase.h"
 #include "game/framework/cGameData.h"
 #include "game/player/cPlBase.h"
@@ -41,10 +42,22 @@ protected:
     int32_t mGameType = 0;
 };
 
-TEST_F(cBs03RoomFightTest, TorhavenBeatsBossThreeByInputAloneAndTheKeptFrameShowsTheCoinRain)
+TEST_F(cBs03RoomFightTest, TorhavenBeatsBossThreeByInputAloneAndTheKeptFrameShowsTheCoinSweep)
 {
     cBs03Script script;
-    keepFrameWhen(&cBs03Script::isCoinRainFalling, "boss3-fight");
+    keepFrameWhen(&cBs03Script::isCoinSweeping, "boss3-fight",
+                  []
+                  {
+                      cBs03* boss = cBs03Script::findBoss();
+                      // The body has no box and the sweeping hand pushes its stacks in from beyond the screen's
+                      // edge: the head and the stacks are what the picture must show.
+                      std::vector<cShownWorks::cShown> shown = {{"boss 3's head", boss}};
+                      for (const cEshBs03Coin* stack : cBs03Script::sweptStacksInView())
+                      {
+                          shown.push_back({"a swept coin stack", stack});
+                      }
+                      return shown;
+                  });
     ASSERT_TRUE(fight(script, kBs03FightLimit));
 
     EXPECT_EQ(record().stateValues(), (std::vector<int32_t>{1, 4, 5, 6, 7, 8, 9, 10, 11, 12}))
@@ -66,7 +79,7 @@ TEST_F(cBs03RoomFightTest, TorhavenBeatsBossThreeByInputAloneAndTheKeptFrameShow
     EXPECT_GT(torhaven()->getVital(), 0);
     EXPECT_GE(record().removedFrame(), record().frameOf(cEventBase::kBossDeathDemoDone));
 
-    // The kept frame: taken while the coins rained, read back from its file.
+    // The kept frame: taken while a hand swept its coin stacks, read back from its file.
     ASSERT_FALSE(keptFile().empty());
     ASSERT_TRUE(keptPicture().has_value()) << keptFile();
     EXPECT_GT(keptPicture()->width, 0);

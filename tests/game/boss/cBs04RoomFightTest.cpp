@@ -4,6 +4,8 @@
 // blows, as stage 4's road meets it.
 
 #include "game/boss/boss04/cBs04Ctrl.h"
+#include "game/boss/boss04/cBs04Head.h"
+#include "game/boss/boss04/cEshBs04.h"
 #include "game/event/cEventBase.h"
 #include "game/framework/cGameData.h"
 #include "game/player/cPlBase.h"
@@ -63,7 +65,18 @@ protected:
 TEST_F(cBs04RoomFightTest, TorhavenBeatsBossFourAtFullStrengthByInputAloneOverTheBrokenFloor)
 {
     cBs04Script script;
-    keepFrameWhen(&cBs04Script::isPillarBurning, "boss4-fight");
+    keepFrameWhen(&cBs04Script::isAHeadBreathingBesideTheOther, "boss4-fight",
+                  []
+                  {
+                      std::vector<cShownWorks::cShown> shown = {
+                          {"boss 4's lower head", cBs04Script::head(cBs04Ctrl::kLowerHead)},
+                          {"boss 4's upper head", cBs04Script::head(cBs04Ctrl::kUpperHead)}};
+                      for (cEshBs04* ball : cBs04Script::fireBallsInAir())
+                      {
+                          shown.push_back({"a fire ball", ball});
+                      }
+                      return shown;
+                  });
     ASSERT_TRUE(fight(script, kBs04FightLimit[0]));
     // The hand-shake from the intro on, without 6 and 10 (boss 4 gives no extra life), to the removal.
     EXPECT_EQ(record().stateValues(), (std::vector<int32_t>{1, 4, 5, 7, 8, 9, 11})) << record().traceText();
@@ -77,7 +90,7 @@ TEST_F(cBs04RoomFightTest, TorhavenBeatsBossFourAtFullStrengthByInputAloneOverTh
     EXPECT_GT(script.painShells(), 0);
     EXPECT_GT(script.pillars(), 0);
     expectTurnPauses(script, 210);
-    // The kept frame: the merged head's pillar burning over the risen body, read back from its file.
+    // The kept frame: both heads out, one breathing its fire balls, read back from its file.
     ASSERT_FALSE(keptFile().empty());
     ASSERT_TRUE(keptPicture().has_value()) << keptFile();
     EXPECT_GT(keptPicture()->middleLitShare(), 0.2) << "the picture is not black";

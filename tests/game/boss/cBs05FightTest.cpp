@@ -60,7 +60,8 @@ protected:
 TEST_F(cBs05FightTest, TorhavenBeatsBossFiveByInputAloneAndTheKeptFrameShowsTheTornadoStorm)
 {
     cBs05Script script(cBs05Room::kFloorTop);
-    keepFrameWhen(&cBs05Script::isTornadoStormBlowing, "boss5-fight");
+    keepFrameWhen(&cBs05Script::isTornadoStormBlowing, "boss5-fight",
+                  [this] { return std::vector<cShownWorks::cShown>{{"boss 5", findBoss<cBs05>()}}; });
     ASSERT_TRUE(fight(script, kBs05FightLimit)) << record().traceText();
     EXPECT_EQ(script.vitalAtStart(), 80);
     expectWon(script);

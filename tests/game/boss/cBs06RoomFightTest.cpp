@@ -66,7 +66,8 @@ bool bs06RainOnFloor()
 TEST_F(cBs06RoomFightTest, TorhavenBeatsBossSixByInputAloneShelteringFromTheRainAndTheKeptFrameShowsIt)
 {
     cBs06Script script;
-    keepFrameWhen(&bs06RainOnFloor, "boss6-fight");
+    keepFrameWhen(&bs06RainOnFloor, "boss6-fight",
+                  [this] { return std::vector<cShownWorks::cShown>{{"boss 6", findBoss<cBs06>()}}; });
     ASSERT_TRUE(fight(script, kBs06FightLimit));
     EXPECT_EQ(script.vitalAtStart(), 80);
     expectWon(script);

@@ -127,7 +127,8 @@ protected:
 TEST_F(cBs07RoomFightTest, TorhavenBeatsBossSevenByInputAloneStandingSafeInEveryBreak)
 {
     cBs07Script script;
-    keepFrameWhen(&bs07SafeSpotShownTorhavenOff, "boss7-fight");
+    keepFrameWhen(&bs07SafeSpotShownTorhavenOff, "boss7-fight",
+                  [this] { return std::vector<cShownWorks::cShown>{{"boss 7", findBoss<cBs07>()}}; });
     ASSERT_TRUE(fight(script, kBs07FightLimit));
 
     EXPECT_EQ(script.vitalAtStart(), 150);

@@ -7,7 +7,9 @@
 
 #include "game/actor/cEffWork.h"
 #include "engine/world/IceSceneContext.h"
+#include "game/boss/cBsKit.h"
 #include "game/framework/cGameData.h"
+#include "game/framework/cScene.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sGameManager.h"
 #include "tests/game/support/cRoomFight.h"
@@ -299,49 +301,57 @@ public:
         moves.jumpSlash(kSlashHeight);
     }
 
-    /// Whether a shell of a ring is in the air.
-    static bool isRingInTheAir()
+    /// The shells of a ring that stand on the screen (the camera's view), not yet on their way out.
+    static std::vector<cEshBs08Camel*> ringOnScreen()
     {
+        std::vector<cEshBs08Camel*> out;
         const IceSceneContext* context = IceSSceneContext::current();
         const IceSceneTaskRoot* layer = context != nullptr ? context->getLayer(cBs08::kShotLayer) : nullptr;
-        if (layer == nullptr)
+        const sApplication* app = sApplication::instance();
+        const cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr;
+        if (layer == nullptr || scene == nullptr)
         {
-            return false;
+            return out;
         }
+        const IceVector3 camera = scene->getCameraPos();
         for (const auto& child : layer->getChildren())
         {
-            if (dynamic_cast<cEshBs08Camel*>(child.get()) != nullptr)
+            auto* shell = dynamic_cast<cEshBs08Camel*>(child.get());
+            if (shell != nullptr && !shell->isEndRequested() &&
+                std::fabs(shell->getPos().x - camera.x) < sApplication::kScreenWidth / 2.0f - 16.0f &&
+                std::fabs(shell->getPos().y - camera.y) < sApplication::kScreenHeight / 2.0f - 16.0f)
             {
-                return true;
+                out.push_back(shell);
             }
         }
-        return false;
+        return out;
+    }
+
+    /// Whether a whole ring (its count in the game type) stands on the screen around the boss.
+    static bool isRingOnScreen()
+    {
+        return ringOnScreen().size() >= static_cast<size_t>(cBsKit::byGameType(cBs08::kRingCounts));
     }
 
     static cBs08* findBoss()
     {
-        const IceSceneContext* context = IceSSceneContext::current();
-        const IceSceneTaskRoot* layer =
-            context != nullptr ? context->getLayer(static_cast<int32_t>(cBs08::typeRow().layer)) : nullptr;
-        if (layer == nullptr)
-        {
-            return nullptr;
-        }
-        for (const auto& child : layer->getChildren())
-        {
-            if (auto* b = dynamic_cast<cBs08*>(child.get()); b != nullptr && !b->isEndRequested())
-            {
-                return b;
-            }
-        }
-        return nullptr;
+        return cShownWorks::findOnLayer<cBs08>(static_cast<int32_t>(cBs08::typeRow().layer));
     }
 };
 
 TEST_F(cBs08RoomFightTest, TorhavenBeatsBossEightByInputAlone)
 {
     cBs08Script script;
-    keepFrameWhen(&cBs08Script::isRingInTheAir, "boss8-fight");
+    keepFrameWhen(&cBs08Script::isRingOnScreen, "boss8-fight",
+                  []
+                  {
+                      std::vector<cShownWorks::cShown> shown = {{"boss 8", cBs08Script::findBoss()}};
+                      for (cEshBs08Camel* shell : cBs08Script::ringOnScreen())
+                      {
+                          shown.push_back({"a shell of the ring", shell});
+                      }
+                      return shown;
+                  });
     const int32_t lives = sGameManager::instance()->getLives();
     ASSERT_TRUE(fight(script, kBs08FightLimit));
     // The hand-shake from the intro on, without 6 (boss 8 gives no extra life), to the boss's removal.
@@ -376,7 +386,7 @@ TEST_F(cBs08RoomFightTest, TorhavenBeatsBossEightByInputAlone)
     EXPECT_EQ(windows, (std::vector<std::string>{"1", "2", "1", "2", "2", "1", "2", "1"}));
     EXPECT_GT(record().lifeLost(), 0) << "the boss fights back";
     ASSERT_NE(torhaven(), nullptr) << "Torhaven lives through the fight";
-    // The kept frame: taken with a ring of shells in the air, read back from its file.
+    // The kept frame: taken with a whole ring of shells on the screen, read back from its file.
     ASSERT_FALSE(keptFile().empty());
     ASSERT_TRUE(keptPicture().has_value()) << keptFile();
     EXPECT_GT(keptPicture()->middleLitShare(), 0.2) << "the picture is not black";

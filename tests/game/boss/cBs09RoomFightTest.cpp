@@ -195,7 +195,8 @@ TEST_F(cBs09RoomFightTest, TorhavenBeatsBossNineByInputAloneAndTheTowerSinks)
 {
     cBs09Script script;
     cBs09ToTheEnding fightToTheEnding(script);
-    keepFrameWhen(&bs09JavelinsFalling, "boss9-fight");
+    keepFrameWhen(&bs09JavelinsFalling, "boss9-fight",
+                  [this] { return std::vector<cShownWorks::cShown>{{"boss 9", findBoss<cBs09>()}}; });
     ASSERT_TRUE(fight(fightToTheEnding, kBs09FightLimit));
     ASSERT_NE(torhaven(), nullptr) << "Torhaven lives through the fight";
     EXPECT_GT(torhaven()->getVital(), 0) << record().traceText();

@@ -94,7 +94,8 @@ TEST_F(cBs10RoomFightTest, TheEntranceMakesThePlayerCorviaAndOpensTheFightWithIn
 TEST_F(cBs10RoomFightTest, CorviaBringsTheBossDownAndStrikesTheSkullFiresSoTheChantIsReleased)
 {
     cBs10Script script;
-    keepFrameWhen(&cBs10Script::isReaperChanting, "boss10-fight");
+    keepFrameWhen(&cBs10Script::isReaperChanting, "boss10-fight",
+                  [this] { return std::vector<cShownWorks::cShown>{{"boss 10", findBoss<cBs10>()}}; });
     ASSERT_TRUE(fight(script, kBs10FightLimit)) << record().traceText();
 
     EXPECT_EQ(script.vitalAtStart(), 150);

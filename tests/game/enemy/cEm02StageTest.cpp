@@ -1,10 +1,12 @@
 // The charging and step walkers where the data set places them in stage 5: the set layer makes the three
 // charging walkers of room (3, 7), the step walkers of rooms (4, 7) and (5, 7) and the step walkers'
-// generator as the view comes near them.
+// generator as the view comes near them; the charging walkers' generator over the raised floor of room
+// (2, 7) sends them out; the step walker of room (15, 7) stands on the deck of the ride lift over the pit.
 
 #include "game/enemy/cEm02.h"
 #include "game/enemy/cEm03.h"
 #include "game/enemy/cGntWork.h"
+#include "game/gimmick/cGmk03.h"
 
 #include "tests/game/support/cRoomRunner.h"
 
@@ -77,5 +79,50 @@ TEST_F(cEm02StageTest, StageFivePlacesItsChargingWalkersStepWalkersAndTheirGener
     (void)standInPlayer(2150.0f, kEm02StageFloor);
     lookAt(2150.0f, kEm02StageFloor + 64.0f);
     EXPECT_TRUE(runUntil([&] { return at(2224.0f, kEm02StageFloor); }, kEm02StageWait));
+}
+
+TEST_F(cEm02StageTest, StageFivesChargingWalkersGeneratorSendsThemOutOverTheRaisedFloor)
+{
+    constexpr float kRaisedFloor = 1728.0f;
+    ASSERT_TRUE(stageFive(960.0f));
+    (void)standInPlayer(960.0f, kRaisedFloor);
+    ASSERT_TRUE(runUntil([&] { return !live<cGnt02Temp>(cGntWork::kLayer).empty(); }, kEm02StageWait));
+    EXPECT_FLOAT_EQ(live<cGnt02Temp>(cGntWork::kLayer).front().x, 880.0f);
+    // It sends two, each onto the raised floor (x 800-1024) in its spawn area, and no more while they live.
+    ASSERT_TRUE(runUntil([&] { return live<cEm02>(cEm02::kLayer).size() == 2; }, 300));
+    for (const IceVector3& at : live<cEm02>(cEm02::kLayer))
+    {
+        EXPECT_FLOAT_EQ(at.y, kRaisedFloor);
+        EXPECT_GE(at.x, 800.0f);
+        EXPECT_LE(at.x, 1024.0f);
+    }
+    step(150);
+    EXPECT_LE(live<cEm02>(cEm02::kLayer).size(), 2u);
+}
+
+TEST_F(cEm02StageTest, StageFivesStepWalkerStandsOnTheRideLiftsDeckOverThePit)
+{
+    constexpr float kLiftX = 6048.0f;
+    ASSERT_TRUE(stageFive(5900.0f));
+    cGmk03* lift = nullptr;
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            for (const auto& child : context().getLayer(cGmk03::kLayer)->getChildren())
+            {
+                if (auto* l = dynamic_cast<cGmk03*>(child.get()); l != nullptr && !l->isEndRequested())
+                {
+                    lift = l;
+                }
+            }
+            return lift != nullptr && !live<cEm03>(cEm03::kLayer).empty();
+        },
+        kEm02StageWait));
+    EXPECT_FLOAT_EQ(lift->getPos().x, kLiftX);
+    EXPECT_FLOAT_EQ(lift->getPos().y, kEm02StageFloor) << "its deck level with the floor";
+    const IceVector3 walker = live<cEm03>(cEm03::kLayer).front();
+    EXPECT_FLOAT_EQ(walker.y, lift->getPos().y) << "on the deck";
+    EXPECT_GE(walker.x, kLiftX - 32.0f);
+    EXPECT_LE(walker.x, kLiftX + 32.0f);
 }
 } // namespace

@@ -1,5 +1,6 @@
-// Stage 3's ground pounder of the ledged room (7, 5) where the data set places it: facing the way in, it
-// strikes at a player beyond the room's one-chip wall, and its fast waves stop at the wall.
+// Stage 3's ground pounders where the data set places them: the one of the ledged room (7, 5), facing the
+// way in, strikes at a player beyond the room's one-chip wall, and its fast waves stop at the wall; the one of
+// endless fast chains in the ambient room (11, 5) strikes at a player in its reach.
 
 #include "game/enemy/cEm17.h"
 #include "game/enemy/shot/cEshEm17.h"
@@ -34,25 +35,37 @@ protected:
         return out;
     }
 
+    /// Stage 3's placements and map, the stand-in player 140 west of `pounderX` (within its reach, 176) and
+    /// the camera on him; the pounder of class T placed there, once the set layer made it.
+    template <class T> T* stageThreePounder(float pounderX, float cameraX)
+    {
+        registerTypes({});
+        (void)standInPlayer(pounderX - 140.0f, kStage03FloorY);
+        lookAt(cameraX, 1360.0f);
+        if (!loadRoom("Patch:map03.stb", "map03.scb"))
+        {
+            return nullptr;
+        }
+        T* pounder = nullptr;
+        (void)runUntil(
+            [&]
+            {
+                const auto found = live<T>(cEm17::kLayer);
+                pounder = found.empty() ? nullptr : found.front();
+                return pounder != nullptr;
+            },
+            60);
+        return pounder;
+    }
+
     std::vector<float> mStage03Waves;
 };
 
 TEST_F(cStage03PoundersTest, TheLedgedRoomsPounderStrikesAndItsWavesStopAtTheWall)
 {
-    registerTypes({});
-    // The player west of the wall, within the pounder's reach (176).
-    (void)standInPlayer(kStage03PounderX - 140.0f, kStage03FloorY);
-    lookAt(3000.0f, 1360.0f);
-    ASSERT_TRUE(loadRoom("Patch:map03.stb", "map03.scb"));
-    cEm17d* pounder = nullptr;
-    ASSERT_TRUE(runUntil(
-        [&]
-        {
-            const auto found = live<cEm17d>(cEm17::kLayer);
-            pounder = found.empty() ? nullptr : found.front();
-            return pounder != nullptr;
-        },
-        60));
+    // The player west of the wall.
+    cEm17d* pounder = stageThreePounder<cEm17d>(kStage03PounderX, 3000.0f);
+    ASSERT_NE(pounder, nullptr);
     EXPECT_FLOAT_EQ(pounder->getPos().x, kStage03PounderX);
     afterEachFrame(
         [this]
@@ -75,6 +88,21 @@ TEST_F(cStage03PoundersTest, TheLedgedRoomsPounderStrikesAndItsWavesStopAtTheWal
     for (const float x : mStage03Waves)
     {
         EXPECT_GT(x, kStage03WallEastX);
+    }
+}
+
+TEST_F(cStage03PoundersTest, TheAmbientRoomsPounderOfEndlessChainsStrikesAPlayerInItsReach)
+{
+    constexpr float kPounderX = 4600.0f;
+    cEm17e* pounder = stageThreePounder<cEm17e>(kPounderX, kPounderX - 100.0f);
+    ASSERT_NE(pounder, nullptr);
+    EXPECT_FLOAT_EQ(pounder->getPos().x, kPounderX);
+    ASSERT_TRUE(runUntil([&] { return !live<cEshEm17>(cEshWork::kLayer).empty(); }, 120));
+    EXPECT_FLOAT_EQ(pounder->getPos().y, kStage03FloorY);
+    EXPECT_EQ(pounder->getDirection(), 1) << "facing the way in";
+    for (cEshEm17* wave : live<cEshEm17>(cEshWork::kLayer))
+    {
+        EXPECT_LT(wave->getPos().x, kPounderX) << "its waves run toward the player";
     }
 }
 } // namespace

@@ -1,5 +1,5 @@
-// The homing flyers, wave flyers, hoppers and carriers where the data set places them in stages 2, 3 and 4:
-// each stage's placements make them, and they come out for the player.
+// The homing flyers (all four of enemy 06), wave flyers, hoppers and carriers where the data set places them in
+// stages 2, 3 and 4: each stage's placements make them, and they come out for the player.
 
 #include "game/enemy/cEm06.h"
 #include "game/enemy/cEm08.h"
@@ -62,15 +62,64 @@ TEST_F(cStageFlyersHoppersTest, StageTwosHomingFlyersComeOutAndItsGeneratorSends
     EXPECT_FALSE(live<cEm06b>().empty());
 }
 
+TEST_F(cStageFlyersHoppersTest, StageTwosLargerFlyersComeOutAtTheCorridorsEastEndAndTheirGeneratorsSendMore)
+{
+    // The 06c comes out for a player up to 88 px west of it, the 06d for one 72-176 px west of it.
+    ASSERT_TRUE(stage(2, 4640.0f, 272.0f));
+    ASSERT_TRUE(runUntil(
+        [&]
+        {
+            const auto c = live<cEm06c>();
+            const auto d = live<cEm06d>();
+            return c.size() == 1 && d.size() == 1 && c.front()->getOwnVisible() && d.front()->getOwnVisible();
+        },
+        90));
+    // Between the two generators over the raised floor, each sends one of its own.
+    (void)standInPlayer(4900.0f, 336.0f);
+    lookAt(4900.0f, 400.0f);
+    EXPECT_TRUE(runUntil([&] { return live<cEm06c>().size() >= 2 && live<cEm06d>().size() >= 2; }, 300));
+}
+
 TEST_F(cStageFlyersHoppersTest, StageThreesGeneratorsSendWaveFlyersAtThePlayer)
 {
-    ASSERT_TRUE(stage(3, 3600.0f, 752.0f));
-    ASSERT_TRUE(runUntil([&] { return !live<cEm08a>().empty(); }, 60));
-    cEm08a* e = live<cEm08a>().front();
-    EXPECT_GT(e->getPos().x, 3600.0f);
-    EXPECT_EQ(e->getDirection(), 1) << "toward the player";
-    EXPECT_GT(e->getBaseHeight(), 752.0f);
-    EXPECT_LT(e->getBaseHeight(), 752.0f + 64.0f);
+    struct cCase
+    {
+        const char* what;
+        float x;
+        /// Whether a flyer is of the generator's kind.
+        bool (*sent)(cEm08*);
+    };
+    const cCase cases[] = {
+        {"the 08a generator", 3600.0f, [](cEm08* e) { return dynamic_cast<cEm08a*>(e) != nullptr; }},
+        {"the 08c generator east of the placed 08c", 2000.0f, [](cEm08* e) { return dynamic_cast<cEm08c*>(e) != nullptr; }},
+    };
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.x != cases[0].x)
+        {
+            TearDown();
+            SetUp();
+        }
+        ASSERT_TRUE(stage(3, c.x, 752.0f));
+        // The generator's flyer, sent ahead of the player (a placed one may stand behind him).
+        const auto sent = [&]() -> cEm08*
+        {
+            for (cEm08* e : live<cEm08>())
+            {
+                if (c.sent(e) && e->getPos().x > c.x)
+                {
+                    return e;
+                }
+            }
+            return nullptr;
+        };
+        ASSERT_TRUE(runUntil([&] { return sent() != nullptr; }, 60));
+        cEm08* e = sent();
+        EXPECT_EQ(e->getDirection(), 1) << "toward the player";
+        EXPECT_GT(e->getBaseHeight(), 752.0f);
+        EXPECT_LT(e->getBaseHeight(), 752.0f + 64.0f);
+    }
 }
 
 TEST_F(cStageFlyersHoppersTest, StageFoursHoppersWakeAndACarrierFliesOverTheOpenGround)

@@ -1,7 +1,8 @@
 // The swimmers and pacers where the data set places them: stage 2's first pool holds a plain and a leaping
 // swimmer on its floor, its second pool a generator that fills it and a leaper in the low cave beside it;
 // stage 3's room (8, 7) holds a pausing pacer between the ledge and the wall and an attacking one east of the
-// wall, each pacing its own stretch of floor.
+// wall, each pacing its own stretch of floor; stage 6's pool on the way holds a plain and a leaping swimmer,
+// and the basin on the shelf off the way a plain one and the generators that add one of each.
 
 #include "game/enemy/cEm09.h"
 #include "game/enemy/cEm10.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -22,6 +24,10 @@ constexpr float kStageTwoRaisedFloor = 336.0f;
 /// The low cave beside the second pool.
 constexpr float kStageTwoCaveLeft = 5072.0f;
 constexpr float kStageTwoCaveRight = 5136.0f;
+/// Stage 6: the pool's floor in room (13, 11) and the basin's shelf in room (16, 11), with the corridor's floor.
+constexpr float kStageSixPoolFloor = 2640.0f;
+constexpr float kStageSixShelf = 2784.0f;
+constexpr float kStageSixFloor = 2688.0f;
 /// Stage 3's room (8, 7): its floor, the west ledge's face and the wall's faces, the east ledge's face.
 constexpr float kStageThreeFloor = 1760.0f;
 constexpr float kStageThreeLedgeWest = 3264.0f;
@@ -88,6 +94,62 @@ TEST_F(cStagePacersSwimmersTest, StageTwosPoolsHoldTheirSwimmersAndTheSecondOnes
     {
         EXPECT_FLOAT_EQ(e->getPos().y, kStageTwoPoolFloor);
         EXPECT_EQ(e->waterAt(e->getPos()), cEm10::kInWater);
+    }
+}
+
+TEST_F(cStagePacersSwimmersTest, StageSixsWatersHoldSwimmersInThePoolOnTheWayAndTheBasinOnTheShelf)
+{
+    struct cCase
+    {
+        const char* what;
+        float playerX;
+        float floorY;
+        size_t plain;
+        size_t leaping;
+        int32_t wait;
+    };
+    // The basin's generators add a plain and a leaping swimmer to the one placed there.
+    const cCase cases[] = {
+        {"the pool on the way", 5300.0f, kStageSixPoolFloor, 1, 1, 60},
+        {"the basin on the shelf", 6800.0f, kStageSixShelf, 2, 1, 300},
+    };
+    registerTypes({});
+    (void)standInPlayer(cases[0].playerX, kStageSixFloor);
+    lookAt(cases[0].playerX, kStageSixFloor + 64.0f);
+    ASSERT_TRUE(loadRoom("Patch:map06.stb", "map06.scb"));
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        (void)standInPlayer(c.playerX, kStageSixFloor);
+        lookAt(c.playerX, kStageSixFloor + 64.0f);
+        const auto inWater = [&]
+        {
+            std::vector<cEm10*> out;
+            for (cEm10* e : onEnemyLayer<cEm10>())
+            {
+                if (e->getPos().y == c.floorY && std::fabs(e->getPos().x - c.playerX) < 240.0f)
+                {
+                    out.push_back(e);
+                }
+            }
+            return out;
+        };
+        ASSERT_TRUE(runUntil(
+            [&]
+            {
+                size_t leaping = 0;
+                for (cEm10* e : inWater())
+                {
+                    leaping += dynamic_cast<cEm10b*>(e) != nullptr ? 1 : 0;
+                }
+                return inWater().size() - leaping >= c.plain && leaping >= c.leaping;
+            },
+            c.wait));
+        step(1);
+        for (cEm10* e : inWater())
+        {
+            EXPECT_EQ(e->waterAt(e->getPos()), cEm10::kInWater);
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 // The floor and ceiling walkers and the lobbers where the data set places them: on stage 4's row 7 the two
-// lying in wait in room (1, 7) and the ceiling walker before the drop; on stage 5's row 7 a lobber of each
-// form in room (14, 7), and their patrol there.
+// lying in wait in room (1, 7), the generator of floor walkers there and the ceiling walker before the drop;
+// on stage 5's row 7 a lobber of each form in room (14, 7), and their patrol there.
 
 #include "game/enemy/cEm16.h"
 #include "game/enemy/cEm19.h"
@@ -80,6 +80,34 @@ TEST_F(cStageWalkersLobbersTest, StageFoursWalkersWaitAndHangBeforeTheDrop)
     step(2);
     EXPECT_TRUE(hanging->isOnCeiling());
     EXPECT_NEAR(hanging->getPos().y, kWalkersCeilingY, 0.01f);
+}
+
+TEST_F(cStageWalkersLobbersTest, StageFoursFloorWalkersGeneratorPutsOneOnTheFloorAheadOfThePlayer)
+{
+    registerTypes({});
+    (void)standInPlayer(820.0f, kWalkersFloorY);
+    lookAt(820.0f, kWalkersFloorY + 80.0f);
+    ASSERT_TRUE(loadRoom("Patch:map04.stb", "map04.scb"));
+    // Any floor walker but the one placed at x 700.
+    const auto generated = [&]() -> cEm16a*
+    {
+        for (const auto& child : context().getLayer(6)->getChildren())
+        {
+            if (auto* e = dynamic_cast<cEm16a*>(child.get());
+                e != nullptr && !e->isEndRequested() && std::fabs(e->getPos().x - 700.0f) > 1.0f)
+            {
+                return e;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(runUntil([&] { return generated() != nullptr; }, 200));
+    step(2);
+    EXPECT_FALSE(generated()->isOnCeiling());
+    // On the floor ahead of him: the corridor's, or the higher floor of room (2, 7) east of the gaps' pit.
+    EXPECT_TRUE(generated()->getPos().y == kWalkersFloorY || generated()->getPos().y == kWalkersFloorY + 16.0f)
+        << generated()->getPos().x << ", " << generated()->getPos().y;
+    EXPECT_GT(generated()->getPos().x, 820.0f);
 }
 
 TEST_F(cStageWalkersLobbersTest, StageFivesLobbersPatrolTheQuietRoom)

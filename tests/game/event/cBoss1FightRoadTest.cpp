@@ -6,6 +6,7 @@
 
 #include "game/event/cEvent01.h"
 
+#include "game/boss/boss01/cBs01.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cSceneContext.h"
 #include "game/framework/sApplication.h"
@@ -13,6 +14,7 @@
 #include "game/player/cPlBase.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tests/game/support/cFightScript.h"
+#include "tests/game/support/cShownWorks.h"
 #include "tests/game/support/cStageOneRoad.h"
 #include "tests/game/support/cStartPoint.h"
 
@@ -93,7 +95,15 @@ TEST(cBoss1FightRoad, AScriptedTorhavenBeatsBossOneByInputAloneAndTheStageClears
     cAtStart at;
     startBeforeTheGate(road, saves, cStageOneRoad::kCasualSave, {255, 1, 0, 1, false}, at);
     cFightScript fight(road);
-    fight.fightWithPicture(kBossFightFrames, &cFightScript::isArmLandedWithFireInAir, kBossFightFrames);
+    fight.fightWithPicture(kBossFightFrames, &cFightScript::isArmLandedWithFireInAir, kBossFightFrames,
+                           [](const cRoadRunner::cShot& shot)
+                           {
+                               const cBs01* boss = cShownWorks::findOnLayer<cBs01>(cBs01::kLayer);
+                               cShownWorks::expectShown(
+                                   {{"boss 1's body", boss}, {"boss 1's arm", boss != nullptr ? boss->getArm() : nullptr}},
+                                   sApplication::instance()->getCameraPos(),
+                                   [&](float x, float y) { return shot.screenRgb(x, y); }, "boss1-fight");
+                           });
 
     const bool ran = road.run(runOptions());
     ASSERT_TRUE(ran) << fight.traceText();

@@ -14,6 +14,7 @@
 #include "tests/game/support/cBossKeeper.h"
 #include "game/scene/cSceneMapDemo.h"
 #include "tests/game/support/cRoadRunner.h"
+#include "tests/game/support/cShownWorks.h"
 #include "tests/game/support/cStageRoad.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,14 @@ TEST(cStageFiveRoad, FromItsSaveDownTheShaftThroughBossFivesBattleToTheMapDemoTo
 
     stageAt(road, saves, kStageFiveSave, kStageFiveSlot, kStageFive, {kBeforeShaftX, kCorridorY, 0.0f});
     road.waitFrames(20);
-    road.shoot();
+    road.shoot(
+        [](const cRoadRunner::cShot& shot)
+        {
+            // The rain's chips (its two looks as "Rain" alternates them), streaking the sky over the corridor.
+            constexpr uint32_t kRain[] = {0x283850u, 0x5070B0u};
+            EXPECT_GT(cShownWorks::screenShareOf([&](float x, float y) { return shot.screenRgb(x, y); }, kRain), 0.05)
+                << "the storm's rain in stage5-storm";
+        });
     road.waitFrames(2);
     walkRightUntil(
         road, kStageFive, [] { return bossRoad() != nullptr && bossState() == cEventBase::kBossIntro; }, 600);

@@ -4,19 +4,22 @@
 // fight with the real boss 4 from its placement, kept short by the boss keeper (each head's vital lowered as it
 // appears, the last blows landed on both heads and then on the merged head, whose death is the defeat; boss 4
 // never writes its dying state), the clear with no fellow scene, and the map demo toward stage 5 with its save
-// read back. It photographs the fight.
+// read back. It photographs the fight, both heads in the picture.
 
 #include "game/event/cEvent04.h"
 #include "game/event/cEvent04MapTask.h"
 
 #include "game/boss/boss04/cBs04Ctrl.h"
+#include "game/boss/boss04/cBs04Head.h"
 #include "game/framework/cGameData.h"
+#include "game/framework/sApplication.h"
 #include "game/scene/cSceneMapDemo.h"
 #include "game/player/cPlBase.h"
 #include "game/scene/cSceneStage.h"
 #include "tests/game/support/cBossKeeper.h"
 #include "tests/game/support/cBs04FightScript.h"
 #include "tests/game/support/cRoadRunner.h"
+#include "tests/game/support/cShownWorks.h"
 #include "tests/game/support/cStageRoad.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +72,17 @@ TEST(cStageFourRoad, FromItsSaveThroughTheDropAndTheBossRoadToTheMapDemoTowardSt
     waitForBossState(road, cEventBase::kBossFight, 1200);
     road.call([&] { fightPose = stagePlayer() != nullptr ? stagePlayer()->getPos() : IceVector3(); });
     road.waitFrames(20);
-    road.shoot();
+    road.shoot(
+        [](const cRoadRunner::cShot& shot)
+        {
+            cBs04Ctrl* ctrl = cShownWorks::findOnLayer<cBs04Ctrl>(cBs04Ctrl::kLayer);
+            const auto head = [ctrl](int32_t part)
+            { return ctrl != nullptr ? dynamic_cast<cBs04Head*>(ctrl->getPart(static_cast<cBs04Ctrl::Part>(part))) : nullptr; };
+            cShownWorks::expectShown({{"boss 4's lower head", head(cBs04Ctrl::kLowerHead)},
+                                      {"boss 4's upper head", head(cBs04Ctrl::kUpperHead)}},
+                                     sApplication::instance()->getCameraPos(),
+                                     [&](float x, float y) { return shot.screenRgb(x, y); }, "stage4");
+        });
     waitForBossState(road, cEventBase::kBossDeathDemoDone, 4000);
     waitForTop(road, cSceneMapDemo::kSceneId, 1500);
     saves.keepNextSave(saved, 2000);

@@ -4,18 +4,21 @@
 // the real boss 3 from its placement, kept short by the boss keeper (its vital lowered, its last blow landed
 // by the keeper) through its intro, fight, last attack and defeat, the clear, Vekkel's fellow scene walked
 // past to the screen's edge, and the map demo toward stage 4 with its save read back. It photographs the
-// fight.
+// fight, boss 3's head in the picture.
 
 #include "game/event/cEvent03.h"
 #include "game/event/cEvent03MapTask.h"
 
 #include "game/framework/cGameData.h"
+#include "game/framework/cWork.h"
+#include "game/framework/sApplication.h"
 #include "game/scene/cSceneMapDemo.h"
 #include "game/player/cPlBase.h"
 #include "game/scene/cSceneStage.h"
 #include "tests/game/support/cBossKeeper.h"
 #include "tests/game/support/cBs03FightScript.h"
 #include "tests/game/support/cRoadRunner.h"
+#include "tests/game/support/cShownWorks.h"
 #include "tests/game/support/cStageRoad.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +71,14 @@ TEST(cStageThreeRoad, FromItsSaveThroughTheDropAndTheBossRoadPastVekkelToTheMapD
     waitForBossState(road, cEventBase::kBossFight, 900);
     road.call([&] { fightPose = stagePlayer() != nullptr ? stagePlayer()->getPos() : IceVector3(); });
     road.waitFrames(20);
-    road.shoot();
+    road.shoot(
+        [](const cRoadRunner::cShot& shot)
+        {
+            // The head: the body carries no box to find it by.
+            cShownWorks::expectShown({{"boss 3's head", cShownWorks::findOnLayer<cBs03>(cBs03::kLayer)}},
+                                     sApplication::instance()->getCameraPos(),
+                                     [&](float x, float y) { return shot.screenRgb(x, y); }, "stage3-boss");
+        });
     waitForBossState(road, cEventBase::kBossFellowSelect, 4000);
     // Vekkel's scene: walked past to the screen's right edge, no choice made.
     waitForFellowState(road, cEventBase::kFellowActing, 1200);

@@ -12,6 +12,7 @@
 #include "game/scene/cSceneMapDemo.h"
 #include "game/scene/cSceneStage.h"
 #include "tests/game/support/cRoadRunner.h"
+#include "tests/game/support/cShownWorks.h"
 #include "tests/game/support/cStageRoad.h"
 #include "tests/game/support/cStageTwoStandIns.h"
 
@@ -57,7 +58,14 @@ TEST(cStageTwoRoad, FromItsSaveThroughTheFloodAndTheBossRoadToTheMapDemoTowardSt
     // The basin frozen from the shelf, as a freezing hit reports it, and photographed once frozen.
     road.call([] { stageEventAs<cEvent02>()->stageRequestA({kBasinX, kBasinY, 0.0f}); });
     road.waitUntil([] { return stageEventAs<cEvent02>()->chipFlood().flags() == 0; }, 120);
-    road.shoot();
+    road.shoot(
+        [](const cRoadRunner::cShot& shot)
+        {
+            // The ice the water froze into (the stage's ice chips' three looks).
+            constexpr uint32_t kIce[] = {0xC0E8F8u, 0xB0E0F0u, 0xA0D8F0u};
+            EXPECT_GT(cShownWorks::screenShareOf([&](float x, float y) { return shot.screenRgb(x, y); }, kIce), 0.05)
+                << "the frozen basin in stage2-flood";
+        });
     road.waitFrames(2);
     placeAt(road, {kBeforeTriggerX, kStageTwoFloorY, 0.0f});
     walkRightUntil(

@@ -9,12 +9,14 @@
 #include "game/framework/cStageEvent.h"
 #include "game/framework/sApplication.h"
 #include "game/player/cPlBase.h"
+#include "tests/game/support/cShownWorks.h"
 #include "tests/game/support/cStageRoad.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace
@@ -129,6 +131,32 @@ bool cBs03Script::isCoinRainFalling()
     const std::vector<cEshBs03FallCoin*> coins = bs03WorksInScene<cEshBs03FallCoin>();
     return std::count_if(coins.begin(), coins.end(), [&](cEshBs03FallCoin* c) { return c->getPos().y < top - 48.0f; }) >=
            kRainInView;
+}
+
+std::vector<cEshBs03Coin*> cBs03Script::sweptStacksInView()
+{
+    std::vector<cEshBs03Coin*> out;
+    cBs03* boss = findBoss();
+    const sApplication* app = sApplication::instance();
+    if (boss == nullptr || boss->getCoinManager() == nullptr || app == nullptr)
+    {
+        return out;
+    }
+    // A stack lives in the boss's frame: where its boxes stand says where it is.
+    for (cEshBs03Coin* coin : bs03WorksInScene<cEshBs03Coin>())
+    {
+        const std::optional<cShownWorks::cBox> box = cShownWorks::worldBoxOf(coin->getHitParams());
+        if (box && cShownWorks::onScreen(*box, app->getCameraPos()))
+        {
+            out.push_back(coin);
+        }
+    }
+    return out;
+}
+
+bool cBs03Script::isCoinSweeping()
+{
+    return static_cast<int32_t>(sweptStacksInView().size()) >= kStacksInView;
 }
 
 void cBs03Script::watch(cFightRecord& record)

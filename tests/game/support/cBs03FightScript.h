@@ -14,6 +14,7 @@
 #include <vector>
 
 class cBs03;
+class cEshBs03Coin;
 
 namespace cBs03FightRoom
 {
@@ -78,6 +79,12 @@ public:
     static constexpr int32_t kRainInView = 10;
     /// Whether the last attack's coins are falling, kRainInView of them well inside the view.
     static bool isCoinRainFalling();
+    /// Coin stacks in view that make a hand's sweep worth a picture.
+    static constexpr int32_t kStacksInView = 10;
+    /// Whether a hand sweeps its coin stacks across the floor, kStacksInView of them inside the view.
+    static bool isCoinSweeping();
+    /// The coin stacks of a sweep inside the view.
+    static std::vector<cEshBs03Coin*> sweptStacksInView();
 
 private:
     int32_t mVitalAtStart = -1;

@@ -141,6 +141,29 @@ bool cBs04Script::isPillarBurning()
                        [](const cEshBs04* shot) { return shot->getKind() == cEshBs04::kFlamePillar; });
 }
 
+cBs04Head* cBs04Script::head(int32_t part)
+{
+    cBs04Ctrl* ctrl = findController();
+    auto* found = ctrl != nullptr ? dynamic_cast<cBs04Head*>(ctrl->getPart(static_cast<cBs04Ctrl::Part>(part)))
+                                  : nullptr;
+    return found != nullptr && !found->isEndRequested() ? found : nullptr;
+}
+
+std::vector<cEshBs04*> cBs04Script::fireBallsInAir()
+{
+    std::vector<cEshBs04*> balls = fightWorksOn<cEshBs04>(cEshWork::kLayer);
+    std::erase_if(balls, [](const cEshBs04* shot) { return shot->getKind() != cEshBs04::kFireBall; });
+    return balls;
+}
+
+bool cBs04Script::isAHeadBreathingBesideTheOther()
+{
+    const cBs04Head* lower = head(cBs04Ctrl::kLowerHead);
+    const cBs04Head* upper = head(cBs04Ctrl::kUpperHead);
+    return lower != nullptr && upper != nullptr && (lower->isBreathing() || upper->isBreathing()) &&
+           fireBallsInAir().size() >= kFireBallsInAir;
+}
+
 void cBs04Script::watch(cFightRecord& record)
 {
     ++mFrame;

@@ -15,6 +15,7 @@
 
 class cBs04Ctrl;
 class cBs04Head;
+class cEshBs04;
 
 namespace cBs04FightRoom
 {
@@ -97,6 +98,15 @@ public:
     static bool isAtEdgeToward(float px, float x);
     /// Whether the merged head's flame pillar burns.
     static bool isPillarBurning();
+    /// The head of part `part` (cBs04Ctrl::kLowerHead …) while it lives; null otherwise.
+    static cBs04Head* head(int32_t part);
+    /// Fire balls in the air that make a breath worth a picture.
+    static constexpr size_t kFireBallsInAir = 4;
+    /// Whether both heads are out, the one whose turn it is breathing fire (the controller gives the heads
+    /// their turns one at a time), kFireBallsInAir of its fire balls in the air.
+    static bool isAHeadBreathingBesideTheOther();
+    /// The fire balls in the air.
+    static std::vector<cEshBs04*> fireBallsInAir();
 
     int32_t lowerVitalAtStart() const { return mVitals[0]; }
     int32_t upperVitalAtStart() const { return mVitals[1]; }

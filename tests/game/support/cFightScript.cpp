@@ -774,7 +774,8 @@ void cFightScript::fight(int32_t limit)
     mRoad.waitUntil([this] { return play(); }, limit);
 }
 
-void cFightScript::fightWithPicture(int32_t limit, bool (*pictureWhen)(), int32_t pictureLimit)
+void cFightScript::fightWithPicture(int32_t limit, bool (*pictureWhen)(), int32_t pictureLimit,
+                                    std::function<void(const cRoadRunner::cShot&)> look)
 {
     mRoad.waitUntil(
         [this, pictureWhen]
@@ -788,7 +789,7 @@ void cFightScript::fightWithPicture(int32_t limit, bool (*pictureWhen)(), int32_
             return over;
         },
         pictureLimit);
-    mRoad.shoot();
+    mRoad.shoot(std::move(look));
     fight(limit);
 }
 

@@ -6,8 +6,10 @@
 
 #include "engine/core/IceTaskNode.h"
 #include "tests/game/support/cInputScript.h"
+#include "tests/game/support/cRoadRunner.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,7 +17,6 @@
 class cBs01;
 class cBs02;
 class cPlBase;
-class cRoadRunner;
 
 /// Where a script's buttons go: the road's input of the frame being played, or the room's of the next frame.
 class cFightPad
@@ -276,9 +277,10 @@ public:
 
     /// Scripts the walk into the boss road and the fight up to the boss's removal, within `limit` frames
     /// from the walk's start. With `pictureWhen` set, the fight stops once for a picture when it answers
-    /// true (its frame is pictureFrame()).
+    /// true (its frame is pictureFrame()); `look` runs with the picture (cRoadRunner::shoot).
     void fight(int32_t limit);
-    void fightWithPicture(int32_t limit, bool (*pictureWhen)(), int32_t pictureLimit);
+    void fightWithPicture(int32_t limit, bool (*pictureWhen)(), int32_t pictureLimit,
+                          std::function<void(const cRoadRunner::cShot&)> look = nullptr);
 
     /// The boss states in the order they were seen, each once where it changed.
     const std::vector<cState>& states() const { return mRecord.states(); }

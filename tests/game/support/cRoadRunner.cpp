@@ -26,6 +26,7 @@
 #include "tools/datagen/lib/IceDataGen.h"
 
 #include <SDL.h>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -223,9 +224,9 @@ void cRoadRunner::waitFrames(int32_t frames)
         {cStepKind::kWaitFrames, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, frames, 0, {}});
 }
 
-void cRoadRunner::shoot()
+void cRoadRunner::shoot(std::function<void(const cShot&)> look)
 {
-    mSteps.push_back({cStepKind::kShoot, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, 0, 0, {}});
+    mSteps.push_back({cStepKind::kShoot, 0, cInputScript::cAction::kPress, cDevice::kKeyboard, 0, 0, {}, std::move(look)});
 }
 
 void cRoadRunner::photograph(int32_t id, int32_t delay)
@@ -501,7 +502,7 @@ bool cRoadRunner::runSteps()
         else if (step.kind == cStepKind::kShoot && !mTrace.empty())
         {
             // The next frame: this one's draws may already be recorded.
-            mPending.push_back({mTrace.back().id, mFrame + 1, false});
+            mPending.push_back({mTrace.back().id, mFrame + 1, false, step.look});
         }
         ++mNextStep;
         mStepFrames = 0;
@@ -602,13 +603,14 @@ void cRoadRunner::onPresent(IceGraDeviceGL& device)
     }
     for (const cPendingShot& shot : due)
     {
-        keepShot(shot.scene, width, height, pixels, drawn);
+        keepShot(shot, width, height, pixels, drawn);
     }
 }
 
-void cRoadRunner::keepShot(int32_t scene, int32_t width, int32_t height, std::vector<uint8_t> bgra,
+void cRoadRunner::keepShot(const cPendingShot& pending, int32_t width, int32_t height, std::vector<uint8_t> bgra,
                            const cShutterDevice::cArea& drawn)
 {
+    const int32_t scene = pending.scene;
     cShot shot;
     shot.frame = mFrame;
     shot.sceneId = scene;
@@ -661,6 +663,10 @@ void cRoadRunner::keepShot(int32_t scene, int32_t width, int32_t height, std::ve
     }
     std::ofstream(shot.file, std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (pending.look)
+    {
+        pending.look(shot);
+    }
     mShots.push_back(std::move(shot));
 }
 

@@ -99,6 +99,9 @@ public:
         uint32_t screenRgb(float x, float y) const;
         /// The share of the picture's middle (its middle third both ways) that is not black.
         double middleLitShare() const;
+        /// The pixel under a point of the logical 400 × 240 screen (origin at its centre, y up) as 0xRRGGBB,
+        /// the screen fitted into the window as the main view fits it; 0 outside the picture.
+        uint32_t screenRgb(float x, float y) const;
         /// With ICE_SHOT_FOLDER set, copies the PNG there as "<name>.png" for a person to look at; false
         /// when the copy failed.
         bool keepFor(const std::string& name) const;
@@ -123,8 +126,9 @@ public:
     /// Until scene `id` is on top of the main scene stack.
     void waitForScene(int32_t id, int32_t limit = kStepFrameLimit);
     void waitFrames(int32_t frames);
-    /// Photographs the scene on top as the next frame shows it.
-    void shoot();
+    /// Photographs the scene on top as the next frame shows it; `look`, when given, runs with the picture
+    /// in the frame it was taken, before the next frame's update, so it sees the works as they were drawn.
+    void shoot(std::function<void(const cShot&)> look = nullptr);
     /// Photographs scene `id` every time it comes on top, `delay` frames after (at least 1). A scene that
     /// leaves sooner is not photographed that time: a road that needs its picture gives a shorter delay.
     void photograph(int32_t id, int32_t delay = kShotDelay);
@@ -202,6 +206,8 @@ private:
         int32_t limit = kStepFrameLimit;
         /// kCall: run once (its answer ignored); kWaitUntil: the condition.
         std::function<bool()> check;
+        /// kShoot: what runs with the picture.
+        std::function<void(const cShot&)> look = nullptr;
     };
 
     static void onInitialize();
@@ -218,7 +224,8 @@ private:
     void setShutter();
     void installGraphics(bool pictures);
     void onPresent(IceGraDeviceGL& device);
-    void keepShot(int32_t scene, int32_t width, int32_t height, std::vector<uint8_t> bgra,
+    struct cPendingShot;
+    void keepShot(const cPendingShot& pending, int32_t width, int32_t height, std::vector<uint8_t> bgra,
                   const cShutterDevice::cArea& drawn);
     void fail(const std::string& why);
 
@@ -257,6 +264,7 @@ private:
         int32_t scene = 0;
         int32_t dueFrame = 0;
         bool automatic = false;
+        std::function<void(const cShot&)> look = nullptr;
     };
     std::vector<cPendingShot> mPending;
 };

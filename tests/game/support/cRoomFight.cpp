@@ -2,7 +2,9 @@
 
 #include "game/event/cEventBase.h"
 #include "game/framework/cGameData.h"
+#include "game/framework/cScene.h"
 #include "game/framework/cSystemData.h"
+#include "game/framework/cTaskCamera.h"
 #include "game/framework/sDataManager.h"
 #include "game/player/cPlBase.h"
 #include "game/player/cPlTorhaven.h"
@@ -62,6 +64,7 @@ void cRoomFight::SetUp()
     mFights.clear();
     mKeepWhen = nullptr;
     mKeepName.clear();
+    mShown = nullptr;
     mKeptFile.clear();
     mKeptPicture.reset();
     cBossRoom::SetUp();
@@ -80,10 +83,12 @@ void cRoomFight::TearDown()
     mFights.clear();
 }
 
-void cRoomFight::keepFrameWhen(std::function<bool()> when, const std::string& name)
+void cRoomFight::keepFrameWhen(std::function<bool()> when, const std::string& name,
+                               std::function<std::vector<cShownWorks::cShown>()> shown)
 {
     mKeepWhen = std::move(when);
     mKeepName = name;
+    mShown = std::move(shown);
 }
 
 bool cRoomFight::fight(cBossScript& script, int32_t limit)
@@ -149,6 +154,12 @@ void cRoomFight::keepFrame()
     mKeptFile = shot.file;
     mKeptPicture = readPng(shot.file);
     EXPECT_TRUE(shot.keepFor(mKeepName)) << "the kept frame could not be copied";
+    if (mShown)
+    {
+        cShownWorks::expectShown(
+            mShown(), scene()->getCamera()->getPosition(),
+            [this](float x, float y) { return screenPixel(x, y) & 0xFFFFFFu; }, mKeepName);
+    }
 }
 
 std::string cRoomFight::journalTail(size_t count) const

@@ -25,13 +25,15 @@
 //     TEST_F(cBsNNRoomFightTest, …)
 //     {
 //         cBsNNScript script;
-//         keepFrameWhen(&cBsNNScript::isWorthAPicture, "bossNN-room-fight");
+//         keepFrameWhen(&cBsNNScript::isWorthAPicture, "bossNN-room-fight",
+//                       [this] { return std::vector<cShownWorks::cShown>{{"boss NN", findBoss<cBsNN>()}}; });
 //         ASSERT_TRUE(fight(script, 6000));
 //     }
 
 #include "tests/game/support/cBossRoom.h"
 #include "tests/game/support/cFightScript.h"
 #include "tests/game/support/cRoadRunner.h"
+#include "tests/game/support/cShownWorks.h"
 
 #include <cstdint>
 #include <functional>
@@ -70,8 +72,10 @@ protected:
     /// fights (state 5, input open) the script plays, until the boss has removed itself. False, with a test
     /// failure holding the trace and the journal's tail, when `limit` frames pass first.
     bool fight(cBossScript& script, int32_t limit);
-    /// The first fight frame `when` answers true in, the next frame is kept as "<name>".
-    void keepFrameWhen(std::function<bool()> when, const std::string& name);
+    /// The first fight frame `when` answers true in, the next frame is kept as "<name>"; it must show the
+    /// works `shown` names in that frame (cShownWorks::expectShown), the boss first.
+    void keepFrameWhen(std::function<bool()> when, const std::string& name,
+                       std::function<std::vector<cShownWorks::cShown>()> shown);
 
     /// The last fight's record and moves; valid once a fight ran.
     const cFightRecord& record() const { return mFights.back()->record; }
@@ -116,6 +120,7 @@ private:
     std::vector<std::unique_ptr<cFight>> mFights;
     std::function<bool()> mKeepWhen;
     std::string mKeepName;
+    std::function<std::vector<cShownWorks::cShown>()> mShown;
     std::string mKeptFile;
     std::optional<cRoadRunner::cShot> mKeptPicture;
 };

@@ -437,7 +437,9 @@ bool cRoomRunner::buildRoom(const cRoom& room)
         }
         layers << "end\n";
     };
-    writeLayer(room.rows, room.mapBehind);
+    // A picture shows the works over the room, as every stage draws its first layer behind them: drawn over
+    // them, its opaque air would hide each work drawn below layer 16.
+    writeLayer(room.rows, room.mapBehind || mGLDevice != nullptr);
     for (const std::vector<std::string>& layer : mMoreLayers)
     {
         writeLayer(layer, false);

@@ -1,0 +1,83 @@
+#pragma once
+
+// Whether a kept picture shows the works it is named for. The data set draws every actor as a board the size
+// of its hit boxes, standing where they stand, so a work is in the picture when most of the pixels its boxes
+// cover on the screen differ from the picture's background; a work hidden behind the map, drawn elsewhere or
+// not drawn at all leaves them background.
+
+#include "engine/core/IceVector3.h"
+#include "engine/world/IceSHitEng.h"
+#include "engine/world/IceSceneContext.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+class cHitWork;
+
+namespace cShownWorks
+{
+/// A box of the world, or of the logical 400 × 240 screen (origin at its centre); y up in both.
+struct cBox
+{
+    float left = 0.0f;
+    float bottom = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+};
+
+/// A picture's colour (0xRRGGBB) under a point of the logical screen.
+using cPixelAt = std::function<uint32_t(float x, float y)>;
+
+/// What the picture must show: the hit boxes of a work or of a part, and what the failure calls it.
+struct cShown
+{
+    cShown(std::string what, const cHitWork* work);
+    cShown(std::string what, const IceSHitEng::IceHitParams* hits) : what(std::move(what)), hits(hits) {}
+
+    std::string what;
+    /// Null for a work that is gone.
+    const IceSHitEng::IceHitParams* hits = nullptr;
+};
+
+/// The union of the set's attack and body boxes in the world, as the hit pass places them; none without
+/// boxes.
+std::optional<cBox> worldBoxOf(const IceSHitEng::IceHitParams& hits);
+/// The world box as a camera centred on `camera` shows it, cut to the logical screen; none when it is off
+/// screen.
+std::optional<cBox> onScreen(const cBox& world, const IceVector3& camera);
+/// The colour most pixels of the logical screen have: the room's air, which most of a fight's picture is.
+uint32_t backgroundOf(const cPixelAt& pixelAt);
+/// The share of the box's pixels (one a logical pixel) whose colour is `background`.
+double backgroundShare(const cBox& screen, const cPixelAt& pixelAt, uint32_t background);
+/// The share of the logical screen's pixels (one in four, on a grid of 2) whose colour is one of `colours`.
+double screenShareOf(const cPixelAt& pixelAt, std::span<const uint32_t> colours);
+
+/// The first work of class W under scene layer `layer` of the current scene that has not asked to go.
+template <class W> W* findOnLayer(int32_t layer)
+{
+    const IceSceneContext* context = IceSSceneContext::current();
+    const IceSceneTaskRoot* root = context != nullptr ? context->getLayer(layer) : nullptr;
+    if (root == nullptr)
+    {
+        return nullptr;
+    }
+    for (const auto& child : root->getChildren())
+    {
+        if (auto* work = dynamic_cast<W*>(child.get()); work != nullptr && !work->isEndRequested())
+        {
+            return work;
+        }
+    }
+    return nullptr;
+}
+
+/// Fails the test, naming each, for every work of `shown` that is gone, has no boxes, stands off screen or
+/// leaves more than half of its box the background's colour, with the camera centred on `camera`.
+void expectShown(const std::vector<cShown>& shown, const IceVector3& camera, const cPixelAt& pixelAt,
+                 const std::string& picture);
+} // namespace cShownWorks
