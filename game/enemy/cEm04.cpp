@@ -570,9 +570,9 @@ namespace
 {
 constexpr uint32_t kEm04Types[] = {cEm04a::kType, cEm04b::kType, cEm04c::kType};
 // The throwers' own sounds, and their shells' (cEsh01).
-const uint32_t kEm04Sounds[] = {kVariants[0].throwSound, kVariants[1].throwSound, kVariants[2].throwSound,
+const uint32_t kEm04Sounds[] = {kEm04Variants[0].throwSound, kEm04Variants[1].throwSound, kEm04Variants[2].throwSound,
                                 cEsh01::kSoundBurst, cEsh01::kSoundFire};
-static_assert(std::size(kVariants) == 3, "every thrower's sound is on the sheet");
+static_assert(std::size(kEm04Variants) == 3, "every thrower's sound is on the sheet");
 constexpr const cUnitSheet* kEm04Uses[] = {&cUnitSheets::kActorBase};
 } // namespace
 

@@ -6,6 +6,7 @@
 // past to the screen's edge, and the map demo toward stage 4 with its save read back. It photographs the
 // fight, boss 3's head in the picture.
 
+#include "game/boss/boss03/cBs03.h"
 #include "game/event/cEvent03.h"
 #include "game/event/cEvent03MapTask.h"
 

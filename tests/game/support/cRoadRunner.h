@@ -99,9 +99,6 @@ public:
         uint32_t screenRgb(float x, float y) const;
         /// The share of the picture's middle (its middle third both ways) that is not black.
         double middleLitShare() const;
-        /// The pixel under a point of the logical 400 × 240 screen (origin at its centre, y up) as 0xRRGGBB,
-        /// the screen fitted into the window as the main view fits it; 0 outside the picture.
-        uint32_t screenRgb(float x, float y) const;
         /// With ICE_SHOT_FOLDER set, copies the PNG there as "<name>.png" for a person to look at; false
         /// when the copy failed.
         bool keepFor(const std::string& name) const;
