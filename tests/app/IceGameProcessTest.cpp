@@ -261,7 +261,7 @@ TEST(IceGameProcess, AMissingDataFolderIsNamedWithThePathSearchedAndTheGameEndsS
     ASSERT_TRUE(std::filesystem::create_directory(bin));
     IceGameProcess game(folder.path(), bin, {}, {{"SDL_VIDEODRIVER", "offscreen"}}, {});
     // Without its common resources the game cannot go past the logo: it says so and ends by itself.
-    ASSERT_TRUE(game.waitForEnd(std::chrono::seconds(30)));
+    ASSERT_TRUE(game.waitForEnd(kStartLimit));
     EXPECT_NE(game.err().find("data folder not found: " + folder.file("Data")), std::string::npos)
         << game.err();
     EXPECT_NE(game.err().find("Data missing"), std::string::npos) << game.err();
