@@ -8,6 +8,12 @@
 # tests/test-costs.txt, which `make test-costs` refreshes), so the long tests spread over the cores and their
 # times stay readable. A test that matches a serial pattern runs alone with no other test beside it.
 #
+# Most suites take less time than the start of their process. Up to ICE_BATCH_SUITES of them that are not
+# known to take ICE_QUICK_SECONDS or more run together in one process, in the order the binary lists them:
+# one CTest test named "<binary>.quick<N>". Every binary passes whole in one process in shuffled orders
+# (tests/shuffle-tests.sh), so no suite depends on running alone. The batch carries its suites' names as
+# labels: `ctest -L '^Suite$'` runs the batch that holds a suite.
+#
 # Called from the include file ice_test writes, with:
 #   EXECUTABLE  the test binary          LAUNCHER   the launcher and its first argument (a list)
 #   COSTS       the cost file            SERIAL     GoogleTest patterns (Suite.Prefix*) of serial tests
@@ -17,6 +23,8 @@
 cmake_policy(VERSION 3.25)
 
 set(ICE_ALONE_SECONDS 15)
+set(ICE_QUICK_SECONDS 5)
+set(ICE_BATCH_SUITES 6)
 
 function(ice_pattern_regex pattern out)
   string(REGEX REPLACE "([][+.()^$|\\\\])" "\\\\\\1" regex "${pattern}")
@@ -40,8 +48,12 @@ function(ice_group_tests)
   if(EXISTS "${ARG_COSTS}")
     file(STRINGS "${ARG_COSTS}" cost_lines)
     foreach(line IN LISTS cost_lines)
-      if(line MATCHES "^(.+) [0-9]+ ([0-9]+)(\\.[0-9]*)?$" AND CMAKE_MATCH_2 GREATER_EQUAL ICE_ALONE_SECONDS)
-        list(APPEND long_tests "${CMAKE_MATCH_1}")
+      if(line MATCHES "^(.+) [0-9]+ ([0-9]+)(\\.[0-9]*)?$")
+        string(MAKE_C_IDENTIFIER "${CMAKE_MATCH_1}" cost_key)
+        set("cost_${cost_key}" "${CMAKE_MATCH_2}")
+        if(CMAKE_MATCH_2 GREATER_EQUAL ICE_ALONE_SECONDS)
+          list(APPEND long_tests "${CMAKE_MATCH_1}")
+        endif()
       endif()
     endforeach()
   endif()
@@ -78,6 +90,20 @@ function(ice_group_tests)
       "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${ARG_WORKDIR}]==] "
       "TIMEOUT ${ARG_TIMEOUT} ${properties})\n")
   endmacro()
+  get_filename_component(binary_name "${ARG_EXECUTABLE}" NAME)
+  set(batch)
+  set(batch_labels)
+  set(batch_count 0)
+  macro(ice_flush_batch)
+    if(batch)
+      math(EXPR batch_count "${batch_count} + 1")
+      list(JOIN batch ":" batch_filter)
+      list(JOIN batch_labels ";" labels)
+      add_one("${binary_name}.quick${batch_count}" "${batch_filter}" "LABELS [==[${labels}]==]")
+      set(batch)
+      set(batch_labels)
+    endif()
+  endmacro()
   foreach(suite IN LISTS suites)
     set(grouped 0)
     set(apart)
@@ -104,8 +130,20 @@ function(ice_group_tests)
         list(JOIN apart ":" excluded)
         string(APPEND filter "-${excluded}")
       endif()
-      add_one("${suite}*" "${filter}" "")
+      string(MAKE_C_IDENTIFIER "${suite}*" cost_key)
+      if(apart OR (DEFINED "cost_${cost_key}" AND cost_${cost_key} GREATER_EQUAL ICE_QUICK_SECONDS))
+        add_one("${suite}*" "${filter}" "")
+      else()
+        list(APPEND batch "${filter}")
+        string(REGEX REPLACE "\\.$" "" label "${suite}")
+        list(APPEND batch_labels "${label}")
+        list(LENGTH batch batch_size)
+        if(batch_size EQUAL ICE_BATCH_SUITES)
+          ice_flush_batch()
+        endif()
+      endif()
     endif()
   endforeach()
+  ice_flush_batch()
   file(WRITE "${ARG_OUTPUT}" "${script}")
 endfunction()

@@ -12,7 +12,7 @@ cSubGuide::cSubGuide(const char* textTable, int32_t layer, bool withUnder) : cSu
     window = makeStrip(kStripMotion, true, layer + 1);
     textSprite = createTextSprite(textTable);
     textSprite->setPass(layer);
-    textSprite->setFitBox(kScrollWidth, kStripHeight);
+    textSprite->setFitBox(kFitWidth, kStripHeight);
     textSprite->getLocalMatrix().setTranslation({kRestX, kTextY, 0.0f});
     restartScroller();
 }

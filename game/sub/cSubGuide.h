@@ -28,6 +28,9 @@ public:
     static constexpr float kScrollWidth = 340.0f;
     /// The strip's height: the box a text is laid out to fit is the strip.
     static constexpr float kStripHeight = 16.0f;
+    /// The width a text is laid out to fit: from the rest x to as far in from the strip's right frame as the
+    /// rest x is from its left one, so that no line ends against the frame.
+    static constexpr float kFitWidth = 320.0f;
     /// A pass ends once the text's end is left of this x (kRestX + kScrollWidth).
     static constexpr float kPassEndX = 180.0f;
     /// Pixels per frame at the normal time step.

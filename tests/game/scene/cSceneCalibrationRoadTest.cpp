@@ -1,10 +1,13 @@
 #include "game/framework/cSaveFile.h"
+#include "game/framework/cSceneManager.h"
 #include "game/framework/cSystemData.h"
 #include "game/framework/cTaskBackup.h"
+#include "game/framework/sApplication.h"
 #include "game/scene/cSceneBoot.h"
 #include "game/scene/cSceneCalibration.h"
 #include "game/scene/cSceneLogo.h"
 #include "game/scene/cSceneStartup.h"
+#include "game/sub/cSubCalibration.h"
 #include "game/sub/cSubMessage.h"
 #include "tests/game/support/cDrawnBoxes.h"
 #include "tests/game/support/cRoadRunner.h"
@@ -70,10 +73,24 @@ std::unique_ptr<cSystemData> savedSettings(const cRoadRunner& road)
     return settings;
 }
 
+/// The box the calibration's window on the right is drawn in now; none when the calibration is not on top.
+std::optional<cScreenBox> calibrationWindow()
+{
+    const cSceneManager* scenes = sApplication::instance()->getMainSceneManager();
+    const auto* scene =
+        scenes != nullptr ? dynamic_cast<const cSceneCalibration*>(scenes->getTopScene()) : nullptr;
+    if (scene == nullptr || scene->getSubScreens().size() < 2)
+    {
+        return std::nullopt;
+    }
+    return drawnBox(*scene->getSubScreens()[1]);
+}
+
 /// Runs the first start: `atCalibration` scripts the calibration, then the notice is closed and the title
-/// reached. The calibration is photographed, and its help strip's box kept in `strip` when given.
+/// reached. The calibration is photographed, and its help strip's and window's boxes kept in `strip` and
+/// `window` when given.
 void runFirstStart(cRoadRunner& road, const std::function<void(cRoadRunner&)>& atCalibration,
-                   std::optional<cScreenBox>* strip = nullptr)
+                   std::optional<cScreenBox>* strip = nullptr, std::optional<cScreenBox>* window = nullptr)
 {
     road.waitForScene(cSceneLogo::kSceneId);
     road.waitForScene(cSceneStartup::kSceneId, 400);
@@ -83,6 +100,10 @@ void runFirstStart(cRoadRunner& road, const std::function<void(cRoadRunner&)>& a
     if (strip != nullptr)
     {
         road.call([strip] { *strip = topSceneHelpStrip(); });
+    }
+    if (window != nullptr)
+    {
+        road.call([window] { *window = calibrationWindow(); });
     }
     atCalibration(road);
     road.waitForScene(cSceneStartup::kSceneId);
@@ -100,6 +121,7 @@ TEST(cSceneCalibrationRoad, TheFirstStartTakesThirteenPadPressesIntoTheNewSettin
 {
     cRoadRunner road;
     std::optional<cScreenBox> strip;
+    std::optional<cScreenBox> window;
     runFirstStart(
         road,
         [](cRoadRunner& r)
@@ -110,7 +132,7 @@ TEST(cSceneCalibrationRoad, TheFirstStartTakesThirteenPadPressesIntoTheNewSettin
                 r.waitFrames(kPressGap);
             }
         },
-        &strip);
+        &strip, &window);
     const std::vector<int32_t> want = {cSceneBoot::kSceneId,    cSceneLogo::kSceneId,
                                        cSceneStartup::kSceneId, cSceneCalibration::kSceneId,
                                        cSceneStartup::kSceneId, cSceneStartup::kTitleSceneId};
@@ -126,6 +148,20 @@ TEST(cSceneCalibrationRoad, TheFirstStartTakesThirteenPadPressesIntoTheNewSettin
     // The help line stands whole inside its strip: nothing of it above or below.
     ASSERT_TRUE(strip.has_value()) << "the calibration has its help strip";
     expectHelpLineInside(*shot, *strip, "the help line");
+    // The asked button's name stands in the window on the right, and the prompt under the pad drawing and
+    // the window stands clear of the window.
+    ASSERT_TRUE(window.has_value()) << "the calibration has its window";
+    const cScreenPicture picture(shot->width, shot->height, shot->rgba);
+    EXPECT_GT(picture.inkIn(*window, kWordInkLevel), 0) << "the button's name in " << window->text();
+    const float promptX = cSubCalibration::kHelpPosition.x;
+    const float promptY = cSubCalibration::kHelpPosition.y;
+    const cScreenBox promptRoom{
+        promptX - cSubCalibration::kHelpWidth / 2.0f, promptY - cSubCalibration::kHelpHeight / 2.0f,
+        promptX + cSubCalibration::kHelpWidth / 2.0f, promptY + cSubCalibration::kHelpHeight / 2.0f};
+    const std::optional<cScreenBox> prompt = picture.inkBox(promptRoom, kWordInkLevel);
+    ASSERT_TRUE(prompt.has_value()) << "the prompt in " << promptRoom.text() << " of " << shot->file;
+    EXPECT_FALSE(window->overlaps(*prompt)) << "the prompt at " << prompt->text() << " under the window at "
+                                            << window->text() << " in " << shot->file;
     EXPECT_TRUE(shot->keepFor("calibration"));
     const std::unique_ptr<cSystemData> settings = savedSettings(road);
     ASSERT_NE(settings, nullptr);

@@ -311,14 +311,14 @@ TEST_F(cSubGuideTest, TheWidestHelpTextOfEachTableAndLanguageFitsTheStrip)
                             widestKey = key;
                         }
                     }
-                    guide->textSprite->setFitBox(cSubGuide::kScrollWidth, cSubGuide::kStripHeight);
+                    guide->textSprite->setFitBox(cSubGuide::kFitWidth, cSubGuide::kStripHeight);
                     guide->setText(widestKey.c_str());
                 });
             overflowedBefore = overflowedBefore || widest > cSubGuide::kScrollWidth;
             const IceSFontEng::IceTextSprite::IceBounds drawn = guide->textSprite->extent();
             SCOPED_TRACE(widestKey);
             EXPECT_GT(drawn.width, 0.0f);
-            EXPECT_LE(drawn.width, cSubGuide::kScrollWidth);
+            EXPECT_LE(drawn.width, cSubGuide::kFitWidth);
             EXPECT_LE(drawn.height, cSubGuide::kStripHeight);
             EXPECT_EQ(guide->textWidth, drawn.width);
             EXPECT_GE(guide->textSprite->getFitScale(), 0.6f) << "letters shrunk past reading";

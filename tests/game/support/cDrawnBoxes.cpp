@@ -162,6 +162,19 @@ void expectHelpLineInside(const cRoadRunner::cShot& shot, const cScreenBox& stri
                           const std::vector<cScreenBox>& beside)
 {
     expectWordsInside(shot, strip, kHelpInkLevel, kStripMargin, what, beside, kStripRim);
+    const cScreenPicture picture(shot.width, shot.height, shot.rgba);
+    const cScreenBox inside{strip.left + kStripRim, strip.bottom + kStripRim, strip.right - kStripRim,
+                            strip.top - kStripRim};
+    if (const std::optional<cScreenBox> ink = picture.inkBox(inside, kHelpInkLevel, beside))
+    {
+        // A line laid out wider than its room runs up to the frame and is cut there.
+        EXPECT_GE(ink->left - inside.left, kStripSideGap)
+            << what << ": words at " << ink->text() << " against the left of " << inside.text() << " in "
+            << shot.file;
+        EXPECT_GE(inside.right - ink->right, kStripSideGap)
+            << what << ": words at " << ink->text() << " against the right of " << inside.text() << " in "
+            << shot.file;
+    }
 }
 
 std::optional<cScreenBox> topSceneHelpStrip()

@@ -58,6 +58,8 @@ constexpr uint32_t kHelpInkLevel = 300;
 constexpr float kStripMargin = 8.0f;
 /// The help strip's frame: lines 2 pixels wide on its edges, as bright as grey words.
 constexpr float kStripRim = 3.0f;
+/// The least room between a help line's words and its strip's frame at either end.
+constexpr float kStripSideGap = 4.0f;
 
 /// Checks on a road's picture that the words of `box` are drawn inside it: ink brighter than `level` lies in
 /// the box, and none of it within `margin` pixels above or below the box (a line cut by its strip, or half
@@ -67,7 +69,8 @@ constexpr float kStripRim = 3.0f;
 void expectWordsInside(const cRoadRunner::cShot& shot, const cScreenBox& box, uint32_t level, float margin,
                        const std::string& what, const std::vector<cScreenBox>& beside = {}, float rim = 0.0f);
 /// The same for a help line in its strip: grey words (kHelpInkLevel) inside the strip's frame (its rim of
-/// kStripRim pixels is the frame, no words), none of them within kStripMargin above or below it.
+/// kStripRim pixels is the frame, no words), none of them within kStripMargin above or below it, and none
+/// within kStripSideGap of the frame at either end.
 void expectHelpLineInside(const cRoadRunner::cShot& shot, const cScreenBox& strip, const std::string& what,
                           const std::vector<cScreenBox>& beside = {});
 
