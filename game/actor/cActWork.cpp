@@ -34,6 +34,16 @@ constexpr float kDamageFlashPeriod = 5.0f;
 constexpr float kDamageFlashDuration = 6.0f;
 constexpr std::array<int32_t, 3> kDamageFlashChannels = {4, 5, 6};
 
+/// One frame along a curve given as its point at a fraction of the way: the velocity and the move of the step.
+template <class At> void stepAlongCurve(cActWork& work, float& elapsed, float duration, At&& at)
+{
+    const IceVector3 from = at(elapsed / duration);
+    elapsed += work.getTimeStep();
+    const IceVector3 to = at(elapsed / duration);
+    work.setVelocity(to - from);
+    work.movePosWithParams(to - from, work.getMoveBody(), work.isOnGroundFlag() != 0, true);
+}
+
 cScene* runningScene()
 {
     const sApplication* app = sApplication::instance();
@@ -457,8 +467,7 @@ void cActWork::onHitReaction(const HitResult& result)
 
 void cActWork::markHitResult(const IceHitRecord& record, bool newContact, HitResult& result)
 {
-    const cHitParams* attacker = paramsOf(record.other);
-    if (mFreezable == 1 && attacker != nullptr && (attacker->attackFlags & cHitParams::kAttackFreezes) != 0)
+    if (mFreezable == 1 && isFreezingHit(record))
     {
         result.reaction |= HitResult::kFreeze;
     }
@@ -683,17 +692,13 @@ bool cActWork::bezier2Curve(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgsbezier2Curve);
     while (lo->elapsed < args->duration)
     {
-        {
-            IceVector3 from;
-            IceVector3 to;
-            TitleUtil::bezier2(from, args->p0, args->control, args->p2, lo->elapsed / args->duration,
-                               args->passThrough);
-            lo->elapsed += getTimeStep();
-            TitleUtil::bezier2(to, args->p0, args->control, args->p2, lo->elapsed / args->duration,
-                               args->passThrough);
-            setVelocity(to - from);
-            movePosWithParams(to - from, getMoveBody(), isOnGroundFlag() != 0, true);
-        }
+        stepAlongCurve(*this, lo->elapsed, args->duration,
+                       [&](float t)
+                       {
+                           IceVector3 at;
+                           TitleUtil::bezier2(at, args->p0, args->control, args->p2, t, args->passThrough);
+                           return at;
+                       });
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();
@@ -708,15 +713,13 @@ bool cActWork::bezier3Curve(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgsbezier3Curve);
     while (lo->elapsed < args->duration)
     {
-        {
-            IceVector3 from;
-            IceVector3 to;
-            TitleUtil::bezier3(from, args->p0, args->p1, args->p2, args->p3, lo->elapsed / args->duration);
-            lo->elapsed += getTimeStep();
-            TitleUtil::bezier3(to, args->p0, args->p1, args->p2, args->p3, lo->elapsed / args->duration);
-            setVelocity(to - from);
-            movePosWithParams(to - from, getMoveBody(), isOnGroundFlag() != 0, true);
-        }
+        stepAlongCurve(*this, lo->elapsed, args->duration,
+                       [&](float t)
+                       {
+                           IceVector3 at;
+                           TitleUtil::bezier3(at, args->p0, args->p1, args->p2, args->p3, t);
+                           return at;
+                       });
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();

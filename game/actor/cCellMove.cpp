@@ -229,6 +229,27 @@ void collectEdgeCells(const IceScroll& scroll, cContactCellList& list, const Ice
     collectEdges(scroll, list, point, move, box, cSlopes::kAsChips);
 }
 
+bool nearestNewWall(const cContactCellList& moved, const cContactCellList& start, bool right, bool oneWayWalls,
+                    float& face)
+{
+    bool found = false;
+    for (const cContactCell& cell : moved)
+    {
+        const bool isWall = right ? cell.wallRight != 0 : cell.wallLeft != 0;
+        if (!isWall || (cell.oneWay != 0 && !oneWayWalls) || findCell(start, cell) != start.end())
+        {
+            continue;
+        }
+        const float f = right ? cell.left : cell.right;
+        if (!found || (right ? f < face : f > face))
+        {
+            face = f;
+        }
+        found = true;
+    }
+    return found;
+}
+
 bool crossesTopEdge(float feetY, float dy, float top)
 {
     if (!(dy < 0.0f))
@@ -266,23 +287,8 @@ float resolveHorizontal(const IceScroll& scroll, const IceVector3& point, float 
 
     cContactCellList moved;
     collectEdges(scroll, moved, {point.x + dx, point.y, point.z}, {dx, 0.0f, 0.0f}, box, cSlopes::kPassed);
-    bool found = false;
     float face = 0.0f;
-    for (const cContactCell& cell : moved)
-    {
-        const bool isWall = right ? cell.wallRight != 0 : cell.wallLeft != 0;
-        if (!isWall || cell.oneWay != 0 || findCell(start, cell) != start.end())
-        {
-            continue;
-        }
-        const float f = right ? cell.left : cell.right;
-        if (!found || (right ? f < face : f > face))
-        {
-            face = f;
-        }
-        found = true;
-    }
-    if (!found)
+    if (!nearestNewWall(moved, start, right, false, face))
     {
         return dx;
     }

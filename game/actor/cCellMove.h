@@ -125,6 +125,12 @@ bool getMapCellAt(const IceScroll& scroll, const IceVector3& point, uint32_t mas
 void collectEdgeCells(const IceScroll& scroll, cContactCellList& list, const IceVector3& point,
                       const IceVector3& move, const cCellBox& box);
 
+/// The face, nearest along the move, of the wall cells of `moved` on the side the move goes to (the right for
+/// `right`) that `start` does not hold; false, `face` untouched, for none. One-way cells are walls only with
+/// `oneWayWalls`.
+bool nearestNewWall(const cContactCellList& moved, const cContactCellList& start, bool right, bool oneWayWalls,
+                    float& face);
+
 /// Whether the feet going from `feetY` by `dy` (downward) meet a top edge at `top`, with the slack of
 /// kSegmentTolerance at both ends of the path.
 bool crossesTopEdge(float feetY, float dy, float top);

@@ -177,6 +177,12 @@ bool cHitWork::canHitTarget(cHitWork* attacker, const IceHitRecord& /*record*/)
            (attacker->mHitFlags & kHitCanAttack) != 0;
 }
 
+bool cHitWork::isFreezingHit(const IceHitRecord& record)
+{
+    const auto* attacker = dynamic_cast<const cHitParams*>(record.other.params);
+    return attacker != nullptr && (attacker->attackFlags & cHitParams::kAttackFreezes) != 0;
+}
+
 IceVector3 cHitWork::getCenter()
 {
     return getCenterPos();

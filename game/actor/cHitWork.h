@@ -18,6 +18,7 @@
 #include <vector>
 
 class IceObjSeq;
+class IceScroll;
 class cHitWork;
 
 /// The hit-box set of one work plus its attack values and the victim's resistances. The engine's owner is
@@ -339,6 +340,9 @@ public:
     virtual IceVector3 getPos();
     /// Both visible, this work may be hit (0x8) and the attacker may hit (0x4).
     virtual bool canHitTarget(cHitWork* attacker, const IceHitRecord& record);
+    /// Whether the other side of the record attacks with kAttackFreezes; a side that is no cHitParams never
+    /// freezes.
+    static bool isFreezingHit(const IceHitRecord& record);
     virtual bool isOutOfView();
     virtual IceVector3 getCenter();
     /// Flag 0x1, body boxes enabled and visible.
@@ -392,6 +396,14 @@ private:
                       uint32_t& attribute);
     bool groundPass(const IceVector3& p, IceVector3& d, float requestedY, const MoveBody& box, bool onGround);
     void resolveMapCells(IceVector3& p, IceVector3& d, const MoveBody& box, bool stand);
+
+    // The point resolver's steps (movePos), in their order: the bodies push the box and carry it, the body
+    // under standing feet holds its ride, then the point moves over the map along x and along y.
+    struct PointMove;
+    void pushOutOfBodies(PointMove& m, const IceObjAdjustRoot& ring);
+    void holdRideUnderFeet(PointMove& m, const IceObjAdjustRoot& ring);
+    void movePointX(PointMove& m, const IceScroll& scroll);
+    void movePointY(PointMove& m, const IceScroll& scroll);
 
     static inline uint64_t sNextCreationSerial = 1;
 

@@ -141,87 +141,45 @@ void cHitWork::movePosWithParams(const IceVector3& d, const MoveBody& body, bool
             bodies);
 }
 
-void cHitWork::movePos(const IceVector3& move, float width, uint16_t horizontalSamples, float height,
-                       uint16_t verticalSamples, uint32_t mask, bool stand, bool bodies)
+/// One move of the point resolver: the box, the collision point, the move still to make, and what the bodies
+/// and the map met on the way.
+struct cHitWork::PointMove
 {
-    const IceVector3 p0 = getPos();
-    IceVector3 d = move;
-    IceVector3 p = p0 + mCollisionOffset;
-    const IceScroll* scroll = currentScroll();
-    const IceObjAdjustRoot* ring = currentRing();
+    float width = 0.0f;
+    uint16_t horizontalSamples = 0;
+    float height = 0.0f;
+    uint16_t verticalSamples = 0;
+    uint32_t mask = 0;
+    bool stand = false;
+    IceVector3 p;
+    IceVector3 d;
     bool passedOneWay = false;
     uint8_t bodyRight = 0;
     uint8_t bodyLeft = 0;
     uint8_t bodyFloor = 0;
     uint8_t bodyCeiling = 0;
+};
 
-    if (bodies && ring != nullptr)
+void cHitWork::movePos(const IceVector3& move, float width, uint16_t horizontalSamples, float height,
+                       uint16_t verticalSamples, uint32_t mask, bool stand, bool bodies)
+{
+    const IceVector3 p0 = getPos();
+    PointMove m;
+    m.width = width;
+    m.horizontalSamples = horizontalSamples;
+    m.height = height;
+    m.verticalSamples = verticalSamples;
+    m.mask = mask;
+    m.stand = stand;
+    m.p = p0 + mCollisionOffset;
+    m.d = move;
+    const IceScroll* scroll = currentScroll();
+    if (const IceObjAdjustRoot* ring = currentRing(); bodies && ring != nullptr)
     {
-        // A body hanging from its position (a negative height) spans the same box below it.
-        forEachContact(*ring, ownerKey(*this), p.x, p.y + height * 0.5f, width, std::fabs(height), d.x, d.y, mask,
-                       [&](IceObjAdjust& body, const IceVector3& q)
-                       {
-                           cHitWork* owner = cObjAdjustBody::ownerOf(&body);
-                           if (isOneWay(body.getAttribute()))
-                           {
-                               const float topBefore = body.getRect().top - body.getMovement().y;
-                               if (q.y > 0.0f && p.y >= topBefore)
-                               {
-                                   d.y += q.y;
-                                   bodyFloor = 1;
-                                   if (!isRiding(*this) && owner != mSkippedPlatformOwner)
-                                   {
-                                       startRide(*this, owner);
-                                   }
-                                   registerAsRider(&body);
-                               }
-                               else
-                               {
-                                   passedOneWay = true;
-                               }
-                               return true;
-                           }
-                           d.x += q.x;
-                           d.y += q.y;
-                           bodyLeft |= q.x > 0.0f ? 1 : 0;
-                           bodyRight |= q.x < 0.0f ? 1 : 0;
-                           bodyCeiling |= q.y < 0.0f ? 1 : 0;
-                           if (q.y > 0.0f)
-                           {
-                               bodyFloor = 1;
-                               if (!isRiding(*this))
-                               {
-                                   startRide(*this, owner);
-                               }
-                               registerAsRider(&body);
-                           }
-                           return true;
-                       });
-    }
-
-    if (stand && bodies && ring != nullptr)
-    {
-        bool held = false;
-        forEachContact(*ring, ownerKey(*this), p.x, p.y - kStandProbeDepth, width + kStandProbeExtraWidth,
-                       0.0f, d.x, d.y, mask,
-                       [&](IceObjAdjust& body, const IceVector3& q)
-                       {
-                           if (q.y <= 0.0f)
-                           {
-                               return true;
-                           }
-                           held = true;
-                           if (!isRiding(*this))
-                           {
-                               startRide(*this, cObjAdjustBody::ownerOf(&body));
-                           }
-                           registerAsRider(&body);
-                           return false;
-                       });
-        const cHitWork* ridden = mRiderLink ? mRiderLink->ridden : nullptr;
-        if (!held && ridden != nullptr && d.y == 0.0f && ridden->getVelocity().y == 0.0f)
+        pushOutOfBodies(m, *ring);
+        if (stand)
         {
-            endRide(*this);
+            holdRideUnderFeet(m, *ring);
         }
     }
 
@@ -229,144 +187,220 @@ void cHitWork::movePos(const IceVector3& move, float width, uint16_t horizontalS
     mWallLeft = 0;
     mFloor = 0;
     mCeiling = 0;
-
     if (scroll == nullptr)
     {
-        p = p + IceVector3(d.x, 0.0f, 0.0f);
+        m.p = m.p + IceVector3(m.d.x, 0.0f, 0.0f);
     }
-    else if (d.x != 0.0f)
+    else if (m.d.x != 0.0f)
     {
-        const bool right = d.x > 0.0f;
-        uint8_t& wallAhead = right ? mWallRight : mWallLeft;
-        uint8_t& wallBehind = right ? mWallLeft : mWallRight;
-        // Slopes and steps are met by standing feet; a hanging body's position lies in the ceiling it hangs
-        // from, which it neither climbs nor steps onto.
-        const cMapProbe::cPointStep met =
-            cMapProbe::stepOverMap(*scroll, p, d.x, mask, stand, height >= 0.0f);
-        wallAhead |= met.wallAhead;
-        wallBehind |= met.wallBehind;
-        mFloor |= met.floor;
-        passedOneWay = passedOneWay || met.passedOneWay;
-
-        // The leading edge of the box; one-way chips are never walls, nor is a slope, which the point climbs.
-        // A hanging body's edge starts just under its position, as a standing body's starts in the free chip
-        // over its floor: the ceiling it hangs from is no wall.
-        const uint32_t edgeMask = mask | kAttrOneWay;
-        const float edgeFrom = height < 0.0f ? p.y - kSubPixel : p.y;
-        const float edgeLength = height < 0.0f ? height + kSubPixel : height;
-        for (int32_t i = 0; i <= verticalSamples; ++i)
-        {
-            const IceVector3 at{p.x + (right ? width : -width) * 0.5f,
-                                cCellMove::samplePoint(edgeFrom, edgeLength, i, verticalSamples), p.z};
-            const cMapProbe::cWayOut out = cMapProbe::wayOutBack(*scroll, at, right, edgeMask);
-            if (out.distance != 0.0f && !out.throughSlope)
-            {
-                p.x += out.distance;
-                wallAhead = 1;
-            }
-        }
+        movePointX(m, *scroll);
     }
-
-    clampByTimeStep(d.y, mSpeedLimitY);
-
+    clampByTimeStep(m.d.y, mSpeedLimitY);
     if (scroll == nullptr)
     {
-        p.y += d.y;
+        m.p.y += m.d.y;
     }
     else
     {
-        uint8_t moved = 0;
-        const float yBefore = p.y;
-        if (d.y > 0.0f)
-        {
-            p.y += d.y;
-            const float push = scroll->probeSolidMinusY(p, mask, moved);
-            if (push < 0.0f)
-            {
-                if (isOneWay(scroll->getChipAttr(p)))
-                {
-                    passedOneWay = true;
-                }
-                else
-                {
-                    p.y += push;
-                    mCeiling = 1;
-                }
-            }
-        }
-        else if (d.y < 0.0f && mFloor == 0)
-        {
-            const bool wasInOneWay = isInOneWay(scroll->getChipAttr(p));
-            p.y += d.y;
-            const float push = scroll->probeSolidPlusY(p, mask, moved);
-            if (push > 0.0f)
-            {
-                if (isOneWay(scroll->getChipAttr(p)) && wasInOneWay)
-                {
-                    passedOneWay = true;
-                }
-                else
-                {
-                    p.y += push;
-                    mFloor = 1;
-                }
-            }
-        }
+        movePointY(m, *scroll);
+    }
+    mWallRight |= m.bodyRight;
+    mWallLeft |= m.bodyLeft;
+    mFloor |= m.bodyFloor;
+    mCeiling |= m.bodyCeiling;
 
-        for (int32_t i = 0; d.y != 0.0f && i <= horizontalSamples; ++i)
+    mOnGround = isOnGroundAt(m.p, width, horizontalSamples, mask | (m.passedOneWay ? kAttrOneWay : 0u),
+                             mGroundAttribute)
+                    ? 1
+                    : 0;
+    if (mOnGround != 0)
+    {
+        mSkippedPlatformOwner = nullptr;
+    }
+    setPosition(m.p - mCollisionOffset);
+    carryRiders(getPos() - p0);
+}
+
+void cHitWork::pushOutOfBodies(PointMove& m, const IceObjAdjustRoot& ring)
+{
+    // A body hanging from its position (a negative height) spans the same box below it.
+    forEachContact(ring, ownerKey(*this), m.p.x, m.p.y + m.height * 0.5f, m.width, std::fabs(m.height), m.d.x,
+                   m.d.y, m.mask,
+                   [&](IceObjAdjust& body, const IceVector3& q)
+                   {
+                       cHitWork* owner = cObjAdjustBody::ownerOf(&body);
+                       if (isOneWay(body.getAttribute()))
+                       {
+                           const float topBefore = body.getRect().top - body.getMovement().y;
+                           if (q.y > 0.0f && m.p.y >= topBefore)
+                           {
+                               m.d.y += q.y;
+                               m.bodyFloor = 1;
+                               if (!isRiding(*this) && owner != mSkippedPlatformOwner)
+                               {
+                                   startRide(*this, owner);
+                               }
+                               registerAsRider(&body);
+                           }
+                           else
+                           {
+                               m.passedOneWay = true;
+                           }
+                           return true;
+                       }
+                       m.d.x += q.x;
+                       m.d.y += q.y;
+                       m.bodyLeft |= q.x > 0.0f ? 1 : 0;
+                       m.bodyRight |= q.x < 0.0f ? 1 : 0;
+                       m.bodyCeiling |= q.y < 0.0f ? 1 : 0;
+                       if (q.y > 0.0f)
+                       {
+                           m.bodyFloor = 1;
+                           if (!isRiding(*this))
+                           {
+                               startRide(*this, owner);
+                           }
+                           registerAsRider(&body);
+                       }
+                       return true;
+                   });
+}
+
+void cHitWork::holdRideUnderFeet(PointMove& m, const IceObjAdjustRoot& ring)
+{
+    bool held = false;
+    forEachContact(ring, ownerKey(*this), m.p.x, m.p.y - kStandProbeDepth, m.width + kStandProbeExtraWidth, 0.0f,
+                   m.d.x, m.d.y, m.mask,
+                   [&](IceObjAdjust& body, const IceVector3& q)
+                   {
+                       if (q.y <= 0.0f)
+                       {
+                           return true;
+                       }
+                       held = true;
+                       if (!isRiding(*this))
+                       {
+                           startRide(*this, cObjAdjustBody::ownerOf(&body));
+                       }
+                       registerAsRider(&body);
+                       return false;
+                   });
+    const cHitWork* ridden = mRiderLink ? mRiderLink->ridden : nullptr;
+    if (!held && ridden != nullptr && m.d.y == 0.0f && ridden->getVelocity().y == 0.0f)
+    {
+        endRide(*this);
+    }
+}
+
+void cHitWork::movePointX(PointMove& m, const IceScroll& scroll)
+{
+    IceVector3& p = m.p;
+    const bool right = m.d.x > 0.0f;
+    uint8_t& wallAhead = right ? mWallRight : mWallLeft;
+    uint8_t& wallBehind = right ? mWallLeft : mWallRight;
+    // Slopes and steps are met by standing feet; a hanging body's position lies in the ceiling it hangs
+    // from, which it neither climbs nor steps onto.
+    const cMapProbe::cPointStep met = cMapProbe::stepOverMap(scroll, p, m.d.x, m.mask, m.stand, m.height >= 0.0f);
+    wallAhead |= met.wallAhead;
+    wallBehind |= met.wallBehind;
+    mFloor |= met.floor;
+    m.passedOneWay = m.passedOneWay || met.passedOneWay;
+
+    // The leading edge of the box; one-way chips are never walls, nor is a slope, which the point climbs.
+    // A hanging body's edge starts just under its position, as a standing body's starts in the free chip
+    // over its floor: the ceiling it hangs from is no wall.
+    const uint32_t edgeMask = m.mask | kAttrOneWay;
+    const float edgeFrom = m.height < 0.0f ? p.y - kSubPixel : p.y;
+    const float edgeLength = m.height < 0.0f ? m.height + kSubPixel : m.height;
+    for (int32_t i = 0; i <= m.verticalSamples; ++i)
+    {
+        const IceVector3 at{p.x + (right ? m.width : -m.width) * 0.5f,
+                            cCellMove::samplePoint(edgeFrom, edgeLength, i, m.verticalSamples), p.z};
+        const cMapProbe::cWayOut out = cMapProbe::wayOutBack(scroll, at, right, edgeMask);
+        if (out.distance != 0.0f && !out.throughSlope)
         {
-            const float x = cCellMove::samplePoint(p.x - width * 0.5f, width, i, horizontalSamples);
-            if (d.y > 0.0f)
+            p.x += out.distance;
+            wallAhead = 1;
+        }
+    }
+}
+
+void cHitWork::movePointY(PointMove& m, const IceScroll& scroll)
+{
+    IceVector3& p = m.p;
+    const float dy = m.d.y;
+    const uint32_t mask = m.mask;
+    uint8_t moved = 0;
+    const float yBefore = p.y;
+    // The head meets a ceiling at `at`; a one-way chip lets it through.
+    const auto headInto = [&](const IceVector3& at)
+    {
+        const float push = scroll.probeSolidMinusY(at, mask, moved);
+        if (push >= 0.0f)
+        {
+            return;
+        }
+        if (isOneWay(scroll.getChipAttr(at)))
+        {
+            m.passedOneWay = true;
+        }
+        else
+        {
+            p.y += push;
+            mCeiling = 1;
+        }
+    };
+
+    // The collision point first.
+    if (dy > 0.0f)
+    {
+        p.y += dy;
+        headInto(p);
+    }
+    else if (dy < 0.0f && mFloor == 0)
+    {
+        const bool wasInOneWay = isInOneWay(scroll.getChipAttr(p));
+        p.y += dy;
+        const float push = scroll.probeSolidPlusY(p, mask, moved);
+        if (push > 0.0f)
+        {
+            if (isOneWay(scroll.getChipAttr(p)) && wasInOneWay)
             {
-                const IceVector3 at{x, p.y + height, p.z};
-                const float push = scroll->probeSolidMinusY(at, mask, moved);
-                if (push < 0.0f)
-                {
-                    if (isOneWay(scroll->getChipAttr(at)))
-                    {
-                        passedOneWay = true;
-                    }
-                    else
-                    {
-                        p.y += push;
-                        mCeiling = 1;
-                    }
-                }
-                continue;
-            }
-            const IceVector3 at{x, p.y, p.z};
-            const cMapProbe::cWayOut out = cMapProbe::wayOutUp(*scroll, at, mask);
-            if (out.distance <= 0.0f || out.throughSlope)
-            {
-                continue;
-            }
-            if (isOneWay(scroll->getChipAttr(at)) && isInOneWay(scroll->getChipAttr({x, yBefore, p.z})))
-            {
-                passedOneWay = true;
+                m.passedOneWay = true;
             }
             else
             {
-                p.y += out.distance;
+                p.y += push;
                 mFloor = 1;
             }
         }
     }
 
-    mWallRight |= bodyRight;
-    mWallLeft |= bodyLeft;
-    mFloor |= bodyFloor;
-    mCeiling |= bodyCeiling;
-
-    mOnGround =
-        isOnGroundAt(p, width, horizontalSamples, mask | (passedOneWay ? kAttrOneWay : 0u), mGroundAttribute)
-            ? 1
-            : 0;
-    if (mOnGround != 0)
+    // Then the head or the feet at the box's samples.
+    for (int32_t i = 0; dy != 0.0f && i <= m.horizontalSamples; ++i)
     {
-        mSkippedPlatformOwner = nullptr;
+        const float x = cCellMove::samplePoint(p.x - m.width * 0.5f, m.width, i, m.horizontalSamples);
+        if (dy > 0.0f)
+        {
+            headInto({x, p.y + m.height, p.z});
+            continue;
+        }
+        const IceVector3 at{x, p.y, p.z};
+        const cMapProbe::cWayOut out = cMapProbe::wayOutUp(scroll, at, mask);
+        if (out.distance <= 0.0f || out.throughSlope)
+        {
+            continue;
+        }
+        if (isOneWay(scroll.getChipAttr(at)) && isInOneWay(scroll.getChipAttr({x, yBefore, p.z})))
+        {
+            m.passedOneWay = true;
+        }
+        else
+        {
+            p.y += out.distance;
+            mFloor = 1;
+        }
     }
-    setPosition(p - mCollisionOffset);
-    carryRiders(getPos() - p0);
 }
 
 bool cHitWork::isOnGround(float width, uint16_t samples, uint32_t mask, uint32_t& attribute)

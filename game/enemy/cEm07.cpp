@@ -448,10 +448,7 @@ bool cEm07::reactToDamage(const IceHitRecord& record, bool newContact, HitResult
     // A dying flyer stays in the hit pass; its death is not interrupted.
     if (mIsDead == 0 && result.damage > 0)
     {
-        const auto* attacker = dynamic_cast<const cHitParams*>(record.other.params);
-        const bool freezing =
-            attacker != nullptr && (attacker->attackFlags & cHitParams::kAttackFreezes) != 0;
-        if (!freezing && mIsFat == 0)
+        if (!isFreezingHit(record) && mIsFat == 0)
         {
             mIsBending = 1;
             turnToPlayer();

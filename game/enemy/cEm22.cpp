@@ -245,9 +245,7 @@ cEm22Body::cEm22Body(cEm22* owner, uint32_t flags, uint32_t p1, uint32_t p2, uin
 bool cEm22Body::canHitTarget(cHitWork* attacker, const IceHitRecord& record)
 {
     // Ordinary attacks pass through a body segment: only a freezing one, or any while it is frozen, lands.
-    const auto* attack = dynamic_cast<const cHitParams*>(record.other.params);
-    const bool freezing = attack != nullptr && (attack->attackFlags & cHitParams::kAttackFreezes) != 0;
-    return (isFrozen() || freezing) && iEm22Parts::canHitTarget(attacker, record);
+    return (isFrozen() || isFreezingHit(record)) && iEm22Parts::canHitTarget(attacker, record);
 }
 
 void cEm22Body::makeFreezeInfo(FreezeParams& record)

@@ -462,7 +462,7 @@ bool cEm24::consumeOnHit(bool /*newContact*/)
 
 bool cEm24::reactToDamage(const IceHitRecord& record, bool newContact, HitResult& result)
 {
-    if (mArmed != 0 && (cEmKit::attackerFlags(record) & cHitParams::kAttackFreezes) == 0 && !isFrozen() &&
+    if (mArmed != 0 && !isFreezingHit(record) && !isFrozen() &&
         !isWincing())
     {
         mArmed = 0;

@@ -139,9 +139,7 @@ bool cEm27::reactToDamage(const IceHitRecord& record, bool newContact, HitResult
     if (mKnockBackArmed && result.damage > 0)
     {
         mKnockBackArmed = false;
-        const auto* attacker = static_cast<const cHitParams*>(record.other.params);
-        const bool freezing = attacker != nullptr && (attacker->attackFlags & cHitParams::kAttackFreezes) != 0;
-        if (!freezing)
+        if (!isFreezingHit(record))
         {
             startState(&cEm27::bendBack);
         }

@@ -251,6 +251,8 @@ public:
     bool playerDead(IceContext& ctx, IceContext::Stack& st);
     /// The death in a boss rush: back to the hub with the next member, or the game over.
     bool playerDeadBossRush(IceContext& ctx, IceContext::Stack& st);
+    /// What both deaths open with: the game pauses, the music fades, a hold, the wipe, the stage cleared.
+    bool playerDeadOpening(IceContext& ctx, IceContext::Stack& st);
     /// Music 9 to its end, the tallies of weapon points, life and lives, then the clear pose.
     bool stageClear(IceContext& ctx, IceContext::Stack& st);
     bool stageClearBossRush(IceContext& ctx, IceContext::Stack& st);

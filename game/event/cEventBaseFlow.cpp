@@ -338,13 +338,11 @@ bool cEventBase::gamePause(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
-bool cEventBase::playerDead(IceContext& ctx, IceContext::Stack& st)
+bool cEventBase::playerDeadOpening(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
         float elapsed = 0.0f;
-        IceWeakLink<cHudPlayerDead> screen;
-        IceTSharedPointer<cSceneGameOverParams> over;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     if (sGameManager* game = gameManager())
@@ -363,6 +361,19 @@ bool cEventBase::playerDead(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_CALL(&cEventBase::seqFade, new IceCoArgsseqFade(kDeathWipe));
     setAllRemove();
+    ICE_CO_END();
+    ICE_CO_FINISH();
+}
+
+bool cEventBase::playerDead(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        IceWeakLink<cHudPlayerDead> screen;
+        IceTSharedPointer<cSceneGameOverParams> over;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEventBase::playerDeadOpening, new IceCoArgs);
 
     if (cGameData* record = playRecord(); record != nullptr && !record->isPartyWiped())
     {
@@ -476,26 +487,10 @@ bool cEventBase::playerDeadBossRush(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
-        float elapsed = 0.0f;
         IceTSharedPointer<cSceneGameOverParams> over;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (sGameManager* game = gameManager())
-    {
-        game->pause();
-    }
-    setInputLock(true);
-    if (sApplication* app = sApplication::instance())
-    {
-        app->fadeOutBgm(kDeathBgmFadeFrames);
-    }
-    while (lo->elapsed < kDeathHoldFrames)
-    {
-        lo->elapsed += getTimeStep();
-        ICE_CO_YIELD();
-    }
-    ICE_CO_CALL(&cEventBase::seqFade, new IceCoArgsseqFade(kDeathWipe));
-    setAllRemove();
+    ICE_CO_CALL(&cEventBase::playerDeadOpening, new IceCoArgs);
     mPhase = kPhaseSetUp;
 
     if (playRecord() != nullptr && !playRecord()->isPartyWiped())

@@ -465,28 +465,35 @@ float cPlVekkel::findLandingHeight(bool& onGround)
     return onGround ? ground : p.y - kFormOffsetY;
 }
 
+/// The progress of one transformation.
+struct cPlVekkel::Transform
+{
+    TitleUtil::cObjSeq picture;
+    IceVector3 start;
+    float offsetY = 0.0f;
+    /// Frames.
+    float t = 0.0f;
+    /// 0 begin, 1 the change, 2 the form changes, 3 the bat rises, 4 the picture plays out, 5 the rest.
+    uint8_t step = 0;
+    bool toBat = false;
+    float landingY = 0.0f;
+    int32_t motion = 0;
+};
+
 bool cPlVekkel::co_postSubAttack(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
-        TitleUtil::cObjSeq picture;
-        IceVector3 start;
-        float offsetY = 0.0f;
-        /// Frames.
-        float t = 0.0f;
-        uint8_t step = 0;
-        bool toBat = false;
-        float landingY = 0.0f;
-        int32_t motion = 0;
+        Transform change;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    lo->toBat = currentForm == kFormHuman;
+    lo->change.toBat = currentForm == kFormHuman;
     killTaskGroup(kGroupAction);
     killTaskGroup(kGroupActionHelpers);
     launchCoroutine(&cPlBase::co_updateCommonAction, new IceCoArgs, kGroupAction);
     ICE_CO_YIELD();
 
-    lo->step = 0;
+    lo->change.step = 0;
     stateFlags |= kAttackStateStart;
     stateFlags &= ~kStateCrouch;
     stateFlags |= kStateNoGravity;
@@ -494,133 +501,165 @@ bool cPlVekkel::co_postSubAttack(IceContext& ctx, IceContext::Stack& st)
     formFlags |= kFormTransforming;
     for (;;)
     {
-        velocityX = 0.0f;
-        if (currentForm == kFormBat)
+        holdTransformSpeed();
+        if (lo->change.step == 0)
         {
-            approachSpeed(velocityY, 0.0f, kBatSpeedY, kBatAcceleration, kBatDeceleration, 0.0f);
+            beginTransform(lo->change);
         }
-        else
+        else if (lo->change.step == 2)
         {
-            velocityY = 0.0f;
+            completeTransform(lo->change);
         }
-        if (isOnGround())
+        if (!advanceTransform(lo->change))
         {
-            stateFlags |= kStateNoJump;
-        }
-        if (lo->step == 0)
-        {
-            if (motionClass == 1)
-            {
-                motionClass = 0;
-            }
-            stateFlags |= kStateAttackHold;
-            lo->start = getPos();
-            lo->offsetY = 0.0f;
-            if (lo->toBat)
-            {
-                lo->offsetY = 1.0f;
-                consumeWeaponPoints(getSubWeaponCost());
-                setPosition({lo->start.x, lo->start.y + kFormOffsetY, lo->start.z});
-                moveFlags |= kMoveBatForm2;
-                lo->motion = rowAt(kRowTransformIn, motionClass);
-                playMotion(lo->motion, 0, 0.0f, 0);
-                setSpriteVisible(false);
-                if (IceObjSeq* seq = getSeq())
-                {
-                    seq->setHitBinding(nullptr);
-                }
-                if (lo->picture.set(kSpriteSet, this, kPictureLayer))
-                {
-                    (void)lo->picture.play(kMotionHashes[static_cast<size_t>(lo->motion)], true);
-                    lo->picture.setPos({0.0f, -kFormOffsetY, 0.0f});
-                }
-            }
-            else
-            {
-                bool ground = false;
-                lo->landingY = findLandingHeight(ground);
-                if (ground)
-                {
-                    setOnGroundFlag(1);
-                    motionClass = 0;
-                }
-                lo->motion = rowAt(kRowTransformOut, motionClass);
-                if (lo->picture.set(kSpriteSet, this, kPictureLayer))
-                {
-                    (void)lo->picture.play(kMotionHashes[static_cast<size_t>(lo->motion)], true);
-                    lo->picture.setPos({0.0f, 0.0f, 0.0f});
-                }
-            }
-            {
-                IceSSoundEng::IcePlayer::SPtr released;
-                playSound(released, kSoundTransform, 0x8003, 0.0f, kPlVekkelSoundGroup);
-                playSound(released, kSoundTransform2, 0x8001, 0.0f, kPlVekkelSoundGroup);
-            }
-            // The first frame counts.
-            lo->t = kTransformFrames;
-            lo->step = 1;
-        }
-        else if (lo->step == 2)
-        {
-            if (lo->toBat)
-            {
-                formFlags &= ~kFormTransforming;
-                applyForm(kFormBat);
-                lo->t = kBatRiseFrames;
-                lo->step = 3;
-            }
-            else
-            {
-                applyForm(kFormHuman);
-                {
-                    const IceVector3 p = getPos();
-                    setPosition({p.x, lo->landingY, p.z});
-                }
-                playMotion(lo->motion, 0, 0.0f, 0);
-                {
-                    const IceObjSeq::IcePlayer* shown = lo->picture.getPlayer();
-                    setMotionTime(shown != nullptr ? shown->getPlayTime() : 0.0f);
-                }
-                lo->picture.setVisible(false);
-                lo->step = 4;
-            }
-        }
-        if (lo->step == 1 || lo->step == 3 || lo->step == 4)
-        {
-            // The picture stays at the starting point.
-            lo->picture.setPos({0.0f, std::floor(lo->start.y - getPos().y) + lo->offsetY, 0.0f});
-        }
-        if (lo->step == 3)
-        {
-            // One pixel a frame upwards; a frame of no time gives no speed.
-            const float dt = cPlBase::getTimeStep();
-            velocityY = dt > 0.0f ? 1.0f / dt : 0.0f;
-        }
-        else if (lo->step == 4)
-        {
-            if (!lo->picture.isPlaying())
-            {
-                lo->picture.release();
-                lo->t = kTransformRest;
-                lo->step = 5;
-            }
-        }
-        if (lo->step == 1 || lo->step == 3 || lo->step == 5)
-        {
-            lo->t -= IceWorkBase::getTimeStep();
-            if (lo->t <= 0.0f)
-            {
-                if (lo->step == 5)
-                {
-                    break;
-                }
-                lo->step = lo->step == 1 ? 2 : 4;
-            }
+            break;
         }
         ICE_CO_YIELD();
     }
-    lo->picture.release();
+    lo->change.picture.release();
     endAttack(kTransformEndClear);
     ICE_CO_END();
     ICE_CO_FINISH();
+}
+
+void cPlVekkel::holdTransformSpeed()
+{
+    velocityX = 0.0f;
+    if (currentForm == kFormBat)
+    {
+        approachSpeed(velocityY, 0.0f, kBatSpeedY, kBatAcceleration, kBatDeceleration, 0.0f);
+    }
+    else
+    {
+        velocityY = 0.0f;
+    }
+    if (isOnGround())
+    {
+        stateFlags |= kStateNoJump;
+    }
+}
+
+void cPlVekkel::beginTransform(Transform& t)
+{
+    if (motionClass == 1)
+    {
+        motionClass = 0;
+    }
+    stateFlags |= kStateAttackHold;
+    t.start = getPos();
+    t.offsetY = 0.0f;
+    if (t.toBat)
+    {
+        beginTurnToBat(t);
+    }
+    else
+    {
+        beginTurnToHuman(t);
+    }
+    {
+        IceSSoundEng::IcePlayer::SPtr released;
+        playSound(released, kSoundTransform, 0x8003, 0.0f, kPlVekkelSoundGroup);
+        playSound(released, kSoundTransform2, 0x8001, 0.0f, kPlVekkelSoundGroup);
+    }
+    // The first frame counts.
+    t.t = kTransformFrames;
+    t.step = 1;
+}
+
+void cPlVekkel::beginTurnToBat(Transform& t)
+{
+    t.offsetY = 1.0f;
+    consumeWeaponPoints(getSubWeaponCost());
+    setPosition({t.start.x, t.start.y + kFormOffsetY, t.start.z});
+    moveFlags |= kMoveBatForm2;
+    t.motion = rowAt(kRowTransformIn, motionClass);
+    playMotion(t.motion, 0, 0.0f, 0);
+    setSpriteVisible(false);
+    if (IceObjSeq* seq = getSeq())
+    {
+        seq->setHitBinding(nullptr);
+    }
+    if (t.picture.set(kSpriteSet, this, kPictureLayer))
+    {
+        (void)t.picture.play(kMotionHashes[static_cast<size_t>(t.motion)], true);
+        t.picture.setPos({0.0f, -kFormOffsetY, 0.0f});
+    }
+}
+
+void cPlVekkel::beginTurnToHuman(Transform& t)
+{
+    bool ground = false;
+    t.landingY = findLandingHeight(ground);
+    if (ground)
+    {
+        setOnGroundFlag(1);
+        motionClass = 0;
+    }
+    t.motion = rowAt(kRowTransformOut, motionClass);
+    if (t.picture.set(kSpriteSet, this, kPictureLayer))
+    {
+        (void)t.picture.play(kMotionHashes[static_cast<size_t>(t.motion)], true);
+        t.picture.setPos({0.0f, 0.0f, 0.0f});
+    }
+}
+
+void cPlVekkel::completeTransform(Transform& t)
+{
+    if (t.toBat)
+    {
+        formFlags &= ~kFormTransforming;
+        applyForm(kFormBat);
+        t.t = kBatRiseFrames;
+        t.step = 3;
+        return;
+    }
+    applyForm(kFormHuman);
+    {
+        const IceVector3 p = getPos();
+        setPosition({p.x, t.landingY, p.z});
+    }
+    playMotion(t.motion, 0, 0.0f, 0);
+    {
+        const IceObjSeq::IcePlayer* shown = t.picture.getPlayer();
+        setMotionTime(shown != nullptr ? shown->getPlayTime() : 0.0f);
+    }
+    t.picture.setVisible(false);
+    t.step = 4;
+}
+
+bool cPlVekkel::advanceTransform(Transform& t)
+{
+    if (t.step == 1 || t.step == 3 || t.step == 4)
+    {
+        // The picture stays at the starting point.
+        t.picture.setPos({0.0f, std::floor(t.start.y - getPos().y) + t.offsetY, 0.0f});
+    }
+    if (t.step == 3)
+    {
+        // One pixel a frame upwards; a frame of no time gives no speed.
+        const float dt = cPlBase::getTimeStep();
+        velocityY = dt > 0.0f ? 1.0f / dt : 0.0f;
+    }
+    else if (t.step == 4)
+    {
+        if (!t.picture.isPlaying())
+        {
+            t.picture.release();
+            t.t = kTransformRest;
+            t.step = 5;
+        }
+    }
+    if (t.step == 1 || t.step == 3 || t.step == 5)
+    {
+        t.t -= IceWorkBase::getTimeStep();
+        if (t.t <= 0.0f)
+        {
+            if (t.step == 5)
+            {
+                return false;
+            }
+            t.step = t.step == 1 ? 2 : 4;
+        }
+    }
+    return true;
 }

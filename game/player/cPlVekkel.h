@@ -166,6 +166,16 @@ public:
     bool co_postMainAttack(IceContext& ctx, IceContext::Stack& st);
     /// The transformation, into a bat or back.
     bool co_postSubAttack(IceContext& ctx, IceContext::Stack& st);
+    // Its steps: the first frame shows the picture of the change, the form changes when the change's time
+    // is up, and the picture plays out and rests before the attack ends.
+    struct Transform;
+    void holdTransformSpeed();
+    void beginTransform(Transform& t);
+    void beginTurnToBat(Transform& t);
+    void beginTurnToHuman(Transform& t);
+    void completeTransform(Transform& t);
+    /// False once the rest after the change is over.
+    bool advanceTransform(Transform& t);
     bool co_postFormBatMainAttack(IceContext& ctx, IceContext::Stack& st);
     bool co_postFormBatRising(IceContext& ctx, IceContext::Stack& st);
 
@@ -179,6 +189,18 @@ public:
                                   uint16_t verticalSamples, uint32_t mask);
     /// A stairs chip walled in on the left, on the right and above; false otherwise.
     bool getEnclosedStairsCell(const IceVector3& point, cCell& out);
+    // The resolver's steps, in their order: the move along x, where the chips under the head may hold the
+    // bat's rise, then the move along y.
+    struct BatMove;
+    void moveBatAlongX(BatMove& m);
+    void moveBatAlongY(BatMove& m);
+    /// The chips of the column ahead, from the head down, taken as already entered when there are no more of
+    /// them than the blocked chips under the head.
+    void takeAheadColumn(const BatMove& m, CellList& start);
+    void collectBatCells(const BatMove& m, CellList& list, const IceVector3& at, const IceVector3& dir,
+                         uint32_t mask);
+    void addEnclosedStairs(const BatMove& m, CellList& list, float x, float feet);
+    bool isBatBlocked(const BatMove& m, float x, float y, cCell& cell);
     /// During a bat attack: lifts the bat onto a low corner at its leading edge, or pushes it under a chip
     /// its head entered, by at most kCornerReach.
     void correctDashCorner(const IceVector3& point);

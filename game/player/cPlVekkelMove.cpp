@@ -184,115 +184,142 @@ bool cPlVekkel::getEnclosedStairsCell(const IceVector3& point, cCell& out)
     return cCellMove::getMapCellAt(*scroll, point, 0, out);
 }
 
+/// One move of the bat's resolver: the box, the collision point, the move still to make (the rise apart, which
+/// the side pass may hold) and the walls, ceiling and floor met.
+struct cPlVekkel::BatMove
+{
+    MoveBody box;
+    IceVector3 p;
+    IceVector3 d;
+    float dy = 0.0f;
+    bool wallRight = false;
+    bool wallLeft = false;
+    bool ceiling = false;
+    bool floor = false;
+};
+
 void cPlVekkel::moveWithBatCellCollision(const IceVector3& move, float width, uint16_t horizontalSamples,
                                          float height, uint16_t verticalSamples, uint32_t mask)
 {
-    IceVector3 d = move;
-    IceVector3 p = getPos() + getCollisionOffset();
+    BatMove m;
+    m.box = {width, height, horizontalSamples, verticalSamples, mask};
+    m.d = move;
+    m.p = getPos() + getCollisionOffset();
     // Platform bodies push first; the bat rides the floor or wall body that pushes it.
-    resolveCellCollision(d, width, height, mask, false);
+    resolveCellCollision(m.d, width, height, mask, false);
+    m.dy = m.d.y;
+    moveBatAlongX(m);
+    moveBatAlongY(m);
+    setMapContacts(m.wallRight ? 1 : 0, m.wallLeft ? 1 : 0, m.floor ? 1 : 0, m.ceiling ? 1 : 0);
+    setOnGroundFlag(0);
+    setPosition(getPos() + IceVector3{m.d.x, m.dy, m.d.z});
+}
 
-    const auto collect = [&](cCellList& list, const IceVector3& at, const IceVector3& dir, uint32_t m)
-    { collectEdgeCells(list, at, dir, width, horizontalSamples, height, verticalSamples, m); };
-    const auto addEnclosed = [&](cCellList& list, float x, float feet)
+void cPlVekkel::collectBatCells(const BatMove& m, cCellList& list, const IceVector3& at, const IceVector3& dir,
+                                uint32_t mask)
+{
+    collectEdgeCells(list, at, dir, m.box.width, m.box.horizontalSamples, m.box.height, m.box.verticalSamples,
+                     mask);
+}
+
+void cPlVekkel::addEnclosedStairs(const BatMove& m, cCellList& list, float x, float feet)
+{
+    for (int32_t i = 0; i <= m.box.verticalSamples; ++i)
     {
-        for (int32_t i = 0; i <= verticalSamples; ++i)
+        cCell cell;
+        if (getEnclosedStairsCell(
+                {x, cCellMove::samplePoint(feet, m.box.height, i, m.box.verticalSamples), m.p.z}, cell))
         {
-            cCell cell;
-            if (getEnclosedStairsCell({x, cCellMove::samplePoint(feet, height, i, verticalSamples), p.z}, cell))
-            {
-                list.push_back(cell);
-            }
+            list.push_back(cell);
         }
-    };
-    const auto blocked = [&](float x, float y, cCell& cell)
-    { return getMapCellAt({x, y, p.z}, mask, cell) || getEnclosedStairsCell({x, y, p.z}, cell); };
+    }
+}
 
-    // Horizontal pass: slow ground does not stop the bat sideways.
-    const float s = d.x > 0.0f ? 1.0f : (d.x < 0.0f ? -1.0f : 0.0f);
-    const uint32_t sideMask = mask | cHitWork::kAttrSlow;
+bool cPlVekkel::isBatBlocked(const BatMove& m, float x, float y, cCell& cell)
+{
+    return getMapCellAt({x, y, m.p.z}, m.box.ignoreMask, cell) || getEnclosedStairsCell({x, y, m.p.z}, cell);
+}
+
+void cPlVekkel::takeAheadColumn(const BatMove& m, cCellList& start)
+{
+    const float s = m.d.x > 0.0f ? 1.0f : (m.d.x < 0.0f ? -1.0f : 0.0f);
+    const float head = m.p.y + m.box.height;
+    const float ahead = m.p.x + kAheadDistance * s;
+    cCell cell;
+    // How deep the chips go under the head: the one ahead of it, then the column the centre is in.
+    int32_t depth = isBatBlocked(m, ahead, head, cell) ? 1 : 0;
+    for (int32_t j = 1; depth < kAheadChips && isBatBlocked(m, m.p.x, head - kChip * static_cast<float>(j), cell);
+         ++j)
+    {
+        ++depth;
+    }
+    // The column ahead, from the head down, until its first free chip below the head row.
+    cCellList column;
+    for (int32_t j = 0; j < kAheadChips; ++j)
+    {
+        if (!isBatBlocked(m, ahead, head - kChip * static_cast<float>(j), cell))
+        {
+            if (j == 0)
+            {
+                continue;
+            }
+            break;
+        }
+        if (!contains(column, cell))
+        {
+            column.push_back(cell);
+        }
+    }
+    if (static_cast<int32_t>(column.size()) <= depth)
+    {
+        start.insert(start.end(), column.begin(), column.end());
+    }
+}
+
+void cPlVekkel::moveBatAlongX(BatMove& m)
+{
+    // Slow ground does not stop the bat sideways.
+    const uint32_t sideMask = m.box.ignoreMask | cHitWork::kAttrSlow;
+    const IceVector3 dir{m.d.x, 0.0f, 0.0f};
     cCellList start;
     cCellList moved;
-    collect(start, p, {d.x, 0.0f, 0.0f}, sideMask);
-    collect(moved, {p.x + d.x, p.y, p.z}, {d.x, 0.0f, 0.0f}, sideMask);
-    collect(start, p, {-d.x, 0.0f, 0.0f}, sideMask);
-    addEnclosed(start, p.x + d.x, p.y);
-    cCellList newCells = entered(moved, start);
-    float dy = d.y;
+    collectBatCells(m, start, m.p, dir, sideMask);
+    collectBatCells(m, moved, {m.p.x + m.d.x, m.p.y, m.p.z}, dir, sideMask);
+    collectBatCells(m, start, m.p, {-m.d.x, 0.0f, 0.0f}, sideMask);
+    addEnclosedStairs(m, start, m.p.x + m.d.x, m.p.y);
     if (!start.empty())
     {
-        if (d.y > 0.0f &&
+        // An edge in a solid chip holds the rise.
+        if (m.d.y > 0.0f &&
             std::any_of(start.begin(), start.end(), [](const cCell& c) { return c.oneWay == 0; }))
         {
-            dy = 0.0f;
+            m.dy = 0.0f;
         }
-        const float head = p.y + height;
-        const float ahead = p.x + kAheadDistance * s;
-        cCell cell;
-        // How deep the chips go under the head: the one ahead of it, then the column the centre is in.
-        int32_t depth = blocked(ahead, head, cell) ? 1 : 0;
-        for (int32_t j = 1; depth < kAheadChips && blocked(p.x, head - kChip * static_cast<float>(j), cell); ++j)
-        {
-            ++depth;
-        }
-        // The column ahead, from the head down, until its first free chip below the head row.
-        cCellList column;
-        for (int32_t j = 0; j < kAheadChips; ++j)
-        {
-            if (!blocked(ahead, head - kChip * static_cast<float>(j), cell))
-            {
-                if (j == 0)
-                {
-                    continue;
-                }
-                break;
-            }
-            if (!contains(column, cell))
-            {
-                column.push_back(cell);
-            }
-        }
-        if (static_cast<int32_t>(column.size()) <= depth)
-        {
-            start.insert(start.end(), column.begin(), column.end());
-            newCells = entered(moved, start);
-        }
+        takeAheadColumn(m, start);
     }
-    bool wallRight = false;
-    bool wallLeft = false;
-    float leftmost = 0.0f;
-    float rightmost = 0.0f;
-    for (const cCell& cell : newCells)
+    // One-way chips wall the bat in sideways as any other.
+    const bool right = m.d.x > 0.0f;
+    float face = 0.0f;
+    if (cCellMove::nearestNewWall(moved, start, right, true, face))
     {
-        if (cell.wallRight != 0)
-        {
-            leftmost = wallRight ? std::min(leftmost, cell.left) : cell.left;
-            wallRight = true;
-        }
-        if (cell.wallLeft != 0)
-        {
-            rightmost = wallLeft ? std::max(rightmost, cell.right) : cell.right;
-            wallLeft = true;
-        }
+        (right ? m.wallRight : m.wallLeft) = true;
+        m.d.x = face - (m.p.x + (right ? m.box.width : -m.box.width) * 0.5f);
     }
-    if (wallRight)
-    {
-        d.x = leftmost - (p.x + width * 0.5f);
-    }
-    else if (wallLeft)
-    {
-        d.x = rightmost - (p.x - width * 0.5f);
-    }
-    p.x += d.x;
+    m.p.x += m.d.x;
+}
 
-    // Vertical pass: here slow ground counts.
-    start.clear();
-    moved.clear();
-    collect(start, p, {0.0f, dy, 0.0f}, mask);
-    collect(moved, {p.x, p.y + dy, p.z}, {0.0f, dy, 0.0f}, mask);
-    collect(start, p, {0.0f, -dy, 0.0f}, mask);
-    addEnclosed(start, p.x, p.y + dy);
-    newCells = entered(moved, start);
+void cPlVekkel::moveBatAlongY(BatMove& m)
+{
+    // Here slow ground counts.
+    const uint32_t mask = m.box.ignoreMask;
+    float& dy = m.dy;
+    cCellList start;
+    cCellList moved;
+    collectBatCells(m, start, m.p, {0.0f, dy, 0.0f}, mask);
+    collectBatCells(m, moved, {m.p.x, m.p.y + dy, m.p.z}, {0.0f, dy, 0.0f}, mask);
+    collectBatCells(m, start, m.p, {0.0f, -dy, 0.0f}, mask);
+    addEnclosedStairs(m, start, m.p.x, m.p.y + dy);
+    const cCellList newCells = entered(moved, start);
     bool startCeiling = false;
     bool startFloor = false;
     for (const cCell& cell : start)
@@ -315,9 +342,7 @@ void cPlVekkel::moveWithBatCellCollision(const IceVector3& move, float width, ui
             startFloor = true;
         }
     }
-    const float feet = p.y + dy;
-    bool ceiling = false;
-    bool floor = false;
+    const float feet = m.p.y + dy;
     float lowest = 0.0f;
     float highest = 0.0f;
     for (const cCell& cell : newCells)
@@ -326,28 +351,25 @@ void cPlVekkel::moveWithBatCellCollision(const IceVector3& move, float width, ui
         {
             if (!startCeiling)
             {
-                lowest = ceiling ? std::min(lowest, cell.bottom) : cell.bottom;
-                ceiling = true;
+                lowest = m.ceiling ? std::min(lowest, cell.bottom) : cell.bottom;
+                m.ceiling = true;
             }
         }
         else if (cell.floor != 0 && !startFloor)
         {
-            highest = floor ? std::max(highest, cell.top) : cell.top;
-            floor = true;
+            highest = m.floor ? std::max(highest, cell.top) : cell.top;
+            m.floor = true;
         }
     }
     // The ceiling wins: the head stops under it and no floor is applied.
-    if (ceiling)
+    if (m.ceiling)
     {
-        dy += lowest - (feet + height);
+        dy += lowest - (feet + m.box.height);
     }
-    else if (floor)
+    else if (m.floor)
     {
         dy += highest - feet;
     }
-    setMapContacts(wallRight ? 1 : 0, wallLeft ? 1 : 0, floor ? 1 : 0, ceiling ? 1 : 0);
-    setOnGroundFlag(0);
-    setPosition(getPos() + IceVector3{d.x, dy, d.z});
 }
 
 void cPlVekkel::correctDashCorner(const IceVector3& point)

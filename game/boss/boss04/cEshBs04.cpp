@@ -289,7 +289,7 @@ bool cEshBs04::disappear(IceContext& ctx, IceContext::Stack& st)
 
 bool cEshBs04::reactToDamage(const IceHitRecord& record, bool newContact, HitResult& result)
 {
-    if (result.damage != 0 && (cEmKit::attackerFlags(record) & cHitParams::kAttackFreezes) != 0)
+    if (result.damage != 0 && isFreezingHit(record))
     {
         mStruck = 1;
     }

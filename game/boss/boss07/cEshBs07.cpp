@@ -113,8 +113,7 @@ bool cEshBs07::reactToDamage(const IceHitRecord& record, bool newContact, HitRes
     if (newContact)
     {
         mWasHit = 1;
-        const auto* attack = static_cast<const cHitParams*>(record.other.params);
-        if (attack != nullptr && (attack->attackFlags & cHitParams::kAttackFreezes) != 0)
+        if (isFreezingHit(record))
         {
             mHitByFlinchAttack = 1;
         }

@@ -411,3 +411,21 @@ TEST_F(cHitWorkFlowTest, AMissingPartnerSetIsPassedOver)
     EXPECT_EQ(result.damage, 0);
 }
 } // namespace
+
+TEST_F(cHitWorkFlowTest, OnlyAnAttackerWithTheFreezingFlagMakesAFreezingHit)
+{
+    auto victim = make("victim");
+    auto attacker = make("attacker");
+    attacker->getHitParams().attackFlags = cHitParams::kAttackIgnoreResistance | cHitParams::kAttackGuardBreak;
+    EXPECT_FALSE(cHitWork::isFreezingHit(record(*victim, *attacker, 0)));
+    attacker->getHitParams().attackFlags |= cHitParams::kAttackFreezes;
+    EXPECT_TRUE(cHitWork::isFreezingHit(record(*victim, *attacker, 0)));
+
+    // A record without an attacker's set, or with a set of the engine's own kind, never freezes.
+    IceHitRecord bare = record(*victim, *attacker, 0);
+    bare.other.params = nullptr;
+    EXPECT_FALSE(cHitWork::isFreezingHit(bare));
+    IceSHitEng::IceHitParams plain(attacker.get());
+    bare.other.params = &plain;
+    EXPECT_FALSE(cHitWork::isFreezingHit(bare));
+}

@@ -129,6 +129,28 @@ TEST_F(cPlVekkelMoveTest, AWalledInStairsChipStopsTheRiseButNotTheWaySideways)
     EXPECT_FLOAT_EQ(player->getPos().y, y - 2.0f) << "down it may";
 }
 
+TEST_F(cPlVekkelMoveTest, UnlikeTheCellResolverTheBatMeetsAOneWayChipAsAWallSideways)
+{
+    // A one-way chip at column 10 (x 160-176), y 32-48.
+    const std::vector<std::string> rows = {
+        "....................", "....................", "....................",
+        "..........-.........", "....................", "####################",
+    };
+    cPlVekkel* player = batIn(rows, 20, 100.0f);
+    ASSERT_NE(player, nullptr);
+    const float half = cPlVekkel::kBodyBat.width * 0.5f;
+    player->setPos({159.5f - half, 34.0f, 0.0f});
+    player->moveWithBatCellCollision({2.0f, 0.0f, 0.0f}, 12.0f, 2, 12.0f, 2, cPlVekkel::kBodyBat.ignoreMask);
+    EXPECT_FLOAT_EQ(player->getPos().x, 160.0f - 1.0f / 256.0f - half);
+    EXPECT_EQ(player->isWallRight(), 1);
+    EXPECT_EQ(player->isWallLeft(), 0);
+    // From the other side the same.
+    player->setPos({176.5f + half, 34.0f, 0.0f});
+    player->moveWithBatCellCollision({-2.0f, 0.0f, 0.0f}, 12.0f, 2, 12.0f, 2, cPlVekkel::kBodyBat.ignoreMask);
+    EXPECT_FLOAT_EQ(player->getPos().x, 176.0f + half);
+    EXPECT_EQ(player->isWallLeft(), 1);
+}
+
 TEST_F(cPlVekkelMoveTest, APitKillsTheBatThroughInvincibilityAndSpikesDoNot)
 {
     const std::vector<std::string> rows = {
