@@ -8,6 +8,7 @@
 #include "game/player/cPlBase.h"
 #include "tests/game/boss/cBs01RoomFixture.h"
 #include "tests/game/support/cBossKeeper.h"
+#include "tests/game/support/cBs01FightScript.h"
 #include "tests/game/support/cRoomFight.h"
 #include "tests/game/support/cStageOneStandIns.h"
 

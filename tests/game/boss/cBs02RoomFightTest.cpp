@@ -7,6 +7,7 @@
 #include "game/framework/cGameData.h"
 #include "game/player/cPlBase.h"
 #include "tests/game/support/cBossKeeper.h"
+#include "tests/game/support/cBs02FightScript.h"
 #include "tests/game/support/cRoomFight.h"
 #include "tests/game/support/cStageTwoStandIns.h"
 

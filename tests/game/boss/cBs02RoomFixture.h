@@ -133,8 +133,6 @@ protected:
         attacker->setPos(target.getPos());
         cScriptedAttacker::deliver(target, *attacker, true);
     }
-
-    template <class T> static bool gone(const IceWeakLink<T>& w) { return w.get() == nullptr || w.get()->isEndRequested(); }
 };
 
 /// The room with the intro held back: the boss waits, invisible, at the wall.

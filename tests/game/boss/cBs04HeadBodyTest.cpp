@@ -26,10 +26,6 @@ protected:
         }
         return out;
     }
-    static bool gone(const IceWeakLink<cBs04HeadBody>& s)
-    {
-        return s.get() == nullptr || s.get()->isEndRequested();
-    }
 };
 
 TEST_F(cBs04HeadBodyTest, TheLowerNeckIsThreeSegmentsBehindTheHeadTheNearestBuiltLast)

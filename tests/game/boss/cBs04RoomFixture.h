@@ -143,15 +143,7 @@ protected:
     /// The debris bursts under the effect layer that have not asked to go.
     std::vector<cEffBrokenPiece*> bursts()
     {
-        std::vector<cEffBrokenPiece*> out;
-        for (const auto& child : context().getLayer(cEffWork::kLayer)->getChildren())
-        {
-            if (auto* b = dynamic_cast<cEffBrokenPiece*>(child.get()); b != nullptr && !b->isEndRequested())
-            {
-                out.push_back(b);
-            }
-        }
-        return out;
+        return live<cEffBrokenPiece>(cEffWork::kLayer);
     }
 
     IceWeakLink<cBs04Ctrl> mCtrlLink;

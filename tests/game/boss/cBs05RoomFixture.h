@@ -147,19 +147,6 @@ protected:
         boss()->launchCoroutine(&cBs05::tornadoStormSeCall, new IceTask::IceCoArgs, cBs05::kGroupWatch);
     }
 
-    /// The works of class T under `layer` that have not asked to go.
-    template <class T> std::vector<T*> live(int32_t layer)
-    {
-        std::vector<T*> out;
-        for (const auto& child : context().getLayer(layer)->getChildren())
-        {
-            if (auto* w = dynamic_cast<T*>(child.get()); w != nullptr && !w->isEndRequested())
-            {
-                out.push_back(w);
-            }
-        }
-        return out;
-    }
     /// The boss's live shots of `kind` under `layer`.
     std::vector<cEshBs05*> shots(uint32_t kind, int32_t layer = cEshWork::kLayer)
     {

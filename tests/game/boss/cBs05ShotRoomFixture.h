@@ -11,7 +11,7 @@
 #include "game/boss/boss05/cEffBs05.h"
 #include "game/boss/boss05/cEshBs05.h"
 #include "game/boss/boss05/iBs05Owner.h"
-#include "tests/game/support/cBossRoom.h"
+#include "tests/game/boss/cBsShotRoomFixture.h"
 #include "tests/game/support/cTestEnemy.h"
 
 #include <cstdio>
@@ -30,7 +30,7 @@ public:
 
 };
 
-class cBs05ShotRoomTest : public cBossRoom
+class cBs05ShotRoomTest : public cBsShotRoomTest<cBs05StandIn>
 {
 protected:
     static constexpr float kCameraX = 200.0f;
@@ -62,10 +62,11 @@ protected:
 
     void SetUp() override
     {
-        cBossRoom::SetUp();
-        // The boss sets itself up on its first update, after the spawn frame.
-        step(2);
-        ASSERT_NE(boss(), nullptr);
+        cBsShotRoomTest::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         // The boss's side of the tornado byte: read and cleared every frame.
         afterEachFrame(
             [this]
@@ -79,8 +80,6 @@ protected:
             });
     }
 
-    cBs05StandIn* boss() { return findBoss<cBs05StandIn>(); }
-
     /// A shot of `kind` made between frames as the boss makes it; the tornado's front half gets the boss.
     cEshBs05* shoot(int32_t kind, const IceVector3& at, int32_t direction = 0, float parameter = 0.0f)
     {
@@ -90,26 +89,6 @@ protected:
         rec.parameter = parameter;
         rec.owner = kind == cEshBs05::kTornadoFront ? boss() : nullptr;
         return cEshBs05::create(rec, kind, direction);
-    }
-
-    /// The works of class T under `layer` that have not asked to go.
-    template <class T> std::vector<T*> live(int32_t layer)
-    {
-        std::vector<T*> out;
-        for (const auto& child : context().getLayer(layer)->getChildren())
-        {
-            if (auto* w = dynamic_cast<T*>(child.get()); w != nullptr && !w->isEndRequested())
-            {
-                out.push_back(w);
-            }
-        }
-        return out;
-    }
-
-    /// Gone: destroyed, or asked to go.
-    template <class T> static bool gone(const IceWeakLink<T>& w)
-    {
-        return w.get() == nullptr || w.get()->isEndRequested();
     }
 
     /// A sound's hash as the journal writes it.

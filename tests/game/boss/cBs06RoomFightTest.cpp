@@ -7,6 +7,7 @@
 #include "game/framework/cGameData.h"
 #include "game/player/cPlBase.h"
 #include "tests/game/boss/cBs06RoomFixture.h"
+#include "tests/game/support/cBs06FightScript.h"
 #include "tests/game/support/cRoomFight.h"
 
 #include <gtest/gtest.h>

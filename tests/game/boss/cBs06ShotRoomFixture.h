@@ -14,7 +14,7 @@
 #include "game/boss/boss06/cEshBs06Needle.h"
 #include "game/boss/boss06/cEshBs06Parasol.h"
 #include "game/boss/boss06/iBs06Owner.h"
-#include "tests/game/support/cBossRoom.h"
+#include "tests/game/boss/cBsShotRoomFixture.h"
 #include "tests/game/support/cTestEnemy.h"
 
 #include <algorithm>
@@ -53,7 +53,7 @@ public:
     std::array<IceWeakLink<cEshBs06Parasol>, kParasolSlots> parasols;
 };
 
-class cBs06ShotRoomTest : public cBossRoom
+class cBs06ShotRoomTest : public cBsShotRoomTest<cBs06StandIn>
 {
 protected:
     static constexpr float kCameraX = 200.0f;
@@ -107,16 +107,6 @@ protected:
         }
     }
 
-    void SetUp() override
-    {
-        cBossRoom::SetUp();
-        // The boss sets itself up on its first update, after the spawn frame.
-        step(2);
-        ASSERT_NE(boss(), nullptr);
-    }
-
-    cBs06StandIn* boss() { return findBoss<cBs06StandIn>(); }
-
     /// The last frame an entry of `kind` with `text` was journaled; −1 when none was.
     int32_t last(const std::string& kind, const std::string& text) const
     {
@@ -145,26 +135,7 @@ protected:
         return made;
     }
 
-    /// The works of class T under `layer` that have not asked to go.
-    template <class T> std::vector<T*> live(int32_t layer)
-    {
-        std::vector<T*> out;
-        for (const auto& child : context().getLayer(layer)->getChildren())
-        {
-            if (auto* w = dynamic_cast<T*>(child.get()); w != nullptr && !w->isEndRequested())
-            {
-                out.push_back(w);
-            }
-        }
-        return out;
-    }
     std::vector<cEshBs06Needle*> needles() { return live<cEshBs06Needle>(cEshWork::kLayer); }
-
-    /// Gone: destroyed, or asked to go.
-    template <class T> static bool gone(const IceWeakLink<T>& w)
-    {
-        return w.get() == nullptr || w.get()->isEndRequested();
-    }
 
     /// Frames a sound (by its hash) was asked for, whether or not the loaded sounds hold it.
     std::vector<int32_t> soundFrames(uint32_t hash) const

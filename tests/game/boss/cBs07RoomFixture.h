@@ -69,19 +69,6 @@ protected:
 
     cBs07* boss() { return findBoss<cBs07>(); }
 
-    /// The works of class T under `layer` that have not asked to go.
-    template <class T> std::vector<T*> live(int32_t layer)
-    {
-        std::vector<T*> out;
-        for (const auto& child : context().getLayer(layer)->getChildren())
-        {
-            if (auto* w = dynamic_cast<T*>(child.get()); w != nullptr && !w->isEndRequested())
-            {
-                out.push_back(w);
-            }
-        }
-        return out;
-    }
     /// The boss's shots of `kind` that have not asked to go.
     std::vector<cEshBs07*> shots(uint32_t kind)
     {

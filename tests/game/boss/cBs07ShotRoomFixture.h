@@ -11,7 +11,7 @@
 #include "game/boss/boss07/cEshBs07.h"
 #include "game/boss/boss07/iBs07Owner.h"
 #include "tests/game/boss/cBs07Room.h"
-#include "tests/game/support/cBossRoom.h"
+#include "tests/game/boss/cBsShotRoomFixture.h"
 #include "tests/game/support/cTestEnemy.h"
 
 #include <functional>
@@ -92,7 +92,7 @@ private:
     void heard(const char* name) { calls.emplace_back(clock ? clock() : 0, name); }
 };
 
-class cBs07ShotRoomTest : public cBossRoom
+class cBs07ShotRoomTest : public cBsShotRoomTest<cBs07StandIn>
 {
 protected:
     static constexpr float kCameraX = cBs07Room::kCameraX;
@@ -118,14 +118,13 @@ protected:
 
     void SetUp() override
     {
-        cBossRoom::SetUp();
-        // The boss sets itself up on its first update, after the spawn frame.
-        step(2);
-        ASSERT_NE(boss(), nullptr);
+        cBsShotRoomTest::SetUp();
+        if (HasFatalFailure())
+        {
+            return;
+        }
         boss()->clock = [this] { return frame(); };
     }
-
-    cBs07StandIn* boss() { return findBoss<cBs07StandIn>(); }
 
     /// A shot of `kind` owned by the stand-in, made between frames.
     cEshBs07* shoot(int32_t kind, int32_t variant, const IceVector3& at, int32_t direction = 0)
@@ -149,26 +148,7 @@ protected:
         return cEffBs07::create(desc);
     }
 
-    /// The works of class T under `layer` that have not asked to go.
-    template <class T> std::vector<T*> live(int32_t layer)
-    {
-        std::vector<T*> out;
-        for (const auto& child : context().getLayer(layer)->getChildren())
-        {
-            if (auto* w = dynamic_cast<T*>(child.get()); w != nullptr && !w->isEndRequested())
-            {
-                out.push_back(w);
-            }
-        }
-        return out;
-    }
     std::vector<cEshBs07*> shots() { return live<cEshBs07>(cEshWork::kLayer); }
-
-    /// Gone: destroyed, or asked to go.
-    template <class T> static bool gone(const IceWeakLink<T>& w)
-    {
-        return w.get() == nullptr || w.get()->isEndRequested();
-    }
 
     /// Steps until `w` is gone, at most `limit` frames; the frames it took (limit + 1 when it stayed).
     template <class T> int32_t framesUntilGone(const IceWeakLink<T>& w, int32_t limit)

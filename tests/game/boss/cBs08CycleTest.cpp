@@ -12,6 +12,7 @@
 #include "game/framework/cScene.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sGameManager.h"
+#include "tests/game/support/cBs08FightScript.h"
 #include "tests/game/support/cRoomFight.h"
 
 #include <gtest/gtest.h>
@@ -268,75 +269,6 @@ protected:
 
     static inline cBossJournal* sGlassJournal = nullptr;
     cEvent08::cEffectMakers::GlassPiece mGlassMaker = nullptr;
-};
-
-/// Boss 8's script: he keeps to the boss's left at striking distance and jump-slashes it.
-class cBs08Script final : public cBossScript
-{
-public:
-    static constexpr float kStrikeOffset = 64.0f;
-    static constexpr float kSlashHeight = 24.0f;
-
-    void play(cFightMoves& moves) override
-    {
-        cBs08* boss = findBoss();
-        if (boss == nullptr || boss->hasFlag(cBs08::kFlagKilled))
-        {
-            moves.stop();
-            return;
-        }
-        const float bossX = boss->getPos().x;
-        if (moves.airborne())
-        {
-            return;
-        }
-        if (!moves.walkTo(bossX - kStrikeOffset))
-        {
-            return;
-        }
-        if (!moves.face(bossX))
-        {
-            return;
-        }
-        moves.jumpSlash(kSlashHeight);
-    }
-
-    /// The shells of a ring that stand on the screen (the camera's view), not yet on their way out.
-    static std::vector<cEshBs08Camel*> ringOnScreen()
-    {
-        std::vector<cEshBs08Camel*> out;
-        const IceSceneContext* context = IceSSceneContext::current();
-        const IceSceneTaskRoot* layer = context != nullptr ? context->getLayer(cBs08::kShotLayer) : nullptr;
-        const sApplication* app = sApplication::instance();
-        const cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr;
-        if (layer == nullptr || scene == nullptr)
-        {
-            return out;
-        }
-        const IceVector3 camera = scene->getCameraPos();
-        for (const auto& child : layer->getChildren())
-        {
-            auto* shell = dynamic_cast<cEshBs08Camel*>(child.get());
-            if (shell != nullptr && !shell->isEndRequested() &&
-                std::fabs(shell->getPos().x - camera.x) < sApplication::kScreenWidth / 2.0f - 16.0f &&
-                std::fabs(shell->getPos().y - camera.y) < sApplication::kScreenHeight / 2.0f - 16.0f)
-            {
-                out.push_back(shell);
-            }
-        }
-        return out;
-    }
-
-    /// Whether a whole ring (its count in the game type) stands on the screen around the boss.
-    static bool isRingOnScreen()
-    {
-        return ringOnScreen().size() >= static_cast<size_t>(cBsKit::byGameType(cBs08::kRingCounts));
-    }
-
-    static cBs08* findBoss()
-    {
-        return cShownWorks::findOnLayer<cBs08>(static_cast<int32_t>(cBs08::typeRow().layer));
-    }
 };
 
 TEST_F(cBs08RoomFightTest, TorhavenBeatsBossEightByInputAlone)

@@ -359,7 +359,7 @@ TEST_F(cBs10CycleTest, TheSickleCrossesDroppingAmuletsSwingsFallsAndBurstsThem)
     EXPECT_EQ(since("sound", kCycleSickleSound), std::vector<int32_t>{swing});
     EXPECT_EQ(since("made", "sickle"), std::vector<int32_t>{swing});
     // The wave leaves from the boss toward 184 px in front of the centre (right), 56 below it.
-    const std::vector<cEshBs10SickleWave*> waves = worksOn<cEshBs10SickleWave>(cEshWork::kLayer);
+    const std::vector<cEshBs10SickleWave*> waves = live<cEshBs10SickleWave>(cEshWork::kLayer);
     ASSERT_EQ(waves.size(), 1u);
     const IceVector3 from = waves[0]->getPos();
     step(1);

@@ -98,7 +98,7 @@ protected:
     /// Each step, the skull fires not seen before.
     void noteFires()
     {
-        for (cEshBs10SkullFire* f : worksOn<cEshBs10SkullFire>(cEshWork::kLayer))
+        for (cEshBs10SkullFire* f : live<cEshBs10SkullFire>(cEshWork::kLayer))
         {
             bool known = false;
             for (const IceWeakLink<cEshBs10SkullFire>& link : mSeen)
@@ -127,7 +127,7 @@ protected:
         {
             return;
         }
-        for (cEshBs10SkullFire* f : worksOn<cEshBs10SkullFire>(cEshWork::kLayer))
+        for (cEshBs10SkullFire* f : live<cEshBs10SkullFire>(cEshWork::kLayer))
         {
             const IceVector3 to = f->getPos() - ostric;
             if (!f->isFinishing() && to.x * to.x + to.y * to.y < kGuard * kGuard)
@@ -161,9 +161,9 @@ TEST_F(cBs10FinaleTest, AKillMidAttackStopsTheStreamsFallsAwayFromTheBlowAndLeap
     EXPECT_EQ(mBoss->getAction(), cBs10::kActionDeathReaction);
     EXPECT_EQ(mBoss->getFlags() & 0x0F, 0);
     EXPECT_TRUE(chain.get() == nullptr || (chain.get()->getFlags() & cEshBs10Chain::kEndRequest) != 0);
-    const size_t fires = worksOn<cEshBs10Fire>(cEshWork::kLayer).size();
+    const size_t fires = live<cEshBs10Fire>(cEshWork::kLayer).size();
     step(5);
-    EXPECT_EQ(worksOn<cEshBs10Fire>(cEshWork::kLayer).size(), fires);
+    EXPECT_EQ(live<cEshBs10Fire>(cEshWork::kLayer).size(), fires);
     // Knocked left (the blow faced left) 1.5 px a frame, in the air, until it lands; then it lies still.
     const float x1 = mBoss->getPos().x;
     step(4);
@@ -267,7 +267,7 @@ TEST_F(cBs10FinaleTest, TheReleasedChantEndsTheBossThroughTheHandShakeAfterSixte
     lastBlow(1.0f);
     const int32_t skulls = runToSkulls();
     step(1);
-    std::vector<cEffBs10Skull*> made = worksOn<cEffBs10Skull>(cEffWork::kLayer);
+    std::vector<cEffBs10Skull*> made = live<cEffBs10Skull>(cEffWork::kLayer);
     ASSERT_EQ(made.size(), cBs10Finale::kSkullCount);
     for (size_t i = 0; i < made.size(); ++i)
     {
@@ -308,8 +308,8 @@ TEST_F(cBs10FinaleTest, TheReleasedChantEndsTheBossThroughTheHandShakeAfterSixte
     EXPECT_EQ(stageEvent()->getBossState(), cStageEvent::kBossDefeated);
     EXPECT_TRUE(mBoss->isFinished());
     step(2);
-    EXPECT_TRUE(worksOn<cEffBs10Skull>(cEffWork::kLayer).empty() ||
-                worksOn<cEffBs10Skull>(cEffWork::kLayer).front()->getState() & cEffBs10Skull::kEndRequest);
+    EXPECT_TRUE(live<cEffBs10Skull>(cEffWork::kLayer).empty() ||
+                live<cEffBs10Skull>(cEffWork::kLayer).front()->getState() & cEffBs10Skull::kEndRequest);
     EXPECT_EQ(mBoss->getFlags() & (cBs10::kReaperShooting | cBs10::kReaperCopiesCalled), 0);
     // "sp_dead" once the director has written 9, then out of the hit pass.
     ASSERT_TRUE(runToState(cStageEvent::kBossDeathDemo, 1200));
@@ -347,11 +347,11 @@ TEST_F(cBs10FinaleTest, TheBrokenChantKillsThePlayerOnceAtHalfSpeedAndEndsWithEl
     EXPECT_TRUE(mapPlays("Boss_Black"));
     EXPECT_TRUE(stageEvent()->isBossSceneFlag());
     EXPECT_FALSE(cPlWork::isVisible(cPlWork::getPlayerLink()));
-    EXPECT_TRUE(worksOn<cEffBs10Skull>(cEffWork::kLayer).empty() ||
-                worksOn<cEffBs10Skull>(cEffWork::kLayer).front()->getState() & cEffBs10Skull::kEndRequest);
+    EXPECT_TRUE(live<cEffBs10Skull>(cEffWork::kLayer).empty() ||
+                live<cEffBs10Skull>(cEffWork::kLayer).front()->getState() & cEffBs10Skull::kEndRequest);
     step(1);
     EXPECT_EQ(mBoss->getMotionIndex(), cBs10Names::kDemoEnd);
-    EXPECT_EQ(worksOn<cEffOstricReaperSlash>(cEffWork::kLayer).size(), 1u);
+    EXPECT_EQ(live<cEffOstricReaperSlash>(cEffWork::kLayer).size(), 1u);
     ASSERT_TRUE(runUntil([&] { return mBoss->getMotionIndex() == cBs10Names::kDemoEndFall; }, 30));
     EXPECT_FALSE(mBoss->hasFlag2(cBs10::kBlackout));
     EXPECT_TRUE(mapPlays("Boss_Red"));

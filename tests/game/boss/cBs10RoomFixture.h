@@ -204,23 +204,6 @@ protected:
         return director;
     }
 
-    /// The live works of class T under scene layer `layer`.
-    template <class T> std::vector<T*> worksOn(int32_t layer)
-    {
-        std::vector<T*> out;
-        if (IceSceneTaskRoot* root = context().getLayer(layer))
-        {
-            for (const auto& child : root->getChildren())
-            {
-                if (auto* w = dynamic_cast<T*>(child.get()); w != nullptr && !w->isEndRequested())
-                {
-                    out.push_back(w);
-                }
-            }
-        }
-        return out;
-    }
-
     /// The first frame of `kind` entries with `text`; −1 when there is none.
     int32_t firstFrame(const std::string& kind, const std::string& text) const
     {

@@ -53,7 +53,7 @@ protected:
         cBs10* b = boss();
         // The fireballs of an earlier run are not this run's.
         std::vector<uint64_t> seen;
-        for (const cEshBs10Fire* f : worksOn<cEshBs10Fire>(cEshWork::kLayer))
+        for (const cEshBs10Fire* f : live<cEshBs10Fire>(cEshWork::kLayer))
         {
             seen.push_back(f->getCreationSerial());
         }
@@ -61,7 +61,7 @@ protected:
         for (int32_t frames = 0; static_cast<int32_t>(angles.size()) < shots && frames < 4 * shots + 4; ++frames)
         {
             step(1);
-            for (cEshBs10Fire* f : worksOn<cEshBs10Fire>(cEshWork::kLayer))
+            for (cEshBs10Fire* f : live<cEshBs10Fire>(cEshWork::kLayer))
             {
                 if (std::find(seen.begin(), seen.end(), f->getCreationSerial()) == seen.end())
                 {
@@ -129,7 +129,7 @@ TEST_F(cBs10StreamTest, FewerCopiesFewerAmuletsAndNoDirectorNoThrow)
     b->startStream(&cBs10::appAmuletShot);
     step(2);
     ASSERT_EQ(mJournal.frames("made", "app amulet").size(), 1u);
-    const std::vector<cEshBs10AppAmulet*> thrown = worksOn<cEshBs10AppAmulet>(cEshWork::kLayer);
+    const std::vector<cEshBs10AppAmulet*> thrown = live<cEshBs10AppAmulet>(cEshWork::kLayer);
     ASSERT_EQ(thrown.size(), 1u);
     EXPECT_EQ(thrown[0]->getDirection(), 1);
     EXPECT_EQ(mJournal.frames("sound", kStreamThrowSound).size(), 1u);

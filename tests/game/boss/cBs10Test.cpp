@@ -95,7 +95,7 @@ TEST_F(cBs10RoomTest, EntranceThrowsCatchesLeapsAndCastsItsCapeThenIdles)
     EXPECT_NEAR(b->getPos().y, kFloorTop, 0.01f);
     EXPECT_EQ(b->getDirection(), 1);
     EXPECT_EQ(firstFrame("sound", kBs10LandingSound), landed);
-    std::vector<cEffBs10AppMantle*> mantles = worksOn<cEffBs10AppMantle>(cEffWork::kLayer);
+    std::vector<cEffBs10AppMantle*> mantles = live<cEffBs10AppMantle>(cEffWork::kLayer);
     ASSERT_EQ(mantles.size(), 1u);
     const float mantleX = mantles[0]->getPos().x;
     step(10);

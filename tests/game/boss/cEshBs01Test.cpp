@@ -45,18 +45,9 @@ protected:
     /// The shots under the shot layer that have not asked to go.
     std::vector<cEshBs01*> shots()
     {
-        std::vector<cEshBs01*> out;
-        for (const auto& child : context().getLayer(cEshWork::kLayer)->getChildren())
-        {
-            if (auto* s = dynamic_cast<cEshBs01*>(child.get()); s != nullptr && !s->isEndRequested())
-            {
-                out.push_back(s);
-            }
-        }
-        return out;
+        return live<cEshBs01>(cEshWork::kLayer);
     }
 
-    static bool gone(const IceWeakLink<cEshBs01>& s) { return s.get() == nullptr || s.get()->isEndRequested(); }
     /// Journal entries of `kind` with `text` from frame `from` on.
     int32_t countSince(const char* kind, const char* text, int32_t from)
     {

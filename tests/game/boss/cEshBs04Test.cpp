@@ -42,15 +42,7 @@ protected:
     /// The boss-4 shots that have not asked to go.
     std::vector<cEshBs04*> shots()
     {
-        std::vector<cEshBs04*> out;
-        for (const auto& child : context().getLayer(cEshWork::kLayer)->getChildren())
-        {
-            if (auto* s = dynamic_cast<cEshBs04*>(child.get()); s != nullptr && !s->isEndRequested())
-            {
-                out.push_back(s);
-            }
-        }
-        return out;
+        return live<cEshBs04>(cEshWork::kLayer);
     }
     size_t effects() { return context().getLayer(cEffWork::kLayer)->getChildren().size(); }
     size_t motions(const char* name) { return mJournal.frames("motion", name).size(); }

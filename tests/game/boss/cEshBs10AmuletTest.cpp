@@ -91,7 +91,7 @@ TEST_F(cEshBs10AmuletTest, TheThrownAmuletFliesEightPixelsAFrameAlongItsVector)
     }
     EXPECT_EQ(mJournal.frames("motion", "demo_juf").size(), 3u);
     // The one that stayed put was still there after its ten frames, ended only by its removal.
-    EXPECT_TRUE(worksOn<cEshBs10AppAmulet>(cEshWork::kLayer).empty());
+    EXPECT_TRUE(live<cEshBs10AppAmulet>(cEshWork::kLayer).empty());
 }
 
 TEST_F(cEshBs10AmuletTest, TheThrownAmuletEndsAtTheMapAtOnceAndOneStepAfterAHit)
@@ -102,7 +102,7 @@ TEST_F(cEshBs10AmuletTest, TheThrownAmuletEndsAtTheMapAtOnceAndOneStepAfterAHit)
     auto* toWall = dynamic_cast<cEshBs10AppAmulet*>(control->createAppAmulet(
         IceVector3(cBs10Room::kRightWallFace - 20.0f, kFloorTop + 60.0f, 0.0f), IceVector3(1.0f, 0.0f, 0.0f)));
     ASSERT_NE(toWall, nullptr);
-    ASSERT_TRUE(runUntil([&] { return worksOn<cEshBs10AppAmulet>(cEshWork::kLayer).empty(); }, 5));
+    ASSERT_TRUE(runUntil([&] { return live<cEshBs10AppAmulet>(cEshWork::kLayer).empty(); }, 5));
     EXPECT_LE(mJournal.frames("ended", "app amulet").size(), 1u);
 
     // A scripted copy of the player's hit group is hit; the player himself is not.
@@ -129,7 +129,7 @@ TEST_F(cEshBs10AmuletTest, TheThrownAmuletEndsAtTheMapAtOnceAndOneStepAfterAHit)
     step(1);
     EXPECT_FALSE(amulet->isEndRequested());
     step(1);
-    EXPECT_TRUE(worksOn<cEshBs10AppAmulet>(cEshWork::kLayer).empty());
+    EXPECT_TRUE(live<cEshBs10AppAmulet>(cEshWork::kLayer).empty());
 }
 
 TEST_F(cEshBs10AmuletTest, InTheHitPassTheThrownAmuletPassesThePlayerAndHitsTheCopyBehindHim)
@@ -153,7 +153,7 @@ TEST_F(cEshBs10AmuletTest, InTheHitPassTheThrownAmuletPassesThePlayerAndHitsTheC
     EXPECT_NE(copy->flags & cGmkBs10Character::kHit, 0);
     EXPECT_EQ(player->getVital(), vital);
     step(2);
-    EXPECT_TRUE(worksOn<cEshBs10AppAmulet>(cEshWork::kLayer).empty());
+    EXPECT_TRUE(live<cEshBs10AppAmulet>(cEshWork::kLayer).empty());
 }
 
 TEST_F(cEshBs10AmuletTest, ADroppedAmuletFallsLiesThirtyFramesThenArms)
@@ -181,7 +181,7 @@ TEST_F(cEshBs10AmuletTest, ADroppedAmuletFallsLiesThirtyFramesThenArms)
     boss()->requestEnd();
     step(60);
     EXPECT_EQ(amulet->getStage(), cEshBs10Amulet::Stage::kArmed);
-    EXPECT_EQ(worksOn<cEshBs10Amulet>(cEshWork::kLayer).size(), 1u);
+    EXPECT_EQ(live<cEshBs10Amulet>(cEshWork::kLayer).size(), 1u);
 }
 
 TEST_F(cEshBs10AmuletTest, TheBurstRunsFromTheFirstBitToTheSecondAndSixteenFramesAtLeast)
@@ -214,7 +214,7 @@ TEST_F(cEshBs10AmuletTest, TheBurstRunsFromTheFirstBitToTheSecondAndSixteenFrame
             step(c.gap);
             control->setAmuletFlag(1);
         }
-        ASSERT_TRUE(runUntil([&] { return worksOn<cEshBs10Amulet>(cEshWork::kLayer).empty(); }, 200));
+        ASSERT_TRUE(runUntil([&] { return live<cEshBs10Amulet>(cEshWork::kLayer).empty(); }, 200));
         const std::vector<int32_t> bursts = framesFrom("motion", "juf_burst", called);
         const std::vector<int32_t> ends = framesFrom("motion", "juf_burstend", called);
         ASSERT_EQ(bursts.size(), 1u);
@@ -264,7 +264,7 @@ TEST_F(cEshBs10AmuletTest, FiveAmuletsFillTheSlotsAndAFreedSlotIsUsedAgain)
     }
     EXPECT_EQ(control->createAmulet(IceVector3(300.0f, 120.0f, 0.0f)), nullptr);
     step(1);
-    EXPECT_EQ(worksOn<cEshBs10Amulet>(cEshWork::kLayer).size(), 5u);
+    EXPECT_EQ(live<cEshBs10Amulet>(cEshWork::kLayer).size(), 5u);
     // The middle one goes: its slot is the one the next drop takes.
     amulets[2]->raise(cEshBs10Amulet::kRemove);
     step(2);
@@ -303,11 +303,11 @@ TEST_F(cEshBs10AmuletMissingSetTest, WithoutTheSpriteSetTheShotsKeepTheirTimesAn
     control->setAmuletFlag(1);
     ASSERT_TRUE(runUntil([&] { return amulet->getStage() == cEshBs10Amulet::Stage::kEnding; }, 30));
     // Its missing end motion counts as over: gone within two frames.
-    ASSERT_TRUE(runUntil([&] { return worksOn<cEshBs10Amulet>(cEshWork::kLayer).empty(); }, 3));
+    ASSERT_TRUE(runUntil([&] { return live<cEshBs10Amulet>(cEshWork::kLayer).empty(); }, 3));
     // A thrown amulet still flies and ends at the map.
     ASSERT_NE(control->createAppAmulet(IceVector3(kCameraX, kFloorTop + 40.0f, 0.0f), IceVector3(0.0f, -1.0f, 0.0f)),
               nullptr);
-    ASSERT_TRUE(runUntil([&] { return worksOn<cEshBs10AppAmulet>(cEshWork::kLayer).empty(); }, 10));
+    ASSERT_TRUE(runUntil([&] { return live<cEshBs10AppAmulet>(cEshWork::kLayer).empty(); }, 10));
     // A fireball at the wall and a skull fire at the shooting's end count their missing end as over.
     cBs10* b = boss();
     b->setFlag(cBs10::kReaperShooting);
@@ -320,8 +320,8 @@ TEST_F(cEshBs10AmuletMissingSetTest, WithoutTheSpriteSetTheShotsKeepTheirTimesAn
     ASSERT_TRUE(runUntil(
         [&]
         {
-            return worksOn<cEshBs10Fire>(cEshWork::kLayer).empty() &&
-                   worksOn<cEshBs10SkullFire>(cEshWork::kLayer).empty();
+            return live<cEshBs10Fire>(cEshWork::kLayer).empty() &&
+                   live<cEshBs10SkullFire>(cEshWork::kLayer).empty();
         },
         12));
 }

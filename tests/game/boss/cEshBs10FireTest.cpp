@@ -64,7 +64,7 @@ TEST_F(cEshBs10FireTest, SickleWavesFlyTenPixelsAFrameWhateverTheirVectorsLength
     ASSERT_NE(wave, nullptr);
     step(5);
     EXPECT_GT(wave->getPos().x, cBs10Room::kRightWallFace);
-    ASSERT_TRUE(runUntil([&] { return worksOn<cEshBs10SickleWave>(cEshWork::kLayer).empty(); }, 60));
+    ASSERT_TRUE(runUntil([&] { return live<cEshBs10SickleWave>(cEshWork::kLayer).empty(); }, 60));
 }
 
 TEST_F(cEshBs10FireTest, AFireballFliesToTheWallAndEndsThereWithItsEndMotion)
@@ -83,7 +83,7 @@ TEST_F(cEshBs10FireTest, AFireballFliesToTheWallAndEndsThereWithItsEndMotion)
     EXPECT_LE(f->getPos().x, cBs10Room::kRightWallFace);
     EXPECT_EQ(firstFrame("motion", "fire_shell_end"), frame());
     const float stopped = f->getPos().x;
-    ASSERT_TRUE(runUntil([&] { return worksOn<cEshBs10Fire>(cEshWork::kLayer).empty(); }, 40));
+    ASSERT_TRUE(runUntil([&] { return live<cEshBs10Fire>(cEshWork::kLayer).empty(); }, 40));
     EXPECT_TRUE(mJournal.frames("sound", kFireOutSound).empty());
     (void)stopped;
 }
@@ -229,7 +229,7 @@ TEST_F(cEshBs10FireTest, SkullFiresEndWithinAFrameOfTheShootingsEndAndOnlyADestr
     EXPECT_TRUE(fires[2]->isFinishing());
     EXPECT_EQ(mJournal.frames("motion", "fire_shell_end").size(), 3u);
     EXPECT_EQ(mJournal.frames("sound", kFireOutSound).size(), 1u);
-    ASSERT_TRUE(runUntil([&] { return worksOn<cEshBs10SkullFire>(cEshWork::kLayer).empty(); }, 40));
+    ASSERT_TRUE(runUntil([&] { return live<cEshBs10SkullFire>(cEshWork::kLayer).empty(); }, 40));
 }
 
 TEST_F(cEshBs10FireTest, WithTheBossGoneTheFireGoesAtOnceAndTheSkullFireWithoutItsEnd)
@@ -245,9 +245,9 @@ TEST_F(cEshBs10FireTest, WithTheBossGoneTheFireGoesAtOnceAndTheSkullFireWithoutI
     f->raise(cEshBs10Fire::kQuenched);
     boss()->requestEnd();
     step(3);
-    EXPECT_TRUE(worksOn<cEshBs10Fire>(cEshWork::kLayer).empty());
-    EXPECT_TRUE(worksOn<cEshBs10SkullFire>(cEshWork::kLayer).empty());
-    EXPECT_TRUE(worksOn<cEshBs10SickleWave>(cEshWork::kLayer).empty());
+    EXPECT_TRUE(live<cEshBs10Fire>(cEshWork::kLayer).empty());
+    EXPECT_TRUE(live<cEshBs10SkullFire>(cEshWork::kLayer).empty());
+    EXPECT_TRUE(live<cEshBs10SickleWave>(cEshWork::kLayer).empty());
     EXPECT_TRUE(mJournal.frames("motion", "fire_shell_end").empty());
     // The put-out fireball still says so as it goes.
     EXPECT_EQ(mJournal.frames("sound", kFireOutSound).size(), 1u);

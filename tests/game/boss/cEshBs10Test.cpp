@@ -75,9 +75,9 @@ TEST_F(cEshBs10Test, OneOfEachAtATimeAndNothingWithoutTheBoss)
     ASSERT_NE(hands, nullptr);
     EXPECT_EQ(control->createHand(IceVector3(100.0f, kFloorTop, 0.0f)), hands);
     step(1);
-    EXPECT_EQ(worksOn<cEshBs10Chain>(cEshWork::kLayer).size(), 1u);
-    EXPECT_EQ(worksOn<cEshBs10Blade>(cEshWork::kLayer).size(), 1u);
-    EXPECT_EQ(worksOn<cEshBs10Hand>(cEshWork::kLayer).size(), 1u);
+    EXPECT_EQ(live<cEshBs10Chain>(cEshWork::kLayer).size(), 1u);
+    EXPECT_EQ(live<cEshBs10Blade>(cEshWork::kLayer).size(), 1u);
+    EXPECT_EQ(live<cEshBs10Hand>(cEshWork::kLayer).size(), 1u);
 
     // A bit the amulets do not have: a line, nothing set.
     testing::internal::CaptureStderr();
@@ -93,9 +93,9 @@ TEST_F(cEshBs10Test, OneOfEachAtATimeAndNothingWithoutTheBoss)
     EXPECT_TRUE(control->isChainStopped());
     step(1);
     step(1);
-    EXPECT_TRUE(worksOn<cEshBs10Chain>(cEshWork::kLayer).empty());
-    EXPECT_TRUE(worksOn<cEshBs10Blade>(cEshWork::kLayer).empty());
-    EXPECT_TRUE(worksOn<cEshBs10Hand>(cEshWork::kLayer).empty());
+    EXPECT_TRUE(live<cEshBs10Chain>(cEshWork::kLayer).empty());
+    EXPECT_TRUE(live<cEshBs10Blade>(cEshWork::kLayer).empty());
+    EXPECT_TRUE(live<cEshBs10Hand>(cEshWork::kLayer).empty());
 }
 
 TEST_F(cEshBs10Test, WithTheBossGoneTheControllerMakesNothing)
@@ -116,7 +116,7 @@ TEST_F(cEshBs10Test, WithTheBossGoneTheControllerMakesNothing)
     EXPECT_EQ(control->createSkullFire(IceVector3(), IceVector3(1.0f, 0.0f, 0.0f)), nullptr);
     control->stopAll();
     step(2);
-    EXPECT_TRUE(worksOn<cEshWork>(cEshWork::kLayer).empty());
+    EXPECT_TRUE(live<cEshWork>(cEshWork::kLayer).empty());
 }
 
 TEST_F(cEshBs10Test, TheSlotsTakeTheFirstFreePlace)
@@ -192,7 +192,7 @@ TEST_F(cEshBs10Test, TheChainFliesByTheBossesFacingAndStopsAtTheWall)
         EXPECT_EQ(chain->shownLinks(), std::min<size_t>(static_cast<size_t>(gap / 8.0f) + 1, 48));
         control->endChain();
         step(2);
-        EXPECT_TRUE(worksOn<cEshBs10Chain>(cEshWork::kLayer).empty());
+        EXPECT_TRUE(live<cEshBs10Chain>(cEshWork::kLayer).empty());
     }
 }
 
@@ -214,11 +214,11 @@ TEST_F(cEshBs10Test, TheLinksShowUpToTheHandAndTheChainEndsWhenTheHandReachesThe
     EXPECT_TRUE(chain->getLink(5)->isVisible());
     EXPECT_FALSE(chain->getLink(6)->isVisible());
     EXPECT_EQ(chain->getLink(5)->getLocalMatrix().getTranslation().x, -40.0f);
-    EXPECT_FALSE(worksOn<cEshBs10Chain>(cEshWork::kLayer).empty());
+    EXPECT_FALSE(live<cEshBs10Chain>(cEshWork::kLayer).empty());
     // The hand on the head: gone in the next frame.
     b->setPos(IceVector3(head - 22.0f, kFloorTop, 0.0f));
     step(2);
-    EXPECT_TRUE(worksOn<cEshBs10Chain>(cEshWork::kLayer).empty());
+    EXPECT_TRUE(live<cEshBs10Chain>(cEshWork::kLayer).empty());
     EXPECT_EQ(control->getChain(), nullptr);
 
     // A chain still flying goes at once with the boss.
@@ -228,7 +228,7 @@ TEST_F(cEshBs10Test, TheLinksShowUpToTheHandAndTheChainEndsWhenTheHandReachesThe
     step(3);
     b->requestEnd();
     step(1);
-    EXPECT_TRUE(worksOn<cEshBs10Chain>(cEshWork::kLayer).empty());
+    EXPECT_TRUE(live<cEshBs10Chain>(cEshWork::kLayer).empty());
 }
 
 TEST_F(cEshBs10Test, TheCrossingRunsToTheFarWallsPointAndFacesBack)
@@ -244,7 +244,7 @@ TEST_F(cEshBs10Test, TheCrossingRunsToTheFarWallsPointAndFacesBack)
     EXPECT_EQ(b->getPos().x, kCameraX + 176.0f);
     EXPECT_EQ(b->getDirection(), 1);
     step(2);
-    EXPECT_TRUE(worksOn<cEshBs10Chain>(cEshWork::kLayer).empty());
+    EXPECT_TRUE(live<cEshBs10Chain>(cEshWork::kLayer).empty());
     EXPECT_EQ(b->getPos().x, kCameraX + 176.0f);
 }
 
@@ -273,7 +273,7 @@ TEST_F(cEshBs10OpenRoomTest, AChainThatMeetsNoWallFliesOnUntilItsEnd)
     EXPECT_TRUE(mJournal.frames("sound", kEshBs10ClankSound).empty());
     control->endChain();
     step(2);
-    EXPECT_TRUE(worksOn<cEshBs10Chain>(cEshWork::kLayer).empty());
+    EXPECT_TRUE(live<cEshBs10Chain>(cEshWork::kLayer).empty());
 }
 
 TEST_F(cEshBs10Test, HandsRiseInPairsRumbleAndSinkInTheOrderTheyRose)
@@ -361,7 +361,7 @@ TEST_F(cEshBs10Test, StopAllDisarmsTheHandsBeforeTheySink)
     // With nothing alive it does nothing.
     control->stopAll();
     step(1);
-    EXPECT_TRUE(worksOn<cEshWork>(cEshWork::kLayer).empty());
+    EXPECT_TRUE(live<cEshWork>(cEshWork::kLayer).empty());
     cEshBs10Hand* hands = control->createHand(IceVector3(kCameraX, kFloorTop, 0.0f));
     cEshBs10Chain* chain = control->startChain();
     cEshBs10Blade* blade = control->startBlade(IceVector3(kCameraX, 150.0f, 0.0f));
@@ -415,7 +415,7 @@ TEST_F(cEshBs10Test, TheBladeLandsThenShakesThrowsStonesAndSendsItsWave)
     EXPECT_NEAR(firstFrame("ended", "wave") - landed, 21, 1);
     control->endBlade();
     step(2);
-    EXPECT_TRUE(worksOn<cEshBs10Blade>(cEshWork::kLayer).empty());
+    EXPECT_TRUE(live<cEshBs10Blade>(cEshWork::kLayer).empty());
 }
 
 TEST_F(cEshBs10Test, AStrikeAskedWhileFallingStrikesAsItLands)
@@ -439,7 +439,7 @@ TEST_F(cEshBs10Test, AnEndWhileFallingRemovesTheBladeWithoutItsLanding)
     control->endBlade();
     step(1);
     step(1);
-    EXPECT_TRUE(worksOn<cEshBs10Blade>(cEshWork::kLayer).empty());
+    EXPECT_TRUE(live<cEshBs10Blade>(cEshWork::kLayer).empty());
     step(30);
     EXPECT_TRUE(mJournal.frames("sound", kEshBs10BladeSound).empty());
     EXPECT_TRUE(mJournal.frames("made", "wave").empty());
@@ -456,7 +456,7 @@ TEST_F(cEshBs10Test, ALandingAfterTheBossHasGoneMakesNoWave)
     boss()->requestEnd();
     step(3);
     EXPECT_TRUE(mJournal.frames("made", "wave").empty());
-    EXPECT_TRUE(worksOn<cEshBs10Blade>(cEshWork::kLayer).empty());
+    EXPECT_TRUE(live<cEshBs10Blade>(cEshWork::kLayer).empty());
     EXPECT_TRUE(mJournal.frames("motion", "blade_stay").empty());
 }
 

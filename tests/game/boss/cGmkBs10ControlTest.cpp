@@ -264,7 +264,7 @@ TEST_F(cGmkBs10ControlTest, TheEntranceForcesCorviaArmsTheTwoAndHidesThePlayerUn
     EXPECT_NE(corvia->flags & cCopyBase::kReleaseRequest, 0);
     EXPECT_EQ(d->getCopy(cDirector::kCorvia), nullptr);
     step(2);
-    EXPECT_EQ(worksOn<cGmkBs10Corvia>(cGmkWork::kLayer).size(), 0u);
+    EXPECT_EQ(live<cGmkBs10Corvia>(cGmkWork::kLayer).size(), 0u);
     EXPECT_NE(d->getCopy(cDirector::kOstric), nullptr);
     EXPECT_NE(d->getCopy(cDirector::kVekkel), nullptr);
 }
@@ -340,8 +340,8 @@ TEST_F(cGmkBs10ControlTest, QueriesAndForwardersAnswerNothingWithoutTheirCopyAnd
     EXPECT_FALSE(d->isOstricBusy());
     EXPECT_FALSE(d->getOstricPos(out));
     step(2);
-    EXPECT_TRUE(worksOn<cGmkBs10Ostric>(cGmkWork::kLayer).empty());
-    EXPECT_TRUE(worksOn<cGmkBs10Vekkel>(cGmkWork::kLayer).empty());
+    EXPECT_TRUE(live<cGmkBs10Ostric>(cGmkWork::kLayer).empty());
+    EXPECT_TRUE(live<cGmkBs10Vekkel>(cGmkWork::kLayer).empty());
     // Made again on demand.
     EXPECT_NE(d->getOrCreate(cDirector::kOstric, IceVector3(kCameraX, kFloorTop, 0.0f)), nullptr);
 
@@ -463,8 +463,8 @@ TEST_F(cGmkBs10ControlDeadTest, TheBossGoneWithinTheSlowMotionReleasesEveryCopyA
     }
     EXPECT_EQ(boss(), nullptr);
     step(2);
-    EXPECT_TRUE(worksOn<cGmkBs10Character>(cGmkWork::kLayer).empty());
-    EXPECT_TRUE(worksOn<cGmkBs10Control>(cBs10::typeRow().layer).empty());
+    EXPECT_TRUE(live<cGmkBs10Character>(cGmkWork::kLayer).empty());
+    EXPECT_TRUE(live<cGmkBs10Control>(cBs10::typeRow().layer).empty());
 }
 
 TEST_F(cGmkBs10ControlTest, TheBarrelJumpsTheOstricCopyAcrossCastsTheBootWalksUnderTheFireAndArmsTheKnockBack)

@@ -27,11 +27,6 @@ class cEm00TestTest : public cGmkRoomTest
 {
 protected:
     cEm00Test* enemy() { return em00(IceVector3(kEnemyX, kGroundTop, 0.0f)); }
-    uint32_t motion(cEm00Test* e) const
-    {
-        const IceObjSeq* seq = e->getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0u;
-    }
     /// Swaps the data set's enemy-05 sprites for the same set with its motion `name` renamed away.
     void reloadSpritesWithout(const std::string& name)
     {
@@ -80,7 +75,7 @@ TEST_F(cEm00TestTest, ItStandsFacingRightOnItsRecordWhateverItsFlags)
         EXPECT_EQ(e->getDirection(), 0);
         EXPECT_GT(e->getMotion().getValue(IceObjMotion::kScaleX), 0.0f);
         EXPECT_EQ(e->getCenterOffset(), IceVector3(0.0f, 8.0f, 0.0f));
-        EXPECT_EQ(motion(e), IceNameHash("stay"));
+        EXPECT_EQ(motionOf(e), IceNameHash("stay"));
         const IceObjAdjust* body = e->getObjAdjust();
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(body->getAttribute(), 0x8000010u);
@@ -108,7 +103,7 @@ TEST_F(cEm00TestTest, APlayerOnItsLeftIsNeverAttackedOneOnItsRightWithinReachIs)
         player(kEnemyX + c.dx);
         const int32_t start = frame();
         step(1);
-        const bool attacked = stepUntil([&] { return motion(e) == IceNameHash("standby"); }, 62);
+        const bool attacked = stepUntil([&] { return motionOf(e) == IceNameHash("standby"); }, 62);
         EXPECT_EQ(attacked, c.attacked) << c.dx;
         if (attacked)
         {
@@ -117,7 +112,7 @@ TEST_F(cEm00TestTest, APlayerOnItsLeftIsNeverAttackedOneOnItsRightWithinReachIs)
         else
         {
             step(240);
-            EXPECT_EQ(motion(e), IceNameHash("stay")) << c.dx;
+            EXPECT_EQ(motionOf(e), IceNameHash("stay")) << c.dx;
         }
         e->requestEnd();
         step(1);
@@ -158,11 +153,11 @@ TEST_F(cEm00TestTest, ItsBodyStaysSolidWhileItAttacksAndItsAttackBoxReachesAhead
 {
     cEm00Test* e = enemy();
     player(kEnemyX + 40.0f);
-    ASSERT_TRUE(runUntil([&] { return motion(e) == IceNameHash("attack"); }, 200));
+    ASSERT_TRUE(runUntil([&] { return motionOf(e) == IceNameHash("attack"); }, 200));
     IceObjAdjustRoot* ring = IceSScrollEng::instance()->getRing();
     ASSERT_NE(ring, nullptr);
     bool sawAttackBox = false;
-    while (motion(e) == IceNameHash("attack"))
+    while (motionOf(e) == IceNameHash("attack"))
     {
         // The body's middle, 9 above the feet.
         EXPECT_EQ(ring->findOverlap(nullptr, kEnemyX, kGroundTop + 9.0f, 2.0f, 2.0f, 0), e->getObjAdjust());
@@ -204,15 +199,15 @@ TEST_F(cEm00TestTest, AFreezePlaysFrozenZeroThenFrozenOneThenItsMotionAgain)
     cScriptedAttacker::deliver(*e, *hit, true);
     step(1);
     ASSERT_TRUE(e->isFrozen());
-    EXPECT_EQ(motion(e), IceNameHash("frozen0"));
+    EXPECT_EQ(motionOf(e), IceNameHash("frozen0"));
     EXPECT_EQ(e->getVital(), 1);
     step(400);
-    EXPECT_EQ(motion(e), IceNameHash("frozen0"));
+    EXPECT_EQ(motionOf(e), IceNameHash("frozen0"));
     step(30);
-    EXPECT_EQ(motion(e), IceNameHash("frozen1"));
+    EXPECT_EQ(motionOf(e), IceNameHash("frozen1"));
     step(200);
     EXPECT_FALSE(e->isFrozen());
-    EXPECT_EQ(motion(e), IceNameHash("stay"));
+    EXPECT_EQ(motionOf(e), IceNameHash("stay"));
     // Its body is back as it was.
     ASSERT_NE(e->getObjAdjust(), nullptr);
     EXPECT_EQ(e->getObjAdjust()->getAttribute(), 0x8000010u);
@@ -223,12 +218,12 @@ TEST_F(cEm00TestTest, ASpriteSetWithoutTheAttackSendsItBackToItsRestInsteadOfWai
     reloadSpritesWithout("attack");
     cEm00Test* e = enemy();
     player(kEnemyX + 60.0f);
-    ASSERT_TRUE(runUntil([&] { return motion(e) == IceNameHash("standby"); }, 70));
+    ASSERT_TRUE(runUntil([&] { return motionOf(e) == IceNameHash("standby"); }, 70));
     const int32_t standby = frame();
     // The standby runs its 60 frames, the missing attack counts as ended, and the rest follows.
-    ASSERT_TRUE(runUntil([&] { return motion(e) == IceNameHash("stay"); }, 70));
+    ASSERT_TRUE(runUntil([&] { return motionOf(e) == IceNameHash("stay"); }, 70));
     EXPECT_NEAR(frame() - standby, 60, 2);
-    ASSERT_TRUE(runUntil([&] { return motion(e) == IceNameHash("standby"); }, 70));
+    ASSERT_TRUE(runUntil([&] { return motionOf(e) == IceNameHash("standby"); }, 70));
     EXPECT_FALSE(e->isEndRequested());
 }
 

@@ -51,8 +51,7 @@ protected:
 
     template <class T> T* walker(float x, uint8_t flags, float y = kGroundTop + 40.0f)
     {
-        auto* e = static_cast<T*>(T::create(IceVector3(x, y, 0.0f), T::kType, flags, 0, 0, 0, 0));
-        e->attachToLayer(cEm01Base::kLayer, nullptr, true);
+        auto* e = makeEnemy<T>(x, y, flags, 0, 0, 0, 0);
         return e;
     }
 

@@ -33,15 +33,12 @@ protected:
     }
 
     /// Where the live works of class T under `layer` stand.
-    template <class T> std::vector<IceVector3> live(int32_t layer)
+    template <class T> std::vector<IceVector3> standing(int32_t layer)
     {
         std::vector<IceVector3> out;
-        for (const auto& child : context().getLayer(layer)->getChildren())
+        for (T* w : live<T>(layer))
         {
-            if (auto* w = dynamic_cast<T*>(child.get()); w != nullptr && !w->isEndRequested())
-            {
-                out.push_back(w->getLocalMatrix().getTranslation());
-            }
+            out.push_back(w->getLocalMatrix().getTranslation());
         }
         return out;
     }
@@ -51,8 +48,8 @@ TEST_F(cEm02StageTest, StageFivePlacesItsChargingWalkersStepWalkersAndTheirGener
 {
     ASSERT_TRUE(stageFive(1400.0f));
     // Room (3, 7): the walkers of flags 0, 1 and 2 on the floor at x 1260, 1480 and 1560.
-    ASSERT_TRUE(runUntil([&] { return live<cEm02>(cEm02::kLayer).size() >= 3; }, kEm02StageWait));
-    for (const IceVector3& at : live<cEm02>(cEm02::kLayer))
+    ASSERT_TRUE(runUntil([&] { return standing<cEm02>(cEm02::kLayer).size() >= 3; }, kEm02StageWait));
+    for (const IceVector3& at : standing<cEm02>(cEm02::kLayer))
     {
         EXPECT_FLOAT_EQ(at.y, kEm02StageFloor);
         EXPECT_TRUE(at.x == 1260.0f || at.x == 1480.0f || at.x == 1560.0f) << at.x;
@@ -63,7 +60,7 @@ TEST_F(cEm02StageTest, StageFivePlacesItsChargingWalkersStepWalkersAndTheirGener
     lookAt(1880.0f, kEm02StageFloor + 64.0f);
     const auto at = [&](float x, float y)
     {
-        for (const IceVector3& p : live<cEm03>(cEm03::kLayer))
+        for (const IceVector3& p : standing<cEm03>(cEm03::kLayer))
         {
             if (p.x == x && p.y == y)
             {
@@ -72,9 +69,9 @@ TEST_F(cEm02StageTest, StageFivePlacesItsChargingWalkersStepWalkersAndTheirGener
         }
         return false;
     };
-    ASSERT_TRUE(runUntil([&] { return at(1740.0f, 1824.0f) && !live<cGnt03>(cGntWork::kLayer).empty(); },
+    ASSERT_TRUE(runUntil([&] { return at(1740.0f, 1824.0f) && !standing<cGnt03>(cGntWork::kLayer).empty(); },
                          kEm02StageWait));
-    EXPECT_FLOAT_EQ(live<cGnt03>(cGntWork::kLayer).front().x, 1780.0f);
+    EXPECT_FLOAT_EQ(standing<cGnt03>(cGntWork::kLayer).front().x, 1780.0f);
     // Room (5, 7): the walker on the floor between the second and the third pit.
     (void)standInPlayer(2150.0f, kEm02StageFloor);
     lookAt(2150.0f, kEm02StageFloor + 64.0f);
@@ -86,18 +83,18 @@ TEST_F(cEm02StageTest, StageFivesChargingWalkersGeneratorSendsThemOutOverTheRais
     constexpr float kRaisedFloor = 1728.0f;
     ASSERT_TRUE(stageFive(960.0f));
     (void)standInPlayer(960.0f, kRaisedFloor);
-    ASSERT_TRUE(runUntil([&] { return !live<cGnt02Temp>(cGntWork::kLayer).empty(); }, kEm02StageWait));
-    EXPECT_FLOAT_EQ(live<cGnt02Temp>(cGntWork::kLayer).front().x, 880.0f);
+    ASSERT_TRUE(runUntil([&] { return !standing<cGnt02Temp>(cGntWork::kLayer).empty(); }, kEm02StageWait));
+    EXPECT_FLOAT_EQ(standing<cGnt02Temp>(cGntWork::kLayer).front().x, 880.0f);
     // It sends two, each onto the raised floor (x 800-1024) in its spawn area, and no more while they live.
-    ASSERT_TRUE(runUntil([&] { return live<cEm02>(cEm02::kLayer).size() == 2; }, 300));
-    for (const IceVector3& at : live<cEm02>(cEm02::kLayer))
+    ASSERT_TRUE(runUntil([&] { return standing<cEm02>(cEm02::kLayer).size() == 2; }, 300));
+    for (const IceVector3& at : standing<cEm02>(cEm02::kLayer))
     {
         EXPECT_FLOAT_EQ(at.y, kRaisedFloor);
         EXPECT_GE(at.x, 800.0f);
         EXPECT_LE(at.x, 1024.0f);
     }
     step(150);
-    EXPECT_LE(live<cEm02>(cEm02::kLayer).size(), 2u);
+    EXPECT_LE(standing<cEm02>(cEm02::kLayer).size(), 2u);
 }
 
 TEST_F(cEm02StageTest, StageFivesStepWalkerStandsOnTheRideLiftsDeckOverThePit)
@@ -115,12 +112,12 @@ TEST_F(cEm02StageTest, StageFivesStepWalkerStandsOnTheRideLiftsDeckOverThePit)
                     lift = l;
                 }
             }
-            return lift != nullptr && !live<cEm03>(cEm03::kLayer).empty();
+            return lift != nullptr && !standing<cEm03>(cEm03::kLayer).empty();
         },
         kEm02StageWait));
     EXPECT_FLOAT_EQ(lift->getPos().x, kLiftX);
     EXPECT_FLOAT_EQ(lift->getPos().y, kEm02StageFloor) << "its deck level with the floor";
-    const IceVector3 walker = live<cEm03>(cEm03::kLayer).front();
+    const IceVector3 walker = standing<cEm03>(cEm03::kLayer).front();
     EXPECT_FLOAT_EQ(walker.y, lift->getPos().y) << "on the deck";
     EXPECT_GE(walker.x, kLiftX - 32.0f);
     EXPECT_LE(walker.x, kLiftX + 32.0f);

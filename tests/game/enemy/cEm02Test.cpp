@@ -41,12 +41,7 @@ protected:
 
     cEm02* walker(float x, uint8_t flags, float y = kEm02Ground) { return makeEnemy<cEm02>(x, y, flags, 0, 0, 0, 0x02); }
 
-    uint32_t motion(cEm02* e)
-    {
-        const IceObjSeq* seq = e->getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0u;
-    }
-    bool running(cEm02* e) { return motion(e) == cEm02Names::kMotions[cEm02::kMotionWalk0]; }
+    bool running(cEm02* e) { return motionOf(e) == cEm02Names::kMotions[cEm02::kMotionWalk0]; }
     float speed(cEm02* e) { return std::fabs(e->getMotionVelocity(IceObjMotion::kPosX)) * 60.0f; }
 };
 } // namespace

@@ -62,21 +62,11 @@ protected:
     }
 
     /// The stand-in player, its feet at (x, y), a body 16 wide and 32 high over them.
-    cTestActor* player(float x, float y = kEm04Ground)
-    {
-        cTestActor* p = standInPlayer(x, y);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
-        return p;
-    }
+    cTestActor* player(float x, float y = kEm04Ground) { return bodyPlayer(x, y); }
 
     template <class T> T* thrower(float x, float y = kEm04Ground)
     {
-        auto* e = static_cast<T*>(T::create(IceVector3(x, y, 0.0f), T::kType, 0, 0, 0, 0, 0x44));
-        e->attachToLayer(cEm04Base::kLayer, nullptr, true);
+        auto* e = makeEnemy<T>(x, y, 0, 0, 0, 0, 0x44);
         return e;
     }
 

@@ -38,8 +38,7 @@ protected:
     /// A placed column, its bottom segment's feet at (x, y).
     cEm05* column(float x, uint8_t flags, uint32_t p1, float y = kEm05GroundTop)
     {
-        auto* e = static_cast<cEm05*>(cEm05::create(IceVector3(x, y, 0.0f), cEm05::kType, flags, p1, 0, 0, 0x55));
-        e->attachToLayer(cEm05::kLayer, nullptr, true);
+        auto* e = makeEnemy<cEm05>(x, y, flags, p1, 0, 0, 0x55);
         return e;
     }
 
@@ -61,28 +60,11 @@ protected:
 
     std::vector<cEshEm05*> shots()
     {
-        std::vector<cEshEm05*> out;
-        for (const auto& child : context().getLayer(cEshWork::kLayer)->getChildren())
-        {
-            if (auto* s = dynamic_cast<cEshEm05*>(child.get()); s != nullptr && !s->isEndRequested())
-            {
-                out.push_back(s);
-            }
-        }
-        return out;
+        return live<cEshEm05>(cEshWork::kLayer);
     }
 
     /// The stand-in player, its body 16 × 32 over its feet at (x, y).
-    cTestActor* player(float x, float y = kEm05GroundTop)
-    {
-        cTestActor* p = standInPlayer(x, y);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
-        return p;
-    }
+    cTestActor* player(float x, float y = kEm05GroundTop) { return bodyPlayer(x, y); }
 
     /// The frames (counted from now) on which a shot sound was requested, over `frames` frames.
     std::vector<int32_t> shotFrames(int32_t frames)

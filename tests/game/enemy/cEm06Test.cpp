@@ -32,29 +32,14 @@ protected:
     }
 
     /// The stand-in player, its feet at (x, y), a body 16 wide and 32 high over them.
-    cTestActor* player(float x, float y = kEm06GroundTop)
-    {
-        cTestActor* p = standInPlayer(x, y);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
-        return p;
-    }
+    cTestActor* player(float x, float y = kEm06GroundTop) { return bodyPlayer(x, y); }
 
     template <class T = cEm06a> T* flyer(float x, float y, uint8_t flags)
     {
-        auto* e = static_cast<T*>(T::create(IceVector3(x, y, 0.0f), T::kType, flags, 0, 0, 0, 0x66));
-        e->attachToLayer(cEm06::kLayer, nullptr, true);
+        auto* e = makeEnemy<T>(x, y, flags, 0, 0, 0, 0x66);
         return e;
     }
 
-    static uint32_t motionOf(cEm06* e)
-    {
-        const IceObjSeq* seq = e->getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0;
-    }
     static uint32_t motion(int32_t index) { return cEm06Names::kMotions[static_cast<size_t>(index)]; }
     static bool shown(cEm06* e) { return e->getOwnVisible() && (e->getHitFlags() & cHitWork::kHitActive) != 0; }
     static bool hidden(cEm06* e)

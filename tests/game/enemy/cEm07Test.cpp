@@ -61,13 +61,7 @@ protected:
     /// The stand-in player, its feet at (x, y), a body 16 wide and `height` high centred over them.
     cTestActor* player(float x, float y = kFlyerGroundTop, float height = 32.0f)
     {
-        cTestActor* p = standInPlayer(x, y);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = height;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, height * 0.5f, 0.0f));
-        return p;
+        return bodyPlayer(x, y, -1, height);
     }
 
     cEm07* flyer(float x, float y, uint8_t mode)
@@ -78,11 +72,6 @@ protected:
         return e;
     }
 
-    static uint32_t motionOf(cEm07* e)
-    {
-        const IceObjSeq* seq = e->getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0;
-    }
     static bool shown(cEm07* e)
     {
         return e->getOwnVisible() && (e->getHitFlags() & cHitWork::kHitActive) != 0;

@@ -30,16 +30,7 @@ protected:
     }
 
     /// The stand-in player, its body 32 high and its mid-height at `midY`.
-    cTestActor* player(float x, float midY)
-    {
-        cTestActor* p = standInPlayer(x, midY - 16.0f);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
-        return p;
-    }
+    cTestActor* player(float x, float midY) { return bodyPlayer(x, midY - 16.0f); }
 
     /// The flyer generator `G` builds at (x, y), attached under the enemy layer.
     template <class G> cEm08* generated(float x, float y)
@@ -56,15 +47,8 @@ protected:
 
     template <class T> cEm08* placed(float x, float y, uint8_t flags)
     {
-        auto* e = static_cast<cEm08*>(T::create(IceVector3(x, y, 0.0f), T::kType, flags, 0, 0, 0, 0x88));
-        e->attachToLayer(cEm08::kLayer, nullptr, true);
+        cEm08* e = makeEnemy<T>(x, y, flags, 0, 0, 0, 0x88);
         return e;
-    }
-
-    static uint32_t motionOf(cEm08* e)
-    {
-        const IceObjSeq* seq = e->getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0;
     }
 
     IceTSharedPointer<IceWorkBase> mGenerator;

@@ -60,32 +60,17 @@ protected:
     }
 
     /// The stand-in player, its feet at (x, y), a body 16 × 32 centred over them.
-    cTestActor* player(float x, float y = kEm09Ground)
-    {
-        cTestActor* p = standInPlayer(x, y);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
-        return p;
-    }
+    cTestActor* player(float x, float y = kEm09Ground) { return bodyPlayer(x, y); }
 
     /// A pacer at (x, y) whose first forward flag is `forward` (the top bit of the generator's next word).
     template <class T> T* pacer(float x, bool forward = true, float y = kEm09Ground)
     {
         mRandom.clear();
         mRandom.raw({forward ? 0x12345678u : 0x92345678u});
-        auto* e = static_cast<T*>(T::create(IceVector3(x, y, 0.0f), T::kType, 0, 0, 0, 0, 0x55));
-        e->attachToLayer(cEm09::kLayer, nullptr, true);
+        auto* e = makeEnemy<T>(x, y, 0, 0, 0, 0, 0x55);
         return e;
     }
 
-    static uint32_t motionOf(cEm09* e)
-    {
-        const IceObjSeq* seq = e->getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0;
-    }
     static bool stays(cEm09* e) { return motionOf(e) == cEm09aNames::kMotions[0]; }
 
     /// Steps until the pacer chooses its next walk (the frame its next decision will act instead).

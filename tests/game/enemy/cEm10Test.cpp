@@ -80,29 +80,14 @@ protected:
     }
 
     /// The stand-in player, its feet at (x, y), a body 16 × 32 centred over them.
-    cTestActor* player(float x, float y = kEm10Floor)
-    {
-        cTestActor* p = standInPlayer(x, y);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
-        return p;
-    }
+    cTestActor* player(float x, float y = kEm10Floor) { return bodyPlayer(x, y); }
 
     template <class T> T* swimmer(float x, float y = kEm10Floor, uint8_t flags = 0)
     {
-        auto* e = static_cast<T*>(T::create(IceVector3(x, y, 0.0f), T::kType, flags, 0, 0, 0, 0x66));
-        e->attachToLayer(cEm10::kLayer, nullptr, true);
+        auto* e = makeEnemy<T>(x, y, flags, 0, 0, 0, 0x66);
         return e;
     }
 
-    static uint32_t motionOf(cEm10* e)
-    {
-        const IceObjSeq* seq = e->getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0;
-    }
     static uint32_t motion(int32_t index) { return cEm10Names::kMotions[static_cast<size_t>(index)]; }
 
     /// Writes chip `chip` over the cells of row 1 from x - 16 to x + 16.

@@ -47,29 +47,14 @@ protected:
         setUpFamily(rows, {"Em11_a.osb", "Em12_a.osb"}, room, 320.0f, 112.0f);
     }
 
-    cTestActor* player(float x)
-    {
-        cTestActor* p = standInPlayer(x, kHopperFloor);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
-        return p;
-    }
+    cTestActor* player(float x) { return bodyPlayer(x, kHopperFloor); }
 
     template <class T> T* make(float x, float y, uint8_t flags)
     {
-        auto* e = static_cast<T*>(T::create(IceVector3(x, y, 0.0f), T::kType, flags, 0, 0, 0, 0x11));
-        e->attachToLayer(cEm11::kLayer, nullptr, true);
+        auto* e = makeEnemy<T>(x, y, flags, 0, 0, 0, 0x11);
         return e;
     }
 
-    static uint32_t motionOf(cEmCommonBaseWork* e)
-    {
-        const IceObjSeq* seq = e->getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0;
-    }
     static uint32_t hopperMotion(int32_t index) { return cEm11Names::kMotions[static_cast<size_t>(index)]; }
     static bool hopping(cEm11* e)
     {
@@ -99,15 +84,7 @@ protected:
     /// Hoppers under the enemy layer that are not ending.
     std::vector<cEm11*> hoppers()
     {
-        std::vector<cEm11*> out;
-        for (const auto& child : context().getLayer(cEm11::kLayer)->getChildren())
-        {
-            if (auto* h = dynamic_cast<cEm11*>(child.get()); h != nullptr && !h->isEndRequested())
-            {
-                out.push_back(h);
-            }
-        }
-        return out;
+        return live<cEm11>(cEm11::kLayer);
     }
 };
 

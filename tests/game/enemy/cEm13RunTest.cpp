@@ -38,8 +38,7 @@ protected:
         betweenFrames(
             [&]
             {
-                e = static_cast<T*>(T::create(IceVector3(x, kFloorY, 0.0f), T::kType, flags, 0, 0, 0, 0));
-                e->attachToLayer(cEm13::kLayer, nullptr, true);
+                e = makeEnemy<T>(x, kFloorY, flags, 0, 0, 0, 0);
             });
         step(2);
         return e;

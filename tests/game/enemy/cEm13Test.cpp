@@ -49,20 +49,14 @@ protected:
     /// The stand-in player with its feet at (x, y), a body 16 × 32 centred over them, facing `direction`.
     cTestActor* player(float x, float y = kEm13Ground, int32_t direction = 0)
     {
-        cTestActor* p = standInPlayer(x, y);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
+        cTestActor* p = bodyPlayer(x, y);
         p->setDirection(direction);
         return p;
     }
 
     template <class T> T* sentry(float x, float y, uint8_t flags)
     {
-        auto* e = static_cast<T*>(T::create(IceVector3(x, y, 0.0f), T::kType, flags, 0, 0, 0, 0x13));
-        e->attachToLayer(cEm13::kLayer, nullptr, true);
+        auto* e = makeEnemy<T>(x, y, flags, 0, 0, 0, 0x13);
         step(2);
         return e;
     }
@@ -108,21 +102,7 @@ protected:
 
     std::vector<cEshEm13b*> shells()
     {
-        std::vector<cEshEm13b*> out;
-        for (const auto& child : context().getLayer(cEshWork::kLayer)->getChildren())
-        {
-            if (auto* s = dynamic_cast<cEshEm13b*>(child.get()); s != nullptr && !s->isEndRequested())
-            {
-                out.push_back(s);
-            }
-        }
-        return out;
-    }
-
-    static uint32_t motionOf(cEm13& e)
-    {
-        const IceObjSeq* seq = e.getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0;
+        return live<cEshEm13b>(cEshWork::kLayer);
     }
 };
 

@@ -30,29 +30,16 @@ protected:
         const std::string name = "map0" + std::to_string(n);
         return loadRoom("Patch:" + name + ".stb", name + ".scb");
     }
-
-    template <class T> std::vector<T*> live()
-    {
-        std::vector<T*> out;
-        for (const auto& child : context().getLayer(cEm14::kLayer)->getChildren())
-        {
-            if (auto* w = dynamic_cast<T*>(child.get()); w != nullptr && !w->isEndRequested())
-            {
-                out.push_back(w);
-            }
-        }
-        return out;
-    }
 };
 
 TEST_F(cEm14StageTest, StageFoursFirstRoomHangsASwooperOfEachWindow)
 {
     // The player at the start, the view over the room's middle, all six placements in it.
     ASSERT_TRUE(stage(4, 100.0f, 220.0f));
-    ASSERT_TRUE(runUntil([&] { return live<cEm14>().size() >= 6; }, kEm14StageWait));
+    ASSERT_TRUE(runUntil([&] { return live<cEm14>(cEm14::kLayer).size() >= 6; }, kEm14StageWait));
     step(2);
     std::set<uint32_t> flags;
-    for (cEm14* e : live<cEm14>())
+    for (cEm14* e : live<cEm14>(cEm14::kLayer))
     {
         EXPECT_TRUE(e->isHanging()) << "flags " << e->getFlags();
         flags.insert(e->getFlags());
@@ -64,14 +51,14 @@ TEST_F(cEm14StageTest, StageFivesControllerKeepsALeaperThatLeaps)
 {
     // The view over the controller (x 3500) and the plain leapers of flags 2 and 4 (x 3060 and 3220).
     ASSERT_TRUE(stage(5, 3280.0f, 3280.0f));
-    ASSERT_TRUE(runUntil([&] { return !live<cEm18Controller>().empty(); }, kEm14StageWait));
-    cEm18Controller* controller = live<cEm18Controller>().front();
+    ASSERT_TRUE(runUntil([&] { return !live<cEm18Controller>(cEm14::kLayer).empty(); }, kEm14StageWait));
+    cEm18Controller* controller = live<cEm18Controller>(cEm14::kLayer).front();
     ASSERT_NE(controller->getEnemy(), nullptr);
     IceTSharedPointer<cEm18> leaper(controller->getEnemy());
     // Its sprite set came with the stage's own type list: it leaps, and stays.
     ASSERT_TRUE(runUntil([&] { return leaper->getLeapTimer() > 0.0f; }, 30));
     step(60);
     EXPECT_FALSE(leaper->isEndRequested());
-    EXPECT_EQ(live<cEm18>().size(), 3u) << "the controller's and two plain leapers";
+    EXPECT_EQ(live<cEm18>(cEm14::kLayer).size(), 3u) << "the controller's and two plain leapers";
 }
 } // namespace

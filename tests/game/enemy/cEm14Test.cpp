@@ -43,15 +43,7 @@ protected:
 
     std::vector<cEm14*> swoopers()
     {
-        std::vector<cEm14*> out;
-        for (const auto& child : context().getLayer(cEm14::kLayer)->getChildren())
-        {
-            if (auto* e = dynamic_cast<cEm14*>(child.get()); e != nullptr && !e->isEndRequested())
-            {
-                out.push_back(e);
-            }
-        }
-        return out;
+        return live<cEm14>(cEm14::kLayer);
     }
 
     /// The animator's y displacement of every frame until `frames` have run.

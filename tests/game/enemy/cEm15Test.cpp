@@ -44,36 +44,18 @@ protected:
     }
 
     /// The stand-in player with its feet at (x, y), a body 16 × 32 centred over them.
-    cTestActor* player(float x, float y = kEm15Ground)
-    {
-        cTestActor* p = standInPlayer(x, y);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
-        return p;
-    }
+    cTestActor* player(float x, float y = kEm15Ground) { return bodyPlayer(x, y); }
 
     template <class T> T* shooter(float x, float y, uint8_t flags, uint32_t p1 = 0)
     {
-        auto* e = static_cast<T*>(T::create(IceVector3(x, y, 0.0f), T::kType, flags, p1, 0, 0, 0x15));
-        e->attachToLayer(cEm15::kLayer, nullptr, true);
+        auto* e = makeEnemy<T>(x, y, flags, p1, 0, 0, 0x15);
         step(1);
         return e;
     }
 
     std::vector<cEshEm15*> shells()
     {
-        std::vector<cEshEm15*> out;
-        for (const auto& child : context().getLayer(cEshWork::kLayer)->getChildren())
-        {
-            if (auto* s = dynamic_cast<cEshEm15*>(child.get()); s != nullptr && !s->isEndRequested())
-            {
-                out.push_back(s);
-            }
-        }
-        return out;
+        return live<cEshEm15>(cEshWork::kLayer);
     }
 
     void clearShells()

@@ -53,16 +53,7 @@ protected:
         setUpFamily(rows, {cEm15a::kSpriteSet, cEm15f::kSpriteSet, "EffCmm.osb"}, room, 320.0f, 112.0f);
     }
 
-    cTestActor* player(float x, float y)
-    {
-        cTestActor* p = standInPlayer(x, y);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
-        return p;
-    }
+    cTestActor* player(float x, float y) { return bodyPlayer(x, y); }
 
     template <class T> T* shooter(float x, float y, uint8_t flags)
     {

@@ -68,29 +68,18 @@ protected:
 
     cTestActor* player(float x, int32_t direction, float y = kEm16Floor)
     {
-        cTestActor* p = standInPlayer(x, y);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
+        cTestActor* p = bodyPlayer(x, y);
         p->setDirection(direction);
         return p;
     }
 
     template <class Em = cEm16a> Em* walker(float x, float y, uint8_t flags)
     {
-        auto* e = static_cast<Em*>(Em::create(IceVector3(x, y, 0.0f), Em::kType, flags, 0, 0, 0, 0x16));
-        e->attachToLayer(cEm16::kLayer, nullptr, true);
+        auto* e = makeEnemy<Em>(x, y, flags, 0, 0, 0, 0x16);
         return e;
     }
 
-    static uint32_t motion(cEm16* e)
-    {
-        const IceObjSeq* seq = e->getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0u;
-    }
-    static bool plays(cEm16* e, int32_t index) { return motion(e) == cEm16Names::kMotions[static_cast<size_t>(index)]; }
+    static bool plays(cEm16* e, int32_t index) { return motionOf(e) == cEm16Names::kMotions[static_cast<size_t>(index)]; }
     int32_t landings() const { return soundRequests(cEm16::kSoundLand); }
 };
 } // namespace

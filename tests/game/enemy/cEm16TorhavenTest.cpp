@@ -57,8 +57,7 @@ protected:
         betweenFrames(
             [&]
             {
-                e = static_cast<Em*>(Em::create(IceVector3(x, y, 0.0f), Em::kType, flags, 0, 0, 0, 0x16));
-                e->attachToLayer(cEm16::kLayer, nullptr, true);
+                e = makeEnemy<Em>(x, y, flags, 0, 0, 0, 0x16);
             });
         return e;
     }

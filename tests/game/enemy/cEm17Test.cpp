@@ -87,31 +87,15 @@ protected:
     }
 
     /// The stand-in player, feet at (x, y), a body 16 x 32 over them; it outlives any number of waves.
-    cTestActor* player(float x, float y = kEm17Ground)
-    {
-        cTestActor* p = standInPlayer(x, y);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
-        p->setVital(100000);
-        return p;
-    }
+    cTestActor* player(float x, float y = kEm17Ground) { return bodyPlayer(x, y, 100000); }
 
     template <class T> T* make(uint8_t flags, float x = kEm17X, float y = kEm17Ground)
     {
-        auto* e = static_cast<T*>(T::create(IceVector3(x, y, 0.0f), T::kType, flags, 0, 0, 0, 0x17));
-        e->attachToLayer(cEm17::kLayer, nullptr, true);
+        auto* e = makeEnemy<T>(x, y, flags, 0, 0, 0, 0x17);
         mKeep.emplace_back(e);
         return e;
     }
 
-    static uint32_t motionOf(cEm17* e)
-    {
-        const IceObjSeq* seq = e->getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0;
-    }
     static uint32_t motion(const cEm17* e, int32_t index)
     {
         return e->getRow().motions[static_cast<size_t>(index)];
@@ -119,15 +103,7 @@ protected:
 
     std::vector<cEshEm17*> liveWaves()
     {
-        std::vector<cEshEm17*> out;
-        for (const auto& child : context().getLayer(cEshWork::kLayer)->getChildren())
-        {
-            if (auto* w = dynamic_cast<cEshEm17*>(child.get()); w != nullptr && !w->isEndRequested())
-            {
-                out.push_back(w);
-            }
-        }
-        return out;
+        return live<cEshEm17>(cEshWork::kLayer);
     }
 
     /// Notes every wave, the frame it was first and last seen and when "shell_end" began.

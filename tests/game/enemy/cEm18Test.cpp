@@ -44,23 +44,9 @@ protected:
 
     cEm18* leaper(float x, uint8_t flags, uint32_t p1) { return static_cast<cEm18*>(make(x, flags, p1)); }
 
-    static uint32_t motionOf(cEm18* e)
-    {
-        const IceObjSeq* seq = e->getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0;
-    }
-
     std::vector<cEm18*> leapers()
     {
-        std::vector<cEm18*> out;
-        for (const auto& child : context().getLayer(cEm18::kLayer)->getChildren())
-        {
-            if (auto* e = dynamic_cast<cEm18*>(child.get()); e != nullptr && !e->isEndRequested())
-            {
-                out.push_back(e);
-            }
-        }
-        return out;
+        return live<cEm18>(cEm18::kLayer);
     }
 
     /// The frames (from now) on which a leap began, over `frames` frames: the leap timer is set anew.

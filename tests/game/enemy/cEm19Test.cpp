@@ -63,35 +63,17 @@ protected:
         setUpFamily(rows, {cEm19::kSpriteSet, cEm19::kStrongSpriteSet}, room, kEm19PenMiddle, 112.0f);
     }
 
-    cTestActor* player(float x, float y = kEm19Floor)
-    {
-        cTestActor* p = standInPlayer(x, y);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
-        return p;
-    }
+    cTestActor* player(float x, float y = kEm19Floor) { return bodyPlayer(x, y); }
 
     cEm19* lobber(float x, uint8_t flags, float y = kEm19Floor)
     {
-        auto* e = static_cast<cEm19*>(cEm19::create(IceVector3(x, y, 0.0f), cEm19::kType, flags, 0, 0, 0, 0x19));
-        e->attachToLayer(cEm19::kLayer, nullptr, true);
+        auto* e = makeEnemy<cEm19>(x, y, flags, 0, 0, 0, 0x19);
         return e;
     }
 
     std::vector<cEshEm19*> shells()
     {
-        std::vector<cEshEm19*> out;
-        for (const auto& child : context().getLayer(cEshWork::kLayer)->getChildren())
-        {
-            if (auto* s = dynamic_cast<cEshEm19*>(child.get()); s != nullptr && !s->isEndRequested())
-            {
-                out.push_back(s);
-            }
-        }
-        return out;
+        return live<cEshEm19>(cEshWork::kLayer);
     }
 };
 } // namespace

@@ -37,8 +37,7 @@ TEST_F(cEm19TorhavenTest, HeJumpsOverTheShellsItLobsAtHim)
     betweenFrames(
         [&]
         {
-            lobber = static_cast<cEm19*>(cEm19::create(IceVector3(250.0f, kFloorY, 0.0f), cEm19::kType, 0, 0, 0, 0, 0x19));
-            lobber->attachToLayer(cEm19::kLayer, nullptr, true);
+            lobber = makeEnemy<cEm19>(250.0f, kFloorY, 0, 0, 0, 0, 0x19);
         });
     IceTSharedPointer<cEm19> held(lobber);
     step(2);

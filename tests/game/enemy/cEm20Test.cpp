@@ -51,11 +51,6 @@ protected:
         return e;
     }
 
-    static uint32_t motionOf(cEm20a* e)
-    {
-        const IceObjSeq* seq = e->getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0;
-    }
     static uint32_t motion(int32_t index) { return cEm20Names::kMotions[static_cast<size_t>(index)]; }
 
     std::vector<cEshEm20*> heads(int32_t mode)

@@ -56,30 +56,15 @@ protected:
 
     template <class T> T* make(float x, float y, uint8_t flags, uint32_t p3 = 0)
     {
-        auto* e = static_cast<T*>(T::create(IceVector3(x, y, 0.0f), T::kType, flags, 0, 0, p3, 0x21));
-        e->attachToLayer(cEm21Base::kLayer, nullptr, true);
+        auto* e = makeEnemy<T>(x, y, flags, 0, 0, p3, 0x21);
         return e;
-    }
-
-    static uint32_t motionOf(cEm21Base* e)
-    {
-        const IceObjSeq* seq = e->getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0;
     }
 
     static bool hittable(cEm21Base* e) { return (e->getHitFlags() & cHitWork::kHitActive) != 0; }
 
     std::vector<cEsh21b*> shots()
     {
-        std::vector<cEsh21b*> out;
-        for (const auto& child : context().getLayer(cEshWork::kLayer)->getChildren())
-        {
-            if (auto* s = dynamic_cast<cEsh21b*>(child.get()); s != nullptr && !s->isEndRequested())
-            {
-                out.push_back(s);
-            }
-        }
-        return out;
+        return live<cEsh21b>(cEshWork::kLayer);
     }
 
     /// Steps `frames` frames and answers where each shot of the run burst, in the order they burst.

@@ -51,22 +51,12 @@ protected:
 
     cEm22* neck(float x, float y, uint8_t flags)
     {
-        auto* e = static_cast<cEm22*>(cEm22::create(IceVector3(x, y, 0.0f), cEm22::kType, flags, 0, 0, 0, 0x22));
-        e->attachToLayer(cEm22::kLayer, nullptr, true);
+        auto* e = makeEnemy<cEm22>(x, y, flags, 0, 0, 0, 0x22);
         return e;
     }
 
     /// The stand-in player, its body 16 × 32 over its feet at (x, y).
-    cTestActor* player(float x, float y = kEm22GroundTop)
-    {
-        cTestActor* p = standInPlayer(x, y);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
-        return p;
-    }
+    cTestActor* player(float x, float y = kEm22GroundTop) { return bodyPlayer(x, y); }
 
     /// Steps until the neck has fully risen; false when it does not within `limit` frames.
     bool untilRisen(cEm22* e, int32_t limit = 120)
@@ -76,15 +66,7 @@ protected:
 
     std::vector<cEsh22*> shots()
     {
-        std::vector<cEsh22*> out;
-        for (const auto& child : context().getLayer(cEshWork::kLayer)->getChildren())
-        {
-            if (auto* s = dynamic_cast<cEsh22*>(child.get()); s != nullptr && !s->isEndRequested())
-            {
-                out.push_back(s);
-            }
-        }
-        return out;
+        return live<cEsh22>(cEshWork::kLayer);
     }
 
     int32_t liveEffects()
@@ -99,11 +81,6 @@ protected:
     }
 
     static bool isLinked(const IceObjAdjust* body) { return body != nullptr && body->getNext() != body; }
-    static uint32_t motionOf(iEm22Parts* part)
-    {
-        const IceObjSeq* seq = part->getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0;
-    }
 
     cActWork::ItemFactory mItemFactory = nullptr;
 };

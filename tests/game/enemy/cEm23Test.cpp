@@ -36,28 +36,13 @@ protected:
 
     cEm23* sleeper(uint8_t flags, float x = kEm23X, float y = kEm23Y)
     {
-        auto* e = static_cast<cEm23*>(cEm23::create(IceVector3(x, y, 0.0f), cEm23::kType, flags, 0, 0, 0, 0x23));
-        e->attachToLayer(cEm23::kLayer, nullptr, true);
+        auto* e = makeEnemy<cEm23>(x, y, flags, 0, 0, 0, 0x23);
         return e;
-    }
-
-    static uint32_t motionOf(cEm23* e)
-    {
-        const IceObjSeq* seq = e->getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0;
     }
 
     std::vector<cEsh23*> liveShots()
     {
-        std::vector<cEsh23*> out;
-        for (const auto& child : context().getLayer(cEshWork::kLayer)->getChildren())
-        {
-            if (auto* s = dynamic_cast<cEsh23*>(child.get()); s != nullptr && !s->isEndRequested())
-            {
-                out.push_back(s);
-            }
-        }
-        return out;
+        return live<cEsh23>(cEshWork::kLayer);
     }
 
     /// A player near enough to open it; steps until its first ring is out (its entry frame).

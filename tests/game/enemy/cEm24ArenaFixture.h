@@ -108,12 +108,6 @@ protected:
         return stepUntil([&] { return enemy->isActive(); }, limit);
     }
 
-    static uint32_t motionOf(TitleUtil::cObjSeq& seq)
-    {
-        const IceObjSeq* s = seq.getObjSeq();
-        return s != nullptr ? s->getCurrentHash() : 0;
-    }
-
     static bool isDemo() { return cPlWork::isDemoControl(cPlWork::getPlayerLink()); }
     static IceVector3 playerMiddle() { return cPlWork::getPositionAt(cPlWork::getPlayerLink(), 0.0f); }
 };

@@ -46,21 +46,14 @@ protected:
     /// The stand-in player, its body 16 × 32 standing on (x, y).
     cTestActor* player(float x, float y = kEm25Ground)
     {
-        cTestActor* p = standInPlayer(x, y);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
+        cTestActor* p = bodyPlayer(x, y, 100000);
         p->setPrevPos(p->getPos());
-        p->setVital(100000);
         return p;
     }
 
     template <class T> T* make(uint8_t flags, float x, float y)
     {
-        auto* e = static_cast<T*>(T::create(IceVector3(x, y, 0.0f), T::kType, flags, 0, 0, 0, 0x25));
-        e->attachToLayer(cEm25Base::kLayer, nullptr, true);
+        auto* e = makeEnemy<T>(x, y, flags, 0, 0, 0, 0x25);
         mKeep.emplace_back(e);
         return e;
     }
@@ -69,15 +62,7 @@ protected:
 
     std::vector<cEsh25c*> shots()
     {
-        std::vector<cEsh25c*> out;
-        for (const auto& child : context().getLayer(cEshWork::kLayer)->getChildren())
-        {
-            if (auto* s = dynamic_cast<cEsh25c*>(child.get()); s != nullptr && !s->isEndRequested())
-            {
-                out.push_back(s);
-            }
-        }
-        return out;
+        return live<cEsh25c>(cEshWork::kLayer);
     }
 
     cEsh25c* shotAt(const IceVector3& position)
@@ -86,12 +71,6 @@ protected:
         betweenFrames([&] { shot = cEsh25c::create(position, 0x25); });
         mShots.emplace_back(shot);
         return shot;
-    }
-
-    static uint32_t shotMotion(const cEsh25c* s)
-    {
-        const IceObjSeq* seq = s->getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0u;
     }
 
     std::vector<IceTSharedPointer<cEm25Base>> mKeep;
@@ -307,7 +286,7 @@ TEST_F(cEm25Test, TheShotFliesAtAnAirbornePlayerAndAheadOfARunningOne)
     const IceVector3 before = s->getPos();
     step(10);
     EXPECT_NEAR((s->getPos() - before).x, 20.0f * d.x / length, 0.01f);
-    EXPECT_EQ(shotMotion(s), cEm25Names::kShell);
+    EXPECT_EQ(motionOf(s), cEm25Names::kShell);
 }
 
 TEST_F(cEm25Test, TheShotBurstsOnceAtItsFirstContactOrAtOnceWithNothingToAimAt)
@@ -317,7 +296,7 @@ TEST_F(cEm25Test, TheShotBurstsOnceAtItsFirstContactOrAtOnceWithNothingToAimAt)
     p->setOnGroundFlag(0);
     cEsh25c* still = shotAt(p->getPos() + IceVector3(0.0f, 16.0f, 0.0f));
     step(2);
-    EXPECT_EQ(shotMotion(still), cEm25Names::kShellend);
+    EXPECT_EQ(motionOf(still), cEm25Names::kShellend);
     EXPECT_TRUE(still->isDisappearing());
     ASSERT_TRUE(stepUntil([&] { return still->isEndRequested(); }, 20));
     EXPECT_TRUE(still->isFinished());
@@ -325,11 +304,11 @@ TEST_F(cEm25Test, TheShotBurstsOnceAtItsFirstContactOrAtOnceWithNothingToAimAt)
     const int32_t before = soundRequests(cEsh25c::kSoundBurst);
     cEsh25c* s = shotAt(IceVector3(200.0f, 150.0f, 0.0f));
     step(2);
-    EXPECT_EQ(shotMotion(s), cEm25Names::kShell);
+    EXPECT_EQ(motionOf(s), cEm25Names::kShell);
     cHitInjector::hit(*s, 2);
     cHitInjector::hit(*s, 2);
     step(1);
-    EXPECT_EQ(shotMotion(s), cEm25Names::kShellend);
+    EXPECT_EQ(motionOf(s), cEm25Names::kShellend);
     step(3);
     cHitInjector::hit(*s, 2);
     step(1);

@@ -59,31 +59,15 @@ protected:
     }
 
     /// The stand-in player, feet at (x, y), a body 16 x 32 over them.
-    cTestActor* player(float x, float y = kEm26Ground)
-    {
-        cTestActor* p = standInPlayer(x, y);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
-        p->setVital(100000);
-        return p;
-    }
+    cTestActor* player(float x, float y = kEm26Ground) { return bodyPlayer(x, y, 100000); }
 
     template <class T> T* make(uint8_t flags, float x = kEm26X, float y = kEm26Ground)
     {
-        auto* e = static_cast<T*>(T::create(IceVector3(x, y, 0.0f), T::kType, flags, 0, 0, 0, 0x26));
-        e->attachToLayer(cEm26Base::kLayer, nullptr, true);
+        auto* e = makeEnemy<T>(x, y, flags, 0, 0, 0, 0x26);
         mKeep.emplace_back(e);
         return e;
     }
 
-    static uint32_t motionOf(cEm26Base* e)
-    {
-        const IceObjSeq* seq = e->getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0;
-    }
     static uint32_t motion(int32_t index) { return cEm26Names::kMotions[static_cast<size_t>(index)]; }
     static bool hittable(cEm26Base* e) { return (e->getHitFlags() & cHitWork::kHitActive) != 0; }
 

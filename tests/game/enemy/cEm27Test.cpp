@@ -43,22 +43,11 @@ protected:
         cEmFamilyRoom::TearDown();
     }
 
-    cTestActor* player(float x, float y = kEm27Ground)
-    {
-        cTestActor* p = standInPlayer(x, y);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
-        p->setVital(100000);
-        return p;
-    }
+    cTestActor* player(float x, float y = kEm27Ground) { return bodyPlayer(x, y, 100000); }
 
     template <class T> T* make(uint8_t flags, float x = kEm27X)
     {
-        auto* e = static_cast<T*>(T::create(IceVector3(x, kEm27Ground, 0.0f), T::kType, flags, 0, 0, 0, 0x27));
-        e->attachToLayer(cEm27::kLayer, nullptr, true);
+        auto* e = makeEnemy<T>(x, kEm27Ground, flags, 0, 0, 0, 0x27);
         mKeep.emplace_back(e);
         return e;
     }
@@ -87,11 +76,6 @@ protected:
         }
     }
 
-    static uint32_t motionOf(cEm27* e)
-    {
-        const IceObjSeq* seq = e->getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0;
-    }
     static bool hittable(cHitWork* w) { return (w->getHitFlags() & cHitWork::kHitActive) != 0; }
 
     /// Steps until `e` plays `name`; the frames it took, or −1 past `limit`.

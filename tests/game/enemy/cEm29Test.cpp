@@ -43,15 +43,8 @@ protected:
 
     cEm29* walker(float x, uint8_t flags)
     {
-        auto* e = static_cast<cEm29*>(cEm29::create(IceVector3(x, kEm29Ground, 0.0f), cEm29::kType, flags, 0, 0, 0, 0x29));
-        e->attachToLayer(cEm29::kLayer, nullptr, true);
+        auto* e = makeEnemy<cEm29>(x, kEm29Ground, flags, 0, 0, 0, 0x29);
         return e;
-    }
-
-    static uint32_t motionOf(cEm29* e)
-    {
-        const IceObjSeq* seq = e->getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0;
     }
 
     static uint32_t motion(int32_t index) { return cEm29Names::kMotions[static_cast<size_t>(index)]; }

@@ -42,22 +42,11 @@ protected:
         cEmFamilyRoom::TearDown();
     }
 
-    cTestActor* player(float x, float y = kEm30Ground)
-    {
-        cTestActor* p = standInPlayer(x, y);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
-        p->setVital(100000);
-        return p;
-    }
+    cTestActor* player(float x, float y = kEm30Ground) { return bodyPlayer(x, y, 100000); }
 
     template <class T> T* make(float x = kEm30X, float y = kEm30Y)
     {
-        auto* e = static_cast<T*>(T::create(IceVector3(x, y, 0.0f), T::kType, 0, 0, 0, 0, 0x30));
-        e->attachToLayer(cEm30a::kLayer, nullptr, true);
+        auto* e = makeEnemy<T>(x, y, 0, 0, 0, 0, 0x30);
         mKeep.emplace_back(e);
         return e;
     }
@@ -79,15 +68,7 @@ protected:
 
     std::vector<cEshEm30a*> shells()
     {
-        std::vector<cEshEm30a*> out;
-        for (const auto& child : context().getLayer(cEshWork::kLayer)->getChildren())
-        {
-            if (auto* s = dynamic_cast<cEshEm30a*>(child.get()); s != nullptr && !s->isEndRequested())
-            {
-                out.push_back(s);
-            }
-        }
-        return out;
+        return live<cEshEm30a>(cEshWork::kLayer);
     }
 
     std::vector<IceTSharedPointer<cEm30a>> mKeep;

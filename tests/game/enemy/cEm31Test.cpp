@@ -47,22 +47,11 @@ protected:
         cEmFamilyRoom::TearDown();
     }
 
-    cTestActor* player(float x, float y = kEm31Ground)
-    {
-        cTestActor* p = standInPlayer(x, y);
-        cHitWork::MoveBody body;
-        body.width = 16.0f;
-        body.height = 32.0f;
-        p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
-        p->setVital(100000);
-        return p;
-    }
+    cTestActor* player(float x, float y = kEm31Ground) { return bodyPlayer(x, y, 100000); }
 
     template <class T> T* make(float x = kEm31X, float y = kEm31Ground)
     {
-        auto* e = static_cast<T*>(T::create(IceVector3(x, y, 0.0f), T::kType, 0, 0, 0, 0, 0x31));
-        e->attachToLayer(cEm31::kLayer, nullptr, true);
+        auto* e = makeEnemy<T>(x, y, 0, 0, 0, 0, 0x31);
         mKeep.emplace_back(e);
         return e;
     }
@@ -86,12 +75,6 @@ protected:
                 }
             }
         }
-    }
-
-    static uint32_t motionOf(cEm31* e)
-    {
-        const IceObjSeq* seq = e->getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0;
     }
 
     /// Debris pieces of the throwers' own ("fragment1"-"fragment4") under the effect layer.

@@ -46,8 +46,7 @@ protected:
         betweenFrames(
             [&]
             {
-                enemy = static_cast<T*>(T::create(IceVector3(x, kFloorY, 0.0f), T::kType, flags, 0, 0, 0, 0x31));
-                enemy->attachToLayer(cEm31::kLayer, nullptr, true);
+                enemy = makeEnemy<T>(x, kFloorY, flags, 0, 0, 0, 0x31);
             });
         return enemy;
     }

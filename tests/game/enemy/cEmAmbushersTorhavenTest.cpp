@@ -47,16 +47,9 @@ protected:
         betweenFrames(
             [&]
             {
-                e = static_cast<T*>(T::create(IceVector3(x, y, 0.0f), T::kType, flags, 0, 0, 0, 0x21));
-                e->attachToLayer(T::kLayer, nullptr, true);
+                e = makeEnemy<T>(x, y, flags, 0, 0, 0, 0x21);
             });
         return e;
-    }
-
-    static uint32_t motionOf(TitleUtil::cObjSeq& seq)
-    {
-        const IceObjSeq* s = seq.getObjSeq();
-        return s != nullptr ? s->getCurrentHash() : 0;
     }
 };
 

@@ -74,8 +74,7 @@ protected:
 
     template <class T> T* character(float x = kCharX, float y = kGroundTop)
     {
-        auto* w = static_cast<T*>(T::create(IceVector3(x, y, 0.0f), T::kType, 0, 0, 0, 0, 0x1234u));
-        w->attachToLayer(cEmDemoBase::kLayer, nullptr, true);
+        auto* w = makeEnemy<T>(x, y, 0, 0, 0, 0, 0x1234u);
         return w;
     }
     cEmDemoBase* make(int32_t which, float x = kCharX)

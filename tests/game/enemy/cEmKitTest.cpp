@@ -400,6 +400,29 @@ TEST_F(cEmKitTest, RemovedBeyondFourHundredByTwoHundredFortyFromTheCamera)
     step(1);
 }
 
+TEST_F(cEmKitTest, TheFixturesReadersSeeTheLiveEnemiesTheirMotionsAndTheStandInsBody)
+{
+    cTestEnemy* first = enemy(240.0f);
+    cTestEnemy* second = enemy(400.0f);
+    // Before its first frame an enemy holds no sequence.
+    EXPECT_EQ(motionOf(first), 0u);
+    step(1);
+    EXPECT_EQ(live<cTestEnemy>(6), (std::vector<cTestEnemy*>{first, second}));
+    EXPECT_TRUE(live<cTestEnemy>(7).empty());
+    EXPECT_EQ(motionOf(first), kStand);
+    EXPECT_EQ(motionOf(*second), kStand);
+    EXPECT_EQ(motionOf(first->getObjSeq()), kStand);
+    first->requestEnd();
+    EXPECT_EQ(live<cTestEnemy>(6), std::vector<cTestEnemy*>{second});
+
+    cTestActor* p = bodyPlayer(100.0f, kGround, 5, 24.0f);
+    EXPECT_FLOAT_EQ(p->getMoveBody().width, 16.0f);
+    EXPECT_FLOAT_EQ(p->getMoveBody().height, 24.0f);
+    EXPECT_EQ(p->getCenterOffset(), IceVector3(0.0f, 12.0f, 0.0f));
+    EXPECT_EQ(p->getVital(), 5);
+    EXPECT_EQ(p->getPos(), IceVector3(100.0f, kGround, 0.0f));
+}
+
 TEST_F(cEmKitTest, PlayerGeometryAtItsEdgesAndWithoutAPlayer)
 {
     float d = 7.0f;

@@ -2,7 +2,7 @@
 
 // Rooms for the enemy tests. cEmFamilyRoom: a room runner with an enemy family's rows registered and its
 // sprite sets loaded, the kit's logged keys forgotten, and the application's draws predictable, with a
-// stand-in player of a 16 × 32 body (bodyPlayer) and an enemy maker (makeEnemy).
+// stand-in player of a 16 × 32 body (bodyPlayer); the runner gives the enemy maker (makeEnemy).
 // cEmRoomTest: a flat room 40 chips wide and 12 high, the bottom row solid (ground top at y 16) but for a
 // pit over columns 30-33, the camera pinned over its middle, the test enemy's rows registered and its
 // sprite set loaded, and a player stand-in that the tests move.
@@ -80,32 +80,22 @@ protected:
     /// works will draw.
     static IceRand predictDraws() { return sApplication::instance()->getRand(); }
 
-    /// The stand-in player (runner's standInPlayer) with a body 16 × 32 over its feet at (x, y), its centre
-    /// 16 up; its vital set to `vital` unless that is negative (the runner makes it with 12).
-    cTestActor* bodyPlayer(float x, float y, int32_t vital = -1)
+    /// The stand-in player (runner's standInPlayer) with a body 16 wide and `height` high over its feet at
+    /// (x, y), its centre half that up; its vital set to `vital` unless that is negative (the runner makes it
+    /// with 12).
+    cTestActor* bodyPlayer(float x, float y, int32_t vital = -1, float height = 32.0f)
     {
         cTestActor* p = standInPlayer(x, y);
         cHitWork::MoveBody body;
         body.width = 16.0f;
-        body.height = 32.0f;
+        body.height = height;
         p->setMoveBody(body);
-        p->setCenterOffset(IceVector3(0.0f, 16.0f, 0.0f));
+        p->setCenterOffset(IceVector3(0.0f, height * 0.5f, 0.0f));
         if (vital >= 0)
         {
             p->setVital(vital);
         }
         return p;
-    }
-
-    /// An enemy of row class T made by its factory at (x, y) with the placement's values and attached under
-    /// T::kLayer, as the set layer makes it; its first frame is the next one.
-    template <class T>
-    T* makeEnemy(float x, float y, uint8_t flags, uint32_t p1 = 0, uint32_t p2 = 0, uint32_t p3 = 0,
-                 uint32_t layerHash = 0x55)
-    {
-        auto* e = static_cast<T*>(T::create(IceVector3(x, y, 0.0f), T::kType, flags, p1, p2, p3, layerHash));
-        e->attachToLayer(T::kLayer, nullptr, true);
-        return e;
     }
 
     /// Attaches each of `bare` (enemies whose sprite sets the data lack) under scene layer `layer` and steps
@@ -173,14 +163,6 @@ protected:
     /// The test enemies under the enemy layer.
     std::vector<cTestEnemy*> enemies()
     {
-        std::vector<cTestEnemy*> out;
-        for (const auto& child : context().getLayer(6)->getChildren())
-        {
-            if (auto* e = dynamic_cast<cTestEnemy*>(child.get()); e != nullptr && !e->isEndRequested())
-            {
-                out.push_back(e);
-            }
-        }
-        return out;
+        return live<cTestEnemy>(6);
     }
 };

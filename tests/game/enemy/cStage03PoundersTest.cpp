@@ -22,19 +22,6 @@ constexpr float kStage03PounderX = 3100.0f;
 class cStage03PoundersTest : public cEmFamilyRoom
 {
 protected:
-    template <class T> std::vector<T*> live(int32_t layer)
-    {
-        std::vector<T*> out;
-        for (const auto& child : context().getLayer(layer)->getChildren())
-        {
-            if (auto* e = dynamic_cast<T*>(child.get()); e != nullptr && !e->isEndRequested())
-            {
-                out.push_back(e);
-            }
-        }
-        return out;
-    }
-
     /// Stage 3's placements and map, the stand-in player 140 west of `pounderX` (within its reach, 176) and
     /// the camera on him; the pounder of class T placed there, once the set layer made it.
     template <class T> T* stageThreePounder(float pounderX, float cameraX)

@@ -32,12 +32,6 @@ protected:
         }
         return nullptr;
     }
-
-    static uint32_t motionOf(cEmCommonBaseWork* e)
-    {
-        const IceObjSeq* seq = e->getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0;
-    }
 };
 
 TEST_F(cStage07ThrowersJumpersTest, RowTwosJumpersStandInRoomFourAndRowFourteensThrowersThrow)

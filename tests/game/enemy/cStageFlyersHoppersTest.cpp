@@ -27,20 +27,6 @@ protected:
         const std::string name = "map0" + std::to_string(n);
         return loadRoom("Patch:" + name + ".stb", name + ".scb");
     }
-
-    /// Live works of class T under the enemy layer.
-    template <class T> std::vector<T*> live()
-    {
-        std::vector<T*> out;
-        for (const auto& child : context().getLayer(cEm06::kLayer)->getChildren())
-        {
-            if (auto* w = dynamic_cast<T*>(child.get()); w != nullptr && !w->isEndRequested())
-            {
-                out.push_back(w);
-            }
-        }
-        return out;
-    }
 };
 
 TEST_F(cStageFlyersHoppersTest, StageTwosHomingFlyersComeOutAndItsGeneratorSendsMore)
@@ -52,14 +38,14 @@ TEST_F(cStageFlyersHoppersTest, StageTwosHomingFlyersComeOutAndItsGeneratorSends
         [&]
         {
             int32_t shown = 0;
-            for (cEm06a* e : live<cEm06a>())
+            for (cEm06a* e : live<cEm06a>(cEm06::kLayer))
             {
                 shown += e->getOwnVisible() ? 1 : 0;
             }
             return shown >= 2;
         },
         60));
-    EXPECT_FALSE(live<cEm06b>().empty());
+    EXPECT_FALSE(live<cEm06b>(cEm06::kLayer).empty());
 }
 
 TEST_F(cStageFlyersHoppersTest, StageTwosLargerFlyersComeOutAtTheCorridorsEastEndAndTheirGeneratorsSendMore)
@@ -69,15 +55,15 @@ TEST_F(cStageFlyersHoppersTest, StageTwosLargerFlyersComeOutAtTheCorridorsEastEn
     ASSERT_TRUE(runUntil(
         [&]
         {
-            const auto c = live<cEm06c>();
-            const auto d = live<cEm06d>();
+            const auto c = live<cEm06c>(cEm06::kLayer);
+            const auto d = live<cEm06d>(cEm06::kLayer);
             return c.size() == 1 && d.size() == 1 && c.front()->getOwnVisible() && d.front()->getOwnVisible();
         },
         90));
     // Between the two generators over the raised floor, each sends one of its own.
     (void)standInPlayer(4900.0f, 336.0f);
     lookAt(4900.0f, 400.0f);
-    EXPECT_TRUE(runUntil([&] { return live<cEm06c>().size() >= 2 && live<cEm06d>().size() >= 2; }, 300));
+    EXPECT_TRUE(runUntil([&] { return live<cEm06c>(cEm06::kLayer).size() >= 2 && live<cEm06d>(cEm06::kLayer).size() >= 2; }, 300));
 }
 
 TEST_F(cStageFlyersHoppersTest, StageThreesGeneratorsSendWaveFlyersAtThePlayer)
@@ -105,7 +91,7 @@ TEST_F(cStageFlyersHoppersTest, StageThreesGeneratorsSendWaveFlyersAtThePlayer)
         // The generator's flyer, sent ahead of the player (a placed one may stand behind him).
         const auto sent = [&]() -> cEm08*
         {
-            for (cEm08* e : live<cEm08>())
+            for (cEm08* e : live<cEm08>(cEm06::kLayer))
             {
                 if (c.sent(e) && e->getPos().x > c.x)
                 {
@@ -126,8 +112,8 @@ TEST_F(cStageFlyersHoppersTest, StageFoursHoppersWakeAndACarrierFliesOverTheOpen
 {
     ASSERT_TRUE(stage(4, 880.0f, 1712.0f));
     // The set layer makes what lies near the camera once the sprite sets are in.
-    ASSERT_TRUE(runUntil([&] { return !live<cEm11a>().empty(); }, 60));
-    cEm11a* hopper = live<cEm11a>().front();
+    ASSERT_TRUE(runUntil([&] { return !live<cEm11a>(cEm06::kLayer).empty(); }, 60));
+    cEm11a* hopper = live<cEm11a>(cEm06::kLayer).front();
     EXPECT_FLOAT_EQ(hopper->getPos().y, 1728.0f) << "on the higher floor east of the pit";
     const uint32_t hop = cEm11Names::kMotions[cEm11::kMotionJumpUp];
     ASSERT_TRUE(runUntil(
@@ -141,7 +127,7 @@ TEST_F(cStageFlyersHoppersTest, StageFoursHoppersWakeAndACarrierFliesOverTheOpen
     lookAt(1330.0f, 1776.0f);
     // The generators are made as the camera comes near them, their sets loaded first; the player already in
     // their area, the first carrier comes at once.
-    ASSERT_TRUE(runUntil([&] { return !live<cEm12>().empty(); }, 60));
-    EXPECT_GT(live<cEm12>().front()->getPos().y, 1712.0f + 64.0f);
+    ASSERT_TRUE(runUntil([&] { return !live<cEm12>(cEm06::kLayer).empty(); }, 60));
+    EXPECT_GT(live<cEm12>(cEm06::kLayer).front()->getPos().y, 1712.0f + 64.0f);
 }
 } // namespace

@@ -40,15 +40,7 @@ class cStagePacersSwimmersTest : public cRoomRunner
 protected:
     template <class T> std::vector<T*> onEnemyLayer()
     {
-        std::vector<T*> out;
-        for (const auto& child : context().getLayer(6)->getChildren())
-        {
-            if (auto* e = dynamic_cast<T*>(child.get()); e != nullptr && !e->isEndRequested())
-            {
-                out.push_back(e);
-            }
-        }
-        return out;
+        return live<T>(6);
     }
 };
 

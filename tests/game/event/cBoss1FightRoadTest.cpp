@@ -13,7 +13,7 @@
 #include "game/framework/sGameManager.h"
 #include "game/player/cPlBase.h"
 #include "tests/game/support/cRoadRunner.h"
-#include "tests/game/support/cFightScript.h"
+#include "tests/game/support/cBs01FightScript.h"
 #include "tests/game/support/cShownWorks.h"
 #include "tests/game/support/cStageOneRoad.h"
 #include "tests/game/support/cStartPoint.h"

@@ -48,11 +48,6 @@ protected:
 
     cGmk29* block(float x, float y, uint8_t colour) { return place<cGmk29>({x, y, 0.0f}, colour); }
 
-    static uint32_t motionOf(cGmk29& b)
-    {
-        const IceObjSeq* seq = b.getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0;
-    }
     static float motionTime(cGmk29& b)
     {
         const IceObjSeq::IcePlayer* player = b.getObjSeq().getPlayer();

@@ -51,12 +51,6 @@ protected:
         return e;
     }
 
-    static uint32_t motionOf(cEmCommonBaseWork* e)
-    {
-        const IceObjSeq* seq = e->getObjSeq().getObjSeq();
-        return seq != nullptr ? seq->getCurrentHash() : 0;
-    }
-
     int32_t life() { return record().getMember(cPlBase::kCharTorhaven).life; }
 
     std::vector<IceTSharedPointer<cEmCommonBaseWork>> mEnemies;

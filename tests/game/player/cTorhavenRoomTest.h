@@ -84,19 +84,6 @@ protected:
         return enemy;
     }
 
-    /// Live works of type T under scene layer `layer`.
-    template <class T> std::vector<T*> live(int32_t layer)
-    {
-        std::vector<T*> out;
-        for (const auto& child : context().getLayer(layer)->getChildren())
-        {
-            if (auto* w = dynamic_cast<T*>(child.get()); w != nullptr && !w->isEndRequested())
-            {
-                out.push_back(w);
-            }
-        }
-        return out;
-    }
     std::vector<cPshTor*> shots() { return live<cPshTor>(cPshWork::kLayer); }
     std::vector<cEffPlTor*> effects() { return live<cEffPlTor>(cEffWork::kLayer); }
     std::vector<cEffPlTor*> effects(int32_t kind)

@@ -29,6 +29,7 @@
 #include "engine/world/IceSSetEng.h"
 #include "tests/game/support/cBossTestKit.h"
 #include "tests/game/support/cRoomRunner.h"
+#include "tests/game/support/cShownWorks.h"
 
 #include <cstdint>
 #include <functional>
@@ -135,19 +136,12 @@ protected:
     /// spawned or once it asked to go.
     template <class T> T* findBoss()
     {
-        auto* layer = context().getLayer(static_cast<int32_t>(mSetup.row.layer));
-        if (layer == nullptr)
-        {
-            return nullptr;
-        }
-        for (const auto& child : layer->getChildren())
-        {
-            if (auto* b = dynamic_cast<T*>(child.get()); b != nullptr && !b->isEndRequested())
-            {
-                return b;
-            }
-        }
-        return nullptr;
+        return cShownWorks::findOnLayer<T>(&context(), static_cast<int32_t>(mSetup.row.layer));
+    }
+    /// Gone: destroyed, or asked to go.
+    template <class T> static bool gone(const IceWeakLink<T>& w)
+    {
+        return w.get() == nullptr || w.get()->isEndRequested();
     }
     /// The runner's player stand-in (standInPlayer) at (x, y), y the floor's top when not given.
     cTestActor* player(float x, std::optional<float> y = std::nullopt);

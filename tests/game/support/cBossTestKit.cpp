@@ -16,19 +16,10 @@
 #include <cstdio>
 #include <set>
 #include <sstream>
+#include <type_traits>
 
 namespace
 {
-cEventBase* makeResponder(const cSceneStageParams& params)
-{
-    return new cBossResponder(params);
-}
-
-cEventBase* makeEvent08Responder(const cSceneStageParams& params)
-{
-    return new cEvent08Responder(params);
-}
-
 /// The scene layers whose works the journal follows: bosses and enemies, shots, effects, the flash masks.
 constexpr int32_t kWatchedLayers[] = {6, 7, 8, 19};
 
@@ -88,15 +79,20 @@ void cBossAnswers::soulOut(cStageEvent& event)
     event.setBossState(cStageEvent::kBossSoulOutDone);
 }
 
-// ---- cBossResponder ----
+// ---- cBossResponderOf ----
 
-cBossResponder::cBossResponder(const cSceneStageParams& params) : cEventBase(params)
+template <class Event> cBossResponderOf<Event>::cBossResponderOf(const cSceneStageParams& params) : Event(params)
 {
+    if constexpr (!std::is_same_v<Event, cEventBase>)
+    {
+        // The stage's own loop would build its stage; the room is the test's.
+        this->killTaskGroup(cEventBase::kGroupSequence);
+    }
     sCurrent = this;
-    launchCoroutine(&cBossResponder::respond, new IceCoArgs, kGroupSequence);
+    this->launchCoroutine(&cBossResponderOf::respond, new IceCoArgs, cEventBase::kGroupSequence);
 }
 
-cBossResponder::~cBossResponder()
+template <class Event> cBossResponderOf<Event>::~cBossResponderOf()
 {
     if (sCurrent == this)
     {
@@ -104,22 +100,27 @@ cBossResponder::~cBossResponder()
     }
 }
 
-void cBossResponder::install()
+template <class Event> cEventBase* cBossResponderOf<Event>::make(const cSceneStageParams& params)
 {
-    cRoomRunner::setEventFactory(&makeResponder);
+    return new cBossResponderOf(params);
 }
 
-void cBossResponder::uninstall()
+template <class Event> void cBossResponderOf<Event>::install()
+{
+    cRoomRunner::setEventFactory(&make);
+}
+
+template <class Event> void cBossResponderOf<Event>::uninstall()
 {
     cRoomRunner::setEventFactory(nullptr);
 }
 
-void cBossResponder::startBossDeadDemoSoulOut()
+template <class Event> void cBossResponderOf<Event>::startBossDeadDemoSoulOut()
 {
     soulOut(*this);
 }
 
-bool cBossResponder::respond(IceContext& ctx, IceContext::Stack& st)
+template <class Event> bool cBossResponderOf<Event>::respond(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
@@ -133,52 +134,8 @@ bool cBossResponder::respond(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
-// ---- cEvent08Responder ----
-
-cEvent08Responder::cEvent08Responder(const cSceneStageParams& params) : cEvent08(params)
-{
-    // The stage's own loop would build stage 8; the room is the test's.
-    killTaskGroup(kGroupSequence);
-    sCurrent = this;
-    launchCoroutine(&cEvent08Responder::respond, new IceCoArgs, kGroupSequence);
-}
-
-cEvent08Responder::~cEvent08Responder()
-{
-    if (sCurrent == this)
-    {
-        sCurrent = nullptr;
-    }
-}
-
-void cEvent08Responder::install()
-{
-    cRoomRunner::setEventFactory(&makeEvent08Responder);
-}
-
-void cEvent08Responder::uninstall()
-{
-    cRoomRunner::setEventFactory(nullptr);
-}
-
-void cEvent08Responder::startBossDeadDemoSoulOut()
-{
-    soulOut(*this);
-}
-
-bool cEvent08Responder::respond(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        answer(*this);
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
-}
+template class cBossResponderOf<cEventBase>;
+template class cBossResponderOf<cEvent08>;
 
 // ---- cBossJournal ----
 

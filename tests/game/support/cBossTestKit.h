@@ -56,48 +56,41 @@ private:
     int32_t mSeen = INT32_MIN;
 };
 
-/// A plain stage event that answers the boss hand-shake (cBossAnswers). Install it before the runner starts
-/// the game.
-class cBossResponder : public cEventBase, public cBossAnswers
+/// A stage event of class `Event` that answers the boss hand-shake (cBossAnswers) and runs no stage loop of
+/// its own. Install it before the runner starts the game: the plain form (cBossResponder) makes the runner's
+/// stage scenes play it from then on; uninstall goes back to the plain event. The stage-8 form
+/// (cEvent08Responder) is a cEvent08, so the bosses that look for one find it and play its room cues on the
+/// room's map; install it after the room's kit has installed the plain one (cBossRoom::beforeStart).
+template <class Event> class cBossResponderOf : public Event, public cBossAnswers
 {
 public:
-    explicit cBossResponder(const cSceneStageParams& params);
-    ~cBossResponder() override;
+    // The task's own names, which a base that depends on `Event` does not bring into scope.
+    using IceContext = IceTask::IceContext;
+    using IceCoArgs = IceTask::IceCoArgs;
+    using IceCoLocal = IceTask::IceCoLocal;
 
-    /// Makes the runner's stage scenes play this event from now on; uninstall goes back to the plain one.
+    explicit cBossResponderOf(const cSceneStageParams& params);
+    ~cBossResponderOf() override;
+
     static void install();
     static void uninstall();
     /// The live responder; null when none.
-    static cBossResponder* current() { return sCurrent; }
+    static cBossResponderOf* current() { return sCurrent; }
 
     void startBossDeadDemoSoulOut() override;
 
     bool respond(IceContext& ctx, IceContext::Stack& st);
 
 private:
-    static inline cBossResponder* sCurrent = nullptr;
+    static cEventBase* make(const cSceneStageParams& params);
+
+    static inline cBossResponderOf* sCurrent = nullptr;
 };
 
-/// The stage-8 event's form of the responder: a cEvent08 (so the bosses that look for one find it, and play
-/// its room cues on the room's map) whose stage loop never runs; it only answers (cBossAnswers). Install it
-/// after the room's kit has installed the plain one (cBossRoom::beforeStart).
-class cEvent08Responder : public cEvent08, public cBossAnswers
-{
-public:
-    explicit cEvent08Responder(const cSceneStageParams& params);
-    ~cEvent08Responder() override;
-
-    static void install();
-    static void uninstall();
-    static cEvent08Responder* current() { return sCurrent; }
-
-    void startBossDeadDemoSoulOut() override;
-
-    bool respond(IceContext& ctx, IceContext::Stack& st);
-
-private:
-    static inline cEvent08Responder* sCurrent = nullptr;
-};
+using cBossResponder = cBossResponderOf<cEventBase>;
+using cEvent08Responder = cBossResponderOf<cEvent08>;
+extern template class cBossResponderOf<cEventBase>;
+extern template class cBossResponderOf<cEvent08>;
 
 /// What a boss did, by frame: the motions played (by name), sounds, camera shakes, the screen masks' colour,
 /// the boss-battle state as it changed, and the works made and ended under the layers watched.

@@ -812,6 +812,12 @@ cTestActor* cRoomRunner::standInPlayer(float x, float y)
     return player;
 }
 
+uint32_t cRoomRunner::motionOf(const TitleUtil::cObjSeq& holder)
+{
+    const IceObjSeq* seq = holder.getObjSeq();
+    return seq != nullptr ? seq->getCurrentHash() : 0u;
+}
+
 void cRoomRunner::enterPlayer(cWork& player, float x, float y)
 {
     if (auto* hittable = dynamic_cast<cHitWork*>(&player))

@@ -6,12 +6,14 @@
 #include "engine/world/IceObjAdjust.h"
 #include "engine/world/IceSSetEng.h"
 #include "engine/world/IceSceneContext.h"
+#include "game/framework/TitleUtil.h"
 #include "tests/game/support/cInputScript.h"
 #include "tests/game/support/cRunRecords.h"
 #include "tests/game/support/cSceneSlots.h"
 #include "tests/support/IceEngineFixture.h"
 #include "tests/support/IceTempFolder.h"
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -259,6 +261,55 @@ public:
     const std::vector<std::string>& records() const { return mRecords.lines(); }
     /// Changes whenever records() is emptied (a room built again).
     uint32_t recordsDropped() const { return mRecords.drops(); }
+
+    /// An enemy of row class T made by its factory at (x, y) with the placement's values and attached under
+    /// T::kLayer, as the set layer makes it; its first frame is the next one.
+    template <class T>
+    T* makeEnemy(float x, float y, uint8_t flags, uint32_t p1 = 0, uint32_t p2 = 0, uint32_t p3 = 0,
+                 uint32_t layerHash = 0x55)
+    {
+        auto* e = static_cast<T*>(T::create(IceVector3(x, y, 0.0f), T::kType, flags, p1, p2, p3, layerHash));
+        e->attachToLayer(T::kLayer, nullptr, true);
+        return e;
+    }
+
+    /// The works of class T under scene layer `layer` that have not asked to go, in the layer's order; none
+    /// without that layer.
+    template <class T> std::vector<T*> live(int32_t layer)
+    {
+        std::vector<T*> out;
+        if (const IceSceneTaskRoot* root = context().getLayer(layer))
+        {
+            for (const auto& child : root->getChildren())
+            {
+                if (auto* w = dynamic_cast<T*>(child.get()); w != nullptr && !w->isEndRequested())
+                {
+                    out.push_back(w);
+                }
+            }
+        }
+        return out;
+    }
+
+    /// The hash of the motion a sequence holder plays; 0 while it holds none.
+    static uint32_t motionOf(const TitleUtil::cObjSeq& holder);
+    /// The same for a work's (or an actor part's) own holder.
+    template <class W>
+        requires requires(W& w) {
+            { w.getObjSeq() } -> std::convertible_to<const TitleUtil::cObjSeq&>;
+        }
+    static uint32_t motionOf(W& work)
+    {
+        return motionOf(work.getObjSeq());
+    }
+    template <class W>
+        requires requires(W& w) {
+            { w.getObjSeq() } -> std::convertible_to<const TitleUtil::cObjSeq&>;
+        }
+    static uint32_t motionOf(W* work)
+    {
+        return motionOf(work->getObjSeq());
+    }
 
     /// The test stage scene's context and camera transform; valid while the game runs.
     IceSceneContext& context();

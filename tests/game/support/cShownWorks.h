@@ -57,10 +57,10 @@ double backgroundShare(const cBox& screen, const cPixelAt& pixelAt, uint32_t bac
 /// The share of the logical screen's pixels (one in four, on a grid of 2) whose colour is one of `colours`.
 double screenShareOf(const cPixelAt& pixelAt, std::span<const uint32_t> colours);
 
-/// The first work of class W under scene layer `layer` of the current scene that has not asked to go.
-template <class W> W* findOnLayer(int32_t layer)
+/// The first work of class W under scene layer `layer` of `context` that has not asked to go; null without
+/// one (or without the context or layer).
+template <class W> W* findOnLayer(const IceSceneContext* context, int32_t layer)
 {
-    const IceSceneContext* context = IceSSceneContext::current();
     const IceSceneTaskRoot* root = context != nullptr ? context->getLayer(layer) : nullptr;
     if (root == nullptr)
     {
@@ -74,6 +74,12 @@ template <class W> W* findOnLayer(int32_t layer)
         }
     }
     return nullptr;
+}
+
+/// The same on the current scene.
+template <class W> W* findOnLayer(int32_t layer)
+{
+    return findOnLayer<W>(IceSSceneContext::current(), layer);
 }
 
 /// Fails the test, naming each, for every work of `shown` that is gone, has no boxes, stands off screen or
