@@ -24,11 +24,14 @@ void setStateIfEvent(int32_t state)
 }
 } // namespace
 
+const cBsCommonBaseWork::cParamRow cBsCommonBaseWork::kNoParams = {};
+
 cBsCommonBaseWork::cBsCommonBaseWork(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2,
                                      uint32_t p3, uint32_t spawnParam, const uint32_t* motionTable,
-                                     int motionCount)
+                                     int motionCount, const cParamRow& params)
     : cBsWork(flags, p1, p2, p3, spawnParam),
-      cCommonBaseParams(motionTable, static_cast<uint32_t>(motionCount < 0 ? 0 : motionCount))
+      cCommonBaseParams(motionTable, static_cast<uint32_t>(motionCount < 0 ? 0 : motionCount)),
+      mParams(params)
 {
     setPos(pos);
     setFreezable(true);
@@ -46,7 +49,7 @@ cBsCommonBaseWork::~cBsCommonBaseWork()
 
 int32_t cBsCommonBaseWork::getInitialDirection()
 {
-    return getDirectionToPlayer();
+    return mParams.initialDirection == kFacePlayer ? getDirectionToPlayer() : mParams.initialDirection;
 }
 
 IceObjAdjust::Shape cBsCommonBaseWork::getIceBreakRect()

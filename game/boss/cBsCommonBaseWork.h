@@ -55,11 +55,49 @@ public:
         float frames;
     };
 
-    /// `motionTable` (motion-name hashes, `motionCount` entries) belongs to the boss class and outlives it.
+    /// What sets one boss class (or one family of parts) apart at set-up: a row of the class, read by the
+    /// base in place of the getters. A class whose answer changes as it runs still overrides that getter.
+    struct cParamRow
+    {
+        int32_t typeIndex = 0;
+        int32_t hitParamId = 0;
+        const char* spriteFile = nullptr;
+        MoveBody moveBody{};
+        /// The platform body's shape and attribute word; 0: no platform body.
+        IceObjAdjust::Shape adjustShape{};
+        uint32_t adjustAttr = 0;
+        IceVector3 centerOffset;
+        ViewRect viewRect{};
+        IceVector3 moveBodyOffset;
+        int32_t drawPriority = kDefaultDrawPriority;
+        /// Index into the motion table.
+        int32_t firstMotion = 0;
+        /// 0 right, 1 left; kFacePlayer: toward the player as it stands at set-up.
+        int32_t initialDirection = kFacePlayer;
+    };
+    static constexpr int32_t kFacePlayer = -1;
+    /// The row of a class that gives every getter itself.
+    static const cParamRow kNoParams;
+
+    /// `motionTable` (motion-name hashes, `motionCount` entries) and `params` belong to the boss class and
+    /// outlive it.
     cBsCommonBaseWork(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
-                      uint32_t spawnParam, const uint32_t* motionTable, int motionCount);
+                      uint32_t spawnParam, const uint32_t* motionTable, int motionCount,
+                      const cParamRow& params = kNoParams);
     ~cBsCommonBaseWork() override;
 
+    // The getters, from the class's row.
+    int32_t getTypeIndex() override { return mParams.typeIndex; }
+    int32_t getHitParamId() override { return mParams.hitParamId; }
+    const char* getSpriteFile() override { return mParams.spriteFile; }
+    const cHitWork::MoveBody& getMoveBody() override { return mParams.moveBody; }
+    const IceObjAdjust::Shape& getAdjustShape() override { return mParams.adjustShape; }
+    const uint32_t& getAdjustAttr() override { return mParams.adjustAttr; }
+    const IceVector3& getCenterOffset() override { return mParams.centerOffset; }
+    const cActWork::ViewRect& getViewRect() override { return mParams.viewRect; }
+    const IceVector3& getMoveBodyOffset() override { return mParams.moveBodyOffset; }
+    int32_t getDrawPriority() override { return mParams.drawPriority; }
+    int32_t getFirstMotion() override { return mParams.firstMotion; }
     int32_t getInitialDirection() override;
 
     /// Doubles the first hit that lands on a frozen boss, shatters its ice and thaws it.
@@ -136,9 +174,6 @@ public:
     /// overrides answer it.
     bool canHitExceptEnemyShots(cHitWork* attacker, const IceHitRecord& record);
 
-    using cCommonBaseParams::getCenterOffset;
-    using cCommonBaseParams::getMoveBody;
-    using cCommonBaseParams::getTypeIndex;
     using cCommonBaseParams::playMotionIndex;
     TitleUtil::cObjSeq& getObjSeq() { return getSeq(); }
 
@@ -151,6 +186,7 @@ private:
     /// Takes the white flash's mask out of the tree, when one is kept.
     void removeFlashMask();
 
+    const cParamRow& mParams;
     uint8_t mFrozenVulnerable = 0;
     float mSinPhase = 0.0f;
     /// The white flash's mask (a cHudScreenMask) between its two halves.

@@ -3,6 +3,7 @@
 #include "game/enemy/shot/cEshWork.h"
 #include "game/framework/TitleUtil.h"
 #include "game/framework/cGameData.h"
+#include "game/framework/sApplication.h"
 #include "game/framework/sDataManager.h"
 
 int32_t cBsKit::gameType()
@@ -15,4 +16,10 @@ int32_t cBsKit::gameType()
 bool cBsKit::isSeqEnded(const TitleUtil::cObjSeq& holder)
 {
     return isShotSeqEnded(holder.getObjSeq());
+}
+
+IceVector3 cBsKit::cameraPos()
+{
+    const sApplication* app = sApplication::instance();
+    return app != nullptr ? app->getCameraPos() : IceVector3();
 }

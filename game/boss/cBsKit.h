@@ -4,6 +4,7 @@
 // tables, and the rule for when a motion counts as ended.
 
 #include "engine/core/IceNameHash.h"
+#include "engine/core/IceVector3.h"
 
 #include <array>
 #include <cstddef>
@@ -39,6 +40,9 @@ template <class T> const T& byGameType(const GameTypeTable<T>& table)
     const int32_t type = gameType();
     return table[type >= 0 && static_cast<size_t>(type) < kGameTypeCount ? static_cast<size_t>(type) : 0];
 }
+
+/// The running application's camera position (the centre of the screen); the origin without one.
+IceVector3 cameraPos();
 
 /// Whether the holder's current motion is over: nothing held, no player, a motion that does not loop and
 /// has ended, or a motion the sprite set lacks (which never starts, so waiting for it would never end).

@@ -5,6 +5,7 @@
 #include "game/actor/cEffBrokenPiece.h"
 #include "game/event/cEventBase.h"
 #include "game/framework/cWork.h"
+#include "game/framework/sGameManager.h"
 #include "game/gimmick/cGmk15.h"
 
 #include <algorithm>
@@ -212,9 +213,37 @@ cWork* cFloodStageEvent::makeCellHitGimmick()
 }
 
 cFloodStageEvent::cFloodStageEvent(const cSceneStageParams& params, const cLoopRow& row,
-                                   const cFloodTables& tables)
-    : cEventStageLoop(params, row), mFlood(tables)
+                                   const cFloodTables& tables, const cStageSetUp& setUp)
+    : cEventStageLoop(params, row), mFlood(tables), mSetUp(setUp)
 {
+}
+
+bool cFloodStageEvent::init(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        IceTSharedPointer<IceCoArgsinitStage> stage;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsinit);
+    setInputLock(true);
+    ICE_CO_CALL(&cEventBase::loadOSB, new IceCoArgsloadOSB({mFlood.tables().debrisSet}));
+    if (sGameManager* game = sGameManager::instance())
+    {
+        game->startStage(args->restart);
+    }
+    lo->stage = new IceCoArgsinitStage(mSetUp.placement, mSetUp.textTable, mSetUp.soundGroup);
+    ICE_CO_CALL(&cEventBase::initStage, lo->stage);
+    if (lo->stage->failed)
+    {
+        ICE_CO_END();
+    }
+    stageLoaded();
+    registerStageRooms(mSetUp.codes, mSetUp.factory, mSetUp.locks, mSetUp.setLayers, mSetUp.columns,
+                       mSetUp.rows);
+    remakeGimmick();
+    ICE_CO_CALL(&cEventBase::waitSetLayers, new IceCoArgs);
+    roomsReady();
+    ICE_CO_FINISH();
 }
 
 cFloodStageEvent::~cFloodStageEvent()

@@ -161,8 +161,20 @@ public:
     static void setGimmickMaker(cGimmickMaker maker) { sGimmickMaker = maker; }
     static cGimmickMaker getGimmickMaker() { return sGimmickMaker; }
 
-    cFloodStageEvent(const cSceneStageParams& params, const cLoopRow& row, const cFloodTables& tables);
+    /// `setUp` names the stage's files and room grids (held by the stage's class, outliving the event).
+    cFloodStageEvent(const cSceneStageParams& params, const cLoopRow& row, const cFloodTables& tables,
+                     const cStageSetUp& setUp);
     ~cFloodStageEvent() override;
+
+    /// The flooding stages' set-up: input locked, the debris sprite set loaded, the game manager's stage
+    /// started, the stage's files loaded (stageLoaded runs then), its rooms registered and the cell-hit
+    /// gimmick made; returns once the first set layers are ready (roomsReady runs then), or at once when the
+    /// stage could not be built.
+    bool init(IceContext& ctx, IceContext::Stack& st) override;
+    /// What a stage adds once its files are loaded, before its rooms are registered.
+    virtual void stageLoaded() {}
+    /// What a stage adds once the first set layers are ready.
+    virtual void roomsReady() {}
 
     /// A freezing contact starts (or joins) the conversion flood; a strike the break flood.
     void stageRequestA(const IceVector3& point) override;
@@ -178,6 +190,7 @@ protected:
 private:
     static cGimmickMaker sGimmickMaker;
     cChipFlood mFlood;
+    cStageSetUp mSetUp;
 };
 
 /// The water-flow task of a flooding stage's rooms: every frame one ring of each flood, the conversion

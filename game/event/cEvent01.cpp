@@ -136,7 +136,7 @@ bool cEvent01::init(IceContext& ctx, IceContext::Stack& st)
     registerStageRooms(kMapTaskCodes.data(), &cEvent01::createMapTask, kCameraLocks.data(),
                        {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
                        kRoomColumns, kRoomRows);
-    ICE_CO_CALL(&cEventStageLoop::waitSetLayers, new IceCoArgs);
+    ICE_CO_CALL(&cEventBase::waitSetLayers, new IceCoArgs);
     ICE_CO_FINISH();
 }
 
@@ -162,7 +162,7 @@ void cEvent01::playFrame()
 IceTask* cEvent01::createMapTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& scroll, uintptr_t user,
                                  uint8_t code)
 {
-    auto* event = static_cast<cEvent01*>(reinterpret_cast<cEventStageLoop*>(user));
+    auto* event = static_cast<cEvent01*>(reinterpret_cast<cEventBase*>(user));
     IceTask* task = nullptr;
     if (code == kCodeBoarding)
     {

@@ -1,9 +1,7 @@
 #include "game/event/cEvent02.h"
 #include "game/event/cEvent02MapTask.h"
 
-#include "engine/core/IceCoroutine.h"
 #include "game/framework/cWork.h"
-#include "game/framework/sGameManager.h"
 
 namespace
 {
@@ -29,7 +27,16 @@ const std::array<cEvent02::RoomGrid, 3> cEvent02::kSetLayerNumbers = {
     cEvent02Grids::make(1), cEvent02Grids::make(2), cEvent02Grids::make(3)};
 
 cEvent02::cEvent02(const cSceneStageParams& params)
-    : cFloodStageEvent(params, {kPhaseStart, kPhasePlay, kStageBgm}, cFloodRows::kStageTwo)
+    : cFloodStageEvent(params, {kPhaseStart, kPhasePlay, kStageBgm}, cFloodRows::kStageTwo,
+                       {kPlacement,
+                        kTextTable,
+                        kSoundGroup,
+                        kMapTaskCodes.data(),
+                        &cEvent02::createMapTask,
+                        kCameraLocks.data(),
+                        {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
+                        kRoomColumns,
+                        kRoomRows})
 {
 }
 
@@ -38,38 +45,15 @@ cEventBase* cEvent02::make(const cSceneStageParams& params)
     return new cEvent02(params);
 }
 
-bool cEvent02::init(IceContext& ctx, IceContext::Stack& st)
+void cEvent02::roomsReady()
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-        IceTSharedPointer<IceCoArgsinitStage> stage;
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgsinit);
-    setInputLock(true);
-    ICE_CO_CALL(&cEventBase::loadOSB, new IceCoArgsloadOSB({chipFlood().tables().debrisSet}));
-    if (sGameManager* game = sGameManager::instance())
-    {
-        game->startStage(args->restart);
-    }
-    lo->stage = new IceCoArgsinitStage(kPlacement, kTextTable, kSoundGroup);
-    ICE_CO_CALL(&cEventBase::initStage, lo->stage);
-    if (lo->stage->failed)
-    {
-        ICE_CO_END();
-    }
-    registerStageRooms(kMapTaskCodes.data(), &cEvent02::createMapTask, kCameraLocks.data(),
-                       {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
-                       kRoomColumns, kRoomRows);
-    remakeGimmick();
-    ICE_CO_CALL(&cEventStageLoop::waitSetLayers, new IceCoArgs);
     setPushSpeeds(kPushSpeed);
-    ICE_CO_FINISH();
 }
 
 IceTask* cEvent02::createMapTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& scroll, uintptr_t user,
                                  uint8_t code)
 {
-    auto* event = static_cast<cEvent02*>(reinterpret_cast<cEventStageLoop*>(user));
+    auto* event = static_cast<cEvent02*>(reinterpret_cast<cEventBase*>(user));
     IceTask* task = nullptr;
     if (code == kCodeWaterFlow)
     {

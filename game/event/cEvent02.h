@@ -36,9 +36,8 @@ public:
     explicit cEvent02(const cSceneStageParams& params);
     static cEventBase* make(const cSceneStageParams& params);
 
-    /// Loads the stage, registers its rooms and makes the cell-hit gimmick; returns once the first set
-    /// layers are ready (with the push speeds set), or at once when the stage could not be built.
-    bool init(IceContext& ctx, IceContext::Stack& st) override;
+    /// The push speeds, once the first set layers are ready.
+    void roomsReady() override;
 
     /// The stage's map-task factory; `user` is the event. Every task it makes starts the boss hand-shake
     /// afresh.

@@ -55,7 +55,7 @@ bool cEvent03::init(IceContext& ctx, IceContext::Stack& st)
                         {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
                         kRoomColumns,
                         kRoomRows});
-    ICE_CO_CALL(&cEventStageLoop::buildStage, lo->build);
+    ICE_CO_CALL(&cEventBase::buildStage, lo->build);
     if (lo->build->built && getScroll() != nullptr)
     {
         getScroll()->playSequence(kBossResetSequence);
@@ -66,7 +66,7 @@ bool cEvent03::init(IceContext& ctx, IceContext::Stack& st)
 IceTask* cEvent03::createMapTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& scroll, uintptr_t user,
                                  uint8_t code)
 {
-    auto* event = static_cast<cEvent03*>(reinterpret_cast<cEventStageLoop*>(user));
+    auto* event = static_cast<cEvent03*>(reinterpret_cast<cEventBase*>(user));
     IceTask* task = nullptr;
     if (code == kCodeEnvSe)
     {

@@ -14,12 +14,6 @@ using cFrames = cEventBase::IceCoArgsframes;
 constexpr float kAfterAppearance = 30.0f;
 /// The body point of the trigger's height: the middle.
 constexpr float kBodyMiddle = 0.0f;
-
-bool isBossRush()
-{
-    const sGameManager* game = sGameManager::instance();
-    return game != nullptr && game->isBossRush();
-}
 } // namespace
 
 cEvent03MapTaskEnvSe::cEvent03MapTaskEnvSe(IceScroll* scroll, cEventBase* event, uint8_t code)
@@ -94,7 +88,8 @@ bool cEvent03MapTaskBoss::approach(IceContext& ctx, IceContext::Stack& st)
     {
         event->startMovePlayer(0, getRoad().firstWalk);
     }
-    ICE_CO_CALL(&cEventMapTask::waitProc, new cFrames(isBossRush() ? kAfterWalkBossRush : kAfterWalk));
+    ICE_CO_CALL(&cEventMapTask::waitProc,
+                new cFrames(cEventBase::isBossRushRun() ? kAfterWalkBossRush : kAfterWalk));
     pausePlay();
     lockInput();
     cEventBase::playBgm(getRoad().approachBgm);

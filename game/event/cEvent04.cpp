@@ -38,7 +38,7 @@ bool cEvent04::init(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsinit);
-    ICE_CO_CALL(&cEventStageLoop::buildStage,
+    ICE_CO_CALL(&cEventBase::buildStage,
                 new IceCoArgsbuildStage(
                     args->restart,
                     {"map04.stb",
@@ -56,7 +56,7 @@ bool cEvent04::init(IceContext& ctx, IceContext::Stack& st)
 IceTask* cEvent04::createMapTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& scroll, uintptr_t user,
                                  uint8_t code)
 {
-    auto* event = static_cast<cEvent04*>(reinterpret_cast<cEventStageLoop*>(user));
+    auto* event = static_cast<cEvent04*>(reinterpret_cast<cEventBase*>(user));
     if (code != kCodeBoss)
     {
         return nullptr;

@@ -40,12 +40,6 @@ constexpr cSequenceStep kWeatherSteps[] = {{"Boss_Super_Loop", false}, {"Rain", 
                                            {"Boss_Flash_Loop", false}, {"Boss_Flash_Out", true},
                                            {"Rain_Out", true},         {"Mast_Flash", false},
                                            {"Mast_Stop", true},        {"Mast", true}};
-
-bool event05IsBossRush()
-{
-    const sGameManager* game = sGameManager::instance();
-    return game != nullptr && game->isBossRush();
-}
 } // namespace
 
 const cEvent05::RoomGrid cEvent05::kMapTaskCodes = cEvent05Grids::make(kCodePlain, kEvent05MapTaskCells);
@@ -80,13 +74,13 @@ bool cEvent05::init(IceContext& ctx, IceContext::Stack& st)
                         {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
                         kRoomColumns,
                         kRoomRows});
-    ICE_CO_CALL(&cEventStageLoop::buildStage, lo->build);
+    ICE_CO_CALL(&cEventBase::buildStage, lo->build);
     if (!lo->build->built)
     {
         ICE_CO_END();
     }
     setPushSpeeds(kPushSpeed);
-    if (event05IsBossRush())
+    if (isBossRushRun())
     {
         ICE_CO_END();
     }
@@ -118,7 +112,7 @@ void cEvent05::playAmbient()
 IceTask* cEvent05::createMapTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& scroll, uintptr_t user,
                                  uint8_t code)
 {
-    auto* event = static_cast<cEvent05*>(reinterpret_cast<cEventStageLoop*>(user));
+    auto* event = static_cast<cEvent05*>(reinterpret_cast<cEventBase*>(user));
     IceTask* task = nullptr;
     if (code == kCodePlain || code == kCodeQuiet)
     {

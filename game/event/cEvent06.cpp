@@ -1,9 +1,6 @@
 #include "game/event/cEvent06.h"
 #include "game/event/cEvent06MapTask.h"
 
-#include "engine/core/IceCoroutine.h"
-#include "game/framework/sGameManager.h"
-
 namespace
 {
 using cEvent06Grids = cRoomGrids<cEvent06::kRoomColumns, cEvent06::kRoomRows>;
@@ -23,7 +20,16 @@ const std::array<cEvent06::RoomGrid, 3> cEvent06::kSetLayerNumbers = {
     cEvent06Grids::make(1), cEvent06Grids::make(2), cEvent06Grids::make(3)};
 
 cEvent06::cEvent06(const cSceneStageParams& params)
-    : cFloodStageEvent(params, {kPhaseStart, kPhasePlay, kStageBgm}, cFloodRows::kStageSix)
+    : cFloodStageEvent(params, {kPhaseStart, kPhasePlay, kStageBgm}, cFloodRows::kStageSix,
+                       {kEvent06Placement,
+                        kEvent06TextTable,
+                        kEvent06SoundGroup,
+                        kMapTaskCodes.data(),
+                        &cEvent06::createMapTask,
+                        kCameraLocks.data(),
+                        {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
+                        kRoomColumns,
+                        kRoomRows})
 {
 }
 
@@ -32,32 +38,9 @@ cEventBase* cEvent06::make(const cSceneStageParams& params)
     return new cEvent06(params);
 }
 
-bool cEvent06::init(IceContext& ctx, IceContext::Stack& st)
+void cEvent06::stageLoaded()
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-        IceTSharedPointer<IceCoArgsinitStage> stage;
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgsinit);
-    setInputLock(true);
-    ICE_CO_CALL(&cEventBase::loadOSB, new IceCoArgsloadOSB({chipFlood().tables().debrisSet}));
-    if (sGameManager* game = sGameManager::instance())
-    {
-        game->startStage(args->restart);
-    }
-    lo->stage = new IceCoArgsinitStage(kEvent06Placement, kEvent06TextTable, kEvent06SoundGroup);
-    ICE_CO_CALL(&cEventBase::initStage, lo->stage);
-    if (lo->stage->failed)
-    {
-        ICE_CO_END();
-    }
     playMapSequence(kRoomResetSequence);
-    registerStageRooms(kMapTaskCodes.data(), &cEvent06::createMapTask, kCameraLocks.data(),
-                       {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
-                       kRoomColumns, kRoomRows);
-    remakeGimmick();
-    ICE_CO_CALL(&cEventStageLoop::waitSetLayers, new IceCoArgs);
-    ICE_CO_FINISH();
 }
 
 void cEvent06::stageBuilt()
@@ -68,7 +51,7 @@ void cEvent06::stageBuilt()
 IceTask* cEvent06::createMapTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& scroll, uintptr_t user,
                                  uint8_t code)
 {
-    auto* event = static_cast<cEvent06*>(reinterpret_cast<cEventStageLoop*>(user));
+    auto* event = static_cast<cEvent06*>(reinterpret_cast<cEventBase*>(user));
     IceTask* task = nullptr;
     if (code == kCodeWaterFlow)
     {

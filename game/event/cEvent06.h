@@ -32,10 +32,9 @@ public:
     explicit cEvent06(const cSceneStageParams& params);
     static cEventBase* make(const cSceneStageParams& params);
 
-    /// Loads the stage, starts "RoomReset", registers its rooms and makes the cell-hit gimmick; returns once
-    /// the first set layers are ready, or at once when the stage could not be built. The push speeds are
+    /// "RoomReset" as the stage's files are loaded, before its rooms are registered. The push speeds are
     /// left as they are.
-    bool init(IceContext& ctx, IceContext::Stack& st) override;
+    void stageLoaded() override;
     /// "RoomReset" again, each time the stage has been built.
     void stageBuilt() override;
 

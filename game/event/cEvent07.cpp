@@ -55,7 +55,7 @@ bool cEvent07::init(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsinit);
-    ICE_CO_CALL(&cEventStageLoop::buildStage,
+    ICE_CO_CALL(&cEventBase::buildStage,
                 new IceCoArgsbuildStage(
                     args->restart,
                     {kEvent07Placement,
@@ -116,7 +116,7 @@ void cEvent07::resetBookTimer()
 IceTask* cEvent07::createMapTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& scroll, uintptr_t user,
                                  uint8_t code)
 {
-    auto* event = static_cast<cEvent07*>(reinterpret_cast<cEventStageLoop*>(user));
+    auto* event = static_cast<cEvent07*>(reinterpret_cast<cEventBase*>(user));
     IceTask* task = nullptr;
     if (code >= kCodeBookFirst && code <= kCodeBookLast)
     {

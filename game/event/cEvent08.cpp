@@ -85,7 +85,7 @@ bool cEvent08::init(IceContext& ctx, IceContext::Stack& st)
                         {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
                         kRoomColumns,
                         kRoomRows});
-    ICE_CO_CALL(&cEventStageLoop::buildStage, lo->build);
+    ICE_CO_CALL(&cEventBase::buildStage, lo->build);
     if (!lo->build->built)
     {
         ICE_CO_END();
@@ -153,7 +153,7 @@ bool cEvent08::stageMain(IceContext& ctx, IceContext::Stack& st)
 IceTask* cEvent08::createMapTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& scroll, uintptr_t user,
                                  uint8_t code)
 {
-    auto* event = static_cast<cEvent08*>(reinterpret_cast<cEventStageLoop*>(user));
+    auto* event = static_cast<cEvent08*>(reinterpret_cast<cEventBase*>(user));
     // The task starts the hand-shake afresh as it is made.
     return code == kCodeBoss ? new cEvent08MapTaskBoss(&scroll, event) : nullptr;
 }

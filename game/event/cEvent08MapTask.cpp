@@ -63,12 +63,6 @@ constexpr float kCopyHitFrames = 30.0f;
 /// How high over the Torhaven copy the held core floats.
 constexpr float kCoreLift = 8.0f;
 
-bool event08MapTaskIsBossRush()
-{
-    const sGameManager* game = sGameManager::instance();
-    return game != nullptr && game->isBossRush();
-}
-
 bool isCounting()
 {
     const sGameManager* game = sGameManager::instance();
@@ -462,7 +456,7 @@ bool cEvent08MapTaskBoss::bs09Battle(IceContext& ctx, IceContext::Stack& st)
         holdDemoControl();
         ICE_CO_YIELD();
     }
-    if (event08MapTaskIsBossRush())
+    if (cEventBase::isBossRushRun())
     {
         resumePlay();
         unlockInput();

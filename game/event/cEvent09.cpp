@@ -223,7 +223,7 @@ bool cEvent09::init(IceContext& ctx, IceContext::Stack& st)
                         {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
                         kRoomColumns,
                         kRoomRows});
-    ICE_CO_CALL(&cEventStageLoop::buildStage, lo->build);
+    ICE_CO_CALL(&cEventBase::buildStage, lo->build);
     if (!lo->build->built)
     {
         ICE_CO_END();
@@ -409,7 +409,7 @@ bool cEvent09::loadOSB(IceContext& ctx, IceContext::Stack& st)
 IceTask* cEvent09::createMapTask(IceScroll::IceMapTaskLayer& /*layer*/, IceScroll& scroll, uintptr_t user,
                                  uint8_t code)
 {
-    auto* event = static_cast<cEvent09*>(reinterpret_cast<cEventStageLoop*>(user));
+    auto* event = static_cast<cEvent09*>(reinterpret_cast<cEventBase*>(user));
     if (code == kCodeWarp)
     {
         return new cEvent09MapTaskWarp(&scroll, event);

@@ -1,6 +1,7 @@
 #include "game/event/cEvent10.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "game/event/cEventStageLoop.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
@@ -11,20 +12,7 @@
 
 namespace
 {
-using RoomGrid = cEvent10::RoomGrid;
-
-constexpr RoomGrid filled(uint8_t value)
-{
-    RoomGrid grid{};
-    grid.fill(value);
-    return grid;
-}
-
-bool isStageEntered()
-{
-    const sGameManager* game = sGameManager::instance();
-    return game != nullptr && game->getStageEntered() != 0;
-}
+using cHubGrids = cRoomGrids<cEvent10::kRoomColumns, cEvent10::kRoomRows>;
 
 int32_t bossRushStage()
 {
@@ -33,10 +21,11 @@ int32_t bossRushStage()
 }
 } // namespace
 
-const cEvent10::RoomGrid cEvent10::kMapTaskCodes = filled(0);
-const cEvent10::RoomGrid cEvent10::kCameraLocks = filled(0);
+const cEvent10::RoomGrid cEvent10::kMapTaskCodes = cHubGrids::make(0);
+const cEvent10::RoomGrid cEvent10::kCameraLocks = cHubGrids::make(0);
 // Slots 1 and 2 both show "Layer2".
-const std::array<cEvent10::RoomGrid, 3> cEvent10::kSetLayerNumbers = {filled(1), filled(2), filled(2)};
+const std::array<cEvent10::RoomGrid, 3> cEvent10::kSetLayerNumbers = {cHubGrids::make(1), cHubGrids::make(2),
+                                                                      cHubGrids::make(2)};
 
 cEvent10::cEvent10(const cSceneStageParams& params) : cEventBase(params)
 {
@@ -91,33 +80,19 @@ bool cEvent10::init(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
-        IceTSharedPointer<IceCoArgsinitStage> stage;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsinit);
-    setInputLock(true);
-    if (sGameManager* game = sGameManager::instance())
-    {
-        game->startStage(args->restart);
-    }
-    lo->stage = new IceCoArgsinitStage("map10.stb", "Map10.ttb", "GROUP_TITLE");
-    ICE_CO_CALL(&cEventBase::initStage, lo->stage);
-    if (lo->stage->failed)
-    {
-        ICE_CO_END();
-    }
-    registerRoomGrid(kMapTaskCodes.data(), kRoomColumns, kRoomRows, &cEvent10::createMapTask,
-                     reinterpret_cast<uintptr_t>(this));
-    setRoomCameraLockTable(0, kCameraLocks.data(), kRoomColumns, kRoomRows);
-    for (uint8_t slot = 0; slot < kSetLayerNumbers.size(); ++slot)
-    {
-        setRoomSetLayerTable(slot, kSetLayerNumbers[slot].data(), kRoomColumns, kRoomRows);
-    }
-    // The grids make their tasks in the scroll map's next frame: the loads are counted from then on.
-    ICE_CO_YIELD();
-    while (getPendingSetLayers() != 0)
-    {
-        ICE_CO_YIELD();
-    }
+    ICE_CO_CALL(&cEventBase::buildStage, new IceCoArgsbuildStage(args->restart, {"map10.stb",
+                                                                                 "Map10.ttb",
+                                                                                 "GROUP_TITLE",
+                                                                                 kMapTaskCodes.data(),
+                                                                                 &cEvent10::createMapTask,
+                                                                                 kCameraLocks.data(),
+                                                                                 {kSetLayerNumbers[0].data(),
+                                                                                  kSetLayerNumbers[1].data(),
+                                                                                  kSetLayerNumbers[2].data()},
+                                                                                 kRoomColumns,
+                                                                                 kRoomRows}));
     ICE_CO_FINISH();
 }
 

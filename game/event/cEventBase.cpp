@@ -46,12 +46,6 @@ cScene* runningScene()
     return app != nullptr ? app->getCurrentScene() : nullptr;
 }
 
-bool eventBaseIsBossRush()
-{
-    const sGameManager* game = sGameManager::instance();
-    return game != nullptr && game->isBossRush();
-}
-
 /// A service that found nothing to act on says so once per call and does nothing.
 void logMissing(const char* what, const char* missing)
 {
@@ -130,6 +124,18 @@ void cEventBase::setStageEventFactoryForTest(cStageEventFactory factory)
     sStageEventFactory = factory;
 }
 
+bool cEventBase::isBossRushRun()
+{
+    const sGameManager* game = sGameManager::instance();
+    return game != nullptr && game->isBossRush();
+}
+
+bool cEventBase::isStageEntered()
+{
+    const sGameManager* game = sGameManager::instance();
+    return game != nullptr && game->getStageEntered() != 0;
+}
+
 void cEventBase::playBgm(int32_t n)
 {
     sApplication* app = sApplication::instance();
@@ -203,7 +209,7 @@ void cEventBase::setHitsDuringPause(bool enabled)
 
 void cEventBase::beginPlay()
 {
-    if (!eventBaseIsBossRush())
+    if (!isBossRushRun())
     {
         setInputLock(false);
     }
@@ -363,7 +369,7 @@ void cEventBase::setHud(cHudWork* hud)
 void cEventBase::unlockStageClearAchievement() const
 {
     const int32_t index = getStageIndex();
-    if (eventBaseIsBossRush() || index < kFirstStageIndex || index > kLastAchievementStageIndex)
+    if (isBossRushRun() || index < kFirstStageIndex || index > kLastAchievementStageIndex)
     {
         return;
     }

@@ -134,6 +134,29 @@ public:
         std::string soundGroups;
         bool failed = false;
     };
+    /// The kinds of file the set-up loads one after the other.
+    enum class cLoadKind : uint8_t
+    {
+        kSpriteSet,
+        kSoundGroup,
+        kTextTable,
+    };
+    /// Arguments of loadEach: the kind, and the names in the order they load.
+    struct IceCoArgsloadEach : IceCoArgs
+    {
+        IceCoArgsloadEach(cLoadKind k, std::vector<std::string> n) : kind(k), names(std::move(n)) {}
+        cLoadKind kind;
+        std::vector<std::string> names;
+        /// When given, the loaded files are appended here instead of entering the event's name-keyed ones.
+        std::list<IceRes::SPtr>* keep = nullptr;
+    };
+    /// Arguments of loadStageMap: the placement file; `loaded` tells the caller both files stand.
+    struct IceCoArgsloadStageMap : IceCoArgs
+    {
+        explicit IceCoArgsloadStageMap(std::string set) : placement(std::move(set)) {}
+        std::string placement;
+        bool loaded = false;
+    };
     /// Arguments of loadOSB: texts each naming one sprite set or several joined by "/".
     struct IceCoArgsloadOSB : IceCoArgs
     {
@@ -178,6 +201,10 @@ public:
 
     /// Starts music number n and sets every music channel that plays to full volume.
     static void playBgm(int32_t n);
+    /// Whether the game manager runs a boss rush; false without one.
+    static bool isBossRushRun();
+    /// Whether the game manager's stage-entered word is set (a re-entry after a death).
+    static bool isStageEntered();
 
     /// Yields forever: the stage runs in the other coroutines.
     bool main(IceContext& ctx, IceContext::Stack& st) override;
@@ -330,6 +357,12 @@ public:
     /// Loads sprite sets one after the other into the event's sets (IceCoArgsloadOSB); a set that fails is
     /// logged by name and skipped.
     bool loadOSB(IceContext& ctx, IceContext::Stack& st);
+    /// Loads files of one kind one after the other into the event's sets of that kind, or into the keep list
+    /// (IceCoArgsloadEach); a file that fails is logged by name and skipped.
+    bool loadEach(IceContext& ctx, IceContext::Stack& st);
+    /// Loads the placement file (from the patch folder on the story stages) and then the scroll map it names
+    /// (IceCoArgsloadStageMap); either one missing is logged and leaves `loaded` false.
+    bool loadStageMap(IceContext& ctx, IceContext::Stack& st);
     /// Records a checkpoint, and the respawn point with it, when `priority` beats the recorded one (bytes
     /// compared unsigned, strictly greater wins); the game manager keeps the run's score for a restart.
     /// `facing` is −1.0 left, +1.0 right.
@@ -358,6 +391,41 @@ public:
     /// The set-layer factory: a task for every code, `user` being the slot's control.
     static IceTask* createSetLayerTask(IceScroll::IceMapTaskLayer& layer, IceScroll& scroll, uintptr_t user,
                                        uint8_t code);
+    /// Registers a stage's rooms with its scroll map: the map-task codes with the stage's factory (given
+    /// the event), the camera locks and the layer numbers of set-layer slots 0 to 2; each grid `columns` ×
+    /// `rows`.
+    void registerStageRooms(const uint8_t* codes, IceScroll::MapTaskFactory factory, const uint8_t* locks,
+                            const std::array<const uint8_t*, 3>& setLayers, int32_t columns, int32_t rows);
+    /// Until the set layers the grids asked for have loaded: the grids make their tasks in the scroll map's
+    /// next frame, so it yields once first.
+    bool waitSetLayers(IceContext& ctx, IceContext::Stack& st);
+    /// A stage's files and room grids, each grid `columns` × `rows`.
+    struct cStageSetUp
+    {
+        const char* placement;
+        const char* textTable;
+        const char* soundGroup;
+        const uint8_t* codes;
+        IceScroll::MapTaskFactory factory;
+        const uint8_t* locks;
+        std::array<const uint8_t*, 3> setLayers;
+        int32_t columns;
+        int32_t rows;
+    };
+    /// Arguments of buildStage; `built` tells the caller the stage stands (false: it could not be built and
+    /// the event has left for the title).
+    struct IceCoArgsbuildStage : IceCoArgs
+    {
+        IceCoArgsbuildStage(bool again, const cStageSetUp& stage) : restart(again), setUp(stage) {}
+        bool restart;
+        cStageSetUp setUp;
+        bool built = false;
+    };
+    /// The set-up of a stage with nothing of its own to load: input locked, the game manager's stage
+    /// started, the stage's files loaded and its rooms registered; returns once the first set layers are
+    /// ready.
+    bool buildStage(IceContext& ctx, IceContext::Stack& st);
+
     /// The stage's start: music, the wipe in, the banner on a first entry, the player's entry
     /// (IceCoArgsstageStart).
     bool stageStart(IceContext& ctx, IceContext::Stack& st);
@@ -436,6 +504,15 @@ private:
 
     /// The running scene; logs `what` and answers null without one.
     static cScene* sceneFor(const char* what);
+    /// The steps of initStage once the files are loaded: the scroll map in `scene` (false, with a log line
+    /// naming `placement`, when none could be made), the player at its start point, the side panels and the
+    /// in-stage HUD.
+    bool buildScroll(cScene* scene, const std::string& placement);
+    /// The player made (null when none could be) and put at its start.
+    cWork* buildPlayer(cScene& scene);
+    void buildStageHud(cScene& scene, const cWork* player);
+    /// Where loadEach puts the files of `kind`.
+    std::map<uint32_t, IceRes::SPtr>& loadedOfKind(cLoadKind kind);
     static cSceneManager* managerFor(const char* what);
     // Members go in reverse order: the second value tree, the set-layer controls, the first tree, then the
     // text tables, sound groups and sprite sets (which may free them from the pool).

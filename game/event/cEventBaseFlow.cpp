@@ -91,12 +91,6 @@ int32_t gameLives()
     return game != nullptr ? game->getLives() : 0;
 }
 
-bool eventBaseFlowIsBossRush()
-{
-    const sGameManager* game = gameManager();
-    return game != nullptr && game->isBossRush();
-}
-
 /// The record the run plays on.
 cGameData* playRecord()
 {
@@ -218,7 +212,7 @@ void cEventBase::launchPlayerDead()
     {
         return;
     }
-    if (eventBaseFlowIsBossRush())
+    if (isBossRushRun())
     {
         mDeathFlowRunning = 1;
         launchCoroutine(&cEventBase::playerDeadBossRush, new IceCoArgs, kGroupSequence);
@@ -239,7 +233,7 @@ void cEventBase::launchPlayerDead()
 void cEventBase::startStageClear()
 {
     mStageState = kStageClear;
-    if (!eventBaseFlowIsBossRush())
+    if (!isBossRushRun())
     {
         launchCoroutine(&cEventBase::stageClear, new IceCoArgs, kGroupSequence);
         return;
@@ -659,7 +653,7 @@ bool cEventBase::stageEndSetScene(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsstageEndSetScene);
-    if (!eventBaseFlowIsBossRush())
+    if (!isBossRushRun())
     {
         if (sGameManager* game = gameManager())
         {

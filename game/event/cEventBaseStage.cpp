@@ -90,12 +90,6 @@ int32_t currentCharacter()
     return member >= 0 && member < cGameData::kMemberCount ? member : 0;
 }
 
-bool isBossRushRun()
-{
-    const sGameManager* game = sGameManager::instance();
-    return game != nullptr && game->isBossRush();
-}
-
 int32_t eventBaseStageSystemLanguage()
 {
     const sDataManager* data = sDataManager::instance();
@@ -124,6 +118,74 @@ bool isSettled(const IceResUpdaterLoad* loader)
 {
     return loader->resource() == nullptr || loader->resource()->ready() != 0 || loader->failed() != 0;
 }
+
+/// What sets one kind of loaded file apart: the kind the load observer is told, the word the log uses and
+/// the loader.
+struct cLoadRow
+{
+    const char* observed;
+    const char* noun;
+    IceResUpdaterLoad* (*make)(const std::string& name);
+};
+IceResUpdaterLoad* makeSpriteSetLoader(const std::string& name)
+{
+    return new IceResUpdaterLoadOSB(name, true);
+}
+
+IceResUpdaterLoad* makeSoundGroupLoader(const std::string& name)
+{
+    return new IceResUpdaterLoadSound(name, true);
+}
+
+IceResUpdaterLoad* makeTextTableLoader(const std::string& name)
+{
+    return new cResUpdaterLoadTTB(name);
+}
+
+constexpr cLoadRow kLoadRows[] = {{"osb", "sprite set", &makeSpriteSetLoader},
+                                  {"sound", "sound group", &makeSoundGroupLoader},
+                                  {"ttb", "text table", &makeTextTableLoader}};
+static_assert(std::size(kLoadRows) == static_cast<size_t>(cEventBase::cLoadKind::kTextTable) + 1,
+              "one row for every kind of loaded file, in the kinds' order");
+
+const cLoadRow& loadRow(cEventBase::cLoadKind kind)
+{
+    return kLoadRows[static_cast<size_t>(kind)];
+}
+
+/// The sprite sets every stage loads, in order.
+std::vector<std::string> stageSpriteSets()
+{
+    std::vector<std::string> names;
+    const int32_t character = currentCharacter();
+    for (const char* entry :
+         {"PshWeapon.osb", kPlayerSets, "EffCmm.osb", "Item01.osb", "Side00.osb", "Patch:Side01.osb"})
+    {
+        appendSplit(names, entry);
+    }
+    // Every character shares one stage background.
+    appendSplit(names, cHudGameBg::kSpriteSet);
+    appendSplit(names, kHudSets);
+    appendSplit(names, kWallpaperSets);
+    appendSplit(names, "Gauge00.osb");
+    appendSplit(names, cHudStart::getFrameOsbName(character));
+    appendSplit(names, eventBaseStageSystemLanguage() != 0 ? cHudStart::cHudText::kSpriteSetOther
+                                                           : cHudStart::cHudText::kSpriteSet);
+    for (const char* entry : {"Clear00.osb", "CommonWindow00.osb", "MessageWindow00.osb", "Pause00.osb"})
+    {
+        appendSplit(names, entry);
+    }
+    return names;
+}
+
+/// The stage's own sound groups, then the players'.
+std::vector<std::string> stageSoundGroups(const std::string& own)
+{
+    std::vector<std::string> names;
+    appendSplit(names, own);
+    appendSplit(names, kPlayerSoundGroups);
+    return names;
+}
 } // namespace
 
 void cEventBase::setLoadObserverForTest(cLoadObserver observer)
@@ -136,14 +198,45 @@ bool cEventBase::initStage(IceContext& ctx, IceContext::Stack& st)
     struct IceCoLocalImpl : IceCoLocal
     {
         IceWeakLink<cScene> scene;
-        IceResUpdaterLoadSTB::SPtr placement;
-        IceResUpdaterLoadSCB::SPtr scrollMap;
-        IceTSharedPointer<IceResUpdaterLoad> loader;
-        std::vector<std::string> names;
-        size_t next = 0;
+        IceTSharedPointer<IceCoArgsloadStageMap> map;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsinitStage);
     lo->scene = eventBaseStageCurrentScene();
+    lo->map = new IceCoArgsloadStageMap(args->placement);
+    ICE_CO_CALL(&cEventBase::loadStageMap, lo->map);
+    if (!lo->map->loaded)
+    {
+        args->failed = true;
+        leaveForTitle();
+        ICE_CO_END();
+    }
+    ICE_CO_CALL(&cEventBase::loadEach, new IceCoArgsloadEach(cLoadKind::kSpriteSet, stageSpriteSets()));
+    ICE_CO_CALL(&cEventBase::loadEach,
+                new IceCoArgsloadEach(cLoadKind::kSoundGroup, stageSoundGroups(args->soundGroups)));
+    ICE_CO_CALL(&cEventBase::loadEach, new IceCoArgsloadEach(cLoadKind::kTextTable, {std::begin(kTextTables),
+                                                                                     std::end(kTextTables)}));
+    if (!buildScroll(lo->scene.get(), args->placement))
+    {
+        args->failed = true;
+        leaveForTitle();
+        ICE_CO_END();
+    }
+    {
+        cScene& scene = *lo->scene.get();
+        const cWork* player = buildPlayer(scene);
+        buildStageHud(scene, player);
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEventBase::loadStageMap(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        IceResUpdaterLoadSTB::SPtr placement;
+        IceResUpdaterLoadSCB::SPtr scrollMap;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsloadStageMap);
     {
         // Story stages read their placement from the patch folder; the boss-rush hub from the base data.
         const int32_t stage = getStageNo();
@@ -162,8 +255,6 @@ bool cEventBase::initStage(IceContext& ctx, IceContext::Stack& st)
     {
         std::fprintf(stderr, "game: the placement file \"%s\" did not load; the stage cannot be built.\n",
                      args->placement.c_str());
-        args->failed = true;
-        leaveForTitle();
         ICE_CO_END();
     }
     {
@@ -179,182 +270,49 @@ bool cEventBase::initStage(IceContext& ctx, IceContext::Stack& st)
     {
         std::fprintf(stderr, "game: the scroll map of \"%s\" did not load; the stage cannot be built.\n",
                      args->placement.c_str());
-        args->failed = true;
-        leaveForTitle();
         ICE_CO_END();
     }
-
-    {
-        const int32_t character = currentCharacter();
-        for (const char* entry :
-             {"PshWeapon.osb", kPlayerSets, "EffCmm.osb", "Item01.osb", "Side00.osb", "Patch:Side01.osb"})
-        {
-            appendSplit(lo->names, entry);
-        }
-        // Every character shares one stage background.
-        appendSplit(lo->names, cHudGameBg::kSpriteSet);
-        appendSplit(lo->names, kHudSets);
-        appendSplit(lo->names, kWallpaperSets);
-        appendSplit(lo->names, "Gauge00.osb");
-        appendSplit(lo->names, cHudStart::getFrameOsbName(character));
-        appendSplit(lo->names, eventBaseStageSystemLanguage() != 0 ? cHudStart::cHudText::kSpriteSetOther
-                                                                   : cHudStart::cHudText::kSpriteSet);
-        for (const char* entry : {"Clear00.osb", "CommonWindow00.osb", "MessageWindow00.osb", "Pause00.osb"})
-        {
-            appendSplit(lo->names, entry);
-        }
-    }
-    for (lo->next = 0; lo->next < lo->names.size(); ++lo->next)
-    {
-        observeLoad("osb", lo->names[lo->next]);
-        lo->loader = new IceResUpdaterLoadOSB(lo->names[lo->next], true);
-        while (!isSettled(lo->loader.get()))
-        {
-            ICE_CO_YIELD();
-        }
-        if (lo->loader->failed() != 0 || lo->loader->resource() == nullptr)
-        {
-            std::fprintf(stderr, "game: sprite set \"%s\" did not load; the stage goes on without it.\n",
-                         lo->names[lo->next].c_str());
-            continue;
-        }
-        mSpriteSets[IceVariant(lo->names[lo->next].c_str()).nameHash()] = lo->loader->resource();
-    }
-
-    lo->names.clear();
-    appendSplit(lo->names, args->soundGroups);
-    appendSplit(lo->names, kPlayerSoundGroups);
-    for (lo->next = 0; lo->next < lo->names.size(); ++lo->next)
-    {
-        observeLoad("sound", lo->names[lo->next]);
-        lo->loader = new IceResUpdaterLoadSound(lo->names[lo->next], true);
-        while (!isSettled(lo->loader.get()))
-        {
-            ICE_CO_YIELD();
-        }
-        if (lo->loader->failed() != 0 || lo->loader->resource() == nullptr)
-        {
-            std::fprintf(stderr, "game: sound group \"%s\" did not load; the stage goes on without it.\n",
-                         lo->names[lo->next].c_str());
-            continue;
-        }
-        mSoundGroups[IceVariant(lo->names[lo->next].c_str()).nameHash()] = lo->loader->resource();
-    }
-
-    lo->names.assign(std::begin(kTextTables), std::end(kTextTables));
-    for (lo->next = 0; lo->next < lo->names.size(); ++lo->next)
-    {
-        observeLoad("ttb", lo->names[lo->next]);
-        lo->loader = new cResUpdaterLoadTTB(lo->names[lo->next]);
-        while (!isSettled(lo->loader.get()))
-        {
-            ICE_CO_YIELD();
-        }
-        if (lo->loader->failed() != 0 || lo->loader->resource() == nullptr)
-        {
-            std::fprintf(stderr, "game: text table \"%s\" did not load; the stage goes on without it.\n",
-                         lo->names[lo->next].c_str());
-            continue;
-        }
-        mTextTables[IceVariant(lo->names[lo->next].c_str()).nameHash()] = lo->loader->resource();
-    }
-    lo->loader.reset();
-
-    {
-        cScene* scene = lo->scene.get();
-        IceScroll* scroll = scene != nullptr ? IceResUpdaterLoadSCB::createScroll() : nullptr;
-        if (scroll == nullptr)
-        {
-            std::fprintf(stderr, "game: no scroll map could be made of \"%s\"; the stage cannot be built.\n",
-                         args->placement.c_str());
-            args->failed = true;
-            leaveForTitle();
-            ICE_CO_END();
-        }
-        scroll->setSceneGraph(scene->getObjectGraph());
-        scroll->IceObjParams::setParent(scene->getCamera());
-        scroll->setMinFilterPoint();
-        scroll->setMagFilterPoint();
-        scene->getContext().getLayer(IceSceneContext::kScrollLayer)->addChildTask(scroll);
-        setScroll(scroll);
-
-        const int32_t character = currentCharacter();
-        const cGameData* record = currentGameData();
-        const bool entry = record != nullptr && record->isFlag(kFlagOpeningSeen) && isFreshStart();
-        cWork* player = createPlayer(character, entry);
-        if (player == nullptr)
-        {
-            std::fprintf(stderr,
-                         "game: no player could be made for character %d; the stage runs without one.\n",
-                         static_cast<int>(character));
-        }
-        else
-        {
-            setPlayer(player);
-            if (cTaskCamera* camera = scene->getCamera())
-            {
-                camera->setFollowed(player);
-            }
-            selectStartMarker();
-            player->attachToLayer(kPlayerLayer, nullptr, true);
-            if (auto* base = dynamic_cast<cPlBase*>(player);
-                base != nullptr && !isBossRushRun() && !isFreshStart())
-            {
-                // A party member taking over after a death starts invincible and blinking.
-                base->controlFlags |= cPlBase::kControlStartInvincible;
-            }
-        }
-
-        auto* side = new cHudGameBgNX;
-        side->attachToLayer(kSidePanelLayer, scene, true);
-        auto* background = new cHudGameBg(character, cHudGameBg::kPictureSide);
-        background->attachToLayer(kSidePanelLayer, scene, true);
-
-        auto* hud = new cHudStage;
-        const auto* hittable = dynamic_cast<const cPlBase*>(player);
-        hud->createFrame();
-        hud->createLifeGauge(hittable != nullptr ? hittable->getVital() : 0,
-                             hittable != nullptr ? hittable->getMaxVital() : 0);
-        hud->createLivesCounter(kStartLivesShown,
-                                record != nullptr && record->getMode() == cGameData::kModeCasual);
-        hud->createWeaponPointCounter();
-        hud->createPartyFaces();
-        if (!isBossRushRun())
-        {
-            const sGameManager* game = sGameManager::instance();
-            hud->createScoreCounter(game != nullptr ? game->getScore() : 0);
-        }
-        hud->attachToLayer(kHudLayer, scene, true);
-        setHud(hud);
-    }
+    args->loaded = true;
     ICE_CO_FINISH();
 }
 
-bool cEventBase::loadOSB(IceContext& ctx, IceContext::Stack& st)
+std::map<uint32_t, IceRes::SPtr>& cEventBase::loadedOfKind(cLoadKind kind)
+{
+    switch (kind)
+    {
+        case cLoadKind::kSoundGroup:
+            return mSoundGroups;
+        case cLoadKind::kTextTable:
+            return mTextTables;
+        case cLoadKind::kSpriteSet:
+            break;
+    }
+    return mSpriteSets;
+}
+
+bool cEventBase::loadEach(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
-        std::vector<std::string> names;
+        IceTSharedPointer<IceResUpdaterLoad> loader;
         size_t next = 0;
-        IceResUpdaterLoadOSB::SPtr loader;
     };
-    ICE_CO_BEGIN(ctx, st, IceCoArgsloadOSB);
-    for (const std::string& text : args->texts)
+    ICE_CO_BEGIN(ctx, st, IceCoArgsloadEach);
+    for (lo->next = 0; lo->next < args->names.size(); ++lo->next)
     {
-        appendSplit(lo->names, text);
-    }
-    for (lo->next = 0; lo->next < lo->names.size(); ++lo->next)
-    {
-        observeLoad("osb", lo->names[lo->next]);
-        lo->loader = new IceResUpdaterLoadOSB(lo->names[lo->next], true);
+        {
+            const cLoadRow& row = loadRow(args->kind);
+            observeLoad(row.observed, args->names[lo->next]);
+            lo->loader = row.make(args->names[lo->next]);
+        }
         while (!isSettled(lo->loader.get()))
         {
             ICE_CO_YIELD();
         }
         if (lo->loader->failed() != 0 || lo->loader->resource() == nullptr)
         {
-            std::fprintf(stderr, "game: sprite set \"%s\" did not load; the stage goes on without it.\n",
-                         lo->names[lo->next].c_str());
+            std::fprintf(stderr, "game: %s \"%s\" did not load; the stage goes on without it.\n",
+                         loadRow(args->kind).noun, args->names[lo->next].c_str());
             continue;
         }
         if (args->keep != nullptr)
@@ -363,10 +321,103 @@ bool cEventBase::loadOSB(IceContext& ctx, IceContext::Stack& st)
         }
         else
         {
-            mSpriteSets[IceVariant(lo->names[lo->next].c_str()).nameHash()] = lo->loader->resource();
+            loadedOfKind(args->kind)[IceVariant(args->names[lo->next].c_str()).nameHash()] =
+                lo->loader->resource();
         }
     }
     lo->loader.reset();
+    ICE_CO_FINISH();
+}
+
+bool cEventBase::buildScroll(cScene* scene, const std::string& placement)
+{
+    IceScroll* scroll = scene != nullptr ? IceResUpdaterLoadSCB::createScroll() : nullptr;
+    if (scroll == nullptr)
+    {
+        std::fprintf(stderr, "game: no scroll map could be made of \"%s\"; the stage cannot be built.\n",
+                     placement.c_str());
+        return false;
+    }
+    scroll->setSceneGraph(scene->getObjectGraph());
+    scroll->IceObjParams::setParent(scene->getCamera());
+    scroll->setMinFilterPoint();
+    scroll->setMagFilterPoint();
+    scene->getContext().getLayer(IceSceneContext::kScrollLayer)->addChildTask(scroll);
+    setScroll(scroll);
+    return true;
+}
+
+cWork* cEventBase::buildPlayer(cScene& scene)
+{
+    const int32_t character = currentCharacter();
+    const cGameData* record = currentGameData();
+    const bool entry = record != nullptr && record->isFlag(kFlagOpeningSeen) && isFreshStart();
+    cWork* player = createPlayer(character, entry);
+    if (player == nullptr)
+    {
+        std::fprintf(stderr, "game: no player could be made for character %d; the stage runs without one.\n",
+                     static_cast<int>(character));
+        return nullptr;
+    }
+    setPlayer(player);
+    if (cTaskCamera* camera = scene.getCamera())
+    {
+        camera->setFollowed(player);
+    }
+    selectStartMarker();
+    player->attachToLayer(kPlayerLayer, nullptr, true);
+    if (auto* base = dynamic_cast<cPlBase*>(player); base != nullptr && !isBossRushRun() && !isFreshStart())
+    {
+        // A party member taking over after a death starts invincible and blinking.
+        base->controlFlags |= cPlBase::kControlStartInvincible;
+    }
+    return player;
+}
+
+void cEventBase::buildStageHud(cScene& scene, const cWork* player)
+{
+    const int32_t character = currentCharacter();
+    auto* side = new cHudGameBgNX;
+    side->attachToLayer(kSidePanelLayer, &scene, true);
+    auto* background = new cHudGameBg(character, cHudGameBg::kPictureSide);
+    background->attachToLayer(kSidePanelLayer, &scene, true);
+
+    auto* hud = new cHudStage;
+    const auto* hittable = dynamic_cast<const cPlBase*>(player);
+    const cGameData* record = currentGameData();
+    hud->createFrame();
+    hud->createLifeGauge(hittable != nullptr ? hittable->getVital() : 0,
+                         hittable != nullptr ? hittable->getMaxVital() : 0);
+    hud->createLivesCounter(kStartLivesShown,
+                            record != nullptr && record->getMode() == cGameData::kModeCasual);
+    hud->createWeaponPointCounter();
+    hud->createPartyFaces();
+    if (!isBossRushRun())
+    {
+        const sGameManager* game = sGameManager::instance();
+        hud->createScoreCounter(game != nullptr ? game->getScore() : 0);
+    }
+    hud->attachToLayer(kHudLayer, &scene, true);
+    setHud(hud);
+}
+
+bool cEventBase::loadOSB(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        IceTSharedPointer<IceCoArgsloadEach> each;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsloadOSB);
+    {
+        std::vector<std::string> names;
+        for (const std::string& text : args->texts)
+        {
+            appendSplit(names, text);
+        }
+        lo->each = new IceCoArgsloadEach(cLoadKind::kSpriteSet, std::move(names));
+        lo->each->keep = args->keep;
+    }
+    ICE_CO_CALL(&cEventBase::loadEach, lo->each);
     ICE_CO_FINISH();
 }
 
@@ -475,6 +526,57 @@ void cEventBase::setRoomSetLayerTable(uint8_t slot, const uint8_t* table, int32_
     }
     registerRoomGrid(table, width, height, &cEventBase::createSetLayerTask,
                      reinterpret_cast<uintptr_t>(control.get()));
+}
+
+void cEventBase::registerStageRooms(const uint8_t* codes, IceScroll::MapTaskFactory factory,
+                                    const uint8_t* locks, const std::array<const uint8_t*, 3>& setLayers,
+                                    int32_t columns, int32_t rows)
+{
+    registerRoomGrid(codes, columns, rows, factory, reinterpret_cast<uintptr_t>(this));
+    setRoomCameraLockTable(0, locks, columns, rows);
+    for (uint8_t slot = 0; slot < setLayers.size(); ++slot)
+    {
+        setRoomSetLayerTable(slot, setLayers[slot], columns, rows);
+    }
+}
+
+bool cEventBase::waitSetLayers(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_YIELD();
+    while (getPendingSetLayers() != 0)
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEventBase::buildStage(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        IceTSharedPointer<IceCoArgsinitStage> stage;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsbuildStage);
+    setInputLock(true);
+    if (sGameManager* game = sGameManager::instance())
+    {
+        game->startStage(args->restart);
+    }
+    lo->stage = new IceCoArgsinitStage(args->setUp.placement, args->setUp.textTable, args->setUp.soundGroup);
+    ICE_CO_CALL(&cEventBase::initStage, lo->stage);
+    if (lo->stage->failed)
+    {
+        ICE_CO_END();
+    }
+    registerStageRooms(args->setUp.codes, args->setUp.factory, args->setUp.locks, args->setUp.setLayers,
+                       args->setUp.columns, args->setUp.rows);
+    ICE_CO_CALL(&cEventBase::waitSetLayers, new IceCoArgs);
+    args->built = true;
+    ICE_CO_FINISH();
 }
 
 cEventBase::cSetLayerControl* cEventBase::findSetLayerControl(uint8_t slot) const

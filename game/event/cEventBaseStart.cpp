@@ -21,12 +21,6 @@ constexpr int32_t kStageWipe = 5;
 /// Frames the banner stays after the player's entry has begun.
 constexpr float kBannerHoldFrames = 70.0f;
 
-bool eventBaseStartIsBossRushRun()
-{
-    const sGameManager* game = sGameManager::instance();
-    return game != nullptr && game->isBossRush();
-}
-
 /// From now on an area change clears the enemies of the area left.
 void armAreaChange()
 {
@@ -70,12 +64,12 @@ bool cEventBase::stageStart(IceContext& ctx, IceContext::Stack& st)
         IceWeakLink<cHudStart> banner;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsstageStart);
-    if (!eventBaseStartIsBossRushRun())
+    if (!isBossRushRun())
     {
         playBgm(args->bgm);
     }
     mStageState = kStageStarting;
-    if (eventBaseStartIsBossRushRun())
+    if (isBossRushRun())
     {
         ICE_CO_CALL(&cEventBase::seqFade, new IceCoArgsseqFade(kBossRushWipe));
         requestPlayerEntry();

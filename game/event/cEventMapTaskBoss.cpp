@@ -36,12 +36,6 @@ constexpr int32_t kEventMapTaskBossWipeReveal = 5;
 constexpr int32_t kGameTypeStory = 0;
 constexpr int32_t kGameTypeStoryExtra = 2;
 
-bool eventMapTaskBossIsBossRush()
-{
-    const sGameManager* game = sGameManager::instance();
-    return game != nullptr && game->isBossRush();
-}
-
 void eventMapTaskBossFadeOutBgmAtOnce()
 {
     if (sApplication* app = sApplication::instance())
@@ -58,7 +52,7 @@ cPlBase* playerOf(const cEventBase* event)
 
 bool isFellowSelectEnabled()
 {
-    if (eventMapTaskBossIsBossRush())
+    if (cEventBase::isBossRushRun())
     {
         return false;
     }
@@ -145,7 +139,7 @@ bool cEventMapTaskBoss::gate(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (!mRoad.rushGate || !eventMapTaskBossIsBossRush())
+    if (!mRoad.rushGate || !cEventBase::isBossRushRun())
     {
         ICE_CO_END();
     }

@@ -24,12 +24,6 @@ cEventStageLoop::cEventStageLoop(const cSceneStageParams& params, const cLoopRow
     launchCoroutine(&cEventStageLoop::eventSequence, new IceCoArgs, kGroupSequence);
 }
 
-bool cEventStageLoop::isStageEntered()
-{
-    const sGameManager* game = sGameManager::instance();
-    return game != nullptr && game->getStageEntered() != 0;
-}
-
 void cEventStageLoop::setPushSpeeds(float speed)
 {
     const sApplication* app = sApplication::instance();
@@ -129,56 +123,5 @@ bool cEventStageLoop::stageMain(IceContext& ctx, IceContext::Stack& st)
         playFrame();
         ICE_CO_YIELD();
     }
-    ICE_CO_FINISH();
-}
-
-void cEventStageLoop::registerStageRooms(const uint8_t* codes, IceScroll::MapTaskFactory factory,
-                                         const uint8_t* locks, const std::array<const uint8_t*, 3>& setLayers,
-                                         int32_t columns, int32_t rows)
-{
-    registerRoomGrid(codes, columns, rows, factory, reinterpret_cast<uintptr_t>(this));
-    setRoomCameraLockTable(0, locks, columns, rows);
-    for (uint8_t slot = 0; slot < setLayers.size(); ++slot)
-    {
-        setRoomSetLayerTable(slot, setLayers[slot], columns, rows);
-    }
-}
-
-bool cEventStageLoop::waitSetLayers(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_YIELD();
-    while (getPendingSetLayers() != 0)
-    {
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
-}
-
-bool cEventStageLoop::buildStage(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-        IceTSharedPointer<IceCoArgsinitStage> stage;
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgsbuildStage);
-    setInputLock(true);
-    if (sGameManager* game = sGameManager::instance())
-    {
-        game->startStage(args->restart);
-    }
-    lo->stage = new IceCoArgsinitStage(args->setUp.placement, args->setUp.textTable, args->setUp.soundGroup);
-    ICE_CO_CALL(&cEventBase::initStage, lo->stage);
-    if (lo->stage->failed)
-    {
-        ICE_CO_END();
-    }
-    registerStageRooms(args->setUp.codes, args->setUp.factory, args->setUp.locks, args->setUp.setLayers,
-                       args->setUp.columns, args->setUp.rows);
-    ICE_CO_CALL(&cEventStageLoop::waitSetLayers, new IceCoArgs);
-    args->built = true;
     ICE_CO_FINISH();
 }

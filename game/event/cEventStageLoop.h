@@ -88,15 +88,6 @@ public:
 
     const cLoopRow& getLoopRow() const { return mRow; }
 
-    /// Registers a stage's rooms with its scroll map: the map-task codes with the stage's factory (given
-    /// the event), the camera locks and the layer numbers of set-layer slots 0 to 2; each grid `columns` ×
-    /// `rows`.
-    void registerStageRooms(const uint8_t* codes, IceScroll::MapTaskFactory factory, const uint8_t* locks,
-                            const std::array<const uint8_t*, 3>& setLayers, int32_t columns, int32_t rows);
-    /// Until the set layers the grids asked for have loaded: the grids make their tasks in the scroll map's
-    /// next frame, so it yields once first.
-    bool waitSetLayers(IceContext& ctx, IceContext::Stack& st);
-
     /// Sets both push speeds of the running scene: the push the player gets on chips whose attribute carries
     /// a push direction.
     static void setPushSpeeds(float speed);
@@ -104,35 +95,6 @@ public:
     /// on.
     void playMapSequence(const char* name);
 
-    /// A stage's files and room grids, each grid `columns` × `rows`.
-    struct cStageSetUp
-    {
-        const char* placement;
-        const char* textTable;
-        const char* soundGroup;
-        const uint8_t* codes;
-        IceScroll::MapTaskFactory factory;
-        const uint8_t* locks;
-        std::array<const uint8_t*, 3> setLayers;
-        int32_t columns;
-        int32_t rows;
-    };
-    /// Arguments of buildStage; `built` tells the caller the stage stands (false: it could not be built and
-    /// the event has left for the title).
-    struct IceCoArgsbuildStage : IceCoArgs
-    {
-        IceCoArgsbuildStage(bool again, const cStageSetUp& stage) : restart(again), setUp(stage) {}
-        bool restart;
-        cStageSetUp setUp;
-        bool built = false;
-    };
-    /// The set-up of a stage with nothing of its own to load: input locked, the game manager's stage
-    /// started, the stage's files loaded and its rooms registered; returns once the first set layers are
-    /// ready.
-    bool buildStage(IceContext& ctx, IceContext::Stack& st);
-
-    /// Whether the game manager's stage-entered word is set (a re-entry after a death).
-    static bool isStageEntered();
     /// Whether the current record plays the nightmare game type.
     static bool isNightmareRun();
 

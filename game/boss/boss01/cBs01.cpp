@@ -46,10 +46,35 @@ IceSetObjInfo cBs01::typeRow()
     return makeRow<cBs01>();
 }
 
-cBs01::cBs01(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam,
-             cEmBs01Arm::Maker armMaker)
+const cBsCommonBaseWork::cParamRow cBs01::kParams = {.typeIndex = kTypeIndex,
+                                                     .hitParamId = kHitParamId,
+                                                     .spriteFile = kSpriteFile,
+                                                     .moveBody = kNoBody,
+                                                     .adjustShape = kNoShape,
+                                                     .adjustAttr = kNoAdjust,
+                                                     .centerOffset = kNoOffset,
+                                                     .viewRect = kViewRect,
+                                                     .moveBodyOffset = kNoOffset,
+                                                     .firstMotion = kFirstMotion};
+
+const cBsCommonBaseWork::cParamRow cBs01::cHeadWork::kParams = {
+    .typeIndex = kTypeIndex,
+    .hitParamId = kHitParamId,
+    .spriteFile = kHeadSpriteFile,
+    .moveBody = kNoBody,
+    .adjustShape = kNoShape,
+    .adjustAttr = kNoAdjust,
+    .centerOffset = kNoOffset,
+    .viewRect = kViewRect,
+    .moveBodyOffset = kNoOffset,
+    .drawPriority = kDrawPriority,
+    // The body's transform mirrors the head already.
+    .initialDirection = 0};
+
+cBs01::cBs01(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+             uint32_t spawnParam, cEmBs01Arm::Maker armMaker)
     : cBs01PartBase(pos, flags, p1, p2, p3, spawnParam, cBs01Names::kMotions.data(),
-                    static_cast<int>(cBs01Names::kMotions.size())),
+                    static_cast<int>(cBs01Names::kMotions.size()), kParams),
       mArmMaker(armMaker)
 {
 }
@@ -61,36 +86,6 @@ cBs01::~cBs01()
         arm->setArmCommand(cEmBs01Arm::kCommandRemove);
         arm->requestEnd();
     }
-}
-
-const cHitWork::MoveBody& cBs01PartBase::getMoveBody()
-{
-    return kNoBody;
-}
-
-const IceObjAdjust::Shape& cBs01PartBase::getAdjustShape()
-{
-    return kNoShape;
-}
-
-const uint32_t& cBs01PartBase::getAdjustAttr()
-{
-    return kNoAdjust;
-}
-
-const IceVector3& cBs01PartBase::getCenterOffset()
-{
-    return kNoOffset;
-}
-
-const cActWork::ViewRect& cBs01PartBase::getViewRect()
-{
-    return kViewRect;
-}
-
-const IceVector3& cBs01PartBase::getMoveBodyOffset()
-{
-    return kNoOffset;
 }
 
 bool cBs01::onAttackHit(const IceHitRecord& record, bool /*newContact*/)

@@ -96,20 +96,12 @@ public:
     static constexpr int32_t kTypeIndex = 1;
     static constexpr int32_t kHitParamId = 122;
 
-    cBs01PartBase(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam,
-                  const uint32_t* motionTable, int motionCount)
-        : cBsCommonBaseWork(pos, flags, p1, p2, p3, spawnParam, motionTable, motionCount)
+    /// `params` is the part's row (kPartParams with the part's own sprite set and motions).
+    cBs01PartBase(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+                  uint32_t spawnParam, const uint32_t* motionTable, int motionCount, const cParamRow& params)
+        : cBsCommonBaseWork(pos, flags, p1, p2, p3, spawnParam, motionTable, motionCount, params)
     {
     }
-
-    int32_t getTypeIndex() override { return kTypeIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
-    const cHitWork::MoveBody& getMoveBody() override;
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const cActWork::ViewRect& getViewRect() override;
-    const IceVector3& getMoveBodyOffset() override;
 };
 
 /// Boss 1: a large body that never leaves its spot. It fights through a head whose loss starts its last
@@ -254,8 +246,8 @@ public:
     /// Ends the arm that still exists; the head goes with the body as its child.
     ~cBs01() override;
 
-    const char* getSpriteFile() override { return kSpriteFile; }
-    int32_t getFirstMotion() override { return kFirstMotion; }
+    /// The row the base reads the getters from.
+    static const cParamRow kParams;
 
     // ---- Hits ----
     /// The body is never hit: the head takes the blows.
@@ -378,10 +370,8 @@ public:
     cHeadWork(cBs01* owner, uint32_t spawnParam);
     ~cHeadWork() override = default;
 
-    const char* getSpriteFile() override { return kHeadSpriteFile; }
-    int32_t getDrawPriority() override { return kDrawPriority; }
-    /// The body's transform mirrors the head already.
-    int32_t getInitialDirection() override { return 0; }
+    /// The row the base reads the getters from.
+    static const cParamRow kParams;
 
     IceVector3 getPos() override;
     IceVector3 getCenter() override;

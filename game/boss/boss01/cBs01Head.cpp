@@ -5,7 +5,7 @@
 
 cBs01::cHeadWork::cHeadWork(cBs01* owner, uint32_t spawnParam)
     : cBs01PartBase(IceVector3(), 0, 0, 0, 0, spawnParam, cBs01Names::kHeadMotions.data(),
-                    static_cast<int>(cBs01Names::kHeadMotions.size())),
+                    static_cast<int>(cBs01Names::kHeadMotions.size()), kParams),
       mBossLink(owner)
 {
     setHitEffectKind(kEffectSpark);

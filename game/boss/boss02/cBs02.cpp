@@ -60,8 +60,21 @@ IceWorkBase* cBs02::create(const IceVector3& pos, uint32_t type, uint8_t flags, 
     return cBsWork::create<cBs02>(pos, type, flags, p1, p2, p3, layerHash);
 }
 
-cBs02::cBs02(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam)
-    : cBsCommonBaseWork(pos, flags, p1, p2, p3, spawnParam, kMotions.data(), static_cast<int>(kMotions.size()))
+const cBsCommonBaseWork::cParamRow cBs02::kParams = {.typeIndex = kTypeIndex,
+                                                     .hitParamId = kHitParamId,
+                                                     .spriteFile = kSpriteFile,
+                                                     .moveBody = kMoveBody,
+                                                     .adjustShape = kNoShape,
+                                                     .adjustAttr = kNoAdjust,
+                                                     .centerOffset = kCenterOffset,
+                                                     .viewRect = kViewRect,
+                                                     .moveBodyOffset = kNoOffset,
+                                                     .firstMotion = kFirstMotion};
+
+cBs02::cBs02(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+             uint32_t spawnParam)
+    : cBsCommonBaseWork(pos, flags, p1, p2, p3, spawnParam, kMotions.data(),
+                        static_cast<int>(kMotions.size()), kParams)
 {
     setWinceLevel(kWinceLevel);
     // Invisible until the intro shows it.
@@ -87,36 +100,6 @@ cBs02::~cBs02()
     {
         killTaskGroup(group);
     }
-}
-
-const cHitWork::MoveBody& cBs02::getMoveBody()
-{
-    return kMoveBody;
-}
-
-const IceObjAdjust::Shape& cBs02::getAdjustShape()
-{
-    return kNoShape;
-}
-
-const uint32_t& cBs02::getAdjustAttr()
-{
-    return kNoAdjust;
-}
-
-const IceVector3& cBs02::getCenterOffset()
-{
-    return kCenterOffset;
-}
-
-const cActWork::ViewRect& cBs02::getViewRect()
-{
-    return kViewRect;
-}
-
-const IceVector3& cBs02::getMoveBodyOffset()
-{
-    return kNoOffset;
 }
 
 // ---- Hits and freeze ----

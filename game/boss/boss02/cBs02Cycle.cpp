@@ -5,6 +5,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceObjMotion.h"
 #include "game/boss/boss02/cEshBs02.h"
+#include "game/boss/cBsKit.h"
 #include "game/framework/sApplication.h"
 #include "game/player/cPlWork.h"
 
@@ -19,12 +20,6 @@ namespace
 constexpr float kBs02Endless = std::numeric_limits<float>::max();
 constexpr float kBs02Pi = 3.14159265f;
 
-IceVector3 bs02Camera()
-{
-    const sApplication* app = sApplication::instance();
-    return app != nullptr ? app->getCameraPos() : IceVector3();
-}
-
 uint32_t bs02Random(uint32_t n = 0)
 {
     sApplication* app = sApplication::instance();
@@ -38,7 +33,7 @@ IceVector3 cBs02::playerMiddle(bool& found) const
 {
     const cPlWork::Link player = cPlWork::getPlayerLink();
     found = player.get() != nullptr;
-    return found ? cPlWork::getPositionAt(player, 0.0f) : bs02Camera();
+    return found ? cPlWork::getPositionAt(player, 0.0f) : cBsKit::cameraPos();
 }
 
 void cBs02::fireFrontShell()
@@ -181,7 +176,7 @@ cBsMove::IceCoArgsbezier3CurveC* cBs02::tackleCurve() const
 
 cBsMove::IceCoArgsbezier3CurveC* cBs02::rondoCurve(int32_t curve, float sign, float duration) const
 {
-    const IceVector3 c = bs02Camera();
+    const IceVector3 c = cBsKit::cameraPos();
     // Curves A and C swing out on the boss's side first, B on the other; C ends at the far home corner.
     const float swing = curve == 1 ? -sign : sign;
     const IceVector3 p1(c.x + 100.0f * swing, c.y - 132.0f, 0.0f);
@@ -458,7 +453,7 @@ bool cBs02::moveBasePos(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     {
         float target = 0.0f;
-        if (bs02Camera().x < getPos().x)
+        if (cBsKit::cameraPos().x < getPos().x)
         {
             mSide = 1;
             setDirection(1);

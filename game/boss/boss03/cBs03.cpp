@@ -56,10 +56,22 @@ void cBs03::playCue(cWork& work, uint32_t sound, uint32_t voice)
 
 // The head's table goes to the base with its own length: the base plays head motions by index, and an
 // index past the seven head entries must find nothing rather than read past them.
+const cBsCommonBaseWork::cParamRow cBs03::kParams = {.typeIndex = kTypeIndex,
+                                                     .hitParamId = kHitParamId,
+                                                     .moveBody = kMoveBody,
+                                                     .adjustShape = kAdjustShape,
+                                                     .adjustAttr = kNoAdjust,
+                                                     .centerOffset = kCenterOffset,
+                                                     .viewRect = kViewRect,
+                                                     .moveBodyOffset = kMoveBodyOffset,
+                                                     .firstMotion = cBs03Names::kHeadStay,
+                                                     // Right; the boss does not turn to the player.
+                                                     .initialDirection = 0};
+
 cBs03::cBs03(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
              uint32_t spawnParam)
     : cBsCommonBaseWork(pos, flags, p1, p2, p3, spawnParam, kHeadMotions.data(),
-                        static_cast<int>(kHeadMotions.size()))
+                        static_cast<int>(kHeadMotions.size()), kParams)
 {
     setHitEffectKind(kEffectSpark);
     mBodyManagerLink = cBs03BodyManager::create(this);
@@ -111,36 +123,6 @@ void cBs03::playHeadMotion(int32_t index, bool restart)
 cEffBs03AppCoin* cBs03::getIntroCoin() const
 {
     return mIntroCoinLink.get();
-}
-
-const cHitWork::MoveBody& cBs03::getMoveBody()
-{
-    return kMoveBody;
-}
-
-const IceObjAdjust::Shape& cBs03::getAdjustShape()
-{
-    return kAdjustShape;
-}
-
-const uint32_t& cBs03::getAdjustAttr()
-{
-    return kNoAdjust;
-}
-
-const IceVector3& cBs03::getCenterOffset()
-{
-    return kCenterOffset;
-}
-
-const cActWork::ViewRect& cBs03::getViewRect()
-{
-    return kViewRect;
-}
-
-const IceVector3& cBs03::getMoveBodyOffset()
-{
-    return kMoveBodyOffset;
 }
 
 // ---- Hits and freeze ----

@@ -91,6 +91,9 @@ public:
     /// plays its cues.
     static void playCue(cWork& work, uint32_t sound, uint32_t voice);
 
+    /// The row the base reads the getters from.
+    static const cParamRow kParams;
+
     cBs03(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam);
     /// Ends the gold carpet, the body manager and the death reaction's coin managers that still exist.
     ~cBs03() override;
@@ -105,19 +108,8 @@ public:
     /// Plays head motion `index` on the boss's own sequence, unless the boss is frozen.
     virtual void playHeadMotion(int32_t index, bool restart);
 
-    // ---- Parameter getters ----
-    int32_t getTypeIndex() override { return kTypeIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
+    // ---- The getter that changes as it runs (the others read kParams) ----
     const char* getSpriteFile() override { return getHeadSpriteFile(); }
-    const cHitWork::MoveBody& getMoveBody() override;
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const cActWork::ViewRect& getViewRect() override;
-    const IceVector3& getMoveBodyOffset() override;
-    /// Right; the boss does not turn to the player.
-    int32_t getInitialDirection() override { return 0; }
-    int32_t getFirstMotion() override { return cBs03Names::kHeadStay; }
     IceObjAdjust::Shape getIceBreakRect() override { return kIceBreak; }
 
     // ---- Hits and freeze ----

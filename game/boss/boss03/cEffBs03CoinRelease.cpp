@@ -5,6 +5,7 @@
 #include "game/actor/cActWork.h"
 #include "game/boss/boss03/cBs03.h"
 #include "game/boss/boss03/cEshBs03FallCoin.h"
+#include "game/boss/cBsKit.h"
 #include "game/enemy/shot/cEshWork.h"
 #include "game/framework/TitleUtil.h"
 #include "game/framework/sApplication.h"
@@ -129,8 +130,7 @@ bool cEffBs03CoinRelease::main(IceContext& ctx, IceContext::Stack& st)
 
 bool cEffBs03CoinRelease::isOutOfView()
 {
-    const sApplication* app = sApplication::instance();
-    const IceVector3 camera = app != nullptr ? app->getCameraPos() : IceVector3();
+    const IceVector3 camera = cBsKit::cameraPos();
     cBs03* owner = mOwner.get();
     const IceVector3 p = getPos() + (owner != nullptr ? owner->getPos() : IceVector3());
     return (camera.x - 200.0f) - p.x >= kHalfSize || p.x - (camera.x + 200.0f) >= kHalfSize ||

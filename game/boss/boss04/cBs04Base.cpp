@@ -25,10 +25,19 @@ float scatterOver(float spread)
 }
 } // namespace
 
+const cBsCommonBaseWork::cParamRow cBs04Base::kParams = {.spriteFile = kSpriteFile,
+                                                         .moveBody = kNoBody,
+                                                         .adjustShape = kNoShape,
+                                                         .adjustAttr = kNoAdjust,
+                                                         .centerOffset = kNoOffset,
+                                                         .viewRect = kViewRect,
+                                                         .moveBodyOffset = kNoOffset,
+                                                         .initialDirection = 0};
+
 cBs04Base::cBs04Base(cBs04Ctrl* owner, const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2,
                      uint32_t p3, uint32_t layerData)
     : cBsCommonBaseWork(pos, flags, p1, p2, p3, layerData, cBs04Names::kMotions.data(),
-                        static_cast<int>(cBs04Names::kMotions.size())),
+                        static_cast<int>(cBs04Names::kMotions.size()), kParams),
       mOwnerLink(owner), mBasePos(pos)
 {
     setVisible(false);
@@ -43,36 +52,6 @@ cBs04Base::cBs04Base(cBs04Ctrl* owner, const IceVector3& pos, uint32_t flags, ui
 cBs04Base::~cBs04Base()
 {
     mOwnerLink.unlink();
-}
-
-const cHitWork::MoveBody& cBs04Base::getMoveBody()
-{
-    return kNoBody;
-}
-
-const IceObjAdjust::Shape& cBs04Base::getAdjustShape()
-{
-    return kNoShape;
-}
-
-const uint32_t& cBs04Base::getAdjustAttr()
-{
-    return kNoAdjust;
-}
-
-const IceVector3& cBs04Base::getCenterOffset()
-{
-    return kNoOffset;
-}
-
-const cActWork::ViewRect& cBs04Base::getViewRect()
-{
-    return kViewRect;
-}
-
-const IceVector3& cBs04Base::getMoveBodyOffset()
-{
-    return kNoOffset;
 }
 
 cBs04Ctrl* cBs04Base::owner() const

@@ -51,20 +51,14 @@ public:
         uint8_t shake = 0;
     };
 
+    /// The row the base reads the getters the parts share from; the parts give their type index, hit
+    /// parameter and first motion (and a head its draw priority) themselves.
+    static const cParamRow kParams;
+
     /// `owner` is the controller the part belongs to; the part stands at `pos`, which is also its base point.
     cBs04Base(cBs04Ctrl* owner, const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
               uint32_t layerData);
     ~cBs04Base() override;
-
-    // ---- Parameter getters common to the parts (the classes give type index and hit parameter) ----
-    const char* getSpriteFile() override { return kSpriteFile; }
-    const cHitWork::MoveBody& getMoveBody() override;
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const cActWork::ViewRect& getViewRect() override;
-    const IceVector3& getMoveBodyOffset() override;
-    int32_t getInitialDirection() override { return 0; }
 
     /// Every frame: the phases advance (while the wave is active) and wrap, then the part is placed. It
     /// neither steps the animator nor moves the work against the map: a part stands where posUpdate puts it.

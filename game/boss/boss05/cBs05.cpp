@@ -70,8 +70,20 @@ IceWorkBase* cBs05::create(const IceVector3& pos, uint32_t type, uint8_t flags, 
     return cBsWork::create<cBs05>(pos, type, flags, p1, p2, p3, layerHash);
 }
 
-cBs05::cBs05(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam)
-    : cBsCommonBaseWork(pos, flags, p1, p2, p3, spawnParam, kMotions.data(), static_cast<int>(kMotions.size()))
+const cBsCommonBaseWork::cParamRow cBs05::kParams = {.typeIndex = kTypeIndex,
+                                                     .hitParamId = kHitParamId,
+                                                     .spriteFile = iBs05Owner::kSpriteFile,
+                                                     .moveBody = kMoveBody,
+                                                     .adjustShape = kNoShape,
+                                                     .adjustAttr = kNoAdjust,
+                                                     .centerOffset = kCenterOffset,
+                                                     .viewRect = kViewRect,
+                                                     .moveBodyOffset = kNoOffset};
+
+cBs05::cBs05(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+             uint32_t spawnParam)
+    : cBsCommonBaseWork(pos, flags, p1, p2, p3, spawnParam, kMotions.data(),
+                        static_cast<int>(kMotions.size()), kParams)
 {
     // Its body hurts nobody until the intro shows it.
     setVisible(false);
@@ -95,36 +107,6 @@ cBs05::~cBs05()
 }
 
 // ---- Parameter getters ----
-
-const cHitWork::MoveBody& cBs05::getMoveBody()
-{
-    return kMoveBody;
-}
-
-const IceObjAdjust::Shape& cBs05::getAdjustShape()
-{
-    return kNoShape;
-}
-
-const uint32_t& cBs05::getAdjustAttr()
-{
-    return kNoAdjust;
-}
-
-const IceVector3& cBs05::getCenterOffset()
-{
-    return kCenterOffset;
-}
-
-const cActWork::ViewRect& cBs05::getViewRect()
-{
-    return kViewRect;
-}
-
-const IceVector3& cBs05::getMoveBodyOffset()
-{
-    return kNoOffset;
-}
 
 // ---- Hits and freeze ----
 

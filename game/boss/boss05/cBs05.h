@@ -179,20 +179,12 @@ public:
     static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
                                uint32_t p3, uint32_t layerHash);
 
+    /// The row the base reads the getters from.
+    static const cParamRow kParams;
+
     cBs05(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam);
     /// Ends the chip breaker when it still stands.
     ~cBs05() override;
-
-    // ---- Parameter getters ----
-    int32_t getTypeIndex() override { return kTypeIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
-    const char* getSpriteFile() override { return iBs05Owner::kSpriteFile; }
-    const cHitWork::MoveBody& getMoveBody() override;
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const cActWork::ViewRect& getViewRect() override;
-    const IceVector3& getMoveBodyOffset() override;
 
     // ---- Hits and freeze ----
     /// Both visible, and never an enemy shot: its own feathers reach boss bodies too.

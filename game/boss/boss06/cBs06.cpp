@@ -48,8 +48,21 @@ IceWorkBase* cBs06::create(const IceVector3& pos, uint32_t type, uint8_t flags, 
     return cBsWork::create<cBs06>(pos, type, flags, p1, p2, p3, layerHash);
 }
 
-cBs06::cBs06(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam)
-    : cBsCommonBaseWork(pos, flags, p1, p2, p3, spawnParam, kMotions.data(), static_cast<int>(kMotions.size()))
+const cBsCommonBaseWork::cParamRow cBs06::kParams = {.typeIndex = kTypeIndex,
+                                                     .hitParamId = kHitParamId,
+                                                     .spriteFile = iBs06Owner::kSpriteFile,
+                                                     .moveBody = kMoveBody,
+                                                     .adjustShape = kIceShape,
+                                                     .adjustAttr = kNoAdjust,
+                                                     .centerOffset = kCenterOffset,
+                                                     .viewRect = kViewRect,
+                                                     .moveBodyOffset = kMoveOffset,
+                                                     .initialDirection = 0};
+
+cBs06::cBs06(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+             uint32_t spawnParam)
+    : cBsCommonBaseWork(pos, flags, p1, p2, p3, spawnParam, kMotions.data(),
+                        static_cast<int>(kMotions.size()), kParams)
 {
 }
 
@@ -73,36 +86,6 @@ cBs06::~cBs06()
 }
 
 // ---- Parameter getters ----
-
-const cHitWork::MoveBody& cBs06::getMoveBody()
-{
-    return kMoveBody;
-}
-
-const IceObjAdjust::Shape& cBs06::getAdjustShape()
-{
-    return kIceShape;
-}
-
-const uint32_t& cBs06::getAdjustAttr()
-{
-    return kNoAdjust;
-}
-
-const IceVector3& cBs06::getCenterOffset()
-{
-    return kCenterOffset;
-}
-
-const cActWork::ViewRect& cBs06::getViewRect()
-{
-    return kViewRect;
-}
-
-const IceVector3& cBs06::getMoveBodyOffset()
-{
-    return kMoveOffset;
-}
 
 // ---- Hits and freeze ----
 

@@ -42,8 +42,20 @@ IceWorkBase* cBs07::create(const IceVector3& pos, uint32_t type, uint8_t flags, 
     return cBsWork::create<cBs07>(pos, type, flags, p1, p2, p3, layerHash);
 }
 
-cBs07::cBs07(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam)
-    : cBsCommonBaseWork(pos, flags, p1, p2, p3, spawnParam, kMotions.data(), static_cast<int>(kMotions.size()))
+const cBsCommonBaseWork::cParamRow cBs07::kParams = {.hitParamId = kHitParamId,
+                                                     .spriteFile = iBs07Owner::kSpriteFile,
+                                                     .moveBody = kMoveBody,
+                                                     .adjustShape = kNoShape,
+                                                     .adjustAttr = kNoAdjust,
+                                                     .centerOffset = kNoOffset,
+                                                     .viewRect = kViewRect,
+                                                     .moveBodyOffset = kNoOffset,
+                                                     .initialDirection = 0};
+
+cBs07::cBs07(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+             uint32_t spawnParam)
+    : cBsCommonBaseWork(pos, flags, p1, p2, p3, spawnParam, kMotions.data(),
+                        static_cast<int>(kMotions.size()), kParams)
 {
     // Its leaps along the actor's curves outrun the default vertical speed limit of a move.
     setSpeedLimitY(kSpeedLimitY);
@@ -65,36 +77,6 @@ cBs07::~cBs07()
 int32_t cBs07::getTypeIndex()
 {
     return cBsKit::gameType() == 0 ? kTypeIndex : kHardTypeIndex;
-}
-
-const cHitWork::MoveBody& cBs07::getMoveBody()
-{
-    return kMoveBody;
-}
-
-const IceObjAdjust::Shape& cBs07::getAdjustShape()
-{
-    return kNoShape;
-}
-
-const uint32_t& cBs07::getAdjustAttr()
-{
-    return kNoAdjust;
-}
-
-const IceVector3& cBs07::getCenterOffset()
-{
-    return kNoOffset;
-}
-
-const cActWork::ViewRect& cBs07::getViewRect()
-{
-    return kViewRect;
-}
-
-const IceVector3& cBs07::getMoveBodyOffset()
-{
-    return kNoOffset;
 }
 
 // ---- Hits and freeze ----

@@ -261,21 +261,15 @@ public:
     static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
                                uint32_t p3, uint32_t layerHash);
 
+    /// The row the base reads the getters from.
+    static const cParamRow kParams;
+
     cBs07(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam);
     /// Sets a running scene's time scale back to 1.0 (the final attack slows the scene).
     ~cBs07() override;
 
-    // ---- Parameter getters ----
+    // ---- The getter that changes as it runs (the others read kParams) ----
     int32_t getTypeIndex() override;
-    int32_t getHitParamId() override { return kHitParamId; }
-    const char* getSpriteFile() override { return iBs07Owner::kSpriteFile; }
-    const cHitWork::MoveBody& getMoveBody() override;
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const cActWork::ViewRect& getViewRect() override;
-    const IceVector3& getMoveBodyOffset() override;
-    int32_t getInitialDirection() override { return 0; }
 
     // ---- Hits and freeze ----
     /// Acts once: the killed bit, then score and the defeat cues.

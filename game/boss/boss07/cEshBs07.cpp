@@ -268,8 +268,7 @@ bool cEshBs07::moveGroundCross(IceContext& ctx, IceContext::Stack& st)
     setParamId(kHitGroundCross);
     (void)playCreatorMotion(motion(getVariant() == 0 ? kAttackA : kAttackB));
     {
-        sApplication* app = sApplication::instance();
-        const IceVector3 camera = app != nullptr ? app->getCameraPos() : IceVector3();
+        const IceVector3 camera = cBsKit::cameraPos();
         bool found = false;
         const float ground = findGroundUnderBox(camera, kProbeBody, found);
         mDashTarget = IceVector3(camera.x, ground + kDashRaise, camera.z);

@@ -6,6 +6,7 @@
 #include "game/boss/boss08/cEffBs08.h"
 #include "game/boss/boss08/cEshBs08Camel.h"
 #include "game/boss/boss08/cEshBs08Region.h"
+#include "game/boss/cBsKit.h"
 #include "game/enemy/cEmKit.h"
 #include "game/event/cEvent08.h"
 #include "game/framework/cMissingData.h"
@@ -31,12 +32,6 @@ constexpr cActWork::ViewRect kViewRect = {0, 0, 96, 80};
 const IceVector3 kMoveBodyOffset{0.0f, -1.0f, 0.0f};
 /// Below this length a knock direction has none (the attacker stands on the boss).
 constexpr float kTinyLength = 1.1920929e-7f;
-
-IceVector3 cameraPos()
-{
-    const sApplication* app = sApplication::instance();
-    return app != nullptr ? app->getCameraPos() : IceVector3();
-}
 
 cTaskCamera* sceneCamera()
 {
@@ -79,9 +74,20 @@ int32_t cBs08::regionPose(int32_t pattern, int32_t colour)
     return kRegionPoses[static_cast<size_t>(pattern)][static_cast<size_t>(colour)];
 }
 
-cBs08::cBs08(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam)
+const cBsCommonBaseWork::cParamRow cBs08::kParams = {.typeIndex = kTypeIndex,
+                                                     .hitParamId = kHitParamId,
+                                                     .spriteFile = kSpriteFile,
+                                                     .moveBody = kMoveBody,
+                                                     .adjustShape = kAdjustShape,
+                                                     .adjustAttr = kNoAdjust,
+                                                     .centerOffset = kCenterOffset,
+                                                     .viewRect = kViewRect,
+                                                     .moveBodyOffset = kMoveBodyOffset};
+
+cBs08::cBs08(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+             uint32_t spawnParam)
     : cBsCommonBaseWork(pos, flags, p1, p2, p3, spawnParam, cBs08Names::kMotions.data(),
-                        static_cast<int>(cBs08Names::kMotions.size()))
+                        static_cast<int>(cBs08Names::kMotions.size()), kParams)
 {
     sApplication* app = sApplication::instance();
     mPatternIndex = (app != nullptr ? app->random(0) : 0u) & kPatternIndexMask;
@@ -94,36 +100,6 @@ cBs08::~cBs08()
     mShellLinks.clear();
     // A loop voice left playing would outlive the boss with nobody to stop it.
     stopMajestyVoices();
-}
-
-const cHitWork::MoveBody& cBs08::getMoveBody()
-{
-    return kMoveBody;
-}
-
-const IceObjAdjust::Shape& cBs08::getAdjustShape()
-{
-    return kAdjustShape;
-}
-
-const uint32_t& cBs08::getAdjustAttr()
-{
-    return kNoAdjust;
-}
-
-const IceVector3& cBs08::getCenterOffset()
-{
-    return kCenterOffset;
-}
-
-const cActWork::ViewRect& cBs08::getViewRect()
-{
-    return kViewRect;
-}
-
-const IceVector3& cBs08::getMoveBodyOffset()
-{
-    return kMoveBodyOffset;
 }
 
 // ---- Hits ----
@@ -234,7 +210,7 @@ bool cBs08::app(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_YIELD();
     }
-    setPos(IceVector3(cameraPos().x, kStartY, 0.0f));
+    setPos(IceVector3(cBsKit::cameraPos().x, kStartY, 0.0f));
     if (IceObjSeq* seq = getSeq().getObjSeq())
     {
         seq->setLayer(getDrawPriority());
@@ -397,7 +373,7 @@ bool cBs08::degionMove(IceContext& ctx, IceContext::Stack& st)
         lo->coinTimer += getTimeStep();
         if (lo->coinTimer > kCoinInterval)
         {
-            const IceVector3 camera = cameraPos();
+            const IceVector3 camera = cBsKit::cameraPos();
             sApplication* app = sApplication::instance();
             const uint32_t r = app != nullptr ? app->random(0) : 0u;
             const float dx = static_cast<float>(r % kCoinColumns) * kCoinColumn;
@@ -723,14 +699,14 @@ bool cBs08::death(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cBs08::waitProc, new IceCoArgswaitProc(0.0f));
     (void)playMotionIndex(cBs08Names::kJump, true);
     {
-        const IceVector3 camera = cameraPos();
+        const IceVector3 camera = cBsKit::cameraPos();
         const IceVector3 p = getPos();
         getMotion().startMove(IceObjMotion::kPosX, IceObjMotion::kMoveDecelerate, camera.x - p.x, kLeapFrames);
         getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveAccelerate + IceObjMotion::kMoveEndless,
                               camera.y + kLeapAboveCamera - p.y, kLeapFrames);
     }
     lo->leap.start(kLeapLimit, "cBs08", "its death leap to clear the screen");
-    while (getPos().y < cameraPos().y + kLeapAboveCamera && !lo->leap.expired())
+    while (getPos().y < cBsKit::cameraPos().y + kLeapAboveCamera && !lo->leap.expired())
     {
         ICE_CO_YIELD();
     }

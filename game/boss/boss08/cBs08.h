@@ -209,21 +209,15 @@ public:
     /// The majesty pose of (pattern, colour); "stay" outside the table.
     static int32_t regionPose(int32_t pattern, int32_t colour);
 
+    /// The row the base reads the getters from.
+    static const cParamRow kParams;
+
     cBs08(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam);
     /// Forgets the shells of the current ring (they live on and end by themselves) and stops the majesty
     /// loop's voices.
     ~cBs08() override;
 
     // ---- Parameters ----
-    int32_t getTypeIndex() override { return kTypeIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
-    const char* getSpriteFile() override { return kSpriteFile; }
-    const cHitWork::MoveBody& getMoveBody() override;
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const cActWork::ViewRect& getViewRect() override;
-    const IceVector3& getMoveBodyOffset() override;
 
     // ---- What its shots and effects ask ----
     cWork* getOwnerWork() override { return this; }

@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceObjMotion.h"
+#include "game/boss/cBsKit.h"
 #include "game/framework/sApplication.h"
 
 #include <cmath>
@@ -52,8 +53,7 @@ IceVector3 cEshBs08Region::regionPathPoint(int32_t pattern, int32_t n)
     {
         return {};
     }
-    const sApplication* app = sApplication::instance();
-    const IceVector3 camera = app != nullptr ? app->getCameraPos() : IceVector3();
+    const IceVector3 camera = cBsKit::cameraPos();
     const PathPoint& point = kPaths[static_cast<size_t>(pattern)][static_cast<size_t>(n)];
     return IceVector3(camera.x - kEshBs08RegionScreenHalfWidth + point.x,
                       camera.y - kScreenHalfHeight + point.y, point.z);

@@ -9,6 +9,7 @@
 #include "game/boss/boss09/cEshBs09CrescentSize.h"
 #include "game/boss/boss09/cEshBs09DisasterJavelin.h"
 #include "game/boss/boss09/cEshBs09Moon.h"
+#include "game/boss/cBsKit.h"
 #include "game/enemy/cEmKit.h"
 #include "game/event/cEvent08.h"
 #include "game/framework/cMissingData.h"
@@ -35,12 +36,6 @@ const IceVector3 kBs09CenterOffset{0.0f, 48.0f, 0.0f};
 const IceVector3 kBs09MoveBodyOffset{0.0f, -1.0f, 0.0f};
 
 constexpr float kDegrees = 3.14159265f / 180.0f;
-
-IceVector3 bs09Camera()
-{
-    const sApplication* app = sApplication::instance();
-    return app != nullptr ? app->getCameraPos() : IceVector3();
-}
 } // namespace
 
 IceSetObjInfo cBs09::typeRow()
@@ -48,44 +43,27 @@ IceSetObjInfo cBs09::typeRow()
     return makeRow<cBs09>();
 }
 
-cBs09::cBs09(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam)
+const cBsCommonBaseWork::cParamRow cBs09::kParams = {.typeIndex = kTypeIndex,
+                                                     .hitParamId = kHitParamId,
+                                                     .spriteFile = kSpriteFile,
+                                                     .moveBody = kBs09MoveBody,
+                                                     .adjustShape = kBs09AdjustShape,
+                                                     .adjustAttr = kBs09NoAdjust,
+                                                     .centerOffset = kBs09CenterOffset,
+                                                     .viewRect = kBs09ViewRect,
+                                                     .moveBodyOffset = kBs09MoveBodyOffset,
+                                                     .drawPriority = kDrawLayer,
+                                                     .firstMotion = cBs09Names::kDemoStay};
+
+cBs09::cBs09(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+             uint32_t spawnParam)
     : cBsCommonBaseWork(pos, flags, p1, p2, p3, spawnParam, cBs09Names::kMotions.data(),
-                        static_cast<int>(cBs09Names::kMotions.size()))
+                        static_cast<int>(cBs09Names::kMotions.size()), kParams)
 {
     launchCoroutine(&cBs09::check, new IceCoArgs, kGroupCheck);
 }
 
 cBs09::~cBs09() = default;
-
-const cHitWork::MoveBody& cBs09::getMoveBody()
-{
-    return kBs09MoveBody;
-}
-
-const IceObjAdjust::Shape& cBs09::getAdjustShape()
-{
-    return kBs09AdjustShape;
-}
-
-const uint32_t& cBs09::getAdjustAttr()
-{
-    return kBs09NoAdjust;
-}
-
-const IceVector3& cBs09::getCenterOffset()
-{
-    return kBs09CenterOffset;
-}
-
-const cActWork::ViewRect& cBs09::getViewRect()
-{
-    return kBs09ViewRect;
-}
-
-const IceVector3& cBs09::getMoveBodyOffset()
-{
-    return kBs09MoveBodyOffset;
-}
 
 IceVector3 cBs09::getCenter()
 {
@@ -151,7 +129,7 @@ void cBs09::openWarmHole(int32_t row)
     const WarmHoleRow& r = kWarmHoles[static_cast<size_t>(row >= 0 && row < 6 ? row : 0)];
     cEffBs09WarmHole::Record record;
     record.side = r.side;
-    record.position = IceVector3(getPos().x + r.dx, bs09Camera().y + 120.0f + r.dy, 0.0f);
+    record.position = IceVector3(getPos().x + r.dx, cBsKit::cameraPos().y + 120.0f + r.dy, 0.0f);
     record.openWait = kWarmHoleWait;
     record.holdWait = kWarmHoleWait;
     record.closeWait = kWarmHoleWait;
@@ -164,7 +142,7 @@ void cBs09::createMoon()
 {
     cEshBs09Moon::Record record;
     record.variant = cEshBs09Moon::kVariantPlain;
-    record.position = IceVector3(getPos().x, bs09Camera().y + kMoonAboveCamera, getPos().z);
+    record.position = IceVector3(getPos().x, cBsKit::cameraPos().y + kMoonAboveCamera, getPos().z);
     record.fallSpeed = kMoonFallSpeed;
     record.quakeTime = kMoonQuakeTime;
     mMoonLink = cEshBs09Moon::create(this, record);
@@ -311,7 +289,7 @@ bool cBs09::app(IceContext& ctx, IceContext::Stack& st)
     (void)playMotionIndex(cBs09Names::kDemoFlyL, true);
     setScale(kFirstFlyScale);
     {
-        const IceVector3 camera = bs09Camera();
+        const IceVector3 camera = cBsKit::cameraPos();
         setPos(IceVector3(camera.x + kFlyStartX, camera.y - kFlyStartBelow, 0.0f));
         setMotionChannel(IceObjMotion::kPosX, (camera.x - kFlyEndX - getPos().x) / kFlyFrames, 0.0f, kFlyFrames);
         getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveAccelerate,
@@ -325,7 +303,7 @@ bool cBs09::app(IceContext& ctx, IceContext::Stack& st)
     (void)playMotionIndex(cBs09Names::kDemoFlyR, true);
     setScale(kSecondFlyScale);
     {
-        const IceVector3 camera = bs09Camera();
+        const IceVector3 camera = cBsKit::cameraPos();
         setPos(IceVector3(camera.x - kFlyStartX, camera.y - kFlyStartBelow, 0.0f));
         setMotionChannel(IceObjMotion::kPosX, (camera.x + kFlyEndX - getPos().x) / kFlyFrames, 0.0f, kFlyFrames);
         getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveAccelerate,
@@ -339,7 +317,7 @@ bool cBs09::app(IceContext& ctx, IceContext::Stack& st)
     (void)playMotionIndex(cBs09Names::kDemoStay, true);
     setScale(1.0f);
     {
-        const IceVector3 camera = bs09Camera();
+        const IceVector3 camera = cBsKit::cameraPos();
         setPos(IceVector3(camera.x, camera.y + kDescentStartAbove, 0.0f));
         getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveDecelerate,
                               camera.y - kDescentEndBelow - getPos().y, kDescentFrames);
@@ -401,7 +379,7 @@ bool cBs09::move(IceContext& ctx, IceContext::Stack& st)
     {
         // Back in at the left edge of the screen: only the current x moves there.
         IceVector3 p = getPos();
-        p.x = bs09Camera().x + kWarpInFromCamera;
+        p.x = cBsKit::cameraPos().x + kWarpInFromCamera;
         setPosition(p);
     }
     (void)playMotionIndex(cBs09Names::kWarpIn, true);
@@ -555,7 +533,7 @@ bool cBs09::CrescentSizeA(IceContext& ctx, IceContext::Stack& st)
 
 cBs09::ScytheRecord cBs09::arcRecord(int32_t i, int32_t startBit, int32_t releaseBit)
 {
-    const IceVector3 camera = bs09Camera();
+    const IceVector3 camera = cBsKit::cameraPos();
     const auto& end = kArcEnds[static_cast<size_t>(i & 7)];
     ScytheRecord record;
     record.mode = kScytheModeB;

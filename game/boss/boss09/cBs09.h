@@ -350,21 +350,11 @@ public:
     /// The row of the object-type table.
     static IceSetObjInfo typeRow();
 
+    /// The row the base reads the getters from.
+    static const cParamRow kParams;
+
     cBs09(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam);
     ~cBs09() override;
-
-    // ---- Parameters (the rest are the base's) ----
-    int32_t getTypeIndex() override { return kTypeIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
-    const char* getSpriteFile() override { return kSpriteFile; }
-    const cHitWork::MoveBody& getMoveBody() override;
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const cActWork::ViewRect& getViewRect() override;
-    const IceVector3& getMoveBodyOffset() override;
-    int32_t getDrawPriority() override { return kDrawLayer; }
-    int32_t getFirstMotion() override { return cBs09Names::kDemoStay; }
 
     // ---- What its shots and effects ask ----
     cWork* getOwnerWork() override { return this; }

@@ -5,6 +5,7 @@
 #include "engine/world/IceObjSeq.h"
 #include "game/boss/boss09/cBs09Names.h"
 #include "game/boss/boss09/cEshBs09DisasterJavelin.h"
+#include "game/boss/cBsKit.h"
 #include "game/framework/sApplication.h"
 #include "game/hud/cHudScreenMask.h"
 
@@ -310,8 +311,7 @@ cEffBs09Cutting::cEffBs09Cutting(cBs09* boss) : cEffWork(boss != nullptr ? boss-
         mask->attachToLayer(kMaskSceneLayer, nullptr, true);
         mMask = mask;
     }
-    const sApplication* app = sApplication::instance();
-    setPos(app != nullptr ? app->getCameraPos() : IceVector3());
+    setPos(cBsKit::cameraPos());
     if (mSeq.set(cBs09::kShotSpriteFile, this, kDrawLayer))
     {
         (void)mSeq.play(cBs09Names::kEffects[79], true);

@@ -5,6 +5,7 @@
 #include "engine/world/IceObjSeq.h"
 #include "game/boss/boss09/cBs09Names.h"
 #include "game/boss/boss09/cEffBs09.h"
+#include "game/boss/cBsKit.h"
 #include "game/framework/cStageEvent.h"
 #include "game/framework/sApplication.h"
 #include "game/hud/cHudScreenMask.h"
@@ -62,12 +63,6 @@ void cEshBs09Moon::playEntry(int32_t entry, bool restart)
     (void)playCreatorMotion(hash);
 }
 
-IceVector3 cEshBs09Moon::camera()
-{
-    const sApplication* app = sApplication::instance();
-    return app != nullptr ? app->getCameraPos() : IceVector3();
-}
-
 void cEshBs09Moon::shake(float amplitude, float frames)
 {
     if (cStageEvent* event = getStageEvent())
@@ -107,7 +102,7 @@ bool cEshBs09Moon::main(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_YIELD();
     }
     // The fall: straight down at a constant speed until it is within its half height of the target.
-    mTarget = camera();
+    mTarget = cBsKit::cameraPos();
     mTarget.y = mTarget.y - 120.0f + kLandAboveBottom;
     playEntry(kMoon5, false);
     setMotionChannelEntry(IceObjMotion::kPosY, -mRecord.fallSpeed, std::numeric_limits<float>::max());

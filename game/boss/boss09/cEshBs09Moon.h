@@ -86,7 +86,6 @@ protected:
 
 private:
     void playEntry(int32_t entry, bool restart);
-    static IceVector3 camera();
     static void shake(float amplitude, float frames);
 
     Record mRecord;

@@ -4,6 +4,7 @@
 #include "game/boss/boss10/cEffBs10.h"
 #include "game/boss/boss10/cEshBs10Control.h"
 #include "game/boss/boss10/cGmkBs10Control.h"
+#include "game/boss/cBsKit.h"
 #include "game/framework/cMissingData.h"
 #include "game/framework/cStageEvent.h"
 #include "game/framework/cWaitLimit.h"
@@ -26,12 +27,6 @@ const IceVector3 kNoOffset{0.0f, 0.0f, 0.0f};
 constexpr float kEndless = std::numeric_limits<float>::max();
 /// The fire shots are the enemy shots of this attack group.
 constexpr int32_t kOwnFireGroup = 3;
-
-IceVector3 cameraPos()
-{
-    const sApplication* app = sApplication::instance();
-    return app != nullptr ? app->getCameraPos() : IceVector3();
-}
 
 bool isWallMotion(int32_t index)
 {
@@ -76,9 +71,21 @@ cWork* cBs10::makeDirector(cBs10& owner)
     return cGmkBs10Control::create(owner);
 }
 
-cBs10::cBs10(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam)
+const cBsCommonBaseWork::cParamRow cBs10::kParams = {.typeIndex = kTypeIndex,
+                                                     .hitParamId = kHitParamId,
+                                                     .spriteFile = kSpriteFile,
+                                                     .moveBody = kMoveBody,
+                                                     .adjustShape = kAdjustShape,
+                                                     .adjustAttr = kNoAdjust,
+                                                     .centerOffset = kCenterOffset,
+                                                     .viewRect = kViewRect,
+                                                     .moveBodyOffset = kNoOffset,
+                                                     .initialDirection = 0};
+
+cBs10::cBs10(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+             uint32_t spawnParam)
     : cBsCommonBaseWork(pos, flags, p1, p2, p3, spawnParam, cBs10Names::kMotions.data(),
-                        static_cast<int>(cBs10Names::kMotions.size()))
+                        static_cast<int>(cBs10Names::kMotions.size()), kParams)
 {
     attachDirector(makeDirector(*this));
     if (cWork* control = makeShotControl(*this))
@@ -96,36 +103,6 @@ cBs10::~cBs10()
     mDirector.unlink();
     mShotControl.unlink();
     mAppSword.unlink();
-}
-
-const cHitWork::MoveBody& cBs10::getMoveBody()
-{
-    return kMoveBody;
-}
-
-const IceObjAdjust::Shape& cBs10::getAdjustShape()
-{
-    return kAdjustShape;
-}
-
-const uint32_t& cBs10::getAdjustAttr()
-{
-    return kNoAdjust;
-}
-
-const IceVector3& cBs10::getCenterOffset()
-{
-    return kCenterOffset;
-}
-
-const cActWork::ViewRect& cBs10::getViewRect()
-{
-    return kViewRect;
-}
-
-const IceVector3& cBs10::getMoveBodyOffset()
-{
-    return kNoOffset;
 }
 
 uint32_t cBs10::getMotionHash(int32_t index) const
@@ -240,7 +217,7 @@ iBs10Director* cBs10::getDirector() const
 
 void cBs10::faceCameraCentre()
 {
-    setDirection(cameraPos().x < getPos().x ? 1 : 0);
+    setDirection(cBsKit::cameraPos().x < getPos().x ? 1 : 0);
 }
 
 IceVector3 cBs10::getChainAnchorPos()
@@ -289,14 +266,20 @@ cWork* spawnWallDebris(const IceVector3& position, float speed, float jitterX, f
 
 cActWork::IceCoArgsbezier2Curve* cBs10::makeAppLeap()
 {
+    const IceVector3 p0 = getPos();
+    bool found = false;
+    const float landX = cBsKit::cameraPos().x + kLeapInset;
+    const float ground = findGround(IceVector3(landX, p0.y, p0.z), kGroundMask, found);
+    return makeLeap(IceVector3(landX, found ? ground : p0.y, p0.z), p0.y + kLeapRise, kLeapFrames);
+}
+
+cActWork::IceCoArgsbezier2Curve* cBs10::makeLeap(const IceVector3& to, float controlY, float frames)
+{
     auto* leap = new IceCoArgsbezier2Curve;
     leap->p0 = getPos();
-    bool found = false;
-    const float landX = cameraPos().x + kLeapInset;
-    const float ground = findGround(IceVector3(landX, leap->p0.y, leap->p0.z), kGroundMask, found);
-    leap->p2 = IceVector3(landX, found ? ground : leap->p0.y, leap->p0.z);
-    leap->control = IceVector3(leap->p0.x + (leap->p2.x - leap->p0.x) / 2.0f, leap->p0.y + kLeapRise, leap->p0.z);
-    leap->duration = kLeapFrames;
+    leap->control = IceVector3(leap->p0.x + (to.x - leap->p0.x) / 2.0f, controlY, leap->p0.z);
+    leap->p2 = to;
+    leap->duration = frames;
     leap->passThrough = false;
     return leap;
 }
@@ -466,7 +449,7 @@ bool cBs10::amuletShot(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     lo->count = 0;
-    lo->mark = cameraPos().x + kAmuletFirstMark * facingSign();
+    lo->mark = cBsKit::cameraPos().x + kAmuletFirstMark * facingSign();
     setFlag(kAmuletDropping);
     while (hasFlag(kAmuletDropping))
     {
@@ -505,7 +488,7 @@ bool cBs10::fireShot(IceContext& ctx, IceContext::Stack& st)
     lo->timer = 0.0f;
     {
         const IceVector3 muzzle = getMuzzlePos();
-        const IceVector3 cam = cameraPos();
+        const IceVector3 cam = cBsKit::cameraPos();
         const IceVector3 first =
             (IceVector3(cam.x + kFireFirstAimX * facingSign(), cam.y + kFireFirstAimY, cam.z) - muzzle).normalized();
         lo->angle = std::atan2(first.y, first.x);
@@ -638,7 +621,8 @@ bool cBs10::chainMove(IceContext& ctx, IceContext::Stack& st)
     }
     setMotion(cBs10Names::kChainMove);
     ICE_CO_CALL(&cBs10::straightMoveX,
-                new IceCoArgsstraightMoveX(getDirection(), cameraPos().x - kWallPoint * facingSign(), kChainRunSpeed));
+                new IceCoArgsstraightMoveX(getDirection(), cBsKit::cameraPos().x - kWallPoint * facingSign(),
+                                           kChainRunSpeed));
     faceCameraCentre();
     if (cEshBs10Control* control = getShotControl())
     {

@@ -176,20 +176,13 @@ public:
     /// The row of the object-type table.
     static IceSetObjInfo typeRow();
 
+    /// The row the base reads the getters from.
+    static const cParamRow kParams;
+
     cBs10(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t spawnParam);
     ~cBs10() override;
 
     // ---- Parameters ----
-    int32_t getTypeIndex() override { return kTypeIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
-    const char* getSpriteFile() override { return kSpriteFile; }
-    const cHitWork::MoveBody& getMoveBody() override;
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const cActWork::ViewRect& getViewRect() override;
-    const IceVector3& getMoveBodyOffset() override;
-    int32_t getInitialDirection() override { return 0; }
 
     // ---- What its shots, effects and companions ask ----
     cWork* getOwnerWork() override { return this; }
@@ -234,6 +227,9 @@ public:
     /// The entrance's leap: from where the boss stands over a rise of kLeapRise to the ground kLeapInset right
     /// of the camera's centre (its own height where there is none), in kLeapFrames.
     IceCoArgsbezier2Curve* makeAppLeap();
+    /// Every leap of the boss: a quadratic curve from where it stands to `to`, its control point half-way
+    /// across at `controlY`, in `frames`, stopped by nothing on its way.
+    IceCoArgsbezier2Curve* makeLeap(const IceVector3& to, float controlY, float frames);
     /// The vital is out and the director (if any) has not broken Ostric's chant.
     bool shouldDieNormally() const;
 

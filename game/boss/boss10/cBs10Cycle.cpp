@@ -14,6 +14,7 @@
 #include "game/boss/boss10/cEshBs10Control.h"
 #include "game/boss/boss10/cEshBs10Fire.h"
 #include "game/boss/boss10/cEshBs10Hand.h"
+#include "game/boss/cBsKit.h"
 #include "game/framework/cStageEvent.h"
 #include "game/framework/cUnitSheet.h"
 #include "game/framework/cWaitLimit.h"
@@ -92,38 +93,21 @@ constexpr float kArmsFallGravity = -0.9070295f;
 constexpr float kArmsLandedWait = 20.0f;
 constexpr uint32_t kSoundCharge = 0x33151022u;
 
-IceVector3 cycleCameraPos()
-{
-    const sApplication* app = sApplication::instance();
-    return app != nullptr ? app->getCameraPos() : IceVector3();
-}
-
-/// A quadratic leap from where `boss` stands to `to`, its control point half-way across at `controlY`, in
-/// `frames`.
-cActWork::IceCoArgsbezier2Curve* makeLeap(cBs10& boss, const IceVector3& to, float controlY, float frames)
-{
-    auto* leap = new cActWork::IceCoArgsbezier2Curve;
-    leap->p0 = boss.getPos();
-    leap->control = IceVector3(leap->p0.x + (to.x - leap->p0.x) / 2.0f, controlY, leap->p0.z);
-    leap->p2 = to;
-    leap->duration = frames;
-    leap->passThrough = false;
-    return leap;
-}
-
 /// The spin jump: to the wall in front, kSlashRise up, over an arc kSlashArc high.
 cActWork::IceCoArgsbezier2Curve* makeSlashLeap(cBs10& boss)
 {
     const IceVector3 p0 = boss.getPos();
-    const IceVector3 to(cycleCameraPos().x - cBs10::kWallPoint * boss.facingSign(), p0.y + kSlashRise, p0.z);
-    return makeLeap(boss, to, p0.y + kSlashArc, kSlashFrames);
+    const IceVector3 to(cBsKit::cameraPos().x - cBs10::kWallPoint * boss.facingSign(), p0.y + kSlashRise,
+                        p0.z);
+    return boss.makeLeap(to, p0.y + kSlashArc, kSlashFrames);
 }
 
 /// The arms' leap: over the screen's centre, kArmsLeapHigh above it.
 cActWork::IceCoArgsbezier2Curve* makeArmsLeap(cBs10& boss)
 {
-    const IceVector3 cam = cycleCameraPos();
-    return makeLeap(boss, IceVector3(cam.x, cam.y + kArmsLeapHigh, cam.z), cam.y + kArmsLeapHigh, kArmsLeapFrames);
+    const IceVector3 cam = cBsKit::cameraPos();
+    return boss.makeLeap(IceVector3(cam.x, cam.y + kArmsLeapHigh, cam.z), cam.y + kArmsLeapHigh,
+                         kArmsLeapFrames);
 }
 } // namespace
 
@@ -214,7 +198,7 @@ bool cBs10::dashMove(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     {
-        const float camX = cycleCameraPos().x;
+        const float camX = cBsKit::cameraPos().x;
         lo->targetX = camX - kWallPoint * facingSign();
         lo->turnX = camX - kDashTurnPast * facingSign();
     }
@@ -305,7 +289,7 @@ bool cBs10::violenceSickle(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cBs10::waitProc, new IceCoArgswaitProc(kSickleStandbyWait));
     {
         const IceVector3 from = getPos();
-        const IceVector3 cam = cycleCameraPos();
+        const IceVector3 cam = cBsKit::cameraPos();
         const IceVector3 to(cam.x - kSickleAimFront * facingSign(), cam.y - kSickleAimBelow, cam.z);
         // Not normalised: the wave's vector reaches the aim point.
         if (cEshBs10Control* control = getShotControl())
@@ -394,7 +378,7 @@ bool cBs10::slaughterArms(IceContext& ctx, IceContext::Stack& st)
     {
         (void)control->startBlade(getPos());
     }
-    lo->hoverY = cycleCameraPos().y + kArmsHoverHigh;
+    lo->hoverY = cBsKit::cameraPos().y + kArmsHoverHigh;
     setMotionChannelEntry(IceObjMotion::kPosY, kArmsDescent, kCycleEndless);
     setMotion(cBs10Names::kHandStay);
     for (;;)

@@ -11,6 +11,7 @@
 #include "game/boss/boss10/cBs10Slots.h"
 #include "game/boss/boss10/cEffBs10.h"
 #include "game/boss/boss10/cEshBs10Control.h"
+#include "game/boss/cBsKit.h"
 #include "game/effect/cEffOstricReaperSlash.h"
 #include "game/framework/cStageEvent.h"
 #include "game/framework/cWaitLimit.h"
@@ -23,12 +24,6 @@
 namespace
 {
 constexpr float kFinaleEndless = std::numeric_limits<float>::max();
-
-IceVector3 finaleCamera()
-{
-    const sApplication* app = sApplication::instance();
-    return app != nullptr ? app->getCameraPos() : IceVector3();
-}
 
 void playMapSequence(uint32_t hash)
 {
@@ -57,15 +52,9 @@ bool bossStateReached(int32_t state)
 /// The leap from where the boss lies to kLeapRise above it in the screen's middle.
 cActWork::IceCoArgsbezier2Curve* makeFinaleLeap(cBs10& boss)
 {
-    auto* leap = new cActWork::IceCoArgsbezier2Curve;
-    leap->p0 = boss.getPos();
-    const float camX = finaleCamera().x;
-    const float top = leap->p0.y + cBs10Finale::kLeapRise;
-    leap->control = IceVector3(leap->p0.x + (camX - leap->p0.x) / 2.0f, top, leap->p0.z);
-    leap->p2 = IceVector3(camX, top, leap->p0.z);
-    leap->duration = cBs10Finale::kLeapFrames;
-    leap->passThrough = false;
-    return leap;
+    const IceVector3 p0 = boss.getPos();
+    const float top = p0.y + cBs10Finale::kLeapRise;
+    return boss.makeLeap(IceVector3(cBsKit::cameraPos().x, top, p0.z), top, cBs10Finale::kLeapFrames);
 }
 } // namespace
 
@@ -160,7 +149,7 @@ bool cBs10::genocideReaperShot(IceContext& ctx, IceContext::Stack& st)
     lo->timer = 0.0f;
     playActionSound(cBs10Finale::kSoundSkulls, kVoice1);
     {
-        const IceVector3 cam = finaleCamera();
+        const IceVector3 cam = cBsKit::cameraPos();
         // Made in skull order into an empty row, each skull takes the place of its number (without a scene
         // none is made and every place stays empty).
         for (const cBs10Finale::cSkullOffset& offset : cBs10Finale::kSkullOffsets)
@@ -183,7 +172,7 @@ bool cBs10::genocideReaperShot(IceContext& ctx, IceContext::Stack& st)
             cEffBs10Skull* skull = lo->skulls.at(cBs10Finale::kSkullOrder[static_cast<size_t>(lo->count)]);
             // A skull that has gone leaves its fire to the boss.
             const IceVector3 origin = skull != nullptr ? skull->getPos() : getPos();
-            const IceVector3 cam = finaleCamera();
+            const IceVector3 cam = cBsKit::cameraPos();
             if (cEshBs10Control* control = getShotControl())
             {
                 (void)control->createSkullFire(
@@ -249,7 +238,7 @@ bool cBs10::playerDeath(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_YIELD();
     setMotion(cBs10Names::kDemoEnd);
     {
-        const IceVector3 cam = finaleCamera();
+        const IceVector3 cam = cBsKit::cameraPos();
         (void)cEffOstricReaperSlash::create(this, IceVector3(cam.x, cam.y - cBs10Finale::kSlashBelow, cam.z));
     }
     playActionSound(cBs10Finale::kSoundSlash, kVoice1);

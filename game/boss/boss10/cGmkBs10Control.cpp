@@ -6,6 +6,7 @@
 #include "engine/world/IceScroll.h"
 #include "game/boss/boss10/cBs10Names.h"
 #include "game/boss/boss10/cEshBs10Control.h"
+#include "game/boss/cBsKit.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cStageEvent.h"
 #include "game/framework/cWaitLimit.h"
@@ -35,12 +36,6 @@
 namespace
 {
 using cCopy = cGmkBs10Character;
-
-IceVector3 gmkBs10ControlCameraPos()
-{
-    const sApplication* app = sApplication::instance();
-    return app != nullptr ? app->getCameraPos() : IceVector3();
-}
 
 /// Real frames: the application's step, whatever the scene's time scale.
 float realStep()
@@ -302,7 +297,7 @@ float cGmkBs10Control::bossSideOfCamera()
     {
         return 0.0f;
     }
-    return boss->getPos().x >= gmkBs10ControlCameraPos().x ? 1.0f : -1.0f;
+    return boss->getPos().x >= cBsKit::cameraPos().x ? 1.0f : -1.0f;
 }
 
 float cGmkBs10Control::playerSideOf(float x)
@@ -410,7 +405,7 @@ bool cGmkBs10Control::app(IceContext& ctx, IceContext::Stack& st)
         {
             manager->setRunFlags(manager->getRunFlags() | sGameManager::kRunFlagPartyWiped);
         }
-        const IceVector3 camera = gmkBs10ControlCameraPos();
+        const IceVector3 camera = cBsKit::cameraPos();
         const float x = cPlWork::getPositionAt(player, 0.0f).x;
         const IceVector3 spawn(x, camera.y - kStandBelowCamera, camera.z);
         (void)getOrCreate(kCorvia, cPlWork::getPositionRef(player));
@@ -476,7 +471,7 @@ bool cGmkBs10Control::destructionBarrel(IceContext& ctx, IceContext::Stack& st)
         ICE_ENTER_STATE(&cGmkBs10Control::wait);
     }
     {
-        const IceVector3 camera = gmkBs10ControlCameraPos();
+        const IceVector3 camera = cBsKit::cameraPos();
         const IceVector3 target(camera.x - bossSideOfCamera() * kBarrelJumpInset, camera.y - kStandBelowCamera,
                                 camera.z);
         float frames = kBarrelJumpBase;
@@ -503,7 +498,7 @@ bool cGmkBs10Control::destructionBarrel(IceContext& ctx, IceContext::Stack& st)
     }
     BS10_STAGE_WAIT_UNTIL(isBossMotion(cBs10Names::kFireAttackFall), cBs10::kActionDestructionBarrel,
                           "the barrel's falling fire");
-    tell<&cCopy::reqWalk>(kOstric, gmkBs10ControlCameraPos().x + bossSideOfCamera() * kBarrelWalkInset);
+    tell<&cCopy::reqWalk>(kOstric, cBsKit::cameraPos().x + bossSideOfCamera() * kBarrelWalkInset);
     while (isBusy(kOstric))
     {
         ICE_CO_YIELD();
@@ -547,7 +542,7 @@ bool cGmkBs10Control::slaughterArms(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_CALL(&cGmkBs10Control::waitProc, new IceCoArgswaitProc(kArmsStandWait));
     {
-        const IceVector3 camera = gmkBs10ControlCameraPos();
+        const IceVector3 camera = cBsKit::cameraPos();
         const IceVector3 target(camera.x + playerSideOf(camera.x) * kArmsJumpInset, camera.y - kStandBelowCamera,
                                 camera.z);
         lo->there = false;
@@ -619,7 +614,7 @@ bool cGmkBs10Control::genocideReaper(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_YIELD();
     }
     {
-        const IceVector3 camera = gmkBs10ControlCameraPos();
+        const IceVector3 camera = cBsKit::cameraPos();
         const float y = camera.y - kStandBelowCamera;
         float a = 0.0f;
         if (cCopy* ostric = getCopy(kOstric))

@@ -289,3 +289,58 @@ TEST_F(cBsWorkTest, TheSoulOutReadsTheGameTypeAsTheBossTablesDo)
     EXPECT_EQ(effectsWithMotion(soulMotion()), 1);
     sGameManager::instance()->setGameData(nullptr);
 }
+
+namespace
+{
+/// A boss that gives its getters only through its row.
+class cParamRowBoss : public cBsCommonBaseWork
+{
+public:
+    explicit cParamRowBoss(const cParamRow& row) : cBsCommonBaseWork(IceVector3(), 0, 0, 0, 0, 0, nullptr, 0, row) {}
+};
+
+/// Rows outlive the bosses that read them.
+cBsCommonBaseWork::cParamRow paramRow(int32_t initialDirection)
+{
+    cBsCommonBaseWork::cParamRow row;
+    row.typeIndex = 9;
+    row.hitParamId = 171;
+    row.spriteFile = "Bs_77.osb";
+    row.moveBody = {14.0f, 24.0f, 2, 2, 0x28020010u};
+    row.adjustShape = {0.0f, 12.0f, 14.0f, 24.0f};
+    row.adjustAttr = 3;
+    row.centerOffset = IceVector3(0.0f, 32.0f, 0.0f);
+    row.viewRect = {0, 0, 96, 80};
+    row.moveBodyOffset = IceVector3(0.0f, -1.0f, 0.0f);
+    row.drawPriority = 11;
+    row.firstMotion = 2;
+    row.initialDirection = initialDirection;
+    return row;
+}
+const cBsCommonBaseWork::cParamRow kFacingRow = paramRow(cBsCommonBaseWork::kFacePlayer);
+const cBsCommonBaseWork::cParamRow kFixedRows[] = {paramRow(0), paramRow(1)};
+} // namespace
+
+TEST_F(cBsWorkTest, ABossRowAnswersEveryGetterAndFacesThePlayerUnlessItFixesTheDirection)
+{
+    auto* facing = placeAt(new cParamRowBoss(kFacingRow), IceVector3());
+    EXPECT_EQ(facing->getTypeIndex(), 9);
+    EXPECT_EQ(facing->getHitParamId(), 171);
+    EXPECT_STREQ(facing->getSpriteFile(), "Bs_77.osb");
+    EXPECT_EQ(facing->getMoveBody().height, 24.0f);
+    EXPECT_EQ(facing->getMoveBody().ignoreMask, 0x28020010u);
+    EXPECT_EQ(facing->getAdjustShape().offsetY, 12.0f);
+    EXPECT_EQ(facing->getAdjustAttr(), 3u);
+    EXPECT_EQ(facing->getCenterOffset().y, 32.0f);
+    EXPECT_EQ(facing->getViewRect().width, 96);
+    EXPECT_EQ(facing->getMoveBodyOffset().y, -1.0f);
+    EXPECT_EQ(facing->getDrawPriority(), 11);
+    EXPECT_EQ(facing->getFirstMotion(), 2);
+    EXPECT_EQ(facing->getInitialDirection(), facing->getDirectionToPlayer());
+
+    for (const cBsCommonBaseWork::cParamRow& row : kFixedRows)
+    {
+        auto* fixed = placeAt(new cParamRowBoss(row), IceVector3());
+        EXPECT_EQ(fixed->getInitialDirection(), row.initialDirection);
+    }
+}
