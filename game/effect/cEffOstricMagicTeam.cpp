@@ -5,6 +5,7 @@
 #include "engine/core/IceObjMotion.h"
 #include "engine/world/IceObjSeq.h"
 #include "engine/world/IcePlayer.h"
+#include "game/enemy/cEmKit.h"
 #include "game/gimmick/cGmkBs10Ostric.h"
 #include "game/player/cPshOstric.h"
 #include "game/player/cPshWork.h"
@@ -275,7 +276,7 @@ bool cEffOstricVolatileRay::main(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_YIELD();
         if (!isOutOfView())
         {
-            setPosition(getPos() + getMotion().getDelta());
+            cEmKit::stepByMotion(*this);
             if (isOutOfView())
             {
                 getMotion().stopMove();

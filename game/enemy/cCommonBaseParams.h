@@ -8,12 +8,28 @@
 #include <cstdint>
 
 /// The fourteen getters a table-driven enemy or boss answers, and the set-up, movement and motion waits
-/// that follow from them. The first nine are the class's own; the last five have defaults the class may
-/// override.
+/// that follow from them. The first three and the direction are the class's own; the body getters answer
+/// from the family's Record by default, and the last ones have defaults too; a class may override any.
 class cCommonBaseParams
 {
 public:
     static constexpr int32_t kDefaultDrawPriority = 16;
+
+    /// A family's constant answers to the body getters, named once as a constexpr record; the getters
+    /// whose answer depends on a variant stay overridden. Offsets are (x, y, 0).
+    struct Record
+    {
+        cHitWork::MoveBody moveBody{};
+        cActWork::ViewRect viewRect{};
+        float centerOffsetX = 0.0f;
+        float centerOffsetY = 0.0f;
+        float moveBodyOffsetX = 0.0f;
+        float moveBodyOffsetY = 0.0f;
+        /// The platform body; an attribute of 0 makes none.
+        IceObjAdjust::Shape adjustShape{};
+        uint32_t adjustAttr = 0;
+        int32_t drawPriority = kDefaultDrawPriority;
+    };
 
     virtual ~cCommonBaseParams() = default;
 
@@ -22,17 +38,17 @@ public:
     virtual int32_t getHitParamId() = 0;
     /// The .osb sprite set, e.g. "Em_07.osb".
     virtual const char* getSpriteFile() = 0;
-    virtual const cHitWork::MoveBody& getMoveBody() = 0;
+    virtual const cHitWork::MoveBody& getMoveBody() { return mRecord->moveBody; }
     /// The shape of the platform body others collide with.
-    virtual const IceObjAdjust::Shape& getAdjustShape() = 0;
+    virtual const IceObjAdjust::Shape& getAdjustShape() { return mRecord->adjustShape; }
     /// The platform body's attribute word; 0: the actor has no platform body.
-    virtual const uint32_t& getAdjustAttr() = 0;
-    virtual const IceVector3& getCenterOffset() = 0;
+    virtual const uint32_t& getAdjustAttr() { return mRecord->adjustAttr; }
+    virtual const IceVector3& getCenterOffset() { return mRecordCenterOffset; }
     /// Relative to the position.
-    virtual const cActWork::ViewRect& getViewRect() = 0;
+    virtual const cActWork::ViewRect& getViewRect() { return mRecord->viewRect; }
     /// Added to the position while a move is resolved against the map.
-    virtual const IceVector3& getMoveBodyOffset() = 0;
-    virtual int32_t getDrawPriority() { return kDefaultDrawPriority; }
+    virtual const IceVector3& getMoveBodyOffset() { return mRecordMoveBodyOffset; }
+    virtual int32_t getDrawPriority() { return mRecord->drawPriority; }
     /// The sequence's animated hit boxes drive the actor's hit boxes.
     virtual bool isSeqHitBound() { return true; }
     virtual bool isFlipOnTurn() { return true; }
@@ -52,10 +68,9 @@ public:
     bool isMotionDone() const;
 
 protected:
-    cCommonBaseParams(const uint32_t* motionTable, uint32_t motionCount)
-        : mMotionTable(motionTable), mMotionCount(motionCount)
-    {
-    }
+    /// `record` (static, outliving the actor) answers the body getters; null answers them with an empty
+    /// record, for a class that overrides them all.
+    cCommonBaseParams(const uint32_t* motionTable, uint32_t motionCount, const Record* record = nullptr);
 
     /// Plays motion-table entry `index`; null for an index outside the table or a motion that cannot play.
     IceObjSeq::IcePlayer* playMotionIndex(int32_t index, bool restart);
@@ -68,6 +83,9 @@ private:
     TitleUtil::cObjSeq mSeq;
     const uint32_t* mMotionTable;
     uint32_t mMotionCount;
+    const Record* mRecord;
+    IceVector3 mRecordCenterOffset;
+    IceVector3 mRecordMoveBodyOffset;
     /// The copy the actor's view rectangle points at.
     cActWork::ViewRect mViewRect;
 };

@@ -49,17 +49,6 @@ cEm00Test::~cEm00Test()
     mSeq.release();
 }
 
-IceWorkBase* cEm00Test::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1,
-                               uint32_t p2, uint32_t p3, uint32_t layerHash)
-{
-    return new cEm00Test(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm00Test::typeRow()
-{
-    return {kType, kLayer, kSpriteSet, &cEm00Test::create, kSpawnMargin};
-}
-
 IceObjSeq::IcePlayer* cEm00Test::playMotionIndex(int32_t index)
 {
     if (index < 0 || index >= kMotionCount)

@@ -3,6 +3,7 @@
 #include "engine/world/IceObjAdjust.h"
 #include "engine/world/IceSSetEng.h"
 #include "game/enemy/cEm05.h"
+#include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmWork.h"
 #include "game/framework/TitleUtil.h"
 
@@ -50,9 +51,8 @@ public:
     ~cEm00Test() override;
 
     /// The row's create function: a new, unattached enemy; the type identifier is not read.
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm00Test>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm00Test>;
 
     bool main(IceContext& ctx, IceContext::Stack& st) override;
     void makeFreezeInfo(FreezeParams& record) override;

@@ -54,17 +54,6 @@ const std::array<cGntWork::StartRecord, 1> kEm01Starts = []
     out[0].moveBody = cEm01Base::kMoveBody;
     return out;
 }();
-
-template <class T> IceSetObjInfo walkerRow()
-{
-    IceSetObjInfo info;
-    info.type = T::kType;
-    info.layer = cEm01Base::kLayer;
-    info.preload = T::kSpriteSet;
-    info.create = &T::create;
-    info.spawnMargin = cEm01Base::kSpawnMargin;
-    return info;
-}
 } // namespace
 
 // Its walkers stay out of the screen-out check: a waiting walker is meant to lie out of view, and a walking
@@ -108,13 +97,7 @@ void cEm01Base::setup(const IceVector3& pos, uint32_t flags)
     setCenterOffset(kEm01CentreOffset);
     if (!v.dropsIn)
     {
-        bool found = false;
-        const float ground = findGroundUnderBox(pos, kMoveBody, found);
-        if (found)
-        {
-            setPos(IceVector3(pos.x, ground, pos.z));
-            setPrevPos(getPos());
-        }
+        (void)cEmKit::snapToGround(*this, kMoveBody);
     }
     setFlipOnTurn(true);
     IceObjMotion& motion = getMotion();
@@ -422,17 +405,6 @@ cEm01::cEm01(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, ui
     setup(pos, flags);
 }
 
-IceWorkBase* cEm01::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                           uint32_t p3, uint32_t layerHash)
-{
-    return new cEm01(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm01::typeRow()
-{
-    return walkerRow<cEm01>();
-}
-
 const cEm01Base::Variant& cEm01::variant() const
 {
     return kVariants[0];
@@ -445,17 +417,6 @@ cEm01a::cEm01a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
     : cEm01Base(flags, p1, p2, p3, layerData)
 {
     setup(pos, flags);
-}
-
-IceWorkBase* cEm01a::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm01a(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm01a::typeRow()
-{
-    return walkerRow<cEm01a>();
 }
 
 const cEm01Base::Variant& cEm01a::variant() const
@@ -492,17 +453,6 @@ cEm01g::cEm01g(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
     : cEm01Base(flags, p1, p2, p3, layerData)
 {
     setup(pos, flags);
-}
-
-IceWorkBase* cEm01g::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm01g(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm01g::typeRow()
-{
-    return walkerRow<cEm01g>();
 }
 
 const cEm01Base::Variant& cEm01g::variant() const

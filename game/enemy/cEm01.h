@@ -4,6 +4,7 @@
 #include "engine/world/IceObjAdjust.h"
 #include "engine/world/IceSSetEng.h"
 #include "game/actor/cEffVfxCmm.h"
+#include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmWork.h"
 #include "game/enemy/cGntTemp.h"
 #include "game/framework/TitleUtil.h"
@@ -129,9 +130,8 @@ public:
     static constexpr const char* kPreload = kSpriteSet;
 
     cEm01(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm01>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm01>;
     const Variant& variant() const override;
 };
 
@@ -149,9 +149,8 @@ public:
     static constexpr float kEdgeProbe = 8.0f;
 
     cEm01a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm01a>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm01a>;
     const Variant& variant() const override;
 
     /// True when neither a platform body nor a map chip just under the feet 8 px ahead is ground.
@@ -184,9 +183,8 @@ public:
     static constexpr int32_t kDeathEffectLayer = 19;
 
     cEm01g(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm01g>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm01g>;
     const Variant& variant() const override;
 
     /// Watches the broken flag and breaks once it is set.

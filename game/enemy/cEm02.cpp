@@ -11,10 +11,6 @@
 namespace
 {
 constexpr float kEm02Endless = std::numeric_limits<float>::max();
-const IceObjAdjust::Shape kEm02NoShape = {};
-const uint32_t kEm02NoAdjust = 0;
-const IceVector3 kEm02CentreOffset(0.0f, 16.0f, 0.0f);
-const IceVector3 kEm02NoOffset(0.0f, 0.0f, 0.0f);
 
 const std::array<cGntWork::StartRecord, 1> kEm02Starts = []
 {
@@ -49,7 +45,7 @@ cEm02::cObjAdjust::cObjAdjust(uint32_t ownerIndex, const IceObjAdjust::Shape& sh
 
 cEm02::cEm02(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
     : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, cEm02Names::kMotions.data(),
-                        static_cast<int>(cEm02Names::kMotions.size()))
+                        static_cast<int>(cEm02Names::kMotions.size()), &kRecord)
 {
     setFlipOnTurn(true);
     IceObjMotion& motion = getMotion();
@@ -60,12 +56,7 @@ cEm02::cEm02(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, ui
     setHitEffectKind(kEffectBlood);
     mAppearRange = cEmKit::tableAt(flags, kAppearRanges, kNoAppearRange, "cEm02");
     setVisible(false);
-    bool found = false;
-    const float ground = findGroundUnderBox(pos, kMoveBody, found);
-    if (found)
-    {
-        setPos(IceVector3(pos.x, ground, pos.z));
-    }
+    (void)cEmKit::snapToGround(*this, kMoveBody);
     startChkDieScreenOut();
     for (size_t i = 0; i < mSides.size(); ++i)
     {
@@ -81,37 +72,6 @@ cEm02::~cEm02()
     {
         side = nullptr;
     }
-}
-
-IceWorkBase* cEm02::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                           uint32_t p3, uint32_t layerHash)
-{
-    return new cEm02(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm02::typeRow()
-{
-    return cEmKit::objectRow<cEm02>(kLayer, kSpawnMargin);
-}
-
-const IceObjAdjust::Shape& cEm02::getAdjustShape()
-{
-    return kEm02NoShape;
-}
-
-const uint32_t& cEm02::getAdjustAttr()
-{
-    return kEm02NoAdjust;
-}
-
-const IceVector3& cEm02::getCenterOffset()
-{
-    return kEm02CentreOffset;
-}
-
-const IceVector3& cEm02::getMoveBodyOffset()
-{
-    return kEm02NoOffset;
 }
 
 void cEm02::makeFreezeInfo(FreezeParams& record)
@@ -212,13 +172,7 @@ bool cEm02::app(IceContext& ctx, IceContext::Stack& st)
     }
     ICE_CO_YIELD();
     {
-        bool found = false;
-        const IceVector3 p = getPos();
-        const float ground = findGroundUnderBox(p, kMoveBody, found);
-        if (found)
-        {
-            setPosition(IceVector3(p.x, ground, p.z));
-        }
+        (void)cEmKit::snapToGround(*this, kMoveBody);
         setPrevPos(getPos());
     }
     // A standing enemy keeps a fall from rest under it, so that every move probes for the ground.

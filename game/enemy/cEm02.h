@@ -22,6 +22,7 @@ inline constexpr std::array<uint32_t, 5> kMotions = {
 #include "engine/world/IceObjAdjust.h"
 #include "engine/world/IceSSetEng.h"
 #include "game/enemy/cEmCommonBaseWork.h"
+#include "game/enemy/cEmKit.h"
 #include "game/enemy/cGntTemp.h"
 
 /// The charging walker: it waits hidden at its placement until the player comes near (in front, or behind
@@ -40,6 +41,8 @@ public:
     static constexpr int32_t kHitParamId = 81;
     static constexpr MoveBody kMoveBody = {32.0f, 32.0f, 2, 2, 0x20020000u};
     static constexpr ViewRect kViewRect = {0, 0, 32, 64};
+    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
+    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 16.0f, 0.0f, 0.0f, {}, 0u, kDefaultDrawPriority};
     static constexpr IceObjAdjust::Shape kIceBox = {0.0f, 24.0f, 16.0f, 48.0f};
     /// The side blocks, left then right, and their attribute while linked.
     static constexpr std::array<IceObjAdjust::Shape, 2> kSideShapes = {{{-16.0f, 8.0f, 16.0f, 16.0f},
@@ -82,20 +85,13 @@ public:
 
     cEm02(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
     ~cEm02() override;
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm02>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm02>;
 
     void makeFreezeInfo(FreezeParams& record) override;
     int32_t getTypeIndex() override { return kIndex; }
     int32_t getHitParamId() override { return kHitParamId; }
     const char* getSpriteFile() override { return kSpriteSet; }
-    const MoveBody& getMoveBody() override { return kMoveBody; }
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const ViewRect& getViewRect() override { return kViewRect; }
-    const IceVector3& getMoveBodyOffset() override;
     int32_t getFirstMotion() override { return kMotionAppear; }
 
     bool postProc(IceContext& ctx, IceContext::Stack& st) override;

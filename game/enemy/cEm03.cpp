@@ -52,12 +52,7 @@ cEm03::cEm03(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, ui
     }
     (void)mSeq.play(cEm03Names::kStay, true);
 
-    bool found = false;
-    const float ground = findGroundUnderBox(pos, kMoveBody, found);
-    if (found)
-    {
-        setPos(IceVector3(pos.x, ground, pos.z));
-    }
+    (void)cEmKit::snapToGround(*this, kMoveBody);
     setObjAdjust(kBodyShape, kBodyAttribute);
     enableObjAdjust(false);
 }
@@ -65,17 +60,6 @@ cEm03::cEm03(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, ui
 cEm03::~cEm03()
 {
     mSeq.release();
-}
-
-IceWorkBase* cEm03::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                           uint32_t p3, uint32_t layerHash)
-{
-    return new cEm03(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm03::typeRow()
-{
-    return cEmKit::objectRow<cEm03>(kLayer, kSpawnMargin);
 }
 
 void cEm03::makeFreezeInfo(FreezeParams& record)

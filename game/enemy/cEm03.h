@@ -19,6 +19,7 @@ inline constexpr uint32_t kFrozen1 = IceNameHash("frozen1");
 #include "engine/core/IceVector3.h"
 #include "engine/world/IceObjAdjust.h"
 #include "engine/world/IceSSetEng.h"
+#include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmWork.h"
 #include "game/enemy/cGntTemp.h"
 #include "game/framework/TitleUtil.h"
@@ -59,9 +60,8 @@ public:
 
     cEm03(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
     ~cEm03() override;
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm03>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm03>;
 
     bool main(IceContext& ctx, IceContext::Stack& st) override;
     void makeFreezeInfo(FreezeParams& record) override;

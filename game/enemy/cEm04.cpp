@@ -61,17 +61,6 @@ const cEm04Base::Variant kEm04Variants[] = {
      .throwSound = 0xAED53D36u,
      .soundAfterThrow = false},
 };
-
-template <class T> IceSetObjInfo throwerRow()
-{
-    IceSetObjInfo info;
-    info.type = T::kType;
-    info.layer = cEm04Base::kLayer;
-    info.preload = T::kSpriteSet;
-    info.create = &T::create;
-    info.spawnMargin = cEm04Base::kSpawnMargin;
-    return info;
-}
 } // namespace
 
 // ---- cEm04Base ----
@@ -474,17 +463,6 @@ cEm04a::cEm04a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
     setup(pos);
 }
 
-IceWorkBase* cEm04a::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm04a(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm04a::typeRow()
-{
-    return throwerRow<cEm04a>();
-}
-
 const cEm04Base::Variant& cEm04a::variant() const
 {
     return kEm04Variants[0];
@@ -507,17 +485,6 @@ cEm04b::cEm04b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
     setup(pos);
 }
 
-IceWorkBase* cEm04b::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm04b(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm04b::typeRow()
-{
-    return throwerRow<cEm04b>();
-}
-
 const cEm04Base::Variant& cEm04b::variant() const
 {
     return kEm04Variants[1];
@@ -538,17 +505,6 @@ cEm04c::cEm04c(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
     : cEm04Base(flags, p1, p2, p3, layerData)
 {
     setup(pos);
-}
-
-IceWorkBase* cEm04c::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm04c(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm04c::typeRow()
-{
-    return throwerRow<cEm04c>();
 }
 
 const cEm04Base::Variant& cEm04c::variant() const

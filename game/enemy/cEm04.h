@@ -46,6 +46,7 @@ namespace cEm04cNames = cEm04aNames;
 #include "engine/core/IceVector3.h"
 #include "engine/world/IceObjAdjust.h"
 #include "engine/world/IceSSetEng.h"
+#include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmWork.h"
 #include "game/framework/TitleUtil.h"
 
@@ -186,9 +187,8 @@ public:
     };
 
     cEm04a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm04a>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm04a>;
     const Variant& variant() const override;
     void spawnDebris() override;
 };
@@ -209,9 +209,8 @@ public:
     };
 
     cEm04b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm04b>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm04b>;
     const Variant& variant() const override;
     void spawnDebris() override;
 };
@@ -232,9 +231,8 @@ public:
     };
 
     cEm04c(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm04c>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm04c>;
     const Variant& variant() const override;
     void spawnDebris() override;
 };

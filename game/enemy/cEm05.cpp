@@ -68,17 +68,6 @@ IceWorkBase* cEm05::create(const IceVector3& pos, uint32_t /*type*/, uint8_t fla
     return new cEm05(pos, flags, p1, p2, p3, layerHash, 0, 0);
 }
 
-IceSetObjInfo cEm05::typeRow()
-{
-    IceSetObjInfo info;
-    info.type = kType;
-    info.layer = kLayer;
-    info.preload = kSpriteSet;
-    info.create = &cEm05::create;
-    info.spawnMargin = kSpawnMargin;
-    return info;
-}
-
 int32_t cEm05::segmentCount(uint32_t p1)
 {
     if (p1 <= 1)

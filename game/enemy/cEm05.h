@@ -22,6 +22,7 @@ inline constexpr uint32_t kFrozen1 = IceNameHash("frozen1");
 #include "engine/core/IceVector3.h"
 #include "engine/world/IceObjAdjust.h"
 #include "engine/world/IceSSetEng.h"
+#include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmWork.h"
 #include "game/framework/TitleUtil.h"
 
@@ -73,7 +74,7 @@ public:
     ~cEm05() override;
     static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
                                uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm05>;
 
     /// Segments of a column for placement word p1: 0 and 1 one, 2 two, 3 or more three.
     static int32_t segmentCount(uint32_t p1);

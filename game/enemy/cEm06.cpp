@@ -11,9 +11,6 @@
 namespace
 {
 constexpr float kEndless = std::numeric_limits<float>::max();
-const IceVector3 kNoOffset;
-const IceObjAdjust::Shape kNoShape = {};
-const uint32_t kNoAdjust = 0;
 
 const std::array<cGntWork::StartRecord, 1> kEm06Starts = []
 {
@@ -29,7 +26,7 @@ const cGntSetup kEm06GeneratorSetup = {kEm06Starts, 4, true};
 
 cEm06::cEm06(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
     : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, cEm06Names::kMotions.data(),
-                        static_cast<int>(cEm06Names::kMotions.size()))
+                        static_cast<int>(cEm06Names::kMotions.size()), &kRecord)
 {
 }
 
@@ -64,26 +61,6 @@ void cEm06::faceByFlags()
             break;
         }
     }
-}
-
-const IceObjAdjust::Shape& cEm06::getAdjustShape()
-{
-    return kNoShape;
-}
-
-const uint32_t& cEm06::getAdjustAttr()
-{
-    return kNoAdjust;
-}
-
-const IceVector3& cEm06::getCenterOffset()
-{
-    return kNoOffset;
-}
-
-const IceVector3& cEm06::getMoveBodyOffset()
-{
-    return kNoOffset;
 }
 
 float cEm06::getChaseTargetY() const

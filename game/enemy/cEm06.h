@@ -89,6 +89,8 @@ public:
     static constexpr float kFarWindowFrom = 72.0f;
     static constexpr float kFarWindowTo = 176.0f;
     static constexpr MoveBody kMoveBody = {16.0f, 16.0f, 2, 2, 0x20020010u};
+    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
+    static constexpr Record kRecord = {kMoveBody, ViewRect{}, 0.0f, 0.0f, 0.0f, 0.0f, {}, 0u, kDefaultDrawPriority};
     static constexpr IceObjAdjust::Shape kIceBlock = {0.0f, 0.0f, 16.0f, 16.0f};
 
     /// Only the base's construction: no record, hit parameter or sprites; the variants and generators do
@@ -110,12 +112,7 @@ public:
     int32_t getTypeIndex() override { return variant().index; }
     int32_t getHitParamId() override { return variant().hitParamId; }
     const char* getSpriteFile() override { return variant().spriteSet; }
-    const MoveBody& getMoveBody() override { return kMoveBody; }
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
     const ViewRect& getViewRect() override { return variant().viewRect; }
-    const IceVector3& getMoveBodyOffset() override;
 
     bool onAttackHit(const IceHitRecord& record, bool newContact) override;
     void onDefeated(const RewardBlock& block) override;
@@ -170,7 +167,7 @@ public:
     {
         return new cEm06Kind(pos, flags, p1, p2, p3, layerHash);
     }
-    static IceSetObjInfo typeRow() { return cEmKit::objectRow<cEm06Kind>(kLayer, kSpawnMargin); }
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm06Kind>;
 
     const Variant& variant() const override { return kVariants[V]; }
 };

@@ -30,10 +30,6 @@ const std::array<PieceStart, cEm07::cEm07BrokenPiece::kPieceCount> kPieceStarts 
     {IceVector3(-19.0f, 15.0f, 0.0f), kPi / 4.0f},
 }};
 
-const IceVector3 kEm07NoOffset;
-const IceObjAdjust::Shape kEm07NoShape = {};
-const uint32_t kEm07NoAdjust = 0;
-
 /// A speed in pixels per second as a channel velocity of this frame.
 float channelSpeed(cWork& work, float pxPerSecond)
 {
@@ -70,50 +66,13 @@ cEm07::cEm07BrokenPiece::cEm07BrokenPiece(const IceVector3& position, uint32_t l
 
 cEm07::cEm07(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
     : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, cEm07Names::kMotions.data(),
-                        static_cast<int>(cEm07Names::kMotions.size()))
+                        static_cast<int>(cEm07Names::kMotions.size()), &kRecord)
 {
     setHitEffectKind(kEffectBlood);
     startChkDieScreenOut();
     setAppearDirection();
     // Hidden and harmless until it comes out.
     clearHitFlags(kHitActive);
-}
-
-IceWorkBase* cEm07::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                           uint32_t p3, uint32_t layerHash)
-{
-    return new cEm07(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm07::typeRow()
-{
-    IceSetObjInfo info;
-    info.type = kType;
-    info.layer = kLayer;
-    info.preload = kSpriteSet;
-    info.create = &cEm07::create;
-    info.spawnMargin = kSpawnMargin;
-    return info;
-}
-
-const IceObjAdjust::Shape& cEm07::getAdjustShape()
-{
-    return kEm07NoShape;
-}
-
-const uint32_t& cEm07::getAdjustAttr()
-{
-    return kEm07NoAdjust;
-}
-
-const IceVector3& cEm07::getCenterOffset()
-{
-    return kEm07NoOffset;
-}
-
-const IceVector3& cEm07::getMoveBodyOffset()
-{
-    return kEm07NoOffset;
 }
 
 bool cEm07::isPlayerInAppearRange(const cEmWork& enemy)

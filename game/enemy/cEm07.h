@@ -31,6 +31,7 @@ inline constexpr std::array<uint32_t, 6> kDebris = {
 #include "engine/world/IceSSetEng.h"
 #include "game/actor/cEffBrokenPiece.h"
 #include "game/enemy/cEmCommonBaseWork.h"
+#include "game/enemy/cEmKit.h"
 
 /// The hidden flyer: it waits invisible and out of the hit pass until the player enters the trigger zone of
 /// its appear mode (the placement flags), comes out, and chases the player through the air, homing on a
@@ -112,6 +113,8 @@ public:
 
     static constexpr MoveBody kMoveBody = {16.0f, 16.0f, 2, 2, 0x20020010u};
     static constexpr ViewRect kViewRect = {0, 0, 48, 48};
+    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
+    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 0.0f, 0.0f, 0.0f, {}, 0u, kDefaultDrawPriority};
     static constexpr IceObjAdjust::Shape kIceBlock = {0.0f, 0.0f, 16.0f, 16.0f};
     static constexpr IceObjAdjust::Shape kFatIceBlock = {0.0f, 0.0f, 32.0f, 32.0f};
 
@@ -133,9 +136,8 @@ public:
 
     cEm07(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
     ~cEm07() override = default;
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm07>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm07>;
 
     /// The running scene's player is active and its body centre lies in the zone of `enemy`'s appear mode
     /// (its flags; closed intervals); any mode above 3 answers true. False without an active player.
@@ -149,12 +151,6 @@ public:
     int32_t getTypeIndex() override { return kIndex; }
     int32_t getHitParamId() override { return kHitParamId; }
     const char* getSpriteFile() override { return kSpriteSet; }
-    const MoveBody& getMoveBody() override { return kMoveBody; }
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const ViewRect& getViewRect() override { return kViewRect; }
-    const IceVector3& getMoveBodyOffset() override;
 
     bool app(IceContext& ctx, IceContext::Stack& st) override;
     bool stay(IceContext& ctx, IceContext::Stack& st);

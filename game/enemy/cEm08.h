@@ -119,7 +119,7 @@ public:
     {
         return new cEm08Kind(pos, flags, p1, p2, p3, layerHash);
     }
-    static IceSetObjInfo typeRow() { return cEmKit::objectRow<cEm08Kind>(kLayer, kSpawnMargin); }
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm08Kind>;
 };
 using cEm08a = cEm08Kind<0>;
 using cEm08b = cEm08Kind<1>;

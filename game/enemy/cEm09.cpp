@@ -13,53 +13,18 @@
 namespace
 {
 constexpr float kEm09Endless = std::numeric_limits<float>::max();
-const IceVector3 kEm09CentreOffset(0.0f, 16.0f, 0.0f);
-const IceVector3 kMoveBodyOffset(-2.0f, 0.0f, 0.0f);
-const IceObjAdjust::Shape kEm09NoShape = {};
 const IceObjAdjust::Shape kNoIceBox = {};
-const uint32_t kEm09NoAdjust = 0;
-
-template <class T> IceSetObjInfo pacerRow()
-{
-    IceSetObjInfo info;
-    info.type = T::kType;
-    info.layer = cEm09::kLayer;
-    info.preload = T::kSpriteSet;
-    info.create = &T::create;
-    info.spawnMargin = cEm09::kSpawnMargin;
-    return info;
-}
 } // namespace
 
 // ---- cEm09 ----
 
 cEm09::cEm09(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
              const uint32_t* motionTable, int motionCount)
-    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, motionTable, motionCount)
+    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, motionTable, motionCount, &kRecord)
 {
     setPrevPos(pos);
     setHitEffectKind(kEffectBlood);
     startChkDieScreenOut();
-}
-
-const IceObjAdjust::Shape& cEm09::getAdjustShape()
-{
-    return kEm09NoShape;
-}
-
-const uint32_t& cEm09::getAdjustAttr()
-{
-    return kEm09NoAdjust;
-}
-
-const IceVector3& cEm09::getCenterOffset()
-{
-    return kEm09CentreOffset;
-}
-
-const IceVector3& cEm09::getMoveBodyOffset()
-{
-    return kMoveBodyOffset;
 }
 
 void cEm09::makeFreezeInfo(FreezeParams& record)
@@ -142,15 +107,8 @@ bool cEm09::app(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_END();
     }
     {
-        bool found = false;
-        const float ground = findGroundUnderBox(getPos(), kMoveBody, found);
-        if (found)
-        {
-            const IceVector3 p = getPos();
-            setPos(IceVector3(p.x, ground, p.z));
-        }
         // Snapped onto the ground it stands there before its first move.
-        setOnGroundFlag(found ? 1 : 0);
+        setOnGroundFlag(cEmKit::snapToGround(*this, kMoveBody) ? 1 : 0);
     }
     (void)playMotionIndex(stayMotion(), true);
     mHomeX = getCenterPos().x;
@@ -233,8 +191,7 @@ bool cEm09::fall(IceContext& ctx, IceContext::Stack& st)
             ICE_ENTER_STATE(&cEm09::decideMove);
         }
         // A step of its own: with the post-process's, the fall moves twice a frame.
-        getMotion().update();
-        movePosWithParams(getMotion().getDelta(), kMoveBody, false, true);
+        cEmKit::stepAgain(*this, kMoveBody);
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();
@@ -259,17 +216,6 @@ cEm09a::cEm09a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
 {
 }
 
-IceWorkBase* cEm09a::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm09a(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm09a::typeRow()
-{
-    return pacerRow<cEm09a>();
-}
-
 bool cEm09a::action(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
@@ -288,17 +234,6 @@ cEm09b::cEm09b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
     : cEm09(pos, flags, p1, p2, p3, layerData, cEm09bNames::kMotions.data(),
             static_cast<int>(cEm09bNames::kMotions.size()))
 {
-}
-
-IceWorkBase* cEm09b::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm09b(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm09b::typeRow()
-{
-    return pacerRow<cEm09b>();
 }
 
 bool cEm09b::action(IceContext& ctx, IceContext::Stack& st)

@@ -33,6 +33,7 @@ inline constexpr std::array<uint32_t, 8> kMotions = {
 #include "engine/world/IceObjAdjust.h"
 #include "engine/world/IceSSetEng.h"
 #include "game/enemy/cEmCommonBaseWork.h"
+#include "game/enemy/cEmKit.h"
 
 /// The pacing walkers: they walk a short stretch near their home, stop, act and walk again, keeping an eye
 /// on the player and never stepping off a ledge. The family holds the walking; a variant gives its getters,
@@ -44,6 +45,8 @@ public:
     static constexpr float kSpawnMargin = 32.0f;
     static constexpr MoveBody kMoveBody = {8.0f, 31.0f, 2, 3, 0x20020000u};
     static constexpr ViewRect kViewRect = {0, 0, 16, 32};
+    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
+    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 16.0f, -2.0f, 0.0f, {}, 0u, kDefaultDrawPriority};
     /// Walk speed, pixels per second at time step 1.
     static constexpr float kWalkSpeed = 104.0f;
     /// Walk lengths, pixels.
@@ -63,13 +66,6 @@ public:
 
     void makeFreezeInfo(FreezeParams& record) override;
     int32_t getFirstMotion() override { return stayMotion(); }
-
-    const MoveBody& getMoveBody() override { return kMoveBody; }
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const ViewRect& getViewRect() override { return kViewRect; }
-    const IceVector3& getMoveBodyOffset() override;
 
     /// Motion-table indices of the variant.
     virtual int32_t stayMotion() const = 0;
@@ -134,9 +130,8 @@ public:
     };
 
     cEm09a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm09a>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm09a>;
 
     int32_t getTypeIndex() override { return kIndex; }
     int32_t getHitParamId() override { return kHitParamId; }
@@ -179,9 +174,8 @@ public:
     };
 
     cEm09b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm09b>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm09b>;
 
     int32_t getTypeIndex() override { return kIndex; }
     int32_t getHitParamId() override { return kHitParamId; }

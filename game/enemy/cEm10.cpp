@@ -16,10 +16,6 @@
 
 namespace
 {
-const IceVector3 kEm10CentreOffset(0.0f, 8.0f, 0.0f);
-const IceVector3 kEm10NoOffset;
-const IceObjAdjust::Shape kEm10NoShape = {};
-const uint32_t kEm10NoAdjust = 0;
 /// Chips the jump's ceiling probe reads up (and down from inside a block).
 constexpr int32_t kCeilingChips = 3;
 
@@ -30,17 +26,6 @@ const std::array<cGntWork::StartRecord, 1> kEm10Starts = []
     out[0].moveBody = cEm10::kMoveBody;
     return out;
 }();
-
-template <class T> IceSetObjInfo swimmerRow()
-{
-    IceSetObjInfo info;
-    info.type = T::kType;
-    info.layer = cEm10::kLayer;
-    info.preload = T::kSpriteSet;
-    info.create = &T::create;
-    info.spawnMargin = cEm10::kSpawnMargin;
-    return info;
-}
 } // namespace
 
 const cGntSetup kEm10GeneratorSetup = {kEm10Starts, 0, true};
@@ -49,7 +34,7 @@ const cGntSetup kEm10GeneratorSetup = {kEm10Starts, 0, true};
 
 cEm10::cEm10(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
     : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, cEm10Names::kMotions.data(),
-                        static_cast<int>(cEm10Names::kMotions.size()))
+                        static_cast<int>(cEm10Names::kMotions.size()), &kRecord)
 {
     setUpAtPlacement();
     if (waterAt(getPos()) == kDry)
@@ -79,12 +64,8 @@ void cEm10::setUpAtPlacement()
     mJumpHeight = kJumpHeight;
     mJumpFrames = kJumpFrames;
     {
-        bool found = false;
         const IceVector3 p = getPos();
-        const float ground = findGroundUnderBox(p, kMoveBody, found);
-        const IceVector3 at(p.x, found ? ground : p.y, p.z);
-        setPos(at);
-        setPrevPos(at);
+        setPos(IceVector3(p.x, cEmKit::groundUnder(*this, p, kMoveBody), p.z));
     }
     mCooldown = 0.0f;
     setOnGroundFlag(1);
@@ -133,26 +114,6 @@ int32_t cEm10::getHitParamId()
 const char* cEm10::getSpriteFile()
 {
     return cEm10b::kSpriteSet;
-}
-
-const IceObjAdjust::Shape& cEm10::getAdjustShape()
-{
-    return kEm10NoShape;
-}
-
-const uint32_t& cEm10::getAdjustAttr()
-{
-    return kEm10NoAdjust;
-}
-
-const IceVector3& cEm10::getCenterOffset()
-{
-    return kEm10CentreOffset;
-}
-
-const IceVector3& cEm10::getMoveBodyOffset()
-{
-    return kEm10NoOffset;
 }
 
 bool cEm10::canJump()
@@ -411,17 +372,6 @@ cEm10a::cEm10a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
     setFreezable(false);
 }
 
-IceWorkBase* cEm10a::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm10a(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm10a::typeRow()
-{
-    return swimmerRow<cEm10a>();
-}
-
 void cEm10a::makeFreezeInfo(FreezeParams& record)
 {
     captureFreezeState(record, cEmKit::makeFreezeBlock(getObjSeq(), cEm10Names::kMotions[kMotionFrozen0],
@@ -434,17 +384,6 @@ cEm10b::cEm10b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
                uint32_t layerData)
     : cEm10(pos, flags, p1, p2, p3, layerData)
 {
-}
-
-IceWorkBase* cEm10b::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm10b(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm10b::typeRow()
-{
-    return swimmerRow<cEm10b>();
 }
 
 // ---- cGnt10m ----

@@ -23,6 +23,7 @@ inline constexpr std::array<uint32_t, 5> kMotions = {
 #include "engine/world/IceObjAdjust.h"
 #include "engine/world/IceSSetEng.h"
 #include "game/enemy/cEmCommonBaseWork.h"
+#include "game/enemy/cEmKit.h"
 #include "game/enemy/cGntTemp.h"
 
 /// The water swimmers: they swim along the bottom of their water, turning at walls, and live only there: a
@@ -37,6 +38,8 @@ public:
     static constexpr MoveBody kMoveBody = {15.0f, 15.0f, 2, 2, 0x20420000u};
     static constexpr ViewRect kViewRect = {0, 0, 32, 64};
     static constexpr int32_t kDrawPriority = 23;
+    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
+    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 8.0f, 0.0f, 0.0f, {}, 0u, kDrawPriority};
     /// Water bits of a chip or body attribute: still water, frozen water, and the streams that count as water
     /// for a landing.
     static constexpr uint32_t kAttrWater = cHitWork::kAttrWater;
@@ -102,13 +105,6 @@ public:
     int32_t getTypeIndex() override;
     int32_t getHitParamId() override;
     const char* getSpriteFile() override;
-    const MoveBody& getMoveBody() override { return kMoveBody; }
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const ViewRect& getViewRect() override { return kViewRect; }
-    const IceVector3& getMoveBodyOffset() override;
-    int32_t getDrawPriority() override { return kDrawPriority; }
     /// Only the leaping variant jumps.
     virtual bool canJump();
 
@@ -150,9 +146,8 @@ public:
     static constexpr int32_t kHitParamId = 41;
 
     cEm10a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm10a>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm10a>;
 
     int32_t getTypeIndex() override { return kIndex; }
     int32_t getHitParamId() override { return kHitParamId; }
@@ -171,9 +166,8 @@ public:
     static constexpr int32_t kHitParamId = 42;
 
     cEm10b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm10b>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm10b>;
 
     int32_t getTypeIndex() override { return kIndex; }
     int32_t getHitParamId() override { return kHitParamId; }

@@ -10,16 +10,12 @@
 namespace
 {
 constexpr float kEm11Endless = std::numeric_limits<float>::max();
-const IceVector3 kEm11CentreOffset(0.0f, 8.0f, 0.0f);
-const IceVector3 kEm11NoOffset;
-const IceObjAdjust::Shape kEm11NoShape = {};
-const uint32_t kEm11NoAdjust = 0;
 } // namespace
 
 cEm11::cEm11(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
              const Variant& variant)
     : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, cEm11Names::kMotions.data(),
-                        static_cast<int>(cEm11Names::kMotions.size())),
+                        static_cast<int>(cEm11Names::kMotions.size()), &kRecord),
       mVariant(variant)
 {
     // Counted by the carriers from its making on.
@@ -37,33 +33,7 @@ cEm11::cEm11(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, ui
 
 void cEm11::snapToGround()
 {
-    bool found = false;
-    const IceVector3 p = getPos();
-    const float ground = findGroundUnderBox(p, kMoveBody, found);
-    if (found)
-    {
-        setPos(IceVector3(p.x, ground, p.z));
-    }
-}
-
-const IceObjAdjust::Shape& cEm11::getAdjustShape()
-{
-    return kEm11NoShape;
-}
-
-const uint32_t& cEm11::getAdjustAttr()
-{
-    return kEm11NoAdjust;
-}
-
-const IceVector3& cEm11::getCenterOffset()
-{
-    return kEm11CentreOffset;
-}
-
-const IceVector3& cEm11::getMoveBodyOffset()
-{
-    return kEm11NoOffset;
+    (void)cEmKit::snapToGround(*this, kMoveBody);
 }
 
 void cEm11::makeFreezeInfo(FreezeParams& record)

@@ -73,6 +73,8 @@ public:
     static constexpr uint8_t kWallLeft = 2;
     static constexpr MoveBody kMoveBody = {24.0f, 16.0f, 2, 2, 0x20030000u};
     static constexpr ViewRect kViewRect = {0, 0, 32, 64};
+    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
+    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 8.0f, 0.0f, 0.0f, {}, 0u, kDefaultDrawPriority};
     static constexpr IceObjAdjust::Shape kIceBlock = {0.0f, 8.0f, 24.0f, 16.0f};
 
     struct Variant
@@ -93,12 +95,6 @@ public:
     int32_t getTypeIndex() override { return mVariant.index; }
     int32_t getHitParamId() override { return mVariant.hitParamId; }
     const char* getSpriteFile() override { return mVariant.spriteSet; }
-    const MoveBody& getMoveBody() override { return kMoveBody; }
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const ViewRect& getViewRect() override { return kViewRect; }
-    const IceVector3& getMoveBodyOffset() override;
     void makeFreezeInfo(FreezeParams& record) override;
 
     /// Moves by the animator's change without the standing and bodies switches.
@@ -152,7 +148,7 @@ public:
     {
         return new cEm11Kind(pos, flags, p1, p2, p3, layerHash);
     }
-    static IceSetObjInfo typeRow() { return cEmKit::objectRow<cEm11Kind>(kLayer, kSpawnMargin); }
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm11Kind>;
 };
 using cEm11a = cEm11Kind<0>;
 using cEm11b = cEm11Kind<1>;

@@ -10,9 +10,6 @@
 namespace
 {
 constexpr float kEm12Endless = std::numeric_limits<float>::max();
-const IceVector3 kEm12NoOffset;
-const IceObjAdjust::Shape kEm12NoShape = {};
-const uint32_t kEm12NoAdjust = 0;
 
 const std::array<cGntWork::StartRecord, 1> kEm12Starts = []
 {
@@ -29,7 +26,7 @@ const cGntSetup kEm12GeneratorSetup = {kEm12Starts, cEm12::kFlagsCounting, false
 cEm12::cEm12(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
              const Variant& variant)
     : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, cEm12Names::kMotions.data(),
-                        static_cast<int>(cEm12Names::kMotions.size())),
+                        static_cast<int>(cEm12Names::kMotions.size()), &kRecord),
       mVariant(variant)
 {
     setFlipOnTurn(true);
@@ -42,26 +39,6 @@ cEm12::cEm12(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, ui
     {
         requestEnd();
     }
-}
-
-const IceObjAdjust::Shape& cEm12::getAdjustShape()
-{
-    return kEm12NoShape;
-}
-
-const uint32_t& cEm12::getAdjustAttr()
-{
-    return kEm12NoAdjust;
-}
-
-const IceVector3& cEm12::getCenterOffset()
-{
-    return kEm12NoOffset;
-}
-
-const IceVector3& cEm12::getMoveBodyOffset()
-{
-    return kEm12NoOffset;
 }
 
 void cEm12::makeFreezeInfo(FreezeParams& record)

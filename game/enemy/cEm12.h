@@ -59,6 +59,8 @@ public:
     static constexpr uint32_t kSoundDropFlags = 0x8003u;
     static constexpr MoveBody kMoveBody = {0.0f, 0.0f, 0, 0, 0x28020010u};
     static constexpr ViewRect kViewRect = {0, 0, 32, 64};
+    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
+    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 0.0f, 0.0f, 0.0f, {}, 0u, kDefaultDrawPriority};
     /// The platform body, kept out of the ring of solid bodies.
     static constexpr IceObjAdjust::Shape kBodyShape = {8.0f, 0.0f, 32.0f, 16.0f};
     static constexpr uint32_t kBodyAttribute = 16;
@@ -84,12 +86,6 @@ public:
     int32_t getTypeIndex() override { return mVariant.index; }
     int32_t getHitParamId() override { return mVariant.hitParamId; }
     const char* getSpriteFile() override { return mVariant.spriteSet; }
-    const MoveBody& getMoveBody() override { return kMoveBody; }
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const ViewRect& getViewRect() override { return kViewRect; }
-    const IceVector3& getMoveBodyOffset() override;
     void makeFreezeInfo(FreezeParams& record) override;
 
     bool postProc(IceContext& ctx, IceContext::Stack& st) override;
@@ -132,7 +128,7 @@ public:
     {
         return new cEm12Kind(pos, flags, p1, p2, p3, layerHash);
     }
-    static IceSetObjInfo typeRow() { return cEmKit::objectRow<cEm12Kind>(kLayer, kSpawnMargin); }
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm12Kind>;
 
     void releaseHopper() override
     {

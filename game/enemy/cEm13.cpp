@@ -15,8 +15,6 @@
 
 namespace
 {
-const IceVector3 kEm13CenterOffset(0.0f, 16.0f, 0.0f);
-const IceVector3 kEm13NoOffset;
 
 bool isAmong(int32_t id, std::span<const int32_t> ids)
 {
@@ -74,21 +72,11 @@ const cEm13::Variant cEm13b::kVariant = {
 
 cEm13::cEm13(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
              const Variant& variant, const uint32_t* motions, int motionCount)
-    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, motions, motionCount), mVariant(variant)
+    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, motions, motionCount, &kRecord), mVariant(variant)
 {
     setHitEffectKind(kEffectBlood);
     startChkDieScreenOut();
     applyFlagsFacing();
-}
-
-const IceVector3& cEm13::getCenterOffset()
-{
-    return kEm13CenterOffset;
-}
-
-const IceVector3& cEm13::getMoveBodyOffset()
-{
-    return kEm13NoOffset;
 }
 
 const cEm13::FlagsRow& cEm13::flagsRow() const
@@ -184,13 +172,7 @@ bool cEm13::commonApp(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     {
-        bool found = false;
-        const IceVector3 at = getPos();
-        const float ground = findGroundUnderBox(at, kMoveBody, found);
-        if (found)
-        {
-            setPos(IceVector3(at.x, ground, at.z));
-        }
+        (void)cEmKit::snapToGround(*this, kMoveBody);
     }
     mShellClosed = 1;
     setFreezable(false);
@@ -291,23 +273,6 @@ cEm13a::cEm13a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
 {
 }
 
-IceWorkBase* cEm13a::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm13a(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm13a::typeRow()
-{
-    IceSetObjInfo info;
-    info.type = kType;
-    info.layer = kLayer;
-    info.preload = kSpriteSet;
-    info.create = &cEm13a::create;
-    info.spawnMargin = kSpawnMargin;
-    return info;
-}
-
 bool cEm13a::detectPlayer(const cEmPlayerView::cView& player)
 {
     if (!isAtSeeingHeight(player))
@@ -348,23 +313,6 @@ cEm13b::cEm13b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
     : cEm13(pos, flags, p1, p2, p3, layerData, kVariant, cEm13bNames::kMotions.data(),
             static_cast<int>(cEm13bNames::kMotions.size()))
 {
-}
-
-IceWorkBase* cEm13b::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm13b(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm13b::typeRow()
-{
-    IceSetObjInfo info;
-    info.type = kType;
-    info.layer = kLayer;
-    info.preload = kSpriteSet;
-    info.create = &cEm13b::create;
-    info.spawnMargin = kSpawnMargin;
-    return info;
 }
 
 bool cEm13b::detectPlayer(const cEmPlayerView::cView& player)

@@ -35,6 +35,7 @@ inline constexpr std::array<uint32_t, 11> kMotions = {
 #include "engine/world/IceObjAdjust.h"
 #include "engine/world/IceSSetEng.h"
 #include "game/enemy/cEmCommonBaseWork.h"
+#include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
 
 /// The shell sentries: they sit shut on the floor, their shell turning aside everything but the heaviest
@@ -50,6 +51,8 @@ public:
 
     static constexpr MoveBody kMoveBody = {31.0f, 32.0f, 3, 3, 0x20020000u};
     static constexpr ViewRect kViewRect = {0, 0, 32, 32};
+    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
+    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 16.0f, 0.0f, 0.0f, {}, 0u, kDefaultDrawPriority};
     static constexpr IceObjAdjust::Shape kClosedIceBox = {0.0f, 12.0f, 32.0f, 24.0f};
     static constexpr IceObjAdjust::Shape kOpenIceBox = {0.0f, 16.0f, 32.0f, 32.0f};
 
@@ -108,12 +111,8 @@ public:
     int32_t getTypeIndex() override { return mVariant.typeIndex; }
     int32_t getHitParamId() override { return mVariant.hitParamId; }
     const char* getSpriteFile() override { return mVariant.spriteSet; }
-    const MoveBody& getMoveBody() override { return kMoveBody; }
     const IceObjAdjust::Shape& getAdjustShape() override { return mVariant.closedShape; }
     const uint32_t& getAdjustAttr() override { return mVariant.adjustAttr; }
-    const IceVector3& getCenterOffset() override;
-    const ViewRect& getViewRect() override { return kViewRect; }
-    const IceVector3& getMoveBodyOffset() override;
     int32_t getFirstMotion() override { return mVariant.closedMotion; }
 
     bool app(IceContext& ctx, IceContext::Stack& st) override;
@@ -187,9 +186,8 @@ public:
 
     cEm13a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
     ~cEm13a() override = default;
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm13a>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm13a>;
 
     bool action(IceContext& ctx, IceContext::Stack& st) override;
     /// In front of its centre, kReach at most.
@@ -233,9 +231,8 @@ public:
 
     cEm13b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
     ~cEm13b() override = default;
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm13b>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm13b>;
 
     bool action(IceContext& ctx, IceContext::Stack& st) override;
     /// In front of its rear edge, within its reach; for some flags only a player turned away.

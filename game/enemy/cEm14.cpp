@@ -37,18 +37,12 @@ cEm14::cEm14(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, ui
     clearHitFlags(kHitActive);
     setVisible(false);
     sApplication* application = sApplication::instance();
-    mPattern = application != nullptr ? static_cast<int32_t>(application->getRand().random() & 15u) : 0;
+    mPattern = application != nullptr ? static_cast<int32_t>(application->random(0) & 15u) : 0;
 }
 
 cEm14::~cEm14()
 {
     mSeq.release();
-}
-
-IceWorkBase* cEm14::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                           uint32_t p3, uint32_t layerHash)
-{
-    return new cEm14(pos, flags, p1, p2, p3, layerHash);
 }
 
 const cEm14::Window& cEm14::windowFor(uint32_t flags)

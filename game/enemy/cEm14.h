@@ -87,9 +87,8 @@ public:
 
     cEm14(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
     ~cEm14() override;
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow() { return cEmKit::objectRow<cEm14>(kLayer, kSpawnMargin); }
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm14>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm14>;
 
     /// The window of placement `flags`: rows past the table take row 0, with a log line.
     static const Window& windowFor(uint32_t flags);

@@ -12,16 +12,12 @@
 
 namespace
 {
-const IceVector3 kEm15CenterOffset(0.0f, 16.0f, 0.0f);
-const IceVector3 kEm15NoOffset;
-const uint32_t kEm15NoPlatform = 0;
 
 /// The base shot window over the feet: 16 ± 64.
 constexpr float kEm15ShotBottom = 16.0f - 64.0f;
 constexpr float kEm15ShotTop = 16.0f + 64.0f;
 /// The down-shot windows reach this far under the feet; the base one is this wide either side.
 constexpr float kEm15DownDepth = 112.0f;
-constexpr float kEm15BaseDownHalfWidth = 48.0f;
 
 using Body = bool (cEm15::*)(IceTask::IceContext&, IceTask::IceContext::Stack&);
 
@@ -65,26 +61,11 @@ Body bodyOf(int32_t action, Body ActionBodies::*which)
 
 cEm15::cEm15(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
              const uint32_t* motions, int motionCount)
-    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, motions, motionCount)
+    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, motions, motionCount, &kRecord)
 {
     setHitEffectKind(kEffectBlood);
     mRangeMode = p1 <= 1u ? static_cast<int32_t>(p1) : 0;
     setPrevPos(pos);
-}
-
-const uint32_t& cEm15::getAdjustAttr()
-{
-    return kEm15NoPlatform;
-}
-
-const IceVector3& cEm15::getCenterOffset()
-{
-    return kEm15CenterOffset;
-}
-
-const IceVector3& cEm15::getMoveBodyOffset()
-{
-    return kEm15NoOffset;
 }
 
 void cEm15::freezeWith(FreezeParams& record, int32_t freeze, int32_t thaw)
@@ -135,13 +116,7 @@ bool cEm15::app(IceContext& ctx, IceContext::Stack& st)
             break;
     }
     {
-        bool found = false;
-        const IceVector3 at = getPos();
-        const float ground = findGroundUnderBox(at, kMoveBody, found);
-        if (found)
-        {
-            setPos(IceVector3(at.x, ground, at.z));
-        }
+        (void)cEmKit::snapToGround(*this, kMoveBody);
     }
     (void)playMotionIndex(kMotionStay, false);
     mCurrentAction = kActionApp;
@@ -260,14 +235,14 @@ bool cEm15::chkBaseShotRange()
     return isPlayerInShotWindow(kEm15ShotBottom, kEm15ShotTop);
 }
 
-bool cEm15::chkBaseDownShotRange()
+bool cEm15::chkShotRange()
 {
-    return isPlayerInDownShotWindow(kEm15BaseDownHalfWidth);
+    return chkBaseShotRange();
 }
 
-int32_t cEm15::pickBaseAttack()
+int32_t cEm15::pickAttack()
 {
-    return chkBaseDownShotRange() ? kActionDownShot : chkBaseShotRange() ? kActionShot : -1;
+    return chkShotRange() ? kActionShot : -1;
 }
 
 bool cEm15::shotShell()
@@ -402,7 +377,7 @@ bool cEm15::actionStay(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cEm15::stayAction, new IceCoArgsPick([this] { return pickBaseAttack(); }));
+    ICE_CO_CALL(&cEm15::stayAction, new IceCoArgsPick([this] { return pickAttack(); }));
     ICE_CO_FINISH();
 }
 
@@ -412,7 +387,7 @@ bool cEm15::postStay(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cEm15::stayWatch, new IceCoArgsPick([this] { return pickBaseAttack(); }));
+    ICE_CO_CALL(&cEm15::stayWatch, new IceCoArgsPick([this] { return pickAttack(); }));
     ICE_CO_FINISH();
 }
 
@@ -490,32 +465,50 @@ bool cEm15::postVolley(IceContext& ctx, IceContext::Stack& st)
 
 EM15_ENDS_AT_ONCE(cEm15, actionStayFall)
 EM15_ENDS_AT_ONCE(cEm15, postStayFall)
-EM15_ENDS_AT_ONCE(cEm15, actionShot)
-EM15_ENDS_AT_ONCE(cEm15, postShot)
 EM15_ENDS_AT_ONCE(cEm15, actionShotFall)
 EM15_ENDS_AT_ONCE(cEm15, postShotFall)
-EM15_ENDS_AT_ONCE(cEm15, actionDownShot)
-EM15_ENDS_AT_ONCE(cEm15, postDownShot)
 EM15_ENDS_AT_ONCE(cEm15, actionDownShotFall)
 EM15_ENDS_AT_ONCE(cEm15, postDownShotFall)
 
-// ---- the rows ----
-
-namespace
+bool cEm15::actionShot(IceContext& ctx, IceContext::Stack& st)
 {
-template <class T> IceSetObjInfo em15Row(uint32_t type, const char* preload)
-{
-    IceSetObjInfo info;
-    info.type = type;
-    info.layer = cEm15::kLayer;
-    info.preload = preload;
-    info.create = [](const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                     uint32_t p3,
-                     uint32_t layerHash) -> IceWorkBase* { return new T(pos, flags, p1, p2, p3, layerHash); };
-    info.spawnMargin = cEm15::kSpawnMargin;
-    return info;
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEm15::volley, new IceCoArgsVolley(false, isSteadyShooter()));
+    ICE_CO_FINISH();
 }
-} // namespace
+
+bool cEm15::postShot(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEm15::postVolley, new IceCoArgs);
+    ICE_CO_FINISH();
+}
+
+bool cEm15::actionDownShot(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEm15::volley, new IceCoArgsVolley(true, false));
+    ICE_CO_FINISH();
+}
+
+bool cEm15::postDownShot(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    ICE_CO_CALL(&cEm15::postVolley, new IceCoArgs);
+    ICE_CO_FINISH();
+}
 
 // ---- cEm15a ----
 
@@ -524,62 +517,6 @@ cEm15a::cEm15a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
     : cEm15(pos, flags, p1, p2, p3, layerData, cEm15aNames::kMotions.data(),
             static_cast<int>(cEm15aNames::kMotions.size()))
 {
-}
-
-IceWorkBase* cEm15a::create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return typeRow().create(pos, type, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm15a::typeRow()
-{
-    return em15Row<cEm15a>(kType, kSpriteSet);
-}
-
-bool cEm15a::chkShotRange()
-{
-    return chkBaseShotRange();
-}
-
-bool cEm15a::actionStay(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cEm15::stayAction, new IceCoArgsPick([this] { return chkShotRange() ? kActionShot : -1; }));
-    ICE_CO_FINISH();
-}
-
-bool cEm15a::postStay(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cEm15::stayWatch, new IceCoArgsPick([this] { return chkShotRange() ? kActionShot : -1; }));
-    ICE_CO_FINISH();
-}
-
-bool cEm15a::actionShot(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cEm15::volley, new IceCoArgsVolley(false, false));
-    ICE_CO_FINISH();
-}
-
-bool cEm15a::postShot(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cEm15::postVolley, new IceCoArgs);
-    ICE_CO_FINISH();
 }
 
 // ---- cEm15b ----
@@ -591,17 +528,6 @@ cEm15b::cEm15b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
 {
 }
 
-IceWorkBase* cEm15b::create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return typeRow().create(pos, type, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm15b::typeRow()
-{
-    return em15Row<cEm15b>(kType, kSpriteSet);
-}
-
 void cEm15b::makeFreezeInfo(FreezeParams& record)
 {
     freezeWith(record, kMotionFrozen0, kMotionFrozen1);
@@ -610,41 +536,6 @@ void cEm15b::makeFreezeInfo(FreezeParams& record)
 bool cEm15b::isGuardEffective(const IceHitRecord& record)
 {
     return cEmKit::attackerParamId(record) != kRayParamId && cEm15::isGuardEffective(record);
-}
-
-bool cEm15b::chkShotRange()
-{
-    return chkBaseShotRange();
-}
-
-bool cEm15b::actionStay(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cEm15::stayAction, new IceCoArgsPick([this] { return chkShotRange() ? kActionShot : -1; }));
-    ICE_CO_FINISH();
-}
-
-bool cEm15b::postStay(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cEm15::stayWatch, new IceCoArgsPick([this] { return chkShotRange() ? kActionShot : -1; }));
-    ICE_CO_FINISH();
-}
-
-bool cEm15b::actionShot(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cEm15::volley, new IceCoArgsVolley(false, true));
-    ICE_CO_FINISH();
 }
 
 bool cEm15b::postShot(IceContext& ctx, IceContext::Stack& st)
@@ -687,27 +578,6 @@ cEm15c::cEm15c(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
 {
 }
 
-IceWorkBase* cEm15c::create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return typeRow().create(pos, type, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm15c::typeRow()
-{
-    return em15Row<cEm15c>(kType, kSpriteSet);
-}
-
-IceSetObjInfo cEm15f::typeRow()
-{
-    return em15Row<cEm15f>(kType, kSpriteSet);
-}
-
-IceSetObjInfo cEm15g::typeRow()
-{
-    return em15Row<cEm15g>(kType, kSpriteSet);
-}
-
 bool cEm15c::chkShotRange()
 {
     return isPlayerInShotWindow(kShotBottom, kShotTop);
@@ -731,66 +601,6 @@ bool cEm15c::ChkAttackRange(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     ICE_CO_CALL(&cEm15::startPickedAttack, new IceCoArgsPick([this] { return pickAttack(); }));
-    ICE_CO_FINISH();
-}
-
-bool cEm15c::actionStay(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cEm15::stayAction, new IceCoArgsPick([this] { return pickAttack(); }));
-    ICE_CO_FINISH();
-}
-
-bool cEm15c::postStay(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cEm15::stayWatch, new IceCoArgsPick([this] { return pickAttack(); }));
-    ICE_CO_FINISH();
-}
-
-bool cEm15c::actionShot(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cEm15::volley, new IceCoArgsVolley(false, false));
-    ICE_CO_FINISH();
-}
-
-bool cEm15c::postShot(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cEm15::postVolley, new IceCoArgs);
-    ICE_CO_FINISH();
-}
-
-bool cEm15c::actionDownShot(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cEm15::volley, new IceCoArgsVolley(true, false));
-    ICE_CO_FINISH();
-}
-
-bool cEm15c::postDownShot(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    ICE_CO_CALL(&cEm15::postVolley, new IceCoArgs);
     ICE_CO_FINISH();
 }
 

@@ -44,6 +44,7 @@ namespace cEm15cNames = cEm15aNames;
 #include "engine/world/IceObjAdjust.h"
 #include "engine/world/IceSSetEng.h"
 #include "game/enemy/cEmCommonBaseWork.h"
+#include "game/enemy/cEmKit.h"
 
 #include <functional>
 #include <utility>
@@ -90,6 +91,9 @@ public:
     static constexpr IceObjAdjust::Shape kAdjustShape = {0.0f, 16.0f, 24.0f, 32.0f};
     static constexpr IceObjAdjust::Shape kIceBox = {0.0f, 16.0f, 24.0f, 32.0f};
     static constexpr ViewRect kViewRect = {0, 0, 32, 64};
+    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
+    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 16.0f, 0.0f, 0.0f,
+                                       kAdjustShape, 0u, kDefaultDrawPriority};
 
     /// The shot window's reach: range mode 1, and the others.
     static constexpr float kLongRange = 384.0f;
@@ -115,12 +119,6 @@ public:
     int32_t getTypeIndex() override { return kIndex; }
     int32_t getHitParamId() override { return kHitParamId; }
     const char* getSpriteFile() override { return kSpriteSet; }
-    const MoveBody& getMoveBody() override { return kMoveBody; }
-    const IceObjAdjust::Shape& getAdjustShape() override { return kAdjustShape; }
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const ViewRect& getViewRect() override { return kViewRect; }
-    const IceVector3& getMoveBodyOffset() override;
     int32_t getFirstMotion() override { return kMotionStay; }
 
     void makeFreezeInfo(FreezeParams& record) override;
@@ -157,6 +155,12 @@ public:
     virtual bool postDownShot(IceContext& ctx, IceContext::Stack& st);
     virtual bool actionDownShotFall(IceContext& ctx, IceContext::Stack& st);
     virtual bool postDownShotFall(IceContext& ctx, IceContext::Stack& st);
+    /// The player is in the shot window (the base window unless a shooter has its own).
+    virtual bool chkShotRange();
+    /// Stay's choice of attack: the shot ahead while the player is in the shot window.
+    virtual int32_t pickAttack();
+    /// The shot volley fires while the player stays instead of three shells and a rest.
+    virtual bool isSteadyShooter() const { return false; }
 
     int32_t getCurrentAction() const { return mCurrentAction; }
     int32_t getRequestedAction() const { return mRequestedAction; }
@@ -210,11 +214,8 @@ protected:
     /// `halfWidth` under the feet.
     bool isPlayerInShotWindow(float bottom, float top);
     bool isPlayerInDownShotWindow(float halfWidth);
-    /// The base windows.
+    /// The base shot window.
     bool chkBaseShotRange();
-    bool chkBaseDownShotRange();
-    /// The base Stay's choice: the down shot before the shot ahead.
-    int32_t pickBaseAttack();
 
     /// Stores `action` as the request; the caller then runs SetAct.
     void request(int32_t action) { mRequestedAction = action; }
@@ -250,15 +251,8 @@ public:
 
     cEm15a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
     ~cEm15a() override = default;
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
-
-    bool actionStay(IceContext& ctx, IceContext::Stack& st) override;
-    bool postStay(IceContext& ctx, IceContext::Stack& st) override;
-    bool actionShot(IceContext& ctx, IceContext::Stack& st) override;
-    bool postShot(IceContext& ctx, IceContext::Stack& st) override;
-    virtual bool chkShotRange();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm15a>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm15a>;
 };
 
 /// The guarding shooter: it fires without pause while the player stays in its window; its guard holds
@@ -278,9 +272,8 @@ public:
 
     cEm15b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
     ~cEm15b() override = default;
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm15b>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm15b>;
 
     int32_t getTypeIndex() override { return kIndex; }
     int32_t getHitParamId() override { return kHitParamId; }
@@ -288,12 +281,9 @@ public:
     int32_t getShellParamId() override { return kShellParamId; }
     void makeFreezeInfo(FreezeParams& record) override;
     bool isGuardEffective(const IceHitRecord& record) override;
+    bool isSteadyShooter() const override { return true; }
 
-    bool actionStay(IceContext& ctx, IceContext::Stack& st) override;
-    bool postStay(IceContext& ctx, IceContext::Stack& st) override;
-    bool actionShot(IceContext& ctx, IceContext::Stack& st) override;
     bool postShot(IceContext& ctx, IceContext::Stack& st) override;
-    virtual bool chkShotRange();
 };
 
 /// The shooter over a drop: three shells ahead or, for a player below it, three straight down.
@@ -311,27 +301,20 @@ public:
 
     cEm15c(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
     ~cEm15c() override = default;
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm15c>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm15c>;
 
     int32_t getTypeIndex() override { return kIndex; }
     int32_t getHitParamId() override { return kHitParamId; }
     int32_t getShellParamId() override { return kShellParamId; }
 
-    bool actionStay(IceContext& ctx, IceContext::Stack& st) override;
-    bool postStay(IceContext& ctx, IceContext::Stack& st) override;
-    bool actionShot(IceContext& ctx, IceContext::Stack& st) override;
-    bool postShot(IceContext& ctx, IceContext::Stack& st) override;
-    bool actionDownShot(IceContext& ctx, IceContext::Stack& st) override;
-    bool postDownShot(IceContext& ctx, IceContext::Stack& st) override;
-    virtual bool chkShotRange();
+    bool chkShotRange() override;
     virtual bool chkDownShotRange();
     /// Asks for the shot ahead or, failing that, the down shot (nested).
     virtual bool ChkAttackRange(IceContext& ctx, IceContext::Stack& st);
 
 private:
-    int32_t pickAttack();
+    int32_t pickAttack() override;
 };
 
 /// The harder plain shooter: cEm15a in another dress, with more vital and score and harder body and shells.
@@ -349,7 +332,8 @@ public:
     {
     }
     ~cEm15f() override = default;
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm15f>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm15f>;
 
     int32_t getTypeIndex() override { return kIndex; }
     int32_t getHitParamId() override { return kHitParamId; }
@@ -372,7 +356,8 @@ public:
     {
     }
     ~cEm15g() override = default;
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm15g>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm15g>;
 
     int32_t getTypeIndex() override { return kIndex; }
     int32_t getHitParamId() override { return kHitParamId; }

@@ -66,28 +66,6 @@ cEm16::cEm16(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, ui
     mFalling = 0;
 }
 
-IceWorkBase* cEm16a::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm16a(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm16a::typeRow()
-{
-    return cEmKit::objectRow<cEm16a>(kLayer, kSpawnMargin);
-}
-
-IceWorkBase* cEm16b::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm16b(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm16b::typeRow()
-{
-    return cEmKit::objectRow<cEm16b>(kLayer, kSpawnMargin);
-}
-
 const cHitWork::MoveBody& cEm16::getMoveBody()
 {
     return isCeilingPlacement(getFlags()) ? kCeilingBody : kFloorBody;
@@ -369,8 +347,7 @@ bool cEm16::fall(IceContext& ctx, IceContext::Stack& st)
     {
         setVelocity(IceVector3(0.0f, 0.0f, 0.0f));
         // A step of its own: with the post-process's, the fall moves twice a frame.
-        getMotion().update();
-        movePosWithParams(getMotion().getDelta(), cHitWork::getMoveBody(), false, true);
+        cEmKit::stepAgain(*this, cHitWork::getMoveBody());
         ICE_CO_YIELD();
     }
     // Landed: the endless fall would only grow against the floor.

@@ -24,6 +24,7 @@ inline constexpr std::array<uint32_t, 11> kMotions = {
 #include "engine/world/IceObjAdjust.h"
 #include "engine/world/IceSSetEng.h"
 #include "game/enemy/cEmCommonBaseWork.h"
+#include "game/enemy/cEmKit.h"
 #include "game/enemy/cGntTemp.h"
 
 /// The floor and ceiling walkers: small walkers that patrol a floor or, upside down, a ceiling. On the floor
@@ -164,9 +165,8 @@ public:
     static constexpr int32_t kHitParamId = 94;
 
     using cEm16::cEm16;
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm16a>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm16a>;
 
     int32_t getTypeIndex() override { return kIndex; }
     int32_t getHitParamId() override { return kHitParamId; }
@@ -184,9 +184,8 @@ public:
     static constexpr int32_t kHitParamId = 95;
 
     using cEm16::cEm16;
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm16b>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm16b>;
 
     int32_t getTypeIndex() override { return kIndex; }
     int32_t getHitParamId() override { return kHitParamId; }

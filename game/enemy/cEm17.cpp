@@ -13,11 +13,6 @@ namespace
 {
 constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
 
-const IceVector3 kEm17CentreOffset(8.0f, 24.0f, 0.0f);
-const IceVector3 kEm17NoOffset;
-const IceObjAdjust::Shape kEm17NoShape = {};
-const uint32_t kEm17NoAdjust = 0;
-
 /// Where each debris piece starts (x negated whatever the facing) and its angle off straight down, which
 /// the floor's normal turns upward.
 const std::array<IceVector3, 8> kEm17PieceOffsets = {{
@@ -35,17 +30,6 @@ const std::array<float, 8> kEm17PieceAngles = {-20.0f * kDegree, 20.0f * kDegree
                                                60.0f * kDegree,  45.0f * kDegree};
 constexpr float kEm17PieceSpeed = 6.0f;
 constexpr float kEm17PieceGravity = -0.22675738f;
-
-template <class T> IceSetObjInfo em17Row()
-{
-    IceSetObjInfo info;
-    info.type = T::kType;
-    info.layer = cEm17::kLayer;
-    info.preload = T::kSpriteSet;
-    info.create = &T::create;
-    info.spawnMargin = cEm17::kSpawnMargin;
-    return info;
-}
 
 } // namespace
 
@@ -124,7 +108,7 @@ const cEm17::Row cEm17g::kRow = {.typeIndex = kIndex,
 cEm17::cEm17(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
              const Row& row)
     : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, row.motions.data(),
-                        static_cast<int>(row.motions.size())),
+                        static_cast<int>(row.motions.size()), &kRecord),
       mRow(row)
 {
     startChkDieScreenOut();
@@ -134,26 +118,6 @@ cEm17::~cEm17()
 {
     // A plain removal (the screen-out check, the end of the stage) must not leave the charge playing.
     stopChargeSound();
-}
-
-const IceObjAdjust::Shape& cEm17::getAdjustShape()
-{
-    return kEm17NoShape;
-}
-
-const uint32_t& cEm17::getAdjustAttr()
-{
-    return kEm17NoAdjust;
-}
-
-const IceVector3& cEm17::getCenterOffset()
-{
-    return kEm17CentreOffset;
-}
-
-const IceVector3& cEm17::getMoveBodyOffset()
-{
-    return kEm17NoOffset;
 }
 
 float cEm17::getReach() const
@@ -277,12 +241,8 @@ bool cEm17::app(IceContext& ctx, IceContext::Stack& st)
     }
     setHitEffectKind(getDeathEffect());
     {
-        bool found = false;
-        const IceVector3 pos = getPos();
-        const float ground = findGroundUnderBox(pos, kMoveBody, found);
-        if (found)
+        if (cEmKit::snapToGround(*this, kMoveBody))
         {
-            setPos(IceVector3(pos.x, ground, pos.z));
             setOnGroundFlag(1);
         }
     }
@@ -345,8 +305,7 @@ bool cEm17::fall(IceContext& ctx, IceContext::Stack& st)
             ICE_CO_END();
         }
         // The table post-process moves by the animator as well: a fall runs two steps a frame.
-        getMotion().update();
-        movePosWithParams(getMotion().getDelta(), kMoveBody, false, true);
+        cEmKit::stepAgain(*this, kMoveBody);
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();
@@ -446,33 +405,11 @@ cEm17a::cEm17a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
 {
 }
 
-IceWorkBase* cEm17a::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm17a(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm17a::typeRow()
-{
-    return em17Row<cEm17a>();
-}
-
 cEm17b::cEm17b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
                uint32_t layerData)
     : cEm17(pos, flags, p1, p2, p3, layerData, kRow)
 {
     setFreezable(false);
-}
-
-IceWorkBase* cEm17b::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm17b(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm17b::typeRow()
-{
-    return em17Row<cEm17b>();
 }
 
 bool cEm17b::die(IceContext& ctx, IceContext::Stack& st)
@@ -492,17 +429,6 @@ cEm17c::cEm17c(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
                uint32_t layerData)
     : cEm17(pos, flags, p1, p2, p3, layerData, kRow)
 {
-}
-
-IceWorkBase* cEm17c::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm17c(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm17c::typeRow()
-{
-    return em17Row<cEm17c>();
 }
 
 bool cEm17c::isPlayerInReach() const
@@ -547,32 +473,10 @@ cEm17d::cEm17d(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
 {
 }
 
-IceWorkBase* cEm17d::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm17d(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm17d::typeRow()
-{
-    return em17Row<cEm17d>();
-}
-
 cEm17e::cEm17e(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
                uint32_t layerData)
     : cEm17(pos, flags, p1, p2, p3, layerData, kRow)
 {
-}
-
-IceWorkBase* cEm17e::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm17e(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm17e::typeRow()
-{
-    return em17Row<cEm17e>();
 }
 
 cEm17g::cEm17g(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
@@ -581,17 +485,6 @@ cEm17g::cEm17g(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
 {
     startFallMotion();
     launchCoroutine(&cEm17g::timer, new IceCoArgs, kGroupTablePostProc);
-}
-
-IceWorkBase* cEm17g::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm17g(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm17g::typeRow()
-{
-    return em17Row<cEm17g>();
 }
 
 bool cEm17g::timer(IceContext& ctx, IceContext::Stack& st)

@@ -105,6 +105,8 @@ public:
     static constexpr float kSpawnMargin = 32.0f;
     static constexpr MoveBody kMoveBody = {48.0f, 64.0f, 4, 5, 0x20020000u};
     static constexpr ViewRect kViewRect = {0, 0, 80, 68};
+    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
+    static constexpr Record kRecord = {kMoveBody, kViewRect, 8.0f, 24.0f, 0.0f, 0.0f, {}, 0u, kDefaultDrawPriority};
     static constexpr IceObjAdjust::Shape kIceBox = {0.0f, 28.0f, 80.0f, 56.0f};
     /// Detection reach, pixels: near, and far for placement flags 3-5 (17g always).
     static constexpr float kNearReach = 176.0f;
@@ -175,12 +177,6 @@ public:
     int32_t getTypeIndex() override { return mRow.typeIndex; }
     int32_t getHitParamId() override { return mRow.hitParamId; }
     const char* getSpriteFile() override { return mRow.spriteFile; }
-    const MoveBody& getMoveBody() override { return kMoveBody; }
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const ViewRect& getViewRect() override { return kViewRect; }
-    const IceVector3& getMoveBodyOffset() override;
 
     const IceObjAdjust::Shape& getIceBox() const { return kIceBox; }
     int32_t getDeathMotion() const { return mRow.deathMotion; }
@@ -252,9 +248,8 @@ public:
     static const Row kRow;
 
     cEm17a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm17a>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm17a>;
 };
 
 /// Not freezable; killed, it breaks like an ice block.
@@ -267,9 +262,8 @@ public:
     static const Row kRow;
 
     cEm17b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm17b>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm17b>;
     bool die(IceContext& ctx, IceContext::Stack& st) override;
 };
 
@@ -284,9 +278,8 @@ public:
     static const Row kRow;
 
     cEm17c(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm17c>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm17c>;
     /// True unless the player's body centre lies more than 56 px behind it; false without a player.
     bool isPlayerInReach() const override;
     bool attack(IceContext& ctx, IceContext::Stack& st) override;
@@ -306,9 +299,8 @@ public:
     static const Row kRow;
 
     cEm17d(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm17d>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm17d>;
 };
 
 class cEm17e : public cEm17
@@ -320,9 +312,8 @@ public:
     static const Row kRow;
 
     cEm17e(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm17e>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm17e>;
 };
 
 /// The coin form: always the far reach, falls to the ground with a landing sound, ends by itself after
@@ -340,9 +331,8 @@ public:
     static const Row kRow;
 
     cEm17g(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm17g>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm17g>;
     bool timer(IceContext& ctx, IceContext::Stack& st);
     float getAge() const { return mAge; }
 

@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
+#include "game/framework/cMissingData.h"
 #include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
 
@@ -35,7 +36,7 @@ IceVector3 em18Marker(const std::string& name)
         char line[128];
         std::snprintf(line, sizeof line, "cEm18Controller: no marker \"%s\"; its corner stays at (0, 0).",
                       name.c_str());
-        cEmKit::logOnce(name.c_str(), line);
+        cMissingData::logOnce(name.c_str(), line);
         return IceVector3();
     }
     return at;
@@ -123,7 +124,7 @@ bool cEm18::postProc(IceContext& ctx, IceContext::Stack& st)
     for (;;)
     {
         setPrevPos(getPos());
-        setPosition(getPos() + getMotion().getDelta());
+        cEmKit::stepByMotion(*this);
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();

@@ -63,7 +63,7 @@ public:
     /// Flags 6-11 make the area controller, which makes the leaper; other flags the leaper itself.
     static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
                                uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow() { return cEmKit::objectRow<cEm18>(kLayer, kSpawnMargin); }
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm18>;
 
     /// The leap height of placement `flags`: flags past the table take row 0, with a log line.
     static float leapHeight(uint32_t flags);

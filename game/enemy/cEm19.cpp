@@ -14,10 +14,6 @@
 namespace
 {
 constexpr float kEm19Endless = std::numeric_limits<float>::max();
-const IceObjAdjust::Shape kEm19NoShape = {};
-const uint32_t kEm19NoAdjust = 0;
-const IceVector3 kEm19CentreOffset(0.0f, 24.0f, 0.0f);
-const IceVector3 kEm19NoOffset(0.0f, 0.0f, 0.0f);
 
 /// +1 or −1 by the sign of a raw draw of the application's generator (non-negative: +1).
 int32_t drawSign()
@@ -30,41 +26,10 @@ int32_t drawSign()
 
 cEm19::cEm19(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
     : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, cEm19Names::kMotions.data(),
-                        static_cast<int>(cEm19Names::kMotions.size()))
+                        static_cast<int>(cEm19Names::kMotions.size()), &kRecord)
 {
     setHitEffectKind(kEffectBlood);
     startChkDieScreenOut();
-}
-
-IceWorkBase* cEm19::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                           uint32_t p3, uint32_t layerHash)
-{
-    return new cEm19(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm19::typeRow()
-{
-    return cEmKit::objectRow<cEm19>(kLayer, kSpawnMargin);
-}
-
-const IceObjAdjust::Shape& cEm19::getAdjustShape()
-{
-    return kEm19NoShape;
-}
-
-const uint32_t& cEm19::getAdjustAttr()
-{
-    return kEm19NoAdjust;
-}
-
-const IceVector3& cEm19::getCenterOffset()
-{
-    return kEm19CentreOffset;
-}
-
-const IceVector3& cEm19::getMoveBodyOffset()
-{
-    return kEm19NoOffset;
 }
 
 void cEm19::makeFreezeInfo(FreezeParams& record)
@@ -182,13 +147,7 @@ bool cEm19::app(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_END();
     }
     {
-        bool found = false;
-        const IceVector3 p = getPos();
-        const float ground = findGroundUnderBox(p, kMoveBody, found);
-        if (found)
-        {
-            setPos(IceVector3(p.x, ground, p.z));
-        }
+        const bool found = cEmKit::snapToGround(*this, kMoveBody);
         setPrevPos(getPos());
         // Snapped onto the ground it stands there before its first move.
         setOnGroundFlag(found ? 1 : 0);
@@ -294,8 +253,7 @@ bool cEm19::fall(IceContext& ctx, IceContext::Stack& st)
             ICE_ENTER_STATE(&cEm19::decideMove);
         }
         // A step of its own: with the post-process's, the fall moves twice a frame.
-        getMotion().update();
-        movePosWithParams(getMotion().getDelta(), kMoveBody, false, true);
+        cEmKit::stepAgain(*this, kMoveBody);
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();

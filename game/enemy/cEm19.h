@@ -24,6 +24,7 @@ inline constexpr std::array<uint32_t, 11> kMotions = {
 #include "engine/world/IceObjAdjust.h"
 #include "engine/world/IceSSetEng.h"
 #include "game/enemy/cEmCommonBaseWork.h"
+#include "game/enemy/cEmKit.h"
 
 /// The patrolling lobber: it walks short steps around its home, keeping its distance from the player,
 /// turning at walls and ledges (its jumping forms jump gaps instead), and between walks lobs shells in arcs
@@ -44,6 +45,8 @@ public:
     static constexpr int32_t kHitParamId = 79;
     static constexpr MoveBody kMoveBody = {14.0f, 40.0f, 2, 4, 0x20020000u};
     static constexpr ViewRect kViewRect = {0, 0, 48, 48};
+    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
+    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 24.0f, 0.0f, 0.0f, {}, 0u, kDefaultDrawPriority};
     static constexpr IceObjAdjust::Shape kIceBox = {0.0f, 24.0f, 32.0f, 32.0f};
 
     /// Walking speed, pixels per second.
@@ -104,20 +107,13 @@ public:
 
     cEm19(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
     ~cEm19() override = default;
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm19>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm19>;
 
     void makeFreezeInfo(FreezeParams& record) override;
     int32_t getTypeIndex() override { return isStrong() ? kStrongIndex : kIndex; }
     int32_t getHitParamId() override { return kHitParamId; }
     const char* getSpriteFile() override { return isStrong() ? kStrongSpriteSet : kSpriteSet; }
-    const MoveBody& getMoveBody() override { return kMoveBody; }
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const ViewRect& getViewRect() override { return kViewRect; }
-    const IceVector3& getMoveBodyOffset() override;
 
     bool app(IceContext& ctx, IceContext::Stack& st) override;
     virtual bool decideMove(IceContext& ctx, IceContext::Stack& st);

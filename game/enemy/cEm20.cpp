@@ -18,8 +18,6 @@ namespace
 constexpr float kEm20Degree = std::numbers::pi_v<float> / 180.0f;
 constexpr float kEm20Endless = std::numeric_limits<float>::max();
 const IceVector3 kEm20CentreOffset(0.0f, 32.0f, 0.0f);
-const IceVector3 kEm20CollisionOffset(0.0f, -1.0f, 0.0f);
-const uint32_t kEm20NoAdjust = 0;
 
 /// Where each debris piece starts (x toward the back when facing right) and its spread off straight down,
 /// which the floor's normal turns upward.
@@ -58,39 +56,13 @@ const cEm20a::Row cEm20b::kRow = {.typeIndex = kIndex,
 cEm20a::cEm20a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
                const Row& row)
     : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, cEm20Names::kMotions.data(),
-                        static_cast<int>(cEm20Names::kMotions.size())),
+                        static_cast<int>(cEm20Names::kMotions.size()), &kRecord),
       mRow(row), mPlacementFlags(flags)
 {
     setHitEffectKind(1);
 }
 
 cEm20a::~cEm20a() = default;
-
-IceWorkBase* cEm20a::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm20a(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm20a::typeRow()
-{
-    return cEmKit::objectRow<cEm20a>(kLayer, kSpawnMargin);
-}
-
-const uint32_t& cEm20a::getAdjustAttr()
-{
-    return kEm20NoAdjust;
-}
-
-const IceVector3& cEm20a::getCenterOffset()
-{
-    return kEm20CentreOffset;
-}
-
-const IceVector3& cEm20a::getMoveBodyOffset()
-{
-    return kEm20CollisionOffset;
-}
 
 bool cEm20a::canSwingAttack()
 {
@@ -251,16 +223,7 @@ bool cEm20a::app(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_END();
     }
-    {
-        bool found = false;
-        const IceVector3 pos = getPos();
-        const float ground = findGroundUnderBox(pos, kMoveBody, found);
-        if (found)
-        {
-            setPos(IceVector3(pos.x, ground, pos.z));
-            setPrevPos(getPos());
-        }
-    }
+    (void)cEmKit::snapToGround(*this, kMoveBody);
     playMotion(kMotionStay);
     ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(30.0f));
     startState(&cEm20a::stay);
@@ -324,7 +287,7 @@ bool cEm20a::horizontaAttack(IceContext& ctx, IceContext::Stack& st)
 bool cEm20a::drawUpperThrow()
 {
     sApplication* application = sApplication::instance();
-    return application != nullptr && application->getRand().random() % 100u > 49u;
+    return application != nullptr && application->random(0) % 100u > 49u;
 }
 
 bool cEm20a::SwingAttack(IceContext& ctx, IceContext::Stack& st)
@@ -555,17 +518,6 @@ bool cEm20a::FreezeEnd(IceContext& ctx, IceContext::Stack& st)
 cEm20b::cEm20b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
     : cEm20a(pos, flags, p1, p2, p3, layerData, kRow)
 {
-}
-
-IceWorkBase* cEm20b::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm20b(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm20b::typeRow()
-{
-    return cEmKit::objectRow<cEm20b>(kLayer, kSpawnMargin);
 }
 
 bool cEm20b::canSwingAttack()

@@ -67,6 +67,7 @@ inline constexpr std::array<uint32_t, 8> kDebris = {
 #include "engine/world/IceSSetEng.h"
 #include "game/actor/cEffEm20.h"
 #include "game/enemy/cEmCommonBaseWork.h"
+#include "game/enemy/cEmKit.h"
 
 class cEshEm20;
 
@@ -87,6 +88,8 @@ public:
     static constexpr MoveBody kMoveBody = {32.0f, 64.0f, 2, 2, 0u};
     static constexpr ViewRect kViewRect = {0, 0, 32, 64};
     static constexpr IceObjAdjust::Shape kIceBox = {0.0f, 24.0f, 48.0f, 48.0f};
+    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
+    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 32.0f, 0.0f, -1.0f, kIceBox, 0u, 16};
     /// Attack reach ahead, and the reach of the overhead swing (either side), pixels.
     static constexpr float kAttackReach = 192.0f;
     static constexpr float kSwingReach = 112.0f;
@@ -147,21 +150,13 @@ public:
     cEm20a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
            const Row& row = kRow);
     ~cEm20a() override;
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm20a>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm20a>;
 
     const Row& getRow() const { return mRow; }
     int32_t getTypeIndex() override { return mRow.typeIndex; }
     int32_t getHitParamId() override { return mRow.hitParamId; }
     const char* getSpriteFile() override { return mRow.spriteFile; }
-    const MoveBody& getMoveBody() override { return kMoveBody; }
-    const IceObjAdjust::Shape& getAdjustShape() override { return kIceBox; }
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const ViewRect& getViewRect() override { return kViewRect; }
-    const IceVector3& getMoveBodyOffset() override;
-    int32_t getDrawPriority() override { return 16; }
     virtual bool canSwingAttack();
     int32_t getHeadTypeIndex() const { return mRow.headTypeIndex; }
     int32_t getHeadHitParamId() const { return mRow.headHitParamId; }
@@ -255,9 +250,8 @@ public:
     static const Row kRow;
 
     cEm20b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm20b>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm20b>;
 
     bool canSwingAttack() override;
     void onKilled(const LastHit& lastHit) override;

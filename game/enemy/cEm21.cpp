@@ -29,11 +29,6 @@ const std::array<cGntWork::StartRecord, 1> kEm21Starts = []
     out[0].moveBody = cEm21Base::kMoveBody;
     return out;
 }();
-
-template <class T> IceSetObjInfo em21Row()
-{
-    return cEmKit::objectRow<T>(cEm21Base::kLayer, cEm21Base::kSpawnMargin);
-}
 } // namespace
 
 const float cEm21a::kHopFrames = 2.0f * std::sqrt(240.0f);
@@ -314,17 +309,6 @@ cEm21a::cEm21a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
     setActionCooldown(kCooldown);
 }
 
-IceWorkBase* cEm21a::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm21a(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm21a::typeRow()
-{
-    return em21Row<cEm21a>();
-}
-
 const cEm21Base::Area& cEm21a::getAppearArea()
 {
     return kAreas[startFlags()];
@@ -369,17 +353,6 @@ cEm21b::cEm21b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
     setTypeIndex(kIndex);
     setParamId(kHitParamId);
     setActionCooldown(0.0f);
-}
-
-IceWorkBase* cEm21b::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm21b(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm21b::typeRow()
-{
-    return em21Row<cEm21b>();
 }
 
 const cEm21Base::Area& cEm21b::getAppearArea()

@@ -150,9 +150,8 @@ public:
     }};
 
     cEm21a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm21a>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm21a>;
 
     int32_t getVariant() override { return 1; }
     const Area& getAppearArea() override;
@@ -187,9 +186,8 @@ public:
     }};
 
     cEm21b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm21b>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm21b>;
 
     int32_t getVariant() override { return 2; }
     const Area& getAppearArea() override;

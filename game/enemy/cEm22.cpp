@@ -286,7 +286,7 @@ cEm22::cEm22(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, ui
         requestEnd();
     }
     sApplication* application = sApplication::instance();
-    mPatternRow = application != nullptr ? static_cast<int32_t>(application->getRand().random() & 3u) : 0;
+    mPatternRow = application != nullptr ? static_cast<int32_t>(application->random(0) & 3u) : 0;
     mPatternStep = -1;
     mRise = 0.0f;
     mHeadLift = 0.0f;
@@ -302,23 +302,6 @@ cEm22::~cEm22()
         }
         part = nullptr;
     }
-}
-
-IceWorkBase* cEm22::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                           uint32_t p3, uint32_t layerHash)
-{
-    return new cEm22(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm22::typeRow()
-{
-    IceSetObjInfo info;
-    info.type = kType;
-    info.layer = kLayer;
-    info.preload = kSpriteSet;
-    info.create = &cEm22::create;
-    info.spawnMargin = kSpawnMargin;
-    return info;
 }
 
 bool cEm22::main(IceContext& ctx, IceContext::Stack& st)

@@ -26,6 +26,7 @@ inline constexpr uint32_t kFrozen3 = IceNameHash("frozen3");
 #include "engine/core/IceVector3.h"
 #include "engine/world/IceObjAdjust.h"
 #include "engine/world/IceSSetEng.h"
+#include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmWork.h"
 #include "game/framework/TitleUtil.h"
 
@@ -203,9 +204,8 @@ public:
 
     cEm22(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
     ~cEm22() override;
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm22>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm22>;
 
     bool main(IceContext& ctx, IceContext::Stack& st) override;
     /// Applies the first part's hits of a frame; later ones in the same frame are dropped.

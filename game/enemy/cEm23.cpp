@@ -40,17 +40,6 @@ cEm23::~cEm23()
     mSeq.release();
 }
 
-IceWorkBase* cEm23::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                           uint32_t p3, uint32_t layerHash)
-{
-    return new cEm23(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm23::typeRow()
-{
-    return cEmKit::objectRow<cEm23>(kLayer, kSpawnMargin);
-}
-
 std::vector<cEsh23*> cEm23::ringShots() const
 {
     std::vector<cEsh23*> out;

@@ -85,9 +85,8 @@ public:
     cEm23(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
     /// The shots still in the ring vanish with it.
     ~cEm23() override;
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm23>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm23>;
 
     bool main(IceContext& ctx, IceContext::Stack& st) override;
     /// The ice block of its current shape; the ring bursts.

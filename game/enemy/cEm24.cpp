@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/world/IceObjSeq.h"
 #include "engine/world/IcePlayer.h"
+#include "game/framework/cMissingData.h"
 #include "game/framework/cScene.h"
 #include "game/framework/cTaskCamera.h"
 #include "game/framework/cUnitSheet.h"
@@ -549,12 +550,6 @@ cEm24Controller::~cEm24Controller()
     }
 }
 
-IceWorkBase* cEm24Controller::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1,
-                                     uint32_t p2, uint32_t p3, uint32_t layerHash)
-{
-    return new cEm24Controller(pos, flags, p1, p2, p3, layerHash);
-}
-
 cEm24Controller* cEm24Controller::current()
 {
     return em24CurrentDirector().get();
@@ -575,7 +570,7 @@ cEm24Controller::cMarkers cEm24Controller::findMarkers(uint32_t number, const Ic
             char line[160];
             std::snprintf(line, sizeof line, "cEm24Controller: no marker \"%s\"; its default (%.0f, %.0f) stands in.",
                           name.c_str(), static_cast<double>(out->x), static_cast<double>(out->y));
-            cEmKit::logOnce(name.c_str(), line);
+            cMissingData::logOnce(name.c_str(), line);
         }
     }
     return markers;
@@ -734,7 +729,7 @@ cEm24Door::cEm24Door(const IceVector3& pos, uint32_t index, uint32_t layerData)
     }
     else
     {
-        cEmKit::logOnce("cEm24Door", "cEm24Door: sprite set Set11_02.osb is missing; the doors stand unseen.");
+        cMissingData::logOnce("cEm24Door", "cEm24Door: sprite set Set11_02.osb is missing; the doors stand unseen.");
     }
     setObjAdjust({shift, kBodyOffsetY, kBodyWidth, kBodyHeight}, kBodyAttribute);
     setFlipOnTurn(true);

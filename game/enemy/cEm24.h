@@ -208,9 +208,8 @@ public:
     cEm24Controller(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
                     uint32_t layerData);
     ~cEm24Controller() override;
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow() { return cEmKit::objectRow<cEm24Controller>(kLayer, kSpawnMargin); }
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm24Controller>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm24Controller>;
 
     /// The director running now; null when none does.
     static cEm24Controller* current();

@@ -1,6 +1,7 @@
 #include "game/enemy/cEm25.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/enemy/shot/cEsh25c.h"
 #include "game/framework/cUnitSheet.h"
@@ -141,7 +142,7 @@ bool cEm25Base::postProc(IceContext& ctx, IceContext::Stack& st)
         {
             // The work's own post-process advances the channels; the drift takes their change as it is.
             setPrevPos(getPos());
-            setPosition(getPos() + getMotion().getDelta());
+            cEmKit::stepByMotion(*this);
             bounceAtScreenEdge();
         }
         ICE_CO_YIELD();
@@ -313,21 +314,9 @@ cEm25a::cEm25a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
 {
 }
 
-IceWorkBase* cEm25a::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm25a(pos, flags, p1, p2, p3, layerHash);
-}
-
 cEm25b::cEm25b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
     : cEm25Base(pos, flags, p1, p2, p3, layerData, kVariant)
 {
-}
-
-IceWorkBase* cEm25b::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm25b(pos, flags, p1, p2, p3, layerHash);
 }
 
 // ---- cEm25c ----
@@ -344,12 +333,6 @@ cEm25c::cEm25c(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
 cEm25c::~cEm25c()
 {
     mEffect.release();
-}
-
-IceWorkBase* cEm25c::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm25c(pos, flags, p1, p2, p3, layerHash);
 }
 
 void cEm25c::showEffect(bool shown)

@@ -136,9 +136,8 @@ public:
     static const Variant kVariant;
 
     cEm25a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow() { return cEmKit::objectRow<cEm25a>(kLayer, kSpawnMargin); }
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm25a>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm25a>;
 };
 
 /// The fast little drifter: one "move" motion, mirrored by its turns; range by its flags.
@@ -151,9 +150,8 @@ public:
     static const Variant kVariant;
 
     cEm25b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow() { return cEmKit::objectRow<cEm25b>(kLayer, kSpawnMargin); }
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm25b>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm25b>;
 };
 
 /// The large drifter, a member boss: it waits a second after appearing, charges and fires an aimed shot
@@ -174,9 +172,8 @@ public:
 
     cEm25c(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
     ~cEm25c() override;
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow() { return cEmKit::objectRow<cEm25c>(kLayer, kSpawnMargin); }
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm25c>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm25c>;
 
     /// The shot timer.
     void onUpdate() override;

@@ -16,8 +16,6 @@
 
 namespace
 {
-const IceVector3 kEm26CentreOffset(0.0f, 24.0f, 0.0f);
-const IceVector3 kEm26NoOffset;
 constexpr cEmKit::SoundRecord kEm26None = cEmKit::kNoSound;
 
 bool isNone(const cEmKit::SoundRecord& sound)
@@ -77,33 +75,12 @@ const cEm26Base::Row kG = {.typeIndex = 17,
 cEm26Base::cEm26Base(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
                      uint32_t layerData, const Row& row)
     : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, cEm26Names::kMotions.data(),
-                        static_cast<int>(cEm26Names::kMotions.size())),
+                        static_cast<int>(cEm26Names::kMotions.size()), &kRecord),
       mRow(row), mHome(pos)
 {
     setHitEffectKind(flags == kModeCoin ? kEffectSpark : kEffectBlood);
     // Dormant: out of the hit pass until it comes out.
     clearHitFlags(kHitActive);
-}
-
-const IceObjAdjust::Shape& cEm26Base::getAdjustShape()
-{
-    return kAdjustShape;
-}
-
-const uint32_t& cEm26Base::getAdjustAttr()
-{
-    static constexpr uint32_t attr = kAdjustAttr;
-    return attr;
-}
-
-const IceVector3& cEm26Base::getCenterOffset()
-{
-    return kEm26CentreOffset;
-}
-
-const IceVector3& cEm26Base::getMoveBodyOffset()
-{
-    return kEm26NoOffset;
 }
 
 int32_t cEm26Base::getInitialDirection()
@@ -348,12 +325,8 @@ bool cEm26Base::postProc(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     {
-        bool found = false;
-        const IceVector3 pos = getPos();
-        const float ground = findGroundUnderBox(pos, kMoveBody, found);
-        if (found)
+        if (cEmKit::snapToGround(*this, kMoveBody))
         {
-            setPos(IceVector3(pos.x, ground, pos.z));
             setOnGroundFlag(1);
         }
     }

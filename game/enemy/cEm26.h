@@ -53,6 +53,9 @@ public:
     static constexpr IceObjAdjust::Shape kAdjustShape = {0.0f, 24.0f, 24.0f, 48.0f};
     static constexpr uint32_t kAdjustAttr = 0x08000010u;
     static constexpr ViewRect kViewRect = {0, 0, 24, 48};
+    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
+    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 24.0f, 0.0f, 0.0f,
+                                       kAdjustShape, kAdjustAttr, kDefaultDrawPriority};
     static constexpr IceObjAdjust::Shape kStandingIceBox = {8.0f, 24.0f, 24.0f, 48.0f};
     static constexpr IceObjAdjust::Shape kLungingIceBox = {24.0f, 12.0f, 64.0f, 24.0f};
     /// Placement modes.
@@ -154,12 +157,6 @@ public:
     int32_t getTypeIndex() override { return mRow.typeIndex; }
     int32_t getHitParamId() override { return mRow.hitParamId; }
     const char* getSpriteFile() override { return mRow.spriteFile; }
-    const MoveBody& getMoveBody() override { return kMoveBody; }
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const ViewRect& getViewRect() override { return kViewRect; }
-    const IceVector3& getMoveBodyOffset() override;
     /// 1 when the player's body centre lies left of it, else 0 (also without a player).
     int32_t getInitialDirection() override;
 

@@ -12,10 +12,6 @@
 namespace
 {
 constexpr float kEm27Endless = std::numeric_limits<float>::max();
-const IceVector3 kEm27CentreOffset(0.0f, 16.0f, 0.0f);
-const IceVector3 kEm27CollisionOffset(0.0f, 0.0f, 0.0f);
-const uint32_t kEm27NoAdjust = 0;
-const IceObjAdjust::Shape kEm27NoShape = {0.0f, 0.0f, 0.0f, 0.0f};
 /// A move that starts from the ground reaches the body a frame late: the feet still stand on the floor
 /// the frame after the take-off, which is no landing yet.
 constexpr int32_t kEm27TakeOffFrames = 3;
@@ -25,30 +21,10 @@ constexpr int32_t kEm27TakeOffFrames = 3;
 
 cEm27::cEm27(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
              const uint32_t* motionTable, int motionCount)
-    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, motionTable, motionCount)
+    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, motionTable, motionCount, &kRecord)
 {
     setHitEffectKind(kEffectBlood);
     startChkDieScreenOut();
-}
-
-const IceObjAdjust::Shape& cEm27::getAdjustShape()
-{
-    return kEm27NoShape;
-}
-
-const uint32_t& cEm27::getAdjustAttr()
-{
-    return kEm27NoAdjust;
-}
-
-const IceVector3& cEm27::getCenterOffset()
-{
-    return kEm27CentreOffset;
-}
-
-const IceVector3& cEm27::getMoveBodyOffset()
-{
-    return kEm27CollisionOffset;
 }
 
 uint32_t cEm27::motionHash(int32_t index) const
@@ -180,13 +156,7 @@ bool cEm27::app(IceContext& ctx, IceContext::Stack& st)
     startFallMotion();
     turnToPlayer();
     {
-        bool found = false;
-        const IceVector3 pos = getPos();
-        const float ground = findGroundUnderBox(pos, kMoveBody, found);
-        if (found)
-        {
-            setPos(IceVector3(pos.x, ground, pos.z));
-        }
+        (void)cEmKit::snapToGround(*this, kMoveBody);
         setPrevPos(getPos());
     }
     startState(&cEm27::stay);
@@ -338,8 +308,7 @@ bool cEm27::fall(IceContext& ctx, IceContext::Stack& st)
     while (isOnGroundFlag() == 0)
     {
         // A second step on top of the post-process's: the drop is stepped twice a frame.
-        getMotion().update();
-        movePosWithParams(getMotion().getDelta(), kMoveBody, false, true);
+        cEmKit::stepAgain(*this, kMoveBody);
         ICE_CO_YIELD();
     }
     mKnockBackArmed = false;
@@ -425,10 +394,7 @@ bool cEm27::dieSeq(IceContext& ctx, IceContext::Stack& st)
         spawnDeadEffect(getHitEffectKind(), getCenterPos());
         setHitEffectKind(2);
         playMotion(getDeadMotion());
-        while (!isMotionDone())
-        {
-            ICE_CO_YIELD();
-        }
+        ICE_CO_CALL(&cEmCommonBaseWork::seqEndWait, new IceCoArgs);
     }
     stop(0);
     onDefeated(makeRewardBlock());
@@ -455,11 +421,6 @@ IceWorkBase* cEm27a::createC(const IceVector3& pos, uint32_t /*type*/, uint8_t f
                              uint32_t p3, uint32_t layerHash)
 {
     return new cEm27a(pos, flags, p1, p2, p3, layerHash, false);
-}
-
-IceSetObjInfo cEm27a::typeRow()
-{
-    return cEmKit::objectRow<cEm27a>(kLayer, kSpawnMargin);
 }
 
 IceSetObjInfo cEm27a::typeRowC()
@@ -514,17 +475,6 @@ cEm27b::cEm27b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
     : cEm27(pos, flags, p1, p2, p3, layerData, cEm27Names::kMotionsB.data(),
             static_cast<int>(cEm27Names::kMotionsB.size()))
 {
-}
-
-IceWorkBase* cEm27b::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm27b(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm27b::typeRow()
-{
-    return cEmKit::objectRow<cEm27b>(kLayer, kSpawnMargin);
 }
 
 void cEm27b::playLandingSound()

@@ -44,6 +44,8 @@ public:
     static constexpr float kSpawnMargin = 32.0f;
     static constexpr MoveBody kMoveBody = {16.0f, 32.0f, 2, 3, 0x20020000u};
     static constexpr ViewRect kViewRect = {0, 0, 32, 32};
+    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
+    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 16.0f, 0.0f, 0.0f, {0.0f, 0.0f, 0.0f, 0.0f}, 0u, 16};
     static constexpr IceObjAdjust::Shape kIceBox = {0.0f, 16.0f, 16.0f, 32.0f};
     /// Reach of the player in front that starts a jump, and of the sight that wakes it, pixels.
     static constexpr float kJumpReach = 128.0f;
@@ -82,14 +84,6 @@ public:
     cEm27(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
           const uint32_t* motionTable, int motionCount);
     ~cEm27() override = default;
-
-    const MoveBody& getMoveBody() override { return kMoveBody; }
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const ViewRect& getViewRect() override { return kViewRect; }
-    const IceVector3& getMoveBodyOffset() override;
-    int32_t getDrawPriority() override { return 16; }
 
     virtual int32_t getDeadMotion() { return kMotionStay; }
     virtual int32_t getFreezeMotion() = 0;
@@ -174,7 +168,7 @@ public:
     static IceWorkBase* createC(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
                                 uint32_t p3, uint32_t layerHash);
     /// The rows of 0x43 and 0x45.
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm27a>;
     static IceSetObjInfo typeRowC();
 
     int32_t getTypeIndex() override { return mSpriteA ? kIndex : kIndexC; }
@@ -211,9 +205,8 @@ public:
     static constexpr uint32_t kSoundLandingFlags = 0x8001u;
 
     cEm27b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm27b>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm27b>;
 
     int32_t getTypeIndex() override { return kIndex; }
     int32_t getHitParamId() override { return 117; }

@@ -11,53 +11,18 @@
 namespace
 {
 constexpr float kEm29Endless = std::numeric_limits<float>::max();
-const IceVector3 kEm29CentreOffset(0.0f, 8.0f, 0.0f);
-const IceVector3 kEm29NoOffset;
-const IceObjAdjust::Shape kEm29NoShape = {};
-const uint32_t kEm29NoAdjust = 0;
 /// Half the move body's width: the front edge.
 constexpr float kEm29HalfWidth = 20.0f;
 } // namespace
 
 cEm29::cEm29(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
     : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, cEm29Names::kMotions.data(),
-                        static_cast<int>(cEm29Names::kMotions.size()))
+                        static_cast<int>(cEm29Names::kMotions.size()), &kRecord)
 {
     setPrevPos(pos);
     setHitEffectKind(kEffectBlood);
     startChkDieScreenOut();
     facePlacement();
-}
-
-IceWorkBase* cEm29::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                           uint32_t p3, uint32_t layerHash)
-{
-    return new cEm29(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm29::typeRow()
-{
-    return cEmKit::objectRow<cEm29>(kLayer, kSpawnMargin);
-}
-
-const IceObjAdjust::Shape& cEm29::getAdjustShape()
-{
-    return kEm29NoShape;
-}
-
-const uint32_t& cEm29::getAdjustAttr()
-{
-    return kEm29NoAdjust;
-}
-
-const IceVector3& cEm29::getCenterOffset()
-{
-    return kEm29CentreOffset;
-}
-
-const IceVector3& cEm29::getMoveBodyOffset()
-{
-    return kEm29NoOffset;
 }
 
 void cEm29::makeFreezeInfo(FreezeParams& record)
@@ -136,12 +101,8 @@ bool cEm29::app(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_END();
     }
     {
-        bool found = false;
-        const IceVector3 p = getPos();
-        const float ground = findGroundUnderBox(p, kMoveBody, found);
-        setPos(IceVector3(p.x, found ? ground : p.y, p.z));
+        setOnGroundFlag(cEmKit::snapToGround(*this, kMoveBody) ? 1 : 0);
         setPrevPos(getPos());
-        setOnGroundFlag(found ? 1 : 0);
     }
     facePlacement();
     mCooldown = 0;
@@ -231,8 +192,7 @@ bool cEm29::fall(IceContext& ctx, IceContext::Stack& st)
     while (!hasLanded())
     {
         // A second step of the fall on top of the post-process's: the fall runs at twice the pace.
-        getMotion().update();
-        movePosWithParams(getMotion().getDelta(), kMoveBody, false, true);
+        cEmKit::stepAgain(*this, kMoveBody);
         ICE_CO_YIELD();
     }
     stopAndClear();

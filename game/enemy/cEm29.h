@@ -39,6 +39,8 @@ public:
     static constexpr int32_t kHitParamId = 96;
     static constexpr MoveBody kMoveBody = {40.0f, 15.0f, 4, 2, 0x20020000u};
     static constexpr ViewRect kViewRect = {0, 0, 48, 20};
+    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
+    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 8.0f, 0.0f, 0.0f, {}, 0u, kDefaultDrawPriority};
     static constexpr IceObjAdjust::Shape kIceBox = {0.0f, 8.0f, 48.0f, 16.0f};
 
     enum Motion : int32_t
@@ -88,19 +90,12 @@ public:
 
     cEm29(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
     ~cEm29() override = default;
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm29>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm29>;
 
     int32_t getTypeIndex() override { return kIndex; }
     int32_t getHitParamId() override { return kHitParamId; }
     const char* getSpriteFile() override { return kPreload; }
-    const MoveBody& getMoveBody() override { return kMoveBody; }
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const ViewRect& getViewRect() override { return kViewRect; }
-    const IceVector3& getMoveBodyOffset() override;
     void makeFreezeInfo(FreezeParams& record) override;
 
     bool app(IceContext& ctx, IceContext::Stack& st) override;

@@ -13,8 +13,6 @@
 namespace
 {
 const IceVector3 kEm30CentreOffset(0.0f, 16.0f, 0.0f);
-const IceVector3 kEm30CollisionOffset;
-const uint32_t kEm30NoAdjust = 0;
 
 enum : int32_t
 {
@@ -51,7 +49,7 @@ const cEm30a::Row cEm30b::kRow = {.typeIndex = kIndex,
 cEm30a::cEm30a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
                const Row& row)
     : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, cEm30Names::kMotions.data(),
-                        static_cast<int>(cEm30Names::kMotions.size())),
+                        static_cast<int>(cEm30Names::kMotions.size()), &kRecord),
       mRow(row), mHome(pos)
 {
     launchCoroutine(&cEm30a::check, new IceCoArgs, kGroupScriptedInput);
@@ -59,36 +57,9 @@ cEm30a::cEm30a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
 
 cEm30a::~cEm30a() = default;
 
-IceWorkBase* cEm30a::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm30a(pos, flags, p1, p2, p3, layerHash);
-}
-
 cEm30b::cEm30b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
     : cEm30a(pos, flags, p1, p2, p3, layerData, kRow)
 {
-}
-
-IceWorkBase* cEm30b::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm30b(pos, flags, p1, p2, p3, layerHash);
-}
-
-const uint32_t& cEm30a::getAdjustAttr()
-{
-    return kEm30NoAdjust;
-}
-
-const IceVector3& cEm30a::getCenterOffset()
-{
-    return kEm30CentreOffset;
-}
-
-const IceVector3& cEm30a::getMoveBodyOffset()
-{
-    return kEm30CollisionOffset;
 }
 
 uint32_t cEm30a::getMotionHash(int32_t index) const

@@ -42,6 +42,9 @@ public:
     static constexpr MoveBody kMoveBody = {16.0f, 16.0f, 2, 2, 0x28020000u};
     static constexpr IceObjAdjust::Shape kAdjustShape = {0.0f, 28.0f, 48.0f, 56.0f};
     static constexpr ViewRect kViewRect = {0, 0, 32, 32};
+    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
+    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 16.0f, 0.0f, 0.0f,
+                                       kAdjustShape, 0u, kDefaultDrawPriority};
     /// Frames of a full stay.
     static constexpr float kStayFrames = 60.0f;
     /// A cool-down set by the action that starts it, frames.
@@ -100,20 +103,13 @@ public:
     cEm30a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
            const Row& row = kRow);
     ~cEm30a() override;
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow() { return cEmKit::objectRow<cEm30a>(kLayer, kSpawnMargin); }
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm30a>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm30a>;
 
     const Row& getRow() const { return mRow; }
     int32_t getTypeIndex() override { return mRow.typeIndex; }
     int32_t getHitParamId() override { return mRow.hitParamId; }
     const char* getSpriteFile() override { return mRow.spriteFile; }
-    const MoveBody& getMoveBody() override { return kMoveBody; }
-    const IceObjAdjust::Shape& getAdjustShape() override { return kAdjustShape; }
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const ViewRect& getViewRect() override { return kViewRect; }
-    const IceVector3& getMoveBodyOffset() override;
     int32_t getFirstMotion() override { return kMotionStay; }
     uint32_t getMotionHash(int32_t index) const;
 
@@ -243,7 +239,6 @@ public:
     static const Row kRow;
 
     cEm30b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow() { return cEmKit::objectRow<cEm30b>(kLayer, kSpawnMargin); }
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm30b>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm30b>;
 };

@@ -15,16 +15,12 @@
 namespace
 {
 constexpr float kEm31Degree = std::numbers::pi_v<float> / 180.0f;
-const IceVector3 kEm31CentreOffset(0.0f, 16.0f, 0.0f);
-const IceVector3 kEm31CollisionOffset(-2.0f, 0.0f, 0.0f);
-const uint32_t kEm31NoAdjust = 0;
-const IceObjAdjust::Shape kEm31NoShape = {0.0f, 0.0f, 0.0f, 0.0f};
 
 /// The application's next draw, as a signed value; 0 without an application.
 int32_t em31Draw()
 {
     sApplication* application = sApplication::instance();
-    return application != nullptr ? static_cast<int32_t>(application->getRand().random(0)) : 0;
+    return application != nullptr ? static_cast<int32_t>(application->random(0)) : 0;
 }
 } // namespace
 
@@ -59,32 +55,12 @@ int32_t cEm31::cEm31BorkenPiece::burst(cEm31& owner)
 
 cEm31::cEm31(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
              const uint32_t* motionTable, int motionCount)
-    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, motionTable, motionCount)
+    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, motionTable, motionCount, &kRecord)
 {
     setHitEffectKind(kEffectSpark);
     startChkDieScreenOut();
     startFallMotion();
     launchCoroutine(&cEm31::timer, new IceCoArgs, kGroupTablePostProc);
-}
-
-const IceObjAdjust::Shape& cEm31::getAdjustShape()
-{
-    return kEm31NoShape;
-}
-
-const uint32_t& cEm31::getAdjustAttr()
-{
-    return kEm31NoAdjust;
-}
-
-const IceVector3& cEm31::getCenterOffset()
-{
-    return kEm31CentreOffset;
-}
-
-const IceVector3& cEm31::getMoveBodyOffset()
-{
-    return kEm31CollisionOffset;
 }
 
 bool cEm31::canAttack()
@@ -196,13 +172,7 @@ bool cEm31::app(IceContext& ctx, IceContext::Stack& st)
     }
     resetAttack(kFirstInterval);
     {
-        bool found = false;
-        const IceVector3 pos = getPos();
-        const float ground = findGroundUnderBox(pos, kMoveBody, found);
-        if (found)
-        {
-            setPos(IceVector3(pos.x, ground, pos.z));
-        }
+        (void)cEmKit::snapToGround(*this, kMoveBody);
     }
     playMotion(getStayMotion());
     startState(&cEm31::decideAction);
@@ -313,8 +283,7 @@ bool cEm31::fall(IceContext& ctx, IceContext::Stack& st)
             ICE_CO_END();
         }
         // A second step on top of the post-process's: a falling thrower drops twice as fast.
-        getMotion().update();
-        movePosWithParams(getMotion().getDelta(), kMoveBody, false, true);
+        cEmKit::stepAgain(*this, kMoveBody);
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();
@@ -379,17 +348,6 @@ cEm31a::cEm31a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
 {
 }
 
-IceWorkBase* cEm31a::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm31a(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm31a::typeRow()
-{
-    return cEmKit::objectRow<cEm31a>(kLayer, kSpawnMargin);
-}
-
 void cEm31a::throwShell(uint32_t layerData, const IceVector3& position, int32_t direction)
 {
     cEmKit::playSound(*this, {kSoundThrow, kSoundThrowFlags});
@@ -407,17 +365,6 @@ cEm31b::cEm31b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
             static_cast<int>(cEm31Names::kMotionsB.size()))
 {
     launchCoroutine(&cEm31b::throwShellTimer, new IceCoArgs, kGroupTablePostProc);
-}
-
-IceWorkBase* cEm31b::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                            uint32_t p3, uint32_t layerHash)
-{
-    return new cEm31b(pos, flags, p1, p2, p3, layerHash);
-}
-
-IceSetObjInfo cEm31b::typeRow()
-{
-    return cEmKit::objectRow<cEm31b>(kLayer, kSpawnMargin);
 }
 
 bool cEm31b::canAttack()

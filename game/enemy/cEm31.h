@@ -71,6 +71,9 @@ public:
     static constexpr float kSpawnMargin = 32.0f;
     static constexpr MoveBody kMoveBody = {16.0f, 31.0f, 2, 3, 0x20020000u};
     static constexpr ViewRect kViewRect = {0, 0, 16, 32};
+    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
+    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 16.0f, -2.0f, 0.0f,
+                                       {0.0f, 0.0f, 0.0f, 0.0f}, 0u, 16};
     static constexpr IceObjAdjust::Shape kIceBox = {0.0f, 24.0f, 32.0f, 48.0f};
     /// Pixels a second.
     static constexpr float kWalkRate = 40.0f;
@@ -104,14 +107,6 @@ public:
     cEm31(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
           const uint32_t* motionTable, int motionCount);
     ~cEm31() override = default;
-
-    const MoveBody& getMoveBody() override { return kMoveBody; }
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const ViewRect& getViewRect() override { return kViewRect; }
-    const IceVector3& getMoveBodyOffset() override;
-    int32_t getDrawPriority() override { return 16; }
 
     virtual bool canAttack();
     virtual int32_t getStayMotion() = 0;
@@ -205,9 +200,8 @@ public:
     };
 
     cEm31a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm31a>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm31a>;
 
     int32_t getTypeIndex() override { return kIndex; }
     int32_t getHitParamId() override { return kHitParamId; }
@@ -266,9 +260,8 @@ public:
     };
 
     cEm31b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
-    static IceSetObjInfo typeRow();
+    static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm31b>;
+    static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm31b>;
 
     int32_t getTypeIndex() override { return kIndex; }
     int32_t getHitParamId() override { return kHitParamId; }

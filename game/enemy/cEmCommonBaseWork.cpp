@@ -12,9 +12,9 @@
 
 cEmCommonBaseWork::cEmCommonBaseWork(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2,
                                      uint32_t p3, uint32_t spawnParam, const uint32_t* motionTable,
-                                     int motionCount)
+                                     int motionCount, const Record* record)
     : cEmWork(flags, p1, p2, p3, spawnParam),
-      cCommonBaseParams(motionTable, static_cast<uint32_t>(motionCount < 0 ? 0 : motionCount))
+      cCommonBaseParams(motionTable, static_cast<uint32_t>(motionCount < 0 ? 0 : motionCount), record)
 {
     setPos(pos);
 }

@@ -5,15 +5,18 @@
 
 #include <cstdint>
 
-/// The base of the table-driven enemies: the set-up comes from the fourteen getters and one motion table,
-/// then the enemy's behaviour (`app`) runs in the action group and the per-frame movement in the table
-/// post-process group. An enemy class writes its getters, `app` and its own coroutines.
+/// The base of the table-driven enemies: the set-up comes from the fourteen getters (the body ones from the
+/// family's Record) and one motion table, then the enemy's behaviour (`app`) runs in the action group and
+/// the per-frame movement in the table post-process group. An enemy class names its Record, writes the
+/// getters that vary by variant, `app` and its own coroutines.
 class cEmCommonBaseWork : public cEmWork, public cCommonBaseParams
 {
 public:
-    /// `motionTable` (motion-name hashes, `motionCount` entries) belongs to the enemy class and outlives it.
+    /// `motionTable` (motion-name hashes, `motionCount` entries) and `record` belong to the enemy class and
+    /// outlive it.
     cEmCommonBaseWork(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
-                      uint32_t spawnParam, const uint32_t* motionTable, int motionCount);
+                      uint32_t spawnParam, const uint32_t* motionTable, int motionCount,
+                      const Record* record = nullptr);
     /// Lets the sprite sequence go with the enemy.
     ~cEmCommonBaseWork() override;
 

@@ -8,25 +8,19 @@
 #include "game/actor/cCellMove.h"
 #include "game/enemy/shot/cEshWork.h"
 #include "game/framework/TitleUtil.h"
+#include "game/framework/cMissingData.h"
 #include "game/framework/cWork.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <set>
 #include <string>
 
 namespace
 {
 constexpr float kEmKitEndless = std::numeric_limits<float>::max();
 constexpr uint32_t kCoinMotion = IceNameHash("coineff");
-
-std::set<std::string>& logged()
-{
-    static std::set<std::string> keys;
-    return keys;
-}
 } // namespace
 
 void cEmKit::playSound(cWork& work, const SoundRecord& sound)
@@ -95,9 +89,14 @@ void cEmKit::postStep(cActWork& work, const cHitWork::MoveBody& body, int32_t ex
     work.movePosWithParams(work.getMotion().getDelta(), body, work.isOnGroundFlag() != 0, true);
     for (int32_t i = 0; i < extraSteps; ++i)
     {
-        work.getMotion().update();
-        work.movePosWithParams(work.getMotion().getDelta(), body, work.isOnGroundFlag() != 0, true);
+        stepAgain(work, body);
     }
+}
+
+void cEmKit::stepAgain(cHitWork& work, const cHitWork::MoveBody& body)
+{
+    work.getMotion().update();
+    work.movePosWithParams(work.getMotion().getDelta(), body, work.isOnGroundFlag() != 0, true);
 }
 
 int32_t cEmKit::blockedSide(const cHitWork& work)
@@ -167,19 +166,6 @@ bool cEmKit::findJumpTarget(cHitWork& work, int32_t sign, float ahead, float top
     return true;
 }
 
-void cEmKit::logOnce(const char* key, const char* line)
-{
-    if (logged().insert(key).second)
-    {
-        std::fprintf(stderr, "game: %s\n", line);
-    }
-}
-
-void cEmKit::forgetLogged()
-{
-    logged().clear();
-}
-
 void cEmKit::logFlagsPastTable(const char* owner, uint32_t flags, size_t size)
 {
     char key[128];
@@ -187,7 +173,7 @@ void cEmKit::logFlagsPastTable(const char* owner, uint32_t flags, size_t size)
     char line[192];
     std::snprintf(line, sizeof line, "%s: placement flags %u lie past its table of %zu; it takes its default.",
                   owner, flags, size);
-    logOnce(key, line);
+    cMissingData::logOnce(key, line);
 }
 
 int32_t cEmKit::spawnDebris(const Debris& debris, const IceVector3& position, float xSign, uint32_t owner)
@@ -293,6 +279,30 @@ void cEmKit::moveFree(cHitWork& work, const cHitWork::MoveBody& body)
     work.movePosWithParams(work.getMotion().getDelta(), body, false, false);
 }
 
+void cEmKit::stepByMotion(cHitWork& work)
+{
+    work.setPosition(work.getPos() + work.getMotion().getDelta());
+}
+
+float cEmKit::groundUnder(cHitWork& work, const IceVector3& at, const cHitWork::MoveBody& body)
+{
+    bool found = false;
+    const float y = work.findGroundUnderBox(at, body, found);
+    return found ? y : at.y;
+}
+
+bool cEmKit::snapToGround(cHitWork& work, const cHitWork::MoveBody& body)
+{
+    bool found = false;
+    const IceVector3 at = work.getPos();
+    const float y = work.findGroundUnderBox(at, body, found);
+    if (found)
+    {
+        work.setPos(IceVector3(at.x, y, at.z));
+    }
+    return found;
+}
+
 bool cEmKit::leaveWithoutSprites(cHitWork& work, const IceObjSeq* seq, const char* owner, const char* spriteSet,
                                  const char* what)
 {
@@ -309,7 +319,7 @@ void cEmKit::leaveForMissingSprites(cHitWork& work, const char* owner, const cha
     const char* name = spriteSet != nullptr ? spriteSet : "(none)";
     char line[192];
     std::snprintf(line, sizeof line, "%s: sprite set %s is not loaded; %s is removed.", owner, name, what);
-    logOnce(name, line);
+    cMissingData::logOnce(name, line);
     work.setVisible(false);
     work.clearHitFlags(cHitWork::kHitActive);
     work.requestEnd();
@@ -326,7 +336,7 @@ IceVector3 cEmKit::muzzleOrLog(const TitleUtil::cObjSeq& holder, uint32_t nodeHa
         char line[160];
         std::snprintf(line, sizeof line, "%s: the sprite has no node %08x; it fires from its centre.", owner,
                       nodeHash);
-        logOnce(key, line);
+        cMissingData::logOnce(key, line);
     }
     return muzzle(holder, nodeHash, work);
 }

@@ -59,6 +59,9 @@ float freeFallTime(float distance, float acceleration);
 /// update, then, `extraSteps` times, advances the animator once more and moves by that change too (the
 /// enemies whose post-process runs twice a frame pass 1).
 void postStep(cActWork& work, const cHitWork::MoveBody& body, int32_t extraSteps);
+/// postStep's extra step alone, for a state that steps its fall twice a frame on top of the post-process:
+/// advances the animator once more and moves by that change (standing by the ground flag, bodies on).
+void stepAgain(cHitWork& work, const cHitWork::MoveBody& body);
 
 /// The side the last move was stopped on: +1 right, −1 left (right when both), 0 neither.
 int32_t blockedSide(const cHitWork& work);
@@ -84,6 +87,16 @@ bool isGroundAhead(cActWork& work, float ahead);
 /// `body` and neither the standing nor the bodies switch.
 void moveFree(cHitWork& work, const cHitWork::MoveBody& body);
 
+/// Moves the position only, by the change the animator handed out at its last update: no map, no bodies.
+void stepByMotion(cHitWork& work);
+
+/// The height of the ground under `at` for `body` (the map and the platform bodies); `at`'s own height when
+/// there is none.
+float groundUnder(cHitWork& work, const IceVector3& at, const cHitWork::MoveBody& body);
+/// Sets the work (position and previous position) on the ground under it; false, the work unmoved, when
+/// there is none.
+bool snapToGround(cHitWork& work, const cHitWork::MoveBody& body);
+
 /// Without its sprite sequence an enemy could neither be seen nor hit: when `seq` is null this logs once per
 /// sprite set that `owner`'s `what` ("the enemy", "the shell" …) is removed, hides the work, takes it out of
 /// the hit pass and requests its end (the placement stays, to be placed again later) and answers true.
@@ -93,22 +106,41 @@ bool leaveWithoutSprites(cHitWork& work, const IceObjSeq* seq, const char* owner
 /// `leaveWithoutSprites` for a work that already found its sprite set missing.
 void leaveForMissingSprites(cHitWork& work, const char* owner, const char* spriteSet, const char* what = "the enemy");
 
-/// The object-type row of enemy class `T` (its kType, kPreload and create) under scene `layer`.
+/// The object-type factory of an enemy class built from the placement as it stands (the type word is the
+/// class's own); a class that reads more than that writes its own create.
+template <class T>
+IceWorkBase* make(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+                  uint32_t layerHash)
+{
+    return new T(pos, flags, p1, p2, p3, layerHash);
+}
+
+/// The object-type row of enemy class `T` (its kType, kPreload or else kSpriteSet, and create) under scene
+/// `layer`.
 template <class T> IceSetObjInfo objectRow(int32_t layer, float spawnMargin)
 {
     IceSetObjInfo info;
     info.type = T::kType;
     info.layer = layer;
-    info.preload = T::kPreload;
-    info.create = &T::create;
+    if constexpr (requires { T::kPreload; })
+    {
+        info.preload = T::kPreload;
+    }
+    else
+    {
+        info.preload = T::kSpriteSet;
+    }
+    info.create = T::create;
     info.spawnMargin = spawnMargin;
     return info;
 }
 
-/// Logs `line` the first time `key` is seen in this process (until forgetLogged).
-void logOnce(const char* key, const char* line);
-/// Forgets which keys were logged.
-void forgetLogged();
+/// objectRow under the class's own kLayer and kSpawnMargin: what a class names as its typeRow.
+template <class T> IceSetObjInfo typeRow()
+{
+    return objectRow<T>(T::kLayer, T::kSpawnMargin);
+}
+
 /// Logs once per owner and flags value that the flags lie outside a table of `size` entries.
 void logFlagsPastTable(const char* owner, uint32_t flags, size_t size);
 /// The entry of `table` for placement `flags`; flags past the table take `fallback`, with one log line.

@@ -15,13 +15,18 @@ std::set<std::string>& reported()
 
 void cMissingData::report(const char* owner, const char* what, const char* name, const char* without)
 {
-    std::string key = std::string(owner) + '\n' + what + '\n' + (name != nullptr ? name : "");
-    if (!reported().insert(std::move(key)).second)
+    const std::string key = std::string(owner) + '\n' + what + '\n' + (name != nullptr ? name : "");
+    const std::string line = std::string(owner) + ": " + what + " \"" + (name != nullptr ? name : "") +
+                             "\" is missing; " + (without != nullptr ? without : "it goes on without it") + ".";
+    logOnce(key.c_str(), line.c_str());
+}
+
+void cMissingData::logOnce(const char* key, const char* line)
+{
+    if (reported().insert(key).second)
     {
-        return;
+        std::fprintf(stderr, "game: %s\n", line);
     }
-    std::fprintf(stderr, "game: %s: %s \"%s\" is missing; %s.\n", owner, what, name != nullptr ? name : "",
-                 without != nullptr ? without : "it goes on without it");
 }
 
 void cMissingData::forget()

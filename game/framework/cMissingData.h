@@ -7,6 +7,8 @@ namespace cMissingData
 /// `what` names the kind of data ("sprite set", "motion"), `name` the piece; `without` says what the owner
 /// does without it, as a clause ("the enemy is not drawn"); null says it goes on without it.
 void report(const char* owner, const char* what, const char* name, const char* without = nullptr);
+/// Logs `line` the first time `key` is seen (until forget); report's lines share the same memory.
+void logOnce(const char* key, const char* line);
 /// Forgets what has been said, so a game started again in the same process says it again.
 void forget();
 } // namespace cMissingData

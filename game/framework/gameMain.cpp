@@ -1,6 +1,5 @@
 #include "game/framework/gameMain.h"
 
-#include "game/enemy/cEmKit.h"
 #include "game/event/cEvent05.h"
 #include "game/framework/IceSAchievement.h"
 #include "game/framework/cAppCloseConfirm.h"
@@ -124,7 +123,6 @@ void gameFinalize()
     cEvent05::resetAmbient();
     cGmk26::resetShared();
     cMissingData::forget();
-    cEmKit::forgetLogged();
     cAppCloseConfirm::forget();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/world/IceScroll.h"
 #include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
+#include "game/framework/cMissingData.h"
 #include "game/framework/cUnitSheet.h"
 #include "game/gimmick/cGmkChips.h"
 
@@ -46,7 +47,7 @@ cGmk09::cGmk09(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
     const char* spriteSet = kSpriteSets[flags];
     if (!isResourceLoaded(spriteSet))
     {
-        cEmKit::logOnce(spriteSet, "cGmk09: the weight's sprite set is not loaded; the weight is removed.");
+        cMissingData::logOnce(spriteSet, "cGmk09: the weight's sprite set is not loaded; the weight is removed.");
         mRefused = true;
         return;
     }

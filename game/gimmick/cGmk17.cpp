@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceObjMotion.h"
+#include "game/enemy/cEmKit.h"
 #include "game/framework/cMissingData.h"
 #include "game/framework/cUnitSheet.h"
 #include "game/player/cPlWork.h"
@@ -99,7 +100,7 @@ bool cGmk17::postProc(IceContext& ctx, IceContext::Stack& st)
         // The work's own post-process advances the animator once a frame; its move is added here.
         if (mSettled == 0)
         {
-            setPosition(getPos() + getMotion().getDelta());
+            cEmKit::stepByMotion(*this);
         }
         mSettled = 0;
         ICE_CO_YIELD();

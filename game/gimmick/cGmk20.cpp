@@ -2,11 +2,10 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceObjMotion.h"
+#include "game/enemy/cEmPlayerView.h"
 #include "game/framework/cMissingData.h"
 #include "game/framework/cUnitSheet.h"
 #include "game/gimmick/cGmkBreakable.h"
-#include "game/player/cPlBase.h"
-#include "game/player/cPlWork.h"
 
 #include <cmath>
 #include <cstdio>
@@ -26,18 +25,6 @@ constexpr float kZoneTop = 24.0f;
 const char* enemyName(uint32_t type)
 {
     return type == cGmk20::kEnemyA ? "enemy type 0x10028" : "enemy type 0x10029";
-}
-
-/// The current player's body centre; false without a player.
-bool playerBodyCenter(IceVector3& out)
-{
-    const IceTSharedPointer<cPlBase> player(cPlWork::getPlayerLink().get());
-    if (!player)
-    {
-        return false;
-    }
-    out = player->getBodyCenter();
-    return true;
 }
 
 bool inZone(const IceVector3& p, float centerX, float halfWidth, float boxY)
@@ -137,18 +124,19 @@ bool cGmk20::facesRight() const
 
 bool cGmk20::isPlayerInFallZone() const
 {
-    IceVector3 p;
+    cEmPlayerView::cView player;
     const IceVector3 box = const_cast<cGmk20*>(this)->getPos();
-    return playerBodyCenter(p) && inZone(p, box.x, kFallHalfWidth, box.y);
+    return cEmPlayerView::look(player) && inZone(player.bodyCenter, box.x, kFallHalfWidth, box.y);
 }
 
 bool cGmk20::isPlayerInThrowZone() const
 {
-    IceVector3 p;
-    if (!isThrowType() || !playerBodyCenter(p))
+    cEmPlayerView::cView player;
+    if (!isThrowType() || !cEmPlayerView::look(player))
     {
         return false;
     }
+    const IceVector3& p = player.bodyCenter;
     const IceVector3 box = const_cast<cGmk20*>(this)->getPos();
     const float s = facesRight() ? -1.0f : 1.0f;
     if (rowOf(getFlags()).behaviour == cBehaviour::kThrowBehind)

@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceObjMotion.h"
+#include "game/enemy/cEmKit.h"
 #include "game/framework/cMissingData.h"
 #include "game/framework/cUnitSheet.h"
 #include "game/framework/sApplication.h"
@@ -79,7 +80,7 @@ void cGmk31::depart()
 void cGmk31::roll()
 {
     getMotion().update();
-    movePosWithParams(getMotion().getDelta(), getMoveBody(), false, false);
+    cEmKit::moveFree(*this, getMoveBody());
     const sApplication* app = sApplication::instance();
     const IceVector3 camera = app != nullptr ? app->getCameraPos() : getPos();
     const IceVector3 at = getPos();

@@ -1,6 +1,7 @@
 #include "game/gimmick/cGmkLiftBase.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "game/enemy/cEmKit.h"
 #include "game/framework/cMissingData.h"
 
 #include <cmath>
@@ -127,7 +128,7 @@ bool cGmkLiftBase::postProc(IceContext& ctx, IceContext::Stack& st)
     for (;;)
     {
         getMotion().update();
-        movePosWithParams(getMotion().getDelta(), getMoveBody(), false, false);
+        cEmKit::moveFree(*this, getMoveBody());
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();

@@ -1,6 +1,7 @@
 #include "game/gimmick/cGmkTest.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "game/enemy/cEmKit.h"
 #include "game/framework/cMissingData.h"
 #include "game/framework/cUnitSheet.h"
 
@@ -72,7 +73,7 @@ bool cGmkTest::postProc(IceContext& ctx, IceContext::Stack& st)
     for (;;)
     {
         // The work's own post-process advances the animator once a frame; its move is handed out here.
-        setPosition(getPos() + getMotion().getDelta());
+        cEmKit::stepByMotion(*this);
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();

@@ -1,6 +1,7 @@
 #include "game/boss/boss01/cBs01.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "game/enemy/cEmKit.h"
 #include "game/framework/sApplication.h"
 
 #include <cmath>
@@ -50,7 +51,7 @@ bool cBs01::cEffect::postProc(IceContext& ctx, IceContext::Stack& st)
     for (;;)
     {
         // The work's own post-process advances the animator; its move is applied here.
-        setPosition(getPos() + getMotion().getDelta());
+        cEmKit::stepByMotion(*this);
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();

@@ -238,9 +238,7 @@ bool cBs03::returnStay(IceContext& ctx, IceContext::Stack& st)
 
 float cBs03::groundUnder(const IceVector3& at)
 {
-    bool found = false;
-    const float y = findGroundUnderBox(at, kMoveBody, found);
-    return found ? y : at.y;
+    return cEmKit::groundUnder(*this, at, kMoveBody);
 }
 
 bool cBs03::app(IceContext& ctx, IceContext::Stack& st)

@@ -152,7 +152,7 @@ bool cEshBs04::postProc(IceContext& ctx, IceContext::Stack& st)
     for (;;)
     {
         // The base post-process steps the animator; its move of the frame is added here.
-        setPosition(getPos() + getMotion().getDelta());
+        cEmKit::stepByMotion(*this);
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();

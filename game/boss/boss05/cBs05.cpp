@@ -216,9 +216,7 @@ int32_t cBs05::selectAttack()
 
 float cBs05::groundUnder(const IceVector3& at)
 {
-    bool found = false;
-    const float y = findGroundUnderBox(at, kMoveBody, found);
-    return found ? y : at.y;
+    return cEmKit::groundUnder(*this, at, kMoveBody);
 }
 
 void cBs05::warpToSide(int32_t index)

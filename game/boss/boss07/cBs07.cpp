@@ -127,9 +127,7 @@ void cBs07::setSeqLayer(int32_t layer)
 
 float cBs07::groundUnder(const IceVector3& at)
 {
-    bool found = false;
-    const float y = findGroundUnderBox(at, kMoveBody, found);
-    return found ? y : at.y;
+    return cEmKit::groundUnder(*this, at, kMoveBody);
 }
 
 IceVector3 cBs07::roomPosition(int32_t index, float raise)

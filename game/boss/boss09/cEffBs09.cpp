@@ -6,6 +6,7 @@
 #include "game/boss/boss09/cBs09Names.h"
 #include "game/boss/boss09/cEshBs09DisasterJavelin.h"
 #include "game/boss/cBsKit.h"
+#include "game/enemy/cEmKit.h"
 #include "game/framework/sApplication.h"
 #include "game/hud/cHudScreenMask.h"
 
@@ -249,7 +250,7 @@ bool cEffBs09MoonCharge::moveProc(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     for (;;)
     {
-        setPosition(getPos() + getMotion().getDelta());
+        cEmKit::stepByMotion(*this);
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();

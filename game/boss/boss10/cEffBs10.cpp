@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/world/IcePlayer.h"
+#include "game/enemy/cEmKit.h"
 
 #include <limits>
 
@@ -122,7 +123,7 @@ bool cEffBs10AppMantle::move(IceContext& ctx, IceContext::Stack& st)
     setMotionChannel(IceObjMotion::kPosY, kRiseSpeed, kGravity, kEffBs10Endless);
     for (;;)
     {
-        setPosition(getPos() + getMotion().getDelta());
+        cEmKit::stepByMotion(*this);
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();

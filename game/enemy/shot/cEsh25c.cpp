@@ -83,7 +83,7 @@ bool cEsh25c::postProc(IceContext& ctx, IceContext::Stack& st)
     {
         // The work's own post-process advances the channels; the shot flies through the map.
         setPrevPos(getPos());
-        setPosition(getPos() + getMotion().getDelta());
+        cEmKit::stepByMotion(*this);
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();

@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "game/enemy/cEmKit.h"
+#include "game/framework/cMissingData.h"
 
 #include <cstdio>
 #include <limits>
@@ -36,7 +37,7 @@ cEshEm15::cEshEm15(cWork* shooter, const cCreateParam& param)
         char line[160];
         std::snprintf(line, sizeof line, "cEshEm15: sprite set %s is not loaded; the shell is removed.",
                       sprites.c_str());
-        cEmKit::logOnce(("cEshEm15 " + sprites).c_str(), line);
+        cMissingData::logOnce(("cEshEm15 " + sprites).c_str(), line);
     }
     setHitEffectKind(kEffectSpark);
     startChkDieScreenOut();
@@ -90,7 +91,7 @@ bool cEshEm15::postProc(IceContext& ctx, IceContext::Stack& st)
     for (;;)
     {
         // The work's post-process advances the channels; the shell moves through walls.
-        movePosWithParams(getMotion().getDelta(), kMoveBody, false, false);
+        cEmKit::moveFree(*this, kMoveBody);
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();

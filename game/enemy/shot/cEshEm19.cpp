@@ -80,7 +80,7 @@ bool cEshEm19::move(IceContext& ctx, IceContext::Stack& st)
     {
         // The work's post-process advances the channels once a frame; the map stops the shell but its
         // channels run on, so a shell at rest against a wall leaves by the screen-out check.
-        movePosWithParams(getMotion().getDelta(), kMoveBody, false, false);
+        cEmKit::moveFree(*this, kMoveBody);
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();

@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/enemy/cEm20.h"
 #include "game/enemy/cEmKit.h"
+#include "game/framework/cMissingData.h"
 #include "game/framework/cStageEvent.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ void cEshEm20::loadSprite()
     set.bindHits = true;
     if (!mSprite.setWithHit(set))
     {
-        cEmKit::logOnce(set.osbName, "cEshEm20: the head's sprite set is not loaded; it shows nothing.");
+        cMissingData::logOnce(set.osbName, "cEshEm20: the head's sprite set is not loaded; it shows nothing.");
     }
 }
 

@@ -5,6 +5,7 @@
 // loaded (unless a test asks for them missing), and helpers that make the director or a guardian alone.
 
 #include "game/enemy/cEm24.h"
+#include "game/framework/cMissingData.h"
 #include "game/gimmick/cEm24Door.h"
 
 #include "engine/world/IceObjSeq.h"
@@ -30,7 +31,7 @@ protected:
 
     void SetUp() override
     {
-        cEmKit::forgetLogged();
+        cMissingData::forget();
         cTorhavenRoomTest::SetUp();
         if (loadsArenaSprites())
         {
@@ -55,7 +56,7 @@ protected:
     void TearDown() override
     {
         cTorhavenRoomTest::TearDown();
-        cEmKit::forgetLogged();
+        cMissingData::forget();
     }
 
     virtual bool loadsArenaSprites() const { return true; }

@@ -256,7 +256,7 @@ TEST_F(cEm24Test, FlagsPastTheVariantsPlayTheFirstWithOneLogLineAndItRefusesCate
     };
     for (const cCase& c : std::vector<cCase>{{0, false}, {2, false}, {5, true}})
     {
-        cEmKit::forgetLogged();
+        cMissingData::forget();
         testing::internal::CaptureStderr();
         IceTSharedPointer<cEm24> a(guardian(c.flags));
         IceTSharedPointer<cEm24> b(guardian(c.flags));

@@ -6,6 +6,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceNameHash.h"
+#include "engine/core/IceObjMotion.h"
 #include "engine/world/IceObjSeq.h"
 #include "game/enemy/cEm01.h"
 #include "game/enemy/cEmPlayerView.h"
@@ -267,9 +268,65 @@ TEST_F(cEmKitTest, BlockedAheadAndTheColumnScanAtAWallAStepAPitAndAOneWayBlock)
     EXPECT_EQ(cEmKit::blockedSide(*e), 0);
 }
 
+TEST_F(cEmKitTest, GroundUnderAPointAndTheSnapOntoItOrNoneOutOfTheScansReach)
+{
+    cTestEnemy* e = enemy(240.0f, 100.0f);
+    step(1);
+    struct cCase
+    {
+        const char* what;
+        float x;
+        float y;
+        bool found;
+        float ground;
+    };
+    constexpr float kOutOfReach = kGround + 16.0f * 16.0f;
+    const cCase cases[] = {
+        {"flat ground", 240.0f, 100.0f, true, kGround},
+        {"the pit's floor", 350.0f, 100.0f, true, 16.0f},
+        {"the one-way block", 460.0f, 100.0f, true, 48.0f},
+        {"beyond the fifteen chips a ground scan reaches", 240.0f, kOutOfReach, false, kOutOfReach},
+    };
+    for (const cCase& c : cases)
+    {
+        const IceVector3 at(c.x, c.y, 0.0f);
+        EXPECT_FLOAT_EQ(cEmKit::groundUnder(*e, at, e->getMoveBody()), c.ground) << c.what;
+        e->setPos(at);
+        e->setPrevPos(IceVector3());
+        EXPECT_EQ(cEmKit::snapToGround(*e, e->getMoveBody()), c.found) << c.what;
+        EXPECT_FLOAT_EQ(e->getPos().y, c.ground) << c.what;
+        EXPECT_FLOAT_EQ(e->getPos().x, c.x) << c.what;
+        EXPECT_FLOAT_EQ(e->getPrevPos().y, c.found ? c.ground : 0.0f) << c.what << ": the snap is a jump";
+    }
+}
+
+TEST_F(cEmKitTest, TheAnimatorsStepGoesThroughTheWallAloneAndStopsAtItThroughTheMap)
+{
+    cTestEnemy* e = enemy(120.0f);
+    step(1);
+    for (const bool throughMap : {false, true})
+    {
+        e->setPos(IceVector3(120.0f, kGround, 0.0f));
+        e->getMotion().setChannel(IceObjMotion::kPosX, -24.0f, 0.0f, 1.0f);
+        e->getMotion().update();
+        ASSERT_FLOAT_EQ(e->getMotion().getDelta().x, -24.0f);
+        if (throughMap)
+        {
+            cEmKit::moveFree(*e, e->getMoveBody());
+            EXPECT_GE(e->getPos().x, 96.0f + e->getMoveBody().width * 0.5f - 1e-3f) << "stopped at the wall";
+        }
+        else
+        {
+            cEmKit::stepByMotion(*e);
+            EXPECT_FLOAT_EQ(e->getPos().x, 96.0f) << "the whole change, into the wall";
+        }
+        EXPECT_FLOAT_EQ(e->getPos().y, kGround);
+    }
+}
+
 TEST(cEmKit, TableAtTakesTheFallbackPastTheTableAndLogsOnce)
 {
-    cEmKit::forgetLogged();
+    cMissingData::forget();
     constexpr std::array<float, 4> ranges = {128.0f, 208.0f, 216.0f, 128.0f};
     constexpr float fallback = 0.0f;
     testing::internal::CaptureStderr();
@@ -286,7 +343,7 @@ TEST(cEmKit, TableAtTakesTheFallbackPastTheTableAndLogsOnce)
     }
     EXPECT_EQ(lines, 2u) << log;
     EXPECT_NE(log.find("flags 9"), std::string::npos) << log;
-    cEmKit::forgetLogged();
+    cMissingData::forget();
 }
 
 TEST_F(cEmKitTest, CoinBurstsOfFiveAndSixAndNoneOutsideTheRange)

@@ -12,6 +12,7 @@
 #include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmWork.h"
 #include "game/event/cEventBase.h"
+#include "game/framework/cMissingData.h"
 #include "game/framework/sApplication.h"
 #include "tests/game/support/cRoomRunner.h"
 #include "tests/game/support/cTestActor.h"
@@ -29,7 +30,7 @@ class cEmFamilyRoom : public cRoomRunner
 protected:
     void SetUp() override
     {
-        cEmKit::forgetLogged();
+        cMissingData::forget();
         cRoomRunner::SetUp();
     }
 
@@ -37,7 +38,7 @@ protected:
     {
         mSprites.clear();
         cRoomRunner::TearDown();
-        cEmKit::forgetLogged();
+        cMissingData::forget();
     }
 
     /// Registers the family's rows, looks at (x, y), builds `room` and loads `sets`; then one frame. Fails the

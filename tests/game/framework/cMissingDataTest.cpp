@@ -33,4 +33,22 @@ TEST(cMissingData, EachOwnerKindAndNameIsToldOnceHoweverOftenItIsMissed)
     EXPECT_NE(said.find("cTestOwnerB: sprite set \"Gone.osb\" is missing; it goes on without it."),
               std::string::npos);
 }
+
+TEST(cMissingData, AFreeLineIsToldOncePerKeyUntilForgottenAlongWithTheReports)
+{
+    cMissingData::forget();
+    testing::internal::CaptureStderr();
+    for (int respawn = 0; respawn < 3; ++respawn)
+    {
+        cMissingData::logOnce("cTestOwnerC flags 9", "cTestOwnerC: flags 9 lie past its table.");
+        cMissingData::report("cTestOwnerC", "sprite set", "Gone.osb");
+    }
+    cMissingData::forget();
+    cMissingData::logOnce("cTestOwnerC flags 9", "cTestOwnerC: flags 9 lie past its table.");
+    cMissingData::report("cTestOwnerC", "sprite set", "Gone.osb");
+    const std::string said = testing::internal::GetCapturedStderr();
+    cMissingData::forget();
+    EXPECT_EQ(linesIn(said), 4u) << said;
+    EXPECT_NE(said.find("game: cTestOwnerC: flags 9 lie past its table.\n"), std::string::npos) << said;
+}
 } // namespace

@@ -81,7 +81,7 @@ TEST_F(gameMainTest, FinalizeForgetsWhatTheRunKeptBesideTheSingletons)
     {
         testing::internal::CaptureStderr();
         cMissingData::report("gameMainTest", "sprite set", "Gone.osb");
-        cEmKit::logOnce("gameMainTest", "said once per run");
+        cMissingData::logOnce("gameMainTest", "said once per run");
         return testing::internal::GetCapturedStderr();
     };
     (void)sayAgain();

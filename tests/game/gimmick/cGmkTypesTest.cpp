@@ -53,8 +53,8 @@ TEST(cGmkTypes, EachGimmickAndTheTestEnemyHaveTheirRows)
     };
     for (const cCase& c :
          {cCase{0x00060000u, 2, "EmRoboSec.osb", &cGmkTest::create},
-          cCase{0x00010000u, 6, "Em_05.osb", &cEm00Test::create},
-          cCase{0x00010046u, 6, "Em_07.osb", &cEm07::create},
+          cCase{0x00010000u, 6, "Em_05.osb", cEm00Test::create},
+          cCase{0x00010046u, 6, "Em_07.osb", cEm07::create},
           cCase{0x00060001u, 2, "Set09_01.osb/Set09_02.osb", &cGmk09::create},
           cCase{0x0006000cu, 2, "Set01_01.osb", &cGmk01::create},
           cCase{0x00060011u, 2, "Set11_01.osb", &cGmk11::create},
