@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -266,7 +267,7 @@ void cSaveWatch::passOn() const
     EXPECT_TRUE((left->getStageWord(stage) >> cGameData::kStageCleared & 1u) != 0) << where << ": stage cleared";
     // The last stage ends the game: its clear sets the game type's clear flag (progress flag 0, 1 or 2)
     // instead of making the next stage current.
-    const bool gameCleared = left->isFlag(began.getGameType());
+    const bool gameCleared = left->isFlag(left->getGameType());
     if (!gameCleared)
     {
         EXPECT_EQ(left->getCurrentStage(), stage + 1) << where;
@@ -277,12 +278,17 @@ void cSaveWatch::passOn() const
     EXPECT_GT(left->getPlayTime(), began.getPlayTime()) << where << ": the play time grows";
     EXPECT_EQ(began.getFlags() & ~left->getFlags(), 0u)
         << where << ": the progress flags (the party among them) are kept";
-    EXPECT_EQ(left->getGameType(), began.getGameType()) << where;
-    EXPECT_EQ(left->getMode(), mBegan != nullptr ? began.getMode() : left->getMode()) << where;
+    if (mBegan != nullptr)
+    {
+        EXPECT_EQ(left->getGameType(), began.getGameType()) << where;
+        EXPECT_EQ(left->getMode(), began.getMode()) << where;
+    }
     if (::testing::Test::HasFailure())
     {
         return;
     }
+    // What each link costs, for the run's log.
+    std::printf("play-through: stage %d passed on after %d frames\n", stage, mRoad.frames());
     std::error_code failed;
     std::filesystem::create_directories(playChainFolder(), failed);
     std::filesystem::copy_file(mRoad.saveFolder() + "/GameData00.bin", chainedSave(),

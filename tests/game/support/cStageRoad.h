@@ -165,6 +165,7 @@ public:
     /// The road continues slot 0 from the chain's `record` (null for a new game): what verify() checks the
     /// last save against.
     void beganFrom(std::shared_ptr<const cGameData> record) { mBegan = std::move(record); }
+    const cGameData* began() const { return mBegan.get(); }
     /// The last save the road read back, as a failure names it.
     std::string lastSave() const;
 
