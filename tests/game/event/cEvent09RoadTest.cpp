@@ -58,9 +58,10 @@ constexpr float kVekkelRoomX = 2460.0f;
 constexpr int32_t kNineCredits = 6;
 constexpr int32_t kNineStageScene = 9;
 constexpr int32_t kNinePause = cEvent09::kButtonPause;
-/// The whole road's frame limit: the measured run (5,813 frames, the credits 30 before its end; boss 10's fight,
-/// death and reaper about 960 of them) with a margin; the ending's own.
-constexpr int32_t kNineRoadLimit = 6400 + kCreditsToTitleFrames;
+/// The whole road's frame limit: the measured run (11,723 frames: the credits came at about 5,800, boss 10's
+/// fight, death and reaper about 960 before them; the roll, the epilogue and the save about 5,900) with a
+/// margin; the ending's own.
+constexpr int32_t kNineRoadLimit = 12800;
 constexpr int32_t kNineEndingLimit = 3000;
 
 /// Frames of each member's fight before the keeper lands the last blow, and the blow's hit parameter.

@@ -48,8 +48,9 @@ constexpr int32_t kCreditsScene = 6;
 constexpr int32_t kStageScene = 9;
 /// Frames of either battle's fight before the keeper lands the last blow.
 constexpr int32_t kBossFightFrames = 30;
-/// The whole road's frame limit: the measured run (6,443 frames) with a margin; the true ending's own.
-constexpr int32_t kRoadLimit = 7000 + kCreditsToTitleFrames;
+/// The whole road's frame limit: the measured run (10,944 frames: the credits came at about 6,400, the roll and
+/// the save took about 4,500) with a margin; the true ending's own.
+constexpr int32_t kRoadLimit = 12000;
 constexpr int32_t kEndingLimit = 2400;
 
 /// The last boss of type `Boss` the keeper looked at.

@@ -210,9 +210,9 @@ void stageAt(cRoadRunner& road, cSaveWatch& saves, const char* save, const cSlot
 /// Scripts the placement alone, for a road already in the stage's play.
 void placeAt(cRoadRunner& road, const IceVector3& at);
 
-/// Frames from the credits coming on top to the title: the staff roll, the epilogue, the announcements and
-/// the auto-save, with room to spare.
-inline constexpr int32_t kCreditsToTitleFrames = 6000;
+/// Frames from the credits coming on top to the auto-save: the staff roll, the epilogue and the
+/// announcements (the roll alone about 4,500, with the epilogue about 5,900), with room to spare.
+inline constexpr int32_t kCreditsToTitleFrames = 6600;
 /// From the credits on top: the staff roll run whole, the epilogue where the game type has one, each
 /// announcement of a mode the clear opened confirmed with decide, and the auto-save, read back into
 /// `cleared`, until the title is on top.
