@@ -99,11 +99,13 @@ function(ice_library name dir)
   endforeach()
 endfunction()
 
-# ice_test(name folder [SERIAL pattern] libs...): one GoogleTest binary per library, its tests registered with
-# CTest. The tests SERIAL's GoogleTest pattern (Suite.Prefix*) matches run with no other test beside them: only
-# tests that time how the program itself behaves (a quit within a second), which a busy machine would stretch.
+# ice_test(name folder [SERIAL pattern] [CHAIN patterns...] libs...): one GoogleTest binary per library, its
+# tests registered with CTest. The tests SERIAL's GoogleTest pattern (Suite.Prefix*) matches run with no other
+# test beside them: only tests that time how the program itself behaves (a quit within a second), which a busy
+# machine would stretch. The tests CHAIN's patterns match run one after the other in the patterns' order, each
+# from what the one before left (cmake/IceTestGroups.cmake says how).
 function(ice_test name dir)
-  cmake_parse_arguments(ARG "" "SERIAL" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "SERIAL" "CHAIN" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT sources)
     return()
@@ -157,11 +159,12 @@ function(ice_test name dir)
 "if(NOT EXISTS [==[$<TARGET_FILE:${name}>]==])
   add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])
 elseif(NOT EXISTS [==[${listed}]==] OR [==[$<TARGET_FILE:${name}>]==] IS_NEWER_THAN [==[${listed}]==]
-    OR [==[${costs}]==] IS_NEWER_THAN [==[${listed}]==])
+    OR [==[${costs}]==] IS_NEWER_THAN [==[${listed}]==] OR [==[${include}]==] IS_NEWER_THAN [==[${listed}]==]
+    OR [==[${CMAKE_SOURCE_DIR}/cmake/IceTestGroups.cmake]==] IS_NEWER_THAN [==[${listed}]==])
   include([==[${CMAKE_SOURCE_DIR}/cmake/IceTestGroups.cmake]==])
   ice_group_tests(EXECUTABLE [==[$<TARGET_FILE:${name}>]==]
     LAUNCHER [==[${CMAKE_SOURCE_DIR}/tests/launch-test.sh]==] [==[${CMAKE_SOURCE_DIR}/tests/lsan.supp]==]
-    COSTS [==[${costs}]==] SERIAL ${ARG_SERIAL} OUTPUT [==[${listed}]==]
+    COSTS [==[${costs}]==] SERIAL ${ARG_SERIAL} CHAIN ${ARG_CHAIN} OUTPUT [==[${listed}]==]
     WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==] TIMEOUT 900)
 endif()
 if(EXISTS [==[$<TARGET_FILE:${name}>]==])

@@ -14,9 +14,16 @@
 # (tests/shuffle-tests.sh), so no suite depends on running alone. The batch carries its suites' names as
 # labels: `ctest -L '^Suite$'` runs the batch that holds a suite.
 #
+# The chained tests are the play-through: the stage roads one after the other, each starting from the save the
+# one before left in the chain's folder (ICE_PLAY_CHAIN in its environment). Each link is a CTest fixture the
+# next one requires, so a link runs only after the one before it passed, and asking for one link runs the
+# links before it too. The same test run without ICE_PLAY_CHAIN (the binary by hand) starts from the data
+# set's own save of its stage.
+#
 # Called from the include file ice_test writes, with:
 #   EXECUTABLE  the test binary          LAUNCHER   the launcher and its first argument (a list)
 #   COSTS       the cost file            SERIAL     GoogleTest patterns (Suite.Prefix*) of serial tests
+#   CHAIN       GoogleTest patterns of the chained tests, in their order
 #   OUTPUT      the CTest script to write
 #   WORKDIR     the tests' working folder    TIMEOUT    each CTest test's hang guard, in seconds
 
@@ -34,7 +41,7 @@ function(ice_pattern_regex pattern out)
 endfunction()
 
 function(ice_group_tests)
-  cmake_parse_arguments(ARG "" "EXECUTABLE;COSTS;OUTPUT;WORKDIR;TIMEOUT" "LAUNCHER;SERIAL" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXECUTABLE;COSTS;OUTPUT;WORKDIR;TIMEOUT" "LAUNCHER;SERIAL;CHAIN" ${ARGN})
 
   execute_process(COMMAND ${ARG_LAUNCHER} "${ARG_EXECUTABLE}" --gtest_list_tests
     WORKING_DIRECTORY "${ARG_WORKDIR}" TIMEOUT 60
@@ -82,6 +89,12 @@ function(ice_group_tests)
     endif()
   endforeach()
 
+  set(chain_regexes)
+  foreach(pattern IN LISTS ARG_CHAIN)
+    ice_pattern_regex("${pattern}" regex)
+    list(APPEND chain_regexes "${regex}")
+  endforeach()
+
   set(script "")
   set(command ${ARG_LAUNCHER} "${ARG_EXECUTABLE}")
   list(JOIN command "]==] [==[" command)
@@ -114,7 +127,23 @@ function(ice_group_tests)
           set(serial ON)
         endif()
       endforeach()
-      if(serial)
+      set(link -1)
+      set(index 0)
+      foreach(regex IN LISTS chain_regexes)
+        if(link EQUAL -1 AND test MATCHES "${regex}")
+          set(link ${index})
+        endif()
+        math(EXPR index "${index} + 1")
+      endforeach()
+      if(NOT link EQUAL -1)
+        set(properties "FIXTURES_SETUP play_chain_${link} ENVIRONMENT [==[ICE_PLAY_CHAIN=${ARG_WORKDIR}/play-chain]==]")
+        if(link GREATER 0)
+          math(EXPR before "${link} - 1")
+          string(APPEND properties " FIXTURES_REQUIRED play_chain_${before}")
+        endif()
+        add_one("${test}" "${test}" "${properties}")
+        list(APPEND apart "${test}")
+      elseif(serial)
         add_one("${test}" "${test}" "RUN_SERIAL TRUE")
         list(APPEND apart "${test}")
       elseif(suite MATCHES "Road" OR test IN_LIST long_tests)

@@ -7,7 +7,8 @@
 // the way east from the door's end, the drop down the shaft and the walk into the arena, where boss 10 of the
 // stage's placement, with its director and copies, is kept short the same way, and in its reaper each skull
 // fire is shot down through the hit flow, so that the Ostric copy's chant is released and the boss dies; the
-// soul-release ending with decide held, into the credits (scene 6), the stage not coming back.
+// soul-release ending with decide held, into the credits (scene 6), the stage not coming back, and the whole
+// staff roll, the epilogue of the game type and the auto-save to the title.
 
 #include "game/event/cEvent09.h"
 #include "game/event/cEvent09MapTask.h"
@@ -26,6 +27,9 @@
 #include "game/framework/cWork.h"
 #include "game/framework/sApplication.h"
 #include "game/player/cPlWork.h"
+#include "game/scene/cSceneAutoSave.h"
+#include "game/scene/cSceneEpilogue.h"
+#include "game/scene/cSceneStartup.h"
 #include "tests/game/support/cBossKeeper.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tests/game/support/cStageRoad.h"
@@ -33,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -53,9 +58,10 @@ constexpr float kVekkelRoomX = 2460.0f;
 constexpr int32_t kNineCredits = 6;
 constexpr int32_t kNineStageScene = 9;
 constexpr int32_t kNinePause = cEvent09::kButtonPause;
-/// The whole road's frame limit: the measured run (5,813 frames, the credits 30 before its end; boss 10's fight,
-/// death and reaper about 960 of them) with a margin; the ending's own.
-constexpr int32_t kNineRoadLimit = 6400;
+/// The whole road's frame limit: the measured run (11,723 frames: the credits came at about 5,800, boss 10's
+/// fight, death and reaper about 960 before them; the roll, the epilogue and the save about 5,900) with a
+/// margin; the ending's own.
+constexpr int32_t kNineRoadLimit = 12800;
 constexpr int32_t kNineEndingLimit = 3000;
 
 /// Frames of each member's fight before the keeper lands the last blow, and the blow's hit parameter.
@@ -276,7 +282,9 @@ TEST(cStageNineRoad, FromItsSaveThroughTheThreeMembersAndTheBossToTheSoulRelease
     road.shoot();
     road.hold(kDecide);
     road.waitForScene(kNineCredits, kNineEndingLimit);
-    road.waitFrames(30);
+    road.release(kDecide);
+    std::shared_ptr<cGameData> cleared;
+    creditsToTheTitle(road, saves, cleared);
 
     ASSERT_TRUE(runRoad(road, kNineRoadLimit));
     saves.verify();
@@ -294,6 +302,13 @@ TEST(cStageNineRoad, FromItsSaveThroughTheThreeMembersAndTheBossToTheSoulRelease
         EXPECT_FALSE(credits && top.id == kNineStageScene) << road.traceText();
     }
     EXPECT_TRUE(credits) << road.traceText();
+    // Game type 1's credits show its epilogue, then save and give the title back.
+    EXPECT_TRUE(inOrder(topIds(road), {kNineCredits, cSceneEpilogue::kSceneId, kNineCredits,
+                                       cSceneAutoSave::kSceneId, cSceneStartup::kTitleSceneId}))
+        << road.traceText();
+    ASSERT_NE(cleared, nullptr);
+    EXPECT_TRUE(cleared->isFlag(cleared->getGameType())) << "the game type's clear flag";
+    EXPECT_TRUE((cleared->getStageWord(9) >> cGameData::kStageCleared & 1u) != 0) << "stage 9 cleared";
     ASSERT_EQ(road.shots().size(), 1u);
     EXPECT_GT(road.shots()[0].middleLitShare(), 0.2) << "the picture shows";
     EXPECT_TRUE(road.shots()[0].keepFor("ending-soul-release"));

@@ -7,7 +7,8 @@
 // the keeper the same way; the save's Torhaven is alone, so boss 9's death is the special one: he walks under
 // it and cuts it in two with the finishing slash, charged and released by input. Then the ending the record
 // earns (the true ending, played through with decide held so its story text runs fast) into scene 6, with
-// the stage not coming back.
+// the stage not coming back, and the whole staff roll, with no mode opened, to the auto-save and the title.
+// In the play-through it goes on from the save stage 7's road left.
 
 #include "game/event/cEvent08.h"
 #include "game/event/cEvent08MapTask.h"
@@ -18,6 +19,9 @@
 #include "game/gimmick/cGmk34.h"
 #include "game/player/cPlTorhaven.h"
 #include "game/player/cPlWork.h"
+#include "game/scene/cSceneAutoSave.h"
+#include "game/scene/cSceneEpilogue.h"
+#include "game/scene/cSceneStartup.h"
 #include "tests/game/support/cBossKeeper.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tests/game/support/cStageRoad.h"
@@ -25,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -43,8 +48,9 @@ constexpr int32_t kCreditsScene = 6;
 constexpr int32_t kStageScene = 9;
 /// Frames of either battle's fight before the keeper lands the last blow.
 constexpr int32_t kBossFightFrames = 30;
-/// The whole road's frame limit: the measured run (6,443 frames) with a margin; the true ending's own.
-constexpr int32_t kRoadLimit = 7000;
+/// The whole road's frame limit: the measured run (10,944 frames: the credits came at about 6,400, the roll and
+/// the save took about 4,500) with a margin; the true ending's own.
+constexpr int32_t kRoadLimit = 12000;
 constexpr int32_t kEndingLimit = 2400;
 
 /// The last boss of type `Boss` the keeper looked at.
@@ -165,7 +171,9 @@ TEST(cStageEightRoad, FromItsSaveThroughBothBattlesAndTheTowerToTheEndingAndTheC
         600);
     road.hold(kDecide);
     road.waitForScene(kCreditsScene, kEndingLimit);
-    road.waitFrames(30);
+    road.release(kDecide);
+    std::shared_ptr<cGameData> cleared;
+    creditsToTheTitle(road, saves, cleared);
 
     ASSERT_TRUE(runRoad(road, kRoadLimit));
     saves.verify();
@@ -184,6 +192,14 @@ TEST(cStageEightRoad, FromItsSaveThroughBothBattlesAndTheTowerToTheEndingAndTheC
         EXPECT_FALSE(credits && top.id == kStageScene) << road.traceText();
     }
     EXPECT_TRUE(credits) << road.traceText();
+    // The credits end with the auto-save and give the title back; a normal game has no epilogue.
+    const std::vector<int32_t> tops = topIds(road);
+    EXPECT_TRUE(inOrder(tops, {kCreditsScene, cSceneAutoSave::kSceneId, cSceneStartup::kTitleSceneId}))
+        << road.traceText();
+    EXPECT_FALSE(inOrder(tops, {kCreditsScene, cSceneEpilogue::kSceneId})) << road.traceText();
+    ASSERT_NE(cleared, nullptr);
+    EXPECT_TRUE(cleared->isFlag(cleared->getGameType())) << "the game type's clear flag";
+    EXPECT_TRUE((cleared->getStageWord(8) >> cGameData::kStageCleared & 1u) != 0) << "stage 8 cleared";
     cBossKeeper::setVital(3);
 }
 } // namespace

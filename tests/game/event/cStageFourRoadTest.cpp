@@ -109,7 +109,9 @@ TEST(cStageFourRoad, FromItsSaveThroughTheDropAndTheBossRoadToTheMapDemoTowardSt
     EXPECT_TRUE(std::find(stage.begin(), stage.end(), 2) == stage.end()) << text(stage);
     EXPECT_TRUE(std::find(boss.begin(), boss.end(), 12) == boss.end()) << text(boss);
     ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(saved->getLives(), 4) << "no extra life from a boss that never writes its dying state";
+    // The lives the stage began with: the data set's save's, or in the play-through the last road's.
+    const int32_t began = saves.began() != nullptr ? saves.began()->getLives() : kStageFourSlot.lives;
+    EXPECT_EQ(saved->getLives(), began) << "no extra life from a boss that never writes its dying state";
     EXPECT_TRUE((saved->getStageWord(4) >> cGameData::kStageCleared & 1u) != 0) << "stage 4 cleared";
     EXPECT_TRUE((saved->getStageWord(kStageFive) >> cGameData::kStageReached & 1u) != 0) << "stage 5 reached";
     EXPECT_EQ(saved->getCurrentStage(), kStageFive);

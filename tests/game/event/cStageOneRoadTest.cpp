@@ -563,15 +563,7 @@ protected:
     }
 
     /// The order of the scenes on top from the first start on, as the trace's ids.
-    std::vector<int32_t> topIds() const
-    {
-        std::vector<int32_t> ids;
-        for (const cRoadRunner::cTopScene& top : mRoad.trace())
-        {
-            ids.push_back(top.id);
-        }
-        return ids;
-    }
+    std::vector<int32_t> topIds() const { return cStageRoad::topIds(mRoad); }
 
     cRoadRunner mRoad;
     cSaveWatch mSaves{mRoad};
@@ -643,6 +635,28 @@ TEST_F(cStageOneRoadTest, WalkingPastCorviaToTheRightEdgeEndsTheStageCovered)
     ASSERT_NE(mSaved, nullptr);
     EXPECT_FALSE(mSaved->isFlag(kFlagCorviaJoined));
     EXPECT_FALSE(mSaved->isFlag(kFlagCorviaRefused));
+}
+
+// The play-through's first stage (the chain's first road, cmake/IceTestGroups.cmake): a new game from the
+// title, the opening, the stage and its boss, Corvia walked past so that the party stays Torhaven alone as
+// the true ending asks, and the map demo's save, which the next road goes on from.
+TEST_F(cStageOneRoadTest, ThePlayThroughBeginsWithANewGameAndLeavesStageOneWithTorhavenAlone)
+{
+    mRoad.describeFailuresWith([this] { return "stage 1 of the play-through, " + mSaves.lastSave(); });
+    newGameFromTheTitle();
+    theRoadToTheClear();
+    untilCorviaWaits();
+    walkRight([] { return fellowState() == cEventBase::kFellowNoChoice; }, 900, false);
+    untilTheMapDemo();
+
+    runAndCheckTheCommonRoad(kWholeRoadLimit);
+    const cStageSeen& seen = *mSeen;
+    EXPECT_TRUE(inOrder(seen.fellowStates, {1, 2, 3})) << text(seen.fellowStates);
+    expectTheTally();
+    ASSERT_NE(mSaved, nullptr);
+    EXPECT_FALSE(mSaved->isFlag(kFlagCorviaJoined));
+    EXPECT_FALSE(mSaved->isFlag(kFlagCorviaRefused));
+    EXPECT_GT(mSaved->getPlayTime(), 0u);
 }
 
 TEST_F(cStageOneRoadTest, TheWholeRoadFromTheTitlesNewGameThroughStageOneAndTheMapDemoIntoStageTwo)

@@ -69,7 +69,9 @@ TEST(cStageThreeRoad, FromItsSaveThroughTheDropAndTheBossRoadPastVekkelToTheMapD
     // Right is let go once he drops into the boss room: the road walks him from where he lands.
     walkRightUntil(
         road, kStageThree, [] { return bossRoad() != nullptr; }, 600);
-    waitForBossState(road, cEventBase::kBossFight, 900);
+    // Its entrance runs some 700 frames: from the data set's save the fight began 31 frames short of 900,
+    // from the play-through's 44 frames later than that.
+    waitForBossState(road, cEventBase::kBossFight, 1200);
     road.call([&] { fightPose = stagePlayer() != nullptr ? stagePlayer()->getPos() : IceVector3(); });
     road.waitFrames(20);
     road.shoot(

@@ -284,6 +284,17 @@ bool cRoadRunner::run(const cOptions& options)
             return false;
         }
     }
+    for (const std::string& path : mStartFiles)
+    {
+        std::error_code failed;
+        std::filesystem::copy_file(path, std::filesystem::path(mSaveFolder) / std::filesystem::path(path).filename(),
+                                   std::filesystem::copy_options::overwrite_existing, failed);
+        if (failed)
+        {
+            ADD_FAILURE() << "the save file " << path << " cannot be put in place: " << failed.message();
+            return false;
+        }
+    }
     mFrameLimit = options.frameLimit;
     mFrame = 0;
     mNextStep = 0;
@@ -512,7 +523,9 @@ bool cRoadRunner::runSteps()
 
 void cRoadRunner::fail(const std::string& why)
 {
-    ADD_FAILURE() << why << "; the scenes on top were: " << traceText();
+    ADD_FAILURE() << why << " (frame " << mFrame << ", scene "
+                  << (mTrace.empty() ? 0 : mTrace.back().id) << " on top" << (mWhere ? ", " + mWhere() : "")
+                  << "); the scenes on top were: " << traceText();
     mFailed = true;
     mQuitting = true;
     postQuitMessage(1);

@@ -143,6 +143,11 @@ public:
     /// Before the program starts, puts the data set's save file `name` (a path in its save folder, such as
     /// "OneLife/GameData00.bin") into the save folder under its file name.
     void startWithSave(const std::string& name) { mStartSaves.push_back(name); }
+    /// The same with a save file from anywhere (`path`), such as the one the road before this one left.
+    void startWithSaveFile(const std::string& path) { mStartFiles.push_back(path); }
+    /// What a failure of a step or of the run says besides the frame and the scene on top (the stage, the
+    /// last save read back), asked when the failure happens.
+    void describeFailuresWith(std::function<std::string()> where) { mWhere = std::move(where); }
 
     /// Runs the program through the script, then ends it as a quit does. False (and a test failure naming
     /// the limit and the trace) when a frame limit was reached first; the program has ended either way.
@@ -230,6 +235,8 @@ private:
     std::string mDataFolder;
     std::string mSaveFolder;
     std::vector<std::string> mStartSaves;
+    std::vector<std::string> mStartFiles;
+    std::function<std::string()> mWhere;
     std::string mShotFolder;
     FakeHostClock mClock;
     FakeHostInput* mHostInput = nullptr;

@@ -17,7 +17,9 @@
 #include "game/hud/cHudStgPlVitalGauge.h"
 #include "game/player/cPlBase.h"
 #include "game/player/cPlWork.h"
+#include "game/sub/cSubMessage.h"
 #include "game/scene/cSceneAutoSave.h"
+#include "game/scene/cSceneCredit.h"
 #include "game/scene/cSceneSaveSelect.h"
 #include "game/scene/cSceneStage.h"
 #include "game/scene/cSceneStartup.h"
@@ -30,6 +32,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -100,7 +105,11 @@ std::vector<uint8_t> readBytes(const std::string& path)
 
 std::unique_ptr<cGameData> readSlotZero(const cRoadRunner& road)
 {
-    const std::vector<uint8_t> bytes = readBytes(road.saveFolder() + "/GameData00.bin");
+    return readRecord(readBytes(road.saveFolder() + "/GameData00.bin"));
+}
+
+std::unique_ptr<cGameData> readRecord(const std::vector<uint8_t>& bytes)
+{
     std::vector<uint8_t> body;
     uint32_t version = 0;
     auto record = std::make_unique<cGameData>();
@@ -111,6 +120,32 @@ std::unique_ptr<cGameData> readSlotZero(const cRoadRunner& road)
     }
     return record;
 }
+
+std::string playChainFolder()
+{
+    const char* folder = std::getenv("ICE_PLAY_CHAIN");
+    return folder != nullptr ? folder : "";
+}
+
+std::string chainedSave()
+{
+    const std::string folder = playChainFolder();
+    return folder.empty() ? "" : folder + "/GameData00.bin";
+}
+
+namespace
+{
+cSlot slotOf(const cGameData& record)
+{
+    cSlot slot;
+    slot.lives = record.getLives();
+    slot.mode = record.getMode();
+    slot.score = record.getScore();
+    slot.stage = record.getCurrentStage();
+    slot.secondMember = record.isFlag(cGameData::kFlagFirstMember);
+    return slot;
+}
+} // namespace
 
 cTestCharacters::cTestCharacters()
 {
@@ -139,6 +174,25 @@ void cSaveWatch::checkKeptAtFirstStart(const char* save)
         });
 }
 
+void cSaveWatch::checkKeptAtFirstStart(const std::vector<uint8_t>& bytes)
+{
+    mRoad.call([this, bytes] { mKept = readBytes(mRoad.saveFolder() + "/GameData00.bin") == bytes; });
+}
+
+std::string cSaveWatch::lastSave() const
+{
+    std::ostringstream out;
+    if (mLastRead.stage < 0)
+    {
+        out << "no save read back yet";
+    }
+    else
+    {
+        out << "the last save read back " << mLastRead;
+    }
+    return out.str();
+}
+
 void cSaveWatch::checkEmptyAtFirstStart()
 {
     mRoad.call(
@@ -159,12 +213,9 @@ void cSaveWatch::checkNextSave(const cSlot& expected, int32_t limit)
             cSlot read;
             if (const std::unique_ptr<cGameData> record = readSlotZero(mRoad))
             {
-                read.lives = record->getLives();
-                read.mode = record->getMode();
-                read.score = record->getScore();
-                read.stage = record->getCurrentStage();
-                read.secondMember = record->isFlag(cGameData::kFlagFirstMember);
+                read = slotOf(*record);
             }
+            mLastRead = read;
             mSeen.push_back({expected, read});
         });
 }
@@ -177,6 +228,7 @@ void cSaveWatch::keepNextSave(std::shared_ptr<cGameData>& into, int32_t limit)
         [this, &into]
         {
             into = readSlotZero(mRoad);
+            mLastRead = into != nullptr ? slotOf(*into) : cSlot{};
             ++mKeptSaves;
         });
 }
@@ -198,6 +250,50 @@ void cSaveWatch::verify() const
     {
         EXPECT_EQ(mSeen[i].second, mSeen[i].first) << "save " << i + 1;
     }
+    if (!playChainFolder().empty())
+    {
+        passOn();
+    }
+}
+
+void cSaveWatch::passOn() const
+{
+    const std::unique_ptr<cGameData> left = readSlotZero(mRoad);
+    ASSERT_NE(left, nullptr) << "the road left slot 0 unreadable: the chain cannot go on";
+    const cGameData fresh;
+    const cGameData& began = mBegan != nullptr ? *mBegan : fresh;
+    const int32_t stage = mBegan != nullptr ? mBegan->getCurrentStage() : 1;
+    const std::string where = "the save stage " + std::to_string(stage) + " left, " + lastSave();
+    EXPECT_TRUE((left->getStageWord(stage) >> cGameData::kStageCleared & 1u) != 0) << where << ": stage cleared";
+    // The last stage ends the game: its clear sets the game type's clear flag (progress flag 0, 1 or 2)
+    // instead of making the next stage current.
+    const bool gameCleared = left->isFlag(left->getGameType());
+    if (!gameCleared)
+    {
+        EXPECT_EQ(left->getCurrentStage(), stage + 1) << where;
+        EXPECT_TRUE((left->getStageWord(stage + 1) >> cGameData::kStageReached & 1u) != 0)
+            << where << ": the next stage reached";
+    }
+    EXPECT_GE(left->getScore(), began.getScore()) << where << ": the score is kept";
+    EXPECT_GT(left->getPlayTime(), began.getPlayTime()) << where << ": the play time grows";
+    EXPECT_EQ(began.getFlags() & ~left->getFlags(), 0u)
+        << where << ": the progress flags (the party among them) are kept";
+    if (mBegan != nullptr)
+    {
+        EXPECT_EQ(left->getGameType(), began.getGameType()) << where;
+        EXPECT_EQ(left->getMode(), began.getMode()) << where;
+    }
+    if (::testing::Test::HasFailure())
+    {
+        return;
+    }
+    // What each link costs, for the run's log.
+    std::printf("play-through: stage %d passed on after %d frames\n", stage, mRoad.frames());
+    std::error_code failed;
+    std::filesystem::create_directories(playChainFolder(), failed);
+    std::filesystem::copy_file(mRoad.saveFolder() + "/GameData00.bin", chainedSave(),
+                               std::filesystem::copy_options::overwrite_existing, failed);
+    EXPECT_FALSE(failed) << "slot 0 cannot be passed on to " << chainedSave() << ": " << failed.message();
 }
 
 void press(cRoadRunner& road, int32_t button, int32_t frames)
@@ -217,14 +313,53 @@ void toTheSaveSelection(cRoadRunner& road)
 
 void continueToTheStage(cRoadRunner& road, cSaveWatch& saves, const char* save, const cSlot& stored)
 {
-    road.startWithSave(save);
+    cSlot expected = stored;
+    std::shared_ptr<const cGameData> began;
+    std::vector<uint8_t> chained;
+    if (!playChainFolder().empty())
+    {
+        // In the chain the road goes on from the save the road before it left, never from the data set's.
+        chained = readBytes(chainedSave());
+        began = readRecord(chained);
+        if (began == nullptr)
+        {
+            ADD_FAILURE() << "stage " << stored.stage << ": the chain's save " << chainedSave()
+                          << " is missing or does not read";
+        }
+        else
+        {
+            expected = slotOf(*began);
+            EXPECT_EQ(expected.stage, stored.stage) << "the chain's save " << chainedSave() << " is for stage "
+                                                    << expected.stage << ", not this road's";
+        }
+        road.startWithSaveFile(chainedSave());
+        saves.beganFrom(began);
+    }
+    else
+    {
+        road.startWithSave(save);
+    }
+    const int32_t stage = stored.stage;
+    road.describeFailuresWith(
+        [stage, &saves]
+        {
+            return "stage " + std::to_string(stage) + (playChainFolder().empty() ? "" : " in the play-through") +
+                   ", " + saves.lastSave();
+        });
     road.passFirstStart();
     road.waitForScene(cSceneStartup::kTitleSceneId, 400);
-    saves.checkKeptAtFirstStart(save);
+    if (began != nullptr)
+    {
+        saves.checkKeptAtFirstStart(chained);
+    }
+    else
+    {
+        saves.checkKeptAtFirstStart(save);
+    }
     toTheSaveSelection(road);
     press(road, kDecide, kSettle);
     press(road, kDecide);
-    saves.checkNextSave(stored);
+    saves.checkNextSave(expected);
     road.waitForScene(cSceneStage::kSceneId, 1500);
 }
 
@@ -244,7 +379,16 @@ void continueFrom(cRoadRunner& road, cSaveWatch& saves, const char* save, const 
         [banner]
         {
             expectBannerNamedTheStage(*banner);
-            expectShowsTheGame(readHud(), "the end of the stage's start");
+            const cHudSeen hud = readHud();
+            expectShowsTheGame(hud, "the end of the stage's start");
+            // The stage goes on with the score and lives the save it was continued from holds.
+            const std::unique_ptr<cGameData> record = readRecord(readBytes(chainedSave()));
+            if (record != nullptr)
+            {
+                EXPECT_EQ(hud.gameScore, record->getScore()) << "the first frame in play: " << hud;
+                EXPECT_EQ(hud.gameLives, static_cast<uint32_t>(record->getLives()))
+                    << "the first frame in play: " << hud;
+            }
         });
 }
 
@@ -253,6 +397,42 @@ void stageAt(cRoadRunner& road, cSaveWatch& saves, const char* save, const cSlot
 {
     continueFrom(road, saves, save, stored, stage);
     placeAt(road, at);
+}
+
+std::vector<int32_t> topIds(const cRoadRunner& road)
+{
+    std::vector<int32_t> ids;
+    for (const cRoadRunner::cTopScene& top : road.trace())
+    {
+        ids.push_back(top.id);
+    }
+    return ids;
+}
+
+void creditsToTheTitle(cRoadRunner& road, cSaveWatch& saves, std::shared_ptr<cGameData>& cleared, int32_t limit)
+{
+    /// Frames between two decides on an announcement (a press is taken once the window has opened).
+    constexpr int32_t kDecideEvery = 10;
+    auto frame = std::make_shared<int32_t>(0);
+    road.waitUntil(
+        [&road, frame]
+        {
+            if (topSceneId() == cSceneAutoSave::kSceneId)
+            {
+                return true;
+            }
+            const sApplication* app = sApplication::instance();
+            const auto* credit = dynamic_cast<const cSceneCredit*>(app->getMainSceneManager()->getTopScene());
+            const cSubMessage* message = credit != nullptr ? credit->getMessage() : nullptr;
+            if (message != nullptr && !message->animating && message->isVisible() && ++*frame % kDecideEvery == 0)
+            {
+                road.inputNow(kDecide, cInputScript::cAction::kPress);
+            }
+            return false;
+        },
+        limit);
+    saves.keepNextSave(cleared);
+    road.waitForScene(cSceneStartup::kTitleSceneId);
 }
 
 void placeAt(cRoadRunner& road, const IceVector3& at)

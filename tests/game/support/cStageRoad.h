@@ -107,6 +107,17 @@ std::vector<uint8_t> readBytes(const std::string& path);
 /// is missing or does not read (null).
 std::unique_ptr<cGameData> readSlotZero(const cRoadRunner& road);
 
+/// A play-through record as a save file's bytes hold it; null when they do not read.
+std::unique_ptr<cGameData> readRecord(const std::vector<uint8_t>& bytes);
+
+/// The play-through chain: the stage roads run one after the other from the title's new game to the ending,
+/// each continuing slot 0 from the file the road before it left in the chain's folder, as a player goes on
+/// from one stage to the next. The folder is ICE_PLAY_CHAIN's (the test runner sets it for the chained roads,
+/// cmake/IceTestGroups.cmake); empty when the road runs alone, from the data set's save of its stage.
+std::string playChainFolder();
+/// The file the chain's roads pass slot 0 on in: the save the road before left, once it passed.
+std::string chainedSave();
+
 /// Until the test's own player factory is given back.
 struct cTestCharacters
 {
@@ -143,12 +154,28 @@ public:
     void keepNextSave(std::shared_ptr<cGameData>& into, int32_t limit = cRoadRunner::kStepFrameLimit);
     /// Once the first start has made the set from no file: slot 0 holds no play-through.
     void checkEmptyAtFirstStart();
+    /// Once the first start has made the set: slot 0's file is still `bytes` (the save the chain passed on).
+    void checkKeptAtFirstStart(const std::vector<uint8_t>& bytes);
     /// After the run: the file was kept (or found empty) at the first start, every save was read back as
-    /// expected and no save went unchecked.
+    /// expected and no save went unchecked. In the play-through chain, the last save is then checked against
+    /// the one the road began from (its stage cleared, the next one current or the game's clear flag set, the
+    /// score and the flags kept, the play time grown) and passed on to the next road.
     void verify() const;
 
+    /// The road continues slot 0 from the chain's `record` (null for a new game): what verify() checks the
+    /// last save against.
+    void beganFrom(std::shared_ptr<const cGameData> record) { mBegan = std::move(record); }
+    const cGameData* began() const { return mBegan.get(); }
+    /// The last save the road read back, as a failure names it.
+    std::string lastSave() const;
+
 private:
+    void passOn() const;
+
     cRoadRunner& mRoad;
+    std::shared_ptr<const cGameData> mBegan;
+    /// The last save read back; stage −1 before the first.
+    cSlot mLastRead;
     bool mKept = false;
     std::vector<std::pair<cSlot, cSlot>> mSeen;
     int32_t mKeptSaves = 0;
@@ -182,6 +209,15 @@ void stageAt(cRoadRunner& road, cSaveWatch& saves, const char* save, const cSlot
              const IceVector3& at);
 /// Scripts the placement alone, for a road already in the stage's play.
 void placeAt(cRoadRunner& road, const IceVector3& at);
+
+/// Frames from the credits coming on top to the auto-save: the staff roll, the epilogue and the
+/// announcements (the roll alone about 4,500, with the epilogue about 5,900), with room to spare.
+inline constexpr int32_t kCreditsToTitleFrames = 6600;
+/// From the credits on top: the staff roll run whole, the epilogue where the game type has one, each
+/// announcement of a mode the clear opened confirmed with decide, and the auto-save, read back into
+/// `cleared`, until the title is on top.
+void creditsToTheTitle(cRoadRunner& road, cSaveWatch& saves, std::shared_ptr<cGameData>& cleared,
+                       int32_t limit = kCreditsToTitleFrames);
 
 /// What the stage's HUD shows at one frame, and what the game holds then.
 struct cHudSeen
@@ -285,6 +321,9 @@ bool enemyAhead();
 
 /// The values the road's watch `name` took, in order, each once in a row.
 std::vector<int32_t> watchedValues(const cRoadRunner& road, const std::string& name);
+
+/// The ids of the scenes that came on top in the road's run, in order.
+std::vector<int32_t> topIds(const cRoadRunner& road);
 
 /// Whether `wanted` appears in `seen` in its order (other values may lie between), and values as "1 2 3 ".
 bool inOrder(const std::vector<int32_t>& seen, const std::vector<int32_t>& wanted);
