@@ -189,7 +189,12 @@ void warpTo(cRoadRunner& road, const cRound& round)
     road.hold(kRight);
     road.waitUntil([] { return stageEvent() != nullptr && stageNo() != kHubStage; }, kRoundLimit);
     road.release(kRight);
-    road.call([round] { EXPECT_EQ(stageNo(), round.stage) << "the warp opens the round's stage"; });
+    road.call(
+        [round, &road]
+        {
+            EXPECT_EQ(stageNo(), round.stage)
+                << "the warp opens the round's stage: boss " << rushBoss() << ", frame " << road.frames();
+        });
     const cStage stage = {round.playPhase, {}};
     road.waitUntil([stage] { return isPlaying(stage); }, kRoundLimit);
     road.call([round] { expectShowsTheGame(readHud(), "stage " + std::to_string(round.stage) + " in the rush"); });
@@ -277,9 +282,10 @@ void playRounds(cRoadRunner& road, int32_t first, int32_t last, std::vector<int3
         // The round's clear: the hub back, with the next boss.
         road.waitUntil([] { return stageNo() == kHubStage; }, kRoundLimit);
         road.call(
-            [round]
+            [round, &road]
             {
-                EXPECT_EQ(rushBoss(), round.stage + 1) << "a win brings the next boss";
+                EXPECT_EQ(rushBoss(), round.stage + 1)
+                    << "a win brings the next boss: round " << round.stage << ", frame " << road.frames();
                 ASSERT_NE(rushRecord(), nullptr);
                 EXPECT_EQ(rushRecord()->getCurrentStage(), kHubStage) << "the record is back in the hub";
             });
@@ -344,6 +350,8 @@ TEST(cBossRushRoad, FromTheTitleThroughTheHubsWarpBossesOneToFourAreWonAndTheHub
 
 TEST(cBossRushRoad, FromTheHubWithTheSeventhBossNextBossesSevenToNineAreWonToTheCongratulationsAndTheTitle)
 {
+    // The congratulations' picture in English, whatever the machine's language.
+    const cEnglishLocale english;
     cRoadRunner road;
     keepEveryBoss(road);
     const cRushWatch watch(road);
@@ -371,7 +379,7 @@ TEST(cBossRushRoad, FromTheHubWithTheSeventhBossNextBossesSevenToNineAreWonToThe
         << "the stage is left for good " << road.traceText();
     ASSERT_EQ(road.shots().size(), 1u);
     EXPECT_GT(road.shots()[0].middleLitShare(), 0.2) << "the congratulations drawn";
-    EXPECT_TRUE(road.shots()[0].keepFor("bossrush-congratulations"));
+    EXPECT_TRUE(road.shots()[0].keepFor("boss-rush-congratulations"));
     cBossKeeper::setVital(3);
 }
 
