@@ -12,6 +12,7 @@
 #include "game/framework/cGameData.h"
 #include "game/framework/cWork.h"
 #include "tests/game/support/cBossKeeper.h"
+#include "tests/game/support/cKeptBosses.h"
 #include "game/scene/cSceneMapDemo.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tests/game/support/cShownWorks.h"
@@ -40,20 +41,7 @@ constexpr int32_t kBossFiveFightFrames = 30;
 constexpr int32_t kRoadLimit = 4800;
 constexpr int32_t kStageSix = 6;
 
-/// Boss 5 as the keeper knows it: its row; the boss itself as the work whose death counts, once its intro
-/// has shown it; its blows from a player shot, as boss 5 refuses enemy shots.
-cBossKeeper::cBoss bossFive()
-{
-    cBossKeeper::cBoss boss;
-    boss.row = cBs05::typeRow();
-    boss.counted = [](IceWorkBase& made) -> std::vector<cHitWork*>
-    {
-        auto* bs05 = dynamic_cast<cBs05*>(&made);
-        return bs05 != nullptr && bs05->isVisible() ? std::vector<cHitWork*>{bs05} : std::vector<cHitWork*>{};
-    };
-    boss.blowKind = cWork::kKindPlayerShot;
-    return boss;
-}
+using cKeptBosses::bossFive;
 
 TEST(cStageFiveRoad, FromItsSaveDownTheShaftThroughBossFivesBattleToTheMapDemoTowardStageSix)
 {

@@ -19,6 +19,7 @@
 #include "game/player/cPlBase.h"
 #include "game/scene/cSceneMapDemo.h"
 #include "tests/game/support/cBossKeeper.h"
+#include "tests/game/support/cKeptBosses.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tests/game/support/cStageRoad.h"
 
@@ -56,21 +57,7 @@ constexpr int32_t kStageEight = 8;
 /// Frames of the fight before the keeper lands the last blow.
 constexpr int32_t kBossSevenFightFrames = 30;
 
-/// Boss 7 as the keeper knows it: its row; the boss itself as the work whose death counts, once its entrance
-/// has shown it (its vital of the game type is set by then). Boss 7 takes enemy shots, the keeper's own kind.
-cBossKeeper::cBoss bossSeven()
-{
-    cBossKeeper::cBoss boss;
-    boss.row = cBs07::typeRow();
-    boss.counted = [](IceWorkBase& made) -> std::vector<cHitWork*>
-    {
-        auto* bs07 = dynamic_cast<cBs07*>(&made);
-        return bs07 != nullptr && bs07->isVisible() && cWork::getBossState() >= cEventBase::kBossIntro
-                   ? std::vector<cHitWork*>{bs07}
-                   : std::vector<cHitWork*>{};
-    };
-    return boss;
-}
+using cKeptBosses::bossSeven;
 
 float bookTime()
 {

@@ -13,6 +13,7 @@
 #include "game/framework/cWork.h"
 #include "game/scene/cSceneMapDemo.h"
 #include "tests/game/support/cBossKeeper.h"
+#include "tests/game/support/cKeptBosses.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tests/game/support/cStageRoad.h"
 
@@ -39,21 +40,7 @@ constexpr int32_t kBossSixFightFrames = 30;
 constexpr int32_t kRoadLimit = 4300;
 constexpr int32_t kStageSeven = 7;
 
-/// Boss 6 as the keeper knows it: its row; the boss itself as the work whose death counts, once it has
-/// appeared (its vital of the game type is set by then). Boss 6 takes enemy shots, the keeper's own kind.
-cBossKeeper::cBoss bossSix()
-{
-    cBossKeeper::cBoss boss;
-    boss.row = cBs06::typeRow();
-    boss.counted = [](IceWorkBase& made) -> std::vector<cHitWork*>
-    {
-        auto* bs06 = dynamic_cast<cBs06*>(&made);
-        return bs06 != nullptr && cWork::getBossState() >= cEventBase::kBossAppeared
-                   ? std::vector<cHitWork*>{bs06}
-                   : std::vector<cHitWork*>{};
-    };
-    return boss;
-}
+using cKeptBosses::bossSix;
 
 TEST(cStageSixRoad, FromItsSaveLeftwardIntoTheBossRoadToTheMapDemoTowardStageSeven)
 {

@@ -163,3 +163,56 @@ TEST(SaveFileWriter, APlayThroughFromItsTextFormFillsTheGameBody)
         EXPECT_NE(error.find("line "), std::string::npos) << bad << " gave: " << error;
     }
 }
+
+TEST(SaveFileWriter, SettingsFromTheirTextFormFillTheSystemBody)
+{
+    std::vector<uint8_t> file;
+    std::string error;
+    ASSERT_TRUE(datagen::settingsSaveFromText("", file, error)) << error;
+    ASSERT_EQ(file.size(), 4096u);
+    EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "SYS ");
+    std::vector<uint8_t> block = plainBlock(file);
+    EXPECT_EQ(IceByteReader(block).readU8At(0x91), 0xFF) << "no line: the locale's language";
+    EXPECT_EQ(IceByteReader(block).readU8At(0xD8), 0xFF) << "no line: no slot in use";
+    EXPECT_EQ(IceByteReader(block).readU32At(0xE0), 0u);
+
+    ASSERT_TRUE(datagen::settingsSaveFromText("# a comment\nscale 3\nbrightness 40\nvolume 70\noptionflag 1\n"
+                                              "windowed 1\nlanguage 11\nslot 7\nflag 1\nflag 4\n"
+                                              "padactions 8 7 6 5 4 3 2 1\n"
+                                              "keys 80 0 1 2 3 4 5 6 7 8 9 10 11\n"
+                                              "secondkeys 255 1 80 255 2 3 4 5 6 7 8 9 10\n"
+                                              "calibration 47 255 0 1 2 3 4 5 6 7 8 9 10 11 12 13\n",
+                                              file, error))
+        << error;
+    block = plainBlock(file);
+    IceByteReader body(block);
+    EXPECT_EQ(body.readU32At(0x00), 0u) << "the body's format";
+    EXPECT_EQ(body.readU8At(0x04), 3);
+    EXPECT_EQ(body.readU8At(0x06), 40);
+    EXPECT_EQ(body.readU8At(0x07), 1);
+    EXPECT_EQ(body.readU8At(0x15), 1);
+    EXPECT_EQ(body.readU8At(0x18), 8);
+    EXPECT_EQ(body.readU8At(0x1F), 1);
+    EXPECT_EQ(body.readU32At(0x28), 80u);
+    EXPECT_EQ(body.readU32At(0x28 + 4 * 12), 11u);
+    EXPECT_EQ(body.readU32At(0x5C), 255u);
+    EXPECT_EQ(body.readU32At(0x5C + 4 * 2), 80u);
+    EXPECT_EQ(body.readU32At(0x5C + 4 * 12), 10u);
+    EXPECT_EQ(body.readU8At(0x90), 70);
+    EXPECT_EQ(body.readU8At(0x91), 11);
+    EXPECT_EQ(body.readU32At(0x98), 47u);
+    EXPECT_EQ(body.readU32At(0x98 + 4), 255u);
+    EXPECT_EQ(body.readU32At(0x98 + 4 * 15), 13u);
+    EXPECT_EQ(body.readU8At(0xD8), 7);
+    EXPECT_EQ(body.readU32At(0xE0), 0x12u);
+    EXPECT_EQ(IceByteReader(file).readU16At(12), datagen::saveChecksum(std::span(block).first(248)));
+
+    for (const char* bad : {"scale 4\n", "brightness 101\n", "volume\n", "optionflag 2\n", "language 12\n",
+                            "slot 8\n", "flag 32\n", "padactions 1 2 3 4 5 6 7\n", "padactions 1 2 3 4 5 6 7 9\n",
+                            "keys 1 2 3 4 5 6 7 8 9 10 11 12 81\n", "secondkeys 0 1 1 1 1 1 1 1 1 1 1 1 1\n",
+                            "calibration 48 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n", "windowed 1 1\n", "mode 1\n"})
+    {
+        EXPECT_FALSE(datagen::settingsSaveFromText(bad, file, error)) << bad;
+        EXPECT_NE(error.find("line "), std::string::npos) << bad << " gave: " << error;
+    }
+}

@@ -95,6 +95,12 @@ bool gameSaveFromDescription(const std::vector<uint8_t>& source, const std::file
     return datagen::gameSaveFromText(std::string(source.begin(), source.end()), file, error);
 }
 
+bool settingsSaveFromDescription(const std::vector<uint8_t>& source, const std::filesystem::path& /*folder*/,
+                                 std::vector<uint8_t>& file, std::string& error)
+{
+    return datagen::settingsSaveFromText(std::string(source.begin(), source.end()), file, error);
+}
+
 struct SourceRow
 {
     std::string_view word;
@@ -118,6 +124,7 @@ constexpr SourceRow kSources[] = {
     // Placement files are scrambled but stored plain: the engine uses their bytes in place.
     {"setdata", IceDataGen::Body::Plain, setDataFromDescription},
     {"savegame", IceDataGen::Body::Plain, gameSaveFromDescription, true},
+    {"savesettings", IceDataGen::Body::Plain, settingsSaveFromDescription, true},
 };
 
 bool readSource(const std::filesystem::path& path, std::vector<uint8_t>& out)
@@ -258,7 +265,7 @@ bool IceDataGen::buildDataSet(const std::string& descriptionPath, const std::str
             error = where +
                     "expected "
                     "\"<plain|deflated|texttable|bitmapfont|soundindex|soundgroup|osb|scrollmap|setdata|"
-                    "savegame> "
+                    "savegame|savesettings> "
                     "<name> <source>\"";
             return false;
         }

@@ -52,8 +52,8 @@ public:
     /// from a description (SoundDescription.h), scrambled but not deflated; "osb" builds a sprite set from its
     /// text form (ObjSeqWriter.h), deflated; "scrollmap" builds a scroll map from its description
     /// (ScrollMapWriter.h), deflated; "setdata" builds a placement file from its description (SetDataWriter.h),
-    /// scrambled but not deflated; "savegame" builds a play-through file from its text form (SaveFileWriter.h)
-    /// and stores it as the game writes it, under its own name (a path such as "OneLife/GameData00.bin") in
+    /// scrambled but not deflated; "savegame" and "savesettings" build a play-through file or a settings file
+    /// from its text form (SaveFileWriter.h) and store it as the game writes it, under its own name (a path such as "OneLife/GameData00.bin") in
     /// the folder kSaveFolder inside the data folder, where the game never looks: a person or a test copies
     /// it into a save folder.
     /// On failure `error` says which line and why.

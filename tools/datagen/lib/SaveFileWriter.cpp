@@ -182,6 +182,103 @@ bool gameSaveFromText(std::string_view text, std::vector<uint8_t>& file, std::st
     return true;
 }
 
+bool settingsSaveFromText(std::string_view text, std::vector<uint8_t>& file, std::string& error)
+{
+    // The settings body as the game lays it out: single bytes, and lists of bytes or of 32-bit words.
+    struct Field
+    {
+        const char* word;
+        size_t at;
+        size_t count;
+        size_t width;
+        int64_t low;
+        int64_t high;
+        /// A value besides low..high that the field also takes (-1 none).
+        int64_t other;
+    };
+    static constexpr Field kFields[] = {
+        {"scale", 0x04, 1, 1, 0, 3, -1},
+        {"brightness", 0x06, 1, 1, 0, 100, -1},
+        {"optionflag", 0x07, 1, 1, 0, 1, -1},
+        {"windowed", 0x15, 1, 1, 0, 1, -1},
+        {"padactions", 0x18, 8, 1, 0, 8, -1},
+        {"keys", 0x28, 13, 4, 0, 80, -1},
+        {"secondkeys", 0x5C, 13, 4, 1, 80, 255},
+        {"volume", 0x90, 1, 1, 0, 100, -1},
+        {"language", 0x91, 1, 1, 0, 11, -1},
+        {"calibration", 0x98, 16, 4, 0, 47, 255},
+        {"slot", 0xD8, 1, 1, 0, 7, -1},
+    };
+    constexpr size_t kAtFlagBits = 0xE0;
+    constexpr uint8_t kLocaleLanguage = 0xFF;
+    constexpr uint8_t kNoSlot = 0xFF;
+    std::vector<uint8_t> body(infoOf(SaveKind::System).bodyLength, 0);
+    body[0x91] = kLocaleLanguage;
+    body[0xD8] = kNoSlot;
+    uint32_t flags = 0;
+    const bool read = forEachDescriptionLine(
+        text, error,
+        [&body, &flags](const std::string& word, std::istringstream& fields, std::string& complaint)
+        {
+            int64_t value = 0;
+            if (word == "flag")
+            {
+                if (!readValue(fields, 0, 31, value, complaint))
+                {
+                    return false;
+                }
+                flags |= 1u << static_cast<uint32_t>(value);
+                return atLineEnd(fields, complaint);
+            }
+            for (const Field& field : kFields)
+            {
+                if (word != field.word)
+                {
+                    continue;
+                }
+                for (size_t i = 0; i < field.count; ++i)
+                {
+                    const std::streampos start = fields.tellg();
+                    if (field.other >= 0 && fields >> value && value == field.other)
+                    {
+                        // The one value outside the range.
+                    }
+                    else
+                    {
+                        fields.clear();
+                        fields.seekg(start);
+                        if (!readValue(fields, field.low, field.high, value, complaint))
+                        {
+                            return false;
+                        }
+                    }
+                    const size_t at = field.at + field.width * i;
+                    if (field.width == 4)
+                    {
+                        putU32(body, at, static_cast<uint32_t>(value));
+                    }
+                    else
+                    {
+                        body[at] = static_cast<uint8_t>(value);
+                    }
+                }
+                return atLineEnd(fields, complaint);
+            }
+            complaint = "unknown field \"" + word + "\"";
+            return false;
+        });
+    if (!read)
+    {
+        return false;
+    }
+    putU32(body, kAtFlagBits, flags);
+    SaveFileDesc desc;
+    desc.kind = SaveKind::System;
+    desc.body = std::move(body);
+    file = writeSaveFile(desc);
+    return true;
+}
+
 uint16_t saveChecksum(std::span<const uint8_t> bytes)
 {
     uint32_t sum = 0;

@@ -65,6 +65,17 @@ std::vector<uint8_t> writeSaveFile(const SaveFileDesc& desc);
 /// False with `error` naming the line for an unknown word, a missing or extra value or one out of range.
 [[nodiscard]] bool gameSaveFromText(std::string_view text, std::vector<uint8_t>& file, std::string& error);
 
+/// A settings file ("SystemData.bin") from its text form, one field a line; what no line sets is 0 in the
+/// image, except the language (the locale's) and the slot in use (none):
+///   scale <0-3>           the window size                 brightness <0-100>     volume <0-100>
+///   optionflag <0|1>      windowed <0|1>                  language <0-11>        slot <0-7>
+///   padactions <8 × 0-8>  the pad button of each action
+///   keys <13 × 0-80>      the first key of each key entry; secondkeys <13 × 1-80 or 255> the second
+///   calibration <16 × 0-47 or 255>  the raw pad button of each calibration slot
+///   flag <0-31>           a flag bit that is set (one line each: 1 opens the boss rush)
+/// False with `error` naming the line for an unknown word, a missing or extra value or one out of range.
+[[nodiscard]] bool settingsSaveFromText(std::string_view text, std::vector<uint8_t>& file, std::string& error);
+
 /// Writes bytes to a path exactly as given (replacing only with a complete file).
 [[nodiscard]] bool writeSaveFileAt(const std::string& path, std::span<const uint8_t> bytes);
 
