@@ -119,7 +119,7 @@ cEventBase* cEventBase::createStageEvent(const cSceneStageParams& params)
     return event;
 }
 
-void cEventBase::setStageEventFactoryForTest(cStageEventFactory factory)
+void cEventBase::setStageEventFactory(cStageEventFactory factory)
 {
     sStageEventFactory = factory;
 }

@@ -195,9 +195,8 @@ public:
     /// The event of the record's stage index, unattached; null, with a log line naming stage and index, for
     /// an index outside 0-9 and for a stage whose event is not built.
     static cEventBase* createStageEvent(const cSceneStageParams& params);
-    /// Makes the events in place of the stage classes, for tests; null takes it out.
+    /// Makes the events in place of the stage classes; null takes it out. The test kit's seams set it.
     using cStageEventFactory = cEventBase* (*)(const cSceneStageParams& params);
-    static void setStageEventFactoryForTest(cStageEventFactory factory);
 
     /// Starts music number n and sets every music channel that plays to full volume.
     static void playBgm(int32_t n);
@@ -438,9 +437,9 @@ public:
     void settlePendingSetLayer();
     cSetLayerControl* findSetLayerControl(uint8_t slot) const;
 
-    /// Told of every file the set-up asks for, in order ("osb", "sound", "ttb", "stb", "scb"), for tests.
+    /// Told of every file the set-up asks for, in order ("osb", "sound", "ttb", "stb", "scb"). The test kit's
+    /// seams set it.
     using cLoadObserver = void (*)(const char* kind, const char* name);
-    static void setLoadObserverForTest(cLoadObserver observer);
 
     uint8_t getCheckpointPriority() const { return mCheckpointPriority; }
     IceVector3 getCheckpointPos() const { return {mCheckpointPos[0], mCheckpointPos[1], mCheckpointZ}; }
@@ -500,6 +499,10 @@ public:
     static bool isSceneFading();
 
 private:
+    friend class cTestSeams;
+    static void setStageEventFactory(cStageEventFactory factory);
+    static void setLoadObserver(cLoadObserver observer);
+
     static inline PlayerFactory sPlayerFactory = nullptr;
 
     /// The running scene; logs `what` and answers null without one.

@@ -188,7 +188,7 @@ std::vector<std::string> stageSoundGroups(const std::string& own)
 }
 } // namespace
 
-void cEventBase::setLoadObserverForTest(cLoadObserver observer)
+void cEventBase::setLoadObserver(cLoadObserver observer)
 {
     sLoadObserver = observer;
 }

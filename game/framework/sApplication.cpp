@@ -572,7 +572,7 @@ void sApplication::setMasterVolume(float volume)
     }
 }
 
-void sApplication::createUnderViewForTest(float x, float y, float width, float height)
+void sApplication::createUnderView(float x, float y, float width, float height)
 {
     IceSWndEng* widgets = IceSWndEng::instance();
     if (widgets == nullptr || widgets->getRootView() == nullptr || mUnderView)

@@ -155,9 +155,6 @@ public:
     /// scene of `sceneId` in its place; endUnderScene asks the scene shown there to close.
     void changeUnderScene(int32_t sceneId);
     void endUnderScene();
-    /// Test seam: gives the application a second view, centred at (x, y) in the root view with that size,
-    /// and its scene manager, as a machine with a second screen would have. Nothing when one exists.
-    void createUnderViewForTest(float x, float y, float width, float height);
 
     /// Builds both code tables from the defaults and takes the first game pad, if any, as the pad device.
     void resetButtonMap();
@@ -186,6 +183,12 @@ public:
     cSceneManager* getUnderSceneManager() const { return mUnderSceneManager; }
 
 private:
+    friend class cTestSeams;
+    /// Gives the application a second view, centred at (x, y) in the root view with that size, and its scene
+    /// manager, as a machine with a second screen would have; the test kit's seams ask for it. Nothing when
+    /// one exists.
+    void createUnderView(float x, float y, float width, float height);
+
     enum class cButtonTest
     {
         kHeld,

@@ -80,7 +80,7 @@ cScene* cSceneLogo::make(cSceneManager* manager, IceWndView* view, cSceneParams*
     return new cSceneLogo(manager, view, params, parent);
 }
 
-void cSceneLogo::setCommonResourceQueryForTest(cCommonResourceQuery query)
+void cSceneLogo::setCommonResourceQuery(cCommonResourceQuery query)
 {
     sResourceQuery = query;
 }

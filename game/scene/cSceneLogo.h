@@ -54,9 +54,8 @@ public:
         kLoaded,
         kFailed,
     };
-    /// Answers in place of the application, for tests; null puts the application back.
+    /// Answers in place of the application; null puts the application back. The test kit's seams set it.
     using cCommonResourceQuery = cCommonResources (*)();
-    static void setCommonResourceQueryForTest(cCommonResourceQuery query);
 
     bool sceneMain(IceContext& ctx, IceContext::Stack& st);
     /// The logo from its fade-in to its fade-out.
@@ -67,6 +66,9 @@ public:
     float getHoldTimer() const { return mHoldTimer; }
 
 private:
+    friend class cTestSeams;
+    static void setCommonResourceQuery(cCommonResourceQuery query);
+
     /// Waits for the rest of the logo's current sequence.
     bool waitSequenceEnd(IceContext& ctx, IceContext::Stack& st);
 

@@ -60,7 +60,7 @@ template <class W> std::vector<W*> worksOn(int32_t layer)
 {
     const sApplication* app = sApplication::instance();
     const cScene* scene = app != nullptr ? app->getCurrentScene() : nullptr;
-    return scene != nullptr ? liveWorksOn<W>(scene->getContext(), layer) : std::vector<W*>();
+    return cShownWorks::liveOnLayer<W>(scene != nullptr ? &scene->getContext() : nullptr, layer);
 }
 
 cGmkDemoOp* openingScreen()

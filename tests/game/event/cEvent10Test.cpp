@@ -27,6 +27,7 @@
 #include "tests/game/support/cRoomRunner.h"
 #include "tests/game/support/cStageRoad.h"
 #include "tests/game/support/cStageOneStandIns.h"
+#include "tests/game/support/cTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +159,7 @@ protected:
         sHubRunnerStage = nullptr;
         stopGame();
         setEventFactory(nullptr);
-        cEventBase::setLoadObserverForTest(nullptr);
+        cTestSeams::setLoadObserver(nullptr);
         cScriptedBoss::timetable() = {};
     }
 
@@ -176,7 +177,7 @@ protected:
         sFollowStages = false;
         sRealStage = false;
         sNext = cSceneStageParams(cSceneStageParams::kBossRushHubStage, cSceneStageParams::kBossRushHubIndex);
-        cEventBase::setLoadObserverForTest(&recordHubLoad);
+        cTestSeams::setLoadObserver(&recordHubLoad);
         setEventFactory(&makeHubEvent);
         startGame(options);
         registerTypes(cStageOneStandIns::standIns());
@@ -565,9 +566,9 @@ TEST_F(cEvent10Test, AWarpToABossStageWhoseEventIsNotBuiltMeetsTheStageScenesWay
     {
         cNoStageEvents()
         {
-            cEventBase::setStageEventFactoryForTest([](const cSceneStageParams&) -> cEventBase* { return nullptr; });
+            cTestSeams::setStageEventFactory([](const cSceneStageParams&) -> cEventBase* { return nullptr; });
         }
-        ~cNoStageEvents() { cEventBase::setStageEventFactoryForTest(nullptr); }
+        ~cNoStageEvents() { cTestSeams::setStageEventFactory(nullptr); }
     } noStageEvents;
     begin(8);
     sRealStage = true;

@@ -4,6 +4,7 @@
 #include "game/scene/cSceneParams.h"
 #include "tests/support/IceAudioTestSupport.h"
 #include "tools/datagen/lib/SoundWriter.h"
+#include "tests/game/support/cTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST(cEventBaseFactory, IndicesOutsideTheStagesAndUnbuiltStagesGiveNoEventAndALo
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.index << (c.hook ? " with" : " without") << " the test hook");
-        cEventBase::setStageEventFactoryForTest(c.hook ? &makeTestEvent : nullptr);
+        cTestSeams::setStageEventFactory(c.hook ? &makeTestEvent : nullptr);
         cSceneStageParams params(c.stage, c.index);
         testing::internal::CaptureStderr();
         IceTSharedPointer<cEventBase> event(cEventBase::createStageEvent(params));
@@ -108,5 +109,5 @@ TEST(cEventBaseFactory, IndicesOutsideTheStagesAndUnbuiltStagesGiveNoEventAndALo
                                ") has no stage event.\n");
         }
     }
-    cEventBase::setStageEventFactoryForTest(nullptr);
+    cTestSeams::setStageEventFactory(nullptr);
 }

@@ -31,6 +31,7 @@
 #include "tests/game/event/cCallRecorder.h"
 #include "tests/game/support/cRoomRunner.h"
 #include "tests/game/support/cTestCharacter.h"
+#include "tests/game/support/cTestSeams.h"
 #include "tools/datagen/lib/IceDataGen.h"
 #include "tools/datagen/lib/ScrollMapWriter.h"
 #include "tools/datagen/lib/SetDataWriter.h"
@@ -111,7 +112,7 @@ protected:
     {
         stopGame();
         setEventFactory(nullptr);
-        cEventBase::setLoadObserverForTest(nullptr);
+        cTestSeams::setLoadObserver(nullptr);
         sLoads.clear();
         sStage = cSceneStageParams(1, 0);
     }
@@ -121,7 +122,7 @@ protected:
     {
         sStage = cSceneStageParams(stage, stage - 1);
         sLoads.clear();
-        cEventBase::setLoadObserverForTest(&recordLoad);
+        cTestSeams::setLoadObserver(&recordLoad);
         setEventFactory(factory);
         startGame(options);
     }
@@ -356,7 +357,7 @@ TEST_F(cEventStageTest, AMapWithoutRoomsOrWithoutAScrollMadeOfItLeavesForTheTitl
                    });
         if (!c.zeroRoomSize)
         {
-            cEventBase::setLoadObserverForTest(&recordLoadAndDropTheMap);
+            cTestSeams::setLoadObserver(&recordLoadAndDropTheMap);
         }
         IceTask::IceCoArgs::SPtr kept;
         testing::internal::CaptureStderr();

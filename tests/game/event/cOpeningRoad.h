@@ -23,24 +23,6 @@
 #include <string>
 #include <vector>
 
-/// The works of class T directly under scene task layer `layer` of `context` that are not ending.
-template <class T> std::vector<T*> liveWorksOn(const IceSceneContext& context, int32_t layer)
-{
-    std::vector<T*> out;
-    if (context.getLayer(layer) == nullptr)
-    {
-        return out;
-    }
-    for (const auto& child : context.getLayer(layer)->getChildren())
-    {
-        if (auto* work = dynamic_cast<T*>(child.get()); work != nullptr && !work->isEndRequested())
-        {
-            out.push_back(work);
-        }
-    }
-    return out;
-}
-
 class cOpeningRoad : public cRoomRunner
 {
 protected:
@@ -77,7 +59,7 @@ protected:
     cGameData& record() { return *sDataManager::instance()->getGameData(0); }
     cPlBase* player() { return dynamic_cast<cPlBase*>(stageEvent()->getPlayer()); }
 
-    template <class T> std::vector<T*> worksOn(int32_t layer) { return liveWorksOn<T>(context(), layer); }
+    template <class T> std::vector<T*> worksOn(int32_t layer) { return live<T>(layer); }
     cGmkDemoOp* screen()
     {
         const std::vector<cGmkDemoOp*> screens = worksOn<cGmkDemoOp>(cGmkDemoOp::kSceneLayer);

@@ -59,7 +59,7 @@ protected:
         }
     }
 
-    std::vector<cEffOstricMagicTeam*> circles() { return worksOn<cEffOstricMagicTeam>(cEffWork::kLayer); }
+    std::vector<cEffOstricMagicTeam*> circles() { return live<cEffOstricMagicTeam>(cEffWork::kLayer); }
 };
 
 TEST_F(cGmkBs10OstricVekkelTest, TheHeldSphereRidesTheCopyWhichStandsAndWalksInItsSpellPosesUntilItIsLetGo)
@@ -209,7 +209,7 @@ TEST_F(cGmkBs10OstricVekkelTest, TheChantsSuccessFlashesThreeTimesWithOrWithoutC
         if (withCircles)
         {
             // The first pair closes at once: two flashes of closing, two avatars where the arc puts them.
-            EXPECT_EQ(worksOn<cEffOstricChantEnd>(cEffWork::kLayer).size(), 2u);
+            EXPECT_EQ(live<cEffOstricChantEnd>(cEffWork::kLayer).size(), 2u);
             const IceVector3 camera = sApplication::instance()->getCameraPos();
             EXPECT_FLOAT_EQ(copy->getAvatar(0)->getPos().x, camera.x + 48.0f);
             EXPECT_FLOAT_EQ(copy->getAvatar(1)->getPos().y, camera.y - 72.0f);
@@ -218,7 +218,7 @@ TEST_F(cGmkBs10OstricVekkelTest, TheChantsSuccessFlashesThreeTimesWithOrWithoutC
         ASSERT_TRUE(runUntil(
             [&]
             {
-                masked = masked || !worksOn<cHudScreenMask>(cGmkBs10Ostric::kMaskSceneLayer).empty();
+                masked = masked || !live<cHudScreenMask>(cGmkBs10Ostric::kMaskSceneLayer).empty();
                 return (copy->flags & cChar::kBusy) == 0;
             },
             400));
@@ -226,7 +226,7 @@ TEST_F(cGmkBs10OstricVekkelTest, TheChantsSuccessFlashesThreeTimesWithOrWithoutC
         // first step in the frame it starts).
         EXPECT_NEAR(frame() - start, 90 + 60 + 3 * 18, 6);
         EXPECT_TRUE(masked);
-        EXPECT_TRUE(worksOn<cHudScreenMask>(cGmkBs10Ostric::kMaskSceneLayer).empty());
+        EXPECT_TRUE(live<cHudScreenMask>(cGmkBs10Ostric::kMaskSceneLayer).empty());
         EXPECT_EQ(soundsOf(cGmkBs10Ostric::kSoundFlash).size() - flashesBefore, 3u);
         for (int32_t i = 0; i < cGmkBs10Ostric::kCircleCount; ++i)
         {
@@ -251,13 +251,13 @@ TEST_F(cGmkBs10OstricVekkelTest, ACancelDuringAFlashTakesTheWhiteMaskAway)
     ASSERT_TRUE(runUntil(
         [&]
         {
-            const auto masks = worksOn<cHudScreenMask>(cGmkBs10Ostric::kMaskSceneLayer);
+            const auto masks = live<cHudScreenMask>(cGmkBs10Ostric::kMaskSceneLayer);
             return !masks.empty() && masks.front()->getCurrentColor().a > 0.4f;
         },
         300));
     copy->reqCancel();
     step(2);
-    EXPECT_TRUE(worksOn<cHudScreenMask>(cGmkBs10Ostric::kMaskSceneLayer).empty());
+    EXPECT_TRUE(live<cHudScreenMask>(cGmkBs10Ostric::kMaskSceneLayer).empty());
 }
 
 TEST_F(cGmkBs10OstricVekkelTest, CircleIndicesAndFlagBitsOutsideTheirRangesDoNothing)
@@ -291,12 +291,12 @@ TEST_F(cGmkBs10OstricVekkelTest, TheBatVolleyLeavesEightPixelsAheadAndTwentyFour
         copy->reqBatShot();
         step(1);
         EXPECT_EQ(shownMotion(*copy), IceNameHash("attack_stand0"));
-        ASSERT_TRUE(runUntil([&] { return !worksOn<cPshVekkel>(5).empty(); }, 20));
+        ASSERT_TRUE(runUntil([&] { return !live<cPshVekkel>(5).empty(); }, 20));
         EXPECT_EQ(shownMotion(*copy), IceNameHash("attack_stand1"));
         EXPECT_EQ(soundsOf(cGmkBs10Vekkel::kSoundVolley).size(), left ? 2u : 1u);
-        const std::vector<cPshVekkel*> shots = worksOn<cPshVekkel>(5);
+        const std::vector<cPshVekkel*> shots = live<cPshVekkel>(5);
         ASSERT_EQ(shots.size(), 3u);
-        EXPECT_EQ(worksOn<cPshVekkel::cControl>(5).size(), 1u);
+        EXPECT_EQ(live<cPshVekkel::cControl>(5).size(), 1u);
         for (cPshVekkel* shot : shots)
         {
             EXPECT_EQ(shot->getDirection(), left ? 1 : 0);
@@ -306,7 +306,7 @@ TEST_F(cGmkBs10OstricVekkelTest, TheBatVolleyLeavesEightPixelsAheadAndTwentyFour
         ASSERT_TRUE(runUntil([&] { return (copy->flags & cChar::kBusy) == 0; }, 30));
         EXPECT_EQ(shownMotion(*copy), IceNameHash("stay0"));
         copy->flags |= cChar::kReleaseRequest;
-        ASSERT_TRUE(runUntil([&] { return worksOn<cPshVekkel::cControl>(5).empty(); }, 60));
+        ASSERT_TRUE(runUntil([&] { return live<cPshVekkel::cControl>(5).empty(); }, 60));
     }
 }
 

@@ -43,20 +43,6 @@ protected:
         return room(rows, 240.0f, 112.0f);
     }
 
-    /// The live works of class T under scene layer `layer`.
-    template <class T> std::vector<T*> worksOn(int32_t layer)
-    {
-        std::vector<T*> out;
-        for (const auto& child : context().getLayer(layer)->getChildren())
-        {
-            if (auto* w = dynamic_cast<T*>(child.get()); w != nullptr && !w->isEndRequested())
-            {
-                out.push_back(w);
-            }
-        }
-        return out;
-    }
-
     /// The hash of the motion the copy's sprite last started; 0 without a sprite.
     static uint32_t shownMotion(cGmkBs10Character& copy)
     {

@@ -12,19 +12,6 @@
 
 namespace
 {
-template <class T> std::vector<T*> worksOn(IceSceneContext& context, int32_t layer)
-{
-    std::vector<T*> out;
-    for (const auto& child : context.getLayer(layer)->getChildren())
-    {
-        if (auto* work = dynamic_cast<T*>(child.get()); work != nullptr && !work->isEndRequested())
-        {
-            out.push_back(work);
-        }
-    }
-    return out;
-}
-
 using cTestRoomTest = cRoomRunner;
 
 TEST_F(cTestRoomTest, TheTestRoomShowsTheTestGimmickAndTheTestEnemy)
@@ -35,19 +22,19 @@ TEST_F(cTestRoomTest, TheTestRoomShowsTheTestGimmickAndTheTestEnemy)
     ASSERT_TRUE(runUntil(
         [&]
         {
-            return !worksOn<cGmkTest>(context(), cGmkTest::kLayer).empty() &&
-                   !worksOn<cEm00Test>(context(), cEm00Test::kLayer).empty();
+            return !live<cGmkTest>(cGmkTest::kLayer).empty() &&
+                   !live<cEm00Test>(cEm00Test::kLayer).empty();
         },
         120));
     step(30);
-    const std::vector<cGmkTest*> gimmicks = worksOn<cGmkTest>(context(), cGmkTest::kLayer);
+    const std::vector<cGmkTest*> gimmicks = live<cGmkTest>(cGmkTest::kLayer);
     ASSERT_EQ(gimmicks.size(), 1u);
     EXPECT_EQ(gimmicks[0]->getPos(), IceVector3(160.0f, 40.0f, 0.0f));
     EXPECT_EQ(gimmicks[0]->getFlags(), 1u);
     EXPECT_FLOAT_EQ(gimmicks[0]->getObjAdjust()->getShape().height, 48.0f);
     ASSERT_NE(gimmicks[0]->getObjSeq().getObjSeq(), nullptr) << "its row preloads its sprite set";
 
-    const std::vector<cEm00Test*> enemies = worksOn<cEm00Test>(context(), cEm00Test::kLayer);
+    const std::vector<cEm00Test*> enemies = live<cEm00Test>(cEm00Test::kLayer);
     ASSERT_EQ(enemies.size(), 1u);
     EXPECT_EQ(enemies[0]->getPos(), IceVector3(400.0f, 16.0f, 0.0f));
     EXPECT_NE(enemies[0]->isOnGroundFlag(), 0);
@@ -70,15 +57,15 @@ TEST_F(cTestRoomTest, APlacementOfAnUnknownTypeIsSkippedAndTheOthersAppear)
     ASSERT_TRUE(runUntil(
         [&]
         {
-            return !worksOn<cGmkTest>(context(), cGmkTest::kLayer).empty() &&
-                   !worksOn<cEm00Test>(context(), cEm00Test::kLayer).empty();
+            return !live<cGmkTest>(cGmkTest::kLayer).empty() &&
+                   !live<cEm00Test>(cEm00Test::kLayer).empty();
         },
         120));
     step(10);
-    const std::vector<cEm00Test*> enemies = worksOn<cEm00Test>(context(), cEm00Test::kLayer);
+    const std::vector<cEm00Test*> enemies = live<cEm00Test>(cEm00Test::kLayer);
     ASSERT_EQ(enemies.size(), 1u);
     EXPECT_EQ(enemies[0]->getPos(), IceVector3(300.0f, 16.0f, 0.0f));
-    EXPECT_EQ(worksOn<IceWorkBase>(context(), cEm00Test::kLayer).size(), 1u);
-    EXPECT_EQ(worksOn<cGmkTest>(context(), cGmkTest::kLayer).size(), 1u);
+    EXPECT_EQ(live<IceWorkBase>(cEm00Test::kLayer).size(), 1u);
+    EXPECT_EQ(live<cGmkTest>(cGmkTest::kLayer).size(), 1u);
 }
 } // namespace

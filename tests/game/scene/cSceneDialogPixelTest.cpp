@@ -8,6 +8,7 @@
 #include "game/scene/cSceneTrialTitle.h"
 #include "tests/game/framework/cGameSceneTestFixture.h"
 #include "tests/game/support/cPngFile.h"
+#include "tests/game/support/cTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ TEST_F(cSceneDialogPixelTest, TheTitleShowsRoundTheDialogAndTheDimDarkensIt)
 
 TEST_F(cSceneDialogPixelTest, TheColourSceneClearsTheSecondViewToItsColour)
 {
-    betweenFrames([] { sApplication::instance()->createUnderViewForTest(0.0f, 0.0f, 120.0f, 80.0f); });
+    betweenFrames([] { cTestSeams::createUnderView(0.0f, 0.0f, 120.0f, 80.0f); });
     cSceneManager* under = sApplication::instance()->getUnderSceneManager();
     ASSERT_NE(under, nullptr);
     const auto countOrange = [this]

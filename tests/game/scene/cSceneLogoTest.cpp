@@ -6,6 +6,7 @@
 #include "engine/world/IceObjSeq.h"
 #include "tests/game/framework/cGameSceneTestFixture.h"
 #include "tests/game/support/cStageRoad.h"
+#include "tests/game/support/cTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +32,14 @@ protected:
                      [](cSceneManager* m, IceWndView* v, cSceneParams* p, cScene* parent) -> cScene*
                      { return new cPlainScene(m, v, p, parent); });
         sResources = cSceneLogo::cCommonResources::kLoaded;
-        cSceneLogo::setCommonResourceQueryForTest([] { return sResources; });
+        cTestSeams::setCommonResourceQuery([] { return sResources; });
         sBoxTitle.clear();
         IceHostSetErrorBoxHandler([](const char* title, const char*) { sBoxTitle = title; });
     }
     void TearDown() override
     {
         IceHostSetErrorBoxHandler(nullptr);
-        cSceneLogo::setCommonResourceQueryForTest(nullptr);
+        cTestSeams::setCommonResourceQuery(nullptr);
         cGameSceneTest::TearDown();
     }
 
@@ -142,7 +143,7 @@ protected:
 
 TEST_F(cSceneLogoMissingDataTest, AMissingCommonFileShowsTheDataMissingBox)
 {
-    cSceneLogo::setCommonResourceQueryForTest(nullptr);
+    cTestSeams::setCommonResourceQuery(nullptr);
     ASSERT_TRUE(sApplication::instance()->hasCommonResourceFailed());
     cSceneLogo* logo = pushLogo();
     ASSERT_NE(logo, nullptr);

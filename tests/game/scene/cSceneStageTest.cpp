@@ -4,6 +4,7 @@
 #include "game/framework/sGameManager.h"
 #include "game/scene/cSceneParams.h"
 #include "tests/game/framework/cSceneTestFixture.h"
+#include "tests/game/support/cTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +29,12 @@ protected:
         cSceneTest::SetUp();
         sGameManager::create()->init();
         sEventsMade = 0;
-        cEventBase::setStageEventFactoryForTest(&makePlainEvent);
+        cTestSeams::setStageEventFactory(&makePlainEvent);
         mScenes.put(cSceneStage::kSceneId, &cSceneStage::make);
     }
     void TearDown() override
     {
-        cEventBase::setStageEventFactoryForTest(nullptr);
+        cTestSeams::setStageEventFactory(nullptr);
         cSceneTest::TearDown();
         sGameManager::destroy();
     }
@@ -115,7 +116,7 @@ TEST_F(cSceneStageTest, AStageWithoutAnEventLogsOnceAndGivesEverySceneUpToTheTit
 
     // Without the test's events a stage past the last has none either, and the title is not built: its
     // stand-in leaves.
-    cEventBase::setStageEventFactoryForTest(nullptr);
+    cTestSeams::setStageEventFactory(nullptr);
     EXPECT_EQ(cEventBase::createStageEvent(cSceneStageParams(11, 10)), nullptr);
     mScenes.put(cSceneStage::kTitleSceneId, nullptr);
     EXPECT_TRUE(mManager->push(cSceneStage::kSceneId, new cSceneStageParams(11, 10), false, false));

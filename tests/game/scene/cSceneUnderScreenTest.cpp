@@ -10,6 +10,7 @@
 #include "game/scene/cSceneLogoUnder.h"
 #include "game/scene/cSceneWallpaper.h"
 #include "tests/game/framework/cGameSceneTestFixture.h"
+#include "tests/game/support/cTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ protected:
         betweenFrames(
             [this]
             {
-                sApplication::instance()->createUnderViewForTest(0.0f, 0.0f, 200.0f, 120.0f);
+                cTestSeams::createUnderView(0.0f, 0.0f, 200.0f, 120.0f);
                 mLogoSet = new IceResUpdaterLoadOSB(cSceneLogo::logoSetOf(sApplication::instance()->getLanguage()),
                                                     false);
             });

@@ -10,6 +10,7 @@
 #include "tests/game/support/cInputScript.h"
 #include "tests/game/support/cRunRecords.h"
 #include "tests/game/support/cSceneSlots.h"
+#include "tests/game/support/cShownWorks.h"
 #include "tests/support/IceEngineFixture.h"
 #include "tests/support/IceTempFolder.h"
 
@@ -277,18 +278,7 @@ public:
     /// without that layer.
     template <class T> std::vector<T*> live(int32_t layer)
     {
-        std::vector<T*> out;
-        if (const IceSceneTaskRoot* root = context().getLayer(layer))
-        {
-            for (const auto& child : root->getChildren())
-            {
-                if (auto* w = dynamic_cast<T*>(child.get()); w != nullptr && !w->isEndRequested())
-                {
-                    out.push_back(w);
-                }
-            }
-        }
-        return out;
+        return cShownWorks::liveOnLayer<T>(&context(), layer);
     }
 
     /// The hash of the motion a sequence holder plays; 0 while it holds none.

@@ -57,23 +57,31 @@ double backgroundShare(const cBox& screen, const cPixelAt& pixelAt, uint32_t bac
 /// The share of the logical screen's pixels (one in four, on a grid of 2) whose colour is one of `colours`.
 double screenShareOf(const cPixelAt& pixelAt, std::span<const uint32_t> colours);
 
-/// The first work of class W under scene layer `layer` of `context` that has not asked to go; null without
-/// one (or without the context or layer).
-template <class W> W* findOnLayer(const IceSceneContext* context, int32_t layer)
+/// The works of class W under scene layer `layer` of `context` that have not asked to go, in the layer's
+/// order; none without the context or layer.
+template <class W> std::vector<W*> liveOnLayer(const IceSceneContext* context, int32_t layer)
 {
+    std::vector<W*> out;
     const IceSceneTaskRoot* root = context != nullptr ? context->getLayer(layer) : nullptr;
     if (root == nullptr)
     {
-        return nullptr;
+        return out;
     }
     for (const auto& child : root->getChildren())
     {
         if (auto* work = dynamic_cast<W*>(child.get()); work != nullptr && !work->isEndRequested())
         {
-            return work;
+            out.push_back(work);
         }
     }
-    return nullptr;
+    return out;
+}
+
+/// The first of them; null without one.
+template <class W> W* findOnLayer(const IceSceneContext* context, int32_t layer)
+{
+    const std::vector<W*> live = liveOnLayer<W>(context, layer);
+    return live.empty() ? nullptr : live.front();
 }
 
 /// The same on the current scene.

@@ -1,3 +1,4 @@
+#include "tests/game/support/cTestSeams.h"
 #include "tests/game/support/cTestStageEvent.h"
 
 #include "engine/core/IceCoroutine.h"
@@ -47,12 +48,12 @@ cTestStageEvent::~cTestStageEvent()
 void cTestStageEvent::install()
 {
     uninstall();
-    setStageEventFactoryForTest(&makeForStageOne);
+    cTestSeams::setStageEventFactory(&makeForStageOne);
 }
 
 void cTestStageEvent::uninstall()
 {
-    setStageEventFactoryForTest(nullptr);
+    cTestSeams::setStageEventFactory(nullptr);
     sGameOverRequested = false;
     sFlows.clear();
     sPlayFrames = 0;
