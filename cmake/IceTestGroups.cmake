@@ -14,16 +14,17 @@
 # (tests/shuffle-tests.sh), so no suite depends on running alone. The batch carries its suites' names as
 # labels: `ctest -L '^Suite$'` runs the batch that holds a suite.
 #
-# The chained tests are the play-through: the stage roads one after the other, each starting from the save the
-# one before left in the chain's folder (ICE_PLAY_CHAIN in its environment). Each link is a CTest fixture the
-# next one requires, so a link runs only after the one before it passed, and asking for one link runs the
-# links before it too. The same test run without ICE_PLAY_CHAIN (the binary by hand) starts from the data
-# set's own save of its stage.
+# The chained tests are the play-throughs: the stage roads one after the other, each starting from the save the
+# one before left in its chain's folder (ICE_PLAY_CHAIN in its environment). Each link is a CTest fixture the
+# next one of its chain requires, so a link runs only after the one before it passed, and asking for one link
+# runs the links before it too. The same test run without ICE_PLAY_CHAIN (the binary by hand) starts from the
+# data set's own save of its stage. A CHAIN pattern is "chain:pattern"; a test joins the chain of the first
+# pattern it matches.
 #
 # Called from the include file ice_test writes, with:
 #   EXECUTABLE  the test binary          LAUNCHER   the launcher and its first argument (a list)
 #   COSTS       the cost file            SERIAL     GoogleTest patterns (Suite.Prefix*) of serial tests
-#   CHAIN       GoogleTest patterns of the chained tests, in their order
+#   CHAIN       "chain:pattern" for each chained test, a chain's links in their order
 #   OUTPUT      the CTest script to write
 #   WORKDIR     the tests' working folder    TIMEOUT    each CTest test's hang guard, in seconds
 
@@ -89,10 +90,23 @@ function(ice_group_tests)
     endif()
   endforeach()
 
+  # Per pattern: its regex, its chain's name and its place in that chain.
   set(chain_regexes)
-  foreach(pattern IN LISTS ARG_CHAIN)
-    ice_pattern_regex("${pattern}" regex)
+  set(chain_names)
+  set(chain_links)
+  foreach(entry IN LISTS ARG_CHAIN)
+    if(NOT entry MATCHES "^([A-Za-z0-9_]+):(.+)$")
+      message(FATAL_ERROR "A chained test is \"chain:pattern\", not \"${entry}\"")
+    endif()
+    set(chain_name "${CMAKE_MATCH_1}")
+    ice_pattern_regex("${CMAKE_MATCH_2}" regex)
+    if(NOT DEFINED links_${chain_name})
+      set(links_${chain_name} 0)
+    endif()
     list(APPEND chain_regexes "${regex}")
+    list(APPEND chain_names "${chain_name}")
+    list(APPEND chain_links "${links_${chain_name}}")
+    math(EXPR links_${chain_name} "${links_${chain_name}} + 1")
   endforeach()
 
   set(script "")
@@ -131,16 +145,23 @@ function(ice_group_tests)
       set(index 0)
       foreach(regex IN LISTS chain_regexes)
         if(link EQUAL -1 AND test MATCHES "${regex}")
-          set(link ${index})
+          list(GET chain_names ${index} chain_name)
+          list(GET chain_links ${index} link)
         endif()
         math(EXPR index "${index} + 1")
       endforeach()
       if(NOT link EQUAL -1)
-        set(properties "FIXTURES_SETUP play_chain_${link} ENVIRONMENT [==[ICE_PLAY_CHAIN=${ARG_WORKDIR}/play-chain]==]")
+        set(fixture "play_chain_${chain_name}")
+        set(properties "FIXTURES_SETUP ${fixture}_${link}")
+        set(environment "ICE_PLAY_CHAIN=${ARG_WORKDIR}/play-chain-${chain_name}")
         if(link GREATER 0)
           math(EXPR before "${link} - 1")
-          string(APPEND properties " FIXTURES_REQUIRED play_chain_${before}")
+          string(APPEND properties " FIXTURES_REQUIRED ${fixture}_${before}")
+        else()
+          # The first link starts from its own beginning (a new game, or the data set's save of its stage).
+          string(APPEND environment ";ICE_PLAY_CHAIN_FIRST=1")
         endif()
+        string(APPEND properties " ENVIRONMENT [==[${environment}]==]")
         add_one("${test}" "${test}" "${properties}")
         list(APPEND apart "${test}")
       elseif(serial)

@@ -5,7 +5,7 @@
 // the boss rooms, the walk over it into the boss road, the fight with the
 // real boss 7 from its placement, kept short by the boss keeper (its vital lowered, its last blow landed by
 // the keeper) through its entrance, fight and final attack, the clear after its death, and the map demo
-// toward stage 8 with its save read back.
+// toward stage 8 with its save read back; the same road in the second game type, toward stage 9.
 
 #include "game/event/cEvent07.h"
 #include "game/event/cEvent07MapTask.h"
@@ -35,6 +35,9 @@ using namespace cStageRoad;
 constexpr const char* kStageSevenSave = "Stage07/GameData00.bin";
 /// The play-through as the data set stores it: four lives, no score, stage 7, no second member.
 const cSlot kStageSevenSlot = {4, 0, 0, 7, false};
+/// The same stage in the second game type: the three members besides Torhaven, the first of them in play.
+constexpr const char* kNightmareSave = "Stage07Nightmare/GameData00.bin";
+const cSlot kNightmareSlot = {4, 0, 0, 7, true};
 const cStage kStageSeven = {cEvent07::kPhasePlay, {}};
 /// The floor of row 2 in book room (6, 2); the boss rooms' floor west of the trigger line.
 constexpr float kBookFloorY = 528.0f;
@@ -54,6 +57,7 @@ constexpr int32_t kZeroFrames = 10;
 /// The whole road's frame limit: the measured run (3,369 frames before the ramp was walked) with a margin.
 constexpr int32_t kRoadLimit = 3700 + kRampWalkLimit;
 constexpr int32_t kStageEight = 8;
+constexpr int32_t kStageNine = 9;
 /// Frames of the fight before the keeper lands the last blow.
 constexpr int32_t kBossSevenFightFrames = 30;
 
@@ -67,7 +71,9 @@ float bookTime()
     return timer != nullptr ? timer->value : -1.0f;
 }
 
-TEST(cStageSevenRoad, FromItsSaveThroughTheBookAreaIntoTheBossRoadToTheMapDemoTowardStageEight)
+/// The road from `save` (`slot` as stored) to the map demo toward stage `next`, whose save it reads back; the
+/// picture of the book area is kept as `picture` (none when null).
+void bookAreaToTheBossRoad(const char* save, const cSlot& slot, int32_t next, const char* picture)
 {
     cBossKeeper::setVital(3);
     cBossKeeper::setFinishAfter(kBossSevenFightFrames);
@@ -85,7 +91,7 @@ TEST(cStageSevenRoad, FromItsSaveThroughTheBookAreaIntoTheBossRoadToTheMapDemoTo
     std::shared_ptr<cGameData> saved;
     int32_t zeroes = 0;
 
-    stageAt(road, saves, kStageSevenSave, kStageSevenSlot, kStageSeven, {kBookX, kBookFloorY, 0.0f});
+    stageAt(road, saves, save, slot, kStageSeven, {kBookX, kBookFloorY, 0.0f});
     road.waitUntil(
         [&]
         {
@@ -135,12 +141,25 @@ TEST(cStageSevenRoad, FromItsSaveThroughTheBookAreaIntoTheBossRoadToTheMapDemoTo
     EXPECT_GE(cBossKeeper::blows(), 1) << "the keeper's blow lands on boss 7";
     ASSERT_NE(saved, nullptr);
     EXPECT_TRUE((saved->getStageWord(7) >> cGameData::kStageCleared & 1u) != 0) << "stage 7 cleared";
-    EXPECT_TRUE((saved->getStageWord(kStageEight) >> cGameData::kStageReached & 1u) != 0)
-        << "stage 8 reached";
-    EXPECT_EQ(saved->getCurrentStage(), kStageEight);
+    EXPECT_TRUE((saved->getStageWord(next) >> cGameData::kStageReached & 1u) != 0) << "stage " << next << " reached";
+    EXPECT_EQ(saved->getCurrentStage(), next);
     ASSERT_EQ(road.shots().size(), 1u);
     expectHudBandDrawn(road.shots()[0], "stage 7");
-    EXPECT_TRUE(road.shots()[0].keepFor("stage7-books"));
+    if (picture != nullptr)
+    {
+        EXPECT_TRUE(road.shots()[0].keepFor(picture));
+    }
     cBossKeeper::setVital(3);
+}
+
+TEST(cStageSevenRoad, FromItsSaveThroughTheBookAreaIntoTheBossRoadToTheMapDemoTowardStageEight)
+{
+    bookAreaToTheBossRoad(kStageSevenSave, kStageSevenSlot, kStageEight, "stage7-books");
+}
+
+// In the second game type stage 7's clear leads on to stage 9, the game's last stage there.
+TEST(cStageSevenRoad, InTheNightmareGameTypeTheClearLeadsOnToStageNine)
+{
+    bookAreaToTheBossRoad(kNightmareSave, kNightmareSlot, kStageNine, nullptr);
 }
 } // namespace

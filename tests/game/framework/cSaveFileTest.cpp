@@ -155,6 +155,7 @@ TEST(cSaveFile, TheDataSetsSaveFilesReadBackAsTheirDescriptionsSay)
           Case{"Stage05.txt", 4, 0, 0b0001, 0, true, 0, false, 5},
           Case{"Stage06.txt", 4, 0, 0b0101, 2, true, 0, false, 6},
           Case{"Stage07.txt", 4, 0, 0b0001, 0, true, 0, false, 7},
+          Case{"Stage07Nightmare.txt", 4, 0, 0b1110, 0, true, 1, false, 7},
           Case{"Stage08.txt", 4, 0, 0b0001, 0, true, 0, false, 8},
           Case{"Stage08Party.txt", 4, 0, 0b1111, 0, true, 0, false, 8},
           Case{"Stage09.txt", 4, 0, 0b1110, 0, true, 1, false, 9}})

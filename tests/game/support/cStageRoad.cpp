@@ -24,6 +24,7 @@
 #include "game/scene/cSceneStage.h"
 #include "game/scene/cSceneStartup.h"
 #include "tests/game/support/cTestCharacter.h"
+#include "tests/support/IceTestDataSet.h"
 #include "tools/datagen/lib/IceDataGen.h"
 #include "engine/core/IceCoroutine.h"
 #include "game/framework/cSceneContext.h"
@@ -133,8 +134,19 @@ std::string chainedSave()
     return folder.empty() ? "" : folder + "/GameData00.bin";
 }
 
+bool beginsPlayChain()
+{
+    return !playChainFolder().empty() && std::getenv("ICE_PLAY_CHAIN_FIRST") != nullptr;
+}
+
 namespace
 {
+/// The data set's save file `save` (a path under its save folder).
+std::string dataSetSave(const char* save)
+{
+    return IceTestDataSet::folder() + "/" + std::string(IceDataGen::kSaveFolder) + "/" + save;
+}
+
 cSlot slotOf(const cGameData& record)
 {
     cSlot slot;
@@ -270,8 +282,10 @@ void cSaveWatch::passOn() const
     const bool gameCleared = left->isFlag(left->getGameType());
     if (!gameCleared)
     {
-        EXPECT_EQ(left->getCurrentStage(), stage + 1) << where;
-        EXPECT_TRUE((left->getStageWord(stage + 1) >> cGameData::kStageReached & 1u) != 0)
+        // The second game type goes from stage 7 on to stage 9.
+        const int32_t next = left->getGameType() == 1 && stage == 7 ? 9 : stage + 1;
+        EXPECT_EQ(left->getCurrentStage(), next) << where;
+        EXPECT_TRUE((left->getStageWord(next) >> cGameData::kStageReached & 1u) != 0)
             << where << ": the next stage reached";
     }
     EXPECT_GE(left->getScore(), began.getScore()) << where << ": the score is kept";
@@ -316,7 +330,15 @@ void continueToTheStage(cRoadRunner& road, cSaveWatch& saves, const char* save, 
     cSlot expected = stored;
     std::shared_ptr<const cGameData> began;
     std::vector<uint8_t> chained;
-    if (!playChainFolder().empty())
+    if (beginsPlayChain())
+    {
+        // The chain's first link: the data set's save, which the links after it go on from.
+        road.startWithSave(save);
+        began = readRecord(readBytes(dataSetSave(save)));
+        EXPECT_NE(began, nullptr) << "stage " << stored.stage << ": the data set's save " << save << " does not read";
+        saves.beganFrom(began);
+    }
+    else if (!playChainFolder().empty())
     {
         // In the chain the road goes on from the save the road before it left, never from the data set's.
         chained = readBytes(chainedSave());
@@ -348,7 +370,7 @@ void continueToTheStage(cRoadRunner& road, cSaveWatch& saves, const char* save, 
         });
     road.passFirstStart();
     road.waitForScene(cSceneStartup::kTitleSceneId, 400);
-    if (began != nullptr)
+    if (!chained.empty())
     {
         saves.checkKeptAtFirstStart(chained);
     }
@@ -376,13 +398,14 @@ void continueFrom(cRoadRunner& road, cSaveWatch& saves, const char* save, const 
         },
         1500);
     road.call(
-        [banner]
+        [banner, save]
         {
             expectBannerNamedTheStage(*banner);
             const cHudSeen hud = readHud();
             expectShowsTheGame(hud, "the end of the stage's start");
             // The stage goes on with the score and lives the save it was continued from holds.
-            const std::unique_ptr<cGameData> record = readRecord(readBytes(chainedSave()));
+            const std::unique_ptr<cGameData> record =
+                readRecord(readBytes(beginsPlayChain() ? dataSetSave(save) : chainedSave()));
             if (record != nullptr)
             {
                 EXPECT_EQ(hud.gameScore, record->getScore()) << "the first frame in play: " << hud;

@@ -117,6 +117,9 @@ std::unique_ptr<cGameData> readRecord(const std::vector<uint8_t>& bytes);
 std::string playChainFolder();
 /// The file the chain's roads pass slot 0 on in: the save the road before left, once it passed.
 std::string chainedSave();
+/// Whether the road is a chain's first link that continues a play-through (ICE_PLAY_CHAIN_FIRST set): it
+/// starts from the data set's save of its stage, as when it runs alone, and passes its last save on.
+bool beginsPlayChain();
 
 /// Until the test's own player factory is given back.
 struct cTestCharacters
