@@ -322,21 +322,18 @@ bool cEm07::die(IceContext& ctx, IceContext::Stack& st)
     // Whole frames, whatever the time step.
     ICE_CO_SLEEP(kDeathFrames - 1);
     explode();
-    {
-        cEmKit::Debris debris;
-        debris.spriteSet = kSpriteSet;
-        debris.motions = std::span<const uint32_t>(cEm07Names::kDebris)
-                             .first(static_cast<size_t>(mIsFat != 0 ? kFatPieces : kPieces));
-        debris.offsets = kPieceOffsets;
-        debris.angles = kPieceAngles;
-        debris.speed = kDebrisSpeed;
-        debris.spread = kDebrisSpread;
-        debris.speedVariance = kDebrisSpeedVariance;
-        debris.gravity = IceVector3(0.0f, kDebrisGravity, 0.0f);
-        // Pieces aimed downward are turned up off the floor's normal.
-        debris.reflect = true;
-        (void)cEmKit::spawnDebris(debris, getPos(), 1.0f, getPlacement());
-    }
+    // Pieces aimed downward are turned up off the floor's normal (reflect).
+    (void)cEmKit::spawnDebris({.spriteSet = kSpriteSet,
+                               .motions = std::span<const uint32_t>(cEm07Names::kDebris)
+                                              .first(static_cast<size_t>(mIsFat != 0 ? kFatPieces : kPieces)),
+                               .offsets = kPieceOffsets,
+                               .angles = kPieceAngles,
+                               .speed = kDebrisSpeed,
+                               .spread = kDebrisSpread,
+                               .speedVariance = kDebrisSpeedVariance,
+                               .gravity = IceVector3(0.0f, kDebrisGravity, 0.0f),
+                               .reflect = true},
+                              getPos(), 1.0f, getPlacement());
     requestEnd();
     stop(0);
     onDefeated(makeRewardBlock());

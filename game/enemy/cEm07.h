@@ -118,8 +118,8 @@ public:
     static constexpr IceObjAdjust::Shape kIceBlock = {0.0f, 0.0f, 16.0f, 16.0f};
     static constexpr IceObjAdjust::Shape kFatIceBlock = {0.0f, 0.0f, 32.0f, 32.0f};
 
-    /// The blast's debris: pixels per frame² (y up), the throw in pixels per frame, its spread and the share of
-    /// its speed a piece may lose.
+    /// The blast's debris: pixels per frame² (y up), the throw in pixels per frame, its spread and the share
+    /// of its speed a piece may lose.
     static constexpr float kDebrisGravity = -0.22675738f;
     static constexpr float kDebrisSpeed = 6.0f;
     static constexpr float kDebrisSpread = 0.2f;

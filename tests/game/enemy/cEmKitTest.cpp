@@ -400,7 +400,8 @@ TEST_F(cEmKitTest, DebrisFromOffsetAndAngleTables)
 
 TEST_F(cEmKitTest, DebrisSpreadAndSpeedVarianceReachEveryPieceAndNoneByDefault)
 {
-    static const std::array<uint32_t, 8> motions = {kStand, kTurn, kStand, kTurn, kStand, kTurn, kStand, kTurn};
+    static const std::array<uint32_t, 8> motions = {kStand, kTurn, kStand, kTurn,
+                                                    kStand, kTurn, kStand, kTurn};
     struct Case
     {
         float spread;
