@@ -2,10 +2,12 @@
 
 // The coroutine bodies the table-driven enemy and boss bases share, written once over the base class `W`
 // (cEmCommonBaseWork or cBsCommonBaseWork), which answers the fourteen getters and declares the coroutines
-// init, app and postProc. Each base's coroutine forwards to these.
+// init, app and postProc. Each base's coroutine forwards to these. dieWhenKilled serves any work class.
 
 #include "engine/core/IceCoroutine.h"
 #include "game/framework/cWork.h"
+
+#include <utility>
 
 namespace cCommonBaseCoroutines
 {
@@ -66,6 +68,25 @@ template <class W> bool seqEndWait(W& self, IceTask::IceContext& ctx, IceTask::I
     {
         ICE_CO_YIELD();
     }
+    ICE_CO_FINISH();
+}
+
+/// dieWhenKilled: a watch beside the behaviour (in a group the state change leaves alone) that yields until
+/// `killed(self)` answers true, then enters `death` as the new state and ends. The death thus starts in the
+/// frame the kill is seen, whatever state the work was in.
+template <class W, class Killed, class D>
+bool dieWhenKilled(W& self, IceTask::IceContext& ctx, IceTask::IceContext::Stack& st, Killed killed,
+                   bool (D::*death)(IceTask::IceContext&, IceTask::IceContext::Stack&))
+{
+    struct IceCoLocalImpl : IceTask::IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceTask::IceCoArgs);
+    while (!killed(std::as_const(self)))
+    {
+        ICE_CO_YIELD();
+    }
+    self.startState(death);
     ICE_CO_FINISH();
 }
 } // namespace cCommonBaseCoroutines

@@ -17,18 +17,15 @@ constexpr float kEm07Endless = std::numeric_limits<float>::max();
 constexpr float kPi = std::numbers::pi_v<float>;
 
 /// Where each debris piece starts, relative to the flyer, and the angle it is thrown at (radians, y up).
-struct PieceStart
-{
-    IceVector3 offset;
-    float angle;
-};
-const std::array<PieceStart, cEm07::cEm07BrokenPiece::kPieceCount> kPieceStarts = {{
-    {IceVector3(-3.0f, 11.0f, 0.0f), -3.0f * kPi / 4.0f},
-    {IceVector3(24.0f, -16.0f, 0.0f), 0.0f},
-    {IceVector3(-10.0f, -20.0f, 0.0f), -5.0f * kPi / 4.0f},
-    {IceVector3(16.0f, 17.0f, 0.0f), -kPi / 4.0f},
-    {IceVector3(-19.0f, 15.0f, 0.0f), kPi / 4.0f},
+const std::array<IceVector3, cEm07::kFatPieces> kPieceOffsets = {{
+    IceVector3(-3.0f, 11.0f, 0.0f),
+    IceVector3(24.0f, -16.0f, 0.0f),
+    IceVector3(-10.0f, -20.0f, 0.0f),
+    IceVector3(16.0f, 17.0f, 0.0f),
+    IceVector3(-19.0f, 15.0f, 0.0f),
 }};
+constexpr std::array<float, cEm07::kFatPieces> kPieceAngles = {-3.0f * kPi / 4.0f, 0.0f, -5.0f * kPi / 4.0f,
+                                                               -kPi / 4.0f, kPi / 4.0f};
 
 /// A speed in pixels per second as a channel velocity of this frame.
 float channelSpeed(cWork& work, float pxPerSecond)
@@ -36,31 +33,6 @@ float channelSpeed(cWork& work, float pxPerSecond)
     return pxPerSecond * work.getTimeStep() / 60.0f;
 }
 } // namespace
-
-// ---- cEm07BrokenPiece ----
-
-cEm07::cEm07BrokenPiece::cEm07BrokenPiece(const IceVector3& position, uint32_t layerData, int32_t index)
-    : cEffBrokenPiece(layerData)
-{
-    const size_t i = static_cast<size_t>(index < 0 || index >= kPieceCount ? 0 : index);
-    Desc desc;
-    desc.count = 1;
-    desc.spriteSet = kSpriteSet;
-    desc.motions = std::span<const uint32_t>(cEm07Names::kDebris).subspan(i, 1);
-    desc.position = position + kPieceStarts[i].offset;
-    desc.gravity = IceVector3(0.0f, kGravity, 0.0f);
-    desc.cullDistance = 32.0f;
-    desc.mode = kModeFree;
-    Scatter scatter;
-    scatter.direction = IceVector3(std::cos(kPieceStarts[i].angle), std::sin(kPieceStarts[i].angle), 0.0f);
-    scatter.speed = kSpeed;
-    scatter.spread = kSpread;
-    scatter.speedVariance = kSpeedVariance;
-    // Pieces aimed downward are turned up off the floor's normal.
-    scatter.reflect = true;
-    scatter.normal = IceVector3(0.0f, 1.0f, 0.0f);
-    (void)setup(desc, scatter);
-}
 
 // ---- cEm07 ----
 
@@ -350,15 +322,18 @@ bool cEm07::die(IceContext& ctx, IceContext::Stack& st)
     // Whole frames, whatever the time step.
     ICE_CO_SLEEP(kDeathFrames - 1);
     explode();
-    for (int32_t i = 0; i < (mIsFat != 0 ? kFatPieces : kPieces); ++i)
-    {
-        // A piece whose sprite could not be made is dropped with the last reference.
-        IceTSharedPointer<cEm07BrokenPiece> piece(new cEm07BrokenPiece(getPos(), getPlacement(), i));
-        if (!piece->getPieces().empty())
-        {
-            (void)piece->attachToEffectLayer();
-        }
-    }
+    // Pieces aimed downward are turned up off the floor's normal (reflect).
+    (void)cEmKit::spawnDebris({.spriteSet = kSpriteSet,
+                               .motions = std::span<const uint32_t>(cEm07Names::kDebris)
+                                              .first(static_cast<size_t>(mIsFat != 0 ? kFatPieces : kPieces)),
+                               .offsets = kPieceOffsets,
+                               .angles = kPieceAngles,
+                               .speed = kDebrisSpeed,
+                               .spread = kDebrisSpread,
+                               .speedVariance = kDebrisSpeedVariance,
+                               .gravity = IceVector3(0.0f, kDebrisGravity, 0.0f),
+                               .reflect = true},
+                              getPos(), 1.0f, getPlacement());
     requestEnd();
     stop(0);
     onDefeated(makeRewardBlock());

@@ -107,7 +107,7 @@ public:
     static constexpr float kFatShake = 8.0f;
     static constexpr float kFatShakeFrames = 16.0f;
     static constexpr int32_t kBlastDrawLayer = 19;
-    /// Pieces of a thin and of a fat death.
+    /// Pieces of a thin and of a fat death (the first of the debris motions).
     static constexpr int32_t kPieces = 3;
     static constexpr int32_t kFatPieces = 5;
 
@@ -118,21 +118,12 @@ public:
     static constexpr IceObjAdjust::Shape kIceBlock = {0.0f, 0.0f, 16.0f, 16.0f};
     static constexpr IceObjAdjust::Shape kFatIceBlock = {0.0f, 0.0f, 32.0f, 32.0f};
 
-    /// One debris piece of the blast.
-    class cEm07BrokenPiece : public cEffBrokenPiece
-    {
-    public:
-        static constexpr int32_t kPieceCount = 5;
-        /// Pixels per frame², y up.
-        static constexpr float kGravity = -0.22675738f;
-        static constexpr float kSpeed = 6.0f;
-        static constexpr float kSpread = 0.2f;
-        static constexpr float kSpeedVariance = 0.5f;
-
-        /// Piece `index` (0 to kPieceCount − 1) of the flyer standing at `position`.
-        cEm07BrokenPiece(const IceVector3& position, uint32_t layerData, int32_t index);
-        ~cEm07BrokenPiece() override = default;
-    };
+    /// The blast's debris: pixels per frame² (y up), the throw in pixels per frame, its spread and the share
+    /// of its speed a piece may lose.
+    static constexpr float kDebrisGravity = -0.22675738f;
+    static constexpr float kDebrisSpeed = 6.0f;
+    static constexpr float kDebrisSpread = 0.2f;
+    static constexpr float kDebrisSpeedVariance = 0.5f;
 
     cEm07(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
     ~cEm07() override = default;

@@ -1,6 +1,7 @@
 #include "game/enemy/cEm30.h"
 
 #include "engine/core/IceCoroutine.h"
+#include "game/enemy/cCommonBaseCoroutines.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/enemy/shot/cEshEm30a.h"
 #include "game/framework/TitleUtil.h"
@@ -557,16 +558,8 @@ bool cEm30a::ShellBoot(IceContext& ctx, IceContext::Stack& st)
 
 bool cEm30a::check(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    while (mDeadRequest == 0)
-    {
-        ICE_CO_YIELD();
-    }
-    startState(&cEm30a::dead);
-    ICE_CO_FINISH();
+    return cCommonBaseCoroutines::dieWhenKilled(
+        *this, ctx, st, [](const cEm30a& self) { return self.isDeadRequested(); }, &cEm30a::dead);
 }
 
 bool cEm30a::dead(IceContext& ctx, IceContext::Stack& st)

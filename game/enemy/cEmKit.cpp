@@ -195,6 +195,8 @@ int32_t cEmKit::spawnDebris(const Debris& debris, const IceVector3& position, fl
         cEffBrokenPiece::Scatter scatter;
         scatter.direction = IceVector3(std::cos(angle), std::sin(angle), 0.0f);
         scatter.speed = debris.speed;
+        scatter.spread = debris.spread;
+        scatter.speedVariance = debris.speedVariance;
         scatter.reflect = debris.reflect;
         scatter.normal = IceVector3(0.0f, 1.0f, 0.0f);
         if (const cEffBrokenPiece* burst = cEffBrokenPiece::create(desc, scatter, owner))

@@ -166,6 +166,10 @@ struct Debris
     std::span<const float> angles;
     float baseAngle = 0.0f;
     float speed = 0.0f;
+    /// Each piece's angle deviates by up to spread × π/2 either side, its speed lies between speed ×
+    /// (1 − speedVariance) and speed (both in [0, 1]; none by default).
+    float spread = 0.0f;
+    float speedVariance = 0.0f;
     IceVector3 gravity;
     int32_t mode = cEffBrokenPiece::kModeFree;
     uint8_t mirrorX = 0;

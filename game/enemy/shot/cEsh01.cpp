@@ -269,10 +269,7 @@ bool cEsh01::actionDead(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     getMotion().stopMove();
     (void)playMotion(cEsh01Names::kShellEnd);
-    while (!isShotSeqEnded(mSeq))
-    {
-        ICE_CO_YIELD();
-    }
+    ICE_CO_CALL(&cEshWork::motionEndWait, new IceCoArgsmotionEndWait(mSeq));
     setFinished();
     setVisible(false);
     requestEnd();

@@ -8,8 +8,10 @@
 #include <cmath>
 #include <limits>
 
-cEsh25c::cEsh25c(const IceVector3& position, uint32_t layerData) : cEshWork(0, layerData, 0)
+cEsh25c::cEsh25c(const IceVector3& position, uint32_t layerData)
+    : cEshBurstShell(0, layerData, cEm25Names::kShellend)
 {
+    mFinishOnEnd = true;
     setTypeIndex(kTypeIndex);
     setParamId(kHitParamId);
     TitleUtil::cObjSeq::cSetArgs seq;
@@ -17,10 +19,11 @@ cEsh25c::cEsh25c(const IceVector3& position, uint32_t layerData) : cEshWork(0, l
     seq.owner = this;
     seq.layer = kDrawLayer;
     seq.bindHits = true;
-    if (mSeq.setWithHit(seq))
+    if (mHolder.setWithHit(seq))
     {
-        (void)mSeq.play(cEm25Names::kShell, true);
+        (void)mHolder.play(cEm25Names::kShell, true);
     }
+    mSeq = mHolder.getObjSeq();
     setCenterOffset(IceVector3());
     setViewRect(&kViewRect);
     setHitEffectKind(kEffectSpark);
@@ -35,7 +38,7 @@ cEsh25c::cEsh25c(const IceVector3& position, uint32_t layerData) : cEshWork(0, l
 
 cEsh25c::~cEsh25c()
 {
-    mSeq.release();
+    mHolder.release();
 }
 
 cEsh25c* cEsh25c::create(const IceVector3& position, uint32_t layerData)
@@ -62,7 +65,7 @@ bool cEsh25c::main(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (cEmKit::leaveWithoutSprites(*this, mSeq.getObjSeq(), "cEsh25c", kSpriteSet, "the shot"))
+    if (cEmKit::leaveWithoutSprites(*this, mSeq, "cEsh25c", kSpriteSet, "the shot"))
     {
         ICE_CO_END();
     }
@@ -102,7 +105,7 @@ bool cEsh25c::shotState(IceContext& ctx, IceContext::Stack& st)
         const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         if (length == 0.0f)
         {
-            (void)startDisappear(&cEsh25c::deadState);
+            burst();
             ICE_CO_GUARD();
             ICE_CO_END();
         }
@@ -122,25 +125,5 @@ bool cEsh25c::shotState(IceContext& ctx, IceContext::Stack& st)
         }
         ICE_CO_YIELD();
     }
-    ICE_CO_FINISH();
-}
-
-void cEsh25c::updateHits(HitMap& /*records*/)
-{
-    (void)startDisappear(&cEsh25c::deadState);
-}
-
-bool cEsh25c::deadState(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    getMotion().stopMove();
-    (void)mSeq.play(cEm25Names::kShellend, true);
-    cEmKit::playSound(*this, {kSoundBurst, kSoundFlags});
-    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(cEmKit::motionRest(mSeq.getObjSeq())));
-    setFinished();
-    requestEnd();
     ICE_CO_FINISH();
 }

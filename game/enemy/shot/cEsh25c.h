@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/IceVector3.h"
-#include "game/enemy/shot/cEshWork.h"
+#include "game/enemy/shot/cEshBurstShell.h"
 #include "game/framework/TitleUtil.h"
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 /// The large drifter's shot: a slow ball aimed once when it is fired (leading a player who runs on the
 /// ground), then flying straight through everything until its whole box has left the screen, or until its
 /// first hit contact, when it bursts once and goes. It takes no damage.
-class cEsh25c : public cEshWork
+class cEsh25c : public cEshBurstShell
 {
 public:
     static constexpr const char* kSpriteSet = "Em_25_c.osb";
@@ -20,8 +20,6 @@ public:
     static constexpr float kSpeed = 2.0f;
     /// The lead on a running player: frames of its last step per pixel of distance.
     static constexpr float kLeadPerPixel = 0.25f;
-    static constexpr uint32_t kSoundBurst = 0x124BE823u;
-    static constexpr uint32_t kSoundFlags = 0x8001u;
     static constexpr ViewRect kViewRect = {0, 0, 32, 32};
     static constexpr MoveBody kMoveBody = {0.0f, 0.0f, 1, 1, 0x28020000u};
 
@@ -36,18 +34,16 @@ public:
     static bool aimPoint(const IceVector3& from, IceVector3& out);
 
     bool main(IceContext& ctx, IceContext::Stack& st) override;
-    /// The first call bursts the shot; the records are not processed (it takes no damage).
-    void updateHits(HitMap& records) override;
 
     bool postProc(IceContext& ctx, IceContext::Stack& st);
     bool shotState(IceContext& ctx, IceContext::Stack& st);
-    bool deadState(IceContext& ctx, IceContext::Stack& st);
 
-    const TitleUtil::cObjSeq& getObjSeq() const { return mSeq; }
+    const TitleUtil::cObjSeq& getObjSeq() const { return mHolder; }
     /// The unit direction it was fired along; zero before the aim and for a burst at once.
     const IceVector3& getAim() const { return mAim; }
 
 private:
-    TitleUtil::cObjSeq mSeq;
+    /// Holds the sprite sequence the burst plays on (with its hits bound); the base's mSeq points at it.
+    TitleUtil::cObjSeq mHolder;
     IceVector3 mAim;
 };

@@ -3,7 +3,8 @@
 #include "engine/core/IceCoroutine.h"
 #include "game/enemy/cEmKit.h"
 
-cEshBurstShell::cEshBurstShell(uint32_t flags, uint32_t spawnParam) : cEshWork(flags, spawnParam, 0), mLabel("main")
+cEshBurstShell::cEshBurstShell(uint32_t flags, uint32_t spawnParam, uint32_t endMotion)
+    : cEshWork(flags, spawnParam, 0), mLabel("main"), mEndMotion(endMotion)
 {
 }
 
@@ -30,9 +31,13 @@ bool cEshBurstShell::deadState(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     getMotion().stopMove();
     clearHitFlags(kHitActive);
-    (void)playShotSeq(mSeq, mLabel, kShellEnd);
+    (void)playShotSeq(mSeq, mLabel, mEndMotion);
     cEmKit::playSound(*this, {kSoundBurst, kSoundBurstFlags});
     ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(cEmKit::motionRest(mSeq)));
+    if (mFinishOnEnd)
+    {
+        setFinished();
+    }
     requestEnd();
     ICE_CO_FINISH();
 }

@@ -7,7 +7,8 @@
 #include <cstdint>
 
 /// A shell with a sprite set of its own that takes no damage and bursts at its first contact of any kind:
-/// it stops, leaves the hit pass, plays "shell_end" with the burst sound and ends once that motion has played.
+/// it stops, leaves the hit pass, plays its end motion ("shell_end" unless it names another) with the burst
+/// sound and ends once that motion has played.
 class cEshBurstShell : public cEshWork
 {
 public:
@@ -15,7 +16,7 @@ public:
     static constexpr uint32_t kSoundBurst = 0x124BE823u;
     static constexpr uint32_t kSoundBurstFlags = 0x8001u;
 
-    cEshBurstShell(uint32_t flags, uint32_t spawnParam);
+    cEshBurstShell(uint32_t flags, uint32_t spawnParam, uint32_t endMotion = kShellEnd);
     ~cEshBurstShell() override = default;
 
     /// The first contact bursts the shell, once.
@@ -30,4 +31,9 @@ protected:
 
     IceObjSeq* mSeq = nullptr;
     IceVariant mLabel;
+    /// The burst also marks the work finished as it ends, for a shooter that reads that mark.
+    bool mFinishOnEnd = false;
+
+private:
+    uint32_t mEndMotion;
 };

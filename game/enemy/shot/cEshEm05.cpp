@@ -82,10 +82,7 @@ bool cEshEm05::disappear(IceContext& ctx, IceContext::Stack& st)
     getMotion().stopMove();
     (void)playShotSeq(mSeq, mLabel, cEshEm05Names::kShellEnd);
     cEmKit::playSound(*this, {kSoundEnd, kSoundEndFlags});
-    while (!isShotSeqEnded(mSeq))
-    {
-        ICE_CO_YIELD();
-    }
+    ICE_CO_CALL(&cEshWork::motionEndWait, new IceCoArgsmotionEndWait(mSeq));
     requestEnd();
     ICE_CO_FINISH();
 }

@@ -103,10 +103,7 @@ bool cEshEm17::main(IceContext& ctx, IceContext::Stack& st)
     }
     else
     {
-        while (!isShotSeqEnded(mSeq))
-        {
-            ICE_CO_YIELD();
-        }
+        ICE_CO_CALL(&cEshWork::motionEndWait, new IceCoArgsmotionEndWait(mSeq));
     }
     ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kEndWait));
     killTaskGroup(kGroupAction);
@@ -165,10 +162,7 @@ bool cEshEm17::disappear(IceContext& ctx, IceContext::Stack& st)
     if (mParam.endMotion != 0)
     {
         (void)playShotSeq(mSeq, mLabel, kShellEndMotion);
-        while (!isShotSeqEnded(mSeq))
-        {
-            ICE_CO_YIELD();
-        }
+        ICE_CO_CALL(&cEshWork::motionEndWait, new IceCoArgsmotionEndWait(mSeq));
     }
     setVisible(false);
     requestEnd();

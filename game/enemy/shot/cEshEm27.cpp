@@ -45,10 +45,7 @@ bool cEshEm27::main(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_END();
     }
     // A missing "shell" counts as ended: the shell goes at once.
-    while (!isShotSeqEnded(mSeq))
-    {
-        ICE_CO_YIELD();
-    }
+    ICE_CO_CALL(&cEshWork::motionEndWait, new IceCoArgsmotionEndWait(mSeq));
     startState(&cEshEm27::disappear);
     ICE_CO_GUARD();
     ICE_CO_FINISH();

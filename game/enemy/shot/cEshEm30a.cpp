@@ -126,10 +126,7 @@ bool cEshEm30a::disappear(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_END();
     }
     (void)mSeq.play(ownerMotion(cEm30a::kMotionShellEnd), true);
-    while (!isShotSeqEnded(mSeq.getObjSeq()))
-    {
-        ICE_CO_YIELD();
-    }
+    ICE_CO_CALL(&cEshWork::motionEndWait, new IceCoArgsmotionEndWait(mSeq.getObjSeq()));
     requestEnd();
     ICE_CO_FINISH();
 }

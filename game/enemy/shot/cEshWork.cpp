@@ -1,5 +1,6 @@
 #include "game/enemy/shot/cEshWork.h"
 
+#include "engine/core/IceCoroutine.h"
 #include "engine/world/IceObjSeq.h"
 #include "engine/world/IcePlayer.h"
 #include "engine/world/IceResObjSeq.h"
@@ -33,6 +34,19 @@ bool cEshWork::onAttackHit(const IceHitRecord& /*record*/, bool /*newContact*/)
 bool cEshWork::attachToShotLayer(cWork* shot)
 {
     return attachToLayerOrFree(shot, kLayer);
+}
+
+bool cEshWork::motionEndWait(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsmotionEndWait);
+    while (!isShotSeqEnded(args->seq.get()))
+    {
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
 }
 
 IceObjSeq::IcePlayer* playShotSeq(IceObjSeq* seq, const IceVariant& label, uint32_t hash)

@@ -57,6 +57,16 @@ public:
     }
     bool isDisappearing() const { return mDisappearing != 0; }
 
+    /// The sequence motionEndWait watches, followed weakly: one that goes counts as ended.
+    struct IceCoArgsmotionEndWait : IceCoArgs
+    {
+        explicit IceCoArgsmotionEndWait(IceObjSeq* watched) : seq(watched) {}
+        IceWeakLink<IceObjSeq> seq;
+    };
+    /// Called nested (ICE_CO_CALL): waits until isShotSeqEnded answers true for the sequence. The caller goes
+    /// on in the frame that sees the end, in the same frame when the motion has already ended.
+    bool motionEndWait(IceContext& ctx, IceContext::Stack& st);
+
 protected:
     /// 1: the shot is used up by a hit that lands.
     uint8_t vanishOnHit = 1;

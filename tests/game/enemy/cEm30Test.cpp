@@ -154,6 +154,34 @@ TEST_F(cEm30Test, AHitInItsStaySideSteps32PxAwayFirstThenToward)
     }
 }
 
+TEST_F(cEm30Test, OnlyTheKillingBlowCutsItsStateShortForDeadWhateverItWasDoing)
+{
+    // Killed in its stay and in the middle of the side-step's move: "dead" replaces either within two frames,
+    // while the blow it survives before leaves the state running.
+    for (const int32_t killedIn : {cEm30a::kMotionStay, cEm30a::kMotionMove})
+    {
+        SCOPED_TRACE(killedIn);
+        player(kEm30X + 100.0f);
+        cEm30a* e = awake<cEm30a>();
+        e->setVital(1000);
+        cHitInjector::hit(*e, 2);
+        ASSERT_TRUE(stepUntil([&] { return e->currentMotion() == motion(cEm30a::kMotionMove); }, 40));
+        if (killedIn == cEm30a::kMotionStay)
+        {
+            ASSERT_TRUE(stepUntil([&] { return e->currentMotion() == motion(cEm30a::kMotionStay); }, 30));
+        }
+        step(1);
+        ASSERT_EQ(e->currentMotion(), motion(killedIn));
+        EXPECT_FALSE(e->isDeadRequested());
+        e->setVital(1);
+        cHitInjector::hit(*e, 100);
+        step(2);
+        EXPECT_TRUE(e->isDeadRequested());
+        EXPECT_EQ(e->currentMotion(), motion(cEm30a::kMotionDead));
+        ASSERT_TRUE(stepUntil([&] { return e->isEndRequested(); }, 40));
+    }
+}
+
 TEST_F(cEm30Test, APlayerRightUnderItDrawsADrop64PxAndASwoop160PxBackToHomeHeight)
 {
     player(kEm30X + 100.0f);

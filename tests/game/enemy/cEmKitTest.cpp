@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -395,6 +396,60 @@ TEST_F(cEmKitTest, DebrisFromOffsetAndAngleTables)
     EXPECT_FLOAT_EQ(homes[2].x, 240.0f);
     debris.spriteSet = "Missing.osb";
     EXPECT_EQ(cEmKit::spawnDebris(debris, at, 1.0f, 0), 0);
+}
+
+TEST_F(cEmKitTest, DebrisSpreadAndSpeedVarianceReachEveryPieceAndNoneByDefault)
+{
+    static const std::array<uint32_t, 8> motions = {kStand, kTurn, kStand, kTurn,
+                                                    kStand, kTurn, kStand, kTurn};
+    struct Case
+    {
+        float spread;
+        float variance;
+    };
+    for (const Case c : {Case{0.0f, 0.0f}, Case{0.2f, 0.5f}})
+    {
+        SCOPED_TRACE(c.spread);
+        std::vector<const cEffBrokenPiece*> old;
+        for (const auto& child : context().getLayer(cEffWork::kLayer)->getChildren())
+        {
+            old.push_back(dynamic_cast<const cEffBrokenPiece*>(child.get()));
+        }
+        cEmKit::Debris debris;
+        debris.spriteSet = cTestEnemy::kSpriteFile;
+        debris.motions = motions;
+        debris.speed = 6.0f;
+        debris.spread = c.spread;
+        debris.speedVariance = c.variance;
+        ASSERT_EQ(cEmKit::spawnDebris(debris, IceVector3(240.0f, 64.0f, 0.0f), 1.0f, 0), 8);
+        std::vector<float> speeds;
+        for (const auto& child : context().getLayer(cEffWork::kLayer)->getChildren())
+        {
+            const auto* burst = dynamic_cast<const cEffBrokenPiece*>(child.get());
+            if (burst == nullptr || std::find(old.begin(), old.end(), burst) != old.end())
+            {
+                continue;
+            }
+            ASSERT_EQ(burst->getPieces().size(), 1u);
+            const IceVector3 v = burst->getPieces()[0].velocity;
+            const float speed = std::hypot(v.x, v.y);
+            // Thrown along +x, off it by no more than spread × 90°.
+            EXPECT_LE(std::fabs(std::atan2(v.y, v.x)), c.spread * 1.5707964f + 1e-4f);
+            EXPECT_GE(speed, 6.0f * (1.0f - c.variance) - 1e-4f);
+            EXPECT_LE(speed, 6.0f + 1e-4f);
+            speeds.push_back(speed);
+        }
+        ASSERT_EQ(speeds.size(), 8u);
+        const auto [slowest, fastest] = std::minmax_element(speeds.begin(), speeds.end());
+        if (c.variance == 0.0f)
+        {
+            EXPECT_NEAR(*slowest, 6.0f, 1e-4f) << "every piece at the full speed";
+        }
+        else
+        {
+            EXPECT_GT(*fastest - *slowest, 0.01f) << "the speeds vary";
+        }
+    }
 }
 
 TEST_F(cEmKitTest, TheFreezeBlockAsGivenAndTheMuzzleNodeOrTheCentre)

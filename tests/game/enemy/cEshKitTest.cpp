@@ -1,5 +1,6 @@
-// What every enemy shot shares beside its base: the disappearing state entered once, the partners shots
-// exchange hits with, the screen test with its 16-px margin and the owner's sprite set.
+// What every enemy shot shares beside its base: the disappearing state entered once, the nested wait for a
+// motion's end, the partners shots exchange hits with, the screen test with its 16-px margin and the owner's
+// sprite set.
 
 #include "game/enemy/shot/cEshWork.h"
 
@@ -37,16 +38,16 @@ public:
         };
         ICE_CO_BEGIN(ctx, st, IceCoArgs);
         ++endings;
-        (void)playShotSeq(mSeq, mLabel, kEndMotion);
-        while (!isShotSeqEnded(mSeq))
-        {
-            ICE_CO_YIELD();
-        }
+        (void)playShotSeq(mSeq, mLabel, endMotion);
+        ICE_CO_CALL(&cEshWork::motionEndWait, new IceCoArgsmotionEndWait(mSeq));
         requestEnd();
         ICE_CO_FINISH();
     }
 
+    IceObjSeq* seq() const { return mSeq; }
+
     int32_t endings = 0;
+    uint32_t endMotion = kEndMotion;
 
 private:
     IceObjSeq* mSeq = nullptr;
@@ -89,6 +90,42 @@ TEST_F(cEshKitTest, AReenteredDisappearPlaysItsEndMotionOnceAndEnds)
     EXPECT_FALSE(s->isEndRequested()) << "the end motion still plays";
     ASSERT_TRUE(stepUntil([&] { return s->isEndRequested(); }, 30));
     EXPECT_EQ(s->endings, 1);
+}
+
+TEST_F(cEshKitTest, TheMotionWaitLetsItsCallerOnWhenTheMotionEndsAndAtOnceForOneTheSetLacks)
+{
+    for (const uint32_t motion : {kEndMotion, IceNameHash("no_such_motion")})
+    {
+        SCOPED_TRACE(motion);
+        auto* s = new cEndingShot;
+        s->endMotion = motion;
+        s->setPos(IceVector3(300.0f, 64.0f, 0.0f));
+        ASSERT_TRUE(cEshWork::attachToShotLayer(s));
+        step(1);
+        ASSERT_TRUE(s->makeSequence());
+        const IceWeakLink<IceObjSeq> seq(s->seq());
+        ASSERT_TRUE(s->startDisappear(&cEndingShot::disappear));
+        int32_t endedAt = 0;
+        int32_t requestedAt = 0;
+        for (int32_t frame = 1; frame <= 60 && requestedAt == 0; ++frame)
+        {
+            step(1);
+            endedAt = endedAt == 0 && isShotSeqEnded(seq.get()) ? frame : endedAt;
+            requestedAt = s->isEndRequested() ? frame : 0;
+        }
+        ASSERT_NE(requestedAt, 0) << "the caller never went on";
+        ASSERT_NE(endedAt, 0);
+        if (motion == kEndMotion)
+        {
+            EXPECT_GT(endedAt, 1) << "the end motion plays for some frames";
+            EXPECT_GE(requestedAt, endedAt) << "not before the motion has ended";
+            EXPECT_LE(requestedAt, endedAt + 1) << "the end is seen within a frame";
+        }
+        else
+        {
+            EXPECT_EQ(requestedAt, 1) << "a motion the set lacks counts as ended";
+        }
+    }
 }
 
 TEST_F(cEshKitTest, OnlyThePlayerAndItsShotsAreContacts)
