@@ -57,6 +57,8 @@ public:
 
     /// What sets one boss class (or one family of parts) apart at set-up: a row of the class, read by the
     /// base in place of the getters. A class whose answer changes as it runs still overrides that getter.
+    /// Every member defaults to "none" (no body, no platform body, no offsets) or to the bosses' common
+    /// value, so a row names only what is particular to its class.
     struct cParamRow
     {
         int32_t typeIndex = 0;
@@ -66,9 +68,9 @@ public:
         /// The platform body's shape and attribute word; 0: no platform body.
         IceObjAdjust::Shape adjustShape{};
         uint32_t adjustAttr = 0;
-        IceVector3 centerOffset;
+        IceVector3 centerOffset{};
         ViewRect viewRect{};
-        IceVector3 moveBodyOffset;
+        IceVector3 moveBodyOffset{};
         int32_t drawPriority = kDefaultDrawPriority;
         /// Index into the motion table.
         int32_t firstMotion = 0;

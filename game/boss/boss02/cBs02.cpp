@@ -20,10 +20,7 @@
 namespace
 {
 constexpr float kEndless = std::numeric_limits<float>::max();
-constexpr IceObjAdjust::Shape kNoShape = {0.0f, 0.0f, 0.0f, 0.0f};
-constexpr uint32_t kNoAdjust = 0;
 const IceVector3 kCenterOffset(0.0f, 32.0f, 0.0f);
-const IceVector3 kNoOffset;
 constexpr cActWork::ViewRect kViewRect = {0, 0, 32, 64};
 
 using cBs02Names::kMotions;
@@ -64,11 +61,8 @@ const cBsCommonBaseWork::cParamRow cBs02::kParams = {.typeIndex = kTypeIndex,
                                                      .hitParamId = kHitParamId,
                                                      .spriteFile = kSpriteFile,
                                                      .moveBody = kMoveBody,
-                                                     .adjustShape = kNoShape,
-                                                     .adjustAttr = kNoAdjust,
                                                      .centerOffset = kCenterOffset,
                                                      .viewRect = kViewRect,
-                                                     .moveBodyOffset = kNoOffset,
                                                      .firstMotion = kFirstMotion};
 
 cBs02::cBs02(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,

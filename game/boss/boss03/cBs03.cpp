@@ -19,8 +19,6 @@
 namespace
 {
 constexpr IceObjAdjust::Shape kAdjustShape = {0.0f, 28.0f, 48.0f, 56.0f};
-/// No platform body: the adjust shape is not applied.
-constexpr uint32_t kNoAdjust = 0;
 const IceVector3 kCenterOffset(0.0f, 32.0f, 0.0f);
 const IceVector3 kMoveBodyOffset(0.0f, -1.0f, 0.0f);
 constexpr cActWork::ViewRect kViewRect = {0, 0, 32, 64};
@@ -60,7 +58,6 @@ const cBsCommonBaseWork::cParamRow cBs03::kParams = {.typeIndex = kTypeIndex,
                                                      .hitParamId = kHitParamId,
                                                      .moveBody = kMoveBody,
                                                      .adjustShape = kAdjustShape,
-                                                     .adjustAttr = kNoAdjust,
                                                      .centerOffset = kCenterOffset,
                                                      .viewRect = kViewRect,
                                                      .moveBodyOffset = kMoveBodyOffset,

@@ -8,10 +8,6 @@
 
 namespace
 {
-constexpr cHitWork::MoveBody kNoBody = {};
-constexpr IceObjAdjust::Shape kNoShape = {0.0f, 0.0f, 0.0f, 0.0f};
-constexpr uint32_t kNoAdjust = 0;
-const IceVector3 kNoOffset;
 constexpr cActWork::ViewRect kViewRect = {0, 0, 192, 96};
 
 /// A random offset across `spread` centred on 0; half the spread when it is not positive.
@@ -26,12 +22,7 @@ float scatterOver(float spread)
 } // namespace
 
 const cBsCommonBaseWork::cParamRow cBs04Base::kParams = {.spriteFile = kSpriteFile,
-                                                         .moveBody = kNoBody,
-                                                         .adjustShape = kNoShape,
-                                                         .adjustAttr = kNoAdjust,
-                                                         .centerOffset = kNoOffset,
                                                          .viewRect = kViewRect,
-                                                         .moveBodyOffset = kNoOffset,
                                                          .initialDirection = 0};
 
 cBs04Base::cBs04Base(cBs04Ctrl* owner, const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2,

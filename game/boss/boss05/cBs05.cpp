@@ -27,10 +27,7 @@ namespace
 {
 constexpr float kEndless = std::numeric_limits<float>::max();
 constexpr cHitWork::MoveBody kMoveBody = {1.0f, 1.0f, 2, 2, 0};
-constexpr IceObjAdjust::Shape kNoShape = {0.0f, 0.0f, 0.0f, 0.0f};
-constexpr uint32_t kNoAdjust = 0;
 const IceVector3 kCenterOffset(0.0f, 8.0f, 0.0f);
-const IceVector3 kNoOffset;
 constexpr cActWork::ViewRect kViewRect = {0, 0, 32, 64};
 /// The ice block of a frozen boss.
 constexpr IceObjAdjust::Shape kIceBlock = {0.0f, 8.0f, 24.0f, 16.0f};
@@ -74,11 +71,8 @@ const cBsCommonBaseWork::cParamRow cBs05::kParams = {.typeIndex = kTypeIndex,
                                                      .hitParamId = kHitParamId,
                                                      .spriteFile = iBs05Owner::kSpriteFile,
                                                      .moveBody = kMoveBody,
-                                                     .adjustShape = kNoShape,
-                                                     .adjustAttr = kNoAdjust,
                                                      .centerOffset = kCenterOffset,
-                                                     .viewRect = kViewRect,
-                                                     .moveBodyOffset = kNoOffset};
+                                                     .viewRect = kViewRect};
 
 cBs05::cBs05(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
              uint32_t spawnParam)

@@ -24,7 +24,6 @@
 namespace
 {
 constexpr float kEndless = std::numeric_limits<float>::max();
-constexpr uint32_t kNoAdjust = 0;
 const IceVector3 kCenterOffset(0.0f, 32.0f, 0.0f);
 const IceVector3 kMoveOffset(0.0f, -1.0f, 0.0f);
 constexpr cActWork::ViewRect kViewRect = {0, 0, 32, 64};
@@ -53,7 +52,6 @@ const cBsCommonBaseWork::cParamRow cBs06::kParams = {.typeIndex = kTypeIndex,
                                                      .spriteFile = iBs06Owner::kSpriteFile,
                                                      .moveBody = kMoveBody,
                                                      .adjustShape = kIceShape,
-                                                     .adjustAttr = kNoAdjust,
                                                      .centerOffset = kCenterOffset,
                                                      .viewRect = kViewRect,
                                                      .moveBodyOffset = kMoveOffset,

@@ -18,9 +18,6 @@
 namespace
 {
 constexpr float kEndless = std::numeric_limits<float>::max();
-constexpr IceObjAdjust::Shape kNoShape = {0.0f, 0.0f, 0.0f, 0.0f};
-constexpr uint32_t kNoAdjust = 0;
-const IceVector3 kNoOffset;
 constexpr cActWork::ViewRect kViewRect = {0, 32, 64, 64};
 
 /// The boss-battle state is `state`, or the wait should give up (no event, or no battle any more).
@@ -45,11 +42,7 @@ IceWorkBase* cBs07::create(const IceVector3& pos, uint32_t type, uint8_t flags, 
 const cBsCommonBaseWork::cParamRow cBs07::kParams = {.hitParamId = kHitParamId,
                                                      .spriteFile = iBs07Owner::kSpriteFile,
                                                      .moveBody = kMoveBody,
-                                                     .adjustShape = kNoShape,
-                                                     .adjustAttr = kNoAdjust,
-                                                     .centerOffset = kNoOffset,
                                                      .viewRect = kViewRect,
-                                                     .moveBodyOffset = kNoOffset,
                                                      .initialDirection = 0};
 
 cBs07::cBs07(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
