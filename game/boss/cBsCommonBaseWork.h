@@ -76,6 +76,7 @@ public:
         int32_t firstMotion = 0;
         /// 0 right, 1 left; kFacePlayer: toward the player as it stands at set-up.
         int32_t initialDirection = kFacePlayer;
+        float frozenTime = kBossFrozenTime;
     };
     static constexpr int32_t kFacePlayer = -1;
     /// The row of a class that gives every getter itself.
@@ -106,7 +107,7 @@ public:
     int32_t modifyDamageTaken(const IceHitRecord& record, int32_t damage) override;
     /// Score and the four defeat cues; bosses override it to start their own death.
     void onKilled(const LastHit& lastHit) override;
-    float getFrozenTime() override { return kBossFrozenTime; }
+    float getFrozenTime() override { return mParams.frozenTime; }
     float getThawTime() override { return kBossThawTime; }
     uint32_t getIceBlockShape() override { return 0; }
     void beginFreeze(FreezeParams& record) override;
