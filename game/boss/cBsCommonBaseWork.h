@@ -16,6 +16,8 @@ class cBsCommonBaseWork : public cBsWork, public cCommonBaseParams
 public:
     static constexpr float kBossFrozenTime = 300.0f;
     static constexpr float kBossThawTime = 120.0f;
+    /// The ice the first hit on a frozen boss shatters: x, y, width, height.
+    static constexpr IceObjAdjust::Shape kBossIceBreakRect = {0.0f, 0.0f, 32.0f, 32.0f};
     /// The cues of a table-driven boss's defeat, each with its voice.
     struct DefeatCue
     {
@@ -77,6 +79,7 @@ public:
         /// 0 right, 1 left; kFacePlayer: toward the player as it stands at set-up.
         int32_t initialDirection = kFacePlayer;
         float frozenTime = kBossFrozenTime;
+        IceObjAdjust::Shape iceBreakRect = kBossIceBreakRect;
     };
     static constexpr int32_t kFacePlayer = -1;
     /// The row of a class that gives every getter itself.
@@ -115,8 +118,8 @@ public:
 
     void enableFreeze() { setFreezable(true); }
     virtual bool shouldThawOnHit() { return true; }
-    /// The ice the first hit on a frozen boss shatters: x, y, width, height.
-    virtual IceObjAdjust::Shape getIceBreakRect();
+    /// The ice the first hit on a frozen boss shatters (the row's; a boss whose ice moves overrides it).
+    virtual IceObjAdjust::Shape getIceBreakRect() { return mParams.iceBreakRect; }
     virtual void onThawByHit() {}
     bool isFrozenVulnerable() const { return mFrozenVulnerable != 0; }
 

@@ -56,6 +56,7 @@ void cBs03::playCue(cWork& work, uint32_t sound, uint32_t voice)
 // index past the seven head entries must find nothing rather than read past them.
 const cBsCommonBaseWork::cParamRow cBs03::kParams = {.typeIndex = kTypeIndex,
                                                      .hitParamId = kHitParamId,
+                                                     .spriteFile = kHeadSpriteFile,
                                                      .moveBody = kMoveBody,
                                                      .adjustShape = kAdjustShape,
                                                      .centerOffset = kCenterOffset,
@@ -63,7 +64,8 @@ const cBsCommonBaseWork::cParamRow cBs03::kParams = {.typeIndex = kTypeIndex,
                                                      .moveBodyOffset = kMoveBodyOffset,
                                                      .firstMotion = cBs03Names::kHeadStay,
                                                      // Right; the boss does not turn to the player.
-                                                     .initialDirection = 0};
+                                                     .initialDirection = 0,
+                                                     .iceBreakRect = kIceBreak};
 
 cBs03::cBs03(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
              uint32_t spawnParam)

@@ -100,17 +100,12 @@ public:
 
     // ---- What the family reads ----
     virtual const char* getPartSpriteFile() { return kPartSpriteFile; }
-    virtual const char* getHeadSpriteFile() { return kHeadSpriteFile; }
     /// Entry `index` of the part table; 0 outside it.
     virtual uint32_t getPartMotionHash(int32_t index);
     /// Entry `index` of the head table; 0 outside it.
     virtual uint32_t getHeadMotionHash(int32_t index);
     /// Plays head motion `index` on the boss's own sequence, unless the boss is frozen.
     virtual void playHeadMotion(int32_t index, bool restart);
-
-    // ---- The getter that changes as it runs (the others read kParams) ----
-    const char* getSpriteFile() override { return getHeadSpriteFile(); }
-    IceObjAdjust::Shape getIceBreakRect() override { return kIceBreak; }
 
     // ---- Hits and freeze ----
     /// Both visible, this boss may be hit, the partner may hit, and the partner is no enemy shot.
