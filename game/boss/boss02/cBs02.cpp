@@ -48,13 +48,7 @@ cBs02::Screen cBs02::screen()
 
 IceSetObjInfo cBs02::typeRow()
 {
-    return IceSetObjInfo{kType, static_cast<uint32_t>(kLayer), kPreload, &cBs02::create, kSpawnMargin};
-}
-
-IceWorkBase* cBs02::create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
-                           uint32_t layerHash)
-{
-    return cBsWork::create<cBs02>(pos, type, flags, p1, p2, p3, layerHash);
+    return makeRow<cBs02>();
 }
 
 const cBsCommonBaseWork::cParamRow cBs02::kParams = {.typeIndex = kTypeIndex,

@@ -37,13 +37,7 @@ cHitWork* victimOf(const cHitWork::IceHitRecord& record)
 
 IceSetObjInfo cBs03::typeRow()
 {
-    return IceSetObjInfo{kType, static_cast<uint32_t>(kLayer), kPreload, &cBs03::create, kSpawnMargin};
-}
-
-IceWorkBase* cBs03::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                           uint32_t p3, uint32_t layerHash)
-{
-    return new cBs03(pos, flags, p1, p2, p3, layerHash);
+    return makeRow<cBs03>();
 }
 
 void cBs03::playCue(cWork& work, uint32_t sound, uint32_t voice)

@@ -29,6 +29,8 @@ public:
     static constexpr const char* kPartSpriteFile = "Bs_03.osb";
     static constexpr const char* kPreload = "Bs_03_head.osb/Bs_03.osb/Em_01_g.osb/Em_17_g.osb/Em_26_g.osb";
     static constexpr float kSpawnMargin = 2000.0f;
+    /// The boss stands where it is placed.
+    static constexpr float kSpawnOffsetX = 0.0f;
 
     static constexpr int32_t kTypeIndex = 2;
     static constexpr int32_t kHitParamId = 128;
@@ -84,9 +86,6 @@ public:
 
     /// The row of the object-type table.
     static IceSetObjInfo typeRow();
-    /// The factory of the row: the boss stands where it is placed.
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
     /// Plays `sound` on `voice` now in the work's action group, its handle dropped: how the boss's family
     /// plays its cues.
     static void playCue(cWork& work, uint32_t sound, uint32_t voice);

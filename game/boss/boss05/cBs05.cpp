@@ -58,13 +58,7 @@ cEshBs05* liveShot(const IceWeakLink<cEshBs05>& link)
 
 IceSetObjInfo cBs05::typeRow()
 {
-    return IceSetObjInfo{kType, static_cast<uint32_t>(kLayer), kPreload, &cBs05::create, kSpawnMargin};
-}
-
-IceWorkBase* cBs05::create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
-                           uint32_t layerHash)
-{
-    return cBsWork::create<cBs05>(pos, type, flags, p1, p2, p3, layerHash);
+    return makeRow<cBs05>();
 }
 
 const cBsCommonBaseWork::cParamRow cBs05::kParams = {.typeIndex = kTypeIndex,

@@ -38,13 +38,7 @@ bool bossStateReached(int32_t state)
 
 IceSetObjInfo cBs06::typeRow()
 {
-    return cBsWork::makeRow<cBs06>();
-}
-
-IceWorkBase* cBs06::create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
-                           uint32_t layerHash)
-{
-    return cBsWork::create<cBs06>(pos, type, flags, p1, p2, p3, layerHash);
+    return makeRow<cBs06>();
 }
 
 const cBsCommonBaseWork::cParamRow cBs06::kParams = {.typeIndex = kTypeIndex,

@@ -30,13 +30,7 @@ bool bossStateReached(int32_t state)
 
 IceSetObjInfo cBs07::typeRow()
 {
-    return IceSetObjInfo{kType, static_cast<uint32_t>(kLayer), kPreload, &cBs07::create, kSpawnMargin};
-}
-
-IceWorkBase* cBs07::create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
-                           uint32_t layerHash)
-{
-    return cBsWork::create<cBs07>(pos, type, flags, p1, p2, p3, layerHash);
+    return makeRow<cBs07>();
 }
 
 const cBsCommonBaseWork::cParamRow cBs07::kParams = {.hitParamId = kHitParamId,
