@@ -6,6 +6,7 @@
 #include "game/actor/cEffVfxCmm.h"
 #include "game/boss/boss02/cEffBs02BrokenPiece.h"
 #include "game/boss/boss02/cEshBs02.h"
+#include "game/boss/cBsKit.h"
 #include "game/boss/cBsQuake.h"
 #include "game/enemy/cEmKit.h"
 #include "game/framework/cStageEvent.h"
@@ -24,13 +25,6 @@ const IceVector3 kCenterOffset(0.0f, 32.0f, 0.0f);
 constexpr cActWork::ViewRect kViewRect = {0, 0, 32, 64};
 
 using cBs02Names::kMotions;
-
-float cameraY()
-{
-    const sApplication* app = sApplication::instance();
-    return app != nullptr ? app->getCameraPos().y : 0.0f;
-}
-
 } // namespace
 
 cBs02::Screen cBs02::screen()
@@ -469,7 +463,7 @@ bool cBs02::outFrame(IceContext& ctx, IceContext::Stack& st)
     setMapContacts(0, 0, 0, 0);
     mBody = &kFinaleBody;
     // A ceiling on screen stops the rise as well: the boss leaves the screen from under it.
-    while (std::fabs(cameraY() - getPos().y) <= kFinaleRise && isCeiling() == 0)
+    while (std::fabs(cBsKit::cameraPos().y - getPos().y) <= kFinaleRise && isCeiling() == 0)
     {
         ICE_CO_YIELD();
     }

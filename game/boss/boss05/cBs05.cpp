@@ -7,6 +7,7 @@
 #include "engine/world/IceScroll.h"
 #include "game/boss/boss05/cEffBs05.h"
 #include "game/boss/boss05/cEshBs05.h"
+#include "game/boss/cBsKit.h"
 #include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/framework/cStageEvent.h"
@@ -35,19 +36,6 @@ constexpr IceObjAdjust::Shape kIceBlock = {0.0f, 8.0f, 24.0f, 16.0f};
 constexpr uint32_t kBreakerVariant = 1;
 
 using namespace cBs05Names;
-
-/// The boss-battle state is `state`, or there is no event to wait for.
-bool bossStateReached(int32_t state)
-{
-    const int32_t now = cWork::getBossState();
-    return now == state || now == cStageEvent::kBossNone;
-}
-
-float cameraY()
-{
-    const sApplication* app = sApplication::instance();
-    return app != nullptr ? app->getCameraPos().y : 0.0f;
-}
 
 cEshBs05* liveShot(const IceWeakLink<cEshBs05>& link)
 {
@@ -387,7 +375,7 @@ bool cBs05::demo(IceContext& ctx, IceContext::Stack& st)
         cWaitLimit rise;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    while (!bossStateReached(cStageEvent::kBossIntro))
+    while (!cBsKit::bossStateReached(cStageEvent::kBossIntro))
     {
         ICE_CO_YIELD();
     }
@@ -428,7 +416,7 @@ bool cBs05::demo(IceContext& ctx, IceContext::Stack& st)
     (void)playMotionIndex(kDemoJump, true);
     setMotionChannel(IceObjMotion::kPosY, 0.0f, kIntroRise, kEndless);
     lo->rise.start(kMoveLimit, "cBs05", "its rise out of the screen");
-    while (std::fabs(cameraY() - getPos().y) <= kOffScreen && !lo->rise.expired())
+    while (std::fabs(cBsKit::cameraPos().y - getPos().y) <= kOffScreen && !lo->rise.expired())
     {
         ICE_CO_YIELD();
     }
@@ -455,7 +443,7 @@ bool cBs05::demo(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cBs05::seqEndWait, new IceCoArgs);
     (void)playMotionIndex(kStayAir, true);
     setBossStateAppear();
-    while (!bossStateReached(cStageEvent::kBossFight))
+    while (!cBsKit::bossStateReached(cStageEvent::kBossFight))
     {
         ICE_CO_YIELD();
     }
@@ -579,7 +567,7 @@ bool cBs05::leaveTop(IceContext& ctx, IceContext::Stack& st)
     (void)playMotionIndex(args->jumpMotion, true);
     setMotionChannel(IceObjMotion::kPosY, 0.0f, kOutFrameRise, kEndless);
     lo->rise.start(kMoveLimit, "cBs05", "its rise out of the screen");
-    while (std::fabs(cameraY() - getPos().y) <= kOffScreen && !lo->rise.expired())
+    while (std::fabs(cBsKit::cameraPos().y - getPos().y) <= kOffScreen && !lo->rise.expired())
     {
         ICE_CO_YIELD();
     }
@@ -634,7 +622,7 @@ bool cBs05::actionDead(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     setBossStateDefeated();
-    while (!bossStateReached(cStageEvent::kBossDefeatHandled))
+    while (!cBsKit::bossStateReached(cStageEvent::kBossDefeatHandled))
     {
         ICE_CO_YIELD();
     }
@@ -645,7 +633,7 @@ bool cBs05::actionDead(IceContext& ctx, IceContext::Stack& st)
     setBossState9();
     // The event sees 9 for a frame at least before 11 follows.
     ICE_CO_YIELD();
-    while (!bossStateReached(cStageEvent::kBossDeathDemo))
+    while (!cBsKit::bossStateReached(cStageEvent::kBossDeathDemo))
     {
         ICE_CO_YIELD();
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceObjMotion.h"
+#include "game/boss/cBsKit.h"
 #include "game/boss/boss06/cEffBs06AppTornado.h"
 #include "game/boss/boss06/cEshBs06BloodyRain.h"
 #include "game/boss/boss06/cEshBs06BloodyStorm.h"
@@ -27,13 +28,6 @@ constexpr float kEndless = std::numeric_limits<float>::max();
 const IceVector3 kCenterOffset(0.0f, 32.0f, 0.0f);
 const IceVector3 kMoveOffset(0.0f, -1.0f, 0.0f);
 constexpr cActWork::ViewRect kViewRect = {0, 0, 32, 64};
-
-/// The boss-battle state is `state`, or the wait should give up (no event, or the stage ending).
-bool bossStateReached(int32_t state)
-{
-    const int32_t now = cWork::getBossState();
-    return now == state || now == cStageEvent::kBossNone;
-}
 } // namespace
 
 IceSetObjInfo cBs06::typeRow()
@@ -605,7 +599,7 @@ bool cBs06::dead(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     setBossStateDefeated();
     setFinished();
-    while (!bossStateReached(cStageEvent::kBossDefeatHandled))
+    while (!cBsKit::bossStateReached(cStageEvent::kBossDefeatHandled))
     {
         ICE_CO_YIELD();
     }

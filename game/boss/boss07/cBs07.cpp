@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceObjMotion.h"
+#include "game/boss/cBsKit.h"
 #include "game/boss/cBsMove.h"
 #include "game/boss/cBsQuake.h"
 #include "game/enemy/cEmKit.h"
@@ -19,13 +20,6 @@ namespace
 {
 constexpr float kEndless = std::numeric_limits<float>::max();
 constexpr cActWork::ViewRect kViewRect = {0, 32, 64, 64};
-
-/// The boss-battle state is `state`, or the wait should give up (no event, or no battle any more).
-bool bossStateReached(int32_t state)
-{
-    const int32_t now = cWork::getBossState();
-    return now == state || now == cStageEvent::kBossNone;
-}
 } // namespace
 
 IceSetObjInfo cBs07::typeRow()
@@ -215,7 +209,7 @@ bool cBs07::chkPlReady(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    while (!bossStateReached(cStageEvent::kBossIntro))
+    while (!cBsKit::bossStateReached(cStageEvent::kBossIntro))
     {
         ICE_CO_YIELD();
     }
@@ -266,7 +260,7 @@ bool cBs07::app(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(kAfterLandingWait));
 
     setBossStateAppear();
-    while (!bossStateReached(cStageEvent::kBossFight))
+    while (!cBsKit::bossStateReached(cStageEvent::kBossFight))
     {
         ICE_CO_YIELD();
     }
