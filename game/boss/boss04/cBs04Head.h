@@ -76,8 +76,9 @@ public:
     static constexpr uint32_t kNeckUpper = 1;
     static constexpr uint32_t kNeckMerged = 2;
 
-    /// One head's own values; its parameter row (type index, facing, first motion) is the part row with the
-    /// heads' contact attack, draw priority and freeze.
+    /// One head's own values (a head's row names only those that differ from these defaults); its parameter
+    /// row (type index, facing, first motion) is the part row with the heads' contact attack, draw priority
+    /// and freeze.
     struct cRow : cParamRow
     {
         cRow()
