@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr IceObjAdjust::Shape kIceBreakRect = {0.0f, 0.0f, 32.0f, 32.0f};
-
 /// Sets the boss-battle state when a stage event exists.
 void setStateIfEvent(int32_t state)
 {
@@ -50,11 +48,6 @@ cBsCommonBaseWork::~cBsCommonBaseWork()
 int32_t cBsCommonBaseWork::getInitialDirection()
 {
     return mParams.initialDirection == kFacePlayer ? getDirectionToPlayer() : mParams.initialDirection;
-}
-
-IceObjAdjust::Shape cBsCommonBaseWork::getIceBreakRect()
-{
-    return kIceBreakRect;
 }
 
 int32_t cBsCommonBaseWork::modifyDamageTaken(const IceHitRecord& record, int32_t damage)

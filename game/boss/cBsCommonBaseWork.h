@@ -16,6 +16,8 @@ class cBsCommonBaseWork : public cBsWork, public cCommonBaseParams
 public:
     static constexpr float kBossFrozenTime = 300.0f;
     static constexpr float kBossThawTime = 120.0f;
+    /// The ice the first hit on a frozen boss shatters: x, y, width, height.
+    static constexpr IceObjAdjust::Shape kBossIceBreakRect = {0.0f, 0.0f, 32.0f, 32.0f};
     /// The cues of a table-driven boss's defeat, each with its voice.
     struct DefeatCue
     {
@@ -57,6 +59,8 @@ public:
 
     /// What sets one boss class (or one family of parts) apart at set-up: a row of the class, read by the
     /// base in place of the getters. A class whose answer changes as it runs still overrides that getter.
+    /// Every member defaults to "none" (no body, no platform body, no offsets) or to the bosses' common
+    /// value, so a row names only what is particular to its class.
     struct cParamRow
     {
         int32_t typeIndex = 0;
@@ -66,14 +70,16 @@ public:
         /// The platform body's shape and attribute word; 0: no platform body.
         IceObjAdjust::Shape adjustShape{};
         uint32_t adjustAttr = 0;
-        IceVector3 centerOffset;
+        IceVector3 centerOffset{};
         ViewRect viewRect{};
-        IceVector3 moveBodyOffset;
+        IceVector3 moveBodyOffset{};
         int32_t drawPriority = kDefaultDrawPriority;
         /// Index into the motion table.
         int32_t firstMotion = 0;
         /// 0 right, 1 left; kFacePlayer: toward the player as it stands at set-up.
         int32_t initialDirection = kFacePlayer;
+        float frozenTime = kBossFrozenTime;
+        IceObjAdjust::Shape iceBreakRect = kBossIceBreakRect;
     };
     static constexpr int32_t kFacePlayer = -1;
     /// The row of a class that gives every getter itself.
@@ -104,7 +110,7 @@ public:
     int32_t modifyDamageTaken(const IceHitRecord& record, int32_t damage) override;
     /// Score and the four defeat cues; bosses override it to start their own death.
     void onKilled(const LastHit& lastHit) override;
-    float getFrozenTime() override { return kBossFrozenTime; }
+    float getFrozenTime() override { return mParams.frozenTime; }
     float getThawTime() override { return kBossThawTime; }
     uint32_t getIceBlockShape() override { return 0; }
     void beginFreeze(FreezeParams& record) override;
@@ -112,8 +118,8 @@ public:
 
     void enableFreeze() { setFreezable(true); }
     virtual bool shouldThawOnHit() { return true; }
-    /// The ice the first hit on a frozen boss shatters: x, y, width, height.
-    virtual IceObjAdjust::Shape getIceBreakRect();
+    /// The ice the first hit on a frozen boss shatters (the row's; a boss whose ice moves overrides it).
+    virtual IceObjAdjust::Shape getIceBreakRect() { return mParams.iceBreakRect; }
     virtual void onThawByHit() {}
     bool isFrozenVulnerable() const { return mFrozenVulnerable != 0; }
 

@@ -3,6 +3,8 @@
 #include "game/enemy/shot/cEshWork.h"
 #include "game/framework/TitleUtil.h"
 #include "game/framework/cGameData.h"
+#include "game/framework/cStageEvent.h"
+#include "game/framework/cWork.h"
 #include "game/framework/sApplication.h"
 #include "game/framework/sDataManager.h"
 
@@ -22,4 +24,10 @@ IceVector3 cBsKit::cameraPos()
 {
     const sApplication* app = sApplication::instance();
     return app != nullptr ? app->getCameraPos() : IceVector3();
+}
+
+bool cBsKit::bossStateReached(int32_t state)
+{
+    const int32_t now = cWork::getBossState();
+    return now == state || now == cStageEvent::kBossNone;
 }

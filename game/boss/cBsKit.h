@@ -44,6 +44,10 @@ template <class T> const T& byGameType(const GameTypeTable<T>& table)
 /// The running application's camera position (the centre of the screen); the origin without one.
 IceVector3 cameraPos();
 
+/// Whether a wait on the boss-battle state may end: the state is `state`, or there is no battle to wait on
+/// (no stage event, or its word reads none).
+bool bossStateReached(int32_t state);
+
 /// Whether the holder's current motion is over: nothing held, no player, a motion that does not loop and
 /// has ended, or a motion the sprite set lacks (which never starts, so waiting for it would never end).
 bool isSeqEnded(const TitleUtil::cObjSeq& holder);

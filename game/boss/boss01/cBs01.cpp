@@ -11,10 +11,6 @@
 
 namespace
 {
-constexpr cHitWork::MoveBody kNoBody = {};
-constexpr IceObjAdjust::Shape kNoShape = {0.0f, 0.0f, 0.0f, 0.0f};
-constexpr uint32_t kNoAdjust = 0;
-const IceVector3 kNoOffset;
 constexpr cActWork::ViewRect kViewRect = {0, 0, 32, 32};
 } // namespace
 
@@ -49,24 +45,14 @@ IceSetObjInfo cBs01::typeRow()
 const cBsCommonBaseWork::cParamRow cBs01::kParams = {.typeIndex = kTypeIndex,
                                                      .hitParamId = kHitParamId,
                                                      .spriteFile = kSpriteFile,
-                                                     .moveBody = kNoBody,
-                                                     .adjustShape = kNoShape,
-                                                     .adjustAttr = kNoAdjust,
-                                                     .centerOffset = kNoOffset,
                                                      .viewRect = kViewRect,
-                                                     .moveBodyOffset = kNoOffset,
                                                      .firstMotion = kFirstMotion};
 
 const cBsCommonBaseWork::cParamRow cBs01::cHeadWork::kParams = {
     .typeIndex = kTypeIndex,
     .hitParamId = kHitParamId,
     .spriteFile = kHeadSpriteFile,
-    .moveBody = kNoBody,
-    .adjustShape = kNoShape,
-    .adjustAttr = kNoAdjust,
-    .centerOffset = kNoOffset,
     .viewRect = kViewRect,
-    .moveBodyOffset = kNoOffset,
     .drawPriority = kDrawPriority,
     // The body's transform mirrors the head already.
     .initialDirection = 0};

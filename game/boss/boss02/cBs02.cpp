@@ -6,6 +6,7 @@
 #include "game/actor/cEffVfxCmm.h"
 #include "game/boss/boss02/cEffBs02BrokenPiece.h"
 #include "game/boss/boss02/cEshBs02.h"
+#include "game/boss/cBsKit.h"
 #include "game/boss/cBsQuake.h"
 #include "game/enemy/cEmKit.h"
 #include "game/framework/cStageEvent.h"
@@ -20,20 +21,10 @@
 namespace
 {
 constexpr float kEndless = std::numeric_limits<float>::max();
-constexpr IceObjAdjust::Shape kNoShape = {0.0f, 0.0f, 0.0f, 0.0f};
-constexpr uint32_t kNoAdjust = 0;
 const IceVector3 kCenterOffset(0.0f, 32.0f, 0.0f);
-const IceVector3 kNoOffset;
 constexpr cActWork::ViewRect kViewRect = {0, 0, 32, 64};
 
 using cBs02Names::kMotions;
-
-float cameraY()
-{
-    const sApplication* app = sApplication::instance();
-    return app != nullptr ? app->getCameraPos().y : 0.0f;
-}
-
 } // namespace
 
 cBs02::Screen cBs02::screen()
@@ -51,24 +42,15 @@ cBs02::Screen cBs02::screen()
 
 IceSetObjInfo cBs02::typeRow()
 {
-    return IceSetObjInfo{kType, static_cast<uint32_t>(kLayer), kPreload, &cBs02::create, kSpawnMargin};
-}
-
-IceWorkBase* cBs02::create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
-                           uint32_t layerHash)
-{
-    return cBsWork::create<cBs02>(pos, type, flags, p1, p2, p3, layerHash);
+    return makeRow<cBs02>();
 }
 
 const cBsCommonBaseWork::cParamRow cBs02::kParams = {.typeIndex = kTypeIndex,
                                                      .hitParamId = kHitParamId,
                                                      .spriteFile = kSpriteFile,
                                                      .moveBody = kMoveBody,
-                                                     .adjustShape = kNoShape,
-                                                     .adjustAttr = kNoAdjust,
                                                      .centerOffset = kCenterOffset,
                                                      .viewRect = kViewRect,
-                                                     .moveBodyOffset = kNoOffset,
                                                      .firstMotion = kFirstMotion};
 
 cBs02::cBs02(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
@@ -481,7 +463,7 @@ bool cBs02::outFrame(IceContext& ctx, IceContext::Stack& st)
     setMapContacts(0, 0, 0, 0);
     mBody = &kFinaleBody;
     // A ceiling on screen stops the rise as well: the boss leaves the screen from under it.
-    while (std::fabs(cameraY() - getPos().y) <= kFinaleRise && isCeiling() == 0)
+    while (std::fabs(cBsKit::cameraPos().y - getPos().y) <= kFinaleRise && isCeiling() == 0)
     {
         ICE_CO_YIELD();
     }

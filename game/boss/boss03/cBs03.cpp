@@ -19,8 +19,6 @@
 namespace
 {
 constexpr IceObjAdjust::Shape kAdjustShape = {0.0f, 28.0f, 48.0f, 56.0f};
-/// No platform body: the adjust shape is not applied.
-constexpr uint32_t kNoAdjust = 0;
 const IceVector3 kCenterOffset(0.0f, 32.0f, 0.0f);
 const IceVector3 kMoveBodyOffset(0.0f, -1.0f, 0.0f);
 constexpr cActWork::ViewRect kViewRect = {0, 0, 32, 64};
@@ -39,13 +37,7 @@ cHitWork* victimOf(const cHitWork::IceHitRecord& record)
 
 IceSetObjInfo cBs03::typeRow()
 {
-    return IceSetObjInfo{kType, static_cast<uint32_t>(kLayer), kPreload, &cBs03::create, kSpawnMargin};
-}
-
-IceWorkBase* cBs03::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1, uint32_t p2,
-                           uint32_t p3, uint32_t layerHash)
-{
-    return new cBs03(pos, flags, p1, p2, p3, layerHash);
+    return makeRow<cBs03>();
 }
 
 void cBs03::playCue(cWork& work, uint32_t sound, uint32_t voice)
@@ -58,15 +50,16 @@ void cBs03::playCue(cWork& work, uint32_t sound, uint32_t voice)
 // index past the seven head entries must find nothing rather than read past them.
 const cBsCommonBaseWork::cParamRow cBs03::kParams = {.typeIndex = kTypeIndex,
                                                      .hitParamId = kHitParamId,
+                                                     .spriteFile = kHeadSpriteFile,
                                                      .moveBody = kMoveBody,
                                                      .adjustShape = kAdjustShape,
-                                                     .adjustAttr = kNoAdjust,
                                                      .centerOffset = kCenterOffset,
                                                      .viewRect = kViewRect,
                                                      .moveBodyOffset = kMoveBodyOffset,
                                                      .firstMotion = cBs03Names::kHeadStay,
                                                      // Right; the boss does not turn to the player.
-                                                     .initialDirection = 0};
+                                                     .initialDirection = 0,
+                                                     .iceBreakRect = kIceBreak};
 
 cBs03::cBs03(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
              uint32_t spawnParam)

@@ -29,6 +29,8 @@ public:
     static constexpr const char* kPartSpriteFile = "Bs_03.osb";
     static constexpr const char* kPreload = "Bs_03_head.osb/Bs_03.osb/Em_01_g.osb/Em_17_g.osb/Em_26_g.osb";
     static constexpr float kSpawnMargin = 2000.0f;
+    /// The boss stands where it is placed.
+    static constexpr float kSpawnOffsetX = 0.0f;
 
     static constexpr int32_t kTypeIndex = 2;
     static constexpr int32_t kHitParamId = 128;
@@ -84,9 +86,6 @@ public:
 
     /// The row of the object-type table.
     static IceSetObjInfo typeRow();
-    /// The factory of the row: the boss stands where it is placed.
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
     /// Plays `sound` on `voice` now in the work's action group, its handle dropped: how the boss's family
     /// plays its cues.
     static void playCue(cWork& work, uint32_t sound, uint32_t voice);
@@ -100,17 +99,12 @@ public:
 
     // ---- What the family reads ----
     virtual const char* getPartSpriteFile() { return kPartSpriteFile; }
-    virtual const char* getHeadSpriteFile() { return kHeadSpriteFile; }
     /// Entry `index` of the part table; 0 outside it.
     virtual uint32_t getPartMotionHash(int32_t index);
     /// Entry `index` of the head table; 0 outside it.
     virtual uint32_t getHeadMotionHash(int32_t index);
     /// Plays head motion `index` on the boss's own sequence, unless the boss is frozen.
     virtual void playHeadMotion(int32_t index, bool restart);
-
-    // ---- The getter that changes as it runs (the others read kParams) ----
-    const char* getSpriteFile() override { return getHeadSpriteFile(); }
-    IceObjAdjust::Shape getIceBreakRect() override { return kIceBreak; }
 
     // ---- Hits and freeze ----
     /// Both visible, this boss may be hit, the partner may hit, and the partner is no enemy shot.

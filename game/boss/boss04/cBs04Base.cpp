@@ -8,12 +8,6 @@
 
 namespace
 {
-constexpr cHitWork::MoveBody kNoBody = {};
-constexpr IceObjAdjust::Shape kNoShape = {0.0f, 0.0f, 0.0f, 0.0f};
-constexpr uint32_t kNoAdjust = 0;
-const IceVector3 kNoOffset;
-constexpr cActWork::ViewRect kViewRect = {0, 0, 192, 96};
-
 /// A random offset across `spread` centred on 0; half the spread when it is not positive.
 float scatterOver(float spread)
 {
@@ -25,19 +19,17 @@ float scatterOver(float spread)
 }
 } // namespace
 
-const cBsCommonBaseWork::cParamRow cBs04Base::kParams = {.spriteFile = kSpriteFile,
-                                                         .moveBody = kNoBody,
-                                                         .adjustShape = kNoShape,
-                                                         .adjustAttr = kNoAdjust,
-                                                         .centerOffset = kNoOffset,
-                                                         .viewRect = kViewRect,
-                                                         .moveBodyOffset = kNoOffset,
-                                                         .initialDirection = 0};
+cBsCommonBaseWork::cParamRow cBs04Base::partRow(cParamRow own)
+{
+    own.spriteFile = kSpriteFile;
+    own.viewRect = kViewRect;
+    return own;
+}
 
 cBs04Base::cBs04Base(cBs04Ctrl* owner, const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2,
-                     uint32_t p3, uint32_t layerData)
+                     uint32_t p3, uint32_t layerData, const cParamRow& params)
     : cBsCommonBaseWork(pos, flags, p1, p2, p3, layerData, cBs04Names::kMotions.data(),
-                        static_cast<int>(cBs04Names::kMotions.size()), kParams),
+                        static_cast<int>(cBs04Names::kMotions.size()), params),
       mOwnerLink(owner), mBasePos(pos)
 {
     setVisible(false);

@@ -18,6 +18,7 @@ class cBs04Base : public cBsCommonBaseWork
 {
 public:
     static constexpr const char* kSpriteFile = "Bs_04.osb";
+    static constexpr ViewRect kViewRect = {0, 0, 192, 96};
     /// The parts' death monitor and owner watch run here, beside the boss base's post-process.
     static constexpr uint32_t kGroupWatch = kGroupPostProc;
     /// The sway phase advances this much a frame (radians); both phases wrap once at a full turn.
@@ -51,13 +52,13 @@ public:
         uint8_t shake = 0;
     };
 
-    /// The row the base reads the getters the parts share from; the parts give their type index, hit
-    /// parameter and first motion (and a head its draw priority) themselves.
-    static const cParamRow kParams;
+    /// A part class's row: its own values (`own`) with the sprite set and view rectangle every part shares.
+    static cParamRow partRow(cParamRow own);
 
     /// `owner` is the controller the part belongs to; the part stands at `pos`, which is also its base point.
+    /// `params` is the part class's row (partRow) and outlives the part.
     cBs04Base(cBs04Ctrl* owner, const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
-              uint32_t layerData);
+              uint32_t layerData, const cParamRow& params);
     ~cBs04Base() override;
 
     /// Every frame: the phases advance (while the wave is active) and wrap, then the part is placed. It

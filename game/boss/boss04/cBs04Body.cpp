@@ -17,7 +17,8 @@ cBs04Body* cBs04Body::create(const IceVector3& pos, uint32_t index, cBs04BodyRoo
 }
 
 cBs04Body::cBs04Body(cBs04BodyRoot& root, const IceVector3& pos, uint32_t index, uint32_t layerData)
-    : cBs04Base(root.getOwnerLink().get(), pos, 0, 0, 0, 0, layerData), mIndex(index), mRootLink(&root)
+    : cBs04Base(root.getOwnerLink().get(), pos, 0, 0, 0, 0, layerData, cBs04BodyRoot::kParams), mIndex(index),
+      mRootLink(&root)
 {
     setFreezable(false);
 }

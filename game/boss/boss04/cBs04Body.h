@@ -27,9 +27,6 @@ public:
     /// Ends the next segment.
     ~cBs04Body() override;
 
-    int32_t getTypeIndex() override { return cBs04BodyRoot::kTypeIndex; }
-    int32_t getHitParamId() override { return cBs04BodyRoot::kHitParamId; }
-    int32_t getFirstMotion() override { return cBs04BodyRoot::kFirstMotion; }
     bool isHitActive() override { return false; }
     void onKilled(const LastHit& lastHit) override;
     /// Places the segment from the root; stays where it is once the root is gone.

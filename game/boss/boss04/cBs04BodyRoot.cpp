@@ -73,13 +73,16 @@ cBs04Base* cBs04BodyRoot::make(const IceVector3& pos, uint32_t layerData, cBs04C
     return create(pos, layerData, &owner);
 }
 
+const cBsCommonBaseWork::cParamRow cBs04BodyRoot::kParams = partRow(
+    {.typeIndex = kTypeIndex, .hitParamId = kHitParamId, .firstMotion = kFirstMotion, .initialDirection = 0});
+
 cBs04BodyRoot* cBs04BodyRoot::create(const IceVector3& pos, uint32_t layerData, cBs04Ctrl* owner)
 {
     return new cBs04BodyRoot(owner, pos, layerData);
 }
 
 cBs04BodyRoot::cBs04BodyRoot(cBs04Ctrl* owner, const IceVector3& pos, uint32_t layerData)
-    : cBs04Base(owner, pos, 0, 0, 0, 0, layerData)
+    : cBs04Base(owner, pos, 0, 0, 0, 0, layerData, kParams)
 {
 }
 

@@ -23,6 +23,8 @@ public:
     /// The hump of the wave attack hits harder (attack value 3).
     static constexpr int32_t kHumpHitParamId = 140;
     static constexpr int32_t kFirstMotion = cBs04Names::kStayBigBodyA;
+    /// The row of the root and of its segments; they face right whatever the player does.
+    static const cParamRow kParams;
 
     /// The wave: amplitude (pixels) across the heading, and its speed (radians a frame) at rest, while
     /// the hump runs down the chain, and at the height of the wave attack; the sway along x (pixels).
@@ -90,9 +92,6 @@ public:
     /// Ends segment 1, which ends the rest of the chain one after the other.
     ~cBs04BodyRoot() override;
 
-    int32_t getTypeIndex() override { return kTypeIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
-    int32_t getFirstMotion() override { return kFirstMotion; }
     /// Never found by searches for hit-active works.
     bool isHitActive() override { return false; }
     /// The boss base's cues, once: the body is still hit after its vital is gone.

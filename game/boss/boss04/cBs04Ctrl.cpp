@@ -29,13 +29,7 @@ constexpr const char* kPartNames[] = {"lower head", "upper head", "body root", "
 
 IceSetObjInfo cBs04Ctrl::typeRow()
 {
-    return IceSetObjInfo{kType, static_cast<uint32_t>(kLayer), kPreload, &cBs04Ctrl::create, kSpawnMargin};
-}
-
-IceWorkBase* cBs04Ctrl::create(const IceVector3& pos, uint32_t /*type*/, uint8_t flags, uint32_t p1,
-                               uint32_t p2, uint32_t p3, uint32_t layerHash)
-{
-    return new cBs04Ctrl(pos, flags, p1, p2, p3, layerHash);
+    return makeRow<cBs04Ctrl>();
 }
 
 cBs04Ctrl::cBs04Ctrl(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,

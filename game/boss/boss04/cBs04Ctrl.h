@@ -28,6 +28,8 @@ public:
     static constexpr int32_t kTypeIndex = 3;
     static constexpr const char* kPreload = "Bs_04.osb/Set33_04.osb";
     static constexpr float kSpawnMargin = 32.0f;
+    /// The controller stands where it is placed.
+    static constexpr float kSpawnOffsetX = 0.0f;
     /// Its parts are siblings under the boss layer; the chip breaker lives under the gimmick layer.
     static constexpr int32_t kPartLayer = kLayer;
     static constexpr int32_t kGimmickLayer = 2;
@@ -84,11 +86,8 @@ public:
     static constexpr cBsKit::GameTypeTable<float> kLoneUpperPause = {60.0f, 40.0f, 40.0f};
     static constexpr cBsKit::GameTypeTable<float> kMergedStayWait = {60.0f, 40.0f, 40.0f};
 
-    /// The row of the object-type table.
+    /// The row of the object-type table; its factory makes the controller with the game's parts.
     static IceSetObjInfo typeRow();
-    /// The factory of the row: the controller at its placement, with the game's parts.
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
 
     /// `parts` makes the parts; it belongs to the caller and outlives the controller.
     cBs04Ctrl(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,

@@ -59,7 +59,7 @@ void cBs04Head::vanishShot(cWork& shot)
 
 cBs04Head::cBs04Head(const cRow& row, const IceWeakLink<cBs04Ctrl>& owner, const IceVector3& pos,
                      uint32_t layerData)
-    : cBs04Base(owner.get(), pos, 0, 0, 0, 0, layerData), mRow(row)
+    : cBs04Base(owner.get(), pos, 0, 0, 0, 0, layerData, row), mRow(row)
 {
     launchCoroutine(&cBs04Head::abnomalReset, new IceCoArgs, kGroupReset);
 }

@@ -76,12 +76,19 @@ public:
     static constexpr uint32_t kNeckUpper = 1;
     static constexpr uint32_t kNeckMerged = 2;
 
-    /// One head's own values.
-    struct cRow
+    /// One head's own values (a head's row names only those that differ from these defaults); its parameter
+    /// row (type index, facing, first motion) is the part row with the heads' contact attack, draw priority
+    /// and freeze.
+    struct cRow : cParamRow
     {
-        int32_t typeIndex = 5;
-        int32_t initialDirection = 1;
-        int32_t firstMotion = 0;
+        cRow()
+            : cParamRow(partRow({.typeIndex = 5,
+                                 .hitParamId = kHitParamContact,
+                                 .drawPriority = kHeadDrawPriority,
+                                 .initialDirection = 1,
+                                 .frozenTime = kHeadFrozenTime}))
+        {
+        }
         /// The frozen and thawing motions.
         int32_t frozenMotions[2] = {0, 0};
         /// Vital and maximum vital outside game type 0, set at the start of the entrance.
@@ -136,14 +143,6 @@ public:
               uint32_t layerData);
     /// Ends the neck (its segments end one another in turn).
     ~cBs04Head() override;
-
-    // ---- Parameters ----
-    int32_t getTypeIndex() override { return mRow.typeIndex; }
-    int32_t getHitParamId() override { return kHitParamContact; }
-    int32_t getDrawPriority() override { return kHeadDrawPriority; }
-    int32_t getInitialDirection() override { return mRow.initialDirection; }
-    int32_t getFirstMotion() override { return mRow.firstMotion; }
-    float getFrozenTime() override { return kHeadFrozenTime; }
 
     // ---- Hooks ----
     /// Once per head (its killed bit guards it): the killed bit, out of the hit pass, the work's dead mark;

@@ -80,6 +80,12 @@ const cBs04HeadBody::cVariant cBs04HeadBody::kVariants[kVariantCount] = {
      0},
 };
 
+const cBsCommonBaseWork::cParamRow cBs04HeadBody::kParams = partRow({.typeIndex = kTypeIndex,
+                                                                    .hitParamId = kHitParamContact,
+                                                                    .drawPriority = kBodyDrawPriority,
+                                                                    .firstMotion = kStayBigBodyA,
+                                                                    .initialDirection = 0});
+
 cBs04HeadBody* cBs04HeadBody::create(const IceVector3& pos, uint32_t k, const IceWeakLink<cBs04Head>& head,
                                      uint32_t layerData, uint32_t variant)
 {
@@ -88,7 +94,7 @@ cBs04HeadBody* cBs04HeadBody::create(const IceVector3& pos, uint32_t k, const Ic
 
 cBs04HeadBody::cBs04HeadBody(const IceWeakLink<cBs04Head>& head, const IceVector3& pos, uint32_t k,
                              uint32_t variant, uint32_t layerData)
-    : cBs04Base(ownerOf(head), pos, variant, 0, 0, 0, layerData), mIndex(k), mHeadLink(head)
+    : cBs04Base(ownerOf(head), pos, variant, 0, 0, 0, layerData, kParams), mIndex(k), mHeadLink(head)
 {
     launchCoroutine(&cBs04HeadBody::watchHead, new IceCoArgs, kGroupWatch);
 }
@@ -101,11 +107,6 @@ cBs04HeadBody::~cBs04HeadBody()
     }
     mNextLink.unlink();
     mHeadLink.unlink();
-}
-
-int32_t cBs04HeadBody::getFirstMotion()
-{
-    return kStayBigBodyA;
 }
 
 cBs04Head* cBs04HeadBody::getHead() const

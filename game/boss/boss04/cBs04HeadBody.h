@@ -47,6 +47,8 @@ public:
         int32_t facing;
     };
     static const cVariant kVariants[kVariantCount];
+    /// Every segment's row: it faces right, its variant's poses turn it.
+    static const cParamRow kParams;
 
     /// A segment k of a neck of `variant`, unattached; its owner is the head's controller.
     static cBs04HeadBody* create(const IceVector3& pos, uint32_t k, const IceWeakLink<cBs04Head>& head,
@@ -57,11 +59,6 @@ public:
     /// Ends the next segment, which ends the one after it.
     ~cBs04HeadBody() override;
 
-    // ---- Parameters ----
-    int32_t getTypeIndex() override { return kTypeIndex; }
-    int32_t getHitParamId() override { return kHitParamContact; }
-    int32_t getDrawPriority() override { return kBodyDrawPriority; }
-    int32_t getFirstMotion() override;
     /// Segments hurt on contact but are never found by searches for hit-active works.
     bool isHitActive() override { return false; }
 

@@ -13,15 +13,9 @@ using namespace cBs04Flags;
 const cBs04Head::cRow cBs04HeadBtm::kRow = []
 {
     cRow row;
-    row.typeIndex = 5;
-    row.initialDirection = 1;
     row.firstMotion = kStayHeadB;
     row.frozenMotions[0] = kFrozenHeadB0;
     row.frozenMotions[1] = kFrozenHeadB1;
-    row.raisedVital = 70;
-    row.neckVariant = kNeckLower;
-    row.neckLength = 3;
-    row.neckUnderHead = true;
     row.killed = kLowerKilled;
     row.done = kLowerAttackDone;
     row.down = kLowerDown;
@@ -31,7 +25,6 @@ const cBs04Head::cRow cBs04HeadBtm::kRow = []
     row.flameMotions[0] = kFlameChargeHeadB;
     row.flameMotions[1] = kFlameHeadB;
     row.flameMotions[2] = kFlameEndHeadB;
-    row.flameFromBase = true;
     row.flameY = 54.0f;
     row.flameRise = {150.0f, 120.0f, 120.0f};
     row.flameStream = 120.0f;
@@ -40,7 +33,6 @@ const cBs04Head::cRow cBs04HeadBtm::kRow = []
     row.deathSound = 0xD58F3F19u;
     row.deathVoice = kVoice2;
     row.deathFromRight = 48.0f;
-    row.deathFromTop = false;
     row.deathY = 48.0f;
     row.exitShakes = true;
     return row;

@@ -14,12 +14,9 @@ using namespace cBs04Flags;
 const cBs04Head::cRow cBs04HeadTop::kRow = []
 {
     cRow row;
-    row.typeIndex = 5;
-    row.initialDirection = 1;
     row.firstMotion = kStayHeadA;
     row.frozenMotions[0] = kFrozenHeadA0;
     row.frozenMotions[1] = kFrozenHeadA1;
-    row.raisedVital = 70;
     row.neckVariant = kNeckUpper;
     row.neckLength = 2;
     row.neckUnderHead = false;
@@ -43,7 +40,6 @@ const cBs04Head::cRow cBs04HeadTop::kRow = []
     row.deathFromRight = 32.0f;
     row.deathFromTop = true;
     row.deathY = -56.0f;
-    row.exitShakes = false;
     return row;
 }();
 

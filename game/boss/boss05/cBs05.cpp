@@ -7,6 +7,7 @@
 #include "engine/world/IceScroll.h"
 #include "game/boss/boss05/cEffBs05.h"
 #include "game/boss/boss05/cEshBs05.h"
+#include "game/boss/cBsKit.h"
 #include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
 #include "game/framework/cStageEvent.h"
@@ -27,10 +28,7 @@ namespace
 {
 constexpr float kEndless = std::numeric_limits<float>::max();
 constexpr cHitWork::MoveBody kMoveBody = {1.0f, 1.0f, 2, 2, 0};
-constexpr IceObjAdjust::Shape kNoShape = {0.0f, 0.0f, 0.0f, 0.0f};
-constexpr uint32_t kNoAdjust = 0;
 const IceVector3 kCenterOffset(0.0f, 8.0f, 0.0f);
-const IceVector3 kNoOffset;
 constexpr cActWork::ViewRect kViewRect = {0, 0, 32, 64};
 /// The ice block of a frozen boss.
 constexpr IceObjAdjust::Shape kIceBlock = {0.0f, 8.0f, 24.0f, 16.0f};
@@ -38,19 +36,6 @@ constexpr IceObjAdjust::Shape kIceBlock = {0.0f, 8.0f, 24.0f, 16.0f};
 constexpr uint32_t kBreakerVariant = 1;
 
 using namespace cBs05Names;
-
-/// The boss-battle state is `state`, or there is no event to wait for.
-bool bossStateReached(int32_t state)
-{
-    const int32_t now = cWork::getBossState();
-    return now == state || now == cStageEvent::kBossNone;
-}
-
-float cameraY()
-{
-    const sApplication* app = sApplication::instance();
-    return app != nullptr ? app->getCameraPos().y : 0.0f;
-}
 
 cEshBs05* liveShot(const IceWeakLink<cEshBs05>& link)
 {
@@ -61,24 +46,15 @@ cEshBs05* liveShot(const IceWeakLink<cEshBs05>& link)
 
 IceSetObjInfo cBs05::typeRow()
 {
-    return IceSetObjInfo{kType, static_cast<uint32_t>(kLayer), kPreload, &cBs05::create, kSpawnMargin};
-}
-
-IceWorkBase* cBs05::create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
-                           uint32_t layerHash)
-{
-    return cBsWork::create<cBs05>(pos, type, flags, p1, p2, p3, layerHash);
+    return makeRow<cBs05>();
 }
 
 const cBsCommonBaseWork::cParamRow cBs05::kParams = {.typeIndex = kTypeIndex,
                                                      .hitParamId = kHitParamId,
                                                      .spriteFile = iBs05Owner::kSpriteFile,
                                                      .moveBody = kMoveBody,
-                                                     .adjustShape = kNoShape,
-                                                     .adjustAttr = kNoAdjust,
                                                      .centerOffset = kCenterOffset,
-                                                     .viewRect = kViewRect,
-                                                     .moveBodyOffset = kNoOffset};
+                                                     .viewRect = kViewRect};
 
 cBs05::cBs05(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
              uint32_t spawnParam)
@@ -399,7 +375,7 @@ bool cBs05::demo(IceContext& ctx, IceContext::Stack& st)
         cWaitLimit rise;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    while (!bossStateReached(cStageEvent::kBossIntro))
+    while (!cBsKit::bossStateReached(cStageEvent::kBossIntro))
     {
         ICE_CO_YIELD();
     }
@@ -440,7 +416,7 @@ bool cBs05::demo(IceContext& ctx, IceContext::Stack& st)
     (void)playMotionIndex(kDemoJump, true);
     setMotionChannel(IceObjMotion::kPosY, 0.0f, kIntroRise, kEndless);
     lo->rise.start(kMoveLimit, "cBs05", "its rise out of the screen");
-    while (std::fabs(cameraY() - getPos().y) <= kOffScreen && !lo->rise.expired())
+    while (std::fabs(cBsKit::cameraPos().y - getPos().y) <= kOffScreen && !lo->rise.expired())
     {
         ICE_CO_YIELD();
     }
@@ -467,7 +443,7 @@ bool cBs05::demo(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cBs05::seqEndWait, new IceCoArgs);
     (void)playMotionIndex(kStayAir, true);
     setBossStateAppear();
-    while (!bossStateReached(cStageEvent::kBossFight))
+    while (!cBsKit::bossStateReached(cStageEvent::kBossFight))
     {
         ICE_CO_YIELD();
     }
@@ -591,7 +567,7 @@ bool cBs05::leaveTop(IceContext& ctx, IceContext::Stack& st)
     (void)playMotionIndex(args->jumpMotion, true);
     setMotionChannel(IceObjMotion::kPosY, 0.0f, kOutFrameRise, kEndless);
     lo->rise.start(kMoveLimit, "cBs05", "its rise out of the screen");
-    while (std::fabs(cameraY() - getPos().y) <= kOffScreen && !lo->rise.expired())
+    while (std::fabs(cBsKit::cameraPos().y - getPos().y) <= kOffScreen && !lo->rise.expired())
     {
         ICE_CO_YIELD();
     }
@@ -646,7 +622,7 @@ bool cBs05::actionDead(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     setBossStateDefeated();
-    while (!bossStateReached(cStageEvent::kBossDefeatHandled))
+    while (!cBsKit::bossStateReached(cStageEvent::kBossDefeatHandled))
     {
         ICE_CO_YIELD();
     }
@@ -657,7 +633,7 @@ bool cBs05::actionDead(IceContext& ctx, IceContext::Stack& st)
     setBossState9();
     // The event sees 9 for a frame at least before 11 follows.
     ICE_CO_YIELD();
-    while (!bossStateReached(cStageEvent::kBossDeathDemo))
+    while (!cBsKit::bossStateReached(cStageEvent::kBossDeathDemo))
     {
         ICE_CO_YIELD();
     }

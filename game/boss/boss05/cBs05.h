@@ -176,8 +176,6 @@ public:
     static constexpr float kFlashFrames = 2.0f;
 
     static IceSetObjInfo typeRow();
-    static IceWorkBase* create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2,
-                               uint32_t p3, uint32_t layerHash);
 
     /// The row the base reads the getters from.
     static const cParamRow kParams;

@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceObjMotion.h"
+#include "game/boss/cBsKit.h"
 #include "game/boss/boss06/cEffBs06AppTornado.h"
 #include "game/boss/boss06/cEshBs06BloodyRain.h"
 #include "game/boss/boss06/cEshBs06BloodyStorm.h"
@@ -24,28 +25,14 @@
 namespace
 {
 constexpr float kEndless = std::numeric_limits<float>::max();
-constexpr uint32_t kNoAdjust = 0;
 const IceVector3 kCenterOffset(0.0f, 32.0f, 0.0f);
 const IceVector3 kMoveOffset(0.0f, -1.0f, 0.0f);
 constexpr cActWork::ViewRect kViewRect = {0, 0, 32, 64};
-
-/// The boss-battle state is `state`, or the wait should give up (no event, or the stage ending).
-bool bossStateReached(int32_t state)
-{
-    const int32_t now = cWork::getBossState();
-    return now == state || now == cStageEvent::kBossNone;
-}
 } // namespace
 
 IceSetObjInfo cBs06::typeRow()
 {
-    return cBsWork::makeRow<cBs06>();
-}
-
-IceWorkBase* cBs06::create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
-                           uint32_t layerHash)
-{
-    return cBsWork::create<cBs06>(pos, type, flags, p1, p2, p3, layerHash);
+    return makeRow<cBs06>();
 }
 
 const cBsCommonBaseWork::cParamRow cBs06::kParams = {.typeIndex = kTypeIndex,
@@ -53,7 +40,6 @@ const cBsCommonBaseWork::cParamRow cBs06::kParams = {.typeIndex = kTypeIndex,
                                                      .spriteFile = iBs06Owner::kSpriteFile,
                                                      .moveBody = kMoveBody,
                                                      .adjustShape = kIceShape,
-                                                     .adjustAttr = kNoAdjust,
                                                      .centerOffset = kCenterOffset,
                                                      .viewRect = kViewRect,
                                                      .moveBodyOffset = kMoveOffset,
@@ -613,7 +599,7 @@ bool cBs06::dead(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     setBossStateDefeated();
     setFinished();
-    while (!bossStateReached(cStageEvent::kBossDefeatHandled))
+    while (!cBsKit::bossStateReached(cStageEvent::kBossDefeatHandled))
     {
         ICE_CO_YIELD();
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceObjMotion.h"
+#include "game/boss/cBsKit.h"
 #include "game/boss/cBsMove.h"
 #include "game/boss/cBsQuake.h"
 #include "game/enemy/cEmKit.h"
@@ -18,38 +19,18 @@
 namespace
 {
 constexpr float kEndless = std::numeric_limits<float>::max();
-constexpr IceObjAdjust::Shape kNoShape = {0.0f, 0.0f, 0.0f, 0.0f};
-constexpr uint32_t kNoAdjust = 0;
-const IceVector3 kNoOffset;
 constexpr cActWork::ViewRect kViewRect = {0, 32, 64, 64};
-
-/// The boss-battle state is `state`, or the wait should give up (no event, or no battle any more).
-bool bossStateReached(int32_t state)
-{
-    const int32_t now = cWork::getBossState();
-    return now == state || now == cStageEvent::kBossNone;
-}
 } // namespace
 
 IceSetObjInfo cBs07::typeRow()
 {
-    return IceSetObjInfo{kType, static_cast<uint32_t>(kLayer), kPreload, &cBs07::create, kSpawnMargin};
-}
-
-IceWorkBase* cBs07::create(const IceVector3& pos, uint32_t type, uint8_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
-                           uint32_t layerHash)
-{
-    return cBsWork::create<cBs07>(pos, type, flags, p1, p2, p3, layerHash);
+    return makeRow<cBs07>();
 }
 
 const cBsCommonBaseWork::cParamRow cBs07::kParams = {.hitParamId = kHitParamId,
                                                      .spriteFile = iBs07Owner::kSpriteFile,
                                                      .moveBody = kMoveBody,
-                                                     .adjustShape = kNoShape,
-                                                     .adjustAttr = kNoAdjust,
-                                                     .centerOffset = kNoOffset,
                                                      .viewRect = kViewRect,
-                                                     .moveBodyOffset = kNoOffset,
                                                      .initialDirection = 0};
 
 cBs07::cBs07(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
@@ -228,7 +209,7 @@ bool cBs07::chkPlReady(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    while (!bossStateReached(cStageEvent::kBossIntro))
+    while (!cBsKit::bossStateReached(cStageEvent::kBossIntro))
     {
         ICE_CO_YIELD();
     }
@@ -279,7 +260,7 @@ bool cBs07::app(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cBs07::waitProc, new IceCoArgswaitProc(kAfterLandingWait));
 
     setBossStateAppear();
-    while (!bossStateReached(cStageEvent::kBossFight))
+    while (!cBsKit::bossStateReached(cStageEvent::kBossFight))
     {
         ICE_CO_YIELD();
     }

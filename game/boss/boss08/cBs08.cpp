@@ -25,8 +25,6 @@ namespace
 {
 constexpr cHitWork::MoveBody kMoveBody = {96.0f, 80.0f, 2, 2, 0x28020010u};
 constexpr IceObjAdjust::Shape kAdjustShape = {0.0f, 40.0f, 96.0f, 80.0f};
-/// No platform body is installed.
-constexpr uint32_t kNoAdjust = 0;
 const IceVector3 kCenterOffset{0.0f, 48.0f, 0.0f};
 constexpr cActWork::ViewRect kViewRect = {0, 0, 96, 80};
 const IceVector3 kMoveBodyOffset{0.0f, -1.0f, 0.0f};
@@ -79,7 +77,6 @@ const cBsCommonBaseWork::cParamRow cBs08::kParams = {.typeIndex = kTypeIndex,
                                                      .spriteFile = kSpriteFile,
                                                      .moveBody = kMoveBody,
                                                      .adjustShape = kAdjustShape,
-                                                     .adjustAttr = kNoAdjust,
                                                      .centerOffset = kCenterOffset,
                                                      .viewRect = kViewRect,
                                                      .moveBodyOffset = kMoveBodyOffset};

@@ -30,7 +30,6 @@ namespace
 // platform body.
 constexpr cHitWork::MoveBody kBs09MoveBody = {96.0f, 80.0f, 2, 2, 0x28020010u};
 constexpr IceObjAdjust::Shape kBs09AdjustShape = {0.0f, 40.0f, 96.0f, 80.0f};
-constexpr uint32_t kBs09NoAdjust = 0;
 constexpr cActWork::ViewRect kBs09ViewRect = {0, 0, 96, 80};
 const IceVector3 kBs09CenterOffset{0.0f, 48.0f, 0.0f};
 const IceVector3 kBs09MoveBodyOffset{0.0f, -1.0f, 0.0f};
@@ -48,7 +47,6 @@ const cBsCommonBaseWork::cParamRow cBs09::kParams = {.typeIndex = kTypeIndex,
                                                      .spriteFile = kSpriteFile,
                                                      .moveBody = kBs09MoveBody,
                                                      .adjustShape = kBs09AdjustShape,
-                                                     .adjustAttr = kBs09NoAdjust,
                                                      .centerOffset = kBs09CenterOffset,
                                                      .viewRect = kBs09ViewRect,
                                                      .moveBodyOffset = kBs09MoveBodyOffset,

@@ -19,11 +19,8 @@ namespace
 {
 constexpr cHitWork::MoveBody kMoveBody = {14.0f, 24.0f, 2, 2, cBs10::kGroundMask};
 constexpr IceObjAdjust::Shape kAdjustShape = {0.0f, 12.0f, 14.0f, 24.0f};
-/// The boss is no platform.
-constexpr uint32_t kNoAdjust = 0;
 const IceVector3 kCenterOffset{0.0f, 32.0f, 0.0f};
 constexpr cActWork::ViewRect kViewRect = {0, 0, 32, 32};
-const IceVector3 kNoOffset{0.0f, 0.0f, 0.0f};
 constexpr float kEndless = std::numeric_limits<float>::max();
 /// The fire shots are the enemy shots of this attack group.
 constexpr int32_t kOwnFireGroup = 3;
@@ -76,10 +73,8 @@ const cBsCommonBaseWork::cParamRow cBs10::kParams = {.typeIndex = kTypeIndex,
                                                      .spriteFile = kSpriteFile,
                                                      .moveBody = kMoveBody,
                                                      .adjustShape = kAdjustShape,
-                                                     .adjustAttr = kNoAdjust,
                                                      .centerOffset = kCenterOffset,
                                                      .viewRect = kViewRect,
-                                                     .moveBodyOffset = kNoOffset,
                                                      .initialDirection = 0};
 
 cBs10::cBs10(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,

@@ -33,7 +33,7 @@ TEST_F(cBs04HeldRoomTest, TheRowPlacesAnInvisibleControllerThatMakesTheBodyRootA
     EXPECT_EQ(row->layer, 6u);
     EXPECT_STREQ(row->preload, "Bs_04.osb/Set33_04.osb");
     EXPECT_FLOAT_EQ(row->spawnMargin, 32.0f);
-    EXPECT_EQ(row->create, &cBs04Ctrl::create);
+    EXPECT_EQ(row->create, &cBsWork::create<cBs04Ctrl>);
 
     cBs04Ctrl* c = ctrl();
     EXPECT_FALSE(c->isHitActive());

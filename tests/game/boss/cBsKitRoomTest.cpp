@@ -3,6 +3,7 @@
 // frame, with the random values it draws chosen by the test. The room is as wide as boss 5's.
 
 #include "game/boss/cBsCommonBaseWork.h"
+#include "game/boss/cBsKit.h"
 #include "game/boss/cBsMove.h"
 #include "game/boss/cBsQuake.h"
 
@@ -10,6 +11,7 @@
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceScroll.h"
 #include "game/enemy/shot/cEshWork.h"
+#include "game/event/cEventBase.h"
 #include "game/framework/TitleUtil.h"
 #include "game/framework/sApplication.h"
 #include "tests/game/support/cBossRoom.h"
@@ -557,5 +559,28 @@ TEST_F(cBsKitRoomTest, QueuedRandomValuesAreDrawnFirstInOrderThenTheGenerator)
     }
     EXPECT_EQ(app->queuedRandomCount(), 0u) << "the script empties the queue when it goes";
     EXPECT_EQ(app->random(), copy.random());
+}
+
+TEST_F(cBsKitRoomTest, AWaitOnTheBossStateEndsAtThatStateOrWithoutABattleButNotPastIt)
+{
+    cEventBase* event = stageEvent();
+    ASSERT_NE(event, nullptr);
+    struct cCase
+    {
+        int32_t now;
+        bool reached;
+    };
+    const cCase cases[] = {
+        {cStageEvent::kBossFight, true},
+        {cStageEvent::kBossIntro, false},
+        // A later state is not the one waited for.
+        {cStageEvent::kBossDefeated, false},
+        {cStageEvent::kBossNone, true},
+    };
+    for (const cCase& c : cases)
+    {
+        event->setBossState(c.now);
+        EXPECT_EQ(cBsKit::bossStateReached(cStageEvent::kBossFight), c.reached) << "state " << c.now;
+    }
 }
 } // namespace

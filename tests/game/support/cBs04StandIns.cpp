@@ -139,6 +139,8 @@ IceWorkBase* cTestBs04Part::makeBoss(const IceVector3& pos, uint32_t /*type*/, u
     return new cBs04Ctrl(pos, flags, p1, p2, p3, layerHash, parts());
 }
 
+const cBsCommonBaseWork::cParamRow cTestBs04Part::kParams = cBs04Base::partRow({.initialDirection = 0});
+
 cBs04Base* cTestBs04Part::make(cBs04Ctrl::Part place, const IceVector3& pos, uint32_t layerData,
                                cBs04Ctrl& owner)
 {
@@ -149,7 +151,7 @@ cBs04Base* cTestBs04Part::make(cBs04Ctrl::Part place, const IceVector3& pos, uin
 
 cTestBs04Part::cTestBs04Part(cBs04Ctrl::Part place, cBs04Ctrl& owner, const IceVector3& pos,
                              uint32_t layerData)
-    : cBs04Base(&owner, pos, 0, 0, 0, 0, layerData), mPlace(place), mScript(sScripts[place]),
+    : cBs04Base(&owner, pos, 0, 0, 0, 0, layerData, kParams), mPlace(place), mScript(sScripts[place]),
       mHeld(mScript.size(), 0), mSpent(mScript.size(), 0)
 {
 }

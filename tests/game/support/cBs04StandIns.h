@@ -56,6 +56,9 @@ public:
     static constexpr int32_t kMergedAttackEnd = 10;
     static constexpr int32_t kMergedDeath = 20;
 
+    /// The stand-ins' row: the parts' sprite set and view, facing right, nothing of their own.
+    static const cParamRow kParams;
+
     /// Scripts back to their defaults, the list of made parts emptied; uninstall empties it again.
     static void install();
     static void uninstall();
