@@ -146,7 +146,7 @@ public:
         bool shockShortLife = false;
         /// 0: the chain has no limit.
         float shockReach = kNearReach;
-        std::span<const uint32_t> pieceMotions;
+        std::span<const uint32_t> pieceMotions{};
         bool shockShake = true;
         int32_t attackWait = 60;
         int32_t recoverWait = 30;
@@ -160,10 +160,10 @@ public:
         bool coinForm = false;
         int32_t deathEffect = kDeathSpark;
         /// The charge sound of the wind-up (17d, 17e).
-        cEmKit::SoundRecord chargeSound;
+        cEmKit::SoundRecord chargeSound{};
         /// The strike's sounds (17e).
-        cEmKit::SoundRecord strikeSound0;
-        cEmKit::SoundRecord strikeSound1;
+        cEmKit::SoundRecord strikeSound0{};
+        cEmKit::SoundRecord strikeSound1{};
     };
 
     cEm17(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,

@@ -156,7 +156,7 @@ TEST_F(cStageWalkersLobbersTest, StageFivesLobbersPatrolTheQuietRoom)
         float least = 0.0f;
         float most = 0.0f;
         float farthest = 0.0f;
-        std::set<int32_t> cycles;
+        std::set<int32_t> cycles{};
     };
     std::vector<cPatrol> patrols;
     for (const cCase& c : cases)

@@ -126,10 +126,10 @@ struct cEightEndingCase
     const char* name;
     bool (cEvent08MapTaskBoss::*body)(IceTask::IceContext&, IceTask::IceContext::Stack&);
     int32_t variant;
-    const char* achievement;
-    float playerX;
-    bool darkPicture;
-    bool finalBossSet;
+    const char* achievement = nullptr;
+    float playerX = 0.0f;
+    bool darkPicture = false;
+    bool finalBossSet = false;
 };
 const cEightEndingCase kEightEndingCases[] = {
     {"normal 0", &cEvent08MapTaskBoss::NormalEnding, 0, "NEW_ACHIEVEMENT_1_4", 7264.0f, false, false},

@@ -123,9 +123,9 @@ protected:
         bool bossRush = false;
         int32_t member = 0;
         bool gameCharacters = false;
-        std::span<const IceSetObjInfo> types;
+        std::span<const IceSetObjInfo> types{};
         /// Data files taken out of the data set (cOptions::missingFiles).
-        std::vector<std::string> missingFiles;
+        std::vector<std::string> missingFiles{};
     };
     /// The stage in play for a new game that has reached it (in a boss rush once it is in its play phase),
     /// watched from its first frame, and two frames more.

@@ -106,7 +106,7 @@ public:
         /// "Warp0", "Warp1", … for the player's warps; any name works.
         std::vector<cNamedPosition> positions;
         /// The scroll map's named sequences; their tiles are legend characters.
-        std::vector<cSequence> sequences;
+        std::vector<cSequence> sequences{};
         /// The first layer drawn behind every work (as a stage's is) instead of over the works drawn below
         /// layer 16, which its opaque empty chips would hide. Always so on OpenGL (cOptions::openGL).
         bool mapBehind = false;

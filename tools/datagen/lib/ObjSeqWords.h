@@ -30,7 +30,7 @@ struct ObjSeqWordDesc
     uint32_t linePitch = 0;
     /// The same words in Japanese (UTF-8), drawn instead of `text` in the Japanese face where it is
     /// installed; empty for none.
-    std::string japanese;
+    std::string japanese{};
 };
 
 /// The faces words are drawn in.
