@@ -9,6 +9,7 @@
 #include "game/boss/boss04/cBs04Names.h"
 #include "game/boss/boss04/cEshBs04.h"
 #include "game/boss/cBsQuake.h"
+#include "game/enemy/cCommonBaseCoroutines.h"
 #include "game/framework/cMissingData.h"
 #include "game/framework/cStageEvent.h"
 #include "game/framework/cUnitSheet.h"
@@ -248,16 +249,9 @@ bool cBs04Ctrl::chkDieTopBtm(IceContext& ctx, IceContext::Stack& st)
 
 bool cBs04Ctrl::chkDieConf(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    while (!mPartFlags.has(kMergedKilled))
-    {
-        ICE_CO_YIELD();
-    }
-    ICE_ENTER_STATE(&cBs04Ctrl::confDie);
-    ICE_CO_FINISH();
+    return cCommonBaseCoroutines::dieWhenKilled(
+        *this, ctx, st, [](const cBs04Ctrl& self) { return self.mPartFlags.has(kMergedKilled); },
+        &cBs04Ctrl::confDie);
 }
 
 bool cBs04Ctrl::stay(IceContext& ctx, IceContext::Stack& st)
