@@ -10,6 +10,7 @@
 #include "game/boss/boss04/cEshBs04.h"
 #include "game/boss/cBsQuake.h"
 #include "game/enemy/cCommonBaseCoroutines.h"
+#include "game/enemy/cEmKit.h"
 #include "game/framework/cMissingData.h"
 #include "game/framework/cStageEvent.h"
 #include "game/framework/cUnitSheet.h"
@@ -421,43 +422,27 @@ bool cBs04Ctrl::confDie(IceContext& ctx, IceContext::Stack& st)
 
 // ---- Falling stones ----
 
-cEffBrokenPiece::Desc cBs04Ctrl::cBrokenPiece::desc(const IceVector3& point)
+int32_t cBs04Ctrl::cBrokenPiece::create(const IceVector3& point, uint32_t layerData)
 {
     static constexpr uint32_t kPieces[] = {cBs04Names::kMotions[cBs04Names::kStone1]};
-    cEffBrokenPiece::Desc d;
-    d.count = 1;
-    d.spriteSet = cBs04Base::kSpriteFile;
-    d.motions = kPieces;
-    d.position = point;
-    d.jitterX = kJitter;
-    d.jitterY = kJitter;
-    d.gravity = IceVector3(0.0f, kGravity, 0.0f);
-    d.cullDistance = kCullDistance;
-    d.life = -1.0f;
-    d.mode = cEffBrokenPiece::kModeBounceOnce;
-    d.mirrorX = 1;
-    d.mirrorY = 0;
-    d.bounceSpeed = kBounceSpeed;
-    return d;
-}
-
-cEffBrokenPiece::Scatter cBs04Ctrl::cBrokenPiece::scatter()
-{
-    cEffBrokenPiece::Scatter s;
-    s.direction = IceVector3(std::cos(kScatterAngle), std::sin(kScatterAngle), 0.0f);
-    s.speed = std::sin(kScatterAngle) * kScatterSpeed;
-    s.normal = IceVector3(0.0f, 1.0f, 0.0f);
-    return s;
-}
-
-cEffBrokenPiece* cBs04Ctrl::cBrokenPiece::create(const IceVector3& point, uint32_t layerData)
-{
     // Every stone advances the shared sequence by one step before its burst draws.
     if (sApplication* app = sApplication::instance())
     {
         (void)app->random();
     }
-    return cEffBrokenPiece::create(desc(point), scatter(), layerData);
+    cEmKit::Debris stone;
+    stone.spriteSet = cBs04Base::kSpriteFile;
+    stone.motions = kPieces;
+    stone.baseAngle = kScatterAngle;
+    stone.speed = std::sin(kScatterAngle) * kScatterSpeed;
+    stone.gravity = IceVector3(0.0f, kGravity, 0.0f);
+    stone.mode = cEffBrokenPiece::kModeBounceOnce;
+    stone.mirrorX = 1;
+    stone.jitterX = kJitter;
+    stone.jitterY = kJitter;
+    stone.cullDistance = kCullDistance;
+    stone.bounceSpeed = kBounceSpeed;
+    return cEmKit::spawnDebris(stone, point, 1.0f, layerData);
 }
 
 namespace
