@@ -189,9 +189,13 @@ int32_t cEmKit::spawnDebris(const Debris& debris, const IceVector3& position, fl
         desc.spriteSet = debris.spriteSet;
         desc.motions = debris.motions.subspan(i, 1);
         desc.position = position + offset;
+        desc.jitterX = debris.jitterX;
+        desc.jitterY = debris.jitterY;
         desc.gravity = debris.gravity;
+        desc.cullDistance = debris.cullDistance;
         desc.mode = debris.mode;
         desc.mirrorX = debris.mirrorX;
+        desc.bounceSpeed = debris.bounceSpeed;
         cEffBrokenPiece::Scatter scatter;
         scatter.direction = IceVector3(std::cos(angle), std::sin(angle), 0.0f);
         scatter.speed = debris.speed;

@@ -175,6 +175,13 @@ struct Debris
     uint8_t mirrorX = 0;
     /// The launch is mirrored about the floor's normal (the pieces fly upward).
     bool reflect = false;
+    /// Each piece starts at a random point of a box this wide and high about its own start.
+    float jitterX = 0.0f;
+    float jitterY = 0.0f;
+    /// How far outside the screen a piece may go before it is removed.
+    float cullDistance = 32.0f;
+    /// Pixels per frame a piece bounces off the ground with (the bouncing modes).
+    float bounceSpeed = 0.0f;
 };
 /// Makes the pieces under the effect layer; answers how many were made (none without a scene or sprite
 /// set).

@@ -297,10 +297,7 @@ bool cEshBs01::disappear(IceContext& ctx, IceContext::Stack& st)
             playActionSound(r.endSound, kVoice1);
         }
     }
-    while (!isShotSeqEnded(mSeq))
-    {
-        ICE_CO_YIELD();
-    }
+    ICE_CO_CALL(&cEshWork::motionEndWait, new IceCoArgsmotionEndWait(mSeq));
     requestEnd();
     ICE_CO_FINISH();
 }

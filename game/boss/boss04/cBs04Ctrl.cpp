@@ -9,6 +9,8 @@
 #include "game/boss/boss04/cBs04Names.h"
 #include "game/boss/boss04/cEshBs04.h"
 #include "game/boss/cBsQuake.h"
+#include "game/enemy/cCommonBaseCoroutines.h"
+#include "game/enemy/cEmKit.h"
 #include "game/framework/cMissingData.h"
 #include "game/framework/cStageEvent.h"
 #include "game/framework/cUnitSheet.h"
@@ -248,16 +250,9 @@ bool cBs04Ctrl::chkDieTopBtm(IceContext& ctx, IceContext::Stack& st)
 
 bool cBs04Ctrl::chkDieConf(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    while (!mPartFlags.has(kMergedKilled))
-    {
-        ICE_CO_YIELD();
-    }
-    ICE_ENTER_STATE(&cBs04Ctrl::confDie);
-    ICE_CO_FINISH();
+    return cCommonBaseCoroutines::dieWhenKilled(
+        *this, ctx, st, [](const cBs04Ctrl& self) { return self.mPartFlags.has(kMergedKilled); },
+        &cBs04Ctrl::confDie);
 }
 
 bool cBs04Ctrl::stay(IceContext& ctx, IceContext::Stack& st)
@@ -427,43 +422,27 @@ bool cBs04Ctrl::confDie(IceContext& ctx, IceContext::Stack& st)
 
 // ---- Falling stones ----
 
-cEffBrokenPiece::Desc cBs04Ctrl::cBrokenPiece::desc(const IceVector3& point)
+int32_t cBs04Ctrl::cBrokenPiece::create(const IceVector3& point, uint32_t layerData)
 {
     static constexpr uint32_t kPieces[] = {cBs04Names::kMotions[cBs04Names::kStone1]};
-    cEffBrokenPiece::Desc d;
-    d.count = 1;
-    d.spriteSet = cBs04Base::kSpriteFile;
-    d.motions = kPieces;
-    d.position = point;
-    d.jitterX = kJitter;
-    d.jitterY = kJitter;
-    d.gravity = IceVector3(0.0f, kGravity, 0.0f);
-    d.cullDistance = kCullDistance;
-    d.life = -1.0f;
-    d.mode = cEffBrokenPiece::kModeBounceOnce;
-    d.mirrorX = 1;
-    d.mirrorY = 0;
-    d.bounceSpeed = kBounceSpeed;
-    return d;
-}
-
-cEffBrokenPiece::Scatter cBs04Ctrl::cBrokenPiece::scatter()
-{
-    cEffBrokenPiece::Scatter s;
-    s.direction = IceVector3(std::cos(kScatterAngle), std::sin(kScatterAngle), 0.0f);
-    s.speed = std::sin(kScatterAngle) * kScatterSpeed;
-    s.normal = IceVector3(0.0f, 1.0f, 0.0f);
-    return s;
-}
-
-cEffBrokenPiece* cBs04Ctrl::cBrokenPiece::create(const IceVector3& point, uint32_t layerData)
-{
     // Every stone advances the shared sequence by one step before its burst draws.
     if (sApplication* app = sApplication::instance())
     {
         (void)app->random();
     }
-    return cEffBrokenPiece::create(desc(point), scatter(), layerData);
+    cEmKit::Debris stone;
+    stone.spriteSet = cBs04Base::kSpriteFile;
+    stone.motions = kPieces;
+    stone.baseAngle = kScatterAngle;
+    stone.speed = std::sin(kScatterAngle) * kScatterSpeed;
+    stone.gravity = IceVector3(0.0f, kGravity, 0.0f);
+    stone.mode = cEffBrokenPiece::kModeBounceOnce;
+    stone.mirrorX = 1;
+    stone.jitterX = kJitter;
+    stone.jitterY = kJitter;
+    stone.cullDistance = kCullDistance;
+    stone.bounceSpeed = kBounceSpeed;
+    return cEmKit::spawnDebris(stone, point, 1.0f, layerData);
 }
 
 namespace

@@ -159,11 +159,8 @@ public:
     static constexpr float kCullDistance = 32.0f;
     static constexpr float kBounceSpeed = 3.0f;
 
-    /// The burst's descriptor and scatter at `point`.
-    static cEffBrokenPiece::Desc desc(const IceVector3& point);
-    static cEffBrokenPiece::Scatter scatter();
-
     /// Makes one stone at `point` under the effect layer. Every stone first draws one value of the game's
-    /// random generator and drops it, before the burst draws its own. Null without a scene or sprite set.
-    static cEffBrokenPiece* create(const IceVector3& point, uint32_t layerData);
+    /// random generator and drops it, before the burst draws its own. Answers how many stones were made
+    /// (none without a scene or sprite set).
+    static int32_t create(const IceVector3& point, uint32_t layerData);
 };

@@ -4,6 +4,7 @@
 #include "game/boss/boss04/cBs04HeadBody.h"
 #include "game/boss/boss04/cBs04Names.h"
 #include "game/boss/boss04/cEshBs04.h"
+#include "game/enemy/cCommonBaseCoroutines.h"
 #include "game/enemy/cEmKit.h"
 #include "game/framework/sApplication.h"
 
@@ -304,16 +305,9 @@ bool cBs04Head::abnomalReset(IceContext& ctx, IceContext::Stack& st)
 
 bool cBs04Head::chkDie(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    while (!hasPart(mRow.killed))
-    {
-        ICE_CO_YIELD();
-    }
-    startState(&cBs04Head::die);
-    ICE_CO_FINISH();
+    return cCommonBaseCoroutines::dieWhenKilled(
+        *this, ctx, st, [](const cBs04Head& self) { return self.hasPart(self.mRow.killed); },
+        &cBs04Head::die);
 }
 
 bool cBs04Head::stay(IceContext& ctx, IceContext::Stack& st)

@@ -9,6 +9,7 @@
 #include "game/boss/boss06/cEshBs06CrimsonDrop.h"
 #include "game/boss/boss06/cEshBs06Needle.h"
 #include "game/boss/boss06/cEshBs06Parasol.h"
+#include "game/enemy/cCommonBaseCoroutines.h"
 #include "game/enemy/cEmKit.h"
 #include "game/framework/cStageEvent.h"
 #include "game/framework/cUnitSheet.h"
@@ -507,16 +508,9 @@ bool cBs06::postUpDown(IceContext& ctx, IceContext::Stack& st)
 
 bool cBs06::chkDead(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    while (!mStatusB.has(cBs06Status::kKilled))
-    {
-        ICE_CO_YIELD();
-    }
-    startState(&cBs06::deadreaction);
-    ICE_CO_FINISH();
+    return cCommonBaseCoroutines::dieWhenKilled(
+        *this, ctx, st, [](const cBs06& self) { return self.mStatusB.has(cBs06Status::kKilled); },
+        &cBs06::deadreaction);
 }
 
 bool cBs06::deadreaction(IceContext& ctx, IceContext::Stack& st)

@@ -322,10 +322,7 @@ bool cEshBs06BloodyStorm::MoveAttack(IceContext& ctx, IceContext::Stack& st)
         (void)playCreatorMotion(stormMotion(cBs06ShotNames::kStormFaceEnd));
     }
     (void)playShotSeq(mBack, getLabel(), stormMotion(cBs06ShotNames::kStormSplitEnd));
-    while (!isShotSeqEnded(mBack))
-    {
-        ICE_CO_YIELD();
-    }
+    ICE_CO_CALL(&cEshWork::motionEndWait, new IceCoArgsmotionEndWait(mBack));
     if (iBs06Owner* boss = owner(); boss != nullptr)
     {
         boss->getStatusB().set(cBs06Status::kStormDone);

@@ -7,6 +7,7 @@
 #include "game/boss/boss08/cEshBs08Camel.h"
 #include "game/boss/boss08/cEshBs08Region.h"
 #include "game/boss/cBsKit.h"
+#include "game/enemy/cCommonBaseCoroutines.h"
 #include "game/enemy/cEmKit.h"
 #include "game/event/cEvent08.h"
 #include "game/framework/cMissingData.h"
@@ -603,16 +604,8 @@ bool cBs08::backMove(IceContext& ctx, IceContext::Stack& st)
 
 bool cBs08::check(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    while (!hasFlag(kFlagKilled))
-    {
-        ICE_CO_YIELD();
-    }
-    startState(&cBs08::death);
-    ICE_CO_FINISH();
+    return cCommonBaseCoroutines::dieWhenKilled(
+        *this, ctx, st, [](const cBs08& self) { return self.hasFlag(kFlagKilled); }, &cBs08::death);
 }
 
 bool cBs08::regionSound(IceContext& ctx, IceContext::Stack& st)

@@ -10,6 +10,7 @@
 #include "game/boss/boss09/cEshBs09DisasterJavelin.h"
 #include "game/boss/boss09/cEshBs09Moon.h"
 #include "game/boss/cBsKit.h"
+#include "game/enemy/cCommonBaseCoroutines.h"
 #include "game/enemy/cEmKit.h"
 #include "game/event/cEvent08.h"
 #include "game/framework/cMissingData.h"
@@ -249,16 +250,8 @@ bool cBs09::postProc(IceContext& ctx, IceContext::Stack& st)
 
 bool cBs09::check(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    while (!hasFlag(kFlagKilled))
-    {
-        ICE_CO_YIELD();
-    }
-    startState(&cBs09::dead);
-    ICE_CO_FINISH();
+    return cCommonBaseCoroutines::dieWhenKilled(
+        *this, ctx, st, [](const cBs09& self) { return self.hasFlag(kFlagKilled); }, &cBs09::dead);
 }
 
 bool cBs09::app(IceContext& ctx, IceContext::Stack& st)

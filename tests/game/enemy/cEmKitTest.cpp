@@ -398,7 +398,7 @@ TEST_F(cEmKitTest, DebrisFromOffsetAndAngleTables)
     EXPECT_EQ(cEmKit::spawnDebris(debris, at, 1.0f, 0), 0);
 }
 
-TEST_F(cEmKitTest, DebrisSpreadAndSpeedVarianceReachEveryPieceAndNoneByDefault)
+TEST_F(cEmKitTest, DebrisSpreadSpeedVarianceAndJitterReachEveryPieceAndNoneByDefault)
 {
     static const std::array<uint32_t, 8> motions = {kStand, kTurn, kStand, kTurn,
                                                     kStand, kTurn, kStand, kTurn};
@@ -406,8 +406,10 @@ TEST_F(cEmKitTest, DebrisSpreadAndSpeedVarianceReachEveryPieceAndNoneByDefault)
     {
         float spread;
         float variance;
+        float jitterX;
+        float jitterY;
     };
-    for (const Case c : {Case{0.0f, 0.0f}, Case{0.2f, 0.5f}})
+    for (const Case c : {Case{0.0f, 0.0f, 0.0f, 0.0f}, Case{0.2f, 0.5f, 16.0f, 12.0f}})
     {
         SCOPED_TRACE(c.spread);
         std::vector<const cEffBrokenPiece*> old;
@@ -421,8 +423,11 @@ TEST_F(cEmKitTest, DebrisSpreadAndSpeedVarianceReachEveryPieceAndNoneByDefault)
         debris.speed = 6.0f;
         debris.spread = c.spread;
         debris.speedVariance = c.variance;
+        debris.jitterX = c.jitterX;
+        debris.jitterY = c.jitterY;
         ASSERT_EQ(cEmKit::spawnDebris(debris, IceVector3(240.0f, 64.0f, 0.0f), 1.0f, 0), 8);
         std::vector<float> speeds;
+        float widestStart = 0.0f;
         for (const auto& child : context().getLayer(cEffWork::kLayer)->getChildren())
         {
             const auto* burst = dynamic_cast<const cEffBrokenPiece*>(child.get());
@@ -438,6 +443,11 @@ TEST_F(cEmKitTest, DebrisSpreadAndSpeedVarianceReachEveryPieceAndNoneByDefault)
             EXPECT_GE(speed, 6.0f * (1.0f - c.variance) - 1e-4f);
             EXPECT_LE(speed, 6.0f + 1e-4f);
             speeds.push_back(speed);
+            // Each piece starts inside its jitter box about the point.
+            const IceVector3 start = burst->getPieces()[0].start;
+            EXPECT_LE(std::fabs(start.x), c.jitterX * 0.5f + 1e-4f);
+            EXPECT_LE(std::fabs(start.y), c.jitterY * 0.5f + 1e-4f);
+            widestStart = std::max({widestStart, std::fabs(start.x), std::fabs(start.y)});
         }
         ASSERT_EQ(speeds.size(), 8u);
         const auto [slowest, fastest] = std::minmax_element(speeds.begin(), speeds.end());
@@ -448,6 +458,7 @@ TEST_F(cEmKitTest, DebrisSpreadAndSpeedVarianceReachEveryPieceAndNoneByDefault)
         else
         {
             EXPECT_GT(*fastest - *slowest, 0.01f) << "the speeds vary";
+            EXPECT_GT(widestStart, 0.01f) << "the pieces start off the point";
         }
     }
 }
