@@ -61,6 +61,38 @@ cEffBrokenPiece* cEffBrokenPiece::create(const Desc& desc, const Scatter& scatte
     return effect.get();
 }
 
+cEffBrokenPiece::Desc cEffBrokenPiece::descOf(const Thrown& thrown)
+{
+    Desc desc;
+    desc.count = static_cast<uint32_t>(thrown.motions.size());
+    desc.spriteSet = thrown.spriteSet;
+    desc.motions = thrown.motions;
+    desc.position = thrown.position;
+    desc.jitterX = thrown.jitterX;
+    desc.jitterY = thrown.jitterY;
+    desc.gravity = IceVector3(0.0f, thrown.gravityY, 0.0f);
+    desc.cullDistance = thrown.cullDistance;
+    desc.mode = thrown.mode;
+    desc.mirrorX = thrown.mirrorX;
+    return desc;
+}
+
+cEffBrokenPiece::Scatter cEffBrokenPiece::scatterOf(const Thrown& thrown)
+{
+    Scatter scatter;
+    scatter.direction = thrown.direction;
+    scatter.speed = thrown.speed;
+    scatter.spread = thrown.spread;
+    scatter.speedVariance = thrown.speedVariance;
+    scatter.normal = IceVector3(0.0f, 1.0f, 0.0f);
+    return scatter;
+}
+
+cEffBrokenPiece* cEffBrokenPiece::create(const Thrown& thrown, uint32_t spawnParam)
+{
+    return create(descOf(thrown), scatterOf(thrown), spawnParam);
+}
+
 bool cEffBrokenPiece::setup(const Desc& desc, const Scatter& scatter)
 {
     if (desc.spriteSet == nullptr || !mPieces.empty())

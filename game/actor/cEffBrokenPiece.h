@@ -75,6 +75,30 @@ public:
 
     using Scatter = cBrokenPieceScatter;
 
+    /// A burst as the breaking things throw theirs: one piece per motion from a box of jitter about
+    /// `position`, under gravity `gravityY` (pixels per frame², y up), launched along `direction` at up to
+    /// `speed` with its spread and speed variance, each piece mirrored on x at random unless `mirrorX` is 0.
+    /// Every other setting is the descriptor's default.
+    struct Thrown
+    {
+        const char* spriteSet = nullptr;
+        std::span<const uint32_t> motions{};
+        IceVector3 position{};
+        float jitterX = 0.0f;
+        float jitterY = 0.0f;
+        float gravityY = 0.0f;
+        IceVector3 direction{0.0f, 1.0f, 0.0f};
+        float speed = 0.0f;
+        float spread = 0.0f;
+        float speedVariance = 0.0f;
+        float cullDistance = 32.0f;
+        int32_t mode = kModeFree;
+        uint8_t mirrorX = 1;
+    };
+    /// The descriptor and the scatter a thrown burst stands for.
+    static Desc descOf(const Thrown& thrown);
+    static Scatter scatterOf(const Thrown& thrown);
+
     /// Collision states of a piece.
     enum PieceState : int32_t
     {
@@ -109,6 +133,7 @@ public:
     /// Makes a burst, sets it up and attaches it under the effect layer of the current scene. Null when the
     /// set-up is refused or no scene is current.
     static cEffBrokenPiece* create(const Desc& desc, const Scatter& scatter, uint32_t spawnParam);
+    static cEffBrokenPiece* create(const Thrown& thrown, uint32_t spawnParam);
 
     explicit cEffBrokenPiece(uint32_t spawnParam);
     ~cEffBrokenPiece() override = default;

@@ -48,26 +48,16 @@ std::span<const uint32_t> iceBreakMotions(uint32_t count)
 cEffBrokenPiece* createIceBreakPieces(const IceVector3& position, const IceObjAdjust::Shape& shape,
                                       float facing, uint32_t owner)
 {
-    cEffBrokenPiece::Desc desc;
-    const std::span<const uint32_t> motions =
-        iceBreakMotions(cBrokenPieceFlight::icePieceCount(shape.width, shape.height));
-    desc.count = static_cast<uint32_t>(motions.size());
-    desc.motions = motions;
-    desc.spriteSet = cEffVfxCmm::kSpriteSet;
-    desc.position = IceVector3(position.x + shape.offsetX * facing, position.y + shape.offsetY, position.z);
-    desc.jitterX = std::max(0.0f, shape.width - kJitterInset);
-    desc.jitterY = std::max(0.0f, shape.height - kJitterInset);
-    desc.gravity = IceVector3(0.0f, kIceGravity, 0.0f);
-    desc.cullDistance = 32.0f;
-    desc.mode = cEffBrokenPiece::kModeFree;
-    desc.mirrorX = 1;
-
-    cEffBrokenPiece::Scatter scatter;
-    scatter.direction = IceVector3(0.0f, 1.0f, 0.0f);
-    scatter.speed = kIceSpeed;
-    scatter.spread = kIceSpread;
-    scatter.speedVariance = kIceSpeedVariance;
-    scatter.normal = IceVector3(0.0f, 1.0f, 0.0f);
-    return cEffBrokenPiece::create(desc, scatter, owner);
+    return cEffBrokenPiece::create(
+        {.spriteSet = cEffVfxCmm::kSpriteSet,
+         .motions = iceBreakMotions(cBrokenPieceFlight::icePieceCount(shape.width, shape.height)),
+         .position = IceVector3(position.x + shape.offsetX * facing, position.y + shape.offsetY, position.z),
+         .jitterX = std::max(0.0f, shape.width - kJitterInset),
+         .jitterY = std::max(0.0f, shape.height - kJitterInset),
+         .gravityY = kIceGravity,
+         .speed = kIceSpeed,
+         .spread = kIceSpread,
+         .speedVariance = kIceSpeedVariance},
+        owner);
 }
 } // namespace TitleUtil

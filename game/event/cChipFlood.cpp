@@ -183,25 +183,18 @@ void cChipFlood::stepBreak(IceScroll* scroll)
 
 void cChipFlood::spawnDebris(const IceVector3& point)
 {
-    cEffBrokenPiece::Desc desc;
-    desc.count = kDebrisPieces;
-    desc.spriteSet = mTables.debrisSet;
-    desc.motions = kDebrisMotions;
-    desc.position = point;
-    desc.jitterX = std::max(0.0f, kChip - kDebrisJitterInset);
-    desc.jitterY = std::max(0.0f, kChip - kDebrisJitterInset);
-    desc.gravity = IceVector3(0.0f, kDebrisGravity, 0.0f);
-    desc.cullDistance = kDebrisCull;
-    desc.mode = cEffBrokenPiece::kModeFree;
-    desc.mirrorX = 1;
-    cEffBrokenPiece::Scatter scatter;
-    scatter.direction = IceVector3(0.0f, 1.0f, 0.0f);
-    scatter.speed = kDebrisSpeed;
-    scatter.spread = kDebrisSpread;
-    scatter.speedVariance = kDebrisSpeedVariance;
-    scatter.reflect = false;
-    scatter.normal = IceVector3(0.0f, 1.0f, 0.0f);
-    (void)cEffBrokenPiece::create(desc, scatter, kDebrisOwner);
+    const float jitter = std::max(0.0f, kChip - kDebrisJitterInset);
+    (void)cEffBrokenPiece::create({.spriteSet = mTables.debrisSet,
+                                   .motions = kDebrisMotions,
+                                   .position = point,
+                                   .jitterX = jitter,
+                                   .jitterY = jitter,
+                                   .gravityY = kDebrisGravity,
+                                   .speed = kDebrisSpeed,
+                                   .spread = kDebrisSpread,
+                                   .speedVariance = kDebrisSpeedVariance,
+                                   .cullDistance = kDebrisCull},
+                                  kDebrisOwner);
     (void)cEventBase::playSe(kDebrisCue, kDebrisCueFlags);
 }
 

@@ -442,26 +442,16 @@ void cPlCorvia::burstStones()
 {
     const float forward = getDirection() == 0 ? kStoneOffsetX : -kStoneOffsetX;
     const IceVector3 p = getPos();
-    cEffBrokenPiece::Desc desc;
-    desc.count = static_cast<uint32_t>(kStoneMotions.size());
-    desc.spriteSet = cPshWork::kSpriteSet;
-    desc.motions = kStoneMotions;
-    desc.position = {p.x + forward, p.y + kStoneOffsetY, p.z};
-    desc.jitterX = 15.0f;
-    desc.jitterY = 10.0f;
-    desc.gravity = {0.0f, -0.45351475f, 0.0f};
-    desc.cullDistance = 32.0f;
-    desc.life = -1.0f;
-    desc.mode = cEffBrokenPiece::kModeFree;
-    desc.mirrorX = 1;
-    desc.mirrorY = 0;
-    cEffBrokenPiece::Scatter scatter;
-    scatter.direction = {0.0f, 1.0f, 0.0f};
-    scatter.speed = 10.0f;
-    scatter.spread = 0.4f;
-    scatter.speedVariance = 0.6f;
-    scatter.reflect = false;
-    (void)cEffBrokenPiece::create(desc, scatter, cPshWork::kPlayerOwner);
+    (void)cEffBrokenPiece::create({.spriteSet = cPshWork::kSpriteSet,
+                                   .motions = kStoneMotions,
+                                   .position = {p.x + forward, p.y + kStoneOffsetY, p.z},
+                                   .jitterX = 15.0f,
+                                   .jitterY = 10.0f,
+                                   .gravityY = -0.45351475f,
+                                   .speed = 10.0f,
+                                   .spread = 0.4f,
+                                   .speedVariance = 0.6f},
+                                  cPshWork::kPlayerOwner);
     if (cStageEvent* event = getStageEvent())
     {
         event->cameraShake(kShakeAmplitude, kShakeTime);

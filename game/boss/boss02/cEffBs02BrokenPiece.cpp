@@ -35,36 +35,26 @@ const cEffBs02BrokenPiece::TypeRow& cEffBs02BrokenPiece::row(int32_t type)
     return kRows[type >= 0 && type < kTypeCount ? static_cast<size_t>(type) : static_cast<size_t>(kHalfBody)];
 }
 
-cEffBrokenPiece::Desc cEffBs02BrokenPiece::desc(const IceVector3& position, int32_t type)
+cEffBrokenPiece::Thrown cEffBs02BrokenPiece::thrown(const IceVector3& position, int32_t type,
+                                                    const IceVector3& offset, float value)
 {
     const TypeRow& r = row(type);
-    cEffBrokenPiece::Desc d;
-    d.count = static_cast<uint32_t>(r.motions.size());
-    d.spriteSet = kSpriteFile;
-    d.motions = r.motions;
-    d.position = position;
-    d.jitterX = r.jitterX;
-    d.jitterY = r.jitterY;
-    d.gravity = IceVector3(0.0f, -kGravity, 0.0f);
-    d.cullDistance = kCullDistance;
-    d.life = -1.0f;
-    return d;
-}
-
-cEffBrokenPiece::Scatter cEffBs02BrokenPiece::scatter(const IceVector3& offset, float value)
-{
-    cEffBrokenPiece::Scatter s;
-    s.direction = offset;
-    s.speed = value;
-    s.spread = kSpread;
-    s.speedVariance = kSpeedVariance;
-    s.reflect = false;
-    s.normal = IceVector3(0.0f, 1.0f, 0.0f);
-    return s;
+    return {.spriteSet = kSpriteFile,
+            .motions = r.motions,
+            .position = position,
+            .jitterX = r.jitterX,
+            .jitterY = r.jitterY,
+            .gravityY = -kGravity,
+            .direction = offset,
+            .speed = value,
+            .spread = kSpread,
+            .speedVariance = kSpeedVariance,
+            .cullDistance = kCullDistance,
+            .mirrorX = 0};
 }
 
 cEffBrokenPiece* cEffBs02BrokenPiece::create(const IceVector3& position, uint32_t ownerIndex, int32_t type,
                                              const IceVector3& offset, float value)
 {
-    return cEffBrokenPiece::create(desc(position, type), scatter(offset, value), ownerIndex);
+    return cEffBrokenPiece::create(thrown(position, type, offset, value), ownerIndex);
 }

@@ -35,9 +35,9 @@ public:
     /// The row of `type`; a type above 3 (or below 0) reads row 3.
     static const TypeRow& row(int32_t type);
 
-    /// The burst's descriptor at `position`, and its scatter toward `offset` at up to `value`.
-    static cEffBrokenPiece::Desc desc(const IceVector3& position, int32_t type);
-    static cEffBrokenPiece::Scatter scatter(const IceVector3& offset, float value);
+    /// The burst of `type` at `position`, thrown toward `offset` at up to `value`.
+    static cEffBrokenPiece::Thrown thrown(const IceVector3& position, int32_t type, const IceVector3& offset,
+                                          float value);
 
     /// Makes a burst of `type` under the effect layer of the current scene; null without one or without the
     /// sprite set.

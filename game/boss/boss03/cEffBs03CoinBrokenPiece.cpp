@@ -4,35 +4,21 @@
 
 #include <vector>
 
-cEffBrokenPiece::Desc cEffBs03CoinBrokenPiece::desc(const char* spriteSet, std::span<const uint32_t> motions,
-                                                    const IceVector3& position, float width, float height)
+cEffBrokenPiece::Thrown cEffBs03CoinBrokenPiece::thrown(const char* spriteSet, std::span<const uint32_t> motions,
+                                                        const IceVector3& position, float width, float height,
+                                                        float speed)
 {
-    cEffBrokenPiece::Desc d;
-    d.count = static_cast<uint32_t>(motions.size());
-    d.spriteSet = spriteSet;
-    d.motions = motions;
-    d.position = position;
-    d.jitterX = width;
-    d.jitterY = height;
-    d.gravity = IceVector3(0.0f, -kGravity, 0.0f);
-    d.cullDistance = kCullDistance;
-    d.life = -1.0f;
-    d.mode = cEffBrokenPiece::kModeBounceOnce;
-    d.mirrorX = 1;
-    d.mirrorY = 0;
-    return d;
-}
-
-cEffBrokenPiece::Scatter cEffBs03CoinBrokenPiece::scatter(float speed)
-{
-    cEffBrokenPiece::Scatter s;
-    s.direction = IceVector3(0.0f, 1.0f, 0.0f);
-    s.speed = speed;
-    s.spread = kSpread;
-    s.speedVariance = kSpeedVariance;
-    s.reflect = false;
-    s.normal = IceVector3(0.0f, 1.0f, 0.0f);
-    return s;
+    return {.spriteSet = spriteSet,
+            .motions = motions,
+            .position = position,
+            .jitterX = width,
+            .jitterY = height,
+            .gravityY = -kGravity,
+            .speed = speed,
+            .spread = kSpread,
+            .speedVariance = kSpeedVariance,
+            .cullDistance = kCullDistance,
+            .mode = cEffBrokenPiece::kModeBounceOnce};
 }
 
 cEffBrokenPiece* cEffBs03CoinBrokenPiece::create(cBs03* owner, const IceVector3& position, float speed,
@@ -42,7 +28,7 @@ cEffBrokenPiece* cEffBs03CoinBrokenPiece::create(cBs03* owner, const IceVector3&
     const std::vector<uint32_t> motions(count, kCoinMotion);
     const char* spriteSet = owner != nullptr ? owner->getPartSpriteFile() : cBs03::kPartSpriteFile;
     cEffBrokenPiece* burst =
-        cEffBrokenPiece::create(desc(spriteSet, motions, position, width, height), scatter(speed),
+        cEffBrokenPiece::create(thrown(spriteSet, motions, position, width, height, speed),
                                 owner != nullptr ? owner->getPlacement() : 0);
     if (burst == nullptr)
     {

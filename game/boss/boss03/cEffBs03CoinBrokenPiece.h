@@ -28,10 +28,10 @@ public:
     static constexpr uint32_t kSound = 0x59490EF2u;
     static constexpr uint32_t kVoice = 0x8001;
 
-    /// The burst's descriptor (its motion list has `count` entries and must outlive the set-up) and scatter.
-    static cEffBrokenPiece::Desc desc(const char* spriteSet, std::span<const uint32_t> motions,
-                                      const IceVector3& position, float width, float height);
-    static cEffBrokenPiece::Scatter scatter(float speed);
+    /// The burst (its motion list has one entry a coin and must outlive the set-up), thrown up at up to
+    /// `speed`.
+    static cEffBrokenPiece::Thrown thrown(const char* spriteSet, std::span<const uint32_t> motions,
+                                          const IceVector3& position, float width, float height, float speed);
 
     /// `count` coins from `position` (world) thrown up at up to `speed`, spread over width × height, under
     /// the effect layer with the owner's placement; null without a scene or the sprite set.

@@ -203,6 +203,42 @@ TEST_F(cEffBrokenPieceTest, FreeFlightFollowsTheClosedFormAndAnAllCulledBurstEnd
     EXPECT_LT(frame(), 40);
 }
 
+// The breaking things' form of a burst: one piece per motion, each started at random inside the jitter box,
+// falling under the thrown gravity, and left unmirrored when mirrorX is 0.
+TEST_F(cEffBrokenPieceTest, AThrownBurstIsOnePiecePerMotionFromItsJitterBoxUnderItsGravity)
+{
+    load(kDebris);
+    const cEffBrokenPiece::Thrown thrown = {.spriteSet = kDebris,
+                                            .motions = kPieceMotions,
+                                            .position = IceVector3(200.0f, 60.0f, 0.0f),
+                                            .jitterX = 16.0f,
+                                            .jitterY = 8.0f,
+                                            .gravityY = kGravity,
+                                            .mirrorX = 0};
+    IceWeakLink<cEffBrokenPiece> burst(cEffBrokenPiece::create(thrown, 0));
+    ASSERT_NE(burst.get(), nullptr);
+    ASSERT_EQ(burst->getPieces().size(), kPieceMotions.size());
+    std::vector<IceVector3> starts;
+    bool offCentre = false;
+    for (size_t i = 0; i < kPieceMotions.size(); ++i)
+    {
+        const cEffBrokenPiece::Piece& piece = burst->getPieces()[i];
+        EXPECT_EQ(piece.seq->getCurrentHash(), kPieceMotions[i]);
+        EXPECT_EQ(piece.seq->getLocalMatrix().getRow(0).x, 1.0f) << "piece " << i << " is not mirrored";
+        EXPECT_LE(std::fabs(piece.position.x), 16.0f);
+        EXPECT_LE(std::fabs(piece.position.y), 8.0f);
+        offCentre = offCentre || piece.position.x != 0.0f || piece.position.y != 0.0f;
+        starts.push_back(piece.position);
+    }
+    EXPECT_TRUE(offCentre) << "the jitter box reaches the pieces";
+    step(5);
+    ASSERT_NE(burst.get(), nullptr);
+    for (size_t i = 0; i < starts.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(burst->getPieces()[i].position.y, starts[i].y + 0.5f * kGravity * 25.0f) << "piece " << i;
+    }
+}
+
 TEST_F(cEffBrokenPieceTest, InTheLandingModeAPieceBouncesOnceAndRestsOnTheTopOfAChip)
 {
     load(kDebris);

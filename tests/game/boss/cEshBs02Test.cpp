@@ -312,7 +312,8 @@ TEST_F(cBs02HeldRoomTest, EachBurstTypeThrowsItsPieces)
         ASSERT_NE(burst, nullptr);
         EXPECT_EQ(burst->getPieces().size(), c.pieces);
     }
-    const cEffBrokenPiece::Desc body = cEffBs02BrokenPiece::desc(IceVector3(), 2);
+    const cEffBrokenPiece::Desc body =
+        cEffBrokenPiece::descOf(cEffBs02BrokenPiece::thrown(IceVector3(), 2, IceVector3(), 0.0f));
     EXPECT_FLOAT_EQ(body.jitterX, 64.0f);
     EXPECT_FLOAT_EQ(body.jitterY, 32.0f);
     EXPECT_FLOAT_EQ(body.gravity.y, -0.22675738f);
