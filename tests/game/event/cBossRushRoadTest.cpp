@@ -3,10 +3,11 @@
 // hub, and for each round the walk into the hub's warp, the round's stage entered at its boss road, its real
 // bosses from their placements kept short by the boss keeper (their vital lowered, their last blows landed by
 // the keeper) through intro, fight, defeat and death scene, and the hub back with the next boss. Rounds 1 to 4
-// from the title; round 5 (the player sheltering from boss 5's last attack) and a death in round 6, where an
-// idle player does not live through the beaten boss's blood storm: the hub comes back with the same boss, whose
-// stage the warp opens again; rounds 7 and 8 to the congratulations, which decide closes, and the title. The
-// later roads reach their first round by setting the rush's boss number in the hub, as the wins before leave it.
+// from the title; rounds 6 to 8 (the player sheltering from boss 6's blood storm against the room's wall) to
+// the congratulations, which decide closes, and the title; round 5 (the player sheltering from boss 5's last
+// attack) and a death in round 6, where an idle player does not live through the beaten boss's blood storm:
+// the hub comes back with the same boss, whose stage the warp opens again. The later roads reach their first
+// round by setting the rush's boss number in the hub, as the wins before leave it.
 
 #include "game/event/cEvent01.h"
 #include "game/event/cEvent02.h"
@@ -57,26 +58,35 @@ constexpr int32_t kRushLimit = 30000;
 /// rush no dying state spares him.
 constexpr int32_t kDeathRound = 6;
 /// The round the second part of the rush starts at.
-constexpr int32_t kFirstLateRound = 7;
+constexpr int32_t kFirstLateRound = 6;
 
 /// A round of the rush: the stage the warp opens, the phase it is played in, the way its boss road lies from
 /// the rush's entry (the logical button that walks there), and where the player must stand through the boss's
-/// last attack (0: anywhere).
+/// last attack, walked to rightwards once the boss state `shelterFrom` is reached (shelterX 0: anywhere).
 struct cRound
 {
     int32_t stage;
     int32_t playPhase;
     int32_t walk;
     float shelterX;
+    int32_t shelterFrom;
 };
 /// Boss 5's last attack, after its vital is gone, lays thunders over the floor on both sides of x 6800 and at
 /// x 6800 itself; the player lives through it only between them (in a rush no dying state spares him).
 constexpr float kBossFiveShelterX = 6740.0f;
+/// Boss 6's blood storm, after its vital is gone, first runs toward the player and stops short of the wall
+/// behind him, then crosses the whole room until it meets the other wall: a player against the room's right
+/// wall (it stops him at x 3578) is out of reach of both runs; an idle one in the room takes both blows.
+constexpr float kBossSixShelterX = 3576.0f;
 constexpr cRound kRoundsTable[kRounds] = {
-    {1, cEvent01::kPhasePlay, kRight, 0.0f}, {2, cEvent02::kPhasePlay, kRight, 0.0f},
-    {3, cEvent03::kPhasePlay, kRight, 0.0f}, {4, cEvent04::kPhasePlay, kRight, 0.0f},
-    {5, cEvent05::kPhasePlay, kRight, kBossFiveShelterX}, {6, cEvent06::kPhasePlay, kLeft, 0.0f},
-    {7, cEvent07::kPhasePlay, kRight, 0.0f}, {8, cEvent08::kPhasePlay, kRight, 0.0f},
+    {1, cEvent01::kPhasePlay, kRight, 0.0f, 0},
+    {2, cEvent02::kPhasePlay, kRight, 0.0f, 0},
+    {3, cEvent03::kPhasePlay, kRight, 0.0f, 0},
+    {4, cEvent04::kPhasePlay, kRight, 0.0f, 0},
+    {5, cEvent05::kPhasePlay, kRight, kBossFiveShelterX, cEventBase::kBossStep3},
+    {6, cEvent06::kPhasePlay, kLeft, kBossSixShelterX, cEventBase::kBossFight},
+    {7, cEvent07::kPhasePlay, kRight, 0.0f, 0},
+    {8, cEvent08::kPhasePlay, kRight, 0.0f, 0},
 };
 
 int32_t rushBoss()
@@ -211,12 +221,12 @@ void warpTo(cRoadRunner& road, const cRound& round)
     }
 }
 
-/// Through the fight to the boss's last attack (the storm of boss 5's room comes back with it), then the walk
-/// right to the round's shelter.
+/// Into the fight to where the round's shelter is walked to (for boss 5 its last attack, which the storm of its
+/// room comes back with), then the walk right to the shelter.
 void shelterFromTheLastAttack(cRoadRunner& road, const cRound& round)
 {
     waitForBossState(road, cEventBase::kBossFight, kRoundLimit);
-    waitForBossState(road, cEventBase::kBossStep3, kRoundLimit);
+    waitForBossState(road, round.shelterFrom, kRoundLimit);
     road.hold(kRight);
     road.waitUntil([round] { return stagePlayer() != nullptr && stagePlayer()->getPos().x >= round.shelterX; }, 300);
     road.release(kRight);
@@ -348,7 +358,7 @@ TEST(cBossRushRoad, FromTheTitleThroughTheHubsWarpBossesOneToFourAreWonAndTheHub
     cBossKeeper::setVital(3);
 }
 
-TEST(cBossRushRoad, FromTheHubWithTheSeventhBossNextBossesSevenToNineAreWonToTheCongratulationsAndTheTitle)
+TEST(cBossRushRoad, FromTheHubWithTheSixthBossNextBossesSixToNineAreWonToTheCongratulationsAndTheTitle)
 {
     // The congratulations' picture in English, whatever the machine's language.
     const cEnglishLocale english;
@@ -358,14 +368,14 @@ TEST(cBossRushRoad, FromTheHubWithTheSeventhBossNextBossesSevenToNineAreWonToThe
     std::vector<int32_t> began;
 
     toTheHub(road);
-    // A test-only way to a later round: the rush's boss number as six wins leave it, set in the hub. (An idle
-    // player does not live through boss 6's death in a rush: the death test below.)
+    // A test-only way to a later round: the rush's boss number as five wins leave it, set in the hub. Boss 6's
+    // blood storm is lived through against the wall (an idle player elsewhere dies in it: the death test below).
     road.call([] { sGameManager::instance()->setBossRushBossNumber(kFirstLateRound); });
     playRounds(road, kFirstLateRound, kRounds, began);
 
     ASSERT_TRUE(watch.run(road, kRushLimit));
     expectRoundsWon(road, kFirstLateRound, kRounds, began);
-    EXPECT_GE(cBossKeeper::blows(), 3) << "the keeper's blows land on every boss";
+    EXPECT_GE(cBossKeeper::blows(), 4) << "the keeper's blows land on every boss";
     // The congratulations came over the last stage and left for the title, through the scenes under it.
     const std::vector<cRoadRunner::cTopScene>& trace = road.trace();
     const auto congratulations =
