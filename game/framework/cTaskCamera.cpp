@@ -40,6 +40,25 @@ float snapForbidden(float p, float size, float half)
     const float start = std::trunc(p / size) * size;
     return p < start + size * 0.5f ? start - half : start + size + half;
 }
+
+/// The area codes under the four corners of the view centred on a point.
+struct cViewCorners
+{
+    uint8_t lowLeft;
+    uint8_t highLeft;
+    uint8_t lowRight;
+    uint8_t highRight;
+};
+
+cViewCorners viewCornersAt(const IceVector3& centre)
+{
+    const float left = centre.x - cTaskCamera::kHalfWidth;
+    const float right = centre.x + cTaskCamera::kHalfWidthInside;
+    const float low = centre.y - cTaskCamera::kHalfHeight;
+    const float high = centre.y + cTaskCamera::kHalfHeightInside;
+    return {cTaskCamera::areaCodeAt({left, low, 0.0f}), cTaskCamera::areaCodeAt({left, high, 0.0f}),
+            cTaskCamera::areaCodeAt({right, low, 0.0f}), cTaskCamera::areaCodeAt({right, high, 0.0f})};
+}
 } // namespace
 
 cTaskCamera::cTaskCamera() = default;
@@ -83,15 +102,12 @@ uint8_t cTaskCamera::calcTargetPos(IceVector3& out) const
         }
         else
         {
-            const uint8_t a = areaCodeAt({out.x - kHalfWidth, out.y - kHalfHeight, 0.0f});
-            const uint8_t b = areaCodeAt({out.x - kHalfWidth, out.y + kHalfHeightInside, 0.0f});
-            const uint8_t d = areaCodeAt({out.x + kHalfWidthInside, out.y - kHalfHeight, 0.0f});
-            const uint8_t e = areaCodeAt({out.x + kHalfWidthInside, out.y + kHalfHeightInside, 0.0f});
-            if (a != c || d != c)
+            const cViewCorners corners = viewCornersAt(out);
+            if (corners.lowLeft != c || corners.lowRight != c)
             {
                 out.y = std::trunc(p.y / height) * height + kHalfHeight;
             }
-            if (b != c || e != c)
+            if (corners.highLeft != c || corners.highRight != c)
             {
                 out.y = std::trunc(p.y / height + 1.0f) * height - kHalfHeight;
             }
@@ -112,15 +128,12 @@ uint8_t cTaskCamera::calcTargetPos(IceVector3& out) const
         }
         else
         {
-            const uint8_t a = areaCodeAt({out.x - kHalfWidth, out.y - kHalfHeight, 0.0f});
-            const uint8_t b = areaCodeAt({out.x - kHalfWidth, out.y + kHalfHeightInside, 0.0f});
-            const uint8_t d = areaCodeAt({out.x + kHalfWidthInside, out.y - kHalfHeight, 0.0f});
-            const uint8_t e = areaCodeAt({out.x + kHalfWidthInside, out.y + kHalfHeightInside, 0.0f});
-            if (a != c2 || b != c2)
+            const cViewCorners corners = viewCornersAt(out);
+            if (corners.lowLeft != c2 || corners.highLeft != c2)
             {
                 out.x = std::trunc(p.x / width) * width + kHalfWidth;
             }
-            if (d != c2 || e != c2)
+            if (corners.lowRight != c2 || corners.highRight != c2)
             {
                 // This edge works from the x just computed, not from the aim.
                 out.x = std::trunc(out.x / width + 1.0f) * width - kHalfWidth;
