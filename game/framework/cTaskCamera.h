@@ -53,10 +53,9 @@ public:
     void shakeHorizontal(float amplitude, float duration);
     void shakeVertical(float amplitude, float duration);
     void shake(float amplitude, float duration);
-    /// Told of every shake started on any camera, for tests: axis 0 horizontal, 1 vertical, the amplitude as
-    /// asked (before its sign is drawn) and the frames. Null stops it.
+    /// Told of every shake started on any camera: axis 0 horizontal, 1 vertical, the amplitude as asked
+    /// (before its sign is drawn) and the frames.
     using cShakeObserver = void (*)(int32_t axis, float amplitude, float duration);
-    static void setShakeObserver(cShakeObserver observer) { sShakeObserver = observer; }
 
     /// The area code at a world point; 0 without a scroll map.
     static uint8_t areaCodeAt(const IceVector3& point);
@@ -96,6 +95,10 @@ public:
     bool clearOnAreaChange = false;
 
 private:
+    friend class cTestSeams;
+    /// Null stops it.
+    static void setShakeObserver(cShakeObserver observer) { sShakeObserver = observer; }
+
     inline static cShakeObserver sShakeObserver = nullptr;
 
     void approach();

@@ -54,11 +54,13 @@ public:
 
     bool isRolling() const { return mRolling; }
     float getOffScreenTime() const { return mOffScreen; }
-    /// Sets the frames spent away from the camera (for tests: two minutes are not run frame by frame).
-    void setOffScreenTime(float frames) { mOffScreen = frames; }
     float getPlacementX() const { return mPlacementX; }
 
 private:
+    friend class cTestSeams;
+    /// Sets the frames spent away from the camera (two minutes need not be run frame by frame).
+    void setOffScreenTime(float frames) { mOffScreen = frames; }
+
     bool isKnownVariant() const { return getFlags() < kSpriteSets.size(); }
     /// Whether a player stands no more than kReachBelow under the train and at or past the departure x.
     bool playerReached(bool checkX);

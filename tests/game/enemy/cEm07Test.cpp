@@ -11,6 +11,7 @@
 #include "tests/game/enemy/cBrokenPieceCount.h"
 #include "tests/game/enemy/cEmRoomFixture.h"
 #include "tests/game/support/cBossTestKit.h"
+#include "tests/game/support/cTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ protected:
     void SetUp() override
     {
         gShakes.clear();
-        cTaskCamera::setShakeObserver(
+        cTestSeams::setShakeObserver(
             [](int32_t axis, float amplitude, float duration) {
                 gShakes.push_back({axis, amplitude, duration});
             });
@@ -54,7 +55,7 @@ protected:
 
     void TearDown() override
     {
-        cTaskCamera::setShakeObserver(nullptr);
+        cTestSeams::setShakeObserver(nullptr);
         cEmFamilyRoom::TearDown();
     }
 

@@ -11,6 +11,7 @@
 #include "tests/game/enemy/cBrokenPieceCount.h"
 #include "tests/game/enemy/cEmRoomFixture.h"
 #include "tests/game/support/cBossTestKit.h"
+#include "tests/game/support/cTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ protected:
     {
         gEm17Shakes.clear();
         gEm17Frame = 0;
-        cTaskCamera::setShakeObserver(
+        cTestSeams::setShakeObserver(
             [](int32_t axis, float /*amplitude*/, float duration)
             {
                 if (axis != 0)
@@ -61,7 +62,7 @@ protected:
 
     void TearDown() override
     {
-        cTaskCamera::setShakeObserver(nullptr);
+        cTestSeams::setShakeObserver(nullptr);
         mKeep.clear();
         cEmFamilyRoom::TearDown();
     }

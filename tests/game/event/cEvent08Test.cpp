@@ -5,6 +5,7 @@
 // through both bosses to the congratulations, the ending's choice, and a player's death ending play.
 
 #include "tests/game/event/cEvent08Room.h"
+#include "tests/game/support/cTestSeams.h"
 
 
 TEST_F(cEvent08Test, TheLoopBuildsTheStageWithItsAnimationsMasksAndMusicAndNoNightmare)
@@ -250,7 +251,7 @@ TEST_F(cEvent08Test, TheCuesPlayTheirAnimationsPiecesAndSoundsAndOtherNumbersDoN
     std::vector<std::pair<float, float>> shakes;
     static std::vector<std::pair<float, float>>* sShakes = nullptr;
     sShakes = &shakes;
-    cTaskCamera::setShakeObserver([](int32_t axis, float amplitude, float duration)
+    cTestSeams::setShakeObserver([](int32_t axis, float amplitude, float duration)
                                   { sShakes->push_back({axis == 0 ? amplitude : -amplitude, duration}); });
     const IceScroll* map = stage()->getScroll();
     for (const int32_t n : {0, 1, 4, -1})
@@ -305,7 +306,7 @@ TEST_F(cEvent08Test, TheCuesPlayTheirAnimationsPiecesAndSoundsAndOtherNumbersDoN
     EXPECT_TRUE(map->isSequencePlaying(IceNameHash("Boss2_Crush")));
     ASSERT_EQ(shakes.size(), 2u) << "both axes";
     EXPECT_EQ(shakes[0], (std::pair<float, float>{4.0f, 8.0f}));
-    cTaskCamera::setShakeObserver(nullptr);
+    cTestSeams::setShakeObserver(nullptr);
 
     // Without makers the cues still play their animations and sounds.
     cEvent08::effectMakers() = {};

@@ -9,6 +9,7 @@
 #include "game/framework/sApplication.h"
 #include "tests/game/event/cGmkDemo02RoomFixture.h"
 #include "tests/game/support/cRandomScript.h"
+#include "tests/game/support/cTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ protected:
     {
         cGmkDemo02Room::SetUp();
         sRunner = this;
-        cTaskCamera::setShakeObserver(
+        cTestSeams::setShakeObserver(
             [](int32_t axis, float amplitude, float duration)
             {
                 if (axis == 0)
@@ -45,7 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        cTaskCamera::setShakeObserver(nullptr);
+        cTestSeams::setShakeObserver(nullptr);
         sRunner = nullptr;
         cGmkDemo02Room::TearDown();
     }

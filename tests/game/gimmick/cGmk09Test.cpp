@@ -8,6 +8,7 @@
 #include "tests/game/enemy/cBrokenPieceCount.h"
 #include "tests/game/enemy/cEmRoomFixture.h"
 #include "tests/game/support/cTestActor.h"
+#include "tests/game/support/cTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ protected:
     void SetUp() override
     {
         gShakes.clear();
-        cTaskCamera::setShakeObserver([](int32_t /*axis*/, float amplitude, float duration)
+        cTestSeams::setShakeObserver([](int32_t /*axis*/, float amplitude, float duration)
                                       { gShakes.emplace_back(amplitude, duration); });
         cEmFamilyRoom::SetUp();
         // The chips the weight writes exist in the map's chip set, drawn and not solid.
@@ -46,7 +47,7 @@ protected:
 
     void TearDown() override
     {
-        cTaskCamera::setShakeObserver(nullptr);
+        cTestSeams::setShakeObserver(nullptr);
         cEmFamilyRoom::TearDown();
     }
 

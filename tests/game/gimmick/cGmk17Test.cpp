@@ -6,6 +6,7 @@
 #include "game/player/cPlWork.h"
 #include "tests/game/gimmick/cGmkMoverRoomFixture.h"
 #include "tests/game/player/cTorhavenRoomTest.h"
+#include "tests/game/support/cTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ TEST_F(cGmk17Test, ABlockDropsItsTravelWithAShakeAndAThudAndEveryTurnIsExactlyAt
     std::vector<std::pair<int32_t, float>> shakes;
     static std::vector<std::pair<int32_t, float>>* sShakes = nullptr;
     sShakes = &shakes;
-    cTaskCamera::setShakeObserver([](int32_t axis, float amplitude, float duration)
+    cTestSeams::setShakeObserver([](int32_t axis, float amplitude, float duration)
                                   { sShakes->push_back({axis, amplitude * 100.0f + duration}); });
     const IceVector3 homeA(64.0f, 160.0f, 0.0f);
     const IceVector3 homeB(200.0f, 160.0f, 0.0f);
@@ -136,7 +137,7 @@ TEST_F(cGmk17Test, ABlockDropsItsTravelWithAShakeAndAThudAndEveryTurnIsExactlyAt
         });
     // Ten cycles of 600 frames (plus a frame at each hand-over).
     step(10 * 604);
-    cTaskCamera::setShakeObserver(nullptr);
+    cTestSeams::setShakeObserver(nullptr);
 
     // At every turn, between its shudders, the block stands exactly at home or at home - 80, whatever
     // rounding the moves left.

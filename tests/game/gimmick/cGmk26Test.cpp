@@ -11,6 +11,7 @@
 #include "game/framework/cTaskCamera.h"
 #include "tests/game/gimmick/cGmkPlayerRoomFixture.h"
 #include "tests/game/support/cBossTestKit.h"
+#include "tests/game/support/cTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -65,13 +66,13 @@ protected:
         cMissingData::forget();
         cGmk26::resetShared();
         legionTearShakes() = 0;
-        cTaskCamera::setShakeObserver(&countLegionShake);
+        cTestSeams::setShakeObserver(&countLegionShake);
         cGmkPlayerRoomTest::SetUp();
     }
 
     void TearDown() override
     {
-        cTaskCamera::setShakeObserver(nullptr);
+        cTestSeams::setShakeObserver(nullptr);
         cGmkPlayerRoomTest::TearDown();
         cGmk26::resetShared();
     }

@@ -5,6 +5,7 @@
 
 #include "tests/game/gimmick/cGmkPlayerRoomFixture.h"
 #include "tests/game/support/cTestPlayer.h"
+#include "tests/game/support/cTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,7 @@ TEST_F(cGmk31Test, OnceOffItRollsOnAndComesBackAheadOfTheCameraAfterTwoMinutesAw
     {
         playerAt(c.cameraX);
         step(1);
-        t->setOffScreenTime(cGmk31::kAwayFrames - 1.0f);
+        cTestSeams::setOffScreenTime(*t, cGmk31::kAwayFrames - 1.0f);
         step(1);
         EXPECT_NEAR(t->getPos().x, c.expectedX - 2.0f, 2.01f) << c.cameraX;
         EXPECT_EQ(t->getOffScreenTime(), 0.0f);

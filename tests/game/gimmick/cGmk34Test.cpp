@@ -4,6 +4,7 @@
 
 #include "game/framework/cTaskCamera.h"
 #include "tests/game/gimmick/cGmkMoverRoomFixture.h"
+#include "tests/game/support/cTestSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -113,14 +114,14 @@ TEST_F(cGmk34Test, TheQuakesTowerStandsAndRumblesForTwoSecondsThenClimbsEverFast
     static std::vector<std::pair<int32_t, float>>* sShakes = nullptr;
     std::vector<std::pair<int32_t, float>> shakes;
     sShakes = &shakes;
-    cTaskCamera::setShakeObserver([](int32_t axis, float amplitude, float duration)
+    cTestSeams::setShakeObserver([](int32_t axis, float amplitude, float duration)
                                   { sShakes->push_back({axis, amplitude * 1000.0f + duration}); });
     const int32_t made = frame();
     cGmk34* t = tower(0);
     std::vector<float> heights;
     afterEachFrame([&] { heights.push_back(t->getPos().y); });
     step(120 + 180 + 60);
-    cTaskCamera::setShakeObserver(nullptr);
+    cTestSeams::setShakeObserver(nullptr);
 
     // Standing while the ground quakes: 120 frames with the quake's rumble, then the climb's.
     for (size_t i = 0; i < 120; ++i)

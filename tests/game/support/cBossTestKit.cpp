@@ -12,6 +12,7 @@
 #include "game/hud/cHudScreenMask.h"
 #include "tests/game/support/cRoomRunner.h"
 #include "tests/game/support/cTestActor.h"
+#include "tests/game/support/cTestSeams.h"
 
 #include <cstdio>
 #include <set>
@@ -148,7 +149,7 @@ cBossJournal::~cBossJournal()
     if (sActive == this)
     {
         sActive = nullptr;
-        cTaskCamera::setShakeObserver(nullptr);
+        cTestSeams::setShakeObserver(nullptr);
     }
 }
 
@@ -163,7 +164,7 @@ void cBossJournal::attach(cRoomRunner& runner, std::span<const char* const> name
         mNames[IceNameHash(name)] = name;
     }
     sActive = this;
-    cTaskCamera::setShakeObserver(&cBossJournal::onShake);
+    cTestSeams::setShakeObserver(&cBossJournal::onShake);
     if (mSelf)
     {
         *mSelf = nullptr;

@@ -1,6 +1,7 @@
 #include "tests/game/support/cTestSeams.h"
 
 #include "game/framework/sApplication.h"
+#include "game/gimmick/cGmk31.h"
 
 void cTestSeams::setCommonResourceQuery(cSceneLogo::cCommonResourceQuery query)
 {
@@ -23,4 +24,14 @@ void cTestSeams::createUnderView(float x, float y, float width, float height)
     {
         app->createUnderView(x, y, width, height);
     }
+}
+
+void cTestSeams::setShakeObserver(cTaskCamera::cShakeObserver observer)
+{
+    cTaskCamera::setShakeObserver(observer);
+}
+
+void cTestSeams::setOffScreenTime(cGmk31& train, float frames)
+{
+    train.setOffScreenTime(frames);
 }
