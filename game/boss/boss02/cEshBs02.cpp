@@ -59,19 +59,6 @@ bool startsHidden(int32_t kind)
 {
     return kind == cEshBs02::kShock || kind == cEshBs02::kBlood;
 }
-
-cEshBs02::Desc makeDesc(int32_t kind, const IceVector3& pos, cBs02* owner, int32_t direction, uint32_t ownerIndex,
-                        float param)
-{
-    cEshBs02::Desc desc;
-    desc.kind = kind;
-    desc.position = pos;
-    desc.owner = owner;
-    desc.direction = direction;
-    desc.ownerIndex = ownerIndex;
-    desc.param = param;
-    return desc;
-}
 } // namespace
 
 const cEshBs02::KindRow* cEshBs02::row(int32_t kind)
@@ -90,65 +77,6 @@ cEshBs02* cEshBs02::create(const Desc& desc)
     const KindRow* r = row(desc.kind);
     auto* shot = new cEshBs02(desc);
     return attachToLayerOrFree(shot, r != nullptr ? r->sceneLayer : kLayer) ? shot : nullptr;
-}
-
-cEshBs02* cEshBs02::createLaser(const IceVector3& pos, cBs02* owner, int32_t direction, uint32_t ownerIndex,
-                                float angle)
-{
-    return create(makeDesc(kLaser, pos, owner, direction, ownerIndex, angle));
-}
-
-cEshBs02* cEshBs02::createIcicle(const IceVector3& pos, cBs02* owner, uint32_t ownerIndex, float param)
-{
-    return create(makeDesc(kIcicle, pos, owner, 0, ownerIndex, param));
-}
-
-cEshBs02* cEshBs02::createSplash(const IceVector3& pos, uint32_t ownerIndex, float param, int32_t kind,
-                                 int32_t direction)
-{
-    return create(makeDesc(kind, pos, nullptr, direction, ownerIndex, param));
-}
-
-cEshBs02* cEshBs02::createDebris(const IceVector3& pos, cBs02* owner, int32_t direction, uint32_t ownerIndex,
-                                 float param)
-{
-    return create(makeDesc(kDebris, pos, owner, direction, ownerIndex, param));
-}
-
-cEshBs02* cEshBs02::createShock(const IceVector3& pos, cBs02* owner, int32_t direction, uint32_t ownerIndex,
-                                float param)
-{
-    return create(makeDesc(kShock, pos, owner, direction, ownerIndex, param));
-}
-
-cEshBs02* cEshBs02::createRondo(const IceVector3& pos, cBs02* owner, int32_t direction, uint32_t ownerIndex,
-                                float angle)
-{
-    return create(makeDesc(kRondo, pos, owner, direction, ownerIndex, angle));
-}
-
-cEshBs02* cEshBs02::createHafeBody(const IceVector3& pos, cBs02* owner, int32_t direction, uint32_t ownerIndex,
-                                   float param)
-{
-    return create(makeDesc(kHafeBody, pos, owner, direction, ownerIndex, param));
-}
-
-cEshBs02* cEshBs02::createBlood(const IceVector3& pos, cBs02* owner, int32_t direction, uint32_t ownerIndex,
-                                float param)
-{
-    return create(makeDesc(kBlood, pos, owner, direction, ownerIndex, param));
-}
-
-cEshBs02* cEshBs02::createBloodS(const IceVector3& pos, cBs02* owner, int32_t direction, uint32_t ownerIndex,
-                                 float param)
-{
-    return create(makeDesc(kBloodS, pos, owner, direction, ownerIndex, param));
-}
-
-cEshBs02* cEshBs02::createDebrisEff(const IceVector3& pos, cBs02* owner, int32_t direction, uint32_t ownerIndex,
-                                    float param)
-{
-    return create(makeDesc(kDebrisEff, pos, owner, direction, ownerIndex, param));
 }
 
 cEshBs02::cEshBs02(const Desc& desc)

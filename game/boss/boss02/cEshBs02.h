@@ -150,26 +150,43 @@ public:
 
     /// Makes a shot under its scene layer; null without a current scene.
     static cEshBs02* create(const Desc& desc);
-    static cEshBs02* createLaser(const IceVector3& pos, cBs02* owner, int32_t direction, uint32_t ownerIndex,
-                                 float angle);
-    static cEshBs02* createIcicle(const IceVector3& pos, cBs02* owner, uint32_t ownerIndex, float param);
+    /// A shot of kind `K` at `pos` for `owner` (its spawn parameter `ownerIndex`), facing `direction`, with
+    /// the kind's parameter; null without a current scene. The makers below that take these five are its
+    /// instances; the laser's and the rondo shell's parameter is an angle (degrees).
+    template <Kind K>
+    static cEshBs02* createKind(const IceVector3& pos, cBs02* owner, int32_t direction, uint32_t ownerIndex,
+                                float param)
+    {
+        return create({.kind = K,
+                       .position = pos,
+                       .direction = direction,
+                       .ownerIndex = ownerIndex,
+                       .param = param,
+                       .owner = owner});
+    }
+    static constexpr auto& createLaser = createKind<kLaser>;
+    static constexpr auto& createDebris = createKind<kDebris>;
+    static constexpr auto& createShock = createKind<kShock>;
+    static constexpr auto& createRondo = createKind<kRondo>;
+    static constexpr auto& createHafeBody = createKind<kHafeBody>;
+    static constexpr auto& createBlood = createKind<kBlood>;
+    static constexpr auto& createBloodS = createKind<kBloodS>;
+    static constexpr auto& createDebrisEff = createKind<kDebrisEff>;
+    /// An icicle faces right.
+    static cEshBs02* createIcicle(const IceVector3& pos, cBs02* owner, uint32_t ownerIndex, float param)
+    {
+        return createKind<kIcicle>(pos, owner, 0, ownerIndex, param);
+    }
     /// `kind` is kSplash or kSplashDummy; a splash has no owner.
     static cEshBs02* createSplash(const IceVector3& pos, uint32_t ownerIndex, float param, int32_t kind,
-                                 int32_t direction);
-    static cEshBs02* createDebris(const IceVector3& pos, cBs02* owner, int32_t direction, uint32_t ownerIndex,
-                                  float param);
-    static cEshBs02* createShock(const IceVector3& pos, cBs02* owner, int32_t direction, uint32_t ownerIndex,
-                                 float param);
-    static cEshBs02* createRondo(const IceVector3& pos, cBs02* owner, int32_t direction, uint32_t ownerIndex,
-                                 float angle);
-    static cEshBs02* createHafeBody(const IceVector3& pos, cBs02* owner, int32_t direction, uint32_t ownerIndex,
-                                   float param);
-    static cEshBs02* createBlood(const IceVector3& pos, cBs02* owner, int32_t direction, uint32_t ownerIndex,
-                                 float param);
-    static cEshBs02* createBloodS(const IceVector3& pos, cBs02* owner, int32_t direction, uint32_t ownerIndex,
-                                  float param);
-    static cEshBs02* createDebrisEff(const IceVector3& pos, cBs02* owner, int32_t direction, uint32_t ownerIndex,
-                                     float param);
+                                  int32_t direction)
+    {
+        return create({.kind = kind,
+                       .position = pos,
+                       .direction = direction,
+                       .ownerIndex = ownerIndex,
+                       .param = param});
+    }
 
     /// The work on the other side of a hit record; null without one.
     static cHitWork* partnerOf(const IceHitRecord& record);

@@ -138,6 +138,13 @@ public:
     static void setShotVanisher(ShotVanisher vanisher);
     static void vanishShot(cWork& shot);
 
+    /// The maker of the controller's part table for head `T` (the lower, upper or merged head): the head at
+    /// `pos` owned by `owner`, unattached (the controller attaches it).
+    template <class T> static cBs04Base* makePart(const IceVector3& pos, uint32_t layerData, cBs04Ctrl& owner)
+    {
+        return T::create(pos, IceWeakLink<cBs04Ctrl>(&owner), layerData);
+    }
+
     /// `row` belongs to the class and outlives the head.
     cBs04Head(const cRow& row, const IceWeakLink<cBs04Ctrl>& owner, const IceVector3& pos,
               uint32_t layerData);

@@ -44,11 +44,6 @@ cBs04HeadBtm* cBs04HeadBtm::create(const IceVector3& pos, const IceWeakLink<cBs0
     return new cBs04HeadBtm(pos, owner, layerData);
 }
 
-cBs04Base* cBs04HeadBtm::makePart(const IceVector3& pos, uint32_t layerData, cBs04Ctrl& owner)
-{
-    return create(pos, IceWeakLink<cBs04Ctrl>(&owner), layerData);
-}
-
 cBs04HeadBtm::cBs04HeadBtm(const IceVector3& pos, const IceWeakLink<cBs04Ctrl>& owner, uint32_t layerData)
     : cBs04Head(kRow, owner, pos, layerData)
 {

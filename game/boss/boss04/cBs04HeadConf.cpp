@@ -50,11 +50,6 @@ cBs04HeadConf* cBs04HeadConf::create(const IceVector3& pos, const IceWeakLink<cB
     return new cBs04HeadConf(pos, owner, layerData);
 }
 
-cBs04Base* cBs04HeadConf::makePart(const IceVector3& pos, uint32_t layerData, cBs04Ctrl& owner)
-{
-    return create(pos, IceWeakLink<cBs04Ctrl>(&owner), layerData);
-}
-
 cBs04HeadConf::cBs04HeadConf(const IceVector3& pos, const IceWeakLink<cBs04Ctrl>& owner, uint32_t layerData)
     : cBs04Head(kRow, owner, pos, layerData)
 {

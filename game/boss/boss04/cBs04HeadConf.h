@@ -68,8 +68,6 @@ public:
     /// The merged head at `pos` owned by `owner`, unattached (the controller attaches it).
     static cBs04HeadConf* create(const IceVector3& pos, const IceWeakLink<cBs04Ctrl>& owner,
                                  uint32_t layerData);
-    /// The maker of the controller's part table.
-    static cBs04Base* makePart(const IceVector3& pos, uint32_t layerData, cBs04Ctrl& owner);
 
     cBs04HeadConf(const IceVector3& pos, const IceWeakLink<cBs04Ctrl>& owner, uint32_t layerData);
     /// Lets go of the pillar without ending it.

@@ -49,11 +49,6 @@ cBs04HeadTop* cBs04HeadTop::create(const IceVector3& pos, const IceWeakLink<cBs0
     return new cBs04HeadTop(pos, owner, layerData);
 }
 
-cBs04Base* cBs04HeadTop::makePart(const IceVector3& pos, uint32_t layerData, cBs04Ctrl& owner)
-{
-    return create(pos, IceWeakLink<cBs04Ctrl>(&owner), layerData);
-}
-
 cBs04HeadTop::cBs04HeadTop(const IceVector3& pos, const IceWeakLink<cBs04Ctrl>& owner, uint32_t layerData)
     : cBs04Head(kRow, owner, pos, layerData)
 {

@@ -47,8 +47,6 @@ public:
     /// The upper head at `pos` owned by `owner`, unattached (the controller attaches it).
     static cBs04HeadTop* create(const IceVector3& pos, const IceWeakLink<cBs04Ctrl>& owner,
                                 uint32_t layerData);
-    /// The maker of the controller's part table.
-    static cBs04Base* makePart(const IceVector3& pos, uint32_t layerData, cBs04Ctrl& owner);
 
     cBs04HeadTop(const IceVector3& pos, const IceWeakLink<cBs04Ctrl>& owner, uint32_t layerData);
 

@@ -9,7 +9,7 @@
 // body root, merged head.
 const cBs04Ctrl::PartTable& cBs04Ctrl::gameParts()
 {
-    static const PartTable parts = {&cBs04HeadBtm::makePart, &cBs04HeadTop::makePart, &cBs04BodyRoot::make,
-                                    &cBs04HeadConf::makePart};
+    static const PartTable parts = {&cBs04Head::makePart<cBs04HeadBtm>, &cBs04Head::makePart<cBs04HeadTop>,
+                                    &cBs04BodyRoot::make, &cBs04Head::makePart<cBs04HeadConf>};
     return parts;
 }

@@ -21,7 +21,7 @@ using namespace cBs04Flags;
 const cBs04Ctrl::PartTable& bs04FightParts()
 {
     static const cBs04Ctrl::PartTable parts = {
-        &cBs04HeadBtm::makePart, cTestBs04Part::parts()[cBs04Ctrl::kUpperHead],
+        &cBs04Head::makePart<cBs04HeadBtm>, cTestBs04Part::parts()[cBs04Ctrl::kUpperHead],
         cTestBs04Part::parts()[cBs04Ctrl::kBodyRoot], cTestBs04Part::parts()[cBs04Ctrl::kMergedHead]};
     return parts;
 }
@@ -29,9 +29,9 @@ const cBs04Ctrl::PartTable& bs04FightParts()
 /// The three real heads beside the body's stand-in.
 const cBs04Ctrl::PartTable& bs04HeadsParts()
 {
-    static const cBs04Ctrl::PartTable parts = {&cBs04HeadBtm::makePart, &cBs04HeadTop::makePart,
-                                               cTestBs04Part::parts()[cBs04Ctrl::kBodyRoot],
-                                               &cBs04HeadConf::makePart};
+    static const cBs04Ctrl::PartTable parts = {
+        &cBs04Head::makePart<cBs04HeadBtm>, &cBs04Head::makePart<cBs04HeadTop>,
+        cTestBs04Part::parts()[cBs04Ctrl::kBodyRoot], &cBs04Head::makePart<cBs04HeadConf>};
     return parts;
 }
 

@@ -72,11 +72,9 @@ bool cBs02Script::isRondoRingCircling()
 void cBs02Script::watch(cFightRecord& record)
 {
     cBs02* boss = findBoss();
-    const int32_t vital = boss != nullptr ? boss->getVital() : -1;
-    if (vital != mLastVital)
+    if (boss != nullptr)
     {
-        record.note("boss vital " + std::to_string(vital));
-        mLastVital = vital;
+        noteBossVital(record, boss->getVital(), mVitalAtStart, mLastVital);
     }
     int32_t ring = 0;
     std::map<uint64_t, cStoneHeight> heights;
@@ -176,19 +174,8 @@ float cBs02Script::safeX(float wanted) const
 void cBs02Script::play(cFightMoves& moves)
 {
     cBs02* boss = findBoss();
-    if (boss == nullptr)
+    if (!moves.readyOnGround(boss != nullptr))
     {
-        moves.stop();
-        return;
-    }
-    if (mVitalAtStart < 0)
-    {
-        mVitalAtStart = boss->getVital();
-        moves.note("the fight begins, vital " + std::to_string(mVitalAtStart));
-    }
-    if (moves.airborne())
-    {
-        moves.stand();
         return;
     }
     using cBs02Names::hashOf;

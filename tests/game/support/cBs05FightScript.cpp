@@ -55,16 +55,11 @@ bool cBs05Script::isTornadoStormBlowing()
 void cBs05Script::watch(cFightRecord& record)
 {
     cBs05* boss = findBoss();
-    const int32_t vital = boss != nullptr ? boss->getVital() : -1;
-    if (vital != mLastVital)
-    {
-        record.note("boss vital " + std::to_string(vital));
-        mLastVital = vital;
-    }
     if (boss == nullptr)
     {
         return;
     }
+    noteBossVital(record, boss->getVital(), mVitalAtStart, mLastVital);
     const uint32_t motion = boss->getMotionHash();
     if (motion != mLastMotion &&
         bs05Playing(motion, {cBs05Names::kMoonsaultSlow, cBs05Names::kDash, cBs05Names::kTornadoAttack,
@@ -131,19 +126,8 @@ void cBs05Script::slashAt(cFightMoves& moves, float bossX, float offset)
 void cBs05Script::play(cFightMoves& moves)
 {
     cBs05* boss = findBoss();
-    if (boss == nullptr)
+    if (!moves.readyOnGround(boss != nullptr))
     {
-        moves.stop();
-        return;
-    }
-    if (mVitalAtStart < 0)
-    {
-        mVitalAtStart = boss->getVital();
-        moves.note("the fight begins, vital " + std::to_string(mVitalAtStart));
-    }
-    if (moves.airborne())
-    {
-        moves.stand();
         return;
     }
     using namespace cBs05Names;

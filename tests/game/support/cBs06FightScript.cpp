@@ -6,7 +6,6 @@
 #include "game/boss/boss06/cEshBs06CrimsonDrop.h"
 #include "game/boss/boss06/cEshBs06Needle.h"
 #include "game/boss/cBsKit.h"
-#include "game/event/cEventBase.h"
 #include "game/framework/sApplication.h"
 #include "game/player/cPlBase.h"
 #include "tests/game/support/cStageRoad.h"
@@ -56,15 +55,10 @@ void cBs06Script::watch(cFightRecord& record)
 {
     cBs06* boss = findBoss();
 
-    if (boss != nullptr && mVitalAtStart < 0 && cWork::getBossState() == cEventBase::kBossFight)
+    if (boss != nullptr)
     {
-        mVitalAtStart = boss->getVital();
-        record.note("the fight begins, vital " + std::to_string(mVitalAtStart));
-    }
-    if (boss != nullptr && mVitalAtStart >= 0 && boss->getVital() != mLastVital)
-    {
-        mLastVital = boss->getVital();
-        record.note("boss vital " + std::to_string(mLastVital) + " in action " + std::to_string(boss->getCurrentAction()));
+        noteBossVital(record, boss->getVital(), mVitalAtStart, mLastVital,
+                      " in action " + std::to_string(boss->getCurrentAction()));
     }
     if (cPlBase* player = cFightMoves::player(); player != nullptr && boss != nullptr)
     {
@@ -94,26 +88,24 @@ void cBs06Script::watch(cFightRecord& record)
 void cBs06Script::play(cFightMoves& moves)
 {
     cBs06* boss = findBoss();
-    if (boss == nullptr)
+    if (boss != nullptr)
     {
-        moves.stop();
+        // The rain's action is timed in the air too.
+        if (boss->getCurrentAction() == cBs06::kActBloodyRain && mLastAction != cBs06::kActBloodyRain)
+        {
+            mRainActionFrame = moves.frame();
+        }
+        mLastAction = boss->getCurrentAction();
+    }
+    if (!moves.readyOnGround(boss != nullptr))
+    {
         return;
     }
-    if (boss->getCurrentAction() == cBs06::kActBloodyRain && mLastAction != cBs06::kActBloodyRain)
-    {
-        mRainActionFrame = moves.frame();
-    }
-    mLastAction = boss->getCurrentAction();
     // The rain comes after the stand-by's motion, the game type's wait and 10 frames.
     const int32_t rainAt = mRainActionFrame + kRainStandbyMotion +
                            static_cast<int32_t>(cBsKit::gameType() == 0 ? cBs06::kRainStandby : cBs06::kHardRainStandby) +
                            static_cast<int32_t>(cBs06::kRainStartWait);
     const bool rainSoon = boss->getCurrentAction() == cBs06::kActBloodyRain && rainAt - moves.frame() <= kShelterTime;
-    if (moves.airborne())
-    {
-        moves.stand();
-        return;
-    }
     const IceVector3 at = cFightMoves::player()->getPos();
     const IceVector3 b = boss->getPos();
     // Under the falling rain, and shortly before it: with the parasol he shelters under.

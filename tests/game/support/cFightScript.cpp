@@ -243,6 +243,21 @@ bool cFightMoves::airborne() const
     return mJumpFrames >= 0 || (p != nullptr && !p->isOnGround());
 }
 
+bool cFightMoves::readyOnGround(bool bossThere)
+{
+    if (!bossThere)
+    {
+        stop();
+        return false;
+    }
+    if (airborne())
+    {
+        stand();
+        return false;
+    }
+    return true;
+}
+
 bool cFightMoves::walkTo(float x)
 {
     const float at = player()->getPos().x;
@@ -324,15 +339,17 @@ std::vector<IceTaskNode*> fightLayerTasks(int32_t layer)
     return out;
 }
 
-void noteBossVital(cFightRecord& record, int32_t vital, int32_t& atStart, int32_t& last)
+void noteBossVital(cFightRecord& record, int32_t vital, int32_t& atStart, int32_t& last,
+                   const std::string& detail)
 {
     if (atStart < 0 && cStageRoad::bossState() >= cEventBase::kBossFight)
     {
         atStart = vital;
+        record.note("the fight begins, vital " + std::to_string(vital));
     }
     if (last >= 0 && vital != last)
     {
-        record.note("boss vital " + std::to_string(vital));
+        record.note("boss vital " + std::to_string(vital) + detail);
     }
     last = vital;
 }

@@ -132,6 +132,10 @@ public:
 
     /// In the air or in a jump he began.
     bool airborne() const;
+    /// The opening of a frame for a script that chooses its moves on the ground: with no boss
+    /// (`bossThere` false) every button let go, in the air the walk's buttons let go (the jump goes on); true
+    /// when neither, for the script to choose a move.
+    bool readyOnGround(bool bossThere);
     int32_t jumpFrames() const { return mJumpFrames; }
     int32_t jumps() const { return mJumps; }
 
@@ -177,6 +181,8 @@ template <class W> std::vector<W*> fightWorksOn(int32_t layer)
     return out;
 }
 
-/// Once a frame, the boss's `vital`: the first seen once the fight began (state 5 on) is kept in `atStart`,
-/// every change from `last` (−1: none seen yet) is noted in `record`; `last` becomes `vital`.
-void noteBossVital(cFightRecord& record, int32_t vital, int32_t& atStart, int32_t& last);
+/// Once a frame, the boss's `vital`: the first seen once the fight began (state 5 on) is kept in `atStart`
+/// and noted, every change from `last` (−1: none seen yet) is noted in `record`, followed by `detail`;
+/// `last` becomes `vital`.
+void noteBossVital(cFightRecord& record, int32_t vital, int32_t& atStart, int32_t& last,
+                   const std::string& detail = {});
