@@ -8,46 +8,58 @@
 #include <cstdint>
 
 /// The fourteen getters a table-driven enemy or boss answers, and the set-up, movement and motion waits
-/// that follow from them. The first three and the direction are the class's own; the body getters answer
-/// from the family's Record by default, and the last ones have defaults too; a class may override any.
+/// that follow from them. The identity and body getters answer from the family's Record by default; the
+/// direction is the base's own; a class may override any.
 class cCommonBaseParams
 {
 public:
     static constexpr int32_t kDefaultDrawPriority = 16;
 
-    /// A family's constant answers to the body getters, named once as a constexpr record; the getters
-    /// whose answer depends on a variant stay overridden. Offsets are (x, y, 0).
+    /// A family's constant answers to the getters, named once as a constexpr record; a getter whose answer
+    /// depends on a variant chosen at run time or on state stays overridden. Every member defaults to
+    /// "none" (no body, no platform body, no offsets), so a row names only what is particular to its class.
     struct Record
     {
+        /// Index within the actor's kind.
+        int32_t typeIndex = 0;
+        int32_t hitParamId = 0;
+        /// The .osb sprite set, e.g. "Em_07.osb".
+        const char* spriteFile = nullptr;
         cHitWork::MoveBody moveBody{};
-        cActWork::ViewRect viewRect{};
-        float centerOffsetX = 0.0f;
-        float centerOffsetY = 0.0f;
-        float moveBodyOffsetX = 0.0f;
-        float moveBodyOffsetY = 0.0f;
-        /// The platform body; an attribute of 0 makes none.
+        /// The platform body's shape and attribute word; 0: no platform body.
         IceObjAdjust::Shape adjustShape{};
         uint32_t adjustAttr = 0;
+        IceVector3 centerOffset{};
+        /// Relative to the position.
+        cActWork::ViewRect viewRect{};
+        /// Added to the position while a move is resolved against the map.
+        IceVector3 moveBodyOffset{};
         int32_t drawPriority = kDefaultDrawPriority;
+
+        /// This record under another class's identity: a variant whose body is its family's.
+        constexpr Record withIdentity(int32_t index, int32_t paramId, const char* sprites) const
+        {
+            Record out = *this;
+            out.typeIndex = index;
+            out.hitParamId = paramId;
+            out.spriteFile = sprites;
+            return out;
+        }
     };
 
     virtual ~cCommonBaseParams() = default;
 
-    /// Index within the actor's kind.
-    virtual int32_t getTypeIndex() = 0;
-    virtual int32_t getHitParamId() = 0;
-    /// The .osb sprite set, e.g. "Em_07.osb".
-    virtual const char* getSpriteFile() = 0;
+    virtual int32_t getTypeIndex() { return mRecord->typeIndex; }
+    virtual int32_t getHitParamId() { return mRecord->hitParamId; }
+    virtual const char* getSpriteFile() { return mRecord->spriteFile; }
     virtual const cHitWork::MoveBody& getMoveBody() { return mRecord->moveBody; }
     /// The shape of the platform body others collide with.
     virtual const IceObjAdjust::Shape& getAdjustShape() { return mRecord->adjustShape; }
     /// The platform body's attribute word; 0: the actor has no platform body.
     virtual const uint32_t& getAdjustAttr() { return mRecord->adjustAttr; }
-    virtual const IceVector3& getCenterOffset() { return mRecordCenterOffset; }
-    /// Relative to the position.
+    virtual const IceVector3& getCenterOffset() { return mRecord->centerOffset; }
     virtual const cActWork::ViewRect& getViewRect() { return mRecord->viewRect; }
-    /// Added to the position while a move is resolved against the map.
-    virtual const IceVector3& getMoveBodyOffset() { return mRecordMoveBodyOffset; }
+    virtual const IceVector3& getMoveBodyOffset() { return mRecord->moveBodyOffset; }
     virtual int32_t getDrawPriority() { return mRecord->drawPriority; }
     /// The sequence's animated hit boxes drive the actor's hit boxes.
     virtual bool isSeqHitBound() { return true; }
@@ -68,8 +80,8 @@ public:
     bool isMotionDone() const;
 
 protected:
-    /// `record` (static, outliving the actor) answers the body getters; null answers them with an empty
-    /// record, for a class that overrides them all.
+    /// `record` (static, outliving the actor) answers the getters; null answers them with an empty record,
+    /// for a class that overrides them all.
     cCommonBaseParams(const uint32_t* motionTable, uint32_t motionCount, const Record* record = nullptr);
 
     /// Plays motion-table entry `index`; null for an index outside the table or a motion that cannot play.
@@ -84,8 +96,6 @@ private:
     const uint32_t* mMotionTable;
     uint32_t mMotionCount;
     const Record* mRecord;
-    IceVector3 mRecordCenterOffset;
-    IceVector3 mRecordMoveBodyOffset;
     /// The copy the actor's view rectangle points at.
     cActWork::ViewRect mViewRect;
 };
