@@ -14,6 +14,11 @@ cCommonBaseParams::cCommonBaseParams(const uint32_t* motionTable, uint32_t motio
 {
 }
 
+int32_t cCommonBaseParams::directionFromRecord(cActWork& self) const
+{
+    return mRecord->initialDirection == kFacePlayer ? self.getDirectionToPlayer() : mRecord->initialDirection;
+}
+
 void cCommonBaseParams::applyCommonSetup(cActWork& self)
 {
     self.setTypeIndex(getTypeIndex());

@@ -8,16 +8,21 @@
 #include <cstdint>
 
 /// The fourteen getters a table-driven enemy or boss answers, and the set-up, movement and motion waits
-/// that follow from them. The identity and body getters answer from the family's Record by default; the
-/// direction is the base's own; a class may override any.
+/// that follow from them. The getters answer from the class's Record by default; a class may override any.
 class cCommonBaseParams
 {
 public:
     static constexpr int32_t kDefaultDrawPriority = 16;
+    /// The initial direction that turns toward the player as it stands at set-up.
+    static constexpr int32_t kFacePlayer = -1;
+    /// A boss's freeze: frames frozen, and the ice the first hit on it frozen shatters (x, y, width, height).
+    static constexpr float kBossFrozenTime = 300.0f;
+    static constexpr IceObjAdjust::Shape kBossIceBreakRect = {0.0f, 0.0f, 32.0f, 32.0f};
 
-    /// A family's constant answers to the getters, named once as a constexpr record; a getter whose answer
-    /// depends on a variant chosen at run time or on state stays overridden. Every member defaults to
-    /// "none" (no body, no platform body, no offsets), so a row names only what is particular to its class.
+    /// A class's constant answers to the getters, named once as a record (an enemy family's constexpr
+    /// kRecord, a boss's kParams); a getter whose answer depends on a variant chosen at run time or on state
+    /// stays overridden. Every member defaults to "none" (no body, no platform body, no offsets) or to the
+    /// common value, so a row names only what is particular to its class.
     struct Record
     {
         /// Index within the actor's kind.
@@ -35,6 +40,13 @@ public:
         /// Added to the position while a move is resolved against the map.
         IceVector3 moveBodyOffset{};
         int32_t drawPriority = kDefaultDrawPriority;
+        /// Index into the motion table.
+        int32_t firstMotion = 0;
+        /// 0 right, 1 left; kFacePlayer: toward the player as it stands at set-up.
+        int32_t initialDirection = kFacePlayer;
+        /// A boss's freeze, read by the bosses' base (an enemy freezes as its kind does).
+        float frozenTime = kBossFrozenTime;
+        IceObjAdjust::Shape iceBreakRect = kBossIceBreakRect;
 
         /// This record under another class's identity: a variant whose body is its family's.
         constexpr Record withIdentity(int32_t index, int32_t paramId, const char* sprites) const
@@ -64,10 +76,10 @@ public:
     /// The sequence's animated hit boxes drive the actor's hit boxes.
     virtual bool isSeqHitBound() { return true; }
     virtual bool isFlipOnTurn() { return true; }
-    /// 0 right, 1 left.
+    /// 0 right, 1 left; the bases answer directionFromRecord.
     virtual int32_t getInitialDirection() = 0;
     /// Index into the motion table.
-    virtual int32_t getFirstMotion() { return 0; }
+    virtual int32_t getFirstMotion() { return mRecord->firstMotion; }
 
     /// The set-up from the getters, in order: parameter record, hit parameter, sprite sequence and its first
     /// motion, move body, centre offset, view rectangle, collision offset, platform body, direction and
@@ -89,6 +101,9 @@ protected:
     TitleUtil::cObjSeq& getSeq() { return mSeq; }
     const TitleUtil::cObjSeq& getSeq() const { return mSeq; }
     const uint32_t* getMotionTable() const { return mMotionTable; }
+    const Record& getRecord() const { return *mRecord; }
+    /// The record's initial direction; for kFacePlayer the one toward the player as `self` stands now.
+    int32_t directionFromRecord(cActWork& self) const;
     uint32_t getMotionCount() const { return mMotionCount; }
 
 private:

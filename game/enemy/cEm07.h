@@ -142,7 +142,6 @@ public:
     void onKilled(const LastHit& lastHit) override;
     void makeFreezeInfo(FreezeParams& record) override;
 
-
     bool app(IceContext& ctx, IceContext::Stack& st) override;
     bool stay(IceContext& ctx, IceContext::Stack& st);
     bool chase(IceContext& ctx, IceContext::Stack& st);

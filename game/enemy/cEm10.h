@@ -168,7 +168,6 @@ public:
     cEm10b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
     static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm10b>;
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm10b>;
-
 };
 
 /// The swimmers' generators: one start record (ground below, the swimmer's box ignoring water and ice),

@@ -74,9 +74,8 @@ public:
     static constexpr MoveBody kMoveBody = {24.0f, 16.0f, 2, 2, 0x20030000u};
     static constexpr ViewRect kViewRect = {0, 0, 32, 64};
     /// The body; the identity comes from the variant.
-    static constexpr Record kRecord = {.moveBody = kMoveBody,
-                                       .centerOffset = {0.0f, 8.0f, 0.0f},
-                                       .viewRect = kViewRect};
+    static constexpr Record kRecord = {
+        .moveBody = kMoveBody, .centerOffset = {0.0f, 8.0f, 0.0f}, .viewRect = kViewRect};
     static constexpr IceObjAdjust::Shape kIceBlock = {0.0f, 8.0f, 24.0f, 16.0f};
 
     struct Variant

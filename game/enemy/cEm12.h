@@ -60,8 +60,7 @@ public:
     static constexpr MoveBody kMoveBody = {0.0f, 0.0f, 0, 0, 0x28020010u};
     static constexpr ViewRect kViewRect = {0, 0, 32, 64};
     /// The body; the identity comes from the variant.
-    static constexpr Record kRecord = {.moveBody = kMoveBody,
-                                       .viewRect = kViewRect};
+    static constexpr Record kRecord = {.moveBody = kMoveBody, .viewRect = kViewRect};
     /// The platform body, kept out of the ring of solid bodies.
     static constexpr IceObjAdjust::Shape kBodyShape = {8.0f, 0.0f, 32.0f, 16.0f};
     static constexpr uint32_t kBodyAttribute = 16;

@@ -99,7 +99,8 @@ public:
                                        .moveBody = kMoveBody,
                                        .adjustShape = kAdjustShape,
                                        .centerOffset = {0.0f, 16.0f, 0.0f},
-                                       .viewRect = kViewRect};
+                                       .viewRect = kViewRect,
+                                       .firstMotion = kMotionStay};
 
     /// The shot window's reach: range mode 1, and the others.
     static constexpr float kLongRange = 384.0f;
@@ -121,8 +122,6 @@ public:
     static constexpr uint32_t kSoundShotFlags = 0x8001u;
 
     ~cEm15() override = default;
-
-    int32_t getFirstMotion() override { return kMotionStay; }
 
     void makeFreezeInfo(FreezeParams& record) override;
     /// The thaw also stops a running volley.

@@ -164,7 +164,8 @@ public:
     static constexpr const char* kPreload = kSpriteSet;
     static constexpr int32_t kHitParamId = 94;
 
-    static constexpr Record kRecord = {.typeIndex = kIndex, .hitParamId = kHitParamId, .spriteFile = kSpriteSet};
+    static constexpr Record kRecord = {
+        .typeIndex = kIndex, .hitParamId = kHitParamId, .spriteFile = kSpriteSet};
 
     cEm16a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
         : cEm16(pos, flags, p1, p2, p3, layerData, kRecord)
@@ -172,7 +173,6 @@ public:
     }
     static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm16a>;
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm16a>;
-
 };
 
 /// The floor and ceiling walker of the second kind.
@@ -185,7 +185,8 @@ public:
     static constexpr const char* kPreload = kSpriteSet;
     static constexpr int32_t kHitParamId = 95;
 
-    static constexpr Record kRecord = {.typeIndex = kIndex, .hitParamId = kHitParamId, .spriteFile = kSpriteSet};
+    static constexpr Record kRecord = {
+        .typeIndex = kIndex, .hitParamId = kHitParamId, .spriteFile = kSpriteSet};
 
     cEm16b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
         : cEm16(pos, flags, p1, p2, p3, layerData, kRecord)
@@ -193,7 +194,6 @@ public:
     }
     static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm16b>;
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm16b>;
-
 };
 
 /// The walkers' generators: a walker spawned at or above the camera's centre walks the ceiling (flags 5),

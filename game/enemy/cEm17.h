@@ -106,9 +106,8 @@ public:
     static constexpr MoveBody kMoveBody = {48.0f, 64.0f, 4, 5, 0x20020000u};
     static constexpr ViewRect kViewRect = {0, 0, 80, 68};
     /// The body; the identity comes from the variant.
-    static constexpr Record kRecord = {.moveBody = kMoveBody,
-                                       .centerOffset = {8.0f, 24.0f, 0.0f},
-                                       .viewRect = kViewRect};
+    static constexpr Record kRecord = {
+        .moveBody = kMoveBody, .centerOffset = {8.0f, 24.0f, 0.0f}, .viewRect = kViewRect};
     static constexpr IceObjAdjust::Shape kIceBox = {0.0f, 28.0f, 80.0f, 56.0f};
     /// Detection reach, pixels: near, and far for placement flags 3-5 (17g always).
     static constexpr float kNearReach = 176.0f;
@@ -174,7 +173,6 @@ public:
 
     /// The variant's row.
     const Row& getRow() const { return mRow; }
-
 
     const IceObjAdjust::Shape& getIceBox() const { return kIceBox; }
     int32_t getDeathMotion() const { return mRow.deathMotion; }

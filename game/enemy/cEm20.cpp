@@ -49,8 +49,8 @@ const cEm20a::Row cEm20b::kRow = {.record = kRecord.withIdentity(kIndex, 52, kPr
 
 // ---- cEm20a ----
 
-cEm20a::cEm20a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
-               const Row& row)
+cEm20a::cEm20a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData, const Row& row)
     : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, cEm20Names::kMotions.data(),
                         static_cast<int>(cEm20Names::kMotions.size()), &row.record),
       mRow(row), mPlacementFlags(flags)

@@ -403,8 +403,8 @@ bool cEm27::dieSeq(IceContext& ctx, IceContext::Stack& st)
 
 // ---- cEm27a ----
 
-cEm27a::cEm27a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
-               bool spriteA)
+cEm27a::cEm27a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData, bool spriteA)
     : cEm27(pos, flags, p1, p2, p3, layerData, cEm27Names::kMotionsA.data(),
             static_cast<int>(cEm27Names::kMotionsA.size()), spriteA ? kRecordA : kRecordC),
       mSpriteA(spriteA)
@@ -471,7 +471,8 @@ bool cEm27a::backMove(IceContext& ctx, IceContext::Stack& st)
 
 // ---- cEm27b ----
 
-cEm27b::cEm27b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm27b::cEm27b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cEm27(pos, flags, p1, p2, p3, layerData, cEm27Names::kMotionsB.data(),
             static_cast<int>(cEm27Names::kMotionsB.size()), kRecord)
 {

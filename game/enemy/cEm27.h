@@ -45,7 +45,8 @@ public:
     static constexpr MoveBody kMoveBody = {16.0f, 32.0f, 2, 3, 0x20020000u};
     static constexpr ViewRect kViewRect = {0, 0, 32, 32};
     /// The hoppers' body; a variant adds its identity (Record::withIdentity).
-    static constexpr Record kRecord = {.moveBody = kMoveBody, .centerOffset = {0.0f, 16.0f, 0.0f}, .viewRect = kViewRect};
+    static constexpr Record kRecord = {
+        .moveBody = kMoveBody, .centerOffset = {0.0f, 16.0f, 0.0f}, .viewRect = kViewRect};
     static constexpr IceObjAdjust::Shape kIceBox = {0.0f, 16.0f, 16.0f, 32.0f};
     /// Reach of the player in front that starts a jump, and of the sight that wakes it, pixels.
     static constexpr float kJumpReach = 128.0f;

@@ -43,8 +43,8 @@ const cEm30a::Row cEm30b::kRow = {.record = kRecord.withIdentity(kIndex, 48, kPr
 
 // ---- set-up and getters ----
 
-cEm30a::cEm30a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
-               const Row& row)
+cEm30a::cEm30a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData, const Row& row)
     : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, cEm30Names::kMotions.data(),
                         static_cast<int>(cEm30Names::kMotions.size()), &row.record),
       mRow(row), mHome(pos)

@@ -42,11 +42,6 @@ public:
     static constexpr MoveBody kMoveBody = {16.0f, 16.0f, 2, 2, 0x28020000u};
     static constexpr IceObjAdjust::Shape kAdjustShape = {0.0f, 28.0f, 48.0f, 56.0f};
     static constexpr ViewRect kViewRect = {0, 0, 32, 32};
-    /// The body; the identity comes from the variant.
-    static constexpr Record kRecord = {.moveBody = kMoveBody,
-                                       .adjustShape = kAdjustShape,
-                                       .centerOffset = {0.0f, 16.0f, 0.0f},
-                                       .viewRect = kViewRect};
     /// Frames of a full stay.
     static constexpr float kStayFrames = 60.0f;
     /// A cool-down set by the action that starts it, frames.
@@ -80,6 +75,12 @@ public:
         kMotionShellEnd = 8,
         kMotionDead = 9,
     };
+    /// The body; the identity comes from the variant.
+    static constexpr Record kRecord = {.moveBody = kMoveBody,
+                                       .adjustShape = kAdjustShape,
+                                       .centerOffset = {0.0f, 16.0f, 0.0f},
+                                       .viewRect = kViewRect,
+                                       .firstMotion = kMotionStay};
 
     /// What sets the two forms apart.
     struct Row
@@ -108,7 +109,6 @@ public:
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm30a>;
 
     const Row& getRow() const { return mRow; }
-    int32_t getFirstMotion() override { return kMotionStay; }
     uint32_t getMotionHash(int32_t index) const;
 
     bool reactToDamage(const IceHitRecord& record, bool newContact, HitResult& result) override;

@@ -93,8 +93,7 @@ const std::array<uint32_t, cEmDemoBase::kMotionCount>& cEmDemoBase::motionTable(
 cEmDemoBase::cEmDemoBase(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
                          uint32_t layerData, const cEmDemoRow& row)
     : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, motionTable().data(), kMotionCount, &kRecord),
-      mRow(row),
-      mSoulMotion(this)
+      mRow(row), mSoulMotion(this)
 {
     setVisible(false);
     clearHitFlags(kHitActive);
