@@ -5,7 +5,7 @@ class IceVector3
 {
 public:
     IceVector3() = default;
-    IceVector3(float x, float y, float z) : x(x), y(y), z(z) {}
+    constexpr IceVector3(float x, float y, float z) : x(x), y(y), z(z) {}
 
     IceVector3 operator+(const IceVector3& v) const { return {x + v.x, y + v.y, z + v.z}; }
     IceVector3 operator-(const IceVector3& v) const { return {x - v.x, y - v.y, z - v.z}; }

@@ -28,8 +28,7 @@ cBsCommonBaseWork::cBsCommonBaseWork(const IceVector3& pos, uint32_t flags, uint
                                      uint32_t p3, uint32_t spawnParam, const uint32_t* motionTable,
                                      int motionCount, const cParamRow& params)
     : cBsWork(flags, p1, p2, p3, spawnParam),
-      cCommonBaseParams(motionTable, static_cast<uint32_t>(motionCount < 0 ? 0 : motionCount)),
-      mParams(params)
+      cCommonBaseParams(motionTable, static_cast<uint32_t>(motionCount < 0 ? 0 : motionCount), &params)
 {
     setPos(pos);
     setFreezable(true);
@@ -47,7 +46,7 @@ cBsCommonBaseWork::~cBsCommonBaseWork()
 
 int32_t cBsCommonBaseWork::getInitialDirection()
 {
-    return mParams.initialDirection == kFacePlayer ? getDirectionToPlayer() : mParams.initialDirection;
+    return directionFromRecord(*this);
 }
 
 int32_t cBsCommonBaseWork::modifyDamageTaken(const IceHitRecord& record, int32_t damage)

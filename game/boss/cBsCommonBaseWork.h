@@ -14,10 +14,7 @@
 class cBsCommonBaseWork : public cBsWork, public cCommonBaseParams
 {
 public:
-    static constexpr float kBossFrozenTime = 300.0f;
     static constexpr float kBossThawTime = 120.0f;
-    /// The ice the first hit on a frozen boss shatters: x, y, width, height.
-    static constexpr IceObjAdjust::Shape kBossIceBreakRect = {0.0f, 0.0f, 32.0f, 32.0f};
     /// The cues of a table-driven boss's defeat, each with its voice.
     struct DefeatCue
     {
@@ -57,31 +54,10 @@ public:
         float frames;
     };
 
-    /// What sets one boss class (or one family of parts) apart at set-up: a row of the class, read by the
-    /// base in place of the getters. A class whose answer changes as it runs still overrides that getter.
-    /// Every member defaults to "none" (no body, no platform body, no offsets) or to the bosses' common
-    /// value, so a row names only what is particular to its class.
-    struct cParamRow
-    {
-        int32_t typeIndex = 0;
-        int32_t hitParamId = 0;
-        const char* spriteFile = nullptr;
-        MoveBody moveBody{};
-        /// The platform body's shape and attribute word; 0: no platform body.
-        IceObjAdjust::Shape adjustShape{};
-        uint32_t adjustAttr = 0;
-        IceVector3 centerOffset{};
-        ViewRect viewRect{};
-        IceVector3 moveBodyOffset{};
-        int32_t drawPriority = kDefaultDrawPriority;
-        /// Index into the motion table.
-        int32_t firstMotion = 0;
-        /// 0 right, 1 left; kFacePlayer: toward the player as it stands at set-up.
-        int32_t initialDirection = kFacePlayer;
-        float frozenTime = kBossFrozenTime;
-        IceObjAdjust::Shape iceBreakRect = kBossIceBreakRect;
-    };
-    static constexpr int32_t kFacePlayer = -1;
+    /// What sets one boss class (or one family of parts) apart at set-up: the table-driven actors' record,
+    /// read by the base in place of the getters. A class whose answer changes as it runs still overrides
+    /// that getter.
+    using cParamRow = Record;
     /// The row of a class that gives every getter itself.
     static const cParamRow kNoParams;
 
@@ -92,25 +68,17 @@ public:
                       const cParamRow& params = kNoParams);
     ~cBsCommonBaseWork() override;
 
-    // The getters, from the class's row.
-    int32_t getTypeIndex() override { return mParams.typeIndex; }
-    int32_t getHitParamId() override { return mParams.hitParamId; }
-    const char* getSpriteFile() override { return mParams.spriteFile; }
-    const cHitWork::MoveBody& getMoveBody() override { return mParams.moveBody; }
-    const IceObjAdjust::Shape& getAdjustShape() override { return mParams.adjustShape; }
-    const uint32_t& getAdjustAttr() override { return mParams.adjustAttr; }
-    const IceVector3& getCenterOffset() override { return mParams.centerOffset; }
-    const cActWork::ViewRect& getViewRect() override { return mParams.viewRect; }
-    const IceVector3& getMoveBodyOffset() override { return mParams.moveBodyOffset; }
-    int32_t getDrawPriority() override { return mParams.drawPriority; }
-    int32_t getFirstMotion() override { return mParams.firstMotion; }
+    // The getters answer from the class's row; the names the work shares with it are the row's here.
+    using cCommonBaseParams::getCenterOffset;
+    using cCommonBaseParams::getMoveBody;
+    using cCommonBaseParams::getTypeIndex;
     int32_t getInitialDirection() override;
 
     /// Doubles the first hit that lands on a frozen boss, shatters its ice and thaws it.
     int32_t modifyDamageTaken(const IceHitRecord& record, int32_t damage) override;
     /// Score and the four defeat cues; bosses override it to start their own death.
     void onKilled(const LastHit& lastHit) override;
-    float getFrozenTime() override { return mParams.frozenTime; }
+    float getFrozenTime() override { return getRecord().frozenTime; }
     float getThawTime() override { return kBossThawTime; }
     uint32_t getIceBlockShape() override { return 0; }
     void beginFreeze(FreezeParams& record) override;
@@ -119,7 +87,7 @@ public:
     void enableFreeze() { setFreezable(true); }
     virtual bool shouldThawOnHit() { return true; }
     /// The ice the first hit on a frozen boss shatters (the row's; a boss whose ice moves overrides it).
-    virtual IceObjAdjust::Shape getIceBreakRect() { return mParams.iceBreakRect; }
+    virtual IceObjAdjust::Shape getIceBreakRect() { return getRecord().iceBreakRect; }
     virtual void onThawByHit() {}
     bool isFrozenVulnerable() const { return mFrozenVulnerable != 0; }
 
@@ -192,7 +160,6 @@ private:
     /// Takes the white flash's mask out of the tree, when one is kept.
     void removeFlashMask();
 
-    const cParamRow& mParams;
     uint8_t mFrozenVulnerable = 0;
     float mSinPhase = 0.0f;
     /// The white flash's mask (a cHudScreenMask) between its two halves.

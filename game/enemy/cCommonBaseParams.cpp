@@ -10,10 +10,13 @@ constexpr cCommonBaseParams::Record kNoRecord{};
 } // namespace
 
 cCommonBaseParams::cCommonBaseParams(const uint32_t* motionTable, uint32_t motionCount, const Record* record)
-    : mMotionTable(motionTable), mMotionCount(motionCount), mRecord(record != nullptr ? record : &kNoRecord),
-      mRecordCenterOffset(mRecord->centerOffsetX, mRecord->centerOffsetY, 0.0f),
-      mRecordMoveBodyOffset(mRecord->moveBodyOffsetX, mRecord->moveBodyOffsetY, 0.0f)
+    : mMotionTable(motionTable), mMotionCount(motionCount), mRecord(record != nullptr ? record : &kNoRecord)
 {
+}
+
+int32_t cCommonBaseParams::directionFromRecord(cActWork& self) const
+{
+    return mRecord->initialDirection == kFacePlayer ? self.getDirectionToPlayer() : mRecord->initialDirection;
 }
 
 void cCommonBaseParams::applyCommonSetup(cActWork& self)

@@ -41,8 +41,6 @@ public:
     static constexpr int32_t kHitParamId = 81;
     static constexpr MoveBody kMoveBody = {32.0f, 32.0f, 2, 2, 0x20020000u};
     static constexpr ViewRect kViewRect = {0, 0, 32, 64};
-    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
-    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 16.0f, 0.0f, 0.0f, {}, 0u, kDefaultDrawPriority};
     static constexpr IceObjAdjust::Shape kIceBox = {0.0f, 24.0f, 16.0f, 48.0f};
     /// The side blocks, left then right, and their attribute while linked.
     static constexpr std::array<IceObjAdjust::Shape, 2> kSideShapes = {{{-16.0f, 8.0f, 16.0f, 16.0f},
@@ -74,6 +72,13 @@ public:
         kMotionFrozen0,
         kMotionFrozen1,
     };
+    static constexpr Record kRecord = {.typeIndex = kIndex,
+                                       .hitParamId = kHitParamId,
+                                       .spriteFile = kSpriteSet,
+                                       .moveBody = kMoveBody,
+                                       .centerOffset = {0.0f, 16.0f, 0.0f},
+                                       .viewRect = kViewRect,
+                                       .firstMotion = kMotionAppear};
 
     /// An invisible side block: a platform body only, linked while its enemy is frozen.
     class cObjAdjust : public cEmWork
@@ -89,10 +94,6 @@ public:
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm02>;
 
     void makeFreezeInfo(FreezeParams& record) override;
-    int32_t getTypeIndex() override { return kIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
-    const char* getSpriteFile() override { return kSpriteSet; }
-    int32_t getFirstMotion() override { return kMotionAppear; }
 
     bool postProc(IceContext& ctx, IceContext::Stack& st) override;
     bool app(IceContext& ctx, IceContext::Stack& st) override;

@@ -89,8 +89,8 @@ public:
     static constexpr float kFarWindowFrom = 72.0f;
     static constexpr float kFarWindowTo = 176.0f;
     static constexpr MoveBody kMoveBody = {16.0f, 16.0f, 2, 2, 0x20020010u};
-    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
-    static constexpr Record kRecord = {kMoveBody, ViewRect{}, 0.0f, 0.0f, 0.0f, 0.0f, {}, 0u, kDefaultDrawPriority};
+    /// The body; the identity and view come from the variant.
+    static constexpr Record kRecord = {.moveBody = kMoveBody};
     static constexpr IceObjAdjust::Shape kIceBlock = {0.0f, 0.0f, 16.0f, 16.0f};
 
     /// Only the base's construction: no record, hit parameter or sprites; the variants and generators do

@@ -113,8 +113,11 @@ public:
 
     static constexpr MoveBody kMoveBody = {16.0f, 16.0f, 2, 2, 0x20020010u};
     static constexpr ViewRect kViewRect = {0, 0, 48, 48};
-    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
-    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 0.0f, 0.0f, 0.0f, {}, 0u, kDefaultDrawPriority};
+    static constexpr Record kRecord = {.typeIndex = kIndex,
+                                       .hitParamId = kHitParamId,
+                                       .spriteFile = kSpriteSet,
+                                       .moveBody = kMoveBody,
+                                       .viewRect = kViewRect};
     static constexpr IceObjAdjust::Shape kIceBlock = {0.0f, 0.0f, 16.0f, 16.0f};
     static constexpr IceObjAdjust::Shape kFatIceBlock = {0.0f, 0.0f, 32.0f, 32.0f};
 
@@ -138,10 +141,6 @@ public:
     bool reactToDamage(const IceHitRecord& record, bool newContact, HitResult& result) override;
     void onKilled(const LastHit& lastHit) override;
     void makeFreezeInfo(FreezeParams& record) override;
-
-    int32_t getTypeIndex() override { return kIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
-    const char* getSpriteFile() override { return kSpriteSet; }
 
     bool app(IceContext& ctx, IceContext::Stack& st) override;
     bool stay(IceContext& ctx, IceContext::Stack& st);

@@ -19,8 +19,8 @@ const IceObjAdjust::Shape kNoIceBox = {};
 // ---- cEm09 ----
 
 cEm09::cEm09(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
-             const uint32_t* motionTable, int motionCount)
-    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, motionTable, motionCount, &kRecord)
+             const uint32_t* motionTable, int motionCount, const Record& record)
+    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, motionTable, motionCount, &record)
 {
     setPrevPos(pos);
     setHitEffectKind(kEffectBlood);
@@ -212,7 +212,7 @@ bool cEm09::action(IceContext& ctx, IceContext::Stack& st)
 cEm09a::cEm09a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
                uint32_t layerData)
     : cEm09(pos, flags, p1, p2, p3, layerData, cEm09aNames::kMotions.data(),
-            static_cast<int>(cEm09aNames::kMotions.size()))
+            static_cast<int>(cEm09aNames::kMotions.size()), kRecord)
 {
 }
 
@@ -232,7 +232,7 @@ bool cEm09a::action(IceContext& ctx, IceContext::Stack& st)
 cEm09b::cEm09b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
                uint32_t layerData)
     : cEm09(pos, flags, p1, p2, p3, layerData, cEm09bNames::kMotions.data(),
-            static_cast<int>(cEm09bNames::kMotions.size()))
+            static_cast<int>(cEm09bNames::kMotions.size()), kRecord)
 {
 }
 

@@ -45,8 +45,11 @@ public:
     static constexpr float kSpawnMargin = 32.0f;
     static constexpr MoveBody kMoveBody = {8.0f, 31.0f, 2, 3, 0x20020000u};
     static constexpr ViewRect kViewRect = {0, 0, 16, 32};
-    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
-    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 16.0f, -2.0f, 0.0f, {}, 0u, kDefaultDrawPriority};
+    /// The walkers' body; a variant adds its identity (Record::withIdentity).
+    static constexpr Record kRecord = {.moveBody = kMoveBody,
+                                       .centerOffset = {0.0f, 16.0f, 0.0f},
+                                       .viewRect = kViewRect,
+                                       .moveBodyOffset = {-2.0f, 0.0f, 0.0f}};
     /// Walk speed, pixels per second at time step 1.
     static constexpr float kWalkSpeed = 104.0f;
     /// Walk lengths, pixels.
@@ -61,7 +64,7 @@ public:
     static constexpr int32_t kStaySleep = 4;
 
     cEm09(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
-          const uint32_t* motionTable, int motionCount);
+          const uint32_t* motionTable, int motionCount, const Record& record);
     ~cEm09() override = default;
 
     void makeFreezeInfo(FreezeParams& record) override;
@@ -117,6 +120,7 @@ public:
     static constexpr uint32_t kType = kKindEnemy << 16 | kIndex;
     static constexpr const char* kSpriteSet = "Em09_a.osb";
     static constexpr int32_t kHitParamId = 92;
+    static constexpr Record kRecord = cEm09::kRecord.withIdentity(kIndex, kHitParamId, kSpriteSet);
     /// The pause, a sleep of 30 (31 frames).
     static constexpr int32_t kPauseSleep = 30;
 
@@ -133,9 +137,6 @@ public:
     static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm09a>;
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm09a>;
 
-    int32_t getTypeIndex() override { return kIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
-    const char* getSpriteFile() override { return kSpriteSet; }
     int32_t stayMotion() const override { return kMotionStay; }
     int32_t forwardMotion() const override { return kMotionWalk0; }
     int32_t backwardMotion() const override { return kMotionWalk1; }
@@ -153,6 +154,7 @@ public:
     static constexpr uint32_t kType = kKindEnemy << 16 | kIndex;
     static constexpr const char* kSpriteSet = "Em09_b.osb";
     static constexpr int32_t kHitParamId = 93;
+    static constexpr Record kRecord = cEm09::kRecord.withIdentity(kIndex, kHitParamId, kSpriteSet);
     static constexpr uint32_t kSoundAttack = 0x86F21B0Du;
     static constexpr uint32_t kSoundFlags = 0x8001u;
     /// The attack's sleeps: wind-up, strike, recovery and rest (each lasts one frame more).
@@ -177,9 +179,6 @@ public:
     static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm09b>;
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm09b>;
 
-    int32_t getTypeIndex() override { return kIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
-    const char* getSpriteFile() override { return kSpriteSet; }
     int32_t stayMotion() const override { return kMotionStay; }
     int32_t forwardMotion() const override { return kMotionWalk0; }
     int32_t backwardMotion() const override { return kMotionWalk1; }

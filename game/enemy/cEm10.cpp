@@ -32,9 +32,10 @@ const cGntSetup kEm10GeneratorSetup = {kEm10Starts, 0, true};
 
 // ---- cEm10 ----
 
-cEm10::cEm10(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm10::cEm10(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
+             const Record& record)
     : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, cEm10Names::kMotions.data(),
-                        static_cast<int>(cEm10Names::kMotions.size()), &kRecord)
+                        static_cast<int>(cEm10Names::kMotions.size()), &record)
 {
     setUpAtPlacement();
     if (waterAt(getPos()) == kDry)
@@ -99,21 +100,6 @@ cEm10::Water cEm10::waterAt(const IceVector3& point) const
 bool cEm10::isLandingWater(const IceVector3& point) const
 {
     return (waterAttrAt(point) & kAttrLandingWater) != 0;
-}
-
-int32_t cEm10::getTypeIndex()
-{
-    return cEm10a::kIndex;
-}
-
-int32_t cEm10::getHitParamId()
-{
-    return cEm10a::kHitParamId;
-}
-
-const char* cEm10::getSpriteFile()
-{
-    return cEm10b::kSpriteSet;
 }
 
 bool cEm10::canJump()
@@ -367,7 +353,7 @@ bool cEm10::iceDie(IceContext& ctx, IceContext::Stack& st)
 
 cEm10a::cEm10a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
                uint32_t layerData)
-    : cEm10(pos, flags, p1, p2, p3, layerData)
+    : cEm10(pos, flags, p1, p2, p3, layerData, kRecord)
 {
     setFreezable(false);
 }
@@ -382,7 +368,7 @@ void cEm10a::makeFreezeInfo(FreezeParams& record)
 
 cEm10b::cEm10b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
                uint32_t layerData)
-    : cEm10(pos, flags, p1, p2, p3, layerData)
+    : cEm10(pos, flags, p1, p2, p3, layerData, kRecord)
 {
 }
 

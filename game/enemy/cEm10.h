@@ -38,8 +38,11 @@ public:
     static constexpr MoveBody kMoveBody = {15.0f, 15.0f, 2, 2, 0x20420000u};
     static constexpr ViewRect kViewRect = {0, 0, 32, 64};
     static constexpr int32_t kDrawPriority = 23;
-    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
-    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 8.0f, 0.0f, 0.0f, {}, 0u, kDrawPriority};
+    /// The swimmers' body; a variant adds its identity (Record::withIdentity).
+    static constexpr Record kRecord = {.moveBody = kMoveBody,
+                                       .centerOffset = {0.0f, 8.0f, 0.0f},
+                                       .viewRect = kViewRect,
+                                       .drawPriority = kDrawPriority};
     /// Water bits of a chip or body attribute: still water, frozen water, and the streams that count as water
     /// for a landing.
     static constexpr uint32_t kAttrWater = cHitWork::kAttrWater;
@@ -90,7 +93,8 @@ public:
         kInIce,
     };
 
-    cEm10(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
+    cEm10(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
+          const Record& record);
     ~cEm10() override = default;
 
     /// The water attribute of `point`: the first body overlapping it (not the swimmer's own) when its word is
@@ -102,9 +106,6 @@ public:
     bool isLandingWater(const IceVector3& point) const;
 
     void makeFreezeInfo(FreezeParams& record) override;
-    int32_t getTypeIndex() override;
-    int32_t getHitParamId() override;
-    const char* getSpriteFile() override;
     /// Only the leaping variant jumps.
     virtual bool canJump();
 
@@ -144,14 +145,12 @@ public:
     static constexpr const char* kSpriteSet = "Em10_a.osb";
     static constexpr const char* kPreload = kSpriteSet;
     static constexpr int32_t kHitParamId = 41;
+    static constexpr Record kRecord = cEm10::kRecord.withIdentity(kIndex, kHitParamId, kSpriteSet);
 
     cEm10a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
     static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm10a>;
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm10a>;
 
-    int32_t getTypeIndex() override { return kIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
-    const char* getSpriteFile() override { return kSpriteSet; }
     void makeFreezeInfo(FreezeParams& record) override;
 };
 
@@ -164,14 +163,11 @@ public:
     static constexpr const char* kSpriteSet = "Em10_b.osb";
     static constexpr const char* kPreload = kSpriteSet;
     static constexpr int32_t kHitParamId = 42;
+    static constexpr Record kRecord = cEm10::kRecord.withIdentity(kIndex, kHitParamId, kSpriteSet);
 
     cEm10b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
     static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm10b>;
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm10b>;
-
-    int32_t getTypeIndex() override { return kIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
-    const char* getSpriteFile() override { return kSpriteSet; }
 };
 
 /// The swimmers' generators: one start record (ground below, the swimmer's box ignoring water and ice),

@@ -73,8 +73,9 @@ public:
     static constexpr uint8_t kWallLeft = 2;
     static constexpr MoveBody kMoveBody = {24.0f, 16.0f, 2, 2, 0x20030000u};
     static constexpr ViewRect kViewRect = {0, 0, 32, 64};
-    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
-    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 8.0f, 0.0f, 0.0f, {}, 0u, kDefaultDrawPriority};
+    /// The body; the identity comes from the variant.
+    static constexpr Record kRecord = {
+        .moveBody = kMoveBody, .centerOffset = {0.0f, 8.0f, 0.0f}, .viewRect = kViewRect};
     static constexpr IceObjAdjust::Shape kIceBlock = {0.0f, 8.0f, 24.0f, 16.0f};
 
     struct Variant

@@ -59,8 +59,8 @@ public:
     static constexpr uint32_t kSoundDropFlags = 0x8003u;
     static constexpr MoveBody kMoveBody = {0.0f, 0.0f, 0, 0, 0x28020010u};
     static constexpr ViewRect kViewRect = {0, 0, 32, 64};
-    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
-    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 0.0f, 0.0f, 0.0f, {}, 0u, kDefaultDrawPriority};
+    /// The body; the identity comes from the variant.
+    static constexpr Record kRecord = {.moveBody = kMoveBody, .viewRect = kViewRect};
     /// The platform body, kept out of the ring of solid bodies.
     static constexpr IceObjAdjust::Shape kBodyShape = {8.0f, 0.0f, 32.0f, 16.0f};
     static constexpr uint32_t kBodyAttribute = 16;

@@ -51,8 +51,9 @@ public:
 
     static constexpr MoveBody kMoveBody = {31.0f, 32.0f, 3, 3, 0x20020000u};
     static constexpr ViewRect kViewRect = {0, 0, 32, 32};
-    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
-    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 16.0f, 0.0f, 0.0f, {}, 0u, kDefaultDrawPriority};
+    /// The body; the identity comes from the variant.
+    static constexpr Record kRecord = {
+        .moveBody = kMoveBody, .centerOffset = {0.0f, 16.0f, 0.0f}, .viewRect = kViewRect};
     static constexpr IceObjAdjust::Shape kClosedIceBox = {0.0f, 12.0f, 32.0f, 24.0f};
     static constexpr IceObjAdjust::Shape kOpenIceBox = {0.0f, 16.0f, 32.0f, 32.0f};
 

@@ -60,8 +60,8 @@ Body bodyOf(int32_t action, Body ActionBodies::*which)
 // ---- cEm15 ----
 
 cEm15::cEm15(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
-             const uint32_t* motions, int motionCount)
-    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, motions, motionCount, &kRecord)
+             const uint32_t* motions, int motionCount, const Record& record)
+    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, motions, motionCount, &record)
 {
     setHitEffectKind(kEffectBlood);
     mRangeMode = p1 <= 1u ? static_cast<int32_t>(p1) : 0;
@@ -513,9 +513,9 @@ bool cEm15::postDownShot(IceContext& ctx, IceContext::Stack& st)
 // ---- cEm15a ----
 
 cEm15a::cEm15a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
-               uint32_t layerData)
+               uint32_t layerData, const Record& record)
     : cEm15(pos, flags, p1, p2, p3, layerData, cEm15aNames::kMotions.data(),
-            static_cast<int>(cEm15aNames::kMotions.size()))
+            static_cast<int>(cEm15aNames::kMotions.size()), record)
 {
 }
 
@@ -524,7 +524,7 @@ cEm15a::cEm15a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, 
 cEm15b::cEm15b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
                uint32_t layerData)
     : cEm15(pos, flags, p1, p2, p3, layerData, cEm15bNames::kMotions.data(),
-            static_cast<int>(cEm15bNames::kMotions.size()))
+            static_cast<int>(cEm15bNames::kMotions.size()), kRecord)
 {
 }
 
@@ -572,9 +572,9 @@ bool cEm15b::postShot(IceContext& ctx, IceContext::Stack& st)
 // ---- cEm15c ----
 
 cEm15c::cEm15c(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
-               uint32_t layerData)
+               uint32_t layerData, const Record& record)
     : cEm15(pos, flags, p1, p2, p3, layerData, cEm15cNames::kMotions.data(),
-            static_cast<int>(cEm15cNames::kMotions.size()))
+            static_cast<int>(cEm15cNames::kMotions.size()), record)
 {
 }
 

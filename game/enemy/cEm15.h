@@ -91,9 +91,16 @@ public:
     static constexpr IceObjAdjust::Shape kAdjustShape = {0.0f, 16.0f, 24.0f, 32.0f};
     static constexpr IceObjAdjust::Shape kIceBox = {0.0f, 16.0f, 24.0f, 32.0f};
     static constexpr ViewRect kViewRect = {0, 0, 32, 64};
-    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
-    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 16.0f, 0.0f, 0.0f,
-                                       kAdjustShape, 0u, kDefaultDrawPriority};
+    /// The plain shooter's answers; the other variants take its body under their own identity
+    /// (Record::withIdentity).
+    static constexpr Record kRecord = {.typeIndex = kIndex,
+                                       .hitParamId = kHitParamId,
+                                       .spriteFile = kSpriteSet,
+                                       .moveBody = kMoveBody,
+                                       .adjustShape = kAdjustShape,
+                                       .centerOffset = {0.0f, 16.0f, 0.0f},
+                                       .viewRect = kViewRect,
+                                       .firstMotion = kMotionStay};
 
     /// The shot window's reach: range mode 1, and the others.
     static constexpr float kLongRange = 384.0f;
@@ -115,11 +122,6 @@ public:
     static constexpr uint32_t kSoundShotFlags = 0x8001u;
 
     ~cEm15() override = default;
-
-    int32_t getTypeIndex() override { return kIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
-    const char* getSpriteFile() override { return kSpriteSet; }
-    int32_t getFirstMotion() override { return kMotionStay; }
 
     void makeFreezeInfo(FreezeParams& record) override;
     /// The thaw also stops a running volley.
@@ -203,9 +205,9 @@ public:
 
 protected:
     /// For the family's shooters and the derived ones: `motions` (`motionCount` entries) is the shooter's
-    /// table.
+    /// table, `record` its answers.
     cEm15(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
-          const uint32_t* motions, int motionCount);
+          const uint32_t* motions, int motionCount, const Record& record);
 
     /// The player's body centre lies within x from `left` to `right` and y from `bottom` to `top` of the
     /// shooter, ends included; false without a player.
@@ -249,7 +251,8 @@ class cEm15a : public cEm15
 public:
     static constexpr uint32_t kType = kKindEnemy << 16 | kIndex;
 
-    cEm15a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
+    cEm15a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
+           const Record& record = kRecord);
     ~cEm15a() override = default;
     static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm15a>;
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm15a>;
@@ -264,6 +267,7 @@ public:
     static constexpr uint32_t kType = kKindEnemy << 16 | kIndex;
     static constexpr int32_t kHitParamId = 84;
     static constexpr const char* kSpriteSet = "Em_15_b.osb";
+    static constexpr Record kRecord = cEm15::kRecord.withIdentity(kIndex, kHitParamId, kSpriteSet);
     static constexpr int32_t kShellParamId = 85;
     static constexpr int32_t kRayParamId = 20;
     /// Its own frozen motions.
@@ -275,9 +279,6 @@ public:
     static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm15b>;
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm15b>;
 
-    int32_t getTypeIndex() override { return kIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
-    const char* getSpriteFile() override { return kSpriteSet; }
     int32_t getShellParamId() override { return kShellParamId; }
     void makeFreezeInfo(FreezeParams& record) override;
     bool isGuardEffective(const IceHitRecord& record) override;
@@ -293,19 +294,19 @@ public:
     static constexpr int32_t kIndex = 34;
     static constexpr uint32_t kType = kKindEnemy << 16 | kIndex;
     static constexpr int32_t kHitParamId = 86;
+    static constexpr Record kRecord = cEm15::kRecord.withIdentity(kIndex, kHitParamId, kSpriteSet);
     static constexpr int32_t kShellParamId = 87;
     /// Its shot window, over the feet; its down-shot window's half width.
     static constexpr float kShotBottom = -24.0f;
     static constexpr float kShotTop = 80.0f;
     static constexpr float kDownHalfWidth = 56.0f;
 
-    cEm15c(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
+    cEm15c(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
+           const Record& record = kRecord);
     ~cEm15c() override = default;
     static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm15c>;
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm15c>;
 
-    int32_t getTypeIndex() override { return kIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
     int32_t getShellParamId() override { return kShellParamId; }
 
     bool chkShotRange() override;
@@ -325,19 +326,17 @@ public:
     static constexpr uint32_t kType = kKindEnemy << 16 | kIndex;
     static constexpr int32_t kHitParamId = 88;
     static constexpr const char* kSpriteSet = "Em_15_f.osb";
+    static constexpr Record kRecord = cEm15::kRecord.withIdentity(kIndex, kHitParamId, kSpriteSet);
     static constexpr int32_t kShellParamId = 89;
 
     cEm15f(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
-        : cEm15a(pos, flags, p1, p2, p3, layerData)
+        : cEm15a(pos, flags, p1, p2, p3, layerData, kRecord)
     {
     }
     ~cEm15f() override = default;
     static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm15f>;
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm15f>;
 
-    int32_t getTypeIndex() override { return kIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
-    const char* getSpriteFile() override { return kSpriteSet; }
     int32_t getShellParamId() override { return kShellParamId; }
 };
 
@@ -349,18 +348,16 @@ public:
     static constexpr uint32_t kType = kKindEnemy << 16 | kIndex;
     static constexpr int32_t kHitParamId = 90;
     static constexpr const char* kSpriteSet = cEm15f::kSpriteSet;
+    static constexpr Record kRecord = cEm15::kRecord.withIdentity(kIndex, kHitParamId, kSpriteSet);
     static constexpr int32_t kShellParamId = 91;
 
     cEm15g(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
-        : cEm15c(pos, flags, p1, p2, p3, layerData)
+        : cEm15c(pos, flags, p1, p2, p3, layerData, kRecord)
     {
     }
     ~cEm15g() override = default;
     static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm15g>;
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm15g>;
 
-    int32_t getTypeIndex() override { return kIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
-    const char* getSpriteFile() override { return kSpriteSet; }
     int32_t getShellParamId() override { return kShellParamId; }
 };

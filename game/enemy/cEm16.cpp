@@ -13,11 +13,8 @@
 namespace
 {
 constexpr float kEm16Endless = std::numeric_limits<float>::max();
-const IceObjAdjust::Shape kEm16NoShape = {};
-const uint32_t kEm16NoAdjust = 0;
 const IceVector3 kEm16FloorCentre(-1.0f, 8.0f, 0.0f);
 const IceVector3 kEm16CeilingCentre(-1.0f, -8.0f, 0.0f);
-const IceVector3 kEm16NoOffset(0.0f, 0.0f, 0.0f);
 /// The ceiling snap looks this many chips down and up.
 constexpr int32_t kEm16CeilingChips = 15;
 
@@ -49,9 +46,10 @@ const cGntSetup kEm16bGeneratorSetup = {kEm16Starts, cEm16::kFlagsGeneratedFloor
 
 // ---- cEm16 ----
 
-cEm16::cEm16(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm16::cEm16(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
+             const Record& record)
     : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, cEm16Names::kMotions.data(),
-                        static_cast<int>(cEm16Names::kMotions.size()))
+                        static_cast<int>(cEm16Names::kMotions.size()), &record)
 {
     mCeiling = 0;
     setHitEffectKind(kEffectBlood);
@@ -71,16 +69,6 @@ const cHitWork::MoveBody& cEm16::getMoveBody()
     return isCeilingPlacement(getFlags()) ? kCeilingBody : kFloorBody;
 }
 
-const IceObjAdjust::Shape& cEm16::getAdjustShape()
-{
-    return kEm16NoShape;
-}
-
-const uint32_t& cEm16::getAdjustAttr()
-{
-    return kEm16NoAdjust;
-}
-
 const IceVector3& cEm16::getCenterOffset()
 {
     return isCeilingPlacement(getFlags()) ? kEm16CeilingCentre : kEm16FloorCentre;
@@ -89,11 +77,6 @@ const IceVector3& cEm16::getCenterOffset()
 const cActWork::ViewRect& cEm16::getViewRect()
 {
     return isCeilingPlacement(getFlags()) ? kCeilingView : kFloorView;
-}
-
-const IceVector3& cEm16::getMoveBodyOffset()
-{
-    return kEm16NoOffset;
 }
 
 int32_t cEm16::getFirstMotion()

@@ -100,16 +100,16 @@ public:
     static constexpr uint32_t kFlagsGeneratedCeiling = 5;
     static constexpr uint32_t kFlagsFallIn = 6;
 
-    cEm16(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData);
+    /// `record` names the variant; the body follows the placement (floor or ceiling), so those getters
+    /// are the family's own.
+    cEm16(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
+          const Record& record);
     ~cEm16() override = default;
 
     void makeFreezeInfo(FreezeParams& record) override;
     const MoveBody& getMoveBody() override;
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
     const IceVector3& getCenterOffset() override;
     const ViewRect& getViewRect() override;
-    const IceVector3& getMoveBodyOffset() override;
     int32_t getFirstMotion() override;
 
     bool app(IceContext& ctx, IceContext::Stack& st) override;
@@ -164,13 +164,15 @@ public:
     static constexpr const char* kPreload = kSpriteSet;
     static constexpr int32_t kHitParamId = 94;
 
-    using cEm16::cEm16;
+    static constexpr Record kRecord = {
+        .typeIndex = kIndex, .hitParamId = kHitParamId, .spriteFile = kSpriteSet};
+
+    cEm16a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+        : cEm16(pos, flags, p1, p2, p3, layerData, kRecord)
+    {
+    }
     static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm16a>;
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm16a>;
-
-    int32_t getTypeIndex() override { return kIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
-    const char* getSpriteFile() override { return kSpriteSet; }
 };
 
 /// The floor and ceiling walker of the second kind.
@@ -183,13 +185,15 @@ public:
     static constexpr const char* kPreload = kSpriteSet;
     static constexpr int32_t kHitParamId = 95;
 
-    using cEm16::cEm16;
+    static constexpr Record kRecord = {
+        .typeIndex = kIndex, .hitParamId = kHitParamId, .spriteFile = kSpriteSet};
+
+    cEm16b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+        : cEm16(pos, flags, p1, p2, p3, layerData, kRecord)
+    {
+    }
     static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm16b>;
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm16b>;
-
-    int32_t getTypeIndex() override { return kIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
-    const char* getSpriteFile() override { return kSpriteSet; }
 };
 
 /// The walkers' generators: a walker spawned at or above the camera's centre walks the ceiling (flags 5),

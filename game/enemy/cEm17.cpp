@@ -35,30 +35,22 @@ constexpr float kEm17PieceGravity = -0.22675738f;
 
 // ---- The variants' rows ----
 
-const cEm17::Row cEm17a::kRow = {.typeIndex = kIndex,
-                                 .hitParamId = 100,
-                                 .spriteFile = kSpriteSet,
+const cEm17::Row cEm17a::kRow = {.record = kRecord.withIdentity(kIndex, 100, kSpriteSet),
                                  .motions = cEm17aNames::kMotions,
                                  .pieceMotions = cEm17aNames::kDebris,
                                  .frozenMotion0 = 5,
                                  .frozenMotion1 = 6};
-const cEm17::Row cEm17b::kRow = {.typeIndex = kIndex,
-                                 .hitParamId = 102,
-                                 .spriteFile = kSpriteSet,
+const cEm17::Row cEm17b::kRow = {.record = kRecord.withIdentity(kIndex, 102, kSpriteSet),
                                  .motions = cEm17bNames::kMotions,
                                  .pieceMotions = cEm17bNames::kDebris,
                                  .shockHitParamId = 103};
-const cEm17::Row cEm17c::kRow = {.typeIndex = kIndex,
-                                 .hitParamId = 104,
-                                 .spriteFile = kSpriteSet,
+const cEm17::Row cEm17c::kRow = {.record = kRecord.withIdentity(kIndex, 104, kSpriteSet),
                                  .motions = cEm17cNames::kMotions,
                                  .pieceMotions = cEm17cNames::kDebris,
                                  .frozenMotion0 = 4,
                                  .frozenMotion1 = 5,
                                  .deathEffect = kDeathNone};
-const cEm17::Row cEm17d::kRow = {.typeIndex = kIndex,
-                                 .hitParamId = 105,
-                                 .spriteFile = kSpriteSet,
+const cEm17::Row cEm17d::kRow = {.record = kRecord.withIdentity(kIndex, 105, kSpriteSet),
                                  .motions = cEm17dNames::kMotions,
                                  .deathMotion = 6,
                                  .shockShortLife = true,
@@ -74,9 +66,7 @@ const cEm17::Row cEm17d::kRow = {.typeIndex = kIndex,
                                  .breakOnDeath = false,
                                  .deathEffect = kDeathBlood,
                                  .chargeSound = {0x8F504F4Cu, kSoundFlags}};
-const cEm17::Row cEm17e::kRow = {.typeIndex = kIndex,
-                                 .hitParamId = 107,
-                                 .spriteFile = kSpriteSet,
+const cEm17::Row cEm17e::kRow = {.record = kRecord.withIdentity(kIndex, 107, kSpriteSet),
                                  .motions = cEm17eNames::kMotions,
                                  .deathMotion = 6,
                                  .shockReach = 0.0f,
@@ -93,9 +83,7 @@ const cEm17::Row cEm17e::kRow = {.typeIndex = kIndex,
                                  .chargeSound = {0xFC39B579u, kSoundFlags},
                                  .strikeSound0 = {0x4235DA98u, 0x8002u},
                                  .strikeSound1 = {0x4235DB25u, 0x8003u}};
-const cEm17::Row cEm17g::kRow = {.typeIndex = kIndex,
-                                 .hitParamId = 109,
-                                 .spriteFile = kSpriteSet,
+const cEm17::Row cEm17g::kRow = {.record = kRecord.withIdentity(kIndex, 109, kSpriteSet),
                                  .motions = cEm17gNames::kMotions,
                                  .pieceMotions = cEm17gNames::kDebris,
                                  .frozenMotion0 = 5,
@@ -108,7 +96,7 @@ const cEm17::Row cEm17g::kRow = {.typeIndex = kIndex,
 cEm17::cEm17(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
              const Row& row)
     : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, row.motions.data(),
-                        static_cast<int>(row.motions.size()), &kRecord),
+                        static_cast<int>(row.motions.size()), &row.record),
       mRow(row)
 {
     startChkDieScreenOut();
@@ -192,7 +180,7 @@ cEshEm17::cCreateParam cEm17::makeShockParam()
     param.spawnParam = getPlacement();
     param.position = IceVector3(pos.x - facingSign() * kFirstShock, pos.y, pos.z);
     param.direction = getDirection();
-    param.spriteFile = mRow.spriteFile;
+    param.spriteFile = mRow.record.spriteFile;
     param.hitParamId = mRow.shockHitParamId;
     param.endMotion = mRow.shockEndMotion ? 1 : 0;
     param.travelled = kFirstShock;
@@ -370,12 +358,12 @@ bool cEm17::die(IceContext& ctx, IceContext::Stack& st)
     {
         if (mRow.coinForm)
         {
-            (void)cEmKit::spawnCoinBurst(getPos(), getPlacement(), mRow.spriteFile, getPieceCount());
+            (void)cEmKit::spawnCoinBurst(getPos(), getPlacement(), mRow.record.spriteFile, getPieceCount());
         }
         else
         {
             cEmKit::Debris debris;
-            debris.spriteSet = mRow.spriteFile;
+            debris.spriteSet = mRow.record.spriteFile;
             debris.motions = mRow.pieceMotions;
             debris.offsets = kEm17PieceOffsets;
             debris.angles = kEm17PieceAngles;

@@ -105,8 +105,9 @@ public:
     static constexpr float kSpawnMargin = 32.0f;
     static constexpr MoveBody kMoveBody = {48.0f, 64.0f, 4, 5, 0x20020000u};
     static constexpr ViewRect kViewRect = {0, 0, 80, 68};
-    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
-    static constexpr Record kRecord = {kMoveBody, kViewRect, 8.0f, 24.0f, 0.0f, 0.0f, {}, 0u, kDefaultDrawPriority};
+    /// The body; the identity comes from the variant.
+    static constexpr Record kRecord = {
+        .moveBody = kMoveBody, .centerOffset = {8.0f, 24.0f, 0.0f}, .viewRect = kViewRect};
     static constexpr IceObjAdjust::Shape kIceBox = {0.0f, 28.0f, 80.0f, 56.0f};
     /// Detection reach, pixels: near, and far for placement flags 3-5 (17g always).
     static constexpr float kNearReach = 176.0f;
@@ -137,9 +138,8 @@ public:
     /// Everything that sets a variant apart; the defaults are those most variants share.
     struct Row
     {
-        int32_t typeIndex = 0;
-        int32_t hitParamId = 0;
-        const char* spriteFile = nullptr;
+        /// The variant's answers to the getters: the family's body under its own identity.
+        Record record{};
         std::span<const uint32_t> motions;
         /// The motion `die` plays when the pounder does not break.
         int32_t deathMotion = kMotionStay;
@@ -173,10 +173,6 @@ public:
 
     /// The variant's row.
     const Row& getRow() const { return mRow; }
-
-    int32_t getTypeIndex() override { return mRow.typeIndex; }
-    int32_t getHitParamId() override { return mRow.hitParamId; }
-    const char* getSpriteFile() override { return mRow.spriteFile; }
 
     const IceObjAdjust::Shape& getIceBox() const { return kIceBox; }
     int32_t getDeathMotion() const { return mRow.deathMotion; }

@@ -26,7 +26,8 @@ int32_t drawSign()
 
 cEm19::cEm19(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
     : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, cEm19Names::kMotions.data(),
-                        static_cast<int>(cEm19Names::kMotions.size()), &kRecord)
+                        static_cast<int>(cEm19Names::kMotions.size()),
+                        isStrongPlacement(flags) ? &kStrongRecord : &kRecord)
 {
     setHitEffectKind(kEffectBlood);
     startChkDieScreenOut();

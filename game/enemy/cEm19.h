@@ -45,8 +45,14 @@ public:
     static constexpr int32_t kHitParamId = 79;
     static constexpr MoveBody kMoveBody = {14.0f, 40.0f, 2, 4, 0x20020000u};
     static constexpr ViewRect kViewRect = {0, 0, 48, 48};
-    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
-    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 24.0f, 0.0f, 0.0f, {}, 0u, kDefaultDrawPriority};
+    static constexpr Record kRecord = {.typeIndex = kIndex,
+                                       .hitParamId = kHitParamId,
+                                       .spriteFile = kSpriteSet,
+                                       .moveBody = kMoveBody,
+                                       .centerOffset = {0.0f, 24.0f, 0.0f},
+                                       .viewRect = kViewRect};
+    /// The stronger walker's (isStrong), chosen by the placement at construction.
+    static constexpr Record kStrongRecord = kRecord.withIdentity(kStrongIndex, kHitParamId, kStrongSpriteSet);
     static constexpr IceObjAdjust::Shape kIceBox = {0.0f, 24.0f, 32.0f, 32.0f};
 
     /// Walking speed, pixels per second.
@@ -111,9 +117,6 @@ public:
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm19>;
 
     void makeFreezeInfo(FreezeParams& record) override;
-    int32_t getTypeIndex() override { return isStrong() ? kStrongIndex : kIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
-    const char* getSpriteFile() override { return isStrong() ? kStrongSpriteSet : kSpriteSet; }
 
     bool app(IceContext& ctx, IceContext::Stack& st) override;
     virtual bool decideMove(IceContext& ctx, IceContext::Stack& st);
@@ -137,7 +140,8 @@ public:
     void chooseWalk(int32_t& direction, float& length);
 
     /// Flags 2 and 3: the stronger record and sprite set, one to three shells.
-    bool isStrong() const { return getFlags() == 2 || getFlags() == 3; }
+    bool isStrong() const { return isStrongPlacement(getFlags()); }
+    static constexpr bool isStrongPlacement(uint32_t flags) { return flags == 2 || flags == 3; }
     /// Flags 1 and 3 jump gaps.
     bool isJumper() const { return getFlags() == 1 || getFlags() == 3; }
     /// +1 facing right, −1 facing left.

@@ -38,25 +38,21 @@ constexpr float kEm20PieceSpeed = 6.0f;
 constexpr float kEm20Gravity = -0.45351475f;
 } // namespace
 
-const cEm20a::Row cEm20a::kRow = {.typeIndex = kIndex,
-                                  .hitParamId = 51,
-                                  .spriteFile = kPreload,
+const cEm20a::Row cEm20a::kRow = {.record = kRecord.withIdentity(kIndex, 51, kPreload),
                                   .headTypeIndex = 6,
                                   .headHitParamId = 53,
                                   .swings = false};
-const cEm20a::Row cEm20b::kRow = {.typeIndex = kIndex,
-                                  .hitParamId = 52,
-                                  .spriteFile = kPreload,
+const cEm20a::Row cEm20b::kRow = {.record = kRecord.withIdentity(kIndex, 52, kPreload),
                                   .headTypeIndex = 7,
                                   .headHitParamId = 54,
                                   .swings = true};
 
 // ---- cEm20a ----
 
-cEm20a::cEm20a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
-               const Row& row)
+cEm20a::cEm20a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData, const Row& row)
     : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, cEm20Names::kMotions.data(),
-                        static_cast<int>(cEm20Names::kMotions.size()), &kRecord),
+                        static_cast<int>(cEm20Names::kMotions.size()), &row.record),
       mRow(row), mPlacementFlags(flags)
 {
     setHitEffectKind(1);
@@ -182,7 +178,7 @@ void cEm20a::onKilled(const LastHit& /*lastHit*/)
         return;
     }
     cEmKit::Debris debris;
-    debris.spriteSet = mRow.spriteFile;
+    debris.spriteSet = mRow.record.spriteFile;
     debris.motions = cEm20Names::kDebris;
     debris.offsets = kEm20PieceOffsets;
     debris.angles = kEm20PieceAngles;

@@ -88,8 +88,12 @@ public:
     static constexpr MoveBody kMoveBody = {32.0f, 64.0f, 2, 2, 0u};
     static constexpr ViewRect kViewRect = {0, 0, 32, 64};
     static constexpr IceObjAdjust::Shape kIceBox = {0.0f, 24.0f, 48.0f, 48.0f};
-    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
-    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 32.0f, 0.0f, -1.0f, kIceBox, 0u, 16};
+    /// The body; the identity comes from the variant.
+    static constexpr Record kRecord = {.moveBody = kMoveBody,
+                                       .adjustShape = kIceBox,
+                                       .centerOffset = {0.0f, 32.0f, 0.0f},
+                                       .viewRect = kViewRect,
+                                       .moveBodyOffset = {0.0f, -1.0f, 0.0f}};
     /// Attack reach ahead, and the reach of the overhead swing (either side), pixels.
     static constexpr float kAttackReach = 192.0f;
     static constexpr float kSwingReach = 112.0f;
@@ -137,9 +141,8 @@ public:
     /// What sets a variant apart, read through the getters.
     struct Row
     {
-        int32_t typeIndex = 0;
-        int32_t hitParamId = 0;
-        const char* spriteFile = nullptr;
+        /// The variant's answers to the getters: the family's body under its own identity.
+        Record record{};
         int32_t headTypeIndex = 0;
         int32_t headHitParamId = 0;
         /// It may swing overhead when the player is close.
@@ -154,9 +157,6 @@ public:
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm20a>;
 
     const Row& getRow() const { return mRow; }
-    int32_t getTypeIndex() override { return mRow.typeIndex; }
-    int32_t getHitParamId() override { return mRow.hitParamId; }
-    const char* getSpriteFile() override { return mRow.spriteFile; }
     virtual bool canSwingAttack();
     int32_t getHeadTypeIndex() const { return mRow.headTypeIndex; }
     int32_t getHeadHitParamId() const { return mRow.headHitParamId; }
@@ -165,7 +165,7 @@ public:
     // The body's end of the chain.
     IceVector3 getNeckPos() override;
     IceVector3 getMoveDir() override { return IceVector3(); }
-    const char* getChainSpriteFile() override { return mRow.spriteFile; }
+    const char* getChainSpriteFile() override { return mRow.record.spriteFile; }
     uint32_t getChainMotion() override { return getMotionHash(kMotionChain); }
 
     /// Where a returning head is pulled to: 32 px behind; the end point of a swing: 112 px ahead.

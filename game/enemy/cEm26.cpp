@@ -32,15 +32,11 @@ constexpr std::array<cEmKit::SoundRecord, 2> kAlertA = {{{0xA12D5F99u, 0x8003u},
 constexpr std::array<cEmKit::SoundRecord, 2> kLungeA = {{{0x99753D20u, 0x8001u}, kEm26None}};
 } // namespace
 
-const cEm26Base::Row kA = {.typeIndex = 16,
-                           .hitParamId = 69,
-                           .spriteFile = "Em_26_a.osb",
+const cEm26Base::Row kA = {.record = cEm26Base::kRecord.withIdentity(16, 69, "Em_26_a.osb"),
                            .alertSounds = kAlertA,
                            .windUpSounds = kAlertA,
                            .lungeSounds = kLungeA};
-const cEm26Base::Row kB = {.typeIndex = 49,
-                           .hitParamId = 70,
-                           .spriteFile = "Em_26_b.osb",
+const cEm26Base::Row kB = {.record = cEm26Base::kRecord.withIdentity(49, 70, "Em_26_b.osb"),
                            .fireSpacing = 10.0f,
                            .fireLife = 25.0f,
                            .recoveryTime = 60.0f,
@@ -48,9 +44,7 @@ const cEm26Base::Row kB = {.typeIndex = 49,
                            .windUpSounds = {{{0xD2C038DEu, 0x8001u}, kEm26None}},
                            .lungeSounds = {{{0x2367FCA1u, 0x8001u}, kEm26None}},
                            .windUpRepeats = false};
-const cEm26Base::Row kC = {.typeIndex = 50,
-                           .hitParamId = 71,
-                           .spriteFile = "Em_26_c.osb",
+const cEm26Base::Row kC = {.record = cEm26Base::kRecord.withIdentity(50, 71, "Em_26_c.osb"),
                            .lungeDistance = 100.0f,
                            .fireSpacing = 10.0f,
                            .recoveryTime = 20.0f,
@@ -58,15 +52,11 @@ const cEm26Base::Row kC = {.typeIndex = 50,
                            .windUpSounds = {{{0x3FAA2830u, 0x8003u}, {0x3FA99F0Bu, 0x8001u}}},
                            .lungeSounds = {{{0x71D30F37u, 0x8003u}, {0x71D28612u, 0x8001u}}},
                            .windUpRepeats = false};
-const cEm26Base::Row kD = {.typeIndex = 51,
-                           .hitParamId = 72,
-                           .spriteFile = "Em_26_d.osb",
+const cEm26Base::Row kD = {.record = cEm26Base::kRecord.withIdentity(51, 72, "Em_26_d.osb"),
                            .alertSounds = {{{0xAC938E5Du, 0x8003u}, {0xAC930538u, 0x8001u}}},
                            .windUpSounds = {{{0xAC938E5Du, 0x8003u}, {0xAC930538u, 0x8001u}}},
                            .lungeSounds = kLungeA};
-const cEm26Base::Row kG = {.typeIndex = 17,
-                           .hitParamId = 73,
-                           .spriteFile = "Em_26_g.osb",
+const cEm26Base::Row kG = {.record = cEm26Base::kRecord.withIdentity(17, 73, "Em_26_g.osb"),
                            .alertSounds = kAlertA,
                            .windUpSounds = kAlertA,
                            .lungeSounds = kLungeA};
@@ -75,7 +65,7 @@ const cEm26Base::Row kG = {.typeIndex = 17,
 cEm26Base::cEm26Base(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
                      uint32_t layerData, const Row& row)
     : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, cEm26Names::kMotions.data(),
-                        static_cast<int>(cEm26Names::kMotions.size()), &kRecord),
+                        static_cast<int>(cEm26Names::kMotions.size()), &row.record),
       mRow(row), mHome(pos)
 {
     setHitEffectKind(flags == kModeCoin ? kEffectSpark : kEffectBlood);
@@ -214,7 +204,7 @@ void cEm26Base::fireShot(const IceVector3& position)
         return;
     }
     cEshEm26::cCreateParam param;
-    param.spriteFile = mRow.spriteFile;
+    param.spriteFile = mRow.record.spriteFile;
     param.spawnParam = getPlacement();
     param.position = position;
     param.direction = getDirection();

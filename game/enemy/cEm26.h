@@ -53,9 +53,12 @@ public:
     static constexpr IceObjAdjust::Shape kAdjustShape = {0.0f, 24.0f, 24.0f, 48.0f};
     static constexpr uint32_t kAdjustAttr = 0x08000010u;
     static constexpr ViewRect kViewRect = {0, 0, 24, 48};
-    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
-    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 24.0f, 0.0f, 0.0f,
-                                       kAdjustShape, kAdjustAttr, kDefaultDrawPriority};
+    /// The body; the identity comes from the variant.
+    static constexpr Record kRecord = {.moveBody = kMoveBody,
+                                       .adjustShape = kAdjustShape,
+                                       .adjustAttr = kAdjustAttr,
+                                       .centerOffset = {0.0f, 24.0f, 0.0f},
+                                       .viewRect = kViewRect};
     static constexpr IceObjAdjust::Shape kStandingIceBox = {8.0f, 24.0f, 24.0f, 48.0f};
     static constexpr IceObjAdjust::Shape kLungingIceBox = {24.0f, 12.0f, 64.0f, 24.0f};
     /// Placement modes.
@@ -122,9 +125,8 @@ public:
     /// are those most variants share.
     struct Row
     {
-        int32_t typeIndex = 0;
-        int32_t hitParamId = 0;
-        const char* spriteFile = nullptr;
+        /// The variant's answers to the getters: the family's body under its own identity.
+        Record record{};
         float stayTime = 120.0f;
         float speStayTime = 120.0f;
         float patrolSpeed = 20.0f;
@@ -154,9 +156,6 @@ public:
     uint32_t getMode() const { return getFlags(); }
     bool isCoinMode() const { return getFlags() == kModeCoin; }
 
-    int32_t getTypeIndex() override { return mRow.typeIndex; }
-    int32_t getHitParamId() override { return mRow.hitParamId; }
-    const char* getSpriteFile() override { return mRow.spriteFile; }
     /// 1 when the player's body centre lies left of it, else 0 (also without a player).
     int32_t getInitialDirection() override;
 
@@ -263,7 +262,7 @@ public:
         IceSetObjInfo info;
         info.type = kType;
         info.layer = kLayer;
-        info.preload = RowT.spriteFile;
+        info.preload = RowT.record.spriteFile;
         info.create = &create;
         info.spawnMargin = kSpawnMargin;
         return info;

@@ -20,8 +20,8 @@ constexpr int32_t kEm27TakeOffFrames = 3;
 // ---- cEm27 ----
 
 cEm27::cEm27(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
-             const uint32_t* motionTable, int motionCount)
-    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, motionTable, motionCount, &kRecord)
+             const uint32_t* motionTable, int motionCount, const Record& record)
+    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, motionTable, motionCount, &record)
 {
     setHitEffectKind(kEffectBlood);
     startChkDieScreenOut();
@@ -403,10 +403,10 @@ bool cEm27::dieSeq(IceContext& ctx, IceContext::Stack& st)
 
 // ---- cEm27a ----
 
-cEm27a::cEm27a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
-               bool spriteA)
+cEm27a::cEm27a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData, bool spriteA)
     : cEm27(pos, flags, p1, p2, p3, layerData, cEm27Names::kMotionsA.data(),
-            static_cast<int>(cEm27Names::kMotionsA.size())),
+            static_cast<int>(cEm27Names::kMotionsA.size()), spriteA ? kRecordA : kRecordC),
       mSpriteA(spriteA)
 {
 }
@@ -471,9 +471,10 @@ bool cEm27a::backMove(IceContext& ctx, IceContext::Stack& st)
 
 // ---- cEm27b ----
 
-cEm27b::cEm27b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm27b::cEm27b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cEm27(pos, flags, p1, p2, p3, layerData, cEm27Names::kMotionsB.data(),
-            static_cast<int>(cEm27Names::kMotionsB.size()))
+            static_cast<int>(cEm27Names::kMotionsB.size()), kRecord)
 {
 }
 

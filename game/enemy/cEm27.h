@@ -44,8 +44,9 @@ public:
     static constexpr float kSpawnMargin = 32.0f;
     static constexpr MoveBody kMoveBody = {16.0f, 32.0f, 2, 3, 0x20020000u};
     static constexpr ViewRect kViewRect = {0, 0, 32, 32};
-    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
-    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 16.0f, 0.0f, 0.0f, {0.0f, 0.0f, 0.0f, 0.0f}, 0u, 16};
+    /// The hoppers' body; a variant adds its identity (Record::withIdentity).
+    static constexpr Record kRecord = {
+        .moveBody = kMoveBody, .centerOffset = {0.0f, 16.0f, 0.0f}, .viewRect = kViewRect};
     static constexpr IceObjAdjust::Shape kIceBox = {0.0f, 16.0f, 16.0f, 32.0f};
     /// Reach of the player in front that starts a jump, and of the sight that wakes it, pixels.
     static constexpr float kJumpReach = 128.0f;
@@ -82,7 +83,7 @@ public:
     };
 
     cEm27(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
-          const uint32_t* motionTable, int motionCount);
+          const uint32_t* motionTable, int motionCount, const Record& record);
     ~cEm27() override = default;
 
     virtual int32_t getDeadMotion() { return kMotionStay; }
@@ -158,6 +159,9 @@ public:
     static constexpr uint32_t kTypeC = kKindEnemy << 16 | kIndexC;
     static constexpr const char* kPreload = "Em_27_a.osb";
     static constexpr const char* kPreloadC = "Em_27_c.osb";
+    /// 27a's and 27c's answers, chosen by the sprite set at construction.
+    static constexpr Record kRecordA = cEm27::kRecord.withIdentity(kIndex, 115, kPreload);
+    static constexpr Record kRecordC = cEm27::kRecord.withIdentity(kIndexC, 119, kPreloadC);
     static constexpr uint32_t kSoundLanding = 0x291BE5E3u;
     static constexpr uint32_t kSoundLandingFlags = 0x8003u;
 
@@ -171,9 +175,6 @@ public:
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm27a>;
     static IceSetObjInfo typeRowC();
 
-    int32_t getTypeIndex() override { return mSpriteA ? kIndex : kIndexC; }
-    int32_t getHitParamId() override { return mSpriteA ? 115 : 119; }
-    const char* getSpriteFile() override { return mSpriteA ? kPreload : kPreloadC; }
     int32_t getDeadMotion() override { return 7; }
     int32_t getFreezeMotion() override { return 8; }
     int32_t getThawMotion() override { return 9; }
@@ -201,6 +202,7 @@ public:
     static constexpr int32_t kIndex = 0x44;
     static constexpr uint32_t kType = kKindEnemy << 16 | kIndex;
     static constexpr const char* kPreload = "Em_27_b.osb";
+    static constexpr Record kRecord = cEm27::kRecord.withIdentity(kIndex, 117, kPreload);
     static constexpr uint32_t kSoundLanding = 0x25A8A387u;
     static constexpr uint32_t kSoundLandingFlags = 0x8001u;
 
@@ -208,9 +210,6 @@ public:
     static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm27b>;
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm27b>;
 
-    int32_t getTypeIndex() override { return kIndex; }
-    int32_t getHitParamId() override { return 117; }
-    const char* getSpriteFile() override { return kPreload; }
     int32_t getFreezeMotion() override { return 7; }
     int32_t getThawMotion() override { return 8; }
     int32_t getBackMotion() override { return 10; }

@@ -39,8 +39,12 @@ public:
     static constexpr int32_t kHitParamId = 96;
     static constexpr MoveBody kMoveBody = {40.0f, 15.0f, 4, 2, 0x20020000u};
     static constexpr ViewRect kViewRect = {0, 0, 48, 20};
-    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
-    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 8.0f, 0.0f, 0.0f, {}, 0u, kDefaultDrawPriority};
+    static constexpr Record kRecord = {.typeIndex = kIndex,
+                                       .hitParamId = kHitParamId,
+                                       .spriteFile = kPreload,
+                                       .moveBody = kMoveBody,
+                                       .centerOffset = {0.0f, 8.0f, 0.0f},
+                                       .viewRect = kViewRect};
     static constexpr IceObjAdjust::Shape kIceBox = {0.0f, 8.0f, 48.0f, 16.0f};
 
     enum Motion : int32_t
@@ -93,9 +97,6 @@ public:
     static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm29>;
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm29>;
 
-    int32_t getTypeIndex() override { return kIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
-    const char* getSpriteFile() override { return kPreload; }
     void makeFreezeInfo(FreezeParams& record) override;
 
     bool app(IceContext& ctx, IceContext::Stack& st) override;

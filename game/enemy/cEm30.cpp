@@ -24,9 +24,7 @@ enum : int32_t
 };
 } // namespace
 
-const cEm30a::Row cEm30a::kRow = {.typeIndex = kIndex,
-                                  .hitParamId = 47,
-                                  .spriteFile = kPreload,
+const cEm30a::Row cEm30a::kRow = {.record = kRecord.withIdentity(kIndex, 47, kPreload),
                                   .iceBox = {0.0f, 24.0f, 48.0f, 48.0f},
                                   .appearSound = {0x3C50E6DFu, 0x8001u},
                                   .shellSound = {0xD3FC7AC4u, 0x8001u},
@@ -34,9 +32,7 @@ const cEm30a::Row cEm30a::kRow = {.typeIndex = kIndex,
                                   .shellFromCentre = true,
                                   .shellOffset = IceVector3(),
                                   .writesBossState = false};
-const cEm30a::Row cEm30b::kRow = {.typeIndex = kIndex,
-                                  .hitParamId = 48,
-                                  .spriteFile = kPreload,
+const cEm30a::Row cEm30b::kRow = {.record = kRecord.withIdentity(kIndex, 48, kPreload),
                                   .iceBox = {0.0f, 28.0f, 64.0f, 56.0f},
                                   .appearSound = {0xFA83A3BDu, 0x8001u},
                                   .shellSound = {0xC4FB4F72u, 0x8001u},
@@ -47,10 +43,10 @@ const cEm30a::Row cEm30b::kRow = {.typeIndex = kIndex,
 
 // ---- set-up and getters ----
 
-cEm30a::cEm30a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
-               const Row& row)
+cEm30a::cEm30a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData, const Row& row)
     : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, cEm30Names::kMotions.data(),
-                        static_cast<int>(cEm30Names::kMotions.size()), &kRecord),
+                        static_cast<int>(cEm30Names::kMotions.size()), &row.record),
       mRow(row), mHome(pos)
 {
     launchCoroutine(&cEm30a::check, new IceCoArgs, kGroupScriptedInput);

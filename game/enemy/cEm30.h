@@ -42,9 +42,6 @@ public:
     static constexpr MoveBody kMoveBody = {16.0f, 16.0f, 2, 2, 0x28020000u};
     static constexpr IceObjAdjust::Shape kAdjustShape = {0.0f, 28.0f, 48.0f, 56.0f};
     static constexpr ViewRect kViewRect = {0, 0, 32, 32};
-    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
-    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 16.0f, 0.0f, 0.0f,
-                                       kAdjustShape, 0u, kDefaultDrawPriority};
     /// Frames of a full stay.
     static constexpr float kStayFrames = 60.0f;
     /// A cool-down set by the action that starts it, frames.
@@ -78,13 +75,18 @@ public:
         kMotionShellEnd = 8,
         kMotionDead = 9,
     };
+    /// The body; the identity comes from the variant.
+    static constexpr Record kRecord = {.moveBody = kMoveBody,
+                                       .adjustShape = kAdjustShape,
+                                       .centerOffset = {0.0f, 16.0f, 0.0f},
+                                       .viewRect = kViewRect,
+                                       .firstMotion = kMotionStay};
 
     /// What sets the two forms apart.
     struct Row
     {
-        int32_t typeIndex = 0;
-        int32_t hitParamId = 0;
-        const char* spriteFile = nullptr;
+        /// The variant's answers to the getters: the family's body under its own identity.
+        Record record{};
         IceObjAdjust::Shape iceBox;
         cEmKit::SoundRecord appearSound;
         cEmKit::SoundRecord shellSound;
@@ -107,10 +109,6 @@ public:
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm30a>;
 
     const Row& getRow() const { return mRow; }
-    int32_t getTypeIndex() override { return mRow.typeIndex; }
-    int32_t getHitParamId() override { return mRow.hitParamId; }
-    const char* getSpriteFile() override { return mRow.spriteFile; }
-    int32_t getFirstMotion() override { return kMotionStay; }
     uint32_t getMotionHash(int32_t index) const;
 
     bool reactToDamage(const IceHitRecord& record, bool newContact, HitResult& result) override;

@@ -54,8 +54,8 @@ int32_t cEm31::cEm31BorkenPiece::burst(cEm31& owner)
 // ---- cEm31 ----
 
 cEm31::cEm31(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
-             const uint32_t* motionTable, int motionCount)
-    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, motionTable, motionCount, &kRecord)
+             const uint32_t* motionTable, int motionCount, const Record& record)
+    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, motionTable, motionCount, &record)
 {
     setHitEffectKind(kEffectSpark);
     startChkDieScreenOut();
@@ -342,9 +342,10 @@ bool cEm31::receiveShell(IceContext& ctx, IceContext::Stack& st)
 
 // ---- cEm31a ----
 
-cEm31a::cEm31a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm31a::cEm31a(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cEm31(pos, flags, p1, p2, p3, layerData, cEm31Names::kMotionsA.data(),
-            static_cast<int>(cEm31Names::kMotionsA.size()))
+            static_cast<int>(cEm31Names::kMotionsA.size()), kRecord)
 {
 }
 
@@ -360,9 +361,10 @@ void cEm31a::throwShell(uint32_t layerData, const IceVector3& position, int32_t 
 
 // ---- cEm31b ----
 
-cEm31b::cEm31b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
+cEm31b::cEm31b(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
+               uint32_t layerData)
     : cEm31(pos, flags, p1, p2, p3, layerData, cEm31Names::kMotionsB.data(),
-            static_cast<int>(cEm31Names::kMotionsB.size()))
+            static_cast<int>(cEm31Names::kMotionsB.size()), kRecord)
 {
     launchCoroutine(&cEm31b::throwShellTimer, new IceCoArgs, kGroupTablePostProc);
 }

@@ -71,9 +71,11 @@ public:
     static constexpr float kSpawnMargin = 32.0f;
     static constexpr MoveBody kMoveBody = {16.0f, 31.0f, 2, 3, 0x20020000u};
     static constexpr ViewRect kViewRect = {0, 0, 16, 32};
-    /// The body getters' answers: move body, view, centre and collision offsets (x, y), platform body.
-    static constexpr Record kRecord = {kMoveBody, kViewRect, 0.0f, 16.0f, -2.0f, 0.0f,
-                                       {0.0f, 0.0f, 0.0f, 0.0f}, 0u, 16};
+    /// The throwers' body; a variant adds its identity (Record::withIdentity).
+    static constexpr Record kRecord = {.moveBody = kMoveBody,
+                                       .centerOffset = {0.0f, 16.0f, 0.0f},
+                                       .viewRect = kViewRect,
+                                       .moveBodyOffset = {-2.0f, 0.0f, 0.0f}};
     static constexpr IceObjAdjust::Shape kIceBox = {0.0f, 24.0f, 32.0f, 48.0f};
     /// Pixels a second.
     static constexpr float kWalkRate = 40.0f;
@@ -105,7 +107,7 @@ public:
     };
 
     cEm31(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData,
-          const uint32_t* motionTable, int motionCount);
+          const uint32_t* motionTable, int motionCount, const Record& record);
     ~cEm31() override = default;
 
     virtual bool canAttack();
@@ -183,6 +185,7 @@ public:
     static constexpr uint32_t kType = kKindEnemy << 16 | kIndex;
     static constexpr const char* kPreload = "Em_31_a.osb";
     static constexpr int32_t kHitParamId = 111;
+    static constexpr Record kRecord = cEm31::kRecord.withIdentity(kIndex, kHitParamId, kPreload);
     static constexpr uint32_t kSoundThrow = 0x69FA30F8u;
     static constexpr uint32_t kSoundThrowFlags = 0x8001u;
 
@@ -203,9 +206,6 @@ public:
     static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm31a>;
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm31a>;
 
-    int32_t getTypeIndex() override { return kIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
-    const char* getSpriteFile() override { return kPreload; }
     int32_t getStayMotion() override { return kMotionStay; }
     int32_t getWalkForwardMotion() override { return kMotionWalk0; }
     int32_t getWalkBackMotion() override { return kMotionWalk1; }
@@ -229,6 +229,7 @@ public:
     static constexpr uint32_t kType = kKindEnemy << 16 | kIndex;
     static constexpr const char* kPreload = "Em_31_b.osb";
     static constexpr int32_t kHitParamId = 113;
+    static constexpr Record kRecord = cEm31::kRecord.withIdentity(kIndex, kHitParamId, kPreload);
     static constexpr uint32_t kSoundThrow = 0x668800E6u;
     static constexpr uint32_t kSoundThrowFlags = 0x8003u;
     /// Seconds after a throw at which it has a shell again, caught or not.
@@ -263,9 +264,6 @@ public:
     static constexpr IceSetObjInfo::Factory create = &cEmKit::make<cEm31b>;
     static constexpr IceSetObjInfo (*typeRow)() = &cEmKit::typeRow<cEm31b>;
 
-    int32_t getTypeIndex() override { return kIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
-    const char* getSpriteFile() override { return kPreload; }
     bool canAttack() override;
     int32_t getStayMotion() override { return mHolding ? kMotionStay : kMotionStay1; }
     int32_t getWalkForwardMotion() override { return mHolding ? kMotionWalk0 : kMotionWalk2; }

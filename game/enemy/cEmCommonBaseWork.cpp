@@ -26,7 +26,7 @@ cEmCommonBaseWork::~cEmCommonBaseWork()
 
 int32_t cEmCommonBaseWork::getInitialDirection()
 {
-    return getDirectionToPlayer();
+    return directionFromRecord(*this);
 }
 
 void cEmCommonBaseWork::makeWinceInfo(FreezeParams& record)

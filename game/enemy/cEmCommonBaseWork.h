@@ -20,7 +20,8 @@ public:
     /// Lets the sprite sequence go with the enemy.
     ~cEmCommonBaseWork() override;
 
-    /// 1 when the player's body centre lies left of the position, else 0 (also without a player).
+    /// The record's; by default 1 when the player lies left of the position, else 0 (also without a
+    /// player).
     int32_t getInitialDirection() override;
     /// The wince holds the embedded sequence under its part label.
     void makeWinceInfo(FreezeParams& record) override;

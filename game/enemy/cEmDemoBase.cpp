@@ -20,9 +20,6 @@
 
 namespace
 {
-const IceVector3 kCenterOffset(0.0f, 24.0f, 0.0f);
-const IceVector3 kEmDemoBaseMoveBodyOffset(0.0f, 0.0f, 0.0f);
-
 sApplication* application()
 {
     return sApplication::instance();
@@ -95,8 +92,8 @@ const std::array<uint32_t, cEmDemoBase::kMotionCount>& cEmDemoBase::motionTable(
 
 cEmDemoBase::cEmDemoBase(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3,
                          uint32_t layerData, const cEmDemoRow& row)
-    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, motionTable().data(), kMotionCount), mRow(row),
-      mSoulMotion(this)
+    : cEmCommonBaseWork(pos, flags, p1, p2, p3, layerData, motionTable().data(), kMotionCount, &kRecord),
+      mRow(row), mSoulMotion(this)
 {
     setVisible(false);
     clearHitFlags(kHitActive);
@@ -126,36 +123,6 @@ void cEmDemoBase::onEnd()
     // The prompt hangs on this character's transform: it must not outlive it.
     closePrompt();
     cEmCommonBaseWork::onEnd();
-}
-
-const cHitWork::MoveBody& cEmDemoBase::getMoveBody()
-{
-    return kMoveBody;
-}
-
-const IceObjAdjust::Shape& cEmDemoBase::getAdjustShape()
-{
-    return kAdjustShape;
-}
-
-const uint32_t& cEmDemoBase::getAdjustAttr()
-{
-    return kAdjustAttr;
-}
-
-const IceVector3& cEmDemoBase::getCenterOffset()
-{
-    return kCenterOffset;
-}
-
-const cActWork::ViewRect& cEmDemoBase::getViewRect()
-{
-    return kViewRect;
-}
-
-const IceVector3& cEmDemoBase::getMoveBodyOffset()
-{
-    return kEmDemoBaseMoveBodyOffset;
 }
 
 const char* cEmDemoBase::getDemoTextFile()

@@ -68,6 +68,13 @@ public:
     static constexpr uint32_t kAdjustAttr = 0x08000010u;
     static constexpr ViewRect kViewRect = {0, 0, 24, 48};
     static constexpr int32_t kHitParamId = 0;
+    /// The body and hit parameter the three share; the row names who it is.
+    static constexpr Record kRecord = {.hitParamId = kHitParamId,
+                                       .moveBody = kMoveBody,
+                                       .adjustShape = kAdjustShape,
+                                       .adjustAttr = kAdjustAttr,
+                                       .centerOffset = {0.0f, 24.0f, 0.0f},
+                                       .viewRect = kViewRect};
 
     /// The soul: where it starts above the character, how far and how long it sinks, pixels and frames.
     static constexpr float kSoulStartHeight = 240.0f;
@@ -133,14 +140,7 @@ public:
 
     // ---- Getters of the table-driven base ----
     int32_t getTypeIndex() override { return mRow.typeIndex; }
-    int32_t getHitParamId() override { return kHitParamId; }
     const char* getSpriteFile() override { return mRow.spriteFile; }
-    const MoveBody& getMoveBody() override;
-    const IceObjAdjust::Shape& getAdjustShape() override;
-    const uint32_t& getAdjustAttr() override;
-    const IceVector3& getCenterOffset() override;
-    const ViewRect& getViewRect() override;
-    const IceVector3& getMoveBodyOffset() override;
 
     // ---- The actor's operations ----
     bool acceptsRemoveRequest() override { return false; }

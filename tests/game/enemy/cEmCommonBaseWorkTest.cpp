@@ -46,6 +46,55 @@ TEST_F(cEmCommonBaseWorkTest, APlacedEnemyIsSetUpFromItsGettersAndFacesThePlayer
     EXPECT_EQ(plain->getDirection(), 1);
 }
 
+/// An enemy that answers every getter from its record alone, as a table-driven class does.
+class cRecordEnemy : public cEmCommonBaseWork
+{
+public:
+    cRecordEnemy(const IceVector3& pos, const Record& record)
+        : cEmCommonBaseWork(pos, 0, 0, 0, 0, 0, cTestEnemy::motions().data(), cTestEnemy::kMotionCount,
+                            &record)
+    {
+    }
+};
+
+cEmCommonBaseWork::Record fixedRecord(int32_t initialDirection)
+{
+    return {.typeIndex = cTestEnemy::kIndex,
+            .hitParamId = cTestEnemy::kHitParam,
+            .spriteFile = cTestEnemy::kSpriteFile,
+            .moveBody = {14.0f, 24.0f, 2, 2, 0x20020000u},
+            .centerOffset = {0.0f, 10.0f, 0.0f},
+            .viewRect = {0, 0, 16, 24},
+            .firstMotion = cTestEnemy::kWalk,
+            .initialDirection = initialDirection};
+}
+// Records outlive the enemies that read them.
+const cEmCommonBaseWork::Record kRecords[] = {fixedRecord(cEmCommonBaseWork::kFacePlayer), fixedRecord(0),
+                                              fixedRecord(1)};
+
+TEST_F(cEmCommonBaseWorkTest, AnEnemyIsSetUpFromItsRecordAndFacesThePlayerUnlessItsRecordFixesTheDirection)
+{
+    player(100.0f);
+    // The player stands left: toward it is 1.
+    const int32_t expected[] = {1, 0, 1};
+    for (size_t i = 0; i < std::size(kRecords); ++i)
+    {
+        auto* e = new cRecordEnemy(IceVector3(200.0f, kGroundTop, 0.0f), kRecords[i]);
+        e->attachToLayer(6, nullptr, true);
+        step(2);
+        EXPECT_EQ(e->cWork::getTypeIndex(), cTestEnemy::kIndex);
+        EXPECT_EQ(e->getVital(), 10);
+        EXPECT_EQ(e->getHitParams().paramId, cTestEnemy::kHitParam);
+        EXPECT_EQ(motionOf(*e), IceNameHash("walk"));
+        EXPECT_EQ(e->cHitWork::getMoveBody().width, 14.0f);
+        EXPECT_EQ(e->cHitWork::getCenterOffset(), IceVector3(0.0f, 10.0f, 0.0f));
+        EXPECT_EQ(e->getObjAdjust(), nullptr);
+        EXPECT_EQ(e->getDirection(), expected[i]) << "record " << i;
+        e->requestEnd();
+        step(1);
+    }
+}
+
 TEST_F(cEmCommonBaseWorkTest, WithoutAPlayerAnEnemyFacesRight)
 {
     cTestEnemy* e = spawnEnemy(IceVector3(200.0f, kGroundTop, 0.0f));
