@@ -86,6 +86,29 @@ protected:
         return task->isDone();
     }
 
+    /// An auto-save of `record`'s slot whose write is on its worker thread after the task's first frame. The
+    /// worker may finish a small file before that frame looks (a loaded machine can stop the main thread in
+    /// between), so an auto-save that finished at once is run out and another started, until one is caught
+    /// under way; null when none is within the attempts.
+    cTaskBackup* autoSaveCaughtWriting(cGameData& record, IceTask::SPtr& hold)
+    {
+        constexpr int32_t kAttempts = 50;
+        for (int32_t attempt = 0; attempt < kAttempts; ++attempt)
+        {
+            record.setScore(static_cast<uint32_t>(attempt));
+            hold = new cTaskBackupAutoSave(false, true);
+            auto* task = static_cast<cTaskBackup*>(hold.get());
+            mRoot->addChildTask(task);
+            IceTaskNode::updateTree(mRoot.get());
+            if (task->pendingRequest() != nullptr)
+            {
+                return task;
+            }
+            EXPECT_TRUE(run(task));
+        }
+        return nullptr;
+    }
+
     int32_t loadSystem(uint32_t* version = nullptr)
     {
         IceTask::SPtr hold(new cTaskBackupSystemLoad);
@@ -383,12 +406,10 @@ TEST_F(cTaskBackupTest, AChangeDuringTheWriteKeepsTheRecordDirty)
 {
     cGameData& record = *data().getGameData(1);
     record.startNewGame(0, 0);
-    IceTask::SPtr hold(new cTaskBackupAutoSave(false, true));
-    auto* task = static_cast<cTaskBackup*>(hold.get());
-    mRoot->addChildTask(task);
-    IceTaskNode::updateTree(mRoot.get());
-    ASSERT_NE(task->pendingRequest(), nullptr) << "the write of slot 1 is under way";
-    record.setScore(10);
+    IceTask::SPtr hold;
+    cTaskBackup* task = autoSaveCaughtWriting(record, hold);
+    ASSERT_NE(task, nullptr) << "the write of slot 1 is under way";
+    record.setScore(100);
     ASSERT_TRUE(run(task));
     EXPECT_EQ(task->getResult(), 0);
     EXPECT_TRUE(record.isDirty());
@@ -398,11 +419,9 @@ TEST_F(cTaskBackupTest, ATaskEndedDuringTheWriteLeavesTheRecordDirty)
 {
     cGameData& record = *data().getGameData(6);
     record.startNewGame(0, 0);
-    IceTask::SPtr hold(new cTaskBackupAutoSave(false, true));
-    auto* task = static_cast<cTaskBackup*>(hold.get());
-    mRoot->addChildTask(task);
-    IceTaskNode::updateTree(mRoot.get());
-    ASSERT_NE(task->pendingRequest(), nullptr);
+    IceTask::SPtr hold;
+    cTaskBackup* task = autoSaveCaughtWriting(record, hold);
+    ASSERT_NE(task, nullptr) << "the write of slot 6 is under way";
     IceTSharedPointer<IceSStorageEng::IceRequest> request(task->pendingRequest());
     EXPECT_FALSE(record.isDirty());
     task->requestEnd();
