@@ -75,6 +75,11 @@ protected:
     bool run(cTaskBackup* task)
     {
         mRoot->addChildTask(task);
+        return finish(task);
+    }
+    /// The same for a task already in the tree.
+    bool finish(cTaskBackup* task)
+    {
         for (int32_t frame = 0; frame < kFrameLimit && !task->isDone(); ++frame)
         {
             if (IceSStorageEng::IceRequest* request = task->pendingRequest())
@@ -104,7 +109,7 @@ protected:
             {
                 return task;
             }
-            EXPECT_TRUE(run(task));
+            EXPECT_TRUE(finish(task));
         }
         return nullptr;
     }
