@@ -7,7 +7,7 @@ BENCHBUILD := build/bench
 FUZZBUILD  := build/fuzz
 
 
-.PHONY: all setup build run test test-build test-one test-shuffle test-costs bench fuzz clean
+.PHONY: all setup build run test test-build test-one test-shuffle test-costs pictures bench fuzz clean
 
 all: build
 
@@ -46,6 +46,11 @@ test-one: setup
 #   make test-shuffle [SEED=n]
 test-shuffle: test-build
 	tests/shuffle-tests.sh $(TESTBUILD) $(or $(SEED),random) $(JOBS)
+
+# Every picture in docs/screenshots made anew from the roads and rooms that keep one, and the release build's
+# first frame in a real window (scripts/keep-pictures says what it runs).
+pictures: setup
+	scripts/keep-pictures
 
 # The times of the last full run in the test build, kept as the times a fresh build folder starts from.
 test-costs:

@@ -247,7 +247,6 @@ TEST(cSceneOptionRoad, TheWindowSizeAndANewKeyAreSavedAndTheKeyIsUsedOnTheTitle)
         if (shot.sceneId == cSceneOption::kSceneId && shot.frame < saveFrame)
         {
             ++optionShots;
-            EXPECT_TRUE(shot.keepFor("options" + std::to_string(optionShots)));
             EXPECT_GT(shot.middleLitShare(), 0.5) << shot.file;
             pageShots.push_back(&shot);
         }
@@ -262,7 +261,7 @@ TEST(cSceneOptionRoad, TheWindowSizeAndANewKeyAreSavedAndTheKeyIsUsedOnTheTitle)
         ASSERT_NE(shot, pageShots.end()) << "a picture from frame " << layout->frame;
         const bool keyboard = layout == &keyboardPage;
         expectWordsInTheirBoxes(*layout, **shot, keyboard ? "the keyboard page" : "the main page");
-        EXPECT_TRUE(!keyboard || (*shot)->keepFor("options-keyboard"));
+        EXPECT_TRUE((*shot)->keepFor(keyboard ? "options-keyboard" : "options-main"));
     }
     EXPECT_EQ(clientWidth, 400);
     EXPECT_EQ(clientHeight, 240);

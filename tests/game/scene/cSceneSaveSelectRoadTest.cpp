@@ -87,17 +87,9 @@ double screenState()
 /// to look at.
 void keepPicture(const cRoadRunner& road, int32_t sceneId, const char* name)
 {
-    const char* folder = std::getenv("ICE_SHOT_FOLDER");
     const cRoadRunner::cShot* shot = road.findShot(sceneId);
-    if (folder == nullptr || *folder == '\0' || shot == nullptr)
-    {
-        return;
-    }
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    std::filesystem::copy_file(shot->file, std::string(folder) + "/saveselect-" + name + ".png",
-                               std::filesystem::copy_options::overwrite_existing, error);
-    EXPECT_FALSE(error) << error.message();
+    ASSERT_NE(shot, nullptr) << "no picture of scene " << sceneId << " for " << name;
+    EXPECT_TRUE(shot->keepFor(std::string("saveselect-") + name)) << shot->file;
 }
 
 /// The values a watched name took, in order.
