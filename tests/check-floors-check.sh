@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the floor check on a small source tree: an unlisted upward include fails with its file and line, a
-# listed one passes, a listed one that is gone fails, includes that go down pass.
+# listed one passes, a listed one that is gone fails, includes that go down pass; a project include not written
+# in quotes from the repository root fails with its file and line, wherever it points.
 set -u
 
 check="$(dirname "$0")/check-floors.sh"
@@ -8,7 +9,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# tree: the rows of the map's list, then "file<TAB>include" pairs to write
+# tree: the rows of the map's list, then "file<TAB>include" pairs to write; an include already in quotes or
+# angle brackets is written as it stands, any other in quotes
 tree() {
     rm -rf "$work/src" && mkdir -p "$work/src/docs"
     {
@@ -23,7 +25,8 @@ tree() {
     while IFS=$'\t' read -r file inc; do
         [[ -z $file ]] && continue
         mkdir -p "$work/src/$(dirname "$file")"
-        printf '#pragma once\n\n#include "%s"\n' "$inc" >>"$work/src/$file"
+        [[ $inc == [\"\<]* ]] || inc="\"$inc\""
+        printf '#pragma once\n\n#include %s\n' "$inc" >>"$work/src/$file"
     done <<<"$2"
 }
 
@@ -59,5 +62,27 @@ expect "a listed include that is gone fails" 1 "names game/framework/cA.cpp -> g
 
 tree "" $'game/hud/cB.cpp\tgame/framework/cA.h'
 expect "a map without the list fails" 2 "no list of upward includes"
+
+# Each a project include written another way than from the root, beside includes that are right: a system
+# header in angle brackets, and the listed upward include.
+# case name | file | include as written | text the output must hold
+while IFS='|' read -r name file inc text; do
+    tree "$row" "game/framework/cA.cpp"$'\t'"game/hud/cB.h"$'\n'"game/event/cEventBase.h"$'\t'"game/framework/cA.h"$'\n'"game/framework/cWork.h"$'\t'"<vector>"$'\n'"$file"$'\t'"$inc"
+    expect "$name" 1 "$text"
+done <<'EOF'
+a way up written beside its file|game/enemy/cEm01.cpp|"../event/cEventBase.h"|game/enemy/cEm01.cpp:3: includes "../event/cEventBase.h", which is not written from the repository root
+a way down written beside its file|game/event/cEvent01.cpp|"../framework/cWork.h"|game/event/cEvent01.cpp:3: includes "../framework/cWork.h", which is not written from the repository root
+a file of its own folder by its name alone|game/framework/cWork.cpp|"cWork.h"|game/framework/cWork.cpp:3: includes "cWork.h", which is not written from the repository root
+a root path that steps back|game/enemy/cEm01.cpp|"game/enemy/../event/cEventBase.h"|game/enemy/cEm01.cpp:3: includes "game/enemy/../event/cEventBase.h", which is not written from the repository root
+the game in angle brackets in the engine|engine/world/B.cpp|<game/framework/cWork.h>|engine/world/B.cpp:3: includes <game/framework/cWork.h>, a file of this project in angle brackets
+a file beside it in angle brackets|game/framework/cWork.cpp|<cWork.h>|game/framework/cWork.cpp:3: includes <cWork.h>, a file of this project in angle brackets
+the program written beside its file|app/main.cpp|"IceGameMain.h"|app/main.cpp:3: includes "IceGameMain.h", which is not written from the repository root
+EOF
+
+tree "$row" $'game/framework/cA.cpp\tgame/hud/cB.h\napp/main.cpp\tapp/IceGameMain.h\napp/IceGameMain.h\tgame/framework/cA.h\ngame/framework/cA.h\t<vector>'
+expect "the program includes from the root, and the game a system header in angle brackets" 0 "1 upward includes"
+
+tree "$row" $'game/framework/cA.cpp\tgame/hud/cB.h\ngame/scene/cS.cpp\tapp/IceGameMain.h'
+expect "the game never includes the program" 1 "game/scene/cS.cpp:3: includes app/IceGameMain.h, above its own floor"
 
 exit $((failures > 0))

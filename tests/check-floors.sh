@@ -2,7 +2,9 @@
 # Checks the floor order of the sources: a file in engine/ or game/ includes only files of its own floor or
 # the floors below it, unless the include is named in the list of upward includes in docs/ARCHITECTURE.md
 # (the table between the "upward includes" markers). A named include that is gone fails too, so the list
-# stays true.
+# stays true. Every include of a project file in engine/, game/ and app/ is written in quotes from the
+# repository root ("game/framework/cWork.h"): an include written beside its file ("../event/cEventBase.h",
+# "cWork.h") or in angle brackets (<game/framework/cWork.h>) would slip past the order, so it fails too.
 #
 #   check-floors.sh [source folder]      (default: the folder above this script's)
 set -u
@@ -32,10 +34,22 @@ if [[ -z $allowed ]]; then
   exit 2
 fi
 
-# "file:line -> include" for every include that goes up the floor order. The order is the map's: the engine's
-# floors, then the game's folders lowest first; a file at the game's top (game/cObjectTypeTable.cpp) is above
-# every folder.
-found=$(cd "$root" && grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' engine game | awk '
+# The folders whose includes are read; a tree may lack some of them.
+folders=()
+for folder in engine game app; do
+  [[ -d $root/$folder ]] && folders+=("$folder")
+done
+
+# One awk pass over every include of the folders, after the list of their files. It prints two kinds of line:
+#   "R file:line: text"        an include not written from the root, with what is wrong
+#   "U file:line -> include"   an include that goes up the floor order
+# The order is the map's: the engine's floors, then the game's folders lowest first; a file at the game's top
+# (game/cObjectTypeTable.cpp) is above every folder, and the program (app/) above the game.
+readings=$( (( ${#folders[@]} )) && cd "$root" && {
+  find "${folders[@]}" -type f
+  echo "--"
+  grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "${folders[@]}"
+} | awk '
   function rank(p,    i) {
     if (p ~ /^engine\/core\//) return 0
     if (p ~ /^engine\/platform\//) return 1
@@ -43,17 +57,36 @@ found=$(cd "$root" && grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"'
     if (p ~ /^engine\/world\//) return 3
     for (i = 1; i <= nGame; ++i) if (index(p, "game/" game[i] "/") == 1) return 9 + i
     if (p ~ /^game\//) return 99
+    if (p ~ /^app\//) return 100
     return -1
   }
+  function fromRoot(p) { return p ~ /^(engine|game|app)\// && p !~ /(^|\/)\.\.?(\/|$)/ }
   BEGIN { nGame = split("framework hud sub actor item player enemy gimmick effect boss event scene", game, " ") }
+  !listed { if ($0 == "--") listed = 1; else isFile[$0] = 1; next }
   {
     file = $0; sub(/:.*/, "", file)
     rest = substr($0, length(file) + 2); line = rest; sub(/:.*/, "", line)
-    inc = rest; sub(/^[^"]*"/, "", inc); sub(/".*/, "", inc)
-    if (rank(inc) > rank(file)) print file ":" line " -> " inc
-  }' | sort)
+    dir = file; sub(/\/[^\/]*$/, "", dir)
+    spelled = rest; sub(/^[^<"]*/, "", spelled)
+    quoted = substr(spelled, 1, 1) == "\""
+    inc = substr(spelled, 2)
+    if (quoted) sub(/".*/, "", inc); else sub(/>.*/, "", inc)
+    spelled = quoted ? "\"" inc "\"" : "<" inc ">"
+    where = file ":" line
+    if (quoted && !fromRoot(inc))
+      print "R " where ": includes " spelled ", which is not written from the repository root (\"engine/...\", \"game/...\", \"app/...\")"
+    else if (!quoted && (inc ~ /^(engine|game|app)\// || isFile[inc] || isFile[dir "/" inc]))
+      print "R " where ": includes " spelled ", a file of this project in angle brackets; write it in quotes from the repository root"
+    else if (quoted && rank(inc) > rank(file))
+      print "U " where " -> " inc
+  }')
+found=$(sed -n 's/^U //p' <<<"$readings" | sort)
 
 status=0
+while IFS= read -r wrong; do
+  [[ -n $wrong ]] && echo "$wrong" && status=1
+done < <(sed -n 's/^R //p' <<<"$readings" | sort)
+
 while IFS= read -r entry; do
   [[ -z $entry ]] && continue
   pair="${entry%%:*} -> ${entry#* -> }"
@@ -72,6 +105,6 @@ while IFS= read -r pair; do
 done <<<"$allowed"
 
 if (( status == 0 )); then
-  echo "check-floors: $(wc -l <<<"$pairs") upward includes, each named in the map's list"
+  echo "check-floors: every project include written from the root; $(wc -l <<<"$pairs") upward includes, each named in the map's list"
 fi
 exit $status

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-// The doors are stage gimmicks that serve one enemy: the arena director of enemy 24 makes and commands them,
-// and their code lives beside it in game/enemy/cEm24.cpp, where they share the director's camera waits.
+// The doors are stage gimmicks that serve one enemy: the arena director of enemy 24 (game/enemy/cEm24.h) makes
+// and commands them, and its names table spells their motions.
 
 /// A door of an arena of enemy 24: a solid wall while shut. The entry door (index 0) waits for the player
 /// standing still before it, and at the director's word opens, walks the player in and shuts behind it. The

@@ -2,8 +2,8 @@
 
 #include "engine/core/IceColor.h"
 #include "engine/core/IceCoroutine.h"
-#include "game/effect/cEffOstricMagicTeam.h"
 #include "game/framework/sApplication.h"
+#include "game/gimmick/cEffOstricMagicTeam.h"
 #include "game/hud/cHudScreenMask.h"
 #include "game/player/cPlOstric.h"
 #include "game/player/cPshOstric.h"

@@ -153,7 +153,9 @@ TEST_F(cBsKitRoomTest, TheBobCountsItsDurationEverySecondFrameAndMovesOnEveryFra
         int32_t frames;
         int32_t moves;
     };
-    // The Parts' figure: 10 lasts 23 frames with 22 moves; 30 is the boss-2 bob of about twice 30 frames.
+    // The duration counts down on every second frame, and the counting frame that finds it below 0 ends the
+    // bob without a move: 10 lasts 23 frames with 22 moves; 30, the bob boss 2 waits on between its attacks,
+    // lasts about twice 30 frames.
     const cCase cases[] = {{10.0f, 23, 22}, {30.0f, 63, 62}, {0.0f, 3, 2}, {-1.0f, 1, 0}};
     for (const cCase& c : cases)
     {

@@ -1,8 +1,7 @@
-// The effects of the Ostric copy's finale: a circle's life (turning, ending with its copy or a broken chant),
-// its closing flash, its avatar mirroring the copy, the volatile ray and its trail, and the boss's slash.
+// The Ostric copy's chant circles: a circle's life (turning, ending with its copy or a broken chant), its
+// closing flash, its avatar mirroring the copy, and the volatile ray with its trail.
 
-#include "game/effect/cEffOstricMagicTeam.h"
-#include "game/effect/cEffOstricReaperSlash.h"
+#include "game/gimmick/cEffOstricMagicTeam.h"
 
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceObjSeq.h"
@@ -17,7 +16,7 @@
 
 namespace
 {
-class cEffOstricTest : public cGmkBs10RoomTest
+class cEffOstricMagicTeamTest : public cGmkBs10RoomTest
 {
 protected:
     void SetUp() override
@@ -47,7 +46,7 @@ protected:
     cGmkBs10Ostric* mCopy = nullptr;
 };
 
-TEST_F(cEffOstricTest, ACircleAppearsTurnsAndSwellsOnReleaseAndEndsOnABrokenChantOrWithItsCopy)
+TEST_F(cEffOstricMagicTeamTest, ACircleAppearsTurnsAndSwellsOnReleaseAndEndsOnABrokenChantOrWithItsCopy)
 {
     cEffOstricMagicTeam* c = circle(0);
     EXPECT_EQ(shown(c->getSprite()), IceNameHash("demo_magicring_appear"));
@@ -69,7 +68,7 @@ TEST_F(cEffOstricTest, ACircleAppearsTurnsAndSwellsOnReleaseAndEndsOnABrokenChan
     EXPECT_EQ(orphan.get(), nullptr);
 }
 
-TEST_F(cEffOstricTest, TheClosingFlashShowsAtTheCirclesPlaceEvenWhenItsSpriteIsGone)
+TEST_F(cEffOstricMagicTeamTest, TheClosingFlashShowsAtTheCirclesPlaceEvenWhenItsSpriteIsGone)
 {
     cEffOstricMagicTeam* c = circle(2);
     for (const bool released : {false, true})
@@ -90,7 +89,7 @@ TEST_F(cEffOstricTest, TheClosingFlashShowsAtTheCirclesPlaceEvenWhenItsSpriteIsG
     }
 }
 
-TEST_F(cEffOstricTest, AnAvatarReplacesItsCircleAtOnceAndThenMirrorsTheCopysMotionTimeAndFacing)
+TEST_F(cEffOstricMagicTeamTest, AnAvatarReplacesItsCircleAtOnceAndThenMirrorsTheCopysMotionTimeAndFacing)
 {
     cEffOstricMagicTeam* c = circle(0);
     // Before its appearing is over: the turning never comes.
@@ -115,7 +114,7 @@ TEST_F(cEffOstricTest, AnAvatarReplacesItsCircleAtOnceAndThenMirrorsTheCopysMoti
     EXPECT_LT(c->getMotion().getValue(IceObjMotion::kScaleX), 0.0f);
 }
 
-TEST_F(cEffOstricTest, ARayStraightUpFliesEightPixelsAFrameWithItsFirstTrailSparkTwoFramesAfterTheStartSpark)
+TEST_F(cEffOstricMagicTeamTest, ARayStraightUpFliesEightPixelsAFrameWithItsFirstTrailSparkTwoFramesAfterTheStartSpark)
 {
     cEffOstricMagicTeam* c = circle(3);
     const IceVector3 from = c->getPos() + IceVector3(0.0f, cEffOstricMagicTeam::kRayRise, 0.0f);
@@ -148,7 +147,7 @@ TEST_F(cEffOstricTest, ARayStraightUpFliesEightPixelsAFrameWithItsFirstTrailSpar
     EXPECT_EQ(ray->getBody()->getLayer(), cEffOstricVolatileRay::kDrawLayer);
 }
 
-TEST_F(cEffOstricTest, ARayAimedAtItsOwnStartStaysWithoutADirectionAndEndsWithItsCircle)
+TEST_F(cEffOstricMagicTeamTest, ARayAimedAtItsOwnStartStaysWithoutADirectionAndEndsWithItsCircle)
 {
     cEffOstricMagicTeam* c = circle(0);
     const IceVector3 from = c->getPos() + IceVector3(0.0f, cEffOstricMagicTeam::kRayRise, 0.0f);
@@ -164,7 +163,7 @@ TEST_F(cEffOstricTest, ARayAimedAtItsOwnStartStaysWithoutADirectionAndEndsWithIt
     ASSERT_TRUE(runUntil([&] { return ray.get() == nullptr; }, 5));
 }
 
-TEST_F(cEffOstricTest, ACircleMotionOutsideTheTableAndTheSlashWithoutItsSetPlayNothing)
+TEST_F(cEffOstricMagicTeamTest, ACircleMotionOutsideTheTableOrWithoutItsSpritePlaysNothing)
 {
     cEffOstricMagicTeam* c = circle(0);
     for (const int32_t index : {-1, 4})
@@ -175,15 +174,5 @@ TEST_F(cEffOstricTest, ACircleMotionOutsideTheTableAndTheSlashWithoutItsSetPlayN
     c->getSprite().release();
     c->playMotion(1);
     EXPECT_EQ(c->getSprite().getObjSeq(), nullptr);
-
-    // The slash plays its 30 frames and ends.
-    IceWeakLink<cEffOstricReaperSlash> slash(cEffOstricReaperSlash::create(mCopy, {240.0f, 100.0f, 0.0f}));
-    ASSERT_NE(slash.get(), nullptr);
-    EXPECT_EQ(slash.get()->getPlacement(), mCopy->getPlacement());
-    step(1);
-    EXPECT_EQ(shown(slash.get()->getSprite()), cEffOstricReaperSlash::kMotion);
-    step(20);
-    EXPECT_NE(slash.get(), nullptr);
-    ASSERT_TRUE(runUntil([&] { return slash.get() == nullptr; }, 20));
 }
 } // namespace

@@ -1,4 +1,4 @@
-#include "game/effect/cEffOstricMagicTeam.h"
+#include "game/gimmick/cEffOstricMagicTeam.h"
 
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceNameHash.h"
