@@ -366,10 +366,14 @@ bool cScenePauseMenu::option(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_YIELD();
     }
+    // A fade ends dark, not gone: the faded entries and help line would read through the options' rows and
+    // strip, which are drawn among this screen's parts, so what was faded out is hidden too.
     if (mStatus)
     {
         mStatus->setVisible(false);
     }
+    mMenu->setVisible(false);
+    mGuide->setVisible(false);
     if (cSceneManager* manager = getOwner())
     {
         (void)manager->push(kOptionSceneId, new cSceneOptionParams(0), false, true);

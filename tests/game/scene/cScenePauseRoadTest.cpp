@@ -15,6 +15,7 @@
 #include "game/scene/cSceneParams.h"
 #include "game/scene/cScenePauseMenu.h"
 #include "game/scene/cSceneStage.h"
+#include "game/sub/cSubGuide.h"
 #include "game/sub/cSubMenuBase.h"
 #include "game/sub/cSubSaveInfo.h"
 #include "tests/game/support/cDrawnBoxes.h"
@@ -183,10 +184,12 @@ protected:
         }
         return nullptr;
     }
-    /// Where the pause menu draws its first entry and its status window, and its help strip, now.
+    /// Where the pause menu draws its entries (the first one apart) and its status window, and its help
+    /// strip, now.
     struct cPauseLayout
     {
         std::optional<cScreenBox> firstEntry;
+        std::vector<cScreenBox> entries;
         std::optional<cScreenBox> statusWindow;
         std::optional<cScreenBox> strip;
     };
@@ -207,12 +210,53 @@ protected:
                     {
                         layout.firstEntry = drawnBox(*menu->items.front()->sprite);
                     }
+                    for (const auto& item : menu->items)
+                    {
+                        if (const std::optional<cScreenBox> box =
+                                item->sprite ? drawnBox(*item->sprite) : std::nullopt)
+                        {
+                            layout.entries.push_back(*box);
+                        }
+                    }
                 }
                 for (const cSubSaveInfo* status : worksUnder<cSubSaveInfo>(*pause))
                 {
                     layout.statusWindow = drawnBox(*status);
                 }
             });
+    }
+
+    /// Takes the pause's menu and help line away under the options on top, so that a picture shows what the
+    /// options draw by themselves.
+    static void hidePauseUnderOptions(cRoadRunner& road)
+    {
+        road.call(
+            []
+            {
+                for (const cSceneStackEntry& entry :
+                     sApplication::instance()->getMainSceneManager()->getStack())
+                {
+                    if (auto* pause = dynamic_cast<cScenePauseMenu*>(entry.scene.get()))
+                    {
+                        pause->getMenu()->setVisible(false);
+                        pause->getGuide()->setVisible(false);
+                    }
+                }
+            });
+    }
+    /// Pixels of `box` (logical screen) whose colour differs between two shots.
+    static int32_t differingPixels(const cRoadRunner::cShot& a, const cRoadRunner::cShot& b,
+                                   const cScreenBox& box)
+    {
+        int32_t count = 0;
+        for (float y = box.bottom + 0.5f; y < box.top; y += 1.0f)
+        {
+            for (float x = box.left + 0.5f; x < box.right; x += 1.0f)
+            {
+                count += a.screenRgb(x, y) != b.screenRgb(x, y) ? 1 : 0;
+            }
+        }
+        return count;
     }
 
     /// The lit share of the middle of that shot; -1 without one.
@@ -285,6 +329,9 @@ TEST_F(cScenePauseRoadTest, PauseResumesReturnsThroughTheMapOpensTheOptionsAndLe
     road.waitFrames(kOptionsReadyFrames);
     int32_t optionsShown = 0;
     shootAt(road, optionsShown);
+    hidePauseUnderOptions(road);
+    int32_t optionsAlone = 0;
+    shootAt(road, optionsAlone);
     press(road, kCancel);
     road.waitForScene(cScenePauseMenu::kSceneId);
     road.waitFrames(kMenuUp);
@@ -339,6 +386,17 @@ TEST_F(cScenePauseRoadTest, PauseResumesReturnsThroughTheMapOpensTheOptionsAndLe
     }
     if (const cRoadRunner::cShot* shot = shotFrom(road, kOptionSceneId, optionsShown))
     {
+        // What the menu faded out before the options came stays unseen under them: where its entries and
+        // its help line stood, the options look as they do with the menu taken away.
+        const cRoadRunner::cShot* alone = shotFrom(road, kOptionSceneId, optionsAlone);
+        ASSERT_NE(alone, nullptr);
+        ASSERT_EQ(firstLayout.entries.size(), 3u);
+        for (const cScreenBox& entry : firstLayout.entries)
+        {
+            EXPECT_EQ(differingPixels(*shot, *alone, entry), 0) << "a pause entry at " << entry.text();
+        }
+        ASSERT_TRUE(firstLayout.strip.has_value());
+        EXPECT_EQ(differingPixels(*shot, *alone, *firstLayout.strip), 0) << "the pause's help line";
         (void)shot->keepFor("pause-options");
     }
     EXPECT_GT(playAfter, playBefore) << "play resumed after the pause";

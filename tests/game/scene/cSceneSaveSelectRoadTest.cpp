@@ -7,13 +7,17 @@
 #include "game/scene/cSceneSaveSelect.h"
 #include "game/scene/cSceneStartup.h"
 #include "game/scene/cSceneTitle.h"
+#include "game/sub/cSubMenuPopup.h"
 #include "game/sub/cSubMessage.h"
+#include "game/sub/cSubSaveInfo.h"
+#include "tests/game/support/cDrawnBoxes.h"
 #include "tests/game/support/cRoadRunner.h"
 #include "tests/game/support/cStageRoad.h"
 #include "tools/datagen/lib/SaveFileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -68,13 +72,19 @@ double slotSummary(const std::string& folder, int32_t slot)
     return record.getGameType() * 1000.0 + record.getMode() * 100.0 + record.getLives();
 }
 
+/// The file screen on top, or null.
+const cSceneSaveSelect* topScreen()
+{
+    const sApplication* app = sApplication::instance();
+    const cSceneManager* manager = app != nullptr ? app->getMainSceneManager() : nullptr;
+    return manager != nullptr ? dynamic_cast<const cSceneSaveSelect*>(manager->getTopScene()) : nullptr;
+}
+
 /// The file screen's state as one number while it is on top: mode × 10, + 1 with a pop-up, + 2 with a
 /// question; −1 when another scene is on top.
 double screenState()
 {
-    const sApplication* app = sApplication::instance();
-    const cSceneManager* manager = app != nullptr ? app->getMainSceneManager() : nullptr;
-    const auto* screen = manager != nullptr ? dynamic_cast<const cSceneSaveSelect*>(manager->getTopScene()) : nullptr;
+    const cSceneSaveSelect* screen = topScreen();
     if (screen == nullptr)
     {
         return -1.0;
@@ -83,13 +93,58 @@ double screenState()
            (screen->getMessage() != nullptr ? 2.0 : 0.0);
 }
 
-/// With ICE_SHOT_FOLDER set, a scene's first picture is copied there as "saveselect-<name>.png" for a person
-/// to look at.
+/// With ICE_SHOT_FOLDER set, a picture is copied there as "saveselect-<name>.png" for a person to look at.
+void keepPicture(const cRoadRunner::cShot* shot, const char* name)
+{
+    ASSERT_NE(shot, nullptr) << "no picture for " << name;
+    EXPECT_TRUE(shot->keepFor(std::string("saveselect-") + name)) << shot->file;
+}
+
+/// The same for a scene's first picture.
 void keepPicture(const cRoadRunner& road, int32_t sceneId, const char* name)
 {
-    const cRoadRunner::cShot* shot = road.findShot(sceneId);
-    ASSERT_NE(shot, nullptr) << "no picture of scene " << sceneId << " for " << name;
-    EXPECT_TRUE(shot->keepFor(std::string("saveselect-") + name)) << shot->file;
+    keepPicture(road.findShot(sceneId), name);
+}
+
+/// Where the information panel draws the empty slot's "NO DATA" under an open pop-up, and the pop-up's own
+/// words and cursor, which may stand over it; `frame` finds the picture taken then.
+struct cPopupLook
+{
+    int32_t frame = 0;
+    std::optional<cScreenBox> noData;
+    std::vector<cScreenBox> words;
+};
+
+/// Reads the pop-up's look and photographs it.
+void lookAtPopup(cRoadRunner& road, cPopupLook& look)
+{
+    road.call(
+        [&road, &look]
+        {
+            look.frame = road.frames();
+            const cSceneSaveSelect* screen = topScreen();
+            const cSubMenuPopup* popup = screen != nullptr ? screen->getPopup() : nullptr;
+            if (popup == nullptr || screen->getInfo() == nullptr)
+            {
+                return;
+            }
+            look.noData = drawnBox(*screen->getInfo());
+            std::vector<std::optional<cScreenBox>> parts = {drawnBox(*popup->cursor),
+                                                            drawnBox(*popup->title)};
+            for (const auto& item : popup->items)
+            {
+                parts.push_back(drawnBox(*item->sprite));
+            }
+            for (const std::optional<cScreenBox>& part : parts)
+            {
+                if (part)
+                {
+                    look.words.push_back(*part);
+                }
+            }
+        });
+    road.shoot();
+    road.waitFrames(1);
 }
 
 /// The values a watched name took, in order.
@@ -142,8 +197,11 @@ TEST(cSceneSaveSelectRoad, AFirstStartCreatesANormalVeteranGameInSlotZero)
     road.shoot();
     press(road, kDecide); // slot 0, empty: a new game
     road.waitFrames(kSettle);
+    std::array<cPopupLook, 2> popups;
+    lookAtPopup(road, popups[0]);
     press(road, kDecide); // NORMAL: the decide blink, the close and the style pop-up's open
     road.waitFrames(kPopupSwitch);
+    lookAtPopup(road, popups[1]);
     press(road, kDecide); // VETERAN
     road.waitForScene(cSceneAutoSave::kSceneId);
     road.waitForScene(cSceneSaveSelect::kStageMapSceneId);
@@ -166,6 +224,29 @@ TEST(cSceneSaveSelectRoad, AFirstStartCreatesANormalVeteranGameInSlotZero)
     // The screen shows more than black: the wallpaper, the rows and the data window.
     const cRoadRunner::cShot& screen = *road.findShot(cSceneSaveSelect::kSceneId);
     EXPECT_NE(screen.rgb(screen.width / 2, screen.height / 2), 0u) << screen.file;
+    // The game-type and style pop-ups cover the information panel's "NO DATA" whole: none of its letters
+    // shows beside the pop-up's window.
+    for (size_t i = 0; i < popups.size(); ++i)
+    {
+        const char* name = i == 0 ? "mode-popup" : "style-popup";
+        const cPopupLook& look = popups[i];
+        ASSERT_TRUE(look.noData.has_value()) << "NO DATA is drawn under the " << name;
+        ASSERT_FALSE(look.words.empty()) << name;
+        const cRoadRunner::cShot* shot = nullptr;
+        for (const cRoadRunner::cShot& taken : road.shots())
+        {
+            if (taken.sceneId == cSceneSaveSelect::kSceneId && taken.frame >= look.frame)
+            {
+                shot = &taken;
+                break;
+            }
+        }
+        ASSERT_NE(shot, nullptr) << name;
+        const std::optional<cScreenBox> peeking = cScreenPicture(shot->width, shot->height, shot->rgba)
+                                                      .inkBox(*look.noData, kWordInkLevel, look.words);
+        EXPECT_FALSE(peeking.has_value()) << "NO DATA shows beside the " << name << " at " << peeking->text();
+        keepPicture(shot, name);
+    }
     keepPicture(road, cSceneSaveSelect::kSceneId, "screen");
     keepPicture(road, cSceneAutoSave::kSceneId, "saving");
     cGameData record;
