@@ -11,10 +11,10 @@
 #include "game/enemy/cEmKit.h"
 #include "game/framework/cStageEvent.h"
 #include "game/framework/cUnitSheet.h"
+#include "game/framework/cWaitLimit.h"
 #include "game/framework/sApplication.h"
 
 #include <cmath>
-#include <cstdio>
 #include <iterator>
 #include <limits>
 
@@ -277,7 +277,7 @@ bool cBs02::postProc(IceContext& ctx, IceContext::Stack& st)
     for (;;)
     {
         // The work's own post-process advances the animator; its move of the frame is made here.
-        movePosWithParams(getMotion().getDelta(), *mBody, false, false);
+        movePosWithParams(getMotion().getDelta(), kMoveBody, false, false);
         ICE_CO_YIELD();
     }
     ICE_CO_FINISH();
@@ -457,22 +457,16 @@ bool cBs02::outFrame(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
+        cWaitLimit rise;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     setMotionChannel(IceObjMotion::kPosY, 0.0f, kFinaleRiseAcceleration, kEndless);
     setMapContacts(0, 0, 0, 0);
-    mBody = &kFinaleBody;
-    // A ceiling on screen stops the rise as well: the boss leaves the screen from under it.
-    while (std::fabs(cBsKit::cameraPos().y - getPos().y) <= kFinaleRise && isCeiling() == 0)
+    // Its body passes the room's ceiling; only what it meets all the same holds it on the screen.
+    lo->rise.start(kFinaleRiseLimit, "cBs02", "its rise out of the screen");
+    while (std::fabs(cBsKit::cameraPos().y - getPos().y) <= kFinaleRise && !lo->rise.expired())
     {
         ICE_CO_YIELD();
-    }
-    mBody = &kMoveBody;
-    if (isCeiling() != 0)
-    {
-        std::fprintf(stderr,
-                     "game: boss 2's rise out of the screen met a ceiling at y %.0f; it leaves from there.\n",
-                     static_cast<double>(getPos().y));
     }
     getMotion().stopMove();
     setDirection(1);
@@ -542,6 +536,7 @@ bool cBs02::finaleTackle(IceContext& ctx, IceContext::Stack& st)
     struct IceCoLocalImpl : IceCoLocal
     {
         float timer = 0.0f;
+        cWaitLimit dash;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     addHitFlags(kHitActive);
@@ -554,9 +549,10 @@ bool cBs02::finaleTackle(IceContext& ctx, IceContext::Stack& st)
     setMotionChannel(IceObjMotion::kPosX, kFinalDashSpeed * getTimeStep(), 0.0f, kEndless);
     setMapContacts(0, 0, 0, 0);
     lo->timer = 3.0f;
-    mBody = &kFinaleBody;
-    // A wall before the screen's edge ends the dash as well.
-    while (getPos().x <= screen().maxX - kFinalDashEdge && isWallRight() == 0)
+    // Its body passes the room's wall at the screen's edge; only what it meets all the same holds it short
+    // of the edge.
+    lo->dash.start(kFinalDashLimit, "cBs02", "its last dash to the screen's edge");
+    while (getPos().x <= screen().maxX - kFinalDashEdge && !lo->dash.expired())
     {
         if (mActFlags.has(cBs02Flags::kKnocked))
         {
@@ -570,14 +566,6 @@ bool cBs02::finaleTackle(IceContext& ctx, IceContext::Stack& st)
             }
         }
         ICE_CO_YIELD();
-    }
-    // The boss keeps the finale's body: this frame's move, made after the dash has ended, meets the wall too.
-    if (isWallRight() != 0)
-    {
-        std::fprintf(
-            stderr,
-            "game: boss 2's last dash met a wall at x %.0f before the screen's edge; it ends there.\n",
-            static_cast<double>(getPos().x));
     }
     setTimeScale(1.0f);
     mActFlags.set(cBs02Flags::kDashEnded);

@@ -28,10 +28,9 @@ public:
     static constexpr int32_t kFirstMotion = cBs02Names::kMiniDash;
     /// The move body, and the body the intro finds the ground with. The move body passes full blocks (its
     /// mask holds their shape code 0x10): the boss flies in from beyond the wall, tackles off the screen and
-    /// presses from above it. The finale's rise and last dash move with kFinaleBody instead, which meets
-    /// them, so a ceiling on the screen ends the rise and a wall before the screen's edge the dash.
+    /// presses from above it, and its finale rises out through the room's ceiling and dashes into the wall
+    /// at the screen's right edge.
     static constexpr MoveBody kMoveBody = {1.0f, 1.0f, 2, 2, 0x28020010u};
-    static constexpr MoveBody kFinaleBody = {1.0f, 1.0f, 2, 2, 0x28020000u};
     static constexpr MoveBody kProbeBody = {1.0f, 1.0f, 2, 2, 0};
     /// The ceiling probe's chip counts.
     static constexpr int32_t kCeilingChips = 15;
@@ -236,6 +235,13 @@ public:
     static constexpr float kFinaleRiseAcceleration = 0.39506173f;
     static constexpr float kFinalDashSpeed = 16.0f;
     static constexpr float kFinalDashEdge = 32.0f;
+    /// Frames the finale's rise out of the screen and its last dash may take before they give up, held
+    /// there by something their body meets. The rise from the screen's bottom edge to past its top takes
+    /// 35 frames; the dash across the screen 25, and a knocked boss's slow start 30 more.
+    static constexpr int32_t kFinaleRiseLimit = 120;
+    static constexpr int32_t kFinalDashLimit = 180;
+    static_assert(0.5f * kFinaleRiseAcceleration * kFinaleRiseLimit * kFinaleRiseLimit > 2.0f * kFinaleRise,
+                  "the rise from the screen's bottom edge to past its top ends within its limit");
     static constexpr float kFlashFrames = 2.0f;
     static constexpr uint32_t kVoice4 = 0x8004;
     static constexpr uint32_t kSoundShell = 0x77434040u;
@@ -274,8 +280,6 @@ private:
     IceVector3 mHomePos;
     float mGroundY = 0.0f;
     float mCeilingY = 0.0f;
-    /// The body the post-process moves with: kMoveBody, or kFinaleBody for the finale's rise and dash.
-    const MoveBody* mBody = &kMoveBody;
     /// Where the press lands.
     float mPressY = 0.0f;
     int32_t mSide = 1;

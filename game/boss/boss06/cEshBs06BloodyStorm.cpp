@@ -3,6 +3,7 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceObjMotion.h"
 #include "engine/world/IcePlayer.h"
+#include "game/actor/cMapProbe.h"
 #include "game/boss/boss06/cBs06ShotNames.h"
 #include "game/framework/cWaitLimit.h"
 #include "game/framework/sApplication.h"
@@ -18,6 +19,17 @@ constexpr float kStormEndless = std::numeric_limits<float>::max();
 /// The move law of the runs' second parts: decelerating, never ending.
 constexpr int32_t kDecelerateEndless = IceObjMotion::kMoveDecelerate + IceObjMotion::kMoveEndless;
 constexpr uint32_t kImpactVoices[4] = {0x8002, 0x8003, 0x8004, 0x8001};
+
+/// Frames the first run's accelerating part takes over its longest plan, half the wall search's reach: up to
+/// its step limit, then at it. The run to the far wall plans a quarter and accelerates faster.
+constexpr float kStormFirstLimitFrames =
+    cEshBs06BloodyStorm::kFirstStepLimit / cEshBs06BloodyStorm::kFirstAcceleration;
+constexpr float kStormFirstLimitReach = cEshBs06BloodyStorm::kFirstStepLimit * kStormFirstLimitFrames * 0.5f;
+constexpr float kStormLongestFirstRun =
+    kStormFirstLimitFrames +
+    (cMapProbe::kWallScanReach * 0.5f - kStormFirstLimitReach) / cEshBs06BloodyStorm::kFirstStepLimit;
+static_assert(kStormLongestFirstRun < static_cast<float>(cEshBs06BloodyStorm::kRunLimit),
+              "a run the map leaves free covers its plan before its limit");
 
 uint32_t stormMotion(cBs06ShotNames::Crimson index)
 {
@@ -175,6 +187,7 @@ bool cEshBs06BloodyStorm::run(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
+        cWaitLimit planned;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsrun);
     // Accelerating from rest until the planned part is covered, timed...
@@ -182,7 +195,9 @@ bool cEshBs06BloodyStorm::run(IceContext& ctx, IceContext::Stack& st)
     setMotionChannel(IceObjMotion::kPosX, 0.0f, mSign * args->acceleration, kStormEndless);
     mTravelled = 0.0f;
     mTimer = 0.0f;
-    while (std::fabs(mPlanned) > mTravelled)
+    // The plan is measured at one height; a block lower or higher on the way stops the tall body short of it.
+    lo->planned.start(kRunLimit, "cEshBs06BloodyStorm", "its run's planned distance");
+    while (std::fabs(mPlanned) > mTravelled && !lo->planned.expired())
     {
         mTimer += getTimeStep();
         ICE_CO_YIELD();

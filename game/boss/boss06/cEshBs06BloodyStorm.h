@@ -45,6 +45,9 @@ public:
     /// without one) goes on as if it had met it: the run on to the crossing, the crossing to its impact.
     static constexpr int32_t kFarWallLimit = 400;
     static constexpr int32_t kCrossLimit = 300;
+    /// A run whose body is stopped by the map short of its planned part goes on to its second part after
+    /// this many frames. The longest plan, half the wall search's reach, takes the first run 130 frames.
+    static constexpr int32_t kRunLimit = 180;
     static constexpr float kImpactShake = 6.0f;
     static constexpr float kFaceShake = 12.0f;
     static constexpr float kShakeFrames = 18.0f;

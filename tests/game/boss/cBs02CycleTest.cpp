@@ -4,6 +4,7 @@
 
 #include "tests/game/boss/cBs02RoomFixture.h"
 
+#include "engine/core/IceObjMotion.h"
 #include "game/framework/IceSAchievement.h"
 #include "tests/game/support/cRandomScript.h"
 
@@ -355,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, cBs02DefeatTest,
 /// The room with a wall from the floor to the ceiling, its faces at x 560 and 576, in the screen's right half
 /// and short of the last dash's edge (x 648); the ceiling's underside (y 224) lies under the end of the rise
 /// out of the screen (the camera's y + 120).
-class cBs02BlockedFinaleTest : public cBs02CycleTest
+class cBs02WalledFinaleTest : public cBs02CycleTest
 {
 protected:
     static constexpr float kWallFace = 560.0f;
@@ -368,67 +369,119 @@ protected:
     }
 };
 
-TEST_F(cBs02BlockedFinaleTest, TheRiseTheLastDashAndTheHalfBodyStopAtTheMapWithALineEach)
+TEST_F(cBs02WalledFinaleTest, TheHalfBodyStopsAtAWallBeforeTheScreensEdgeWithALine)
 {
-    struct cBlocked
-    {
-        const char* move;
-        /// The start of its line, and where the move stood when it ended (the rise's y, the others' x).
-        const char* line;
-        float stop;
-    };
-    const cBlocked rows[] = {
-        {"half body", "game: boss 2's half body met a wall at x ", kWallFace - 8.0f},
-        {"rise", "game: boss 2's rise out of the screen met a ceiling at y ", kCeiling - 1.0f},
-        {"last dash", "game: boss 2's last dash met a wall at x ", kWallFace - 0.5f},
-    };
-    std::vector<float> stops(std::size(rows), -1.0f);
     testing::internal::CaptureStderr();
     player(kPlayerX);
     // The half body, made left of the wall: 16 pixels a frame at 340° in slow motion.
     const IceWeakLink<cEshBs02> half = shoot(cEshBs02::kHafeBody, IceVector3(480.0f, 120.0f, 0.0f), 0, 0.0f);
+    float stop = -1.0f;
     ASSERT_TRUE(runUntil(
         [&]
         {
             if (half.get() != nullptr)
             {
-                stops[0] = half.get()->getPos().x;
+                stop = half.get()->getPos().x;
             }
             return gone(half);
         },
         200));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NEAR(stop, kWallFace - 8.0f, 1.0f);
+    EXPECT_NE(said.find("game: boss 2's half body met a wall at x "), std::string::npos) << said;
+}
+
+/// The finale's rise and last dash in the walled room: left free, or held where each begins, as by something
+/// its body meets.
+struct cBs02FinaleExit
+{
+    const char* name;
+    bool held;
+};
+
+class cBs02FinaleExitTest : public cBs02WalledFinaleTest, public testing::WithParamInterface<cBs02FinaleExit>
+{
+};
+
+TEST_P(cBs02FinaleExitTest, TheRiseAndTheLastDashPassTheRoomInSilenceAndGiveUpWithALineOnlyWhenHeld)
+{
+    const bool held = GetParam().held;
+    player(kPlayerX);
     ASSERT_TRUE(runToState(cEventBase::kBossFight, 1500));
     step(100);
     cBs02* b = boss();
     b->setVital(1);
+    testing::internal::CaptureStderr();
     playerHit(*b, kBs02CycleFiveDamage);
     const int32_t kill = frame();
-    // The rise ends where the boss is set outside the screen's right edge for the crossing.
+    // The highest the rise took the boss before it is set outside the screen's right edge for the crossing,
+    // and where the dash ended.
+    float riseTop = -1.0f;
+    float dashEnd = -1.0f;
+    IceVector3 hold;
+    bool holding = false;
     ASSERT_TRUE(runUntil(
         [&]
         {
-            if (motionAfter("minidash", kill) < 0)
+            cBs02* now = boss();
+            if (now->actFlags().has(cBs02Flags::kDashEnded))
             {
-                stops[1] = std::max(stops[1], boss()->getPos().y);
-            }
-            if (boss()->actFlags().has(cBs02Flags::kDashEnded))
-            {
-                stops[2] = boss()->getPos().x;
+                dashEnd = now->getPos().x;
                 return true;
+            }
+            // Each move while its channel runs: the rise upwards before the crossing, the dash after it.
+            const bool crossed = motionAfter("minidash", kill) > 0;
+            const bool rising = !crossed && now->hasMotionChannel(IceObjMotion::kPosY);
+            const bool dashing = crossed && motionAfter("finaldash", kill) > 0;
+            if (held && (rising || dashing))
+            {
+                if (!holding)
+                {
+                    hold = now->getPos();
+                    holding = true;
+                }
+                now->setPos(IceVector3(hold.x, rising ? hold.y : now->getPos().y, hold.z));
+            }
+            else
+            {
+                holding = false;
+            }
+            if (rising)
+            {
+                riseTop = std::max(riseTop, now->getPos().y);
             }
             return false;
         },
         1500));
     const std::string said = testing::internal::GetCapturedStderr();
-    for (size_t i = 0; i < std::size(rows); ++i)
+    const std::string riseLine = "game: cBs02 waited 120 frames for its rise out of the screen";
+    const std::string dashLine = "game: cBs02 waited 180 frames for its last dash to the screen's edge";
+    if (!held)
     {
-        SCOPED_TRACE(rows[i].move);
-        EXPECT_NEAR(stops[i], rows[i].stop, 1.0f);
-        EXPECT_NE(said.find(rows[i].line), std::string::npos) << said;
+        // Through the ceiling to past the screen's top, through the wall to the screen's edge: nothing said.
+        EXPECT_GT(riseTop, kScreenMaxY);
+        EXPECT_GT(dashEnd, kScreenMaxX - cBs02::kFinalDashEdge);
+        EXPECT_EQ(said.find("cBs02"), std::string::npos) << said;
+        EXPECT_EQ(said.find("boss 2"), std::string::npos) << said;
     }
-    // The dash ended at the wall: its blood and its burst are made there, as at the edge.
+    else
+    {
+        EXPECT_LE(riseTop, kScreenMaxY);
+        EXPECT_LT(dashEnd, kScreenMaxX - cBs02::kFinalDashEdge);
+        for (const std::string& line : {riseLine, dashLine})
+        {
+            const size_t at = said.find(line);
+            ASSERT_NE(at, std::string::npos) << said;
+            EXPECT_EQ(said.find(line, at + 1), std::string::npos) << said;
+        }
+    }
+    // The dash's blood and its burst are made where it ended, at the edge or held short of it.
     EXPECT_EQ(made(cEshBs02::kBlood, frame() - 1, frame() + 1).size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, cBs02FinaleExitTest,
+                         testing::Values(cBs02FinaleExit{"Free", false}, cBs02FinaleExit{"Held", true}),
+                         [](const testing::TestParamInfo<cBs02FinaleExit>& info) { return info.param.name; });
 
 /// The room with a raised floor, three chips high, under the camera's x, where the press drops.
 class cBs02RaisedFloorTest : public cBs02CycleTest

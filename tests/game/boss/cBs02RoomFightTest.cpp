@@ -164,10 +164,16 @@ TEST_F(cBs02KeeperTest, TheKeepersBlowFromAPlayerShotEndsTheFightThroughTheBosss
     EXPECT_EQ(boss()->getVital(), 3);
     EXPECT_EQ(boss()->getMaxVital(), 140) << "the boss's own vital stays its maximum";
     EXPECT_TRUE(cWeakBossTwo::lowered());
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(runUntil([&] { return boss() == nullptr || boss()->isDyingFlag(); }, kAfter + 10));
     EXPECT_GE(frame() - fightFrame, kAfter);
     EXPECT_GE(cWeakBossTwo::blows(), 1);
     ASSERT_TRUE(runUntil([&] { return boss() == nullptr; }, 3000));
+    // The finale rises out through the room's ceiling on the screen and dashes into its east wall at the
+    // screen's edge, as every won fight does: nothing to say.
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("boss 2"), std::string::npos) << said;
+    EXPECT_EQ(said.find("cBs02"), std::string::npos) << said;
     const std::vector<std::string> states = mJournal.texts("state");
     const auto fight = std::find(states.begin(), states.end(), std::to_string(cEventBase::kBossFight));
     EXPECT_EQ(std::vector<std::string>(fight, states.end()),

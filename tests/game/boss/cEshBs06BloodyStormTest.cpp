@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -203,6 +204,43 @@ TEST_F(cEshBs06BloodyStormOpenTest, ARunToAFarWallThatIsNotThereGoesOnToTheCross
     EXPECT_NE(said.find("game: cEshBs06BloodyStorm waited 400 frames for the far wall"), std::string::npos)
         << said;
     EXPECT_EQ(mJournal.frames("motion", "sp_tornado_splitend").size(), 1u);
+}
+
+/// The shot room with a block three chips high on the floor (x 160-176, up to y 64), under the height the
+/// storm measures its walls at: its tall body meets the block long before the first run's plan is covered.
+class cEshBs06BloodyStormBlockedTest : public cEshBs06BloodyStormTest
+{
+protected:
+    static constexpr float kBlockFace = 160.0f;
+    void editRoom(cRoom& room) override
+    {
+        const size_t floorRow = room.rows.size() - 1;
+        for (size_t r = floorRow - 3; r < floorRow; ++r)
+        {
+            room.rows[r][static_cast<size_t>(kBlockFace / 16.0f)] = '#';
+        }
+    }
+};
+
+TEST_F(cEshBs06BloodyStormBlockedTest, ARunTheMapStopsShortOfItsPlanGoesOnWithALineAndTheStormIsDone)
+{
+    player(300.0f);
+    StormLink s = started(64.0f);
+    testing::internal::CaptureStderr();
+    step(1);
+    // The wall is found over the block: 136 planned, of which the body can cover 72.
+    EXPECT_FLOAT_EQ(s->getDistance(), kFarFace - 48.0f - 64.0f);
+    const std::vector<float> xs = runToDone(s, 1200);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(done());
+    EXPECT_LE(*std::max_element(xs.begin(), xs.end()), kBlockFace - 24.0f + 0.5f);
+    const std::string line = "game: cEshBs06BloodyStorm waited 180 frames for its run's planned distance";
+    ASSERT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find(line, said.find(line) + 1), std::string::npos) << said;
+    // On to the far wall, face and split, and the crossing's impact at the block.
+    EXPECT_EQ(mJournal.frames("motion", "sp_tornado_face").size(), 1u);
+    EXPECT_EQ(mJournal.frames("shake", "v 6 18").size(), 1u);
+    EXPECT_NEAR(s->getPos().x, kBlockFace - 24.0f, 1.0f);
 }
 
 /// Boss 6's shot set not loaded.
