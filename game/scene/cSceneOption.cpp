@@ -420,14 +420,7 @@ void cSceneOption::buildObjects()
     if (isStandalone())
     {
         IceTSharedPointer<cSubBaseSeq> wallpaper(new cSubBaseSeq);
-        cSubBaseSeq::SetupRecord record;
-        record.spriteFile = "WallPaper00.osb";
-        record.stayMotion = "WallPaper00";
-        record.layer = kWallpaperPriority;
-        record.hasInOut = true;
-        record.inMotion = "WallPaper00_In";
-        record.outMotion = "WallPaper00_Out";
-        wallpaper->setupSeq(record);
+        wallpaper->setupSeq(cSubBaseSeq::wallpaperRecord(kWallpaperPriority));
         (void)wallpaper->attachToLayer(kLayer, this, true);
         mSubScreens.push_back(wallpaper);
     }
