@@ -15,14 +15,9 @@ class cWork;
 /// The first stage's event: it builds the stage, registers its room grids, runs the stage's start and its
 /// main loop, and gives its rooms their map tasks. It runs the story stages' phase loop with a phase of its
 /// own: 0 loading, 1 the opening seen, 2 the start, 3 play; −1 parks it until a death sets it back to 0.
-class cEvent01 : public cEventStageLoop
+class cEvent01 : public cEventStageLoop, public cStageRooms<13, 11>
 {
 public:
-    /// The stage's rooms: 13 columns by 11 rows, row 0 at the bottom.
-    static constexpr int32_t kRoomColumns = 13;
-    static constexpr int32_t kRoomRows = 11;
-    static constexpr int32_t kRoomCount = kRoomColumns * kRoomRows;
-    using RoomGrid = std::array<uint8_t, kRoomCount>;
     /// The room grids: map-task codes, camera locks, and the layer numbers of set-layer slots 0, 1 and 2.
     static const RoomGrid kMapTaskCodes;
     static const RoomGrid kCameraLocks;

@@ -28,15 +28,7 @@ const std::array<cEvent02::RoomGrid, 3> cEvent02::kSetLayerNumbers = {
 
 cEvent02::cEvent02(const cSceneStageParams& params)
     : cFloodStageEvent(params, {kPhaseStart, kPhasePlay, kStageBgm}, cFloodRows::kStageTwo,
-                       {kPlacement,
-                        kTextTable,
-                        kSoundGroup,
-                        kMapTaskCodes.data(),
-                        &cEvent02::createMapTask,
-                        kCameraLocks.data(),
-                        {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
-                        kRoomColumns,
-                        kRoomRows})
+                       stageSetUpOf<cEvent02>(kPlacement, kTextTable, kSoundGroup))
 {
 }
 

@@ -10,14 +10,9 @@
 /// and the chip flood (frozen water becomes ice to stand on, and ice breaks away), which the stage's cell-hit
 /// gimmick (made through cFloodStageEvent's maker) starts through the request slots and the water-flow task
 /// of its plain rooms steps.
-class cEvent02 : public cFloodStageEvent
+class cEvent02 : public cFloodStageEvent, public cStageRooms<18, 11>
 {
 public:
-    /// The stage's rooms: 18 columns by 11 rows, row 0 at the bottom.
-    static constexpr int32_t kRoomColumns = 18;
-    static constexpr int32_t kRoomRows = 11;
-    static constexpr int32_t kRoomCount = kRoomColumns * kRoomRows;
-    using RoomGrid = std::array<uint8_t, kRoomCount>;
     static const RoomGrid kMapTaskCodes;
     static const RoomGrid kCameraLocks;
     static const std::array<RoomGrid, 3> kSetLayerNumbers;

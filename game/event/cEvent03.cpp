@@ -45,16 +45,8 @@ bool cEvent03::init(IceContext& ctx, IceContext::Stack& st)
         IceTSharedPointer<IceCoArgsbuildStage> build;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsinit);
-    lo->build = new IceCoArgsbuildStage(
-        args->restart, {"map03.stb",
-                        "Map03.ttb",
-                        "GROUP_ST_03",
-                        kMapTaskCodes.data(),
-                        &cEvent03::createMapTask,
-                        kCameraLocks.data(),
-                        {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
-                        kRoomColumns,
-                        kRoomRows});
+    lo->build = new IceCoArgsbuildStage(args->restart,
+                                        stageSetUpOf<cEvent03>("map03.stb", "Map03.ttb", "GROUP_ST_03"));
     ICE_CO_CALL(&cEventBase::buildStage, lo->build);
     if (lo->build->built && getScroll() != nullptr)
     {

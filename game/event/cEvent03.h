@@ -8,14 +8,9 @@
 /// The third stage's event: the story stages' phase loop with its music, the stage's rooms and map tasks (an
 /// ambient sound on entering its marked rooms, the boss road), and the map's "Boss_Reset" animation started
 /// after every load, a rebuild after a death too.
-class cEvent03 : public cEventStageLoop
+class cEvent03 : public cEventStageLoop, public cStageRooms<21, 14>
 {
 public:
-    /// The stage's rooms: 21 columns by 14 rows, row 0 at the bottom.
-    static constexpr int32_t kRoomColumns = 21;
-    static constexpr int32_t kRoomRows = 14;
-    static constexpr int32_t kRoomCount = kRoomColumns * kRoomRows;
-    using RoomGrid = std::array<uint8_t, kRoomCount>;
     static const RoomGrid kMapTaskCodes;
     static const RoomGrid kCameraLocks;
     static const std::array<RoomGrid, 3> kSetLayerNumbers;

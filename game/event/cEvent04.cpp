@@ -39,17 +39,8 @@ bool cEvent04::init(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsinit);
     ICE_CO_CALL(&cEventBase::buildStage,
-                new IceCoArgsbuildStage(
-                    args->restart,
-                    {"map04.stb",
-                     "Map04.ttb",
-                     "GROUP_ST_04",
-                     kMapTaskCodes.data(),
-                     &cEvent04::createMapTask,
-                     kCameraLocks.data(),
-                     {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
-                     kRoomColumns,
-                     kRoomRows}));
+                new IceCoArgsbuildStage(args->restart,
+                                        stageSetUpOf<cEvent04>("map04.stb", "Map04.ttb", "GROUP_ST_04")));
     ICE_CO_FINISH();
 }
 

@@ -7,14 +7,9 @@
 
 /// The fourth stage's event, the plainest: the story stages' phase loop with its music, the stage's rooms
 /// and one map task, the boss road, which a drop into the boss room starts.
-class cEvent04 : public cEventStageLoop
+class cEvent04 : public cEventStageLoop, public cStageRooms<17, 16>
 {
 public:
-    /// The stage's rooms: 17 columns by 16 rows, row 0 at the bottom.
-    static constexpr int32_t kRoomColumns = 17;
-    static constexpr int32_t kRoomRows = 16;
-    static constexpr int32_t kRoomCount = kRoomColumns * kRoomRows;
-    using RoomGrid = std::array<uint8_t, kRoomCount>;
     static const RoomGrid kMapTaskCodes;
     static const RoomGrid kCameraLocks;
     static const std::array<RoomGrid, 3> kSetLayerNumbers;

@@ -65,15 +65,7 @@ bool cEvent05::init(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsinit);
     lo->build = new IceCoArgsbuildStage(
-        args->restart, {kEvent05Placement,
-                        kEvent05TextTable,
-                        kEvent05SoundGroup,
-                        kMapTaskCodes.data(),
-                        &cEvent05::createMapTask,
-                        kCameraLocks.data(),
-                        {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
-                        kRoomColumns,
-                        kRoomRows});
+        args->restart, stageSetUpOf<cEvent05>(kEvent05Placement, kEvent05TextTable, kEvent05SoundGroup));
     ICE_CO_CALL(&cEventBase::buildStage, lo->build);
     if (!lo->build->built)
     {

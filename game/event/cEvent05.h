@@ -8,14 +8,9 @@
 /// The fifth stage's event: the story stages' phase loop with its music, the stage's rooms and map tasks, the
 /// push of its moving floors, the storm and the mast on its map, and the ambient sound of its marked rooms,
 /// played once until an ordinary room is entered again.
-class cEvent05 : public cEventStageLoop
+class cEvent05 : public cEventStageLoop, public cStageRooms<19, 11>
 {
 public:
-    /// The stage's rooms: 19 columns by 11 rows, row 0 at the bottom.
-    static constexpr int32_t kRoomColumns = 19;
-    static constexpr int32_t kRoomRows = 11;
-    static constexpr int32_t kRoomCount = kRoomColumns * kRoomRows;
-    using RoomGrid = std::array<uint8_t, kRoomCount>;
     static const RoomGrid kMapTaskCodes;
     static const RoomGrid kCameraLocks;
     static const std::array<RoomGrid, 3> kSetLayerNumbers;

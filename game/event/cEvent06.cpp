@@ -21,15 +21,7 @@ const std::array<cEvent06::RoomGrid, 3> cEvent06::kSetLayerNumbers = {
 
 cEvent06::cEvent06(const cSceneStageParams& params)
     : cFloodStageEvent(params, {kPhaseStart, kPhasePlay, kStageBgm}, cFloodRows::kStageSix,
-                       {kEvent06Placement,
-                        kEvent06TextTable,
-                        kEvent06SoundGroup,
-                        kMapTaskCodes.data(),
-                        &cEvent06::createMapTask,
-                        kCameraLocks.data(),
-                        {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
-                        kRoomColumns,
-                        kRoomRows})
+                       stageSetUpOf<cEvent06>(kEvent06Placement, kEvent06TextTable, kEvent06SoundGroup))
 {
 }
 

@@ -8,14 +8,9 @@
 /// The sixth stage's event: the story stages' phase loop with its music, the stage's rooms and map tasks,
 /// the chip flood with this stage's tables (its own waters and ices besides the second stage's), and the
 /// map's "RoomReset" animation started as the stage is built and again once it is.
-class cEvent06 : public cFloodStageEvent
+class cEvent06 : public cFloodStageEvent, public cStageRooms<19, 13>
 {
 public:
-    /// The stage's rooms: 19 columns by 13 rows, row 0 at the bottom.
-    static constexpr int32_t kRoomColumns = 19;
-    static constexpr int32_t kRoomRows = 13;
-    static constexpr int32_t kRoomCount = kRoomColumns * kRoomRows;
-    using RoomGrid = std::array<uint8_t, kRoomCount>;
     static const RoomGrid kMapTaskCodes;
     static const RoomGrid kCameraLocks;
     static const std::array<RoomGrid, 3> kSetLayerNumbers;

@@ -55,18 +55,10 @@ bool cEvent07::init(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsinit);
-    ICE_CO_CALL(&cEventBase::buildStage,
-                new IceCoArgsbuildStage(
-                    args->restart,
-                    {kEvent07Placement,
-                     kEvent07TextTable,
-                     kEvent07SoundGroup,
-                     kMapTaskCodes.data(),
-                     &cEvent07::createMapTask,
-                     kCameraLocks.data(),
-                     {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
-                     kRoomColumns,
-                     kRoomRows}));
+    ICE_CO_CALL(
+        &cEventBase::buildStage,
+        new IceCoArgsbuildStage(
+            args->restart, stageSetUpOf<cEvent07>(kEvent07Placement, kEvent07TextTable, kEvent07SoundGroup)));
     ICE_CO_FINISH();
 }
 

@@ -10,14 +10,9 @@
 /// blocks keep their cycle by. The timer is made (or restarted) as each start phase begins, restarted every
 /// frame the player stands in the book area and each time a book room is entered; it stands still while the
 /// game manager is paused and while the scene's menu, area change or special attack runs.
-class cEvent07 : public cEventStageLoop
+class cEvent07 : public cEventStageLoop, public cStageRooms<20, 17>
 {
 public:
-    /// The stage's rooms: 20 columns by 17 rows, row 0 at the bottom.
-    static constexpr int32_t kRoomColumns = 20;
-    static constexpr int32_t kRoomRows = 17;
-    static constexpr int32_t kRoomCount = kRoomColumns * kRoomRows;
-    using RoomGrid = std::array<uint8_t, kRoomCount>;
     static const RoomGrid kMapTaskCodes;
     static const RoomGrid kCameraLocks;
     static const std::array<RoomGrid, 3> kSetLayerNumbers;

@@ -76,15 +76,7 @@ bool cEvent08::init(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsinit);
     lo->build = new IceCoArgsbuildStage(
-        args->restart, {kEvent08Placement,
-                        kEvent08TextTable,
-                        kEvent08SoundGroup,
-                        kMapTaskCodes.data(),
-                        &cEvent08::createMapTask,
-                        kCameraLocks.data(),
-                        {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
-                        kRoomColumns,
-                        kRoomRows});
+        args->restart, stageSetUpOf<cEvent08>(kEvent08Placement, kEvent08TextTable, kEvent08SoundGroup));
     ICE_CO_CALL(&cEventBase::buildStage, lo->build);
     if (!lo->build->built)
     {

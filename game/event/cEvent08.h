@@ -13,14 +13,9 @@ class cWork;
 /// area (two bosses, the tower between them and the ending), and the boss-room cues the first boss's death
 /// and the tower call. Its play outlives the first boss's defeat: once that boss's death scene is over play
 /// goes on for the second. Bosses reach it through cWork::castTo<cEvent08>().
-class cEvent08 : public cEventStageLoop
+class cEvent08 : public cEventStageLoop, public cStageRooms<23, 13>
 {
 public:
-    /// The stage's rooms: 23 columns by 13 rows, row 0 at the bottom.
-    static constexpr int32_t kRoomColumns = 23;
-    static constexpr int32_t kRoomRows = 13;
-    static constexpr int32_t kRoomCount = kRoomColumns * kRoomRows;
-    using RoomGrid = std::array<uint8_t, kRoomCount>;
     static const RoomGrid kMapTaskCodes;
     static const RoomGrid kCameraLocks;
     static const std::array<RoomGrid, 3> kSetLayerNumbers;

@@ -655,12 +655,6 @@ bool cEvent08MapTaskBoss::DarkSideEnding(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cEventMapTask::fadeOut, new cFrames(1.0f));
     coverScreen();
     ICE_CO_CALL(&cEvent08MapTaskBoss::waitMaskSettled, new IceCoArgs);
-    hideActor(copyTorhaven);
-    hideActor(core);
-    raiseQuake(cGmkDemo03::kFlagFinished);
-    clearQuake(cGmkDemo03::kFlagQuake);
-    ICE_CO_CALL(&cEventMapTask::fadeIn, new cFrames(1.0f));
-    cEventBase::playBgm(kDarkEndingBgm);
     ICE_CO_CALL(&cEvent08MapTaskBoss::darkPicture, new IceCoArgsdarkPicture(1));
     ICE_CO_FINISH();
 }
@@ -725,12 +719,6 @@ bool cEvent08MapTaskBoss::AwakeingEnding(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent08MapTaskWipeCover));
     coverScreen();
     ICE_CO_CALL(&cEventMapTask::seqFade, new cWipe(kEvent08MapTaskWipeReveal));
-    hideActor(copyTorhaven);
-    hideActor(core);
-    raiseQuake(cGmkDemo03::kFlagFinished);
-    clearQuake(cGmkDemo03::kFlagQuake);
-    ICE_CO_CALL(&cEventMapTask::fadeIn, new cFrames(1.0f));
-    cEventBase::playBgm(kDarkEndingBgm);
     ICE_CO_CALL(&cEvent08MapTaskBoss::darkPicture, new IceCoArgsdarkPicture(0));
     ICE_CO_FINISH();
 }
@@ -835,6 +823,12 @@ bool cEvent08MapTaskBoss::darkPicture(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsdarkPicture);
+    hideActor(copyTorhaven);
+    hideActor(core);
+    raiseQuake(cGmkDemo03::kFlagFinished);
+    clearQuake(cGmkDemo03::kFlagQuake);
+    ICE_CO_CALL(&cEventMapTask::fadeIn, new cFrames(1.0f));
+    cEventBase::playBgm(kDarkEndingBgm);
     pictureB.set(cGmkDemo04::create(args->kind));
     raiseDemo(pictureB, cGmkDemo04::kReqStart);
     ICE_CO_YIELD();

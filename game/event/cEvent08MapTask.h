@@ -198,7 +198,8 @@ public:
         explicit IceCoArgsdarkPicture(int32_t k) : kind(k) {}
         int32_t kind;
     };
-    /// The closing picture hand-shake of the dark-side and awakening endings, into the credits.
+    /// The close of the dark-side and awakening endings: the Torhaven copy and the core hidden, the quake
+    /// over, the screen faded in to the dark music, then the closing picture hand-shake, into the credits.
     bool darkPicture(IceContext& ctx, IceContext::Stack& st);
 
     /// The ending the battle went to (kEnding...), −1 before one began.

@@ -214,15 +214,7 @@ bool cEvent09::init(IceContext& ctx, IceContext::Stack& st)
         record->setCurrentMember(lo->character);
     }
     lo->build = new IceCoArgsbuildStage(
-        args->restart, {kEvent09Placement,
-                        kEvent09TextTable,
-                        kEvent09SoundGroup,
-                        kMapTaskCodes.data(),
-                        &cEvent09::createMapTask,
-                        kCameraLocks.data(),
-                        {kSetLayerNumbers[0].data(), kSetLayerNumbers[1].data(), kSetLayerNumbers[2].data()},
-                        kRoomColumns,
-                        kRoomRows});
+        args->restart, stageSetUpOf<cEvent09>(kEvent09Placement, kEvent09TextTable, kEvent09SoundGroup));
     ICE_CO_CALL(&cEventBase::buildStage, lo->build);
     if (!lo->build->built)
     {

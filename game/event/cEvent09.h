@@ -66,14 +66,9 @@ protected:
 /// the stage's boss. `progress` says how far the stage has come, so a restart after a death resumes with
 /// the right member: 0 before the warp, 1 after it, 2-4 after each member's battle, 5 once the door scene
 /// has begun. Phases: 0 set-up, 1 the start, 2 play, 3 the door scene, −1 parked until a death rebuilds it.
-class cEvent09 : public cEventStageLoop, public cEvent09Cast
+class cEvent09 : public cEventStageLoop, public cEvent09Cast, public cStageRooms<19, 12>
 {
 public:
-    /// The stage's rooms: 19 columns by 12 rows, row 0 at the bottom.
-    static constexpr int32_t kRoomColumns = 19;
-    static constexpr int32_t kRoomRows = 12;
-    static constexpr int32_t kRoomCount = kRoomColumns * kRoomRows;
-    using RoomGrid = std::array<uint8_t, kRoomCount>;
     static const RoomGrid kMapTaskCodes;
     static const RoomGrid kCameraLocks;
     static const std::array<RoomGrid, 3> kSetLayerNumbers;

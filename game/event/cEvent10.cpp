@@ -82,17 +82,9 @@ bool cEvent10::init(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgsinit);
-    ICE_CO_CALL(&cEventBase::buildStage, new IceCoArgsbuildStage(args->restart, {"map10.stb",
-                                                                                 "Map10.ttb",
-                                                                                 "GROUP_TITLE",
-                                                                                 kMapTaskCodes.data(),
-                                                                                 &cEvent10::createMapTask,
-                                                                                 kCameraLocks.data(),
-                                                                                 {kSetLayerNumbers[0].data(),
-                                                                                  kSetLayerNumbers[1].data(),
-                                                                                  kSetLayerNumbers[2].data()},
-                                                                                 kRoomColumns,
-                                                                                 kRoomRows}));
+    ICE_CO_CALL(&cEventBase::buildStage,
+                new IceCoArgsbuildStage(args->restart,
+                                        stageSetUpOf<cEvent10>("map10.stb", "Map10.ttb", "GROUP_TITLE")));
     ICE_CO_FINISH();
 }
 

@@ -10,14 +10,9 @@
 /// warp stone sends the player to the boss room of the next boss stage. A boss cleared or a death in a boss
 /// rush brings the player back here (the stage flows of the event base). Its phase loop: 0 loading, 1 the
 /// hub comes up, 2 play; −1 parks it.
-class cEvent10 : public cEventBase
+class cEvent10 : public cEventBase, public cStageRooms<3, 3>
 {
 public:
-    /// The hub's rooms: 3 columns by 3 rows, every room alike.
-    static constexpr int32_t kRoomColumns = 3;
-    static constexpr int32_t kRoomRows = 3;
-    static constexpr int32_t kRoomCount = kRoomColumns * kRoomRows;
-    using RoomGrid = std::array<uint8_t, kRoomCount>;
     /// The room grids: map-task codes, camera locks, and the layer numbers of set-layer slots 0, 1 and 2.
     static const RoomGrid kMapTaskCodes;
     static const RoomGrid kCameraLocks;

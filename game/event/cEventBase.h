@@ -35,6 +35,16 @@ class cWork;
 /// its base, cStageEvent, which is all the works see of it), and the services they call; each stage's event
 /// (derived from it) runs the stage's own sequence.
 ///
+/// The rooms of a stage as its event class takes them on: Columns × Rows rooms, row 0 at the bottom, and the
+/// grid of one byte a room its map-task codes, camera locks and set-layer numbers are kept in.
+template <int32_t Columns, int32_t Rows> struct cStageRooms
+{
+    static constexpr int32_t kRoomColumns = Columns;
+    static constexpr int32_t kRoomRows = Rows;
+    static constexpr int32_t kRoomCount = Columns * Rows;
+    using RoomGrid = std::array<uint8_t, static_cast<size_t>(kRoomCount)>;
+};
+
 /// What a stage's event does: its constructor launches its sequence in group 0 (so it runs before the HUD
 /// update of group 512), which loops on the phase, one turn a frame. In phase 0 it calls its init with
 /// whether the game manager's stage-entered word is set (a re-entry after a death): init locks input, starts
@@ -411,6 +421,22 @@ public:
         int32_t columns;
         int32_t rows;
     };
+    /// A stage's set-up from its files and from what its event class declares: the room grids
+    /// (kMapTaskCodes, kCameraLocks, kSetLayerNumbers, kRoomColumns × kRoomRows) and createMapTask.
+    template <class Event>
+    static cStageSetUp stageSetUpOf(const char* placement, const char* textTable, const char* soundGroup)
+    {
+        return {placement,
+                textTable,
+                soundGroup,
+                Event::kMapTaskCodes.data(),
+                &Event::createMapTask,
+                Event::kCameraLocks.data(),
+                {Event::kSetLayerNumbers[0].data(), Event::kSetLayerNumbers[1].data(),
+                 Event::kSetLayerNumbers[2].data()},
+                Event::kRoomColumns,
+                Event::kRoomRows};
+    }
     /// Arguments of buildStage; `built` tells the caller the stage stands (false: it could not be built and
     /// the event has left for the title).
     struct IceCoArgsbuildStage : IceCoArgs

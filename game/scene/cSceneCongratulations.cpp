@@ -43,14 +43,7 @@ bool cSceneCongratulations::load(IceContext& ctx, IceContext::Stack& st)
 void cSceneCongratulations::buildObjects()
 {
     auto* wallpaper = new cSubBaseSeq;
-    cSubBaseSeq::SetupRecord paper;
-    paper.spriteFile = "WallPaper00.osb";
-    paper.stayMotion = "WallPaper00";
-    paper.layer = kWallpaperPriority;
-    paper.hasInOut = true;
-    paper.inMotion = "WallPaper00_In";
-    paper.outMotion = "WallPaper00_Out";
-    wallpaper->setupSeq(paper);
+    wallpaper->setupSeq(cSubBaseSeq::wallpaperRecord(kWallpaperPriority));
     mSubScreens.add(wallpaper, this);
 
     mBanner = new cSubBaseSeq;

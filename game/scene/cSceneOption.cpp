@@ -420,14 +420,7 @@ void cSceneOption::buildObjects()
     if (isStandalone())
     {
         IceTSharedPointer<cSubBaseSeq> wallpaper(new cSubBaseSeq);
-        cSubBaseSeq::SetupRecord record;
-        record.spriteFile = "WallPaper00.osb";
-        record.stayMotion = "WallPaper00";
-        record.layer = kWallpaperPriority;
-        record.hasInOut = true;
-        record.inMotion = "WallPaper00_In";
-        record.outMotion = "WallPaper00_Out";
-        wallpaper->setupSeq(record);
+        wallpaper->setupSeq(cSubBaseSeq::wallpaperRecord(kWallpaperPriority));
         (void)wallpaper->attachToLayer(kLayer, this, true);
         mSubScreens.push_back(wallpaper);
     }
@@ -513,18 +506,23 @@ cSubMenuKeyConfigPc* cSceneOption::buildKeyPage(bool keyboardPage)
     mPageMenu = menu;
     for (int32_t row = 0; row < kKeyRows; ++row)
     {
-        if (keyboardPage)
-        {
-            showKeyboardRow(row);
-        }
-        else
-        {
-            showControllerRow(row);
-        }
+        showKeyPageRow(keyboardPage, row);
     }
     menu->selectItem(0);
     placeCursorHalves(menu.get(), kKeyCursorHalfX);
     return menu.get();
+}
+
+void cSceneOption::showKeyPageRow(bool keyboardPage, int32_t row)
+{
+    if (keyboardPage)
+    {
+        showKeyboardRow(row);
+    }
+    else
+    {
+        showControllerRow(row);
+    }
 }
 
 void cSceneOption::showKeyboardRow(int32_t row)
@@ -795,12 +793,84 @@ bool cSceneOption::mainMenu(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
+cSceneOption::KeyPageStep cSceneOption::stepKeyPageCursor(bool keyboardPage, int32_t& row,
+                                                          cSubMenuKeyConfigPc& menu)
+{
+    const size_t at = static_cast<size_t>(row);
+    if (pressed(kButtonDecide))
+    {
+        const bool locked = keyboardPage ? kKeyboardRows[at].locked : kControllerRows[at].locked;
+        if (locked && !dashUnlocked())
+        {
+            (void)playBuzzerSe();
+            return KeyPageStep::kNone;
+        }
+        (void)playDecideSe();
+        showGuide(keyboardPage ? "GUIDE_KEYBOARD_INPUT" : kControllerRows[at].guide);
+        if (keyboardPage)
+        {
+            // Keys already down when the wait starts do not count: only a fresh press is taken.
+            mPreviousKeys.set();
+        }
+        menu.showLrCursor(true);
+        return KeyPageStep::kChange;
+    }
+    if (pressed(kButtonCancel))
+    {
+        (void)playCancelSe();
+        writeBack();
+        return KeyPageStep::kLeave;
+    }
+    if (pressed(kButtonPause))
+    {
+        for (int32_t each = 0; each < kKeyRows; ++each)
+        {
+            const size_t of = static_cast<size_t>(each);
+            if (keyboardPage)
+            {
+                mKeyboardKeys[of] = kKeyboardRows[of].defaultKey;
+            }
+            else
+            {
+                mControllerValues[of] = kControllerRows[of].defaultValue;
+            }
+            showKeyPageRow(keyboardPage, each);
+        }
+        (void)playDecideSe();
+        mChanged = true;
+    }
+    else if (repeating(kButtonUp) || repeating(kButtonDown))
+    {
+        row = (row + (repeating(kButtonUp) ? kKeyRows - 1 : 1)) % kKeyRows;
+        menu.selectItem(row);
+        (void)playCursorSe();
+    }
+    return KeyPageStep::kNone;
+}
+
+void cSceneOption::takeKeyChange(bool keyboardPage, int32_t row, cSubMenuKeyConfigPc& menu)
+{
+    mChanged = true;
+    showGuide(kGuideDefault);
+    showKeyPageRow(keyboardPage, row);
+    (void)playDecideSe();
+    menu.showLrCursor(false);
+}
+
+void cSceneOption::dropKeyChange(cSubMenuKeyConfigPc& menu)
+{
+    (void)playCancelSe();
+    menu.showLrCursor(false);
+    showGuide(kGuideDefault);
+}
+
 bool cSceneOption::keyBindMenu(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
         int32_t row = 0;
         bool navigate = true;
+        KeyPageStep step = KeyPageStep::kNone;
         IceTSharedPointer<cSubMenuKeyConfigPc> menu;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
@@ -814,45 +884,18 @@ bool cSceneOption::keyBindMenu(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_YIELD();
         if (lo->navigate)
         {
-            if (pressed(kButtonDecide))
+            lo->step = stepKeyPageCursor(true, lo->row, *lo->menu);
+            if (lo->step == KeyPageStep::kChange)
             {
-                if (kKeyboardRows[static_cast<size_t>(lo->row)].locked && !dashUnlocked())
-                {
-                    (void)playBuzzerSe();
-                    continue;
-                }
                 lo->navigate = false;
-                (void)playDecideSe();
-                showGuide("GUIDE_KEYBOARD_INPUT");
-                // Keys already down when the wait starts do not count: only a fresh press is taken.
-                mPreviousKeys.set();
-                lo->menu->showLrCursor(true);
             }
-            else if (pressed(kButtonCancel))
+            else if (lo->step == KeyPageStep::kLeave)
             {
-                (void)playCancelSe();
-                writeBack();
                 lo->menu->showScrollArrow(false);
                 ICE_CO_CALL(&cSceneOption::fadeOutMenu, new IceCoArgs);
                 dropPageMenu();
                 mPage = kPageMain;
                 break;
-            }
-            else if (pressed(kButtonPause))
-            {
-                for (size_t row = 0; row < kKeyboardRows.size(); ++row)
-                {
-                    mKeyboardKeys[row] = kKeyboardRows[row].defaultKey;
-                    showKeyboardRow(static_cast<int32_t>(row));
-                }
-                (void)playDecideSe();
-                mChanged = true;
-            }
-            else if (repeating(kButtonUp) || repeating(kButtonDown))
-            {
-                lo->row = (lo->row + (repeating(kButtonUp) ? kKeyRows - 1 : 1)) % kKeyRows;
-                lo->menu->selectItem(lo->row);
-                (void)playCursorSe();
             }
             continue;
         }
@@ -861,9 +904,7 @@ bool cSceneOption::keyBindMenu(IceContext& ctx, IceContext::Stack& st)
             if (escapePressed())
             {
                 lo->navigate = true;
-                (void)playCancelSe();
-                lo->menu->showLrCursor(false);
-                showGuide(kGuideDefault);
+                dropKeyChange(*lo->menu);
             }
             else if (key != 0 && isBindableKey(key))
             {
@@ -877,12 +918,8 @@ bool cSceneOption::keyBindMenu(IceContext& ctx, IceContext::Stack& st)
                     }
                 }
                 mKeyboardKeys[static_cast<size_t>(lo->row)] = key;
-                mChanged = true;
-                showGuide(kGuideDefault);
                 lo->navigate = true;
-                showKeyboardRow(lo->row);
-                (void)playDecideSe();
-                lo->menu->showLrCursor(false);
+                takeKeyChange(true, lo->row, *lo->menu);
             }
             else if (key != 0)
             {
@@ -900,6 +937,7 @@ bool cSceneOption::keyConfigMenu(IceContext& ctx, IceContext::Stack& st)
         int32_t row = 0;
         int32_t saved = 0;
         bool navigate = true;
+        KeyPageStep step = KeyPageStep::kNone;
         IceTSharedPointer<cSubMenuKeyConfigPc> menu;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
@@ -912,43 +950,18 @@ bool cSceneOption::keyConfigMenu(IceContext& ctx, IceContext::Stack& st)
         ICE_CO_YIELD();
         if (lo->navigate)
         {
-            if (pressed(kButtonDecide))
+            lo->step = stepKeyPageCursor(false, lo->row, *lo->menu);
+            if (lo->step == KeyPageStep::kChange)
             {
-                if (kControllerRows[static_cast<size_t>(lo->row)].locked && !dashUnlocked())
-                {
-                    (void)playBuzzerSe();
-                    continue;
-                }
                 lo->saved = mControllerValues[static_cast<size_t>(lo->row)];
                 lo->navigate = false;
-                (void)playDecideSe();
-                showGuide(kControllerRows[static_cast<size_t>(lo->row)].guide);
-                lo->menu->showLrCursor(true);
             }
-            else if (pressed(kButtonCancel))
+            else if (lo->step == KeyPageStep::kLeave)
             {
-                (void)playCancelSe();
-                writeBack();
                 ICE_CO_CALL(&cSceneOption::fadeOutMenu, new IceCoArgs);
                 dropPageMenu();
                 mPage = kPageMain;
                 break;
-            }
-            else if (pressed(kButtonPause))
-            {
-                for (size_t row = 0; row < kControllerRows.size(); ++row)
-                {
-                    mControllerValues[row] = kControllerRows[row].defaultValue;
-                    showControllerRow(static_cast<int32_t>(row));
-                }
-                (void)playDecideSe();
-                mChanged = true;
-            }
-            else if (repeating(kButtonUp) || repeating(kButtonDown))
-            {
-                lo->row = (lo->row + (repeating(kButtonUp) ? kKeyRows - 1 : 1)) % kKeyRows;
-                lo->menu->selectItem(lo->row);
-                (void)playCursorSe();
             }
             continue;
         }
@@ -958,9 +971,7 @@ bool cSceneOption::keyConfigMenu(IceContext& ctx, IceContext::Stack& st)
             mControllerValues[static_cast<size_t>(lo->row)] = lo->saved;
             showControllerRow(lo->row);
             lo->navigate = true;
-            (void)playCancelSe();
-            lo->menu->showLrCursor(false);
-            showGuide(kGuideDefault);
+            dropKeyChange(*lo->menu);
             continue;
         }
         if (kControllerRows[static_cast<size_t>(lo->row)].onOff)
@@ -1020,12 +1031,8 @@ bool cSceneOption::keyConfigMenu(IceContext& ctx, IceContext::Stack& st)
                 }
             }
             mControllerValues[static_cast<size_t>(lo->row)] = value;
-            mChanged = true;
-            showGuide(kGuideDefault);
             lo->navigate = true;
-            showControllerRow(lo->row);
-            (void)playDecideSe();
-            lo->menu->showLrCursor(false);
+            takeKeyChange(false, lo->row, *lo->menu);
         }
     }
     ICE_CO_FINISH();

@@ -158,6 +158,22 @@ private:
     void showMainRow(int32_t row);
     void showKeyboardRow(int32_t row);
     void showControllerRow(int32_t row);
+    /// Shows a row of the keyboard page or of the controller page.
+    void showKeyPageRow(bool keyboardPage, int32_t row);
+    /// What the row cursor of a key page did this frame.
+    enum class KeyPageStep
+    {
+        kNone,
+        kChange, ///< the row was opened for a change
+        kLeave,  ///< the page was written back and is to be left
+    };
+    /// One frame of a key page's row cursor, over that page's row table: decide opens the row (a locked row
+    /// buzzes), cancel writes back, the pause key restores the page's defaults, up and down move `row`.
+    KeyPageStep stepKeyPageCursor(bool keyboardPage, int32_t& row, cSubMenuKeyConfigPc& menu);
+    /// A change of a key page's row is taken: the row shows it and the cursor is back on the rows.
+    void takeKeyChange(bool keyboardPage, int32_t row, cSubMenuKeyConfigPc& menu);
+    /// A change of a key page's row is dropped with Escape.
+    void dropKeyChange(cSubMenuKeyConfigPc& menu);
     /// Selects a main row and sizes the menu cursor for it.
     void selectMainRow(int32_t row);
     /// Whether the dash rows are open.

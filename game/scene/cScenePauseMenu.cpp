@@ -128,14 +128,7 @@ void cScenePauseMenu::buildObjects()
     mResult = kEntryOptions;
 
     auto* wallpaper = new cSubBaseSeq;
-    cSubBaseSeq::SetupRecord paper;
-    paper.spriteFile = "WallPaper00.osb";
-    paper.stayMotion = "WallPaper00";
-    paper.layer = kWallpaperPriority;
-    paper.hasInOut = true;
-    paper.inMotion = "WallPaper00_In";
-    paper.outMotion = "WallPaper00_Out";
-    wallpaper->setupSeq(paper);
+    wallpaper->setupSeq(cSubBaseSeq::wallpaperRecord(kWallpaperPriority));
     mSubScreens.add(wallpaper, this);
 
     mTitleBar = new cSubTitleBar(kTitleCaption, kTitlePriority);

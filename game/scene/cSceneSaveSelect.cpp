@@ -235,16 +235,9 @@ void cSceneSaveSelect::releasePopup()
 
 void cSceneSaveSelect::createMenu()
 {
-    cSubBaseSeq::SetupRecord wallpaper;
-    wallpaper.spriteFile = "WallPaper00.osb";
-    wallpaper.stayMotion = "WallPaper00";
-    wallpaper.layer = kWallpaperPriority;
-    wallpaper.hasInOut = true;
-    wallpaper.inMotion = "WallPaper00_In";
-    wallpaper.outMotion = "WallPaper00_Out";
     cSubBaseSeq* paper = new cSubBaseSeq;
     addSubScreen(paper);
-    paper->setupSeq(wallpaper);
+    paper->setupSeq(cSubBaseSeq::wallpaperRecord(kWallpaperPriority));
 
     mTitleBar = new cSubTitleBar(kCaption, kMenuPriority);
     addSubScreen(mTitleBar.get());

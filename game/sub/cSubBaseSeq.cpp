@@ -5,6 +5,28 @@
 
 cSubBaseSeq::cSubBaseSeq() : cSubBase(0), playerLabel(kPlayerLabel) {}
 
+cSubBaseSeq::SetupRecord cSubBaseSeq::recordAt(const char* spriteFile, const char* stayMotion,
+                                               const IceVector3& position, int32_t layer)
+{
+    SetupRecord record;
+    record.spriteFile = spriteFile;
+    record.stayMotion = stayMotion;
+    record.x = position.x;
+    record.y = position.y;
+    record.z = position.z;
+    record.layer = layer;
+    return record;
+}
+
+cSubBaseSeq::SetupRecord cSubBaseSeq::wallpaperRecord(int32_t layer)
+{
+    SetupRecord record = recordAt("WallPaper00.osb", "WallPaper00", {0.0f, 0.0f, 0.0f}, layer);
+    record.hasInOut = true;
+    record.inMotion = "WallPaper00_In";
+    record.outMotion = "WallPaper00_Out";
+    return record;
+}
+
 IceTSharedPointer<cSubBaseSeq> cSubBaseSeq::createChild(IceWorkBase& owner, const SetupRecord& record)
 {
     IceTSharedPointer<cSubBaseSeq> part(new cSubBaseSeq);

@@ -35,6 +35,12 @@ public:
     cSubBaseSeq();
     ~cSubBaseSeq() override = default;
 
+    /// A piece of `spriteFile` staying in `stayMotion` at `position` on draw layer `layer`, with no in and
+    /// out.
+    static SetupRecord recordAt(const char* spriteFile, const char* stayMotion, const IceVector3& position,
+                                int32_t layer);
+    /// The front end's wallpaper (WallPaper00.osb, sliding in and out) on draw layer `layer`.
+    static SetupRecord wallpaperRecord(int32_t layer);
     /// A piece set up from `record` as a child work of `owner`, in its scene layer and on its transform.
     static IceTSharedPointer<cSubBaseSeq> createChild(IceWorkBase& owner, const SetupRecord& record);
 

@@ -5,13 +5,8 @@
 
 cSubCalibration::cSubCalibration(int32_t /*unused*/) : cSubBase(0)
 {
-    cSubBaseSeq::SetupRecord pad;
-    pad.spriteFile = kSpriteSet;
-    pad.stayMotion = kPlainMotion;
-    pad.x = kControllerPosition.x;
-    pad.y = kControllerPosition.y;
-    pad.z = kControllerPosition.z;
-    pad.layer = kDrawLayer;
+    cSubBaseSeq::SetupRecord pad =
+        cSubBaseSeq::recordAt(kSpriteSet, kPlainMotion, kControllerPosition, kDrawLayer);
     pad.hasInOut = true;
     pad.inMotion = kInMotion;
     pad.outMotion = kOutMotion;

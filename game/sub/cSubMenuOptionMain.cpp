@@ -115,14 +115,8 @@ cSubMenuOptionMain::cSubOptionButton::cSubOptionButton(uint32_t flags, const Ice
     }
     if ((flags & kShowsWord) != 0)
     {
-        cSubBaseSeq::SetupRecord record;
-        record.spriteFile = kWordSpriteSet;
-        record.stayMotion = kValues[kValueOn].word;
-        record.x = position.x;
-        record.y = position.y;
-        record.z = position.z;
-        record.layer = drawLayer;
-        valueWord = cSubBaseSeq::createChild(*this, record);
+        valueWord = cSubBaseSeq::createChild(
+            *this, cSubBaseSeq::recordAt(kWordSpriteSet, kValues[kValueOn].word, position, drawLayer));
         valueWord->setVisible(true);
     }
 }

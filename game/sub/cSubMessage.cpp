@@ -37,13 +37,7 @@ IceTSharedPointer<cSubBaseSeq> cSubMessage::makePart(const char* spriteFile, con
                                                      const IceVector3& position, int32_t drawLayer,
                                                      bool inOut)
 {
-    cSubBaseSeq::SetupRecord record;
-    record.spriteFile = spriteFile;
-    record.stayMotion = motion;
-    record.x = position.x;
-    record.y = position.y;
-    record.z = position.z;
-    record.layer = drawLayer;
+    cSubBaseSeq::SetupRecord record = cSubBaseSeq::recordAt(spriteFile, motion, position, drawLayer);
     record.hasInOut = inOut;
     record.inMotion = kWindowInMotion;
     record.outMotion = kWindowOutMotion;

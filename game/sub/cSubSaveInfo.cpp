@@ -83,14 +83,8 @@ void cSubSaveInfo::adopt(cSubBase* child)
 
 cSubBaseSeq* cSubSaveInfo::addSeqPart(const char* spriteFile, const char* motion, const IceVector3& position)
 {
-    cSubBaseSeq::SetupRecord record;
-    record.spriteFile = spriteFile;
-    record.stayMotion = motion;
-    record.x = position.x;
-    record.y = position.y;
-    record.z = position.z;
-    record.layer = drawLayer;
-    IceTSharedPointer<cSubBaseSeq> part = cSubBaseSeq::createChild(*this, record);
+    IceTSharedPointer<cSubBaseSeq> part =
+        cSubBaseSeq::createChild(*this, cSubBaseSeq::recordAt(spriteFile, motion, position, drawLayer));
     children.emplace_back(part.get());
     return part.get();
 }

@@ -64,13 +64,7 @@ void cSubTwilightRegret::cSubStageImage::setupPicture(int32_t kind, int32_t numb
     selectName = names != nullptr ? names->select : nullptr;
     inName = names != nullptr ? names->in : nullptr;
     outName = names != nullptr ? names->out : nullptr;
-    SetupRecord record;
-    record.spriteFile = kSpriteSet;
-    record.stayMotion = stayName;
-    record.x = position.x;
-    record.y = position.y;
-    record.z = position.z;
-    record.layer = layer;
+    SetupRecord record = recordAt(kSpriteSet, stayName, position, layer);
     // A region fades without its in and out motions until it is first restyled.
     record.hasInOut = kind != kKindRegion && inName != nullptr;
     record.inMotion = inName;

@@ -59,13 +59,7 @@ void cSubTwilightRegret::setup(int32_t type, int32_t last, uint32_t /*unused*/, 
     const bool nightmare = type == kNightmareType;
     const auto& moon = kMoonNames[nightmare ? 1 : 0];
     cSubBaseSeq* moonPart = new cSubBaseSeq;
-    cSubBaseSeq::SetupRecord record;
-    record.spriteFile = kSpriteSet;
-    record.stayMotion = moon[0];
-    record.x = kMoonPosition.x;
-    record.y = kMoonPosition.y;
-    record.z = kMoonPosition.z;
-    record.layer = drawLayer;
+    cSubBaseSeq::SetupRecord record = cSubBaseSeq::recordAt(kSpriteSet, moon[0], kMoonPosition, drawLayer);
     record.hasInOut = true;
     record.inMotion = moon[1];
     record.outMotion = moon[2];

@@ -361,6 +361,34 @@ TEST_F(cSceneOptionTest, ControllerPageSwapsButtonsAndConfirmAndCancelOnlyWithEa
     leave();
 }
 
+TEST_F(cSceneOptionTest, ControllerPageLockedRowBuzzesAndPauseRestoresItsDefaults)
+{
+    ASSERT_NE(open(), nullptr);
+    openPage(cSceneOption::kRowController);
+    const std::array<int32_t, cSceneOption::kKeyRows> defaults = mScene->getControllerValues();
+    // "ATTACK" (row 0) takes the button "JUMP" holds, so the page differs from its defaults.
+    press(cSceneOption::kButtonDecide);
+    pressPad(system()->getPadCalibration(4 + 1)); // value 2 is calibration slot 5
+    ASSERT_EQ(mScene->getControllerValues()[0], 2);
+
+    // "DASH" (row 2) is locked: decide buzzes and the cursor stays on the rows.
+    cSubMenuOptionMain* page = mScene->getPageMenu();
+    EXPECT_EQ(page->items[2]->sprite->getCurrentHash(), IceNameHash("?????"));
+    press(cSceneScreenBase::kButtonDown);
+    press(cSceneScreenBase::kButtonDown);
+    const size_t buzzes = cues(cSceneScreenBase::kSeBuzzer);
+    press(cSceneOption::kButtonDecide);
+    EXPECT_EQ(cues(cSceneScreenBase::kSeBuzzer), buzzes + 1);
+    EXPECT_FALSE(page->lrCursor->getOwnVisible());
+
+    // Pause puts every row of this page back, not the keyboard's.
+    const std::array<int32_t, cSceneOption::kKeyRows> keys = mScene->getKeyboardKeys();
+    press(cSceneOption::kButtonPause);
+    EXPECT_EQ(mScene->getControllerValues(), defaults);
+    EXPECT_EQ(mScene->getKeyboardKeys(), keys);
+    EXPECT_TRUE(mScene->isChanged());
+}
+
 TEST_F(cSceneOptionTest, KeyAndPadValueTables)
 {
     struct Case
