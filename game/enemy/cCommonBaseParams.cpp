@@ -1,5 +1,6 @@
 #include "game/enemy/cCommonBaseParams.h"
 
+#include "game/enemy/cEmKit.h"
 #include "game/enemy/shot/cEshWork.h"
 
 #include <cmath>
@@ -21,14 +22,8 @@ int32_t cCommonBaseParams::directionFromRecord(cActWork& self) const
 
 void cCommonBaseParams::applyCommonSetup(cActWork& self)
 {
-    self.setTypeIndex(getTypeIndex());
-    self.setParamId(getHitParamId());
-    TitleUtil::cObjSeq::cSetArgs seq;
-    seq.osbName = getSpriteFile();
-    seq.owner = &self;
-    seq.layer = getDrawPriority();
-    seq.bindHits = isSeqHitBound();
-    (void)mSeq.setWithHit(seq);
+    (void)cEmKit::setLook(self, mSeq,
+                          {getTypeIndex(), getHitParamId(), getSpriteFile(), getDrawPriority(), isSeqHitBound()});
     (void)playMotionIndex(getFirstMotion(), true);
     self.setMoveBody(getMoveBody());
     self.setCenterOffset(getCenterOffset());

@@ -16,14 +16,7 @@ cEm00Test::cEm00Test(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_
                      uint32_t layerData)
     : cEmWork(flags, p1, p2, p3, layerData)
 {
-    setTypeIndex(kIndex);
-    setParamId(kDefaultHitParamId);
-    TitleUtil::cObjSeq::cSetArgs seq;
-    seq.osbName = kSpriteSet;
-    seq.owner = this;
-    seq.layer = kDrawPriority;
-    seq.bindHits = true;
-    if (mSeq.setWithHit(seq))
+    if (cEmKit::setLook(*this, mSeq, {kIndex, kDefaultHitParamId, kSpriteSet, kDrawPriority}))
     {
         (void)playMotionIndex(kStay);
     }

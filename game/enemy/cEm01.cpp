@@ -75,14 +75,7 @@ cEm01Base::~cEm01Base()
 void cEm01Base::setup(const IceVector3& pos, uint32_t flags)
 {
     const Variant& v = variant();
-    setTypeIndex(v.paramIndex);
-    setParamId(v.hitParamId);
-    TitleUtil::cObjSeq::cSetArgs seq;
-    seq.osbName = v.spriteSet;
-    seq.owner = this;
-    seq.layer = kDrawPriority;
-    seq.bindHits = true;
-    if (!mSeq.setWithHit(seq))
+    if (!cEmKit::setLook(*this, mSeq, {v.paramIndex, v.hitParamId, v.spriteSet, kDrawPriority}))
     {
         // Without its sprites it could neither be seen nor hit: it leaves at once instead of lurking.
         std::fprintf(stderr, "cEm01: sprite set %s is not loaded; the walker is removed.\n", v.spriteSet);
@@ -100,15 +93,8 @@ void cEm01Base::setup(const IceVector3& pos, uint32_t flags)
         (void)cEmKit::snapToGround(*this, kMoveBody);
     }
     setFlipOnTurn(true);
-    IceObjMotion& motion = getMotion();
-    const float scale = std::fabs(motion.getValue(IceObjMotion::kScaleX));
-    motion.setValue(IceObjMotion::kScaleX, getDirection() == 1 ? -scale : scale);
-    motion.apply();
-    {
-        cEmPlayerView::cView player;
-        const bool left = cEmPlayerView::look(player) && player.bodyCenter.x < getPos().x;
-        setDirection(left ? 1 : 0);
-    }
+    cEmKit::mirrorToFacing(*this);
+    setDirection(cEmPlayerView::facingFrom(getPos().x));
     if (!v.dropsIn)
     {
         setAppearRange(flags);
@@ -389,10 +375,7 @@ bool cEm01Base::actionDead(IceContext& ctx, IceContext::Stack& st)
         request.drawLayer = cEm01g::kDeathEffectLayer;
         (void)cEffVfxCmm::spawn(request);
     }
-    getMotion().stopMove();
-    clearHitFlags(kHitActive);
-    setFinished();
-    requestEnd();
+    finishDefeat();
     ICE_CO_YIELD();
     ICE_CO_FINISH();
 }
@@ -505,10 +488,7 @@ bool cEm01g::actionDead(IceContext& ctx, IceContext::Stack& st)
         (void)cEffVfxCmm::spawn(request);
     }
     burst();
-    getMotion().stopMove();
-    clearHitFlags(kHitActive);
-    setFinished();
-    requestEnd();
+    finishDefeat();
     ICE_CO_YIELD();
     ICE_CO_FINISH();
 }

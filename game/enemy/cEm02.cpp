@@ -120,6 +120,16 @@ bool cEm02::isBlockedOrEdge()
     return isWallLeft() != 0 || isWallRight() != 0 || isEdgeAhead();
 }
 
+bool cEm02::startFallOffGround()
+{
+    if (isOnGroundFlag() != 0)
+    {
+        return false;
+    }
+    startFall(kFirstFallDepth);
+    return true;
+}
+
 void cEm02::startFall(float depth)
 {
     setMotionChannel(IceObjMotion::kPosY, 0.0f, fallAcceleration(depth, kFallFrames), kEm02Endless);
@@ -221,9 +231,8 @@ bool cEm02::accMove(IceContext& ctx, IceContext::Stack& st)
                      kEm02Endless);
     for (;;)
     {
-        if (isOnGroundFlag() == 0)
+        if (startFallOffGround())
         {
-            startFall(kFirstFallDepth);
             ICE_ENTER_STATE(&cEm02::fall);
         }
         if (isBlockedOrEdge())
@@ -248,9 +257,8 @@ bool cEm02::move(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     for (;;)
     {
-        if (isOnGroundFlag() == 0)
+        if (startFallOffGround())
         {
-            startFall(kFirstFallDepth);
             ICE_ENTER_STATE(&cEm02::fall);
         }
         if (isBlockedOrEdge())

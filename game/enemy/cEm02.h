@@ -114,6 +114,8 @@ private:
     void turnBack() { setDirection(1 - getDirection()); }
     bool isBlockedOrEdge();
     void startFall(float depth);
+    /// Walking off the ground: the first fall starts; true then.
+    bool startFallOffGround();
     void linkSides(bool on);
 
     float mAppearRange = kNoAppearRange;

@@ -26,26 +26,16 @@ const cGntSetup kEm03GeneratorSetup = {kEm03Starts, 1, true};
 cEm03::cEm03(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
     : cEmWork(flags, p1, p2, p3, layerData)
 {
-    setTypeIndex(kIndex);
-    setParamId(kHitParamId);
     setMoveBody(kMoveBody);
     setPos(pos);
     setFlipOnTurn(true);
     setDirection(directionToPlayer());
-    IceObjMotion& motion = getMotion();
-    const float scale = std::fabs(motion.getValue(IceObjMotion::kScaleX));
-    motion.setValue(IceObjMotion::kScaleX, getDirection() == 1 ? -scale : scale);
-    motion.apply();
+    cEmKit::mirrorToFacing(*this);
     setCenterOffset(kEm03CentreOffset);
     setViewRect(&kViewRect);
     setVisible(false);
 
-    TitleUtil::cObjSeq::cSetArgs seq;
-    seq.osbName = kSpriteSet;
-    seq.owner = this;
-    seq.layer = kDrawPriority;
-    seq.bindHits = true;
-    (void)mSeq.setWithHit(seq);
+    (void)cEmKit::setLook(*this, mSeq, {kIndex, kHitParamId, kSpriteSet, kDrawPriority});
     if (cEmKit::leaveWithoutSprites(*this, mSeq.getObjSeq(), "cEm03", kSpriteSet))
     {
         return;
@@ -69,12 +59,7 @@ void cEm03::makeFreezeInfo(FreezeParams& record)
 
 int32_t cEm03::directionToPlayer()
 {
-    cEmPlayerView::cView player;
-    if (!cEmPlayerView::look(player))
-    {
-        return 0;
-    }
-    return player.bodyCenter.x < getPos().x ? 1 : 0;
+    return cEmPlayerView::facingFrom(getPos().x);
 }
 
 bool cEm03::isPlayerToEmergeFor()

@@ -78,14 +78,7 @@ cEm04Base::~cEm04Base()
 void cEm04Base::setup(const IceVector3& pos)
 {
     const Variant& v = variant();
-    setTypeIndex(v.paramIndex);
-    setParamId(v.hitParamId);
-    TitleUtil::cObjSeq::cSetArgs seq;
-    seq.osbName = v.spriteSet;
-    seq.owner = this;
-    seq.layer = kDrawLayer;
-    seq.bindHits = true;
-    if (!mSeq.setWithHit(seq))
+    if (!cEmKit::setLook(*this, mSeq, {v.paramIndex, v.hitParamId, v.spriteSet, kDrawLayer}))
     {
         // Without its sprites it could neither be seen nor hit: it leaves, to be placed again later.
         cEmKit::leaveForMissingSprites(*this, "cEm04", v.spriteSet, "the thrower");
@@ -97,10 +90,7 @@ void cEm04Base::setup(const IceVector3& pos)
     setCenterOffset(kEm04CentreOffset);
     setHitEffectKind(kEffectSpark);
     setFlipOnTurn(true);
-    IceObjMotion& motion = getMotion();
-    const float scale = std::fabs(motion.getValue(IceObjMotion::kScaleX));
-    motion.setValue(IceObjMotion::kScaleX, getDirection() == 1 ? -scale : scale);
-    motion.apply();
+    cEmKit::mirrorToFacing(*this);
     faceThePlayer();
     setMoveBody(kMoveBody);
     setObjAdjust(kBodyShape, kBodyAttribute);
@@ -111,9 +101,7 @@ void cEm04Base::setup(const IceVector3& pos)
 
 void cEm04Base::faceThePlayer()
 {
-    cEmPlayerView::cView player;
-    const bool left = cEmPlayerView::look(player) && player.bodyCenter.x < getPos().x;
-    setDirection(left ? 1 : 0);
+    setDirection(cEmPlayerView::facingFrom(getPos().x));
 }
 
 void cEm04Base::changeState(int32_t state)
@@ -425,11 +413,8 @@ bool cEm04Base::actionDead(IceContext& ctx, IceContext::Stack& st)
         request.drawLayer = kDeathEffectLayer;
         (void)cEffVfxCmm::spawn(request);
     }
-    getMotion().stopMove();
-    clearHitFlags(kHitActive);
     dropItem(-1, 1, 0, 0, false);
-    setFinished();
-    requestEnd();
+    finishDefeat();
     ICE_CO_YIELD();
     ICE_CO_FINISH();
 }

@@ -31,12 +31,7 @@ cEm05::cEm05(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, ui
     {
         buildColumn(pos);
     }
-    TitleUtil::cObjSeq::cSetArgs seq;
-    seq.osbName = kSpriteSet;
-    seq.owner = this;
-    seq.layer = kDrawLayer;
-    seq.bindHits = true;
-    if (!mSeq.setWithHit(seq))
+    if (!cEmKit::holdSprites(*this, mSeq, kSpriteSet, kDrawLayer))
     {
         // Without its sprites it could neither be seen nor hit: it leaves, and the segments above it with it.
         cEmKit::leaveForMissingSprites(*this, "cEm05", kSpriteSet, "the column");

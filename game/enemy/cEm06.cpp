@@ -42,27 +42,6 @@ void cEm06::setupAtPosition(const IceVector3& pos, uint32_t /*unused0*/, uint32_
     clearHitFlags(kHitActive);
 }
 
-void cEm06::faceByFlags()
-{
-    switch (getFlags())
-    {
-        case 0:
-        case 2:
-            setDirection(1);
-            break;
-        case 1:
-        case 3:
-            setDirection(0);
-            break;
-        default:
-        {
-            cEmPlayerView::cView player;
-            setDirection(cEmPlayerView::look(player) && player.bodyCenter.x < getPos().x ? 1 : 0);
-            break;
-        }
-    }
-}
-
 float cEm06::getChaseTargetY() const
 {
     cEmPlayerView::cView player;

@@ -135,9 +135,6 @@ public:
     float getChaseTimerY() const { return mChaseY.timer; }
 
 private:
-    /// Faces as the placement flags say; flags above 3 toward the player (right without one).
-    void faceByFlags();
-
     /// A chase axis: the sign last decided, frames to the next decision, decisions made (a byte).
     struct Axis
     {

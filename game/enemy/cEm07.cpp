@@ -42,7 +42,7 @@ cEm07::cEm07(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, ui
 {
     setHitEffectKind(kEffectBlood);
     startChkDieScreenOut();
-    setAppearDirection();
+    faceByFlags();
     // Hidden and harmless until it comes out.
     clearHitFlags(kHitActive);
 }
@@ -71,29 +71,9 @@ bool cEm07::isPlayerInAppearRange(const cEmWork& enemy)
     }
 }
 
-void cEm07::setAppearDirection()
-{
-    switch (getFlags())
-    {
-        case 0:
-        case 2:
-            setDirection(1);
-            break;
-        case 1:
-        case 3:
-            setDirection(0);
-            break;
-        default:
-            turnToPlayer();
-            break;
-    }
-}
-
 void cEm07::turnToPlayer()
 {
-    cEmPlayerView::cView player;
-    const bool left = cEmPlayerView::look(player) && player.bodyCenter.x < getPos().x;
-    setDirection(left ? 1 : 0);
+    setDirection(cEmPlayerView::facingFrom(getPos().x));
 }
 
 void cEm07::playFormMotion(int32_t thin, int32_t fat)
@@ -198,7 +178,7 @@ bool cEm07::app(IceContext& ctx, IceContext::Stack& st)
     setVisible(true);
     addHitFlags(kHitActive);
     getMotion().stopMove();
-    setAppearDirection();
+    faceByFlags();
     (void)playMotionIndex(kMotionAppearLoop, true);
     cEmKit::playSound(*this, {kSoundAppear, kSoundFlags});
     ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kAppearPause));

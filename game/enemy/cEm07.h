@@ -149,8 +149,6 @@ public:
     bool fat(IceContext& ctx, IceContext::Stack& st);
     bool die(IceContext& ctx, IceContext::Stack& st);
 
-    /// Faces as the appear mode says (other modes: towards the player, right without one).
-    void setAppearDirection();
     /// Faces the player's body centre (right without a player).
     void turnToPlayer();
     /// The chase's horizontal and vertical decisions, each when its timer has run out.

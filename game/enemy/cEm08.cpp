@@ -27,8 +27,6 @@ cEm08::cEm08(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, ui
              const Variant& variant)
     : cEmWork(flags, p1, p2, p3, layerData), mVariant(variant)
 {
-    setTypeIndex(variant.index);
-    setParamId(variant.hitParamId);
     setCenterOffset(kEm08CentreOffset);
     setFlipOnTurn(true);
     setPos(pos);
@@ -38,12 +36,7 @@ cEm08::cEm08(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, ui
     setHitEffectKind(kEffectSpark);
     startChkDieScreenOut();
 
-    TitleUtil::cObjSeq::cSetArgs seq;
-    seq.osbName = variant.spriteSet;
-    seq.owner = this;
-    seq.layer = kDrawPriority;
-    seq.bindHits = true;
-    (void)mSeq.setWithHit(seq);
+    (void)cEmKit::setLook(*this, mSeq, {variant.index, variant.hitParamId, variant.spriteSet, kDrawPriority});
     if (cEmKit::leaveWithoutSprites(*this, mSeq.getObjSeq(), "cEm08", variant.spriteSet))
     {
         return;
@@ -70,8 +63,7 @@ cEm08::~cEm08()
 
 void cEm08::facePlayer()
 {
-    cEmPlayerView::cView player;
-    setDirection(cEmPlayerView::look(player) && player.bodyCenter.x < getPos().x ? 1 : 0);
+    setDirection(cEmPlayerView::facingFrom(getPos().x));
 }
 
 bool cEm08::main(IceContext& ctx, IceContext::Stack& st)

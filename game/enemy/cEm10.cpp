@@ -48,17 +48,8 @@ cEm10::cEm10(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, ui
 void cEm10::setUpAtPlacement()
 {
     setFlipOnTurn(true);
-    {
-        IceObjMotion& motion = getMotion();
-        const float scale = std::fabs(motion.getValue(IceObjMotion::kScaleX));
-        motion.setValue(IceObjMotion::kScaleX, getDirection() == 1 ? -scale : scale);
-        motion.apply();
-    }
-    {
-        cEmPlayerView::cView player;
-        const bool left = cEmPlayerView::look(player) && player.bodyCenter.x < getPos().x;
-        setDirection(left ? 1 : 0);
-    }
+    cEmKit::mirrorToFacing(*this);
+    setDirection(cEmPlayerView::facingFrom(getPos().x));
     setHitEffectKind(kEffectBlood);
     startChkDieScreenOut();
     mJumpWidth = kJumpWidth;

@@ -104,16 +104,7 @@ void cEm11::wallHop()
 
 bool cEm11::postProc(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        cEmKit::moveFree(*this, kMoveBody);
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return cEmKit::moveFreeEveryFrame(*this, kMoveBody, ctx, st);
 }
 
 bool cEm11::app(IceContext& ctx, IceContext::Stack& st)

@@ -91,16 +91,7 @@ void cEm12::attachHopper(cEm11* hopper)
 
 bool cEm12::postProc(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        cEmKit::moveFree(*this, kMoveBody);
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return cEmKit::moveFreeEveryFrame(*this, kMoveBody, ctx, st);
 }
 
 bool cEm12::app(IceContext& ctx, IceContext::Stack& st)

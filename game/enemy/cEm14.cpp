@@ -19,14 +19,7 @@ const float kEm14SwoopUp = cEm14::fallTime(8.0f);
 cEm14::cEm14(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
     : cEmWork(flags, p1, p2, p3, layerData), mHome(pos)
 {
-    setTypeIndex(kIndex);
-    setParamId(kHitParamId);
-    TitleUtil::cObjSeq::cSetArgs seq;
-    seq.osbName = kPreload;
-    seq.owner = this;
-    seq.layer = kDrawLayer;
-    seq.bindHits = true;
-    (void)mSeq.setWithHit(seq);
+    (void)cEmKit::setLook(*this, mSeq, {kIndex, kHitParamId, kPreload, kDrawLayer});
     (void)mSeq.play(cEm14Names::kStay1, true);
     setCenterOffset(kEm14CentreOffset);
     setViewRect(&kViewRect);
@@ -108,8 +101,7 @@ void cEm14::leaveIfGone()
     {
         // It would rise for ever: it ends as a defeated enemy does, so that its placement is not made again
         // while the view stays.
-        stop(0);
-        requestEnd();
+        finishDefeat();
     }
 }
 

@@ -46,14 +46,7 @@ IceVector3 em18Marker(const std::string& name)
 cEm18::cEm18(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
     : cEmWork(flags, p1, p2, p3, layerData), mHome(pos)
 {
-    setTypeIndex(kIndex);
-    setParamId(kHitParamId);
-    TitleUtil::cObjSeq::cSetArgs seq;
-    seq.osbName = kPreload;
-    seq.owner = this;
-    seq.layer = kDrawLayer;
-    seq.bindHits = true;
-    (void)mSeq.setWithHit(seq);
+    (void)cEmKit::setLook(*this, mSeq, {kIndex, kHitParamId, kPreload, kDrawLayer});
     (void)mSeq.play(cEm18Names::kAtack, true);
     setCenterOffset(kEm18CentreOffset);
     setViewRect(&kViewRect);
@@ -117,17 +110,7 @@ bool cEm18::main(IceContext& ctx, IceContext::Stack& st)
 
 bool cEm18::postProc(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        setPrevPos(getPos());
-        cEmKit::stepByMotion(*this);
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return cEmKit::stepByMotionEveryFrame(*this, ctx, st);
 }
 
 bool cEm18::appearState(IceContext& ctx, IceContext::Stack& st)

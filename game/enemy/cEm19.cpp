@@ -73,6 +73,13 @@ void cEm19::startWalk(int32_t direction, float length)
     setMotionChannel(IceObjMotion::kPosX, getWalkSpeed() * static_cast<float>(mWalkDirection), 0.0f, kEm19Endless);
 }
 
+void cEm19::endWalk()
+{
+    --mWalksLeft;
+    getMotion().stopChannel(IceObjMotion::kPosX);
+    (void)playMotionIndex(kMotionStay, true);
+}
+
 void cEm19::startFallChannel()
 {
     getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveAccelerate + IceObjMotion::kMoveEndless,
@@ -229,9 +236,7 @@ bool cEm19::move(IceContext& ctx, IceContext::Stack& st)
         }
         ICE_CO_YIELD();
     }
-    --mWalksLeft;
-    getMotion().stopChannel(IceObjMotion::kPosX);
-    (void)playMotionIndex(kMotionStay, true);
+    endWalk();
     ICE_CO_SLEEP(kAfterWalkWait);
     ICE_ENTER_STATE(&cEm19::decideMove);
     ICE_CO_FINISH();
@@ -319,9 +324,7 @@ bool cEm19::endJump(IceContext& ctx, IceContext::Stack& st)
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     ICE_CO_SLEEP(kLandWait);
-    --mWalksLeft;
-    getMotion().stopChannel(IceObjMotion::kPosX);
-    (void)playMotionIndex(kMotionStay, true);
+    endWalk();
     ICE_CO_SLEEP(kAfterWalkWait);
     ICE_ENTER_STATE(&cEm19::decideMove);
     ICE_CO_FINISH();

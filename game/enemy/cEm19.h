@@ -156,6 +156,8 @@ public:
 
 private:
     void startFallChannel();
+    /// A walk (or the jump that ended it) is over: one walk fewer left, the step stopped, standing.
+    void endWalk();
 
     uint8_t mTurnRequest = 0;
     uint8_t mJumpUp = 0;

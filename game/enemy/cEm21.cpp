@@ -42,13 +42,8 @@ cEm21Base::cEm21Base(const char* spriteSet, const IceVector3& pos, uint32_t flag
                      uint32_t p3, uint32_t layerData)
     : cEmWork(flags, p1, p2, p3, layerData), mSpriteSet(spriteSet), mHomePos(pos)
 {
-    TitleUtil::cObjSeq::cSetArgs seq;
-    seq.osbName = spriteSet;
-    seq.owner = this;
-    seq.layer = kDrawLayer;
-    seq.bindHits = true;
     // Without the set, main logs it and the enemy leaves.
-    (void)mSeq.setWithHit(seq);
+    (void)cEmKit::holdSprites(*this, mSeq, spriteSet, kDrawLayer);
     setCenterOffset(kEm21CentreOffset);
     setViewRect(&kViewRect);
     setMoveBody(kMoveBody);
@@ -97,9 +92,7 @@ bool cEm21Base::activePlayerMiddle(IceVector3& out)
 
 void cEm21Base::facePlayer()
 {
-    cEmPlayerView::cView player;
-    const bool left = cEmPlayerView::look(player) && player.bodyCenter.x < getPos().x;
-    setDirection(left ? 1 : 0);
+    setDirection(cEmPlayerView::facingFrom(getPos().x));
 }
 
 void cEm21Base::makeFreezeInfo(FreezeParams& record)

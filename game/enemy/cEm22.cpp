@@ -69,16 +69,9 @@ iEm22Parts::~iEm22Parts()
 
 bool iEm22Parts::setUpPart(int32_t hitParamId, uint32_t motion, int32_t drawLayer)
 {
-    setTypeIndex(kIndex);
-    setParamId(hitParamId);
     setCenterOffset(IceVector3());
     setViewRect(&kViewRect);
-    TitleUtil::cObjSeq::cSetArgs seq;
-    seq.osbName = kSpriteSet;
-    seq.owner = this;
-    seq.layer = drawLayer;
-    seq.bindHits = true;
-    if (!mSeq.setWithHit(seq))
+    if (!cEmKit::setLook(*this, mSeq, {kIndex, hitParamId, kSpriteSet, drawLayer}))
     {
         cEmKit::leaveForMissingSprites(*this, "cEm22", kSpriteSet, "the neck");
         return false;

@@ -13,15 +13,8 @@ cEm23::cEm23(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, ui
 {
     // Flags past the four rows (their meaning is not defined) take the first one, with a log line.
     mRow = cEmKit::tableAt(flags, kFlagsRows, kFlagsRows[0], "cEm23");
-    setTypeIndex(kIndex);
-    setParamId(kHitParamId);
-    TitleUtil::cObjSeq::cSetArgs seq;
-    seq.osbName = kPreload;
-    seq.owner = this;
-    seq.layer = kDrawLayer;
-    seq.bindHits = true;
     // Without the set, main logs it and the enemy leaves.
-    (void)mSeq.setWithHit(seq);
+    (void)cEmKit::setLook(*this, mSeq, {kIndex, kHitParamId, kPreload, kDrawLayer});
     setCenterOffset(IceVector3());
     setViewRect(&kViewRect);
     setHitEffectKind(kEffectSpark);

@@ -30,14 +30,7 @@ IceWeakLink<cEm24Controller>& em24CurrentDirector()
 cEm24::cEm24(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t layerData)
     : cEmWork(flags, p1, p2, p3, layerData), mHome(pos)
 {
-    setTypeIndex(kIndex);
-    setParamId(kHitParamId);
-    TitleUtil::cObjSeq::cSetArgs seq;
-    seq.osbName = spriteSetFor(flags);
-    seq.owner = this;
-    seq.layer = kDrawLayer;
-    seq.bindHits = true;
-    (void)mSeq.setWithHit(seq);
+    (void)cEmKit::setLook(*this, mSeq, {kIndex, kHitParamId, spriteSetFor(flags), kDrawLayer});
     (void)mSeq.play(cEm24Names::kStay0, true);
     setCenterOffset(kEm24CentreOffset);
     setViewRect(&kViewRect);
@@ -210,24 +203,11 @@ bool cEm24::upperState(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
-        float d = 0.0f;
-        float t = 0.0f;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     getMotion().stopMove();
-    lo->d = (mHome.y + 2.0f * kSweepRise - getPos().y) / 2.0f;
-    lo->t = cEmKit::freeFallTime(lo->d, kRiseAcceleration);
     setMoveMode(kModeChannels);
-    getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveAccelerate, lo->d, lo->t);
-    while (hasMotionChannel(IceObjMotion::kPosY))
-    {
-        ICE_CO_YIELD();
-    }
-    getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveDecelerate, lo->d, lo->t);
-    while (hasMotionChannel(IceObjMotion::kPosY))
-    {
-        ICE_CO_YIELD();
-    }
+    ICE_CO_CALL(&cEm24::riseTo, new IceCoArgsriseTo(2.0f * kSweepRise));
     ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(60.0f));
     mActive = 1;
     ICE_ENTER_STATE(&cEm24::moveState);
@@ -359,8 +339,6 @@ bool cEm24::knockbackState(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
-        float d = 0.0f;
-        float t = 0.0f;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     getMotion().stopMove();
@@ -388,7 +366,21 @@ bool cEm24::knockbackState(IceContext& ctx, IceContext::Stack& st)
     getHitParams().attackActive = 1;
     ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(60.0f));
     (void)mSeq.play(cEm24Names::kStay1, true);
-    lo->d = (mHome.y + kSweepRise - getPos().y) / 2.0f;
+    ICE_CO_CALL(&cEm24::riseTo, new IceCoArgsriseTo(kSweepRise));
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(30.0f));
+    ICE_ENTER_STATE(&cEm24::moveState);
+    ICE_CO_FINISH();
+}
+
+bool cEm24::riseTo(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        float d = 0.0f;
+        float t = 0.0f;
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgsriseTo);
+    lo->d = (mHome.y + args->aboveHome - getPos().y) / 2.0f;
     lo->t = cEmKit::freeFallTime(lo->d, kRiseAcceleration);
     getMotion().startMove(IceObjMotion::kPosY, IceObjMotion::kMoveAccelerate, lo->d, lo->t);
     while (hasMotionChannel(IceObjMotion::kPosY))
@@ -400,8 +392,6 @@ bool cEm24::knockbackState(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_YIELD();
     }
-    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(30.0f));
-    ICE_ENTER_STATE(&cEm24::moveState);
     ICE_CO_FINISH();
 }
 

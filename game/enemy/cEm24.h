@@ -144,6 +144,16 @@ public:
     bool knockbackState(IceContext& ctx, IceContext::Stack& st);
     bool deadState(IceContext& ctx, IceContext::Stack& st);
 
+    /// How far above home riseTo ends, pixels.
+    struct IceCoArgsriseTo : IceCoArgs
+    {
+        explicit IceCoArgsriseTo(float height) : aboveHome(height) {}
+        float aboveHome = 0.0f;
+    };
+    /// Called nested: rises to its height above home in two equal halves under kRiseAcceleration, speeding
+    /// up then slowing to rest; it ends in the frame the second half is over.
+    bool riseTo(IceContext& ctx, IceContext::Stack& st);
+
     /// The director's signal that the player has been shut in.
     void requestStart() { mStartRequested = 1; }
     bool isStartRequested() const { return mStartRequested != 0; }

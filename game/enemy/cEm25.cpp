@@ -68,14 +68,7 @@ cEm25Base::cEm25Base(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_
                      uint32_t layerData, const Variant& variant)
     : cEmWork(flags, p1, p2, p3, layerData), mVariant(variant)
 {
-    setTypeIndex(variant.paramIndex);
-    setParamId(variant.hitParamId);
-    TitleUtil::cObjSeq::cSetArgs seq;
-    seq.osbName = variant.spriteSet;
-    seq.owner = this;
-    seq.layer = kDrawLayer;
-    seq.bindHits = true;
-    (void)mSeq.setWithHit(seq);
+    (void)cEmKit::setLook(*this, mSeq, {variant.paramIndex, variant.hitParamId, variant.spriteSet, kDrawLayer});
     setCenterOffset(kEm25CentreOffset);
     setViewRect(&variant.viewRect);
     setPos(pos);

@@ -75,8 +75,7 @@ cEm26Base::cEm26Base(const IceVector3& pos, uint32_t flags, uint32_t p1, uint32_
 
 int32_t cEm26Base::getInitialDirection()
 {
-    cEmPlayerView::cView player;
-    return cEmPlayerView::look(player) && player.bodyCenter.x < getPos().x ? 1 : 0;
+    return cEmPlayerView::facingFrom(getPos().x);
 }
 
 void cEm26Base::enterHits()
@@ -300,8 +299,7 @@ bool cEm26Base::postStepOnce()
             (void)cEffVfxCmm::spawn(request);
             cEmKit::playSound(*this, {kSoundBreak, kSoundFlags});
         }
-        stop(0);
-        requestEnd();
+        finishDefeat();
         return false;
     }
     mLifeTimer += getTimeStep();

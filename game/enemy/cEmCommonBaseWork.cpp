@@ -5,6 +5,7 @@
 #include "engine/world/IceScroll.h"
 #include "game/actor/cCellMove.h"
 #include "game/enemy/cEmKit.h"
+#include "game/enemy/cEmPlayerView.h"
 #include "game/framework/TitleUtil.h"
 
 #include <cstdio>
@@ -22,6 +23,24 @@ cEmCommonBaseWork::cEmCommonBaseWork(const IceVector3& pos, uint32_t flags, uint
 cEmCommonBaseWork::~cEmCommonBaseWork()
 {
     getSeq().release();
+}
+
+void cEmCommonBaseWork::faceByFlags()
+{
+    switch (getFlags())
+    {
+        case 0:
+        case 2:
+            setDirection(1);
+            break;
+        case 1:
+        case 3:
+            setDirection(0);
+            break;
+        default:
+            setDirection(cEmPlayerView::facingFrom(getPos().x));
+            break;
+    }
 }
 
 int32_t cEmCommonBaseWork::getInitialDirection()

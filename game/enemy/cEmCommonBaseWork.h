@@ -44,6 +44,9 @@ public:
     /// Without its sprite set an enemy could neither be seen nor hit: `cEmKit::leaveWithoutSprites` for its
     /// own sequence and set (logged as `owner`; it leaves, not defeated). False while it holds a sequence.
     bool leaveWithoutSprites(const char* owner);
+    /// Faces as the placement flags say: 0 and 2 left, 1 and 3 right, others toward the player (right
+    /// without one).
+    void faceByFlags();
     /// Turns to face `target`'s body centre; nothing when it is straight above or below.
     void faceTowardWork(cWork* target);
 

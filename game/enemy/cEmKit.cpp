@@ -1,5 +1,6 @@
 #include "game/enemy/cEmKit.h"
 
+#include "engine/core/IceCoroutine.h"
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceObjSeq.h"
 #include "engine/world/IcePlayer.h"
@@ -285,6 +286,44 @@ void cEmKit::moveFree(cHitWork& work, const cHitWork::MoveBody& body)
     work.movePosWithParams(work.getMotion().getDelta(), body, false, false);
 }
 
+void cEmKit::mirrorToFacing(cActWork& work)
+{
+    IceObjMotion& motion = work.getMotion();
+    const float scale = std::fabs(motion.getValue(IceObjMotion::kScaleX));
+    motion.setValue(IceObjMotion::kScaleX, work.getDirection() == 1 ? -scale : scale);
+    motion.apply();
+}
+
+bool cEmKit::moveFreeEveryFrame(cHitWork& work, const cHitWork::MoveBody& body, IceTask::IceContext& ctx,
+                                IceTask::IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceTask::IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceTask::IceCoArgs);
+    for (;;)
+    {
+        moveFree(work, body);
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
+bool cEmKit::stepByMotionEveryFrame(cHitWork& work, IceTask::IceContext& ctx, IceTask::IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceTask::IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceTask::IceCoArgs);
+    for (;;)
+    {
+        work.setPrevPos(work.getPos());
+        stepByMotion(work);
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}
+
 void cEmKit::stepByMotion(cHitWork& work)
 {
     work.setPosition(work.getPos() + work.getMotion().getDelta());
@@ -307,6 +346,24 @@ bool cEmKit::snapToGround(cHitWork& work, const cHitWork::MoveBody& body)
         work.setPos(IceVector3(at.x, y, at.z));
     }
     return found;
+}
+
+bool cEmKit::setLook(cHitWork& work, TitleUtil::cObjSeq& holder, const Look& look)
+{
+    work.setTypeIndex(look.typeIndex);
+    work.setParamId(look.hitParamId);
+    return holdSprites(work, holder, look.spriteSet, look.layer, look.bindHits);
+}
+
+bool cEmKit::holdSprites(cHitWork& work, TitleUtil::cObjSeq& holder, const char* spriteSet, int32_t layer,
+                         bool bindHits)
+{
+    TitleUtil::cObjSeq::cSetArgs args;
+    args.osbName = spriteSet;
+    args.owner = &work;
+    args.layer = layer;
+    args.bindHits = bindHits;
+    return holder.setWithHit(args);
 }
 
 bool cEmKit::leaveWithoutSprites(cHitWork& work, const IceObjSeq* seq, const char* owner, const char* spriteSet,

@@ -87,6 +87,18 @@ bool isGroundAhead(cActWork& work, float ahead);
 /// `body` and neither the standing nor the bodies switch.
 void moveFree(cHitWork& work, const cHitWork::MoveBody& body);
 
+/// Gives the horizontal scale the facing's sign (negative facing left) and applies the motion at once: the
+/// mirror of a work that took its facing before it was set to flip on a turn.
+void mirrorToFacing(cActWork& work);
+
+/// A coroutine body a work's own body forwards to: moveFree with `body` every frame for the work's life
+/// (the work's post-process advances the channels).
+bool moveFreeEveryFrame(cHitWork& work, const cHitWork::MoveBody& body, IceTask::IceContext& ctx,
+                        IceTask::IceContext::Stack& st);
+/// A coroutine body a work's own body forwards to: every frame the last position kept as the previous one,
+/// then stepByMotion (through the map) for the work's life.
+bool stepByMotionEveryFrame(cHitWork& work, IceTask::IceContext& ctx, IceTask::IceContext::Stack& st);
+
 /// Moves the position only, by the change the animator handed out at its last update: no map, no bodies.
 void stepByMotion(cHitWork& work);
 
@@ -96,6 +108,26 @@ float groundUnder(cHitWork& work, const IceVector3& at, const cHitWork::MoveBody
 /// Sets the work (position and previous position) on the ground under it; false, the work unmoved, when
 /// there is none.
 bool snapToGround(cHitWork& work, const cHitWork::MoveBody& body);
+
+/// What an enemy or shot is made of: its type row (vital and resistances of its kind), its hit-parameter
+/// row, and the sprite set drawn in scene layer `layer` whose keyed hit boxes become the work's own (unless
+/// `bindHits` is off).
+struct Look
+{
+    int32_t typeIndex = 0;
+    int32_t hitParamId = 0;
+    const char* spriteSet = nullptr;
+    int32_t layer = 0;
+    bool bindHits = true;
+};
+/// Sets the work's type and hit-parameter rows, then holds its sprite set in `holder` as holdSprites does.
+/// False when the set is not loaded (the rows are set all the same).
+bool setLook(cHitWork& work, TitleUtil::cObjSeq& holder, const Look& look);
+/// The sprite half of setLook for a work whose rows are set elsewhere: a new sequence of `spriteSet` under
+/// the work in `holder`, drawn in `layer`, its keyed hit boxes bound as the work's own. False, the holder as
+/// it was, when the set is not loaded.
+bool holdSprites(cHitWork& work, TitleUtil::cObjSeq& holder, const char* spriteSet, int32_t layer,
+                 bool bindHits = true);
 
 /// Without its sprite sequence an enemy could neither be seen nor hit: when `seq` is null this logs once per
 /// sprite set that `owner`'s `what` ("the enemy", "the shell" …) is removed, hides the work, takes it out of

@@ -71,6 +71,12 @@ bool cEmPlayerView::isInFront(float x, int32_t direction, bool inclusive)
     return inclusive ? ahead >= 0.0f : ahead > 0.0f;
 }
 
+int32_t cEmPlayerView::facingFrom(float x)
+{
+    cView player;
+    return look(player) && player.bodyCenter.x < x ? 1 : 0;
+}
+
 bool cEmPlayerView::isXWithin(float lo, float hi, bool inclusive)
 {
     cView player;

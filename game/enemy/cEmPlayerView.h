@@ -40,6 +40,9 @@ bool dxFrom(const IceVector3& from, float& dx);
 bool dyFrom(const IceVector3& from, float& dy);
 /// The body centre lies in front of `x` for `direction` (0 right, 1 left): strictly, or `x` itself too.
 bool isInFront(float x, int32_t direction, bool inclusive);
+/// The direction that faces the body centre from `x`: 1 (left) when it lies left of `x`, else 0 (also
+/// without a player).
+int32_t facingFrom(float x);
 /// The body centre's x lies between `lo` and `hi`: ends included, or strictly.
 bool isXWithin(float lo, float hi, bool inclusive);
 /// The body box (x ± half its width, from the feet up its height) overlaps the box of that size centred

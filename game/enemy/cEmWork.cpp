@@ -61,6 +61,12 @@ void cEmWork::stop(int32_t /*ignored*/)
     clearHitFlags(kHitActive);
 }
 
+void cEmWork::finishDefeat()
+{
+    stop(0);
+    requestEnd();
+}
+
 void cEmWork::onDefeated(const RewardBlock& block)
 {
     payDefeat(block);

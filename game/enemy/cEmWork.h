@@ -48,6 +48,8 @@ public:
     virtual bool isVisible();
     /// Retires the placement, stops the position moves and leaves the hit pass; the argument is not read.
     virtual void stop(int32_t ignored);
+    /// The last step of a defeat that pays nothing more: stop, then the end requested.
+    void finishDefeat();
     /// Score and drop when the block says so, the ice shattered or the death effect, then the end.
     virtual void onDefeated(const RewardBlock& block);
     /// What a defeat leaves before the end: score and drop when the block says so, the ice shattered or the

@@ -20,9 +20,7 @@ cEsh21b::cEsh21b(const IceVector3& pos, int32_t direction, uint32_t index, uint3
     setCenterOffset(IceVector3());
     setViewRect(&kViewRect);
     setMoveBody(kMoveBody);
-    setPos(pos);
-    setFlipOnTurn(true);
-    setDirection(direction != 0 ? 1 : 0);
+    placeFacing(pos, direction != 0 ? 1 : 0);
     getMotion().apply();
     addHitFlags(kHitActive);
     setVisible(true);
@@ -56,11 +54,8 @@ bool cEsh21b::shotState(IceContext& ctx, IceContext::Stack& st)
     }
     for (;;)
     {
-        if (isShotOffScreen(getPos()))
+        if (leaveIfOffScreen())
         {
-            setVisible(false);
-            clearHitFlags(kHitActive);
-            requestEnd();
             ICE_CO_END();
         }
         ICE_CO_YIELD();

@@ -27,9 +27,7 @@ cEsh22::cEsh22(const IceVector3& pos, int32_t direction, uint32_t layerData)
     mSeq->getLocalMatrix().translate(IceVector3(0.0f, kDrawRaise, 0.0f));
     setCenterOffset(IceVector3());
     setViewRect(&kViewRect);
-    setPos(pos);
-    setFlipOnTurn(true);
-    setDirection(direction != 0 ? 1 : 0);
+    placeFacing(pos, direction != 0 ? 1 : 0);
     getMotion().apply();
     // Inert until the flight starts.
     clearHitFlags(kHitActive);
@@ -120,11 +118,8 @@ bool cEsh22::shotState(IceContext& ctx, IceContext::Stack& st)
     }
     for (;;)
     {
-        if (isShotOffScreen(getPos()))
+        if (leaveIfOffScreen())
         {
-            setVisible(false);
-            clearHitFlags(kHitActive);
-            requestEnd();
             ICE_CO_END();
         }
         ICE_CO_YIELD();

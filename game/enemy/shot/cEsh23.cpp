@@ -17,9 +17,7 @@ cEsh23::cEsh23(const IceVector3& pos, int32_t direction, uint32_t ringIndex, uin
     (void)playShotSeq(mSeq, mLabel, cEsh23Names::kShells[ringIndex & 3u]);
     setCenterOffset(IceVector3());
     setViewRect(&kViewRect);
-    setPos(pos);
-    setFlipOnTurn(true);
-    setDirection(direction != 0 ? 1 : 0);
+    placeFacing(pos, direction != 0 ? 1 : 0);
     getMotion().apply();
     addHitFlags(kHitActive);
     setVisible(true);

@@ -12,14 +12,7 @@ cEsh25c::cEsh25c(const IceVector3& position, uint32_t layerData)
     : cEshBurstShell(0, layerData, cEm25Names::kShellend)
 {
     mFinishOnEnd = true;
-    setTypeIndex(kTypeIndex);
-    setParamId(kHitParamId);
-    TitleUtil::cObjSeq::cSetArgs seq;
-    seq.osbName = kSpriteSet;
-    seq.owner = this;
-    seq.layer = kDrawLayer;
-    seq.bindHits = true;
-    if (mHolder.setWithHit(seq))
+    if (cEmKit::setLook(*this, mHolder, {kTypeIndex, kHitParamId, kSpriteSet, kDrawLayer}))
     {
         (void)mHolder.play(cEm25Names::kShell, true);
     }
@@ -78,18 +71,8 @@ bool cEsh25c::main(IceContext& ctx, IceContext::Stack& st)
 
 bool cEsh25c::postProc(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        // The work's own post-process advances the channels; the shot flies through the map.
-        setPrevPos(getPos());
-        cEmKit::stepByMotion(*this);
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    // The work's own post-process advances the channels; the shot flies through the map.
+    return cEmKit::stepByMotionEveryFrame(*this, ctx, st);
 }
 
 bool cEsh25c::shotState(IceContext& ctx, IceContext::Stack& st)
@@ -116,11 +99,8 @@ bool cEsh25c::shotState(IceContext& ctx, IceContext::Stack& st)
     }
     for (;;)
     {
-        if (isShotOffScreen(getPos()))
+        if (leaveIfOffScreen())
         {
-            setVisible(false);
-            clearHitFlags(kHitActive);
-            requestEnd();
             ICE_CO_END();
         }
         ICE_CO_YIELD();

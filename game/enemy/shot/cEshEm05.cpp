@@ -26,9 +26,7 @@ cEshEm05::cEshEm05(const Desc& desc) : cEshWork(0, desc.layerData, 1), mLabel("m
     (void)playShotSeq(mSeq, mLabel, cEshEm05Names::kShell);
     setViewRect(&kViewRect);
     setMoveBody(kMoveBody);
-    setPos(desc.position);
-    setFlipOnTurn(true);
-    setDirection(desc.direction != 0 ? 1 : 0);
+    placeFacing(desc.position, desc.direction != 0 ? 1 : 0);
     getMotion().apply();
     setMotionChannel(IceObjMotion::kPosX, (2.0f * static_cast<float>(getDirection()) - 1.0f) * -kSpeed, 0.0f,
                      kEshEm05Endless);

@@ -13,23 +13,13 @@ cEshEm13b* cEshEm13b::create(const cCreateParam& param)
 
 cEshEm13b::cEshEm13b(const cCreateParam& param) : cEshWork(0, param.spawnParam, 1)
 {
-    setTypeIndex(kTypeIndex);
-    setParamId(kHitParamId);
-    TitleUtil::cObjSeq::cSetArgs seq;
-    seq.osbName = kSpriteSet;
-    seq.owner = this;
-    seq.layer = kDrawLayer;
-    seq.bindHits = true;
-    if (mSeq.setWithHit(seq))
+    if (cEmKit::setLook(*this, mSeq, {kTypeIndex, kHitParamId, kSpriteSet, kDrawLayer}))
     {
         (void)mSeq.play(kMotionShell, true);
     }
     setMoveBody(kMoveBody);
     setViewRect(&kViewRect);
-    setPos(param.position);
-    setPrevPos(param.position);
-    setFlipOnTurn(true);
-    setDirection(param.direction);
+    placeFacing(param.position, param.direction);
     cEmKit::startWalkChannel(*this, kSpeed, param.direction == 1 ? -1 : 1);
     setMotionChannel(IceObjMotion::kPosY, 0.0f, 0.0f, std::numeric_limits<float>::max());
     setHitEffectKind(kEffectSpark);

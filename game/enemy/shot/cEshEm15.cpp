@@ -11,24 +11,14 @@
 cEshEm15::cEshEm15(cWork* shooter, const cCreateParam& param)
     : cEshWork(0, param.spawnParam, 1), mOwner(shooter), mDownward(param.downward)
 {
-    setTypeIndex(param.typeIndex);
-    setParamId(param.hitParamId);
     setMoveBody(kMoveBody);
     setViewRect(&kViewRect);
-    setPos(param.position);
-    setPrevPos(param.position);
-    setFlipOnTurn(true);
-    setDirection(param.direction);
+    placeFacing(param.position, param.direction);
     constexpr float kEndless = std::numeric_limits<float>::max();
     setMotionChannel(IceObjMotion::kPosX, param.velocity.x, 0.0f, kEndless);
     setMotionChannel(IceObjMotion::kPosY, param.velocity.y, 0.0f, kEndless);
     const std::string sprites = ownerSpriteFile(mOwner, kFallbackSpriteSet);
-    TitleUtil::cObjSeq::cSetArgs seq;
-    seq.osbName = sprites.c_str();
-    seq.owner = this;
-    seq.layer = kDrawLayer;
-    seq.bindHits = true;
-    if (mSeq.setWithHit(seq))
+    if (cEmKit::setLook(*this, mSeq, {param.typeIndex, param.hitParamId, sprites.c_str(), kDrawLayer}))
     {
         (void)mSeq.play(mDownward == 1 ? kMotionShellDown : kMotionShell, false);
     }
@@ -84,17 +74,8 @@ bool cEshEm15::main(IceContext& ctx, IceContext::Stack& st)
 
 bool cEshEm15::postProc(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        // The work's post-process advances the channels; the shell moves through walls.
-        cEmKit::moveFree(*this, kMoveBody);
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    // The shell moves through walls.
+    return cEmKit::moveFreeEveryFrame(*this, kMoveBody, ctx, st);
 }
 
 bool cEshEm15::actionDie(IceContext& ctx, IceContext::Stack& st)

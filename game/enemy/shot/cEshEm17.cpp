@@ -41,9 +41,7 @@ cEshEm17::cEshEm17(const cCreateParam& param)
     setFreezable(false);
     setVelocity(IceVector3());
     setHitEffectKind(kEffectSpark);
-    setPos(mParam.position);
-    setFlipOnTurn(true);
-    setDirection(mParam.direction == 1 ? 1 : 0);
+    placeFacing(mParam.position, mParam.direction == 1 ? 1 : 0);
     startChkDieScreenOut();
 }
 

@@ -15,23 +15,13 @@ cEshEm19::cEshEm19(const cCreateParam& param)
     : cEshWork(0, param.spawnParam, 1),
       mSpriteFile(param.spriteFile != nullptr ? param.spriteFile : kFallbackSpriteSet)
 {
-    loadParams(kTypeIndex, static_cast<int32_t>(kKindEnemyShot));
-    setParamId(kHitParamId);
-    TitleUtil::cObjSeq::cSetArgs seq;
-    seq.osbName = mSpriteFile.c_str();
-    seq.owner = this;
-    seq.layer = kDrawLayer;
-    seq.bindHits = true;
-    if (mSeq.setWithHit(seq))
+    if (cEmKit::setLook(*this, mSeq, {kTypeIndex, kHitParamId, mSpriteFile.c_str(), kDrawLayer}))
     {
         (void)mSeq.play(kMotionShell, true);
     }
     setMoveBody(kMoveBody);
     setViewRect(&kViewRect);
-    setPos(param.position);
-    setPrevPos(param.position);
-    setFlipOnTurn(true);
-    setDirection(param.direction);
+    placeFacing(param.position, param.direction);
     setVelocity(IceVector3(0.0f, 0.0f, 0.0f));
     // One fixed parabola: the apex `height` up after kApexFrames, the start height again `reach` ahead after
     // twice that.
@@ -72,18 +62,9 @@ bool cEshEm19::main(IceContext& ctx, IceContext::Stack& st)
 
 bool cEshEm19::move(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        // The work's post-process advances the channels once a frame; the map stops the shell but its
-        // channels run on, so a shell at rest against a wall leaves by the screen-out check.
-        cEmKit::moveFree(*this, kMoveBody);
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    // The map stops the shell but its channels run on, so a shell at rest against a wall leaves by the
+    // screen-out check.
+    return cEmKit::moveFreeEveryFrame(*this, kMoveBody, ctx, st);
 }
 
 bool cEshEm19::disappear(IceContext& ctx, IceContext::Stack& st)

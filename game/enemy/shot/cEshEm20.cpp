@@ -40,16 +40,11 @@ cEshEm20::cEshEm20(cEm20a* owner, const cCreateParam& param)
     : cEshWork(0, param.spawnParam, 1), mOwner(owner), mMode(param.mode), mDistance(param.distance),
       mTime(param.time), mReturnTime(param.returnTime), mParam(param)
 {
-    loadParams(param.typeIndex, static_cast<int32_t>(kKindEnemyShot));
-    setParamId(param.hitParamId);
-    loadSprite();
+    loadLook();
     setMoveBody(kMoveBody);
     setViewRect(&kViewRect);
     setCenterOffset(kEshEm20CentreOffset);
-    setPos(param.position);
-    setPrevPos(param.position);
-    setFlipOnTurn(true);
-    setDirection(param.direction == 1 ? 1 : 0);
+    placeFacing(param.position, param.direction == 1 ? 1 : 0);
     // A hit never uses the head up: it lies on the body's chain until the body pulls it back.
     clearHitFlags(kHitLowersVital);
     setVanishOnHit(0);
@@ -63,17 +58,13 @@ cEshEm20::cEshEm20(cEm20a* owner, const cCreateParam& param)
 
 cEshEm20::~cEshEm20() = default;
 
-void cEshEm20::loadSprite()
+void cEshEm20::loadLook()
 {
     cEm20a* owner = mOwner.get();
-    TitleUtil::cObjSeq::cSetArgs set;
-    set.osbName = owner != nullptr ? owner->getSpriteFile() : cEm20a::kPreload;
-    set.owner = this;
-    set.layer = kDrawLayer;
-    set.bindHits = true;
-    if (!mSprite.setWithHit(set))
+    const char* sprites = owner != nullptr ? owner->getSpriteFile() : cEm20a::kPreload;
+    if (!cEmKit::setLook(*this, mSprite, {mParam.typeIndex, mParam.hitParamId, sprites, kDrawLayer}))
     {
-        cMissingData::logOnce(set.osbName, "cEshEm20: the head's sprite set is not loaded; it shows nothing.");
+        cMissingData::logOnce(sprites, "cEshEm20: the head's sprite set is not loaded; it shows nothing.");
     }
 }
 

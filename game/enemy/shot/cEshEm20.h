@@ -84,7 +84,8 @@ public:
     bool freeze(IceContext& ctx, IceContext::Stack& st);
 
 private:
-    void loadSprite();
+    /// The head's type and hit rows and its owner's sprite set (the head of the lead one without an owner).
+    void loadLook();
     void playOwnerMotion(int32_t index);
     void impactSound();
     /// Kills the action groups and starts `back`.

@@ -25,9 +25,7 @@ cEshEm26::cEshEm26(const cCreateParam& param)
     mSeq->setLayer(kDrawLayer);
     setViewRect(&kViewRect);
     setCenterOffset(IceVector3());
-    setPos(param.position);
-    setFlipOnTurn(true);
-    setDirection(param.direction == 1 ? 1 : 0);
+    placeFacing(param.position, param.direction == 1 ? 1 : 0);
     (void)playShotSeq(mSeq, mLabel, kFireMotion);
     setParamId(kHitParamId);
     startChkDieScreenOut();

@@ -23,12 +23,7 @@ cEshEm27::cEshEm27(const cCreateParam& param)
     // Stored as it stands: the shot bit is already in its mask.
     cHitWork::setMoveBody(kMoveBody);
     setViewRect(&kViewRect);
-    setPos(param.position);
-    setPrevPos(param.position);
-    IceObjMotion& motion = getMotion();
-    motion.setValue(IceObjMotion::kScaleX, std::fabs(motion.getValue(IceObjMotion::kScaleX)));
-    setFlipOnTurn(true);
-    setDirection(param.direction == 1 ? 1 : 0);
+    placeFacing(param.position, param.direction == 1 ? 1 : 0);
     setFreezable(false);
     startChkDieScreenOut();
 }

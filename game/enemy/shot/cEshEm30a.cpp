@@ -11,24 +11,14 @@
 cEshEm30a::cEshEm30a(cWork* owner, const cCreateParam& param)
     : cEshWork(0, param.layerData, 1), mOwner(owner)
 {
-    setTypeIndex(kTypeIndex);
-    setParamId(kHitParamId);
     const std::string sprites = ownerSpriteFile(mOwner, kFallbackSpriteSet);
-    TitleUtil::cObjSeq::cSetArgs seq;
-    seq.osbName = sprites.c_str();
-    seq.owner = this;
-    seq.layer = kDrawLayer;
-    seq.bindHits = true;
-    if (mSeq.setWithHit(seq))
+    if (cEmKit::setLook(*this, mSeq, {kTypeIndex, kHitParamId, sprites.c_str(), kDrawLayer}))
     {
         (void)mSeq.play(ownerMotion(cEm30a::kMotionShell), true);
     }
     setViewRect(&kViewRect);
     setMoveBody(kFlightBody);
-    setPos(param.position);
-    setPrevPos(param.position);
-    setFlipOnTurn(true);
-    setDirection(param.direction);
+    placeFacing(param.position, param.direction);
     // It hurts the player and may be struck, but no strike lowers its vital: only the map ends it. A hit
     // that lands on the player does not use it up either.
     clearHitFlags(kHitLowersVital);

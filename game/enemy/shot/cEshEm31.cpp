@@ -25,12 +25,7 @@ cEshEm31::cEshEm31(const cCreateParam& param, const char* spriteSet, int32_t typ
     playShell(kMotionShell);
     setMoveBody(kMoveBody);
     setViewRect(&kViewRect);
-    setPos(param.position);
-    setPrevPos(param.position);
-    IceObjMotion& motion = getMotion();
-    motion.setValue(IceObjMotion::kScaleX, std::fabs(motion.getValue(IceObjMotion::kScaleX)));
-    setFlipOnTurn(true);
-    setDirection(param.direction == 1 ? 1 : 0);
+    placeFacing(param.position, param.direction == 1 ? 1 : 0);
     setHitEffectKind(kEffectSpark);
     startChkDieScreenOut();
 }

@@ -7,6 +7,8 @@
 #include "game/enemy/cCommonBaseParams.h"
 #include "game/framework/sApplication.h"
 
+#include <cmath>
+
 cEshWork::cEshWork(uint32_t flags, uint32_t spawnParam, uint8_t knockAway)
     : cActWork(flags, 0, 0, 0), knockAwayOff(knockAway)
 {
@@ -24,6 +26,27 @@ void cEshWork::setMoveBody(const MoveBody& body)
     MoveBody withShot = body;
     withShot.ignoreMask |= kShotBodyMask;
     cActWork::setMoveBody(withShot);
+}
+
+void cEshWork::placeFacing(const IceVector3& position, int32_t direction)
+{
+    setPos(position);
+    IceObjMotion& motion = getMotion();
+    motion.setValue(IceObjMotion::kScaleX, std::fabs(motion.getValue(IceObjMotion::kScaleX)));
+    setFlipOnTurn(true);
+    setDirection(direction);
+}
+
+bool cEshWork::leaveIfOffScreen()
+{
+    if (!isShotOffScreen(getPos()))
+    {
+        return false;
+    }
+    setVisible(false);
+    clearHitFlags(kHitActive);
+    requestEnd();
+    return true;
 }
 
 bool cEshWork::onAttackHit(const IceHitRecord& /*record*/, bool /*newContact*/)

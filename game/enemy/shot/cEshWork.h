@@ -34,6 +34,13 @@ public:
     /// Answers the `vanishOnHit` byte.
     bool onAttackHit(const IceHitRecord& record, bool newContact) override;
 
+    /// Puts the shot at `position` (where its last frame began too) facing `direction` (0 right, 1 left): the
+    /// sprite unmirrored first, then mirrored by the facing and from now on whenever the shot turns.
+    void placeFacing(const IceVector3& position, int32_t direction);
+    /// Past the screen (isShotOffScreen at its position) the shot is hidden, leaves the hit pass and asks to
+    /// end; true then.
+    bool leaveIfOffScreen();
+
     uint8_t getVanishOnHit() const { return vanishOnHit; }
     void setVanishOnHit(uint8_t on) { vanishOnHit = on; }
     uint8_t getKnockAwayOff() const { return knockAwayOff; }

@@ -10,6 +10,7 @@
 #include "engine/world/IceObjSeq.h"
 #include "game/enemy/cEm01.h"
 #include "game/enemy/cEmPlayerView.h"
+#include "game/framework/TitleUtil.h"
 #include "tests/game/enemy/cBrokenPieceCount.h"
 #include "tests/game/enemy/cEmRoomFixture.h"
 
@@ -487,6 +488,28 @@ TEST_F(cEmKitTest, TheFreezeBlockAsGivenAndTheMuzzleNodeOrTheCentre)
     EXPECT_FLOAT_EQ(centre.y, f->getCenterPos().y);
 }
 
+TEST_F(cEmKitTest, TheLookSetsBothRowsAndHoldsTheSpritesAndWithoutThemTheHolderStaysEmpty)
+{
+    cTestEnemy* e = enemy(240.0f);
+    step(1);
+    // Index 99 has no parameter record: vital 1.
+    TitleUtil::cObjSeq held;
+    ASSERT_TRUE(cEmKit::setLook(*e, held, {99, 5, cTestEnemy::kSpriteFile, 16}));
+    EXPECT_NE(held.getObjSeq(), nullptr);
+    EXPECT_NE(held.getObjSeq(), e->getObjSeq().getObjSeq());
+    EXPECT_EQ(e->cWork::getTypeIndex(), 99);
+    EXPECT_EQ(e->getVital(), 1);
+    EXPECT_EQ(e->getHitParams().paramId, 5);
+
+    TitleUtil::cObjSeq missing;
+    EXPECT_FALSE(cEmKit::setLook(*e, missing, {cTestEnemy::kIndex, cTestEnemy::kHitParam, "NoSuchSet.osb", 16}));
+    EXPECT_EQ(missing.getObjSeq(), nullptr);
+    EXPECT_EQ(e->cWork::getTypeIndex(), cTestEnemy::kIndex) << "the rows are set all the same";
+    EXPECT_EQ(e->getVital(), 10);
+    EXPECT_EQ(e->getHitParams().paramId, cTestEnemy::kHitParam);
+    held.release();
+}
+
 TEST_F(cEmKitTest, SoundRecordsAreHeardOnScreenAndTheEmptyOneNever)
 {
     constexpr cEmKit::SoundRecord kCue = {0xAF76DDA6u, 0x8003u};
@@ -558,6 +581,7 @@ TEST_F(cEmKitTest, PlayerGeometryAtItsEdgesAndWithoutAPlayer)
     EXPECT_FALSE(cEmPlayerView::overlapsBox(IceVector3(), 1000.0f, 1000.0f));
     EXPECT_FALSE(cEmPlayerView::aimAhead(IceVector3(), 2.5f, 0.5f, aim));
     EXPECT_FLOAT_EQ(aim.x, 1.0f);
+    EXPECT_EQ(cEmPlayerView::facingFrom(1000.0f), 0) << "right without a player";
 
     // A stand-in with a body: 16 x 24 on its feet.
     cTestActor* p = standInPlayer(200.0f, kGround);
@@ -595,6 +619,9 @@ TEST_F(cEmKitTest, PlayerGeometryAtItsEdgesAndWithoutAPlayer)
         {"box over its right side", cEmPlayerView::overlapsBox(IceVector3(px + halfW + 7.5f, top - 1.0f, 0.0f), 16.0f, 16.0f), true},
         {"box on its head", cEmPlayerView::overlapsBox(IceVector3(px, top + 8.0f, 0.0f), 16.0f, 16.0f), false},
         {"box into its head", cEmPlayerView::overlapsBox(IceVector3(px, top + 7.5f, 0.0f), 16.0f, 16.0f), true},
+        {"faces left from right of it", cEmPlayerView::facingFrom(cx + 0.5f) == 1, true},
+        {"faces right from its own x", cEmPlayerView::facingFrom(cx) == 0, true},
+        {"faces right from left of it", cEmPlayerView::facingFrom(cx - 0.5f) == 0, true},
     };
     for (const cCase& c : cases)
     {
