@@ -1,8 +1,8 @@
 // The data set against the units' own sheets (game/framework/cUnitSheet.h): every stage's sound group holds
 // every sound of every unit placed in the stage or made by one of them (the boss rush plays stages 1 to 8 with
-// their own groups and its hub with the title's); and every object type with a row is placed in some stage,
-// made by some unit, or named with its reason in the one table of unplaced types, the one in
-// docs/ARCHITECTURE.md.
+// their own groups and its hub with the title's), and no group lists a sound twice; and every object type
+// with a row is placed in some stage, made by some unit, or named with its reason in the one table of
+// unplaced types, the one in docs/ARCHITECTURE.md.
 
 #include "engine/core/IceNameHash.h"
 #include "engine/world/IceResSetData.h"
@@ -52,8 +52,16 @@ std::string readSource(const std::string& path)
     return text.str();
 }
 
-/// The sound ids a group description holds.
-std::set<uint32_t> groupSounds(const char* file)
+std::string hex(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
+    return text;
+}
+
+/// The sound ids a group description holds. An id listed twice fails: the game plays only the first of them,
+/// so the second is a sound nobody hears that reads as if it were the one played.
+std::set<uint32_t> groupSounds(const std::string& file)
 {
     std::vector<datagen::SoundEntryDesc> entries;
     std::string error;
@@ -62,16 +70,10 @@ std::set<uint32_t> groupSounds(const char* file)
     std::set<uint32_t> ids;
     for (const datagen::SoundEntryDesc& entry : entries)
     {
-        ids.insert(std::visit([](const auto& e) { return e.hash; }, entry));
+        const uint32_t id = std::visit([](const auto& e) { return e.hash; }, entry);
+        EXPECT_TRUE(ids.insert(id).second) << file << " lists the sound " << hex(id) << " twice";
     }
     return ids;
-}
-
-std::string hex(uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
-    return text;
 }
 
 /// A table's "no sound".
@@ -201,6 +203,22 @@ TEST_F(cUnitSheetsDataTest, EveryStagesSoundGroupHoldsEverySoundOfTheUnitsPlaced
                           << stage.soundGroup << ")";
         }
     }
+}
+
+TEST(cSoundGroupsData, EveryGroupOfTheDataSetListsEachSoundOnce)
+{
+    std::istringstream list(readSource(IceTestDataSet::sources() + "dataset.txt"));
+    std::set<std::string> groups;
+    for (std::string line; std::getline(list, line);)
+    {
+        std::istringstream fields(line);
+        std::string kind, name, source;
+        if (fields >> kind >> name >> source && kind == "soundgroup" && groups.insert(source).second)
+        {
+            (void)groupSounds(source);
+        }
+    }
+    EXPECT_GT(groups.size(), 10u) << "the data set's list names its sound groups";
 }
 
 TEST_F(cUnitSheetsDataTest, EveryObjectTypeIsPlacedMadeByAUnitOrListedWithItsReason)

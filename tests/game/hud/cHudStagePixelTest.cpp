@@ -225,7 +225,7 @@ TEST_F(cHudStagePixelTest, TheBannersFrameAndNameSitAtYSixOnceIn)
     step(42);
     ASSERT_EQ(banner->getStatus(), cHudStart::kStatusInPlace);
     capture("cHudStartPixelTest");
-    // The frame (200 × 40, red) around (0, 6); the name "MapName01" (100 × 16, white) around (0, −4).
+    // The frame (200 × 40, red) around (0, 6); the name "MapName01" (160 × 16, white) around (0, −4).
     EXPECT_EQ(hex(screenPixel(-90.0f, 20.0f)), hex(0xFFCC3333u)) << "the frame";
     EXPECT_TRUE(lightNear(0.0f, -4.0f, 2.5f)) << "the name";
     EXPECT_TRUE(lightNear(-36.0f, -2.0f, 2.5f)) << "the name's left part";

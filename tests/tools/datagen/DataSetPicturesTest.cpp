@@ -1,11 +1,13 @@
 #include "engine/core/IceNameHash.h"
 #include "tests/support/IceTestDataSet.h"
+#include "tools/datagen/lib/ObjSeqWords.h"
 #include "tools/datagen/lib/ObjSeqWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -164,4 +166,50 @@ TEST(DataSetActorPictures, EveryPictureWithABodyBoxHasItsHeightAndStandsOnItsBot
         }
     }
     EXPECT_GT(checked, 20);
+}
+
+// Words read at the size their box gives them: a name squeezed into a box too narrow for it is drawn in
+// smaller letters whose strokes run together or drop out (a banner's L read as I, "Its furnaces" as one
+// word), and a line of a story shrunk while the next stands at full size reads as a mistake. Every word
+// of every sprite set, in both languages' sets, is drawn at its box's size, its lines all alike.
+TEST(DataSetPictures, EveryWordIsDrawnAtItsBoxsSizeAndEveryLineOfATextAlike)
+{
+    std::ifstream list(kDataFolder + "dataset.txt");
+    ASSERT_TRUE(list.good());
+    std::set<std::string> sources;
+    size_t checked = 0;
+    for (std::string line; std::getline(list, line);)
+    {
+        std::istringstream fields(line);
+        std::string kind, name, source;
+        if (!(fields >> kind >> name >> source) || kind != "osb" || !sources.insert(source).second)
+        {
+            continue;
+        }
+        const std::string text = readText(kDataFolder + source);
+        if (text.find("\nword ") == std::string::npos)
+        {
+            continue;
+        }
+        datagen::ObjSeqDesc desc;
+        std::vector<datagen::ObjSeqWordDrawn> words;
+        std::string error;
+        ASSERT_TRUE(datagen::objSeqDescFromText(text, desc, error, &words)) << source << ": " << error;
+        for (const datagen::ObjSeqWordDrawn& word : words)
+        {
+            ++checked;
+            ASSERT_FALSE(word.lines.empty());
+            const uint32_t largest = *std::max_element(word.lines.begin(), word.lines.end());
+            for (size_t n = 0; n < word.lines.size(); ++n)
+            {
+                EXPECT_GE(word.lines[n], word.asked)
+                    << source << ": \"" << word.text << "\" line " << n + 1 << " is drawn at " << word.lines[n]
+                    << " texels, its box gives " << word.asked << ": the box is too narrow for it";
+                EXPECT_EQ(word.lines[n], largest)
+                    << source << ": \"" << word.text << "\" line " << n + 1 << " is drawn at " << word.lines[n]
+                    << " texels, smaller than its neighbours' " << largest;
+            }
+        }
+    }
+    EXPECT_GT(checked, 200u) << "the data set's words";
 }

@@ -260,3 +260,40 @@ TEST(ObjSeqWords, LinesOfAFixedPitchStandThatFarApartAndTooManyForTheHeightAreRe
     EXPECT_FALSE(datagen::objSeqPaintWords(tooSmall, {word}, error));
     EXPECT_NE(error.find("too many lines"), std::string::npos) << error;
 }
+
+TEST(ObjSeqWords, TheLinesOfOneTextShareOneSizeWhenOneOfThemIsTooWideForTheBox)
+{
+    // The first line fits the box only in smaller letters; the second would fit at full size, but a line
+    // standing larger than its neighbours reads as a mistake: both get the first one's letters, and the
+    // report says they are smaller than the box gives.
+    const auto inkRows = [](const Picture& p, uint32_t from, uint32_t to)
+    {
+        uint32_t rows = 0;
+        for (uint32_t y = from; y < to; ++y)
+        {
+            rows += std::any_of(p.alpha.begin() + y * p.width, p.alpha.begin() + (y + 1) * p.width,
+                                [](uint8_t a) { return a != 0; })
+                        ? 1
+                        : 0;
+        }
+        return rows;
+    };
+    for (const uint32_t texels : {1u, 4u})
+    {
+        SCOPED_TRACE(texels);
+        datagen::ObjSeqDesc desc;
+        desc.meshes = {datagen::objSeqQuad(1, 1)};
+        const datagen::ObjSeqWordDesc word{0, 60, 40, 0xFFFFFFFFu, "HHHHHHHH\\nHH", texels, 20, {}};
+        std::string error;
+        std::vector<datagen::ObjSeqWordDrawn> drawn;
+        ASSERT_TRUE(datagen::objSeqPaintWords(desc, {word}, error, {}, &drawn)) << error;
+        const Picture p = meshPicture(desc, 0);
+        const uint32_t half = p.height / 2;
+        EXPECT_GT(inkRows(p, 0, half), 0u);
+        EXPECT_EQ(inkRows(p, 0, half), inkRows(p, half, p.height)) << "the capitals of both lines alike";
+        ASSERT_EQ(drawn.size(), 1u);
+        ASSERT_EQ(drawn[0].lines.size(), 2u);
+        EXPECT_EQ(drawn[0].lines[0], drawn[0].lines[1]);
+        EXPECT_LT(drawn[0].lines[0], drawn[0].asked) << "squeezed, and said to be";
+    }
+}

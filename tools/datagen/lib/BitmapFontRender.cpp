@@ -341,11 +341,15 @@ std::vector<uint32_t> codePoints(const std::string& text)
 }
 
 std::vector<float> labelCoverage(FT_Face face, const std::string& label, uint32_t width, uint32_t height,
-                                 uint32_t pixels)
+                                 uint32_t pixels, uint32_t* drawnPixels = nullptr)
 {
     std::vector<float> cover(size_t{width} * height, 0.0f);
     if (label.empty())
     {
+        if (drawnPixels != nullptr)
+        {
+            *drawnPixels = pixels;
+        }
         return cover;
     }
     const auto measure = [&]
@@ -377,6 +381,10 @@ std::vector<float> labelCoverage(FT_Face face, const std::string& label, uint32_
         --pixels;
         FT_Set_Pixel_Sizes(face, 0, pixels);
         textWidth = measure();
+    }
+    if (drawnPixels != nullptr)
+    {
+        *drawnPixels = pixels;
     }
     const int32_t capHeight = static_cast<int32_t>(pixels * 7 / 10);
     int32_t penX = (static_cast<int32_t>(width) - textWidth) / 2;
@@ -529,18 +537,29 @@ bool isFaceInstalled(const std::string& family)
 bool renderLabel(const std::string& family, const std::string& label, uint32_t width, uint32_t height,
                  std::vector<float>& coverage, std::string& error, uint32_t letterTenths)
 {
+    return renderLabelAt(family, label, width, height, height * letterTenths / 10u, coverage, error);
+}
+
+bool renderLabelAt(const std::string& family, const std::string& label, uint32_t width, uint32_t height,
+                   uint32_t pixels, std::vector<float>& coverage, std::string& error, LabelSize* size)
+{
     FreeType ft;
     if (!openFace(family, ft, error))
     {
         return false;
     }
     // Smaller letters where the text would be wider than the cell.
-    coverage = labelCoverage(ft.face, label, width, height, height * letterTenths / 10u);
+    uint32_t drawn = 0;
+    coverage = labelCoverage(ft.face, label, width, height, pixels, &drawn);
+    if (size != nullptr)
+    {
+        *size = {std::max(1u, pixels), drawn};
+    }
     return true;
 }
 
 bool renderPixelLabel(const std::string& family, const std::string& label, uint32_t width, uint32_t height,
-                      uint32_t pixels, std::vector<float>& coverage, std::string& error)
+                      uint32_t pixels, std::vector<float>& coverage, std::string& error, LabelSize* size)
 {
     FreeType ft;
     if (!openFace(family, ft, error))
@@ -551,11 +570,15 @@ bool renderPixelLabel(const std::string& family, const std::string& label, uint3
     // Hinted strokes lose their shape below this size; such a text is refused rather than shown as specks.
     constexpr uint32_t kSmallestPixels = 7;
     PixelInk ink;
+    // The largest size whose ink fits the box's height: what the box asks for, whatever its width.
+    uint32_t asked = 0;
     for (; pixels >= kSmallestPixels; --pixels)
     {
         FT_Set_Pixel_Sizes(ft.face, 0, pixels);
         ink = walkPixelGlyphs(ft.face, label, [](int32_t, int32_t) {});
-        if (ink.width() <= static_cast<int32_t>(width) && ink.height() <= static_cast<int32_t>(height))
+        const bool fitsHeight = ink.height() <= static_cast<int32_t>(height);
+        asked = asked == 0 && fitsHeight ? pixels : asked;
+        if (ink.width() <= static_cast<int32_t>(width) && fitsHeight)
         {
             break;
         }
@@ -565,6 +588,10 @@ bool renderPixelLabel(const std::string& family, const std::string& label, uint3
         error = "\"" + label + "\" does not fit " + std::to_string(width) + " x " + std::to_string(height) +
                 " pixels in readable letters";
         return false;
+    }
+    if (size != nullptr)
+    {
+        *size = {asked, pixels};
     }
     // The capitals stand in the middle of the box, so words of one row share a baseline; ink that would
     // leave the box (a descender, a bracket) moves it back in.

@@ -32,19 +32,33 @@ namespace datagen
 /// Whether the family is installed (found by name, no substitute).
 [[nodiscard]] bool isFaceInstalled(const std::string& family);
 
+/// The size of a drawn text's letters, in texels of its picture: the size the box's height gives them and the
+/// size they were drawn at, smaller than that where the text was too wide for the box.
+struct LabelSize
+{
+    uint32_t asked = 0;
+    uint32_t drawn = 0;
+};
+
 /// How much of each texel of a width × height picture the text `label` (UTF-8) covers (0..1, top row first),
 /// drawn centred in the installed face `family`, its letters `letterTenths` tenths of the height (smaller
 /// when the text would be too wide). False, with `error` set, when the face is not installed.
 [[nodiscard]] bool renderLabel(const std::string& family, const std::string& label, uint32_t width,
                                uint32_t height, std::vector<float>& coverage, std::string& error,
                                uint32_t letterTenths = 6);
+/// As renderLabel with letters of `pixels` (smaller when the text would be too wide); `size`, when given,
+/// receives the size asked and the one drawn.
+[[nodiscard]] bool renderLabelAt(const std::string& family, const std::string& label, uint32_t width,
+                                 uint32_t height, uint32_t pixels, std::vector<float>& coverage,
+                                 std::string& error, LabelSize* size = nullptr);
 
 /// As renderLabel for a picture drawn one texel a pixel and point-sampled: hinted one-bit strokes (coverage
 /// 0 or 1) of the face `family` (a family name, a style may follow: "DejaVu Sans:bold"), the text's ink
-/// centred in the box, at the largest pixel size up to `pixels` whose ink fits it. False, with `error` set,
-/// when the face is not installed or the text does not fit at the smallest readable size.
+/// centred in the box, at the largest pixel size up to `pixels` whose ink fits it. `size`, when given,
+/// receives the largest size up to `pixels` whose ink fits the height and the size drawn. False, with
+/// `error` set, when the face is not installed or the text does not fit at the smallest readable size.
 [[nodiscard]] bool renderPixelLabel(const std::string& family, const std::string& label, uint32_t width,
                                     uint32_t height, uint32_t pixels, std::vector<float>& coverage,
-                                    std::string& error);
+                                    std::string& error, LabelSize* size = nullptr);
 
 } // namespace datagen

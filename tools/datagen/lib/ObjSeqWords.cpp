@@ -55,24 +55,40 @@ std::vector<std::string> linesOf(const std::string& text)
 }
 
 /// One line of words: in hinted one-bit strokes where `pixel` names a face (letters up to `pixels` high),
-/// smooth otherwise.
+/// smooth letters of `pixels` otherwise; both smaller where the line is too wide for the box.
 bool lineCoverage(const std::string& face, const std::string* pixel, const std::string& text, uint32_t width,
-                  uint32_t height, uint32_t pixels, std::vector<float>& cover, std::string& error)
+                  uint32_t height, uint32_t pixels, std::vector<float>& cover, LabelSize& size,
+                  std::string& error)
 {
-    return pixel != nullptr ? renderPixelLabel(*pixel, text, width, height, pixels, cover, error)
-                            : renderLabel(face, text, width, height, cover, error, kLetterTenths);
+    return pixel != nullptr ? renderPixelLabel(*pixel, text, width, height, pixels, cover, error, &size)
+                            : renderLabelAt(face, text, width, height, pixels, cover, error, &size);
+}
+
+/// The letters a line box of `height` texels gives: a one-bit face's pixels, or a smooth face's letters
+/// eight tenths of the box.
+uint32_t lettersFor(const std::string* pixel, uint32_t height)
+{
+    return pixel != nullptr ? height : height * kLetterTenths / 10u;
 }
 
 /// The words' coverage of a width × height region: one line centred, or several lines of equal height,
-/// as a block centred in the region.
+/// as a block centred in the region. `drawn` receives the sizes its lines were drawn at.
 bool wordCoverage(const std::string& face, const std::string* pixel, const std::string& text, uint32_t width,
                   uint32_t height, uint32_t texelsPerPixel, uint32_t linePitch, std::vector<float>& cover,
-                  std::string& error)
+                  ObjSeqWordDrawn& drawn, std::string& error)
 {
     const std::vector<std::string> lines = linesOf(text);
+    LabelSize size;
     if (lines.size() == 1)
     {
-        return lineCoverage(face, pixel, text, width, height, kPixelLetters, cover, error);
+        const uint32_t letters = pixel != nullptr ? kPixelLetters : lettersFor(pixel, height);
+        if (!lineCoverage(face, pixel, text, width, height, letters, cover, size, error))
+        {
+            return false;
+        }
+        drawn.asked = size.asked;
+        drawn.lines = {size.drawn};
+        return true;
     }
     const auto count = static_cast<uint32_t>(lines.size());
     const uint32_t letterHeight = kMostLinePixels * texelsPerPixel;
@@ -86,15 +102,36 @@ bool wordCoverage(const std::string& face, const std::string* pixel, const std::
     // Each line's letters fill a box of at most a 12-pixel line's height, in the middle of its pitch.
     const uint32_t boxHeight = std::min(lineHeight, letterHeight);
     const uint32_t top = (height - lineHeight * count) / 2 + (lineHeight - boxHeight) / 2;
-    cover.assign(size_t{width} * height, 0.0f);
+    // Every line of one text at one size: a line too wide for the box at the size the others have would
+    // otherwise stand out smaller than its neighbours. The size the box gives the text is the one every
+    // line's letters fit its height at.
+    std::vector<std::vector<float>> shown(count);
+    const uint32_t letters = lettersFor(pixel, boxHeight);
+    drawn.asked = letters;
+    uint32_t shared = letters;
+    drawn.lines.assign(count, 0);
     for (uint32_t n = 0; n < count; ++n)
     {
-        std::vector<float> line;
-        if (!lineCoverage(face, pixel, lines[n], width, boxHeight, boxHeight, line, error))
+        if (!lineCoverage(face, pixel, lines[n], width, boxHeight, letters, shown[n], size, error))
         {
             return false;
         }
-        std::copy(line.begin(), line.end(),
+        drawn.asked = std::min(drawn.asked, size.asked);
+        shared = std::min(shared, size.drawn);
+        drawn.lines[n] = size.drawn;
+    }
+    cover.assign(size_t{width} * height, 0.0f);
+    for (uint32_t n = 0; n < count; ++n)
+    {
+        if (drawn.lines[n] != shared)
+        {
+            if (!lineCoverage(face, pixel, lines[n], width, boxHeight, shared, shown[n], size, error))
+            {
+                return false;
+            }
+            drawn.lines[n] = size.drawn;
+        }
+        std::copy(shown[n].begin(), shown[n].end(),
                   cover.begin() + static_cast<std::ptrdiff_t>(size_t{top + n * lineHeight} * width));
     }
     return true;
@@ -123,7 +160,7 @@ bool japaneseFaceReady(const std::string& face)
 } // namespace
 
 bool objSeqPaintWords(ObjSeqDesc& desc, const std::vector<ObjSeqWordDesc>& words, std::string& error,
-                      const ObjSeqWordFaces& faces)
+                      const ObjSeqWordFaces& faces, std::vector<ObjSeqWordDrawn>* drawn)
 {
     if (words.empty())
     {
@@ -207,11 +244,16 @@ bool objSeqPaintWords(ObjSeqDesc& desc, const std::vector<ObjSeqWordDesc>& words
         // specks there, hinted one-bit strokes stay whole at every window size. The Japanese face has no
         // hinting for such sizes, so its words stay smooth.
         const std::string* pixel = word.texelsPerPixel == 1 && !japanese ? &faces.pixel : nullptr;
-        if (!wordCoverage(japanese ? faces.japanese : faces.latin, pixel, japanese ? word.japanese : word.text,
-                          r.width, r.height, word.texelsPerPixel, word.linePitch, cover, error))
+        ObjSeqWordDrawn sizes{japanese ? word.japanese : word.text, 0, {}};
+        if (!wordCoverage(japanese ? faces.japanese : faces.latin, pixel, sizes.text, r.width, r.height,
+                          word.texelsPerPixel, word.linePitch, cover, sizes, error))
         {
             error = "the word \"" + word.text + "\": " + error;
             return false;
+        }
+        if (drawn != nullptr)
+        {
+            drawn->push_back(std::move(sizes));
         }
         const uint32_t alpha = word.colour >> 24;
         for (uint32_t row = 0; row < r.height; ++row)

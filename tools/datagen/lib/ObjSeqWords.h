@@ -44,13 +44,26 @@ struct ObjSeqWordFaces
     std::string japanese = "IPAGothic";
 };
 
+/// How a word was drawn, for checks of a data set's words against their boxes, in texels of its region: the
+/// letters' size its box gives the text (from the height alone, one size for all its lines) and the size each
+/// line was drawn at, smaller where the text was too wide for the box.
+struct ObjSeqWordDrawn
+{
+    /// The text drawn: the Japanese one where the Japanese face drew it.
+    std::string text;
+    uint32_t asked = 0;
+    std::vector<uint32_t> lines;
+};
+
 /// Grows the set's texture by one region a word, draws each word centred in its region and points the word
 /// meshes at their regions. The set's other quads keep the texture it had (their coordinates are moved to
 /// its place in the grown texture). Words of one texel a pixel are drawn in hinted one-bit strokes of the
-/// pixel face, 10 pixels (capitals 7 high) or a line's height, smaller only where the box is too small.
+/// pixel face, 10 pixels (capitals 7 high) or a line's height, smaller only where the box is too small; the
+/// lines of one text share one size. `drawn`, when given, receives how each word was drawn, in order.
 /// False, with `error` set, when the Latin face is missing, a word of one texel a pixel does not fit its box
 /// in readable letters, or the texture would grow past 4,096 texels a side.
 [[nodiscard]] bool objSeqPaintWords(ObjSeqDesc& desc, const std::vector<ObjSeqWordDesc>& words,
-                                    std::string& error, const ObjSeqWordFaces& faces = {});
+                                    std::string& error, const ObjSeqWordFaces& faces = {},
+                                    std::vector<ObjSeqWordDrawn>* drawn = nullptr);
 
 } // namespace datagen

@@ -436,7 +436,8 @@ bool objSeqFromText(const std::string& text, std::vector<uint8_t>& out, std::str
     return true;
 }
 
-bool objSeqDescFromText(const std::string& text, ObjSeqDesc& desc, std::string& error)
+bool objSeqDescFromText(const std::string& text, ObjSeqDesc& desc, std::string& error,
+                        std::vector<ObjSeqWordDrawn>* drawn)
 {
     desc = ObjSeqDesc();
     uint32_t fill = 0xFFFFFFFFu;
@@ -683,7 +684,7 @@ bool objSeqDescFromText(const std::string& text, ObjSeqDesc& desc, std::string& 
     {
         paintFrontMark(desc, mark);
     }
-    return objSeqPaintWords(desc, words, error);
+    return objSeqPaintWords(desc, words, error, {}, drawn);
 }
 
 } // namespace datagen

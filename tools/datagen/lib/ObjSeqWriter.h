@@ -148,7 +148,10 @@ std::vector<uint8_t> writeObjSeq(const ObjSeqDesc& desc, ObjSeqLayout* layout = 
 /// Builds a sprite set from its text description (the form of tools/datagen/data/*.osbdesc); false with a
 /// message naming the line when the text does not parse.
 [[nodiscard]] bool objSeqFromText(const std::string& text, std::vector<uint8_t>& out, std::string& error);
-/// The description objSeqFromText writes, for checks of a data set's pictures against their boxes.
-[[nodiscard]] bool objSeqDescFromText(const std::string& text, ObjSeqDesc& desc, std::string& error);
+struct ObjSeqWordDrawn;
+/// The description objSeqFromText writes, for checks of a data set's pictures against their boxes; `words`,
+/// when given, receives how its words were drawn (see objSeqPaintWords).
+[[nodiscard]] bool objSeqDescFromText(const std::string& text, ObjSeqDesc& desc, std::string& error,
+                                      std::vector<ObjSeqWordDrawn>* words = nullptr);
 
 } // namespace datagen
