@@ -265,6 +265,22 @@ void cBsCommonBaseWork::playActionSound(uint32_t sound, uint32_t flags)
     playSound(dropped, sound, flags, 0.0f, static_cast<int32_t>(kGroupAction));
 }
 
+void cBsCommonBaseWork::setVitalByGameType(const cBsKit::GameTypeTable<int32_t>& vitals)
+{
+    const int32_t vital = cBsKit::byGameType(vitals);
+    setVital(vital);
+    setMaxVital(vital);
+}
+
+void cBsCommonBaseWork::raiseVitalByGameType(int32_t vital)
+{
+    if (cBsKit::gameType() != 0)
+    {
+        setVital(vital);
+        setMaxVital(vital);
+    }
+}
+
 namespace
 {
 constexpr uint32_t kBossSounds[] = {cBsCommonBaseWork::kDefeatCues[0].sound, cBsCommonBaseWork::kDefeatCues[1].sound,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/IceColor.h"
+#include "game/boss/cBsKit.h"
 #include "game/boss/cBsMove.h"
 #include "game/boss/cBsWork.h"
 #include "game/enemy/cCommonBaseParams.h"
@@ -118,6 +119,10 @@ public:
     bool flashWhiteOut(IceContext& ctx, IceContext::Stack& st);
     /// Plays a sound now in the action group and drops its handle, as the bosses play their cues.
     void playActionSound(uint32_t sound, uint32_t flags);
+    /// Vital and maximum vital from the game type's entry of `vitals`.
+    void setVitalByGameType(const cBsKit::GameTypeTable<int32_t>& vitals);
+    /// Vital and maximum vital `vital` outside game type 0, whose vital is the data's own.
+    void raiseVitalByGameType(int32_t vital);
     // ---- Movers (argument blocks and arithmetic in game/boss/cBsMove.h) ----
 
     /// The bob (cBsMove::IceCoArgssinMove) about a base height. Frames alternate, beginning with a counting

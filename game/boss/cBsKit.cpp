@@ -1,5 +1,8 @@
 #include "game/boss/cBsKit.h"
 
+#include "engine/core/IceCoroutine.h"
+#include "game/enemy/cEmKit.h"
+
 #include "game/enemy/shot/cEshWork.h"
 #include "game/framework/TitleUtil.h"
 #include "game/framework/cGameData.h"
@@ -30,4 +33,18 @@ bool cBsKit::bossStateReached(int32_t state)
 {
     const int32_t now = cWork::getBossState();
     return now == state || now == cStageEvent::kBossNone;
+}
+
+bool cBsKit::stepByMotionEachFrame(cHitWork& work, IceTask::IceContext& ctx, IceTask::IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceTask::IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceTask::IceCoArgs);
+    for (;;)
+    {
+        cEmKit::stepByMotion(work);
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
 }

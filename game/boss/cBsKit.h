@@ -4,11 +4,14 @@
 // tables, and the rule for when a motion counts as ended.
 
 #include "engine/core/IceNameHash.h"
+#include "engine/core/IceTask.h"
 #include "engine/core/IceVector3.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+class cHitWork;
 
 namespace TitleUtil
 {
@@ -51,4 +54,8 @@ bool bossStateReached(int32_t state);
 /// Whether the holder's current motion is over: nothing held, no player, a motion that does not loop and
 /// has ended, or a motion the sprite set lacks (which never starts, so waiting for it would never end).
 bool isSeqEnded(const TitleUtil::cObjSeq& holder);
+
+/// A coroutine body for the life of `work`: every frame the work moves by the change its animator handed
+/// out (the work's own post-process advances the animator; the move is applied here).
+bool stepByMotionEachFrame(cHitWork& work, IceTask::IceContext& ctx, IceTask::IceContext::Stack& st);
 } // namespace cBsKit

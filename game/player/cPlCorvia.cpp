@@ -69,40 +69,49 @@ const std::array<cPlBase::cVoice, cPlBase::kVoiceCount> cPlCorvia::kVoices = {{
     {0x9FA5C8C5, 0x8001},
 }};
 
-/// One timed attack: its hit parameters, its wind-up and swing rows and times (frames), and what the swing
-/// plays and throws.
-struct cPlCorvia::cTimedAttack
-{
-    /// −1 keeps the hit parameters as they are.
-    int32_t paramId = -1;
-    /// The throws stand up from a crouch and hold the attack from the wind-up on.
-    bool throws = false;
-    const cRow* windUp = nullptr;
-    /// How the wind-up row follows the motion class: played every frame, or refreshed when it changes.
-    bool windUpEveryFrame = false;
-    bool windUpRefresh = false;
-    float windUpTime = 0.0f;
-    const cRow* swing = nullptr;
-    float swingTime = 0.0f;
-    int32_t voice = -1;
-    uint32_t sound = 0;
-    uint32_t sound2 = 0;
-    cThrow shot = cThrow::kNone;
-};
-
 namespace
 {
 using C = cPlCorvia;
-// Fields in order: hit id; throws; wind-up row, played every frame, refreshed, frames; swing row, frames;
-// voice; two sounds; what is thrown.
-const cPlCorvia::cTimedAttack kMainAttack = {C::kParamAttack, false, &C::kRowAttackWindUp, true, false, 8.0f,
-                                             &C::kRowAttack, 20.0f, C::kVoiceAttack, 0, 0, cThrow::kNone};
-const cPlCorvia::cTimedAttack kSub1 = {-1, true, &C::kRowSub1WindUp, false, false, 6.0f, &C::kRowThrow, 14.0f,
-                                       C::kVoiceSub1, 0, 0, cThrow::kStraight};
-const cPlCorvia::cTimedAttack kSub2 = {-1, true, &C::kRowSub2WindUp, false, false, 6.0f, &C::kRowThrow, 14.0f,
-                                       C::kVoiceSub2, 0, 0, cThrow::kSpread};
-const cPlCorvia::cTimedAttack kSub4 = {-1,  true, &C::kRowSub4WindUp, false, true, 6.0f, &C::kRowThrow, 14.0f,
-                                       -1, C::kSoundSub4, C::kSoundSub4b, cThrow::kReturn};
+using cWindUp = cPlMotionBase::cWindUp;
+const cPlCorvia::cTimedAttack kMainAttack = {.paramId = C::kParamAttack,
+                                             .faceFirst = true,
+                                             .windUp = &C::kRowAttackWindUp,
+                                             .windUpTime = 8.0f,
+                                             .swing = &C::kRowAttack,
+                                             .swingTime = 20.0f,
+                                             .voice = C::kVoiceAttack};
+// The throws stand up from a crouch and hold the attack from the wind-up on.
+const cPlCorvia::cTimedAttack kSub1 = {.faceFirst = true,
+                                       .standUp = true,
+                                       .holdFirst = true,
+                                       .windUp = &C::kRowSub1WindUp,
+                                       .windUpFollows = cWindUp::kOnce,
+                                       .windUpTime = 6.0f,
+                                       .swing = &C::kRowThrow,
+                                       .swingTime = 14.0f,
+                                       .voice = C::kVoiceSub1,
+                                       .shot = static_cast<int32_t>(cThrow::kStraight)};
+const cPlCorvia::cTimedAttack kSub2 = {.faceFirst = true,
+                                       .standUp = true,
+                                       .holdFirst = true,
+                                       .windUp = &C::kRowSub2WindUp,
+                                       .windUpFollows = cWindUp::kOnce,
+                                       .windUpTime = 6.0f,
+                                       .swing = &C::kRowThrow,
+                                       .swingTime = 14.0f,
+                                       .voice = C::kVoiceSub2,
+                                       .shot = static_cast<int32_t>(cThrow::kSpread)};
+const cPlCorvia::cTimedAttack kSub4 = {.faceFirst = true,
+                                       .standUp = true,
+                                       .holdFirst = true,
+                                       .windUp = &C::kRowSub4WindUp,
+                                       .windUpFollows = cWindUp::kFollow,
+                                       .windUpTime = 6.0f,
+                                       .swing = &C::kRowThrow,
+                                       .swingTime = 14.0f,
+                                       .sound = C::kSoundSub4,
+                                       .sound2 = C::kSoundSub4b,
+                                       .shot = static_cast<int32_t>(cThrow::kReturn)};
 
 bool isSlotLive(int32_t slot)
 {
@@ -221,11 +230,6 @@ void cPlCorvia::onCommonAction()
     velocityX = getMotion().getValue(IceObjMotion::kScaleX) * kSlideSpeed;
 }
 
-void cPlCorvia::startAttack(cAttackBody body)
-{
-    startAttackBody(toBody(body));
-}
-
 void cPlCorvia::updateAttackInput()
 {
     cPlMotionBase::updateAttackInput();
@@ -291,16 +295,7 @@ bool cPlCorvia::co_postSubAttack4(IceContext& ctx, IceContext::Stack& st)
     return timedAttack(ctx, st, kSub4);
 }
 
-void cPlCorvia::refreshRow(const cRow& row, int32_t& savedClass)
-{
-    if (motionClass != savedClass)
-    {
-        playMotion(rowAt(row, motionClass), 0, getMotionTime(), 0);
-        savedClass = motionClass;
-    }
-}
-
-void cPlCorvia::throwShot(const cTimedAttack& attack)
+void cPlCorvia::throwTimedShot(const cTimedAttack& attack)
 {
     const float forward = getDirection() == 0 ? kShotOffsetX : -kShotOffsetX;
     const IceVector3 p = getPos();
@@ -309,7 +304,7 @@ void cPlCorvia::throwShot(const cTimedAttack& attack)
     record.position = {p.x + forward, p.y + kShotOffsetY, p.z};
     record.direction = getDirection();
     sGameManager* game = sGameManager::instance();
-    switch (attack.shot)
+    switch (static_cast<cThrow>(attack.shot))
     {
     case cThrow::kStraight:
     {
@@ -340,102 +335,6 @@ void cPlCorvia::throwShot(const cTimedAttack& attack)
     case cThrow::kNone:
         break;
     }
-}
-
-bool cPlCorvia::timedAttack(IceContext& ctx, IceContext::Stack& st, const cTimedAttack& attack)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-        /// Frames.
-        float t = 0.0f;
-        uint8_t swinging = 0;
-        int32_t savedClass = 0;
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    stateFlags |= kAttackStateStart;
-    if (attack.paramId >= 0)
-    {
-        setParamId(attack.paramId);
-    }
-    faceInputDirection();
-    if (attack.throws)
-    {
-        // The throws use the standing rows when crouching.
-        if (motionClass == 1)
-        {
-            motionClass = 0;
-        }
-        stateFlags |= kStateAttackHold;
-    }
-    if (!attack.windUpEveryFrame)
-    {
-        playMotion(rowAt(*attack.windUp, motionClass), 0, 0.0f, 0);
-    }
-    lo->savedClass = motionClass;
-    lo->t = attack.windUpTime;
-    for (;;)
-    {
-        if (isOnGround())
-        {
-            stateFlags |= kStateNoJump;
-        }
-        if (lo->swinging == 0)
-        {
-            if (lo->t > 0.0f)
-            {
-                if (attack.windUpEveryFrame)
-                {
-                    playMotion(rowAt(*attack.windUp, motionClass), 0, 0.0f, 0);
-                }
-                else if (attack.windUpRefresh)
-                {
-                    refreshRow(*attack.windUp, lo->savedClass);
-                }
-            }
-            else
-            {
-                lo->swinging = 1;
-                if (attack.voice >= 0 && !attack.throws)
-                {
-                    (void)playVoice(attack.voice);
-                }
-                faceInputDirection();
-                stateFlags |= kStateAttackHold;
-                lo->savedClass = motionClass;
-                playMotion(rowAt(*attack.swing, motionClass), 0, 0.0f, 0);
-                throwShot(attack);
-                if (attack.voice >= 0 && attack.throws)
-                {
-                    (void)playVoice(attack.voice);
-                }
-                IceSSoundEng::IcePlayer::SPtr released;
-                if (attack.sound != 0)
-                {
-                    playSound(released, attack.sound, 0x8001, 0.0f, kSoundGroup);
-                }
-                if (attack.sound2 != 0)
-                {
-                    playSound(released, attack.sound2, 0x8003, 0.0f, kSoundGroup);
-                }
-                lo->t = attack.swingTime;
-            }
-        }
-        else
-        {
-            refreshRow(*attack.swing, lo->savedClass);
-            if (lo->t <= 0.0f)
-            {
-                break;
-            }
-        }
-        lo->t -= IceWorkBase::getTimeStep();
-        ICE_CO_YIELD();
-    }
-    stateFlags &= ~kAttackStateEnd;
-    // The idle coroutine takes the attack group over from this one.
-    stopAttack();
-    ICE_CO_END();
-    ICE_CO_FINISH();
 }
 
 void cPlCorvia::burstStones()
@@ -503,7 +402,7 @@ bool cPlCorvia::co_postSubAttack3(IceContext& ctx, IceContext::Stack& st)
         {
             stateFlags |= kStateNoJump;
         }
-        refreshRow(kRowSub3, lo->savedClass);
+        followRow(kRowSub3, lo->savedClass);
         if (isOnGround() && lo->burst == 0 && lo->t <= kStoneBurstTime)
         {
             lo->burst = 1;
@@ -521,8 +420,7 @@ bool cPlCorvia::co_postSubAttack3(IceContext& ctx, IceContext::Stack& st)
         }
         ICE_CO_YIELD();
     }
-    stateFlags &= ~kAttackStateEnd;
-    stopAttack();
+    finishAttack();
     ICE_CO_END();
     ICE_CO_FINISH();
 }

@@ -122,19 +122,10 @@ public:
     bool co_postSubAttack3(IceContext& ctx, IceContext::Stack& st);
     bool co_postSubAttack4(IceContext& ctx, IceContext::Stack& st);
 
-    /// What differs between the timed attacks; one body runs them all.
-    struct cTimedAttack;
-
 private:
     using cAttackBody = bool (cPlCorvia::*)(IceContext&, IceContext::Stack&);
-    /// Stops the attack group and starts `body` in it.
-    void startAttack(cAttackBody body);
-    /// The shared body of the timed attacks.
-    bool timedAttack(IceContext& ctx, IceContext::Stack& st, const cTimedAttack& attack);
-    /// Throws what `attack` throws from the hand.
-    void throwShot(const cTimedAttack& attack);
+    /// Throws what the attack's shot names from the hand.
+    void throwTimedShot(const cTimedAttack& attack) override;
     /// The stone burst before her feet and the camera shake.
     void burstStones();
-    /// Plays `row` for the motion class now, going on from the running motion's time.
-    void refreshRow(const cRow& row, int32_t& savedClass);
 };

@@ -5,6 +5,7 @@
 #include "engine/world/IceObjSeq.h"
 #include "engine/world/IcePlayer.h"
 #include "engine/world/IceSceneContext.h"
+#include "game/framework/TitleUtil.h"
 #include "game/framework/cGameData.h"
 
 #include <algorithm>
@@ -252,6 +253,166 @@ bool cPlMotionBase::idleAttack(IceContext& ctx, IceContext::Stack& st)
     {
         ICE_CO_YIELD();
     }
+    ICE_CO_FINISH();
+}
+
+void cPlMotionBase::finishAttack()
+{
+    stateFlags &= ~kAttackStateEnd;
+    // The idle coroutine takes the attack group over from the ending one.
+    restartIdleAttack();
+}
+
+void cPlMotionBase::followRow(const cRow& row, int32_t& savedClass)
+{
+    if (motionClass != savedClass)
+    {
+        playMotion(rowAt(row, motionClass), 0, getMotionTime(), 0);
+        savedClass = motionClass;
+    }
+}
+
+void cPlMotionBase::throwTimedShot(const cTimedAttack& /*attack*/)
+{
+}
+
+bool cPlMotionBase::timedAttack(IceContext& ctx, IceContext::Stack& st, const cTimedAttack& attack)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+        /// Frames.
+        float t = 0.0f;
+        uint8_t swinging = 0;
+        int32_t savedClass = 0;
+        TitleUtil::cObjSeq effect;
+        /// The swing's motion time of the last frame; −1 before the swing's motion runs.
+        float shotClock = -1.0f;
+        uint8_t thrown = 0;
+    };
+    static constexpr int32_t kSoundGroup = static_cast<int32_t>(kGroupAction);
+    const bool throwsAtSwing = attack.shot != 0 && attack.shotTime == kThrowAtSwing;
+    const cRow& follow = attack.swingFollow != nullptr ? *attack.swingFollow : *attack.swing;
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    stateFlags |= kAttackStateStart;
+    if (attack.paramId >= 0)
+    {
+        setParamId(attack.paramId);
+    }
+    if (attack.faceFirst)
+    {
+        faceInputDirection();
+    }
+    if (attack.standUp && motionClass == 1)
+    {
+        motionClass = 0;
+    }
+    if (attack.holdFirst)
+    {
+        stateFlags |= kStateAttackHold;
+    }
+    if (attack.windUpFollows != cWindUp::kEveryFrame)
+    {
+        playMotion(rowAt(*attack.windUp, motionClass), 0, 0.0f, 0);
+    }
+    lo->savedClass = motionClass;
+    lo->t = attack.windUpTime;
+    for (;;)
+    {
+        if (isOnGround())
+        {
+            stateFlags |= kStateNoJump;
+        }
+        if (lo->swinging == 0)
+        {
+            if (lo->t > 0.0f)
+            {
+                if (attack.windUpFollows == cWindUp::kEveryFrame)
+                {
+                    playMotion(rowAt(*attack.windUp, motionClass), 0, 0.0f, 0);
+                }
+                else if (attack.windUpFollows == cWindUp::kFollow)
+                {
+                    followRow(*attack.windUp, lo->savedClass);
+                }
+            }
+            else
+            {
+                lo->swinging = 1;
+                if (attack.voice >= 0 && !throwsAtSwing)
+                {
+                    (void)playVoice(attack.voice);
+                }
+                faceInputDirection();
+                stateFlags |= kStateAttackHold;
+                lo->savedClass = motionClass;
+                playMotion(rowAt(*attack.swing, motionClass), 0, 0.0f, 0);
+                if (throwsAtSwing)
+                {
+                    throwTimedShot(attack);
+                    if (attack.voice >= 0)
+                    {
+                        (void)playVoice(attack.voice);
+                    }
+                }
+                IceSSoundEng::IcePlayer::SPtr released;
+                if (attack.sound != 0)
+                {
+                    playSound(released, attack.sound, 0x8001, 0.0f, kSoundGroup);
+                }
+                if (attack.sound2 != 0)
+                {
+                    playSound(released, attack.sound2, 0x8003, 0.0f, kSoundGroup);
+                }
+                lo->t = attack.swingTime;
+                if (attack.swingEffect >= 0)
+                {
+                    TitleUtil::cObjSeq::cSetArgs set;
+                    set.osbName = getSpriteFile();
+                    set.owner = this;
+                    set.layer = kSwingEffectLayer;
+                    set.bindHits = true;
+                    if (lo->effect.setWithHit(set))
+                    {
+                        (void)lo->effect.play(mMotionTable[static_cast<size_t>(attack.swingEffect)], true);
+                    }
+                }
+            }
+        }
+        else
+        {
+            if (lo->effect.getObjSeq() != nullptr && !lo->effect.isPlaying())
+            {
+                lo->effect.release();
+            }
+            if (attack.shot != 0 && !throwsAtSwing && lo->thrown == 0 &&
+                getCurrentMotion() == mMotionTable[static_cast<size_t>(rowAt(*attack.swing, lo->savedClass))])
+            {
+                // Thrown in the frame whose motion time reaches the shot time, whatever the speed.
+                const float now = getMotionTime();
+                if (lo->shotClock < attack.shotTime && now >= attack.shotTime)
+                {
+                    lo->thrown = 1;
+                    throwTimedShot(attack);
+                }
+                lo->shotClock = now;
+            }
+            followRow(follow, lo->savedClass);
+            if (lo->t <= 0.0f)
+            {
+                const bool held = attack.holdsInAir && !isOnGround() && inputCurrent.y == -1.0f &&
+                                  getCurrentMotion() == mMotionTable[static_cast<size_t>(rowAt(follow, motionClass))];
+                if (!held)
+                {
+                    break;
+                }
+                lo->t = 1.0f;
+            }
+        }
+        lo->t -= IceWorkBase::getTimeStep();
+        ICE_CO_YIELD();
+    }
+    finishAttack();
+    ICE_CO_END();
     ICE_CO_FINISH();
 }
 

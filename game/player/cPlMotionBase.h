@@ -124,6 +124,51 @@ public:
     /// Air actions started since the last landing.
     int32_t getAirActionCount() const { return mAirActionCount; }
 
+    /// How a wind-up row follows the motion class: played every frame, played once, or played once and
+    /// played again from the running motion's time when the class changes.
+    enum class cWindUp : uint8_t
+    {
+        kEveryFrame,
+        kOnce,
+        kFollow,
+    };
+    /// A shot time that throws as the swing starts.
+    static constexpr float kThrowAtSwing = -1.0f;
+    /// Draw layer of a swing's effect.
+    static constexpr int32_t kSwingEffectLayer = 19;
+
+    /// One timed attack: a wind-up, a swing, and the end that hands the attack group back to the idle
+    /// coroutine. Times are frames; the rows follow the motion class.
+    struct cTimedAttack
+    {
+        /// −1 keeps the hit parameters as they are.
+        int32_t paramId = -1;
+        /// Before the wind-up: turn to the input, stand up from a crouch, hold the attack.
+        bool faceFirst = false;
+        bool standUp = false;
+        bool holdFirst = false;
+        const cRow* windUp = nullptr;
+        cWindUp windUpFollows = cWindUp::kEveryFrame;
+        float windUpTime = 0.0f;
+        const cRow* swing = nullptr;
+        /// The row a change of motion class during the swing goes on in; null is the swing's own.
+        const cRow* swingFollow = nullptr;
+        float swingTime = 0.0f;
+        /// Played as the swing starts, after the throw when one leaves the hand then; −1 for none.
+        int32_t voice = -1;
+        /// Played as the swing starts; 0 for none.
+        uint32_t sound = 0;
+        uint32_t sound2 = 0;
+        /// The character's motion the swing's effect plays, bound to the character's hit boxes; −1 for none.
+        int32_t swingEffect = -1;
+        /// Down held in the air keeps the swing going while the following row plays.
+        bool holdsInAir = false;
+        /// What the swing throws, the character's own kind (0 nothing), handed to throwTimedShot.
+        int32_t shot = 0;
+        /// The swing motion's time at which the shot leaves the hand, or kThrowAtSwing.
+        float shotTime = kThrowAtSwing;
+    };
+
     IceObjSeq* getSeq() const { return mSeq.get(); }
     int32_t getMotionCount() const { return static_cast<int32_t>(mMotionTable.size()); }
     const std::vector<uint32_t>& getMotionTable() const { return mMotionTable; }
@@ -146,6 +191,20 @@ protected:
     void resetAirActions() { mAirActionCount = 0; }
     bool canStartCountedAirAction();
     bool startCountedAirAction();
+    /// Starts `body`, an attack coroutine of the character, in the attack group.
+    template <class T> void startAttack(bool (T::*body)(IceContext&, IceContext::Stack&))
+    {
+        startAttackBody(toBody(body));
+    }
+    /// The end of an attack: clears its state bits and hands the attack group back to the idle coroutine.
+    void finishAttack();
+    /// The body of every timed attack.
+    bool timedAttack(IceContext& ctx, IceContext::Stack& st, const cTimedAttack& attack);
+    /// Throws the shot a timed attack names (its `shot` is not 0).
+    virtual void throwTimedShot(const cTimedAttack& attack);
+    /// Plays `row` for the motion class once it is no longer `savedClass`, going on from the running
+    /// motion's time, and keeps the class.
+    void followRow(const cRow& row, int32_t& savedClass);
 
 private:
     const char* mSpriteFile;

@@ -204,12 +204,6 @@ cPlBase::cVoice cPlOstric::getVoice(int32_t n)
 
 // ---- Attack selection ----
 
-void cPlOstric::startAttack(cAttackBody body)
-{
-    killTaskGroup(kGroupAttackPost);
-    launchCoroutine(body, new IceCoArgs, kGroupAttackPost);
-}
-
 void cPlOstric::updateAttackInput()
 {
     cPlMotionBase::updateAttackInput();
@@ -231,61 +225,13 @@ void cPlOstric::updateAttackInput()
 
 bool cPlOstric::co_postMainAttack(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-        /// Frames.
-        float t = 0.0f;
-        uint8_t striking = 0;
-        int32_t strikeClass = 0;
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    stateFlags |= kStateAttackMotion | kStateGroundHeld;
-    setParamId(kParamStrike);
-    lo->t = kWindUpTime;
-    for (;;)
-    {
-        if (isOnGround())
-        {
-            stateFlags |= kStateNoJump;
-        }
-        if (lo->striking == 0)
-        {
-            if (lo->t > 0.0f)
-            {
-                playMotion(rowAt(kRowWindUp, motionClass), 0, 0.0f, 0);
-            }
-            else
-            {
-                lo->striking = 1;
-                (void)playVoice(kVoiceStrike);
-                faceInputDirection();
-                stateFlags |= kStateAttackHold;
-                lo->strikeClass = motionClass;
-                playMotion(rowAt(kRowStrike, motionClass), 0, 0.0f, 0);
-                lo->t = kStrikeTime;
-            }
-        }
-        else
-        {
-            if (motionClass != lo->strikeClass)
-            {
-                // The strike goes on in the new posture from the frame it had reached.
-                playMotion(rowAt(kRowStrike, motionClass), 0, getMotionTime(), 0);
-                lo->strikeClass = motionClass;
-            }
-            if (lo->t <= 0.0f)
-            {
-                break;
-            }
-        }
-        lo->t -= IceWorkBase::getTimeStep();
-        ICE_CO_YIELD();
-    }
-    // The idle coroutine takes the attack group over from this one.
-    stateFlags &= ~kAttackStateEnd;
-    restartIdleAttack();
-    ICE_CO_END();
-    ICE_CO_FINISH();
+    static const cTimedAttack kStrike = {.paramId = kParamStrike,
+                                         .windUp = &kRowWindUp,
+                                         .windUpTime = kWindUpTime,
+                                         .swing = &kRowStrike,
+                                         .swingTime = kStrikeTime,
+                                         .voice = kVoiceStrike};
+    return timedAttack(ctx, st, kStrike);
 }
 
 void cPlOstric::castSpell()
@@ -398,9 +344,7 @@ bool cPlOstric::co_postSubAttack(IceContext& ctx, IceContext::Stack& st)
         lo->t -= IceWorkBase::getTimeStep();
         ICE_CO_YIELD();
     }
-    // The idle coroutine takes the attack group over from this one.
-    stateFlags &= ~kAttackStateEnd;
-    restartIdleAttack();
+    finishAttack();
     ICE_CO_END();
     ICE_CO_FINISH();
 }

@@ -145,9 +145,6 @@ public:
     float getSubWeaponRecoveryTime() const { return kRecoveryTime; }
 
 private:
-    using cAttackBody = bool (cPlOstric::*)(IceContext&, IceContext::Stack&);
-    /// Stops the attack group and starts `body` in it.
-    void startAttack(cAttackBody body);
     /// Casts the equipped sub-weapon's spell, keeps it in its slot and pays for it.
     void castSpell();
 };

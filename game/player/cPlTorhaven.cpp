@@ -3,8 +3,6 @@
 #include "engine/core/IceCoroutine.h"
 #include "engine/core/IceNameHash.h"
 #include "engine/core/IceObjMotion.h"
-#include "engine/world/IceObjSeq.h"
-#include "game/framework/TitleUtil.h"
 #include "game/framework/cGameData.h"
 #include "game/framework/sGameManager.h"
 #include "game/player/cPshTor.h"
@@ -59,86 +57,61 @@ const std::array<cPlBase::cVoice, cPlBase::kVoiceCount> cPlTorhaven::kVoices = {
     {0x4C1DBEC3, 0x8001},
 }};
 
-/// One timed attack: its hit parameters, its wind-up and swing rows and times (frames), what the swing
-/// plays and what it does beyond refreshing its row.
-struct cPlTorhaven::cTimedAttack
-{
-    int32_t paramId = 0;
-    /// Turn to the input, stand up from a crouch and hold the attack before the wind-up.
-    bool faceFirst = false;
-    bool standUp = false;
-    bool holdFirst = false;
-    const cRow* windUp = nullptr;
-    /// The wind-up row is played every frame (so it follows the motion class) or once.
-    bool windUpEveryFrame = true;
-    float windUpTime = 0.0f;
-    const cRow* swing = nullptr;
-    /// The row a change of motion class during the swing switches to.
-    const cRow* refresh = nullptr;
-    float swingTime = 0.0f;
-    int32_t voice = -1;
-    uint32_t sound = 0;
-    uint32_t soundFlags = 0;
-    uint32_t sound2 = 0;
-    uint32_t sound2Flags = 0;
-    /// The slash effect's motion index, −1 for none.
-    int32_t slashEffect = -1;
-    /// Down held in the air keeps the attack going.
-    bool holdsInAir = false;
-    bool throwsShell = false;
-};
-
 namespace
 {
 using T = cPlTorhaven;
-// Fields in order: hit id; face, stand up and hold first; wind-up row, every frame, frames; swing row, refresh
-// row, frames; voice; two sounds with their flags; slash effect; held in the air; throws the charge.
-const cPlTorhaven::cTimedAttack kSlash = {T::kParamSlash, false, false, false, &T::kRowSlashWindUp, true, 6.0f,
-                                          &T::kRowSlash, &T::kRowSlash, 14.0f, T::kVoiceSlash, 0, 0, 0, 0, -1,
-                                          false, false};
-const cPlTorhaven::cTimedAttack kJumpSlash = {
-    T::kParamJumpSlash, true, false, true, &T::kRowJumpSlashWindUp, true, 6.0f, &T::kRowJumpSlash,
-    &T::kRowJumpSlash, 14.0f, -1, T::kSoundJumpSlash, 0x8001, 0, 0, T::kCrushEffStand, true, false};
+using cWindUp = cPlMotionBase::cWindUp;
+const cPlTorhaven::cTimedAttack kSlash = {.paramId = T::kParamSlash,
+                                          .windUp = &T::kRowSlashWindUp,
+                                          .windUpTime = 6.0f,
+                                          .swing = &T::kRowSlash,
+                                          .swingTime = 14.0f,
+                                          .voice = T::kVoiceSlash};
+const cPlTorhaven::cTimedAttack kJumpSlash = {.paramId = T::kParamJumpSlash,
+                                              .faceFirst = true,
+                                              .holdFirst = true,
+                                              .windUp = &T::kRowJumpSlashWindUp,
+                                              .windUpTime = 6.0f,
+                                              .swing = &T::kRowJumpSlash,
+                                              .swingTime = 14.0f,
+                                              .sound = T::kSoundJumpSlash,
+                                              .swingEffect = T::kCrushEffStand,
+                                              .holdsInAir = true};
 // A change of class mid-swing goes on in the jump slash's row.
-const cPlTorhaven::cTimedAttack kCharge = {
-    T::kParamCharge, true, true, true, &T::kRowChargeWindUp, true, 6.0f, &T::kRowCharge, &T::kRowJumpSlash, 22.0f,
-    -1, T::kSoundCharge, 0x8001, T::kSoundCharge2, 0x8003, T::kChargeEffStand, false, false};
-const cPlTorhaven::cTimedAttack kPlTorhavenSub1 = {T::kParamSub,
-                                                   true,
-                                                   true,
-                                                   true,
-                                                   &T::kRowSub1WindUp,
-                                                   false,
-                                                   8.0f,
-                                                   &T::kRowSub1,
-                                                   &T::kRowSub1,
-                                                   22.0f,
-                                                   T::kVoiceSub1,
-                                                   0,
-                                                   0,
-                                                   0,
-                                                   0,
-                                                   -1,
-                                                   false,
-                                                   false};
-const cPlTorhaven::cTimedAttack kPlTorhavenSub2 = {T::kParamSub,
-                                                   true,
-                                                   true,
-                                                   true,
-                                                   &T::kRowSub2WindUp,
-                                                   false,
-                                                   6.0f,
-                                                   &T::kRowSub2,
-                                                   &T::kRowSub2,
-                                                   14.0f,
-                                                   -1,
-                                                   0,
-                                                   0,
-                                                   0,
-                                                   0,
-                                                   -1,
-                                                   false,
-                                                   true};
+const cPlTorhaven::cTimedAttack kCharge = {.paramId = T::kParamCharge,
+                                           .faceFirst = true,
+                                           .standUp = true,
+                                           .holdFirst = true,
+                                           .windUp = &T::kRowChargeWindUp,
+                                           .windUpTime = 6.0f,
+                                           .swing = &T::kRowCharge,
+                                           .swingFollow = &T::kRowJumpSlash,
+                                           .swingTime = 22.0f,
+                                           .sound = T::kSoundCharge,
+                                           .sound2 = T::kSoundCharge2,
+                                           .swingEffect = T::kChargeEffStand};
+const cPlTorhaven::cTimedAttack kPlTorhavenSub1 = {.paramId = T::kParamSub,
+                                                   .faceFirst = true,
+                                                   .standUp = true,
+                                                   .holdFirst = true,
+                                                   .windUp = &T::kRowSub1WindUp,
+                                                   .windUpFollows = cWindUp::kOnce,
+                                                   .windUpTime = 8.0f,
+                                                   .swing = &T::kRowSub1,
+                                                   .swingTime = 22.0f,
+                                                   .voice = T::kVoiceSub1};
+// The charge leaves the hand when the throw's motion reaches kThrowTime.
+const cPlTorhaven::cTimedAttack kPlTorhavenSub2 = {.paramId = T::kParamSub,
+                                                   .faceFirst = true,
+                                                   .standUp = true,
+                                                   .holdFirst = true,
+                                                   .windUp = &T::kRowSub2WindUp,
+                                                   .windUpFollows = cWindUp::kOnce,
+                                                   .windUpTime = 6.0f,
+                                                   .swing = &T::kRowSub2,
+                                                   .swingTime = 14.0f,
+                                                   .shot = 1,
+                                                   .shotTime = T::kThrowTime};
 } // namespace
 
 /// The motions and waits the common player logic asks for.
@@ -299,11 +272,6 @@ void cPlTorhaven::onCommonAction()
     dashTimer = kDashTime;
 }
 
-void cPlTorhaven::startAttack(cAttackBody body)
-{
-    startAttackBody(toBody(body));
-}
-
 void cPlTorhaven::updateAttackInput()
 {
     cPlMotionBase::updateAttackInput();
@@ -389,7 +357,7 @@ bool cPlTorhaven::co_postSubAttack2(IceContext& ctx, IceContext::Stack& st)
     return timedAttack(ctx, st, kPlTorhavenSub2);
 }
 
-void cPlTorhaven::throwShell()
+void cPlTorhaven::throwTimedShot(const cTimedAttack& /*attack*/)
 {
     const float forward = getDirection() == 0 ? kShellOffsetX : -kShellOffsetX;
     const IceVector3 p = getPos();
@@ -404,134 +372,6 @@ void cPlTorhaven::throwShell()
         game->setShotSlot(kShotSlotCharge, shell);
     }
     (void)playVoice(kVoiceThrow);
-}
-
-bool cPlTorhaven::timedAttack(IceContext& ctx, IceContext::Stack& st, const cTimedAttack& attack)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-        /// Frames.
-        float t = 0.0f;
-        uint8_t swinging = 0;
-        int32_t swingClass = 0;
-        TitleUtil::cObjSeq effect;
-        /// The throw's motion time of the last frame; −1 before the throw's motion runs.
-        float throwTime = -1.0f;
-        uint8_t thrown = 0;
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    stateFlags |= kAttackStateStart;
-    setParamId(attack.paramId);
-    if (attack.faceFirst)
-    {
-        faceInputDirection();
-    }
-    if (attack.standUp && motionClass == 1)
-    {
-        motionClass = 0;
-    }
-    if (attack.holdFirst)
-    {
-        stateFlags |= kStateAttackHold;
-    }
-    if (!attack.windUpEveryFrame)
-    {
-        playMotion(rowAt(*attack.windUp, motionClass), 0, 0.0f, 0);
-    }
-    lo->t = attack.windUpTime;
-    for (;;)
-    {
-        if (isOnGround())
-        {
-            stateFlags |= kStateNoJump;
-        }
-        if (lo->swinging == 0)
-        {
-            if (lo->t > 0.0f)
-            {
-                if (attack.windUpEveryFrame)
-                {
-                    playMotion(rowAt(*attack.windUp, motionClass), 0, 0.0f, 0);
-                }
-            }
-            else
-            {
-                lo->swinging = 1;
-                if (attack.voice >= 0)
-                {
-                    (void)playVoice(attack.voice);
-                }
-                faceInputDirection();
-                stateFlags |= kStateAttackHold;
-                lo->swingClass = motionClass;
-                playMotion(rowAt(*attack.swing, motionClass), 0, 0.0f, 0);
-                IceSSoundEng::IcePlayer::SPtr released;
-                if (attack.sound != 0)
-                {
-                    playSound(released, attack.sound, attack.soundFlags, 0.0f, kPlTorhavenSoundGroup);
-                }
-                if (attack.sound2 != 0)
-                {
-                    playSound(released, attack.sound2, attack.sound2Flags, 0.0f, kPlTorhavenSoundGroup);
-                }
-                lo->t = attack.swingTime;
-                if (attack.slashEffect >= 0)
-                {
-                    TitleUtil::cObjSeq::cSetArgs set;
-                    set.osbName = kSpriteSet;
-                    set.owner = this;
-                    set.layer = kSlashEffectLayer;
-                    set.bindHits = true;
-                    if (lo->effect.setWithHit(set))
-                    {
-                        (void)lo->effect.play(kMotionHashes[static_cast<size_t>(attack.slashEffect)], true);
-                    }
-                }
-            }
-        }
-        else
-        {
-            if (lo->effect.getObjSeq() != nullptr && !lo->effect.isPlaying())
-            {
-                lo->effect.release();
-            }
-            if (attack.throwsShell && lo->thrown == 0 &&
-                getCurrentMotion() == kMotionHashes[static_cast<size_t>(rowAt(*attack.swing, lo->swingClass))])
-            {
-                // Thrown in the frame whose motion time reaches the throw time, whatever the speed.
-                const float now = getMotionTime();
-                if (lo->throwTime < kThrowTime && now >= kThrowTime)
-                {
-                    lo->thrown = 1;
-                    throwShell();
-                }
-                lo->throwTime = now;
-            }
-            if (motionClass != lo->swingClass)
-            {
-                playMotion(rowAt(*attack.refresh, motionClass), 0, getMotionTime(), 0);
-                lo->swingClass = motionClass;
-            }
-            if (lo->t <= 0.0f)
-            {
-                const bool held =
-                    attack.holdsInAir && !isOnGround() && inputCurrent.y == -1.0f &&
-                    getCurrentMotion() == kMotionHashes[static_cast<size_t>(rowAt(kRowJumpSlash, motionClass))];
-                if (!held)
-                {
-                    break;
-                }
-                lo->t = 1.0f;
-            }
-        }
-        lo->t -= IceWorkBase::getTimeStep();
-        ICE_CO_YIELD();
-    }
-    stateFlags &= ~kAttackStateEnd;
-    // The idle coroutine takes the attack group over from this one.
-    stopAttack();
-    ICE_CO_END();
-    ICE_CO_FINISH();
 }
 
 bool cPlTorhaven::co_postSubAttack3(IceContext& ctx, IceContext::Stack& st)
@@ -575,9 +415,7 @@ bool cPlTorhaven::co_postSubAttack3(IceContext& ctx, IceContext::Stack& st)
         }
         lo->t -= IceWorkBase::getTimeStep();
     }
-    stateFlags &= ~kAttackStateEnd;
-    // The idle coroutine takes the attack group over from this one.
-    stopAttack();
+    finishAttack();
     ICE_CO_END();
     ICE_CO_FINISH();
 }

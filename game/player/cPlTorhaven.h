@@ -102,8 +102,6 @@ public:
     static constexpr float kShellOffsetY = 18.0f;
     static constexpr float kAuraOffsetX = 8.0f;
     static constexpr float kAuraOffsetY = 16.0f;
-    /// Draw layer of the slash effects.
-    static constexpr int32_t kSlashEffectLayer = 19;
 
     /// With `entry` the player starts in the entry action.
     explicit cPlTorhaven(bool entry = false);
@@ -142,17 +140,10 @@ public:
     bool co_postSubAttack2(IceContext& ctx, IceContext::Stack& st);
     bool co_postSubAttack3(IceContext& ctx, IceContext::Stack& st);
 
-    /// What differs between the timed attacks; one body runs them all.
-    struct cTimedAttack;
-
 private:
     using cAttackBody = bool (cPlTorhaven::*)(IceContext&, IceContext::Stack&);
-    /// Stops the attack group and starts `body` in it.
-    void startAttack(cAttackBody body);
-    /// The shared body of the timed attacks.
-    bool timedAttack(IceContext& ctx, IceContext::Stack& st, const cTimedAttack& attack);
     /// Throws the charge from the hand and keeps it in its shot slot.
-    void throwShell();
+    void throwTimedShot(const cTimedAttack& attack) override;
     bool isJumpSlashUnlocked() const;
     bool isDashUnlocked() const;
 };

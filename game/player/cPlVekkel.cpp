@@ -326,7 +326,7 @@ void cPlVekkel::updateAttackInput()
     cPlMotionBase::updateAttackInput();
     if ((stateFlags & kStateAttackMotion) == 0 && canUseSubWeapon())
     {
-        startAttackBody(toBody(&cPlVekkel::co_postSubAttack));
+        startAttack(&cPlVekkel::co_postSubAttack);
         return;
     }
     if (!canAttack() || !isAttackPressed())
@@ -337,7 +337,7 @@ void cPlVekkel::updateAttackInput()
     {
         if (attackCooldown <= 0.0f)
         {
-            startAttackBody(toBody(&cPlVekkel::co_postMainAttack));
+            startAttack(&cPlVekkel::co_postMainAttack);
         }
         return;
     }
@@ -349,11 +349,11 @@ void cPlVekkel::updateAttackInput()
     if (upAlone)
     {
         // The rise has no cool-down.
-        startAttackBody(toBody(&cPlVekkel::co_postFormBatRising));
+        startAttack(&cPlVekkel::co_postFormBatRising);
     }
     else if (attackCooldown <= 0.0f)
     {
-        startAttackBody(toBody(&cPlVekkel::co_postFormBatMainAttack));
+        startAttack(&cPlVekkel::co_postFormBatMainAttack);
     }
 }
 

@@ -128,7 +128,7 @@ bool cPlVekkel::co_updateFormBat(IceContext& ctx, IceContext::Stack& st)
                 }
                 if (back)
                 {
-                    startAttackBody(toBody(&cPlVekkel::co_postSubAttack));
+                    startAttack(&cPlVekkel::co_postSubAttack);
                     ICE_CO_END();
                 }
             }

@@ -1,7 +1,7 @@
 #include "game/boss/boss01/cBs01.h"
 
 #include "engine/core/IceCoroutine.h"
-#include "game/enemy/cEmKit.h"
+#include "game/boss/cBsKit.h"
 #include "game/framework/sApplication.h"
 
 #include <cmath>
@@ -44,17 +44,7 @@ cBs01::cEffect::cEffect(uint32_t spawnParam, float vx, float ax, float vy, float
 
 bool cBs01::cEffect::postProc(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        // The work's own post-process advances the animator; its move is applied here.
-        cEmKit::stepByMotion(*this);
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return cBsKit::stepByMotionEachFrame(*this, ctx, st);
 }
 
 cBs01::cBrokenPiece::Launch cBs01::cBrokenPiece::launch(const IceVector3& point, float random01, float speed)

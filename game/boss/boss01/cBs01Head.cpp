@@ -111,11 +111,7 @@ bool cBs01::cHeadWork::app(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    {
-        const int32_t vital = cBsKit::byGameType(kVitals);
-        setVital(vital);
-        setMaxVital(vital);
-    }
+    setVitalByGameType(kVitals);
     ICE_CO_FINISH();
 }
 

@@ -253,11 +253,7 @@ bool cBs02::app(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (cBsKit::gameType() != 0)
-    {
-        setVital(kHardVital);
-        setMaxVital(kHardVital);
-    }
+    raiseVitalByGameType(kHardVital);
     ICE_CO_YIELD();
     if (IceObjSeq* seq = getSeq().getObjSeq())
     {

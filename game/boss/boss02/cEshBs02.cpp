@@ -565,6 +565,7 @@ bool cEshBs02::rondo(IceContext& ctx, IceContext::Stack& st)
     struct IceCoLocalImpl : IceCoLocal
     {
         float age = 0.0f;
+        uint8_t circling = 0;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     while (!isMotionDone())
@@ -574,7 +575,8 @@ bool cEshBs02::rondo(IceContext& ctx, IceContext::Stack& st)
     playMotion(kWaterShell1);
     killTaskGroup(kGroupRondoWait);
     launchCoroutine(&cEshBs02::rondoWait, new IceCoArgs, kGroupRondoWait);
-    // A shell needs its boss to circle about: one whose boss has gone ends without a sound.
+    // A shell needs its boss to circle about: one whose boss has gone ends without a sound. It circles from
+    // the frame its boss starts to move.
     for (;;)
     {
         {
@@ -585,46 +587,36 @@ bool cEshBs02::rondo(IceContext& ctx, IceContext::Stack& st)
                 ICE_CO_GUARD();
                 ICE_CO_END();
             }
-            if (o->actFlags().has(cBs02Flags::kRondoMoving))
+            if (lo->circling == 0 && o->actFlags().has(cBs02Flags::kRondoMoving))
             {
-                break;
+                lo->circling = 1;
+                mRadius = kRondoRadius;
+                mAngle = mParam;
             }
-        }
-        ICE_CO_YIELD();
-    }
-    mRadius = kRondoRadius;
-    mAngle = mParam;
-    for (;;)
-    {
-        {
-            const cBs02* o = owner();
-            if (o == nullptr)
+            if (lo->circling != 0)
             {
-                endSilently();
-                ICE_CO_GUARD();
-                ICE_CO_END();
-            }
-            if (o->isRondoFinishShot())
-            {
-                lo->age += getTimeStep();
-                if (lo->age >= kRondoMaxAge || mRadius > kRondoMaxRadius)
+                if (o->isRondoFinishShot())
                 {
-                    endSilently();
-                    ICE_CO_GUARD();
-                    ICE_CO_END();
+                    lo->age += getTimeStep();
+                    if (lo->age >= kRondoMaxAge || mRadius > kRondoMaxRadius)
+                    {
+                        endSilently();
+                        ICE_CO_GUARD();
+                        ICE_CO_END();
+                    }
+                    mRadius += kRondoSpread * getTimeStep();
                 }
-                mRadius += kRondoSpread * getTimeStep();
+                mAngle += kRondoTurn * getTimeStep() * facingSign();
+                while (mAngle >= 360.0f)
+                {
+                    mAngle -= 360.0f;
+                }
+                while (mAngle <= 0.0f)
+                {
+                    mAngle += 360.0f;
+                }
+                placeOnRing(o->getRondoCenter());
             }
-            mAngle += kRondoTurn * getTimeStep() * facingSign();
-            while (mAngle >= 360.0f)
-            {
-                mAngle -= 360.0f;
-            }
-            while (mAngle <= 0.0f)
-            {
-                mAngle += 360.0f;
-            }
-            placeOnRing(o->getRondoCenter());
         }
         ICE_CO_YIELD();
     }

@@ -240,11 +240,7 @@ bool cBs03::app(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (cBsKit::gameType() != 0)
-    {
-        setVital(kHardVital);
-        setMaxVital(kHardVital);
-    }
+    raiseVitalByGameType(kHardVital);
     initSeqCommonData();
     {
         const IceVector3 at = getPos();

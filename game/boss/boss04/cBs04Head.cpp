@@ -145,15 +145,6 @@ float cBs04Head::edgeTop()
     return app != nullptr ? app->getScreenMaxY() : 0.0f;
 }
 
-void cBs04Head::raiseVitalByGameType()
-{
-    if (cBsKit::gameType() != 0)
-    {
-        setVital(mRow.raisedVital);
-        setMaxVital(mRow.raisedVital);
-    }
-}
-
 void cBs04Head::makeNeck()
 {
     IceWorkBase::IceLayerHost* host = IceWorkBase::getLayerHost();
@@ -199,7 +190,7 @@ void cBs04Head::fireBall()
 
 void cBs04Head::prepareEntrance(float waveSpeed, const IceVector3& heading)
 {
-    raiseVitalByGameType();
+    raiseVitalByGameType(mRow.raisedVital);
     setWaveAmp(kWaveAmp);
     setWaveSpeed(waveSpeed);
     setHeading(heading);
@@ -219,6 +210,11 @@ void cBs04Head::roarCues()
     playActionSound(kSoundRoar2, kVoice3);
     playActionSound(kSoundRoar3, kVoice6);
     shakeCameraVertical(kRoarShake, kRoarFrames);
+}
+
+float cBs04Head::hoverY() const
+{
+    return mRow.hoverFromTop ? edgeTop() - mRow.hover : edgeBottom() + mRow.hover;
 }
 
 IceVector3 cBs04Head::waveOffset(const IceVector3& heading, float wavePhase, float swayPhase, float waveAmp)
@@ -308,6 +304,53 @@ bool cBs04Head::chkDie(IceContext& ctx, IceContext::Stack& st)
     return cCommonBaseCoroutines::dieWhenKilled(
         *this, ctx, st, [](const cBs04Head& self) { return self.hasPart(self.mRow.killed); },
         &cBs04Head::die);
+}
+
+bool cBs04Head::app(IceContext& ctx, IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceCoArgs);
+    prepareEntrance(mRow.waveSpeed, IceVector3(1.0f, getHeading().y, getHeading().z));
+    while (!hasPart(kHeadsCreated))
+    {
+        ICE_CO_YIELD();
+    }
+    appearUnhurtable();
+    ICE_CO_CALL(&cBs04Base::hermite,
+                new cBsMove::IceCoArgshermite(basePoint(), IceVector3(edgeRight() + kEnterFromRight, hoverY(), 0.0f),
+                                              0.0f, IceVector3(edgeRight() - mRow.enterToRight, hoverY(), 0.0f),
+                                              0.0f, kEnterFrames));
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kInPlaceWait));
+    setPart(mRow.inPlace);
+    while (!hasPart(mRow.otherInPlace))
+    {
+        ICE_CO_YIELD();
+    }
+    // The two roar together, but only one of them plays the sounds and shakes the camera.
+    (void)playMotionIndex(mRow.flameMotions[1], true);
+    setWaveActive(false);
+    setAttacking(true);
+    setBreathing(true);
+    if (mRow.roars)
+    {
+        roarCues();
+    }
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kRoarFrames));
+    (void)playMotionIndex(mRow.flameMotions[2], true);
+    setBreathing(false);
+    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(restOfMotion()));
+    ICE_CO_CALL(&cBs04Base::hermite,
+                new cBsMove::IceCoArgshermite(basePoint(), IceVector3(getPos().x, getPos().y, 0.0f), 0.0f,
+                                              IceVector3(edgeRight() - mRow.settleToRight, hoverY(), 0.0f), 0.0f,
+                                              kSettleFrames));
+    setWaveActive(true);
+    setAttacking(false);
+    getHitParams().bodyActive = 1;
+    setPart(mRow.ready);
+    ICE_ENTER_STATE(&cBs04Head::stay);
+    ICE_CO_FINISH();
 }
 
 bool cBs04Head::stay(IceContext& ctx, IceContext::Stack& st)

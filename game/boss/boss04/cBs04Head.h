@@ -64,6 +64,13 @@ public:
     static constexpr float kOutMove = 120.0f;
     static constexpr float kOutMargin = 96.0f;
 
+    /// The entrance of the two first heads: from right edge + 80 in 120 frames, a pause, the roar, then the
+    /// glide to where it settles (frames).
+    static constexpr float kEnterFromRight = 80.0f;
+    static constexpr float kEnterFrames = 120.0f;
+    static constexpr float kInPlaceWait = 30.0f;
+    static constexpr float kSettleFrames = 60.0f;
+
     /// The roar of the lower and the merged head: three voices and a vertical shake (amplitude, frames).
     static constexpr uint32_t kSoundRoar1 = 0x0870FED2u;
     static constexpr uint32_t kSoundRoar2 = 0x0870FF5Fu;
@@ -114,6 +121,19 @@ public:
         float flameY = 0.0f;
         cBsKit::GameTypeTable<float> flameRise = {0.0f, 0.0f, 0.0f};
         float flameStream = 0.0f;
+        /// The entrance of the two first heads: the hover height (pixels from the top or the bottom
+        /// edge), where it stops before the roar and settles after it (pixels inside the right edge), the
+        /// bob's speed; the controller bits of this head in place and ready and of the other in place; whether
+        /// the roar's sounds and shake are this head's.
+        bool hoverFromTop = false;
+        float hover = 0.0f;
+        float enterToRight = 0.0f;
+        float settleToRight = 0.0f;
+        float waveSpeed = 0.0f;
+        PartBit inPlace{0};
+        PartBit ready{0};
+        PartBit otherInPlace{0};
+        bool roars = false;
         /// The death reaction: reaction and dead motions, the first sound with its voice, the death point
         /// (right edge − deathFromRight; top edge or bottom edge + deathY).
         int32_t deathMotions[2] = {0, 0};
@@ -164,6 +184,9 @@ public:
     bool chkDie(IceContext& ctx, IceContext::Stack& st) override;
     /// Clears the frozen and thawed pulses every frame (group kGroupReset).
     bool abnomalReset(IceContext& ctx, IceContext::Stack& st);
+    /// The entrance of the two first heads over the row: they come in together, roar, and settle; then the
+    /// head's idle state. The merged head has its own.
+    bool app(IceContext& ctx, IceContext::Stack& st) override;
     /// The idle state the attacks go back to; the head classes give theirs.
     virtual bool stay(IceContext& ctx, IceContext::Stack& st);
     /// The flame breath over the row's values.
@@ -197,8 +220,6 @@ protected:
     static float edgeRight();
     static float edgeBottom();
     static float edgeTop();
-    /// Vital and maximum vital from the row outside game type 0.
-    void raiseVitalByGameType();
     /// Makes the neck (its outermost segment, which makes the rest) and hangs it as the row says.
     void makeNeck();
     /// The start of every entrance: the vital by game type, the bob and its heading, the neck.
@@ -207,6 +228,8 @@ protected:
     void appearUnhurtable();
     /// The roar's sounds and shake.
     void roarCues();
+    /// The height the row's entrance hovers at.
+    float hoverY() const;
     /// Frames left of the current motion; 0 without one.
     float restOfMotion() const;
     /// A shot of `kind` at `at` facing `facing` (1 left), burning `life` frames when it is a pillar; null

@@ -22,6 +22,14 @@ const cBs04Head::cRow cBs04HeadBtm::kRow = []
     row.out = kLowerOut;
     row.otherKilled = kUpperKilled;
     row.otherDown = kUpperDown;
+    row.hover = 64.0f;
+    row.enterToRight = 96.0f;
+    row.settleToRight = 80.0f;
+    row.waveSpeed = 0.05f;
+    row.inPlace = kLowerInPlace;
+    row.ready = kLowerReady;
+    row.otherInPlace = kUpperInPlace;
+    row.roars = true;
     row.flameMotions[0] = kFlameChargeHeadB;
     row.flameMotions[1] = kFlameHeadB;
     row.flameMotions[2] = kFlameEndHeadB;
@@ -64,52 +72,6 @@ bool cBs04HeadBtm::isPlayerInFangRange()
     const float halfX = kFangHalfBox + body->width / 2.0f;
     const float halfY = kFangHalfBox + body->height / 2.0f;
     return cx - halfX <= p.x && p.x <= cx + halfX && cy - halfY <= p.y && p.y <= cy + halfY;
-}
-
-bool cBs04HeadBtm::app(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    prepareEntrance(kWaveSpeed, IceVector3(1.0f, getHeading().y, getHeading().z));
-    while (!hasPart(kHeadsCreated))
-    {
-        ICE_CO_YIELD();
-    }
-    appearUnhurtable();
-    ICE_CO_CALL(&cBs04Base::hermite,
-                new cBsMove::IceCoArgshermite(
-                    basePoint(), IceVector3(edgeRight() + kEnterFromRight, edgeBottom() + kHoverY, 0.0f),
-                    0.0f, IceVector3(edgeRight() - kEnterToRight, edgeBottom() + kHoverY, 0.0f), 0.0f,
-                    kEnterFrames));
-    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kInPlaceWait));
-    setPart(kLowerInPlace);
-    while (!hasPart(kUpperInPlace))
-    {
-        ICE_CO_YIELD();
-    }
-    // The roar: the upper head roars with it, but the sounds and the shake are this head's.
-    (void)playMotionIndex(kFlameHeadB, true);
-    setWaveActive(false);
-    setAttacking(true);
-    setBreathing(true);
-    roarCues();
-    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kRoarFrames));
-    (void)playMotionIndex(kFlameEndHeadB, true);
-    setBreathing(false);
-    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(restOfMotion()));
-    ICE_CO_CALL(
-        &cBs04Base::hermite,
-        new cBsMove::IceCoArgshermite(basePoint(), IceVector3(getPos().x, getPos().y, 0.0f), 0.0f,
-                                      IceVector3(edgeRight() - kSettleToRight, edgeBottom() + kHoverY, 0.0f),
-                                      0.0f, kSettleFrames));
-    setWaveActive(true);
-    setAttacking(false);
-    getHitParams().bodyActive = 1;
-    setPart(kLowerReady);
-    ICE_ENTER_STATE(&cBs04HeadBtm::stay);
-    ICE_CO_FINISH();
 }
 
 bool cBs04HeadBtm::stay(IceContext& ctx, IceContext::Stack& st)

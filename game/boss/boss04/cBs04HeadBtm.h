@@ -12,17 +12,6 @@ class cBs04HeadBtm : public cBs04Head
 public:
     static const cRow kRow;
 
-    /// The entrance: from right edge + 80 to right edge − 96 at bottom edge + 64 in 120 frames, a pause, the
-    /// roar, then to right edge − 80 in 60 frames.
-    static constexpr float kEnterFromRight = 80.0f;
-    static constexpr float kEnterToRight = 96.0f;
-    static constexpr float kHoverY = 64.0f;
-    static constexpr float kEnterFrames = 120.0f;
-    static constexpr float kInPlaceWait = 30.0f;
-    static constexpr float kSettleToRight = 80.0f;
-    static constexpr float kSettleFrames = 60.0f;
-    static constexpr float kWaveSpeed = 0.05f;
-
     /// The fang: at most this many in a row; the range box 80 px in front of the mouth, 24 px each side
     /// grown by half the player's body; the charge by game type; the lunge (px, frames), the bite and the
     /// glide back (frames); the bite's hit parameter.
@@ -45,7 +34,6 @@ public:
 
     cBs04HeadBtm(const IceVector3& pos, const IceWeakLink<cBs04Ctrl>& owner, uint32_t layerData);
 
-    bool app(IceContext& ctx, IceContext::Stack& st) override;
     bool stay(IceContext& ctx, IceContext::Stack& st) override;
     bool fang(IceContext& ctx, IceContext::Stack& st);
     /// The player's body centre lies in the box in front of the mouth (edges included); false without a

@@ -26,6 +26,14 @@ const cBs04Head::cRow cBs04HeadTop::kRow = []
     row.out = kUpperOut;
     row.otherKilled = kLowerKilled;
     row.otherDown = kLowerDown;
+    row.hoverFromTop = true;
+    row.hover = 96.0f;
+    row.enterToRight = 16.0f;
+    row.settleToRight = 48.0f;
+    row.waveSpeed = 0.03f;
+    row.inPlace = kUpperInPlace;
+    row.ready = kUpperReady;
+    row.otherInPlace = kLowerInPlace;
     row.flameMotions[0] = kFlameChargeHeadA;
     row.flameMotions[1] = kFlameHeadA;
     row.flameMotions[2] = kFlameEndHeadA;
@@ -76,51 +84,6 @@ bool cBs04HeadTop::selectBurst()
 void cBs04HeadTop::fireShell()
 {
     (void)fireShot(cBs04ShotRequest::kPainShell, getPos() - IceVector3(kShellAhead, 0.0f, 0.0f), 1);
-}
-
-bool cBs04HeadTop::app(IceContext& ctx, IceContext::Stack& st)
-{
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    prepareEntrance(kWaveSpeed, IceVector3(1.0f, getHeading().y, getHeading().z));
-    while (!hasPart(kHeadsCreated))
-    {
-        ICE_CO_YIELD();
-    }
-    appearUnhurtable();
-    ICE_CO_CALL(&cBs04Base::hermite,
-                new cBsMove::IceCoArgshermite(
-                    basePoint(), IceVector3(edgeRight() + kEnterFromRight, edgeTop() - kHoverBelowTop, 0.0f),
-                    0.0f, IceVector3(edgeRight() - kEnterToRight, edgeTop() - kHoverBelowTop, 0.0f), 0.0f,
-                    kEnterFrames));
-    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kInPlaceWait));
-    setPart(kUpperInPlace);
-    while (!hasPart(kLowerInPlace))
-    {
-        ICE_CO_YIELD();
-    }
-    // The roar: the lower head plays its sounds and shakes the camera.
-    (void)playMotionIndex(kFlameHeadA, true);
-    setWaveActive(false);
-    setAttacking(true);
-    setBreathing(true);
-    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(kRoarFrames));
-    (void)playMotionIndex(kFlameEndHeadA, true);
-    setBreathing(false);
-    ICE_CO_CALL(&IceWorkBase::waitProc, new IceCoArgswaitProc(restOfMotion()));
-    ICE_CO_CALL(&cBs04Base::hermite,
-                new cBsMove::IceCoArgshermite(
-                    basePoint(), IceVector3(getPos().x, getPos().y, 0.0f), 0.0f,
-                    IceVector3(edgeRight() - kSettleToRight, edgeTop() - kHoverBelowTop, 0.0f), 0.0f,
-                    kSettleFrames));
-    setWaveActive(true);
-    setAttacking(false);
-    getHitParams().bodyActive = 1;
-    setPart(kUpperReady);
-    ICE_ENTER_STATE(&cBs04HeadTop::stay);
-    ICE_CO_FINISH();
 }
 
 bool cBs04HeadTop::stay(IceContext& ctx, IceContext::Stack& st)

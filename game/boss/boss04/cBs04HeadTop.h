@@ -13,17 +13,6 @@ class cBs04HeadTop : public cBs04Head
 public:
     static const cRow kRow;
 
-    /// The entrance: from right edge + 80 to right edge − 16 at top edge − 96 in 120 frames, a pause, the
-    /// roar, then to right edge − 48 in 60 frames.
-    static constexpr float kEnterFromRight = 80.0f;
-    static constexpr float kEnterToRight = 16.0f;
-    static constexpr float kHoverBelowTop = 96.0f;
-    static constexpr float kEnterFrames = 120.0f;
-    static constexpr float kInPlaceWait = 30.0f;
-    static constexpr float kSettleToRight = 48.0f;
-    static constexpr float kSettleFrames = 60.0f;
-    static constexpr float kWaveSpeed = 0.03f;
-
     /// The choice: the player counts as low with the feet under bottom edge + kLowPlayer; the weights of
     /// (burst, flame) for a high and a low player; the choices' values; a flame repeated this often becomes a
     /// burst.
@@ -50,7 +39,6 @@ public:
 
     cBs04HeadTop(const IceVector3& pos, const IceWeakLink<cBs04Ctrl>& owner, uint32_t layerData);
 
-    bool app(IceContext& ctx, IceContext::Stack& st) override;
     bool stay(IceContext& ctx, IceContext::Stack& st) override;
     bool burst(IceContext& ctx, IceContext::Stack& st);
     /// The weighted choice; true for a burst. Without a player the player counts as low.

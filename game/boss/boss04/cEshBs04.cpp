@@ -6,7 +6,6 @@
 #include "game/boss/boss04/cBs04Names.h"
 #include "game/boss/cBsFlags.h"
 #include "game/boss/cBsKit.h"
-#include "game/enemy/cEmKit.h"
 #include "game/enemy/cEmPlayerView.h"
 
 #include <algorithm>
@@ -145,17 +144,7 @@ bool cEshBs04::main(IceContext& ctx, IceContext::Stack& st)
 
 bool cEshBs04::postProc(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        // The base post-process steps the animator; its move of the frame is added here.
-        cEmKit::stepByMotion(*this);
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return cBsKit::stepByMotionEachFrame(*this, ctx, st);
 }
 
 bool cEshBs04::moveHellFlame(IceContext& ctx, IceContext::Stack& st)

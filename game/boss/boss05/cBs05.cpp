@@ -328,11 +328,7 @@ bool cBs05::app(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (cBsKit::gameType() != 0)
-    {
-        setVital(kHardVital);
-        setMaxVital(kHardVital);
-    }
+    raiseVitalByGameType(kHardVital);
     ICE_CO_YIELD();
     ICE_ENTER_STATE(&cBs05::demo);
     ICE_CO_FINISH();

@@ -334,11 +334,7 @@ bool cBs06::app(IceContext& ctx, IceContext::Stack& st)
     {
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    if (cBsKit::gameType() != 0)
-    {
-        setVital(kHardVital);
-        setMaxVital(kHardVital);
-    }
+    raiseVitalByGameType(kHardVital);
     setPos(IceVector3(getPos().x, groundHeight() + kStartHeight, getPos().z));
     mPrevPos = getPos();
     mStepDirection = 1.0f;

@@ -264,12 +264,8 @@ bool cBs09::app(IceContext& ctx, IceContext::Stack& st)
     {
         cMissingData::report("cBs09", "sprite set", kSpriteFile, "the boss is not drawn and its motions count as ended");
     }
-    {
-        const int32_t vital = cBsKit::byGameType(kVitals);
-        setVital(vital);
-        setMaxVital(vital);
-        setVisible(false);
-    }
+    setVitalByGameType(kVitals);
+    setVisible(false);
     while (isBossStateNot(cStageEvent::kBossIntro))
     {
         ICE_CO_YIELD();

@@ -6,7 +6,6 @@
 #include "game/boss/boss09/cBs09Names.h"
 #include "game/boss/boss09/cEshBs09DisasterJavelin.h"
 #include "game/boss/cBsKit.h"
-#include "game/enemy/cEmKit.h"
 #include "game/framework/sApplication.h"
 #include "game/hud/cHudScreenMask.h"
 
@@ -244,16 +243,7 @@ bool cEffBs09MoonCharge::main(IceContext& ctx, IceContext::Stack& st)
 
 bool cEffBs09MoonCharge::moveProc(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        cEmKit::stepByMotion(*this);
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return cBsKit::stepByMotionEachFrame(*this, ctx, st);
 }
 
 // ---- cEffBs09WingPiece ----
