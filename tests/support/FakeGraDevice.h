@@ -13,7 +13,8 @@
 /// A graphics device that records every call as a line of text ("setStreamSource 0 vb2 0 52"), so tests can
 /// check the sequence the handlers drive. Objects are named by kind and number ("tex3"); buffers and
 /// textures keep their bytes. Any creation, lock or bind can be made to fail by naming the operation in
-/// `failing`, and the adapter's modes, the present status and the reset result are the test's to set.
+/// `failing`, and the adapter's modes, the present status, the reset result and whether a reset's size is
+/// granted are the test's to set.
 class FakeGraDevice final : public IceGraDevice
 {
 public:
@@ -33,6 +34,9 @@ public:
     std::vector<Mode> modes;
     uint32_t drawableWidth = 640;
     uint32_t drawableHeight = 480;
+    /// Whether the window takes the size a reset asks for; false leaves it as it is, as a full-screen
+    /// request does with no window manager to carry it out.
+    bool grantsSize = true;
     Status presentStatus = Status::Ok;
     Status cooperativeStatus = Status::DeviceNotReset;
     /// Constant registers as loaded.
@@ -76,11 +80,22 @@ public:
         return presentStatus;
     }
     Status testCooperativeLevel() override { return cooperativeStatus; }
-    bool reset(const PresentParams& params) override
+    bool reset(PresentParams& params) override
     {
         note("reset " + std::to_string(params.backBufferWidth) + " " +
              std::to_string(params.backBufferHeight) + (params.windowed ? " windowed" : " fullscreen"));
-        return !fails("reset");
+        if (fails("reset"))
+        {
+            return false;
+        }
+        if (grantsSize)
+        {
+            drawableWidth = params.backBufferWidth;
+            drawableHeight = params.backBufferHeight;
+        }
+        params.backBufferWidth = drawableWidth;
+        params.backBufferHeight = drawableHeight;
+        return true;
     }
     IceGraDevObjPtr getBackBuffer() override { return make("getBackBuffer", "backbuffer", 0); }
     IceGraDevObjPtr getDepthStencilSurface() override

@@ -386,6 +386,9 @@ void IceGraBackEndDevice::resetDevice(int32_t width, int32_t height, uint8_t win
     {
         return;
     }
+    // What the window really has: a full-screen request no window manager carries out keeps its size.
+    mBackBufferWidth = params.backBufferWidth;
+    mBackBufferHeight = params.backBufferHeight;
     if (pool != nullptr)
     {
         pool->onDeviceReset();

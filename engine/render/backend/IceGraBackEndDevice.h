@@ -35,7 +35,8 @@ public:
 
     /// The reset sequence: releases the surfaces and every default-pool object, resets the device
     /// (windowed at the given size, or full screen in the chosen mode), re-creates what was released and
-    /// fetches the surfaces again. A failed reset leaves the device lost for the next present to retry.
+    /// fetches the surfaces again. The back buffer takes the size the device reports, which may not be the
+    /// one asked for. A failed reset leaves the device lost for the next present to retry.
     void resetDevice(int32_t width, int32_t height, uint8_t windowed);
     /// Forgets every bind, so the next one of each kind reaches the device.
     void clearStateCache();

@@ -163,8 +163,10 @@ public:
     virtual std::vector<Mode> adapterModes() = 0;
     virtual Status present() = 0;
     virtual Status testCooperativeLevel() = 0;
-    /// Resets to new present parameters. Every object the caller holds stays usable on success.
-    [[nodiscard]] virtual bool reset(const PresentParams& params) = 0;
+    /// Resets to new present parameters and writes back the back buffer's size that came of it, which is
+    /// not always the size asked for: a full screen that no window manager carries out leaves the window,
+    /// and so the back buffer, at the size it had. Every object the caller holds stays usable on success.
+    [[nodiscard]] virtual bool reset(PresentParams& params) = 0;
     virtual IceGraDevObjPtr getBackBuffer() = 0;
     virtual IceGraDevObjPtr getDepthStencilSurface() = 0;
 

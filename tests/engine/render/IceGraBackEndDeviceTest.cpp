@@ -406,6 +406,31 @@ TEST_F(IceGraBackEndDeviceTest, FullScreenResetTakesTheChosenModeOrFallsBackToWi
     EXPECT_EQ(backEnd().windowed(), 1);
 }
 
+TEST_F(IceGraBackEndDeviceTest, AFullScreenTheWindowDoesNotTakeLeavesTheWholePictureAtTheWindowsSize)
+{
+    // A 1024 × 700 window on a 1280 × 800 desktop with no window manager to make it cover the desktop.
+    fake().drawableWidth = 1024;
+    fake().drawableHeight = 700;
+    fake().grantsSize = false;
+    init();
+    fake().modes = {{1280, 800}};
+    // The switch itself, then the resize reported as though the desktop's size had been taken.
+    for (const auto& [width, height] : {std::pair{1024, 700}, std::pair{1280, 800}})
+    {
+        fake().calls.clear();
+        frame(E::CmdReset(width, height, 0), E::CmdSetCurrentRTarget(nullptr),
+              E::CmdSetCissorRect(-512.0f, -350.0f, 1024.0f, 700.0f));
+        EXPECT_EQ(fake().callsStartingWith("reset"), std::vector<std::string>{"reset 1280 800 fullscreen"});
+        EXPECT_EQ(backEnd().windowed(), 0);
+        EXPECT_EQ(backEnd().backBufferWidth(), 1024u);
+        EXPECT_EQ(backEnd().backBufferHeight(), 700u);
+        // Drawn over the whole window, and a window-sized picture from its centre loses none of its edges.
+        EXPECT_EQ(fake().callsStartingWith("setViewport").back(), "setViewport 0 0 1024 700");
+        EXPECT_EQ(fake().callsStartingWith("setScissorRect"),
+                  std::vector<std::string>{"setScissorRect 0 0 1024 700"});
+    }
+}
+
 TEST_F(IceGraBackEndDeviceTest, ResetRecreatesDynamicObjectsWithTheirKeptContents)
 {
     init();

@@ -204,6 +204,26 @@ TEST_F(IceGraDeviceGLTest, ADynamicTextureWithAKeptCopyDrawsTheSameAfterAReset)
     EXPECT_EQ(pixel(kWindowSize - 1, kWindowSize - 1), kWhitePixel);
 }
 
+// The window's owner sizes the window; a reset asking for another size, as a full screen no window manager
+// carries out does, leaves the back buffer and the picture at the size the window has.
+TEST_F(IceGraDeviceGLTest, AResetKeepsTheBackBufferAtTheWindowsDrawableWhateverSizeItAsks)
+{
+    makeProgram();
+    E::IceResTexture::SPtr tex = makeTexture(2, 2, {kRedPixel, kGreen, kBluePixel, kWhitePixel});
+    frame(E::CmdReset(2 * kWindowSize, 2 * kWindowSize, 1));
+    EXPECT_EQ(backEnd().backBufferWidth(), static_cast<uint32_t>(kWindowSize));
+    EXPECT_EQ(backEnd().backBufferHeight(), static_cast<uint32_t>(kWindowSize));
+    beginFrame();
+    eng().record(E::CmdBeginScene());
+    eng().record(E::CmdSetCurrentRTarget(nullptr));
+    recordQuad({-0.5f, -0.5f, kWindowSize - 0.5f, kWindowSize - 0.5f}, *tex, 0, kWindowSize, kWindowSize);
+    endFrame();
+    EXPECT_EQ(pixel(0, 0), kRedPixel);
+    EXPECT_EQ(pixel(kWindowSize - 1, 0), kGreen);
+    EXPECT_EQ(pixel(0, kWindowSize - 1), kBluePixel);
+    EXPECT_EQ(pixel(kWindowSize - 1, kWindowSize - 1), kWhitePixel);
+}
+
 // A texture nobody has written is transparent black, with or without a kept copy, even where the memory of
 // a red texture just deleted could come back to it. The quad's added alpha makes every texel opaque, so
 // anything but black in a texel's colour would show.

@@ -51,7 +51,7 @@ IceGraDevice::Status cShutterDevice::testCooperativeLevel()
     return mDevice->testCooperativeLevel();
 }
 
-bool cShutterDevice::reset(const PresentParams& params)
+bool cShutterDevice::reset(PresentParams& params)
 {
     return mDevice->reset(params);
 }

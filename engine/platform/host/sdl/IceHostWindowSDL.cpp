@@ -3,6 +3,7 @@
 #include "engine/platform/host/sdl/IceHostKeysSDL.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <array>
 #include <deque>
@@ -455,6 +456,48 @@ std::unique_ptr<IceHostWindow> iceCreateHostWindowSDL()
 SDL_Window* iceHostSDLWindow()
 {
     return sWindow;
+}
+
+void iceHostSDLDrawableSize(SDL_Window* window, int& width, int& height)
+{
+    width = 0;
+    height = 0;
+    if (window == nullptr)
+    {
+        return;
+    }
+    SDL_GL_GetDrawableSize(window, &width, &height);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const char* driver = SDL_GetCurrentVideoDriver();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (driver == nullptr || SDL_strcmp(driver, "x11") != 0 || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
+        info.subsystem != SDL_SYSWM_X11)
+    {
+        return;
+    }
+    // Taken from the library SDL's own X11 driver has loaded, so the program links nothing more for it.
+    using GetGeometry = decltype(&XGetGeometry);
+    static const auto getGeometry = []
+    {
+        void* library = SDL_LoadObject("libX11.so.6");
+        return library != nullptr ? reinterpret_cast<GetGeometry>(SDL_LoadFunction(library, "XGetGeometry"))
+                                  : nullptr;
+    }();
+    ::Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int w = 0;
+    unsigned int h = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    if (getGeometry != nullptr &&
+        getGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h, &border, &depth) != 0)
+    {
+        width = static_cast<int>(w);
+        height = static_cast<int>(h);
+    }
+#endif
 }
 
 int32_t iceHostWindowEventsFromSDL(const SDL_Event& event, uint16_t sdlKeymod, IceHostWindowEvent* out)

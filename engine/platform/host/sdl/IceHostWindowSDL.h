@@ -20,6 +20,12 @@ std::unique_ptr<IceHostWindow> iceCreateHostWindowSDL();
 /// device's start-up, the only other user of the window.
 SDL_Window* iceHostSDLWindow();
 
+/// The pixels of `window`'s drawable as the windowing system has it; 0 × 0 for no window. SDL's own figure is
+/// what it last asked for, which a system without a window manager may not have granted (a full-screen
+/// request there leaves the window as it was), so on X11 the server itself is asked: a round trip, for the
+/// moments the size may have changed.
+void iceHostSDLDrawableSize(SDL_Window* window, int& width, int& height);
+
 /// The window events of one SDL event (at most kMaxEventsFromSDL): none for an event the window does not
 /// take, two for a Tab key going down (the key and its character). `sdlKeymod` is the modifier state when
 /// the event is handled, for events that carry none. A dropped file's path and a long composition's text

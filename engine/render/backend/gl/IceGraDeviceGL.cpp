@@ -1,5 +1,7 @@
 #include "engine/render/backend/gl/IceGraDeviceGL.h"
 
+#include "engine/platform/host/sdl/IceHostWindowSDL.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -339,6 +341,7 @@ struct IceGraDeviceGL::Impl
 
     void forget(GLObj& object);
     void setDefaults();
+    void measureDrawable();
     void targetSize(uint32_t& width, uint32_t& height) const;
     bool flipped() const { return target != nullptr; }
     void bindTarget();
@@ -354,6 +357,10 @@ struct IceGraDeviceGL::Impl
     std::function<SDL_Window*()> windowSource;
     PresentHook presentHook;
     bool created = false;
+    /// The window's drawable as the windowing system has it, measured at creation and at every reset: the
+    /// back buffer's size.
+    uint32_t drawableWidth = 0;
+    uint32_t drawableHeight = 0;
     std::unordered_set<GLObj*> objects;
     GLuint vao = 0;
     std::array<GLuint, kStages> samplers = {};
@@ -487,11 +494,19 @@ void IceGraDeviceGL::Impl::targetSize(uint32_t& width, uint32_t& height) const
         height = target->height;
         return;
     }
+    width = drawableWidth;
+    height = drawableHeight;
+}
+
+// Measured once per creation or reset rather than on every use: asking the windowing system costs a round
+// trip to it, and the size only changes with a resize, which always brings a reset.
+void IceGraDeviceGL::Impl::measureDrawable()
+{
     int w = 0;
     int h = 0;
-    SDL_GL_GetDrawableSize(window, &w, &h);
-    width = static_cast<uint32_t>(std::max(w, 0));
-    height = static_cast<uint32_t>(std::max(h, 0));
+    iceHostSDLDrawableSize(window, w, h);
+    drawableWidth = static_cast<uint32_t>(std::max(w, 0));
+    drawableHeight = static_cast<uint32_t>(std::max(h, 0));
 }
 
 void IceGraDeviceGL::Impl::bindTarget()
@@ -742,6 +757,7 @@ bool IceGraDeviceGL::createDevice(PresentParams& params)
         // Presentation never waits for the retrace; the main loop sets the frame rate.
         SDL_GL_SetSwapInterval(0);
         d.created = true;
+        d.measureDrawable();
         d.setDefaults();
     }
     uint32_t w = 0;
@@ -799,8 +815,10 @@ IceGraDevice::Status IceGraDeviceGL::testCooperativeLevel()
 }
 
 // The default framebuffer follows the window, so a windowed reset only leaves full screen; the window's
-// owner sizes the window.
-bool IceGraDeviceGL::reset(const PresentParams& params)
+// owner sizes the window. The back buffer is then whatever the window has become, whatever was asked for:
+// without a window manager a full-screen request changes nothing on the screen, although SDL takes the
+// window for the desktop's size.
+bool IceGraDeviceGL::reset(PresentParams& params)
 {
     Impl& d = *mImpl;
     if (!d.created)
@@ -819,7 +837,10 @@ bool IceGraDeviceGL::reset(const PresentParams& params)
     {
         return false;
     }
+    d.measureDrawable();
     d.setDefaults();
+    params.backBufferWidth = d.drawableWidth;
+    params.backBufferHeight = d.drawableHeight;
     return true;
 }
 

@@ -40,7 +40,7 @@ public:
     std::vector<Mode> adapterModes() override;
     Status present() override;
     Status testCooperativeLevel() override;
-    [[nodiscard]] bool reset(const PresentParams& params) override;
+    [[nodiscard]] bool reset(PresentParams& params) override;
     IceGraDevObjPtr getBackBuffer() override;
     IceGraDevObjPtr getDepthStencilSurface() override;
 
