@@ -48,3 +48,18 @@ bool cBsKit::stepByMotionEachFrame(cHitWork& work, IceTask::IceContext& ctx, Ice
     }
     ICE_CO_FINISH();
 }
+
+bool cBsKit::moveByMotionEachFrame(cHitWork& work, const cHitWork::MoveBody& body, IceTask::IceContext& ctx,
+                                   IceTask::IceContext::Stack& st)
+{
+    struct IceCoLocalImpl : IceTask::IceCoLocal
+    {
+    };
+    ICE_CO_BEGIN(ctx, st, IceTask::IceCoArgs);
+    for (;;)
+    {
+        work.movePosWithParams(work.getMotion().getDelta(), body, false, false);
+        ICE_CO_YIELD();
+    }
+    ICE_CO_FINISH();
+}

@@ -6,12 +6,11 @@
 #include "engine/core/IceNameHash.h"
 #include "engine/core/IceTask.h"
 #include "engine/core/IceVector3.h"
+#include "game/actor/cHitWork.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-
-class cHitWork;
 
 namespace TitleUtil
 {
@@ -58,4 +57,9 @@ bool isSeqEnded(const TitleUtil::cObjSeq& holder);
 /// A coroutine body for the life of `work`: every frame the work moves by the change its animator handed
 /// out (the work's own post-process advances the animator; the move is applied here).
 bool stepByMotionEachFrame(cHitWork& work, IceTask::IceContext& ctx, IceTask::IceContext::Stack& st);
+
+/// The same move made with `body` against the map and nothing else (no standing, no solid bodies); `body`
+/// outlives the coroutine (a class constant).
+bool moveByMotionEachFrame(cHitWork& work, const cHitWork::MoveBody& body, IceTask::IceContext& ctx,
+                           IceTask::IceContext::Stack& st);
 } // namespace cBsKit

@@ -264,19 +264,10 @@ bool cBs02::app(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
+// The work's own post-process advances the animator; its move of the frame is made here.
 bool cBs02::postProc(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        // The work's own post-process advances the animator; its move of the frame is made here.
-        movePosWithParams(getMotion().getDelta(), kMoveBody, false, false);
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return cBsKit::moveByMotionEachFrame(*this, kMoveBody, ctx, st);
 }
 
 bool cBs02::demo(IceContext& ctx, IceContext::Stack& st)

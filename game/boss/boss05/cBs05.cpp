@@ -334,19 +334,10 @@ bool cBs05::app(IceContext& ctx, IceContext::Stack& st)
     ICE_CO_FINISH();
 }
 
+// The work's own post-process advances the animator; its move of the frame is made here.
 bool cBs05::postProc(IceContext& ctx, IceContext::Stack& st)
 {
-    struct IceCoLocalImpl : IceCoLocal
-    {
-    };
-    ICE_CO_BEGIN(ctx, st, IceCoArgs);
-    for (;;)
-    {
-        // The work's own post-process advances the animator; its move of the frame is made here.
-        movePosWithParams(getMotion().getDelta(), kMoveBody, false, false);
-        ICE_CO_YIELD();
-    }
-    ICE_CO_FINISH();
+    return cBsKit::moveByMotionEachFrame(*this, kMoveBody, ctx, st);
 }
 
 bool cBs05::waitDescent(IceContext& ctx, IceContext::Stack& st)
