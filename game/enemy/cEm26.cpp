@@ -7,6 +7,7 @@
 #include "game/enemy/cEmPlayerView.h"
 #include "game/enemy/shot/cEshEm26.h"
 #include "game/framework/cUnitSheet.h"
+#include "game/framework/cWaitLimit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -681,12 +682,21 @@ bool cEm26Base::fall(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
+        cWaitLimit landing;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     startFallMotion();
     playMotion(kMotionFall);
+    lo->landing.start(kFallLimit, "cEm26", "its fall to land");
     while (isOnGroundFlag() == 0)
     {
+        if (lo->landing.expired())
+        {
+            // Fallen out of the world: it leaves, as the set layer removes what has left the view. Going on as
+            // if it had landed would only start the fall again from its stand.
+            requestEnd();
+            ICE_CO_END();
+        }
         ICE_CO_YIELD();
     }
     if (isCoinMode())

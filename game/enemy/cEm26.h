@@ -80,6 +80,11 @@ public:
     static constexpr int32_t kCoinCount = 5;
     static constexpr const char* kCoinSprite = "Em_26_g.osb";
     static constexpr float kWallStand = 60.0f;
+    /// The most frames a fall waits to land. Anything the room holds under it is met within a few dozen (its
+    /// gravity covers 816 px, over three screens, in 30 frames); over a pit it never lands, and nothing else
+    /// ends a charger the camera stays near. Longer than the coin mode's life, so that one still bursts on
+    /// its time.
+    static constexpr int32_t kFallLimit = 720;
     /// The stamp's waits before the rest of the recovery time.
     static constexpr float kStampFrames = 40.0f;
     /// Alert and wind-up sounds repeat every kSoundPeriod frames, first after kSoundFirst.

@@ -8,6 +8,7 @@
 #include "game/framework/cGameData.h"
 #include "game/framework/cSystemData.h"
 #include "game/framework/cUnitSheet.h"
+#include "game/framework/cWaitLimit.h"
 #include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
 
@@ -343,6 +344,7 @@ bool cItmItem::action2Fall(IceContext& ctx, IceContext::Stack& st)
 {
     struct IceCoLocalImpl : IceCoLocal
     {
+        cWaitLimit landing;
     };
     ICE_CO_BEGIN(ctx, st, IceCoArgs);
     ICE_CO_SLEEP(kFallDelayFrames);
@@ -355,8 +357,16 @@ bool cItmItem::action2Fall(IceContext& ctx, IceContext::Stack& st)
     setSkippedPlatformOwner(nullptr);
     mStand = 0;
     mBodies = 0;
+    lo->landing.start(kFallLimit, "cItmItem", "its fall to land");
     while (isOnGroundFlag() == 0)
     {
+        if (lo->landing.expired())
+        {
+            // Fallen out of the world: it ends, lost rather than taken, so its placement is not retired and
+            // the set layer may place it again. Going on as if it had landed would only fall again.
+            requestEnd();
+            ICE_CO_END();
+        }
         ICE_CO_YIELD();
     }
     switchBehaviour(&cItmItem::action2Stay);

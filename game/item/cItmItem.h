@@ -40,6 +40,11 @@ public:
     static constexpr float kBlinkFrames = 120.0f;
     static constexpr float kBlinkPeriod = 3.0f;
     static constexpr int32_t kBlinkChannel = 3;
+    /// The most frames a fall waits to land. Anything the room holds under it is met within about a hundred
+    /// (a drop's gravity covers 1134 px, near five screens, in 100 frames); over a pit a placed item or one
+    /// shown always never lands, and nothing else ends it while the camera stays near. Longer than a timed
+    /// item's whole life, so that one still blinks out on its time.
+    static constexpr int32_t kFallLimit = 600;
     /// Draw layers of the sprite.
     static constexpr int32_t kDrawLayerFixed = 19;
     static constexpr int32_t kDrawLayer = 20;

@@ -1,6 +1,6 @@
 // The patrolling chargers in a flat room with a pit: the dormant starts and their search boxes, the patrol,
-// the alert, dash and lunge with 26b's fire, the recoveries after a hit, a miss and a wall, the coin mode,
-// the searches while frozen, the fire patch, and the bad inputs.
+// the alert, dash and lunge with 26b's fire, the recoveries after a hit, a miss and a wall, a fall into the
+// pit, the coin mode, the searches while frozen, the fire patch, and the bad inputs.
 
 #include "game/enemy/cEm26.h"
 
@@ -287,6 +287,22 @@ TEST_F(cEm26Test, ADashIntoALedgeStandsSixtyFramesThenRecoversAsAfterAMiss)
     EXPECT_GE(e->getPos().x, 460.0f);
     EXPECT_EQ(framesUntil(e, cEm26Base::kMotionZidanda, 80), 60);
     EXPECT_EQ(e->getPos().y, kEm26Ground) << "it never went over the edge";
+}
+
+TEST_F(cEm26Test, AChargerOverTheFloorStandsAndOneFallingIntoThePitEndsAfterItsLimitWithOneLine)
+{
+    player(kEm26X, kEm26Aloft);
+    testing::internal::CaptureStderr();
+    // Both patrol at once from 80 px up: one over the floor stands on the floor found under it, one over
+    // the pit (x 480-544) finds none and falls.
+    auto* landed = make<cEm26a>(3, kEm26X, 96.0f);
+    auto* lost = make<cEm26a>(3, 512.0f, 96.0f);
+    ASSERT_GT(framesUntil(lost, cEm26Base::kMotionFall, 10), -1);
+    ASSERT_TRUE(stepUntil([&] { return lost->isEndRequested(); }, cEm26Base::kFallLimit + 60));
+    EXPECT_LT(lost->getPos().y, kEm26Ground - 64.0f) << "it fell into the pit";
+    EXPECT_FALSE(landed->isEndRequested());
+    EXPECT_EQ(landed->getPos().y, kEm26Ground);
+    expectOneLine(testing::internal::GetCapturedStderr(), "cEm26 waited 720 frames for its fall to land");
 }
 
 TEST_F(cEm26Test, TheCoinModeLandsHuntsAndBurstsIntoFiveCoinsAfterSixHundredFramesWithoutScore)

@@ -77,6 +77,14 @@ protected:
         return n;
     }
 
+    /// `said` (captured standard error) holds `line` exactly once.
+    static void expectOneLine(const std::string& said, const std::string& line)
+    {
+        const size_t first = said.find(line);
+        ASSERT_NE(first, std::string::npos) << said;
+        EXPECT_EQ(said.find(line, first + 1), std::string::npos) << said;
+    }
+
     /// A copy of the application's generator as it stands: taken before a frame, it draws what the frame's
     /// works will draw.
     static IceRand predictDraws() { return sApplication::instance()->getRand(); }

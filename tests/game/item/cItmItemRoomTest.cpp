@@ -1,4 +1,5 @@
-// Pickups in a room: falling to the ground, waiting hidden in a block, and riding a moving platform.
+// Pickups in a room: falling to the ground or into a pit, waiting hidden in a block, and riding a moving
+// platform.
 
 #include "game/item/cItmItem.h"
 
@@ -50,6 +51,19 @@ TEST_F(cItmItemRoomTest, APlacedItemInTheAirFallsToTheGroundAndStays)
     cItmItem* fixed = item(cItmItem::kSpawnFixed, IceVector3(260.0f, 80.0f, 0.0f));
     step(30);
     EXPECT_FLOAT_EQ(fixed->getPos().y, 80.0f);
+}
+
+TEST_F(cItmItemRoomTest, AnItemFallingIntoThePitEndsAfterItsLimitWithOneLineUnretired)
+{
+    testing::internal::CaptureStderr();
+    cItmItem* landed = item(cItmItem::kSpawnStay, IceVector3(200.0f, 80.0f, 0.0f));
+    cItmItem* lost = item(cItmItem::kSpawnStay, IceVector3((kPitLeft + kPitRight) * 0.5f, 80.0f, 0.0f));
+    ASSERT_TRUE(stepUntil([&] { return lost->isEndRequested(); }, cItmItem::kFallLimit + 60));
+    EXPECT_LT(lost->getPos().y, kGroundTop - 64.0f) << "it fell into the pit";
+    EXPECT_FALSE(lost->isFinished()) << "lost, not taken: its placement stays";
+    EXPECT_FALSE(landed->isEndRequested());
+    EXPECT_FLOAT_EQ(landed->getPos().y, kGroundTop);
+    expectOneLine(testing::internal::GetCapturedStderr(), "cItmItem waited 600 frames for its fall to land");
 }
 
 TEST_F(cItmItemRoomTest, AnItemHiddenInABlockShowsUpWhenTheBlockIsGone)
