@@ -193,11 +193,7 @@ TEST_F(IceGraDeviceGLTest, ADynamicTextureWithAKeptCopyDrawsTheSameAfterAReset)
     frame(E::CmdReset(kWindowSize, kWindowSize, 1));
     ASSERT_TRUE(tex->handle()->texture);
     EXPECT_NE(tex->handle()->texture.get(), before);
-    beginFrame();
-    eng().record(E::CmdBeginScene());
-    eng().record(E::CmdSetCurrentRTarget(nullptr));
-    recordQuad({-0.5f, -0.5f, kWindowSize - 0.5f, kWindowSize - 0.5f}, *tex, 0, kWindowSize, kWindowSize);
-    endFrame();
+    drawOverTheWindow(*tex);
     EXPECT_EQ(pixel(0, 0), kRedPixel);
     EXPECT_EQ(pixel(kWindowSize - 1, 0), kGreen);
     EXPECT_EQ(pixel(0, kWindowSize - 1), kBluePixel);
@@ -213,11 +209,7 @@ TEST_F(IceGraDeviceGLTest, AResetKeepsTheBackBufferAtTheWindowsDrawableWhateverS
     frame(E::CmdReset(2 * kWindowSize, 2 * kWindowSize, 1));
     EXPECT_EQ(backEnd().backBufferWidth(), static_cast<uint32_t>(kWindowSize));
     EXPECT_EQ(backEnd().backBufferHeight(), static_cast<uint32_t>(kWindowSize));
-    beginFrame();
-    eng().record(E::CmdBeginScene());
-    eng().record(E::CmdSetCurrentRTarget(nullptr));
-    recordQuad({-0.5f, -0.5f, kWindowSize - 0.5f, kWindowSize - 0.5f}, *tex, 0, kWindowSize, kWindowSize);
-    endFrame();
+    drawOverTheWindow(*tex);
     EXPECT_EQ(pixel(0, 0), kRedPixel);
     EXPECT_EQ(pixel(kWindowSize - 1, 0), kGreen);
     EXPECT_EQ(pixel(0, kWindowSize - 1), kBluePixel);

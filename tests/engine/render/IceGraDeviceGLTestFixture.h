@@ -65,6 +65,16 @@ protected:
                 {V::kFloat4, V::kColor, 1, "addColor"}};
     }
 
+    /// One frame drawing `tex` over the whole back buffer, its texels spread over the window.
+    void drawOverTheWindow(E::IceResTexture& tex)
+    {
+        beginFrame();
+        eng().record(E::CmdBeginScene());
+        eng().record(E::CmdSetCurrentRTarget(nullptr));
+        recordQuad({-0.5f, -0.5f, kWindowSize - 0.5f, kWindowSize - 0.5f}, tex, 0, kWindowSize, kWindowSize);
+        endFrame();
+    }
+
     /// A 4-pixel-per-texel texture of `width` × `height` pixels given as 0xAARRGGBB, top row first.
     E::IceResTexture::SPtr makeTexture(int32_t width, int32_t height, const std::vector<uint32_t>& argb,
                                        int32_t dynamic = 0, uint32_t flags = 0)

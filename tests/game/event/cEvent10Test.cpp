@@ -523,15 +523,7 @@ TEST_F(cEvent10Test, ThePictureOfTheHubShowsThePlayerAndTheStoneStandingOnTheFlo
     captureNextFrame();
     step(1);
     ASSERT_GT(frameWidth(), 0);
-    std::vector<uint32_t> picture;
-    for (int32_t y = 0; y < frameHeight(); ++y)
-    {
-        for (int32_t x = 0; x < frameWidth(); ++x)
-        {
-            picture.push_back(pixel(x, y));
-        }
-    }
-    EXPECT_TRUE(writePng(testOutputPath("boss-rush-hub"), frameWidth(), frameHeight(), picture));
+    EXPECT_TRUE(keepPicture("boss-rush-hub"));
     // The stone (violet, 24 x 32, standing on the floor) and the floor's colour under it.
     int32_t violet = 0;
     for (float dx = -10.0f; dx <= 10.0f; dx += 2.0f)

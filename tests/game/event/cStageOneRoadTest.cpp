@@ -701,7 +701,7 @@ TEST_F(cStageOneRoadTest, TheWholeRoadFromTheTitlesNewGameThroughStageOneAndTheM
     const cRoadRunner::cShot& tally = mRoad.shots()[mTallyShot];
     EXPECT_EQ(tally.sceneId, cSceneStage::kSceneId);
     EXPECT_GT(tally.middleLitShare(), 0.3) << "the clear is drawn, not a black screen";
-    EXPECT_TRUE(tally.keepFor("stage1-clear-tally")) << tally.file;
+    EXPECT_TRUE(tally.keepFor("stage1-after-the-clear")) << tally.file;
 }
 
 TEST_F(cStageOneRoadTest, TheNightmareGameTypeWalksTheSameRoadWithItsOwnStoryAndNoFellowScene)

@@ -65,16 +65,7 @@ protected:
         captureNextFrame();
         step(1);
         ASSERT_GT(frameWidth(), 0);
-        std::vector<uint32_t> picture;
-        picture.reserve(static_cast<size_t>(frameWidth()) * static_cast<size_t>(frameHeight()));
-        for (int32_t y = 0; y < frameHeight(); ++y)
-        {
-            for (int32_t x = 0; x < frameWidth(); ++x)
-            {
-                picture.push_back(pixel(x, y));
-            }
-        }
-        EXPECT_TRUE(writePng(testOutputPath(name), frameWidth(), frameHeight(), picture));
+        EXPECT_TRUE(writePng(testOutputPath(name), frameWidth(), frameHeight(), picture()));
     }
 
     /// The pixel of the logical screen at a point given relative to the band's origin (0, 103).

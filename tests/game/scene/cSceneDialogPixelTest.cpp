@@ -40,18 +40,6 @@ protected:
         step(1);
         ASSERT_GT(frameWidth(), 0);
     }
-    std::vector<uint32_t> picture() const
-    {
-        std::vector<uint32_t> argb;
-        for (int32_t y = 0; y < frameHeight(); ++y)
-        {
-            for (int32_t x = 0; x < frameWidth(); ++x)
-            {
-                argb.push_back(pixel(x, y));
-            }
-        }
-        return argb;
-    }
     /// Pushes the dialog over the top scene, kept drawn, and runs until its window takes input.
     cSceneDialog* openDialog(cSceneDialogParams* params)
     {
@@ -88,7 +76,7 @@ TEST_F(cSceneDialogPixelTest, TheTitleShowsRoundTheDialogAndTheDimDarkensIt)
     capture();
     EXPECT_EQ(screenPixel(-180.0f, 100.0f) & 0xFFFFFFu, corner) << "the title shows round the window";
     EXPECT_NE(screenPixel(150.0f, 32.0f) & 0xFFFFFFu, corner) << "the window covers the middle";
-    EXPECT_TRUE(writePng(testOutputPath("dialog"), frameWidth(), frameHeight(), picture()));
+    EXPECT_TRUE(keepPicture("dialog"));
     closeDialog();
 
     IceTSharedPointer<cSceneDialogParams> dimmed(new cSceneDialogParams("Start the trial?", "Yes", "No", ""));

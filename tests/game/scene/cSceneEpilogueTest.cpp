@@ -214,18 +214,7 @@ TEST_F(cSceneEpiloguePixelTest, TheScriptShowsItsPictureOverTheStage)
     captureNextFrame();
     step(1);
     ASSERT_GT(frameWidth(), 0);
-    cRoadRunner::cShot shot;
-    shot.file = testOutputPath("epilogue");
-    std::vector<uint32_t> argb;
-    for (int32_t y = 0; y < frameHeight(); ++y)
-    {
-        for (int32_t x = 0; x < frameWidth(); ++x)
-        {
-            argb.push_back(pixel(x, y));
-        }
-    }
-    ASSERT_TRUE(writePng(shot.file, frameWidth(), frameHeight(), argb));
-    EXPECT_TRUE(shot.keepFor("epilogue"));
+    EXPECT_TRUE(keepPicture("epilogue"));
     EXPECT_NE(screenPixel(0.0f, 0.0f) & 0x00FFFFFFu, 0u) << "the picture stands at the screen's centre";
 }
 } // namespace

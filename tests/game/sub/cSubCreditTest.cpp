@@ -712,18 +712,7 @@ protected:
         captureNextFrame();
         step(1);
         ASSERT_GT(frameWidth(), 0);
-        cRoadRunner::cShot shot;
-        shot.file = testOutputPath(name);
-        std::vector<uint32_t> argb;
-        for (int32_t y = 0; y < frameHeight(); ++y)
-        {
-            for (int32_t x = 0; x < frameWidth(); ++x)
-            {
-                argb.push_back(pixel(x, y));
-            }
-        }
-        ASSERT_TRUE(writePng(shot.file, frameWidth(), frameHeight(), argb));
-        EXPECT_TRUE(shot.keepFor(name));
+        EXPECT_TRUE(keepPicture(name));
     }
     static bool isBlack(uint32_t argb) { return (argb & 0x00FFFFFFu) == 0; }
     /// Red, green and blue within `slack` of the colour (0xRRGGBB).

@@ -19,6 +19,7 @@
 #include "engine/render/backend/gl/IceGraDeviceGL.h"
 #include "engine/render/backend/null/IceGraBackEndNull.h"
 #include "tests/game/support/cFrameReadBack.h"
+#include "tests/game/support/cPngFile.h"
 #include "tests/game/support/cShutterDevice.h"
 #include "tests/support/FakeHostInput.h"
 #include "tests/support/IceTestDataSet.h"
@@ -71,24 +72,6 @@ const IceSGraEng::IceBackEnd::HandlerTable& nullWindowSizedTable()
     return table;
 }
 
-void putU32(std::vector<uint8_t>& out, uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-    {
-        out.push_back(static_cast<uint8_t>(value >> shift));
-    }
-}
-
-/// A PNG chunk: length, type, data, and the CRC of type and data.
-void putChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
-{
-    putU32(out, static_cast<uint32_t>(data.size()));
-    const size_t typeAt = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    const uLong crc = crc32(0L, out.data() + typeAt, static_cast<uInt>(out.size() - typeAt));
-    putU32(out, static_cast<uint32_t>(crc));
-}
 } // namespace
 
 /// Lives in the program's task tree and hands each frame to the runner.
@@ -142,16 +125,7 @@ double cRoadRunner::cShot::middleLitShare() const
 
 bool cRoadRunner::cShot::keepFor(const std::string& name) const
 {
-    const char* folder = std::getenv("ICE_SHOT_FOLDER");
-    if (folder == nullptr || *folder == '\0')
-    {
-        return true;
-    }
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    std::filesystem::copy_file(file, std::string(folder) + "/" + name + ".png",
-                               std::filesystem::copy_options::overwrite_existing, error);
-    return !error;
+    return keepInShotFolder(file, name);
 }
 
 cRoadRunner::cRoadRunner()
@@ -685,37 +659,5 @@ void cRoadRunner::keepShot(const cPendingShot& pending, int32_t width, int32_t h
 
 std::vector<uint8_t> cRoadRunner::encodePng(int32_t width, int32_t height, const std::vector<uint8_t>& rgba)
 {
-    const size_t rowBytes = static_cast<size_t>(width) * 4u;
-    if (width <= 0 || height <= 0 || rgba.size() < rowBytes * static_cast<size_t>(height))
-    {
-        return {};
-    }
-    // Each row starts with its filter type, 0: the bytes as they are.
-    std::vector<uint8_t> raw;
-    raw.reserve((rowBytes + 1) * static_cast<size_t>(height));
-    for (int32_t y = 0; y < height; ++y)
-    {
-        raw.push_back(0);
-        const auto row = rgba.begin() + static_cast<ptrdiff_t>(rowBytes * static_cast<size_t>(y));
-        raw.insert(raw.end(), row, row + static_cast<ptrdiff_t>(rowBytes));
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) !=
-        Z_OK)
-    {
-        return {};
-    }
-    packed.resize(packedSize);
-
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> header;
-    putU32(header, static_cast<uint32_t>(width));
-    putU32(header, static_cast<uint32_t>(height));
-    // 8 bits a channel, red-green-blue-alpha, deflate, no filtering method beyond type 0, not interlaced.
-    header.insert(header.end(), {8, 6, 0, 0, 0});
-    putChunk(png, "IHDR", header);
-    putChunk(png, "IDAT", packed);
-    putChunk(png, "IEND", {});
-    return png;
+    return ::encodePng(width, height, rgba);
 }

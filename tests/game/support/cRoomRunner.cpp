@@ -14,6 +14,7 @@
 #include "game/framework/sDataManager.h"
 #include "game/framework/sGameManager.h"
 #include "game/player/cPlBase.h"
+#include "tests/game/support/cPngFile.h"
 #include "tests/game/support/cTestPlayer.h"
 
 #include "engine/platform/IceFile.h"
@@ -680,6 +681,31 @@ uint32_t cRoomRunner::pixel(int32_t x, int32_t y) const
         &mPicture[(static_cast<size_t>(y) * static_cast<size_t>(mPictureWidth) + static_cast<size_t>(x)) *
                   4u];
     return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+}
+
+std::vector<uint32_t> cRoomRunner::picture() const
+{
+    std::vector<uint32_t> argb;
+    argb.reserve(static_cast<size_t>(mPictureWidth) * static_cast<size_t>(mPictureHeight));
+    for (int32_t y = 0; y < mPictureHeight; ++y)
+    {
+        for (int32_t x = 0; x < mPictureWidth; ++x)
+        {
+            argb.push_back(pixel(x, y));
+        }
+    }
+    return argb;
+}
+
+bool cRoomRunner::keepPicture(const std::string& name) const
+{
+    const std::string file = testOutputPath(name);
+    if (mPictureWidth <= 0 || !writePng(file, mPictureWidth, mPictureHeight, picture()))
+    {
+        ADD_FAILURE() << "no picture to keep as " << file;
+        return false;
+    }
+    return keepInShotFolder(file, name);
 }
 
 cWork* cRoomRunner::addPlayer(int32_t index, float x, float y, bool entry)

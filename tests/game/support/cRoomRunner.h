@@ -254,6 +254,11 @@ public:
     /// The kept picture's size in window pixels; 0 without one.
     int32_t frameWidth() const { return mPictureWidth; }
     int32_t frameHeight() const { return mPictureHeight; }
+    /// The kept picture's pixels as 0xAARRGGBB, rows from the top; empty without one.
+    std::vector<uint32_t> picture() const;
+    /// Writes the kept picture as test-output/<name>.png and, with ICE_SHOT_FOLDER set, copies it there; false
+    /// (and a test failure) without a picture or when it cannot be written.
+    bool keepPicture(const std::string& name) const;
 
     /// Frames run since the game started.
     int32_t frame() const { return mFrame; }
